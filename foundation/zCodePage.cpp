@@ -1,0 +1,151 @@
+#include "foundation/zCodePage.h"
+
+
+namespace {
+
+// 0x80..0x9F; the five unassigned bytes map to the control character of the same code, as the
+// system conversion does, so every byte survives a round trip.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+int ToWindows1252(char16_t U)
+{
+    if (U < 0x80 || (U >= 0xA0 && U <= 0xFF))
+        return U;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == U)
+            return 0x80 + i;
+    return -1;
+}
+
+QString EncodingFromDeclaration(const QByteArray& Bytes)
+{
+    if (!Bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype end = Bytes.indexOf("?>");
+    if (end < 0)
+        return {};
+    const QByteArray decl = Bytes.left(end);
+    qsizetype p = decl.indexOf("encoding");
+    if (p < 0)
+        return {};
+    p = decl.indexOf('=', p);
+    if (p < 0)
+        return {};
+    ++p;
+    while (p < decl.size() && decl[p] == ' ')
+        ++p;
+    if (p >= decl.size() || (decl[p] != '"' && decl[p] != '\''))
+        return {};
+    const char quote = decl[p];
+    const qsizetype close = decl.indexOf(quote, p + 1);
+    if (close < 0)
+        return {};
+    return QString::fromLatin1(decl.mid(p + 1, close - p - 1)).trimmed().toLower();
+}
+
+} // namespace
+
+QString DecodeWindows1252(const QByteArray& Bytes)
+{
+    QString result(Bytes.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (qsizetype i = 0; i < Bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(Bytes[i]);
+        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+    }
+    return result;
+}
+
+QByteArray EncodeWindows1252(const QString& Text, bool* AllFit)
+{
+    QByteArray result(Text.size(), Qt::Uninitialized);
+    bool fit = true;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const int c = ToWindows1252(Text[i].unicode());
+        if (c < 0) {
+            fit = false;
+            result[i] = '?';
+        } else {
+            result[i] = static_cast<char>(c);
+        }
+    }
+    if (AllFit)
+        *AllFit = fit;
+    return result;
+}
+
+bool FitsWindows1252(const QString& Text)
+{
+    for (QChar c : Text)
+        if (ToWindows1252(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+bool IsValidUTF8(const QByteArray& Bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(Bytes.constData());
+    const qsizetype n = Bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int follow;
+        unsigned int cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            follow = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            follow = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            follow = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + follow >= n)
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points above U+10FFFF are not UTF-8.
+        if ((follow == 2 && cp < 0x800) || (follow == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+QString DecodeFileText(const QByteArray& Bytes)
+{
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
+    const QString declared = EncodingFromDeclaration(Bytes);
+    if (declared == QLatin1String("utf-8") || declared == QLatin1String("utf8")) {
+        if (IsValidUTF8(Bytes))
+            return QString::fromUtf8(Bytes);
+        return DecodeWindows1252(Bytes); // mislabelled file: keep every byte
+    }
+    if (declared == QLatin1String("windows-1252") || declared == QLatin1String("cp1252") ||
+        declared == QLatin1String("iso-8859-1") || declared == QLatin1String("latin1") ||
+        declared == QLatin1String("us-ascii"))
+        return DecodeWindows1252(Bytes);
+    if (IsValidUTF8(Bytes))
+        return QString::fromUtf8(Bytes);
+    return DecodeWindows1252(Bytes);
+}
+
+QByteArray EncodeFileText(const QString& Text)
+{
+    return Text.toUtf8();
+}

@@ -1,0 +1,698 @@
+#include "foundation/zStringUtils.h"
+
+#include "foundation/zErrors.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+inline QChar AsciiUpperChar(QChar C)
+{
+    const char16_t u = C.unicode();
+    return (u >= 'a' && u <= 'z') ? QChar(char16_t(u - 32)) : C;
+}
+
+inline QChar AsciiLowerChar(QChar C)
+{
+    const char16_t u = C.unicode();
+    return (u >= 'A' && u <= 'Z') ? QChar(char16_t(u + 32)) : C;
+}
+
+inline bool IsBlankOrBreak(QChar C)
+{
+    return C == QLatin1Char(' ') || C == QLatin1Char('\r') || C == QLatin1Char('\n');
+}
+
+bool SameTextAt(const QString& Text, qsizetype Pos, const QString& Sub)
+{
+    if (Pos < 0 || Pos + Sub.size() > Text.size())
+        return false;
+    for (qsizetype i = 0; i < Sub.size(); ++i)
+        if (AsciiUpperChar(Text[Pos + i]) != AsciiUpperChar(Sub[i]))
+            return false;
+    return true;
+}
+
+// Lines joined with CR LF; the last CR LF only when the original text ended with one.
+QString JoinLinesLikeOriginal(const QStringList& Lines, const QString& Original)
+{
+    QString result = StringListText(Lines);
+    if (!Original.endsWith(CRLF) && result.endsWith(CRLF))
+        result.chop(2);
+    return result;
+}
+
+bool IsWordBoundaryChar(QChar C)
+{
+    return C.isSpace() || C.isPunct() || C.isSymbol();
+}
+
+} // namespace
+
+// ---- Tests and searches
+
+bool StartsWithText(const QString& Text, const QString& Prefix)
+{
+    return Prefix.size() <= Text.size() && SameTextAt(Text, 0, Prefix);
+}
+
+bool EndsWithText(const QString& Text, const QString& Suffix)
+{
+    return Suffix.size() <= Text.size() && SameTextAt(Text, Text.size() - Suffix.size(), Suffix);
+}
+
+int PosFrom(const QString& Sub, const QString& Text, int Start)
+{
+    if (Start < 0)
+        Start = 0;
+    if (Sub.isEmpty() || Sub.size() > Text.size() - Start)
+        return -1;
+    return int(Text.indexOf(Sub, Start, Qt::CaseInsensitive));
+}
+
+int LastPosWithin(const QString& Sub, const QString& Text, int Limit)
+{
+    if (Sub.isEmpty() || Limit <= 0)
+        return -1;
+    const qsizetype limit = qMin<qsizetype>(Limit, Text.size());
+    if (Sub.size() > limit)
+        return -1;
+    return int(Text.lastIndexOf(Sub, limit - Sub.size()));
+}
+
+int CountOccurrences(const QString& Text, const QString& Sub)
+{
+    if (Sub.isEmpty())
+        return 0;
+    int count = 0;
+    qsizetype p = Text.indexOf(Sub);
+    while (p >= 0) {
+        ++count;
+        p = Text.indexOf(Sub, p + 1);
+    }
+    return count;
+}
+
+QString GetWordAfterKeyword(const QString& Text, const QString& Keyword, int& Position)
+{
+    const int p = PosFrom(Keyword, Text, 0);
+    if (p < 0) {
+        Position = -1;
+        return {};
+    }
+    Position = p + int(Keyword.size());
+    qsizetype end = Position;
+    while (end < Text.size() && !IsBlankOrBreak(Text[end]))
+        ++end;
+    return Text.mid(Position, end - Position);
+}
+
+bool ContainsOnlyDigits(const QString& Text)
+{
+    for (QChar c : Text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool IsDigitString(const QString& Text)
+{
+    return !Text.isEmpty() && ContainsOnlyDigits(Text);
+}
+
+bool IsIntegerText(const QString& Text)
+{
+    if (Text.isEmpty())
+        return false;
+    return ContainsOnlyDigits(Text.startsWith(QLatin1Char('-')) ? Text.mid(1) : Text);
+}
+
+// ---- Splitting and joining
+
+void SplitString(const QString& Text, QStringList& List, const QString& Delimiter)
+{
+    List.clear();
+    if (Text.isEmpty())
+        return;
+    if (Delimiter.isEmpty()) {
+        List.append(Text);
+        return;
+    }
+    List = Text.split(Delimiter, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+void SplitStringToList(QStringList& List, const QString& Text, const QString& Delimiter)
+{
+    SplitString(Text, List, Delimiter);
+}
+
+void ExtractToken(QString& Text, const QString& Delimiter, QString& Token)
+{
+    const qsizetype p = Delimiter.isEmpty() ? -1 : Text.indexOf(Delimiter);
+    if (p < 0) {
+        Token = Text;
+        Text.clear();
+        return;
+    }
+    Token = Text.left(p);
+    Text.remove(0, p + Delimiter.size());
+}
+
+QString JoinStrings(const QStringList& List, const QString& Separator)
+{
+    return List.join(Separator);
+}
+
+void TakeTokenBeforeDelimiters(QString& Text, const QStringList& Delimiters, QString& Delimiter,
+                               QString& Token)
+{
+    qsizetype best = -1;
+    int bestIndex = -1;
+    for (int i = 0; i < Delimiters.size(); ++i) {
+        const QString& d = Delimiters[i];
+        if (d.isEmpty())
+            continue;
+        if (best < 0) {
+            best = Text.indexOf(d);
+            if (best >= 0)
+                bestIndex = i;
+        } else {
+            if (best == 0)
+                break;
+            // Only a delimiter that starts before the best one and ends within its first
+            // character replaces it.
+            const qsizetype p = QStringView(Text).left(best + 1).indexOf(d);
+            if (p >= 0 && p < best) {
+                best = p;
+                bestIndex = i;
+            }
+        }
+    }
+    if (best < 0) {
+        Token = Text;
+        Delimiter.clear();
+        Text.clear();
+        return;
+    }
+    Token = Text.left(best);
+    if (bestIndex == Delimiters.size() - 1) {
+        Delimiter = QStringLiteral("**");
+        Text.remove(0, best + 2);
+    } else {
+        Delimiter = Delimiters[bestIndex];
+        Text.remove(0, best + Delimiter.size());
+    }
+}
+
+void TokenizeKeepDelimiters(const QString& Text, QStringList& List, const QStringList& Delimiters)
+{
+    QString rest = Text;
+    QString token, delimiter;
+    while (!rest.isEmpty()) {
+        TakeTokenBeforeDelimiters(rest, Delimiters, delimiter, token);
+        if (!token.isEmpty())
+            List.append(token);
+        List.append(delimiter);
+    }
+    List.append(QString());
+}
+
+QString StringListText(const QStringList& List)
+{
+    QString result;
+    qsizetype size = 0;
+    for (const QString& s : List)
+        size += s.size() + 2;
+    result.reserve(size);
+    for (const QString& s : List) {
+        result += s;
+        result += CRLF;
+    }
+    return result;
+}
+
+QStringList TextToStringList(const QString& Text)
+{
+    QStringList list;
+    qsizetype start = 0;
+    const qsizetype n = Text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = Text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            list.append(Text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && Text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        list.append(Text.mid(start));
+    return list;
+}
+
+// ---- Trimming and line editing
+
+QString TrimLeadingBlanks(const QString& Text)
+{
+    qsizetype i = 0;
+    while (i < Text.size() && IsBlankOrBreak(Text[i]))
+        ++i;
+    return Text.mid(i);
+}
+
+QString TrimTrailingBlanks(const QString& Text)
+{
+    qsizetype n = Text.size();
+    while (n > 0 && IsBlankOrBreak(Text[n - 1]))
+        --n;
+    return Text.left(n);
+}
+
+QString TrimBlanksAndLineBreaks(const QString& Text)
+{
+    return TrimLeadingBlanks(TrimTrailingBlanks(Text));
+}
+
+QString TrimControl(const QString& Text)
+{
+    qsizetype b = 0, e = Text.size();
+    while (b < e && Text[b].unicode() <= ' ')
+        ++b;
+    while (e > b && Text[e - 1].unicode() <= ' ')
+        --e;
+    return Text.mid(b, e - b);
+}
+
+QString DeleteLastChar(const QString& Text)
+{
+    return Text.isEmpty() ? Text : Text.left(Text.size() - 1);
+}
+
+QString RemoveCRLF(const QString& Text)
+{
+    QString result = Text;
+    result.remove(CRLF);
+    return result;
+}
+
+QString UnindentOneTab(const QString& Text)
+{
+    QStringList lines = TextToStringList(Text);
+    for (QString& line : lines)
+        if (line.startsWith(QLatin1Char('\t')))
+            line.remove(0, 1);
+    return JoinLinesLikeOriginal(lines, Text);
+}
+
+QString TrimLinesRight(const QString& Text)
+{
+    QStringList lines = TextToStringList(Text);
+    for (QString& line : lines) {
+        qsizetype n = line.size();
+        while (n > 0 && line[n - 1].unicode() <= ' ')
+            --n;
+        line.truncate(n);
+    }
+    return JoinLinesLikeOriginal(lines, Text);
+}
+
+QString RemoveBlankLines(const QString& Text)
+{
+    QStringList kept;
+    for (const QString& line : TextToStringList(Text))
+        if (!TrimControl(line).isEmpty())
+            kept.append(line);
+    return StringListText(kept);
+}
+
+QString PadRightWith(const QString& Text, QChar Ch, int Len)
+{
+    return Text.size() >= Len ? Text : Text + QString(Len - Text.size(), Ch);
+}
+
+QString PadLeftWith(const QString& Text, QChar Ch, int Len)
+{
+    return Text.size() >= Len ? Text : QString(Len - Text.size(), Ch) + Text;
+}
+
+QString RepeatText(const QString& Text, int Count)
+{
+    return Count <= 0 ? QString() : Text.repeated(Count);
+}
+
+// ---- Character filters and quoting
+
+QString RemoveIdentifierQuotes(const QString& Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    for (QChar c : Text)
+        if (c != QLatin1Char('[') && c != QLatin1Char(']') && c != QLatin1Char('"') &&
+            c != QLatin1Char('\'') && c != QLatin1Char('`'))
+            result += c;
+    return result;
+}
+
+QString StripEnclosingChar(const QString& Text, const QString& Ch)
+{
+    QString result = Text;
+    if (Ch.isEmpty())
+        return result;
+    if (result.startsWith(Ch))
+        result.remove(0, Ch.size());
+    if (result.endsWith(Ch))
+        result.chop(Ch.size());
+    return result;
+}
+
+QString RemoveInvalidFileNameChars(const QString& Text)
+{
+    static const QString invalid = QStringLiteral("\\/:*?\"<>|");
+    QString result;
+    result.reserve(Text.size());
+    for (QChar c : Text)
+        if (!invalid.contains(c))
+            result += c;
+    return result;
+}
+
+QString NormalizeTypeName(const QString& Text)
+{
+    QString s = Text;
+    s.remove(QLatin1Char(' '));
+    if (s.endsWith(QLatin1String("()")) || s.endsWith(QLatin1String("[]")))
+        s.chop(2);
+    return AsciiUpper(TrimControl(s));
+}
+
+QString UpperFirstLowerRest(const QString& Text)
+{
+    if (Text.isEmpty())
+        return Text;
+    QString result = AsciiLower(Text);
+    result[0] = AsciiUpperChar(result[0]);
+    return result;
+}
+
+QString AsciiUpper(const QString& Text)
+{
+    QString result = Text;
+    for (QChar& c : result)
+        c = AsciiUpperChar(c);
+    return result;
+}
+
+QString AsciiLower(const QString& Text)
+{
+    QString result = Text;
+    for (QChar& c : result)
+        c = AsciiLowerChar(c);
+    return result;
+}
+
+bool SameText(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && SameTextAt(A, 0, B);
+}
+
+// ---- Numbers and boolean texts
+
+int StrToIntOrZero(const QString& Text)
+{
+    if (!IsIntegerText(Text))
+        return 0;
+    bool ok = false;
+    const qlonglong v = Text.toLongLong(&ok);
+    if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return 0;
+    return int(v);
+}
+
+double StrToFloatAnySeparator(const QString& Text)
+{
+    // Both separators become the decimal point, so "1,000.5" has two and is refused.
+    QString s = Text;
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double v = c.toDouble(s.trimmed(), &ok);
+    if (!ok)
+        throw ECRVError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+    return v;
+}
+
+QString BoolToZeroOne(bool Value)
+{
+    return Value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString BoolToTrueFalseText(bool Value)
+{
+    return Value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+QString BoolToYesNo(bool Value)
+{
+    return Value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+bool YesNoToBool(const QString& Text)
+{
+    return SameText(Text, QStringLiteral("Yes"));
+}
+
+bool ZeroOneToBool(const QString& Text)
+{
+    return Text == QLatin1String("1") || SameText(Text, QStringLiteral("YES"));
+}
+
+bool TextToBool(const QString& Text)
+{
+    return Text == QLatin1String("1") || SameText(Text, QStringLiteral("YES")) ||
+           SameText(Text, QStringLiteral("TRUE")) || SameText(Text, QStringLiteral("Y"));
+}
+
+// ---- Letter case of names
+
+const QStringList& NamingCaseCaptions()
+{
+    static const QStringList captions = {
+        QStringLiteral("Mixed case"), QStringLiteral("Upper case"), QStringLiteral("Lower case"),
+        QStringLiteral("First char upper case"), QStringLiteral("First char after \"_\" upper case")};
+    return captions;
+}
+
+QString ApplyNamingCase(int Mode, const QString& Name)
+{
+    if (Name.isEmpty())
+        return Name;
+    switch (Mode) {
+    case ncUpperCase:
+        return AsciiUpper(Name);
+    case ncLowerCase:
+        return AsciiLower(Name);
+    case ncFirstCharUpper:
+        return UpperFirstLowerRest(Name);
+    case ncFirstCharAfterUnderscoreUpper: {
+        QString result = AsciiLower(Name);
+        result[0] = AsciiUpperChar(result[0]);
+        for (qsizetype i = 1; i < result.size(); ++i)
+            if (result[i - 1] == QLatin1Char('_'))
+                result[i] = AsciiUpperChar(result[i]);
+        return result;
+    }
+    default:
+        return Name;
+    }
+}
+
+int NamingCaseFromName(const QString& Caption)
+{
+    const int i = int(NamingCaseCaptions().indexOf(Caption));
+    return i < 0 ? 0 : i;
+}
+
+// ---- Date texts
+
+namespace {
+
+bool ToInt(const QString& Text, int& Value)
+{
+    bool ok = false;
+    Value = Text.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+void DecodeDateText(const QString& Text, quint16& Year, quint16& Month, quint16& Day)
+{
+    Year = 1980;
+    Month = 1;
+    Day = 1;
+    QStringList parts;
+    SplitStringToList(parts, Text, QStringLiteral("-"));
+    int y, m, d;
+    if (parts.size() >= 3 && ToInt(parts[0], y) && ToInt(parts[1], m) && ToInt(parts[2], d)) {
+        Year = quint16(y);
+        Month = quint16(m);
+        Day = quint16(d);
+    }
+}
+
+void DecodeTimeText(const QString& Text, quint16& Hour, quint16& Minute)
+{
+    Hour = 0;
+    Minute = 0;
+    QStringList parts;
+    SplitStringToList(parts, Text, QStringLiteral(":"));
+    int h, m;
+    if (parts.size() >= 2 && ToInt(parts[0], h) && ToInt(parts[1], m)) {
+        Hour = quint16(h);
+        Minute = quint16(m);
+    }
+}
+
+QDate ParseDateText(const QString& Text)
+{
+    quint16 y, m, d;
+    DecodeDateText(Text, y, m, d);
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        throw ECRVError(QStringLiteral("'%1' is not a valid date").arg(Text));
+    return date;
+}
+
+QDateTime ParseDateTimeText(const QString& Text)
+{
+    QStringList parts;
+    SplitString(Text, parts, QStringLiteral(" "));
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    if (parts.size() != 2)
+        return QDateTime::currentDateTime();
+    const QDate date = ParseDateText(parts[0]);
+    quint16 h, mi;
+    DecodeTimeText(parts[1], h, mi);
+    const QTime time(h, mi, 0);
+    if (!time.isValid())
+        throw ECRVError(QStringLiteral("'%1' is not a valid time").arg(parts[1]));
+    return QDateTime(date, time);
+}
+
+// ---- Search, replace and similarity
+
+int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,
+                         QString& Result, bool UseRegex, bool DoReplace, bool WholeWord, bool MatchCase)
+{
+    static const QString boldOpen = QStringLiteral("<BOLD>");
+    static const QString boldClose = QStringLiteral("</BOLD>");
+
+    if (!UseRegex) {
+        Result.clear();
+        if (Search.isEmpty()) {
+            Result = Text;
+            return 0;
+        }
+        const QString replacement = DoReplace ? Replacement : boldOpen + Search + boldClose;
+        const Qt::CaseSensitivity cs = MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        qsizetype cursor = 0;
+        while (cursor < Text.size()) {
+            const qsizetype p = Text.indexOf(Search, cursor, cs);
+            if (p < 0)
+                break;
+            Result += QStringView(Text).mid(cursor, p - cursor);
+            const qsizetype after = p + Search.size();
+            bool counts = true;
+            if (WholeWord) {
+                const bool beforeOk = Result.isEmpty() || IsWordBoundaryChar(Result.back());
+                const bool afterOk = after >= Text.size() || IsWordBoundaryChar(Text[after]);
+                counts = beforeOk && afterOk;
+            }
+            if (counts)
+                Result += replacement;
+            else
+                Result += QStringView(Text).mid(p, Search.size());
+            cursor = after;
+        }
+        Result += QStringView(Text).mid(cursor);
+        return Result == Text ? 0 : 1;
+    }
+
+    QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
+    if (!MatchCase)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    const QRegularExpression re(Search, options);
+    if (!re.isValid())
+        throw ECRVError(QStringLiteral("Invalid regular expression \"%1\": %2").arg(Search, re.errorString()));
+    Result = Text;
+    int count = 0;
+    qsizetype shift = 0;
+    auto it = re.globalMatch(Text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        ++count;
+        const qsizetype start = m.capturedStart() + shift;
+        const qsizetype len = m.capturedLength();
+        if (DoReplace) {
+            Result.replace(start, len, Replacement);
+            shift += Replacement.size() - len;
+        } else {
+            Result.insert(start + len, boldClose);
+            Result.insert(start, boldOpen);
+            shift += boldOpen.size() + boldClose.size();
+        }
+    }
+    return count;
+}
+
+int SimilarityPercent(const QString& A, const QString& B)
+{
+    const QString& L = A.size() >= B.size() ? A : B;
+    const QString& S = A.size() >= B.size() ? B : A;
+    const int nL = int(L.size());
+    const int nS = int(S.size());
+    if (nL == 0 || nS == 0)
+        return 0;
+    const int window = nL / 3 + (nL - nS);
+    std::vector<bool> flagged(size_t(nL) + 1, false); // 1-based
+    auto stepBack = [&]() {
+        int k = nL;
+        while (k >= 1 && !flagged[size_t(k)])
+            --k;
+        return k >= 1 ? k : 1;
+    };
+    int i = 1, j = 1, matches = 0;
+    while (j <= nS) {
+        if (flagged[size_t(i)]) {
+            ++i;
+            if (i > nL) {
+                i = stepBack();
+                ++j;
+            }
+        } else if (L[i - 1] == S[j - 1] && std::abs(i - j) <= window) {
+            flagged[size_t(i)] = true;
+            ++matches;
+            ++i;
+            ++j;
+            if (i > nL)
+                i = 1;
+        } else {
+            ++i;
+            if (i > nL) {
+                i = stepBack();
+                ++j;
+            }
+        }
+    }
+    return matches * 100 / nL;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Plain text routines used by every part of the program. Positions count from 0; -1 means
+// "not found". A line break is CR LF. Case folding without regard to case changes a-z/A-Z only,
+// except where a routine says it folds all letters.
+
+inline const QString CRLF = QStringLiteral("\r\n");
+
+// ---- Tests and searches
+bool StartsWithText(const QString& Text, const QString& Prefix);
+bool EndsWithText(const QString& Text, const QString& Suffix);
+// First occurrence of Sub at or after Start, all letters folded; a Start below 0 counts as 0.
+int PosFrom(const QString& Sub, const QString& Text, int Start);
+// Last exact occurrence of Sub lying wholly within the first Limit characters.
+int LastPosWithin(const QString& Sub, const QString& Text, int Limit);
+// Exact, overlapping occurrences ("aaa" holds "aa" twice).
+int CountOccurrences(const QString& Text, const QString& Sub);
+// The word after the first occurrence of Keyword (to the next blank, CR or LF); Position is the
+// index just after the keyword, -1 when it is absent.
+QString GetWordAfterKeyword(const QString& Text, const QString& Keyword, int& Position);
+bool ContainsOnlyDigits(const QString& Text);
+bool IsDigitString(const QString& Text);
+bool IsIntegerText(const QString& Text);
+
+// ---- Splitting and joining
+void SplitString(const QString& Text, QStringList& List, const QString& Delimiter);
+void SplitStringToList(QStringList& List, const QString& Text, const QString& Delimiter);
+void ExtractToken(QString& Text, const QString& Delimiter, QString& Token);
+QString JoinStrings(const QStringList& List, const QString& Separator);
+// The last delimiter of the list stands for the line break: reported as "**", two characters removed.
+void TakeTokenBeforeDelimiters(QString& Text, const QStringList& Delimiters, QString& Delimiter,
+                               QString& Token);
+void TokenizeKeepDelimiters(const QString& Text, QStringList& List, const QStringList& Delimiters);
+
+// ---- String list text: every line followed by CR LF; split at CR LF, CR or LF, and a line
+// break at the very end adds no empty line.
+QString StringListText(const QStringList& List);
+QStringList TextToStringList(const QString& Text);
+
+// ---- Trimming and line editing
+QString TrimLeadingBlanks(const QString& Text);
+QString TrimTrailingBlanks(const QString& Text);
+QString TrimBlanksAndLineBreaks(const QString& Text);
+// Both ends lose every character up to and including the blank (control characters included).
+QString TrimControl(const QString& Text);
+QString DeleteLastChar(const QString& Text);
+QString RemoveCRLF(const QString& Text);
+QString UnindentOneTab(const QString& Text);
+QString TrimLinesRight(const QString& Text);
+QString RemoveBlankLines(const QString& Text);
+QString PadRightWith(const QString& Text, QChar Ch, int Len);
+QString PadLeftWith(const QString& Text, QChar Ch, int Len);
+QString RepeatText(const QString& Text, int Count);
+
+// ---- Character filters and quoting
+QString RemoveIdentifierQuotes(const QString& Text);
+QString StripEnclosingChar(const QString& Text, const QString& Ch);
+QString RemoveInvalidFileNameChars(const QString& Text);
+QString NormalizeTypeName(const QString& Text);
+QString UpperFirstLowerRest(const QString& Text);
+// a-z/A-Z only, as the comparisons of these routines fold.
+QString AsciiUpper(const QString& Text);
+QString AsciiLower(const QString& Text);
+bool SameText(const QString& A, const QString& B);
+
+// ---- Numbers and boolean texts
+int StrToIntOrZero(const QString& Text);
+// Throws ECRVError for a text that is no number once "." and "," are the decimal separator.
+double StrToFloatAnySeparator(const QString& Text);
+QString BoolToZeroOne(bool Value);
+QString BoolToTrueFalseText(bool Value);
+QString BoolToYesNo(bool Value);
+bool YesNoToBool(const QString& Text);
+bool ZeroOneToBool(const QString& Text);
+bool TextToBool(const QString& Text);
+
+// ---- Letter case of names (naming-case modes 0..4)
+enum : int {
+    ncMixedCase = 0,
+    ncUpperCase = 1,
+    ncLowerCase = 2,
+    ncFirstCharUpper = 3,
+    ncFirstCharAfterUnderscoreUpper = 4
+};
+const QStringList& NamingCaseCaptions();
+QString ApplyNamingCase(int Mode, const QString& Name);
+int NamingCaseFromName(const QString& Caption);
+
+// ---- Date texts (year, month, day)
+void DecodeDateText(const QString& Text, quint16& Year, quint16& Month, quint16& Day);
+void DecodeTimeText(const QString& Text, quint16& Hour, quint16& Minute);
+// Throw ECRVError when the numbers form no valid date or time.
+QDate ParseDateText(const QString& Text);
+QDateTime ParseDateTimeText(const QString& Text);
+
+// ---- Search, replace and similarity
+// Plain mode returns 1 when Result differs from Text and 0 otherwise; regular-expression mode
+// returns the number of matches (throws ECRVError for an invalid pattern).
+int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,
+                         QString& Result, bool UseRegex, bool DoReplace, bool WholeWord, bool MatchCase);
+int SimilarityPercent(const QString& A, const QString& B);

@@ -1,0 +1,57 @@
+#include "foundation/zCodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodePage, EveryByteRoundTrips)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = DecodeWindows1252(all);
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text[0x80], QChar(0x20AC));
+    EXPECT_EQ(text[0x9F], QChar(0x0178));
+    EXPECT_EQ(text[0xE9], QChar(0x00E9));
+    bool fit = false;
+    EXPECT_EQ(EncodeWindows1252(text, &fit), all);
+    EXPECT_TRUE(fit);
+}
+
+TEST(CodePage, CharactersOutsideThePage)
+{
+    bool fit = true;
+    EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("a\u4e2db"), &fit), QByteArray("a?b"));
+    EXPECT_FALSE(fit);
+    EXPECT_TRUE(FitsWindows1252(QString::fromUtf8("Müller €")));
+    EXPECT_FALSE(FitsWindows1252(QString::fromUtf8("Ωmega")));
+}
+
+TEST(CodePage, FileTextDecoding)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {QByteArray("M\xC3\xBCller"), QString::fromUtf8("Müller")},                 // valid UTF-8
+        {QByteArray("M\xFCller"), QString::fromUtf8("Müller")},                     // not UTF-8: cp1252
+        {QByteArray("\xEF\xBB\xBFx\xC3\xA9"), QString::fromUtf8("xé")},             // BOM dropped
+        {QByteArray("\x80"), QString(QChar(0x20AC))},                               // euro sign
+        {QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\xC3\xA9"),
+         QString::fromUtf8("<?xml version=\"1.0\" encoding=\"windows-1252\"?>Ã©")}, // declaration wins
+        {QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\xE9"),
+         QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>é")},         // mislabelled
+        {QByteArray(""), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        EXPECT_EQ(DecodeFileText(c.bytes), c.text);
+    }
+    EXPECT_TRUE(IsValidUTF8("plain"));
+    EXPECT_FALSE(IsValidUTF8("\xC3"));
+    EXPECT_EQ(EncodeFileText(QString::fromUtf8("é")), QByteArray("\xC3\xA9"));
+}
+
+} // namespace
