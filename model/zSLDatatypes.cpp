@@ -4,6 +4,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
 
 #include <algorithm>
 #include <climits>
@@ -571,6 +572,22 @@ QString TSLDatatypes::GetListNamesText(bool All) const
         if (unique.isEmpty() || unique.last().compare(name, Qt::CaseInsensitive) != 0)
             unique.append(name);
     return JoinStrings(unique, QStringLiteral(","));
+}
+
+QString TSLDatatypes::GetDataTypeXML(int Index) const
+{
+    const TDefRec r = GetRecord(Index);
+    return MakeXMLBlock(QStringLiteral("DATATYPEDEF"), MakeXMLElement(QStringLiteral("LISTNAME"), r.ListName) +
+                                                           MakeXMLElement(QStringLiteral("PHYSNAME"), r.PhysName) +
+                                                           MakeXMLElement(QStringLiteral("TYPEGROUP"), r.TypeGroup));
+}
+
+QString TSLDatatypes::GetAllDataTypesXML() const
+{
+    QString xml;
+    for (int i = 0; i < Count(); ++i)
+        xml += GetDataTypeXML(i);
+    return xml;
 }
 
 namespace {

@@ -2,14 +2,13 @@
 
 #include "tests/support/TestSupport.h"
 
+#include "tests/model/ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString S(const char* Text)
-{
-    return QString::fromUtf8(Text);
-}
+using namespace ModelTest;
 
 QString Fixture(const char* Name)
 {

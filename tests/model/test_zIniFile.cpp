@@ -3,14 +3,13 @@
 #include "foundation/zErrors.h"
 #include "tests/support/TestSupport.h"
 
+#include "tests/model/ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString S(const char* Text)
-{
-    return QString::fromUtf8(Text);
-}
+using namespace ModelTest;
 
 TCRVIniFile Ini(const char* Text)
 {

@@ -5,14 +5,13 @@
 
 #include <QFile>
 
+#include "tests/model/ModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString S(const char* Text)
-{
-    return QString::fromUtf8(Text);
-}
+using namespace ModelTest;
 
 QString FixtureTyp()
 {
@@ -24,16 +23,6 @@ TSLDatatypes LoadFixture()
     TSLDatatypes types;
     types.LoadFromFile(FixtureTyp());
     return types;
-}
-
-QString Message(const std::function<void()>& Call)
-{
-    try {
-        Call();
-    } catch (const ECRVError& e) {
-        return e.Message();
-    }
-    return QString();
 }
 
 TEST(DataTypeTemplates, OptionalPartsAndEscapes)
@@ -254,6 +243,11 @@ TEST(DataTypes, Lookups)
     EXPECT_FALSE(types.HasPrecisionParameter(S("VARCHAR"), S("10")));
     EXPECT_TRUE(types.GetCapabilities(S("NUMERIC")).Contains(dcPrecision));
     EXPECT_TRUE(types.GetCapabilities(S("nosuch")).IsEmpty());
+
+    EXPECT_EQ(types.GetDataTypeXML(12), S("\r\n<DATATYPEDEF>\r\n<LISTNAME>BLOB</LISTNAME>\r\n<PHYSNAME>BLOB</PHYSNAME>"
+                                          "\r\n<TYPEGROUP>Binary</TYPEGROUP>\r\n</DATATYPEDEF>"));
+    EXPECT_EQ(types.GetAllDataTypesXML().count(S("<DATATYPEDEF>")), 19);
+    EXPECT_FALSE(Message([&] { types.GetDataTypeXML(19); }).isEmpty());
 
     QStringList selectable;
     types.GetSelectableListNames(selectable);
