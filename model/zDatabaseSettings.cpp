@@ -4,9 +4,9 @@
 #include "model/zIniFile.h"
 
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -184,10 +184,10 @@ namespace {
 // with a folder part is used as the path it is.
 QStringList LoadWordList(const QString& FileName)
 {
-    const QString name = QDir::fromNativeSeparators(FileName);
+    const QString name = LocalPath(FileName);
     if (name.isEmpty())
         return QStringList();
-    const QString path = name.contains(QLatin1Char('/')) ? name : DefinitionsFilePath(name);
+    const QString path = ExtractFolderPart(name).isEmpty() ? DefinitionsFilePath(name) : name;
     if (!QFileInfo(path).isFile())
         return QStringList();
     return ReadTextFileLines(path);

@@ -2,13 +2,12 @@
 
 #include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -16,7 +15,7 @@ QString g_DefinitionsFolder;
 
 QString WithSlash(const QString& Folder)
 {
-    return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    return AddTrailingBackslash(LocalPath(Folder));
 }
 
 } // namespace
@@ -25,12 +24,12 @@ QString GetDefinitionsFolder()
 {
     if (!g_DefinitionsFolder.isEmpty())
         return g_DefinitionsFolder;
-    return WithSlash(QCoreApplication::applicationDirPath()) + QStringLiteral("definitions/");
+    return GetApplicationFolder() + QStringLiteral("definitions/");
 }
 
 void SetDefinitionsFolder(const QString& Folder)
 {
-    g_DefinitionsFolder = Folder.isEmpty() ? QString() : WithSlash(QDir::fromNativeSeparators(Folder));
+    g_DefinitionsFolder = Folder.isEmpty() ? QString() : WithSlash(Folder);
 }
 
 QString FindFileNoCase(const QString& Folder, const QString& FileName)
@@ -64,20 +63,10 @@ bool IsPlainFileName(const QString& Name)
 
 QStringList ReadTextFileLines(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ECRVError(QStringLiteral("Cannot open file \"%1\".").arg(QDir::toNativeSeparators(FileName)));
-    return TextToStringList(DecodeFileText(file.readAll()));
-}
-
-void WriteFileReplacing(const QString& FileName, const QByteArray& Bytes)
-{
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        throw ECRVError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(FileName)));
+    return TextToStringList(DecodeFileText(LoadBytesFromFile(FileName)));
 }
 
 void WriteTextFileLines(const QString& FileName, const QStringList& Lines)
 {
-    WriteFileReplacing(FileName, EncodeFileText(StringListText(Lines)));
+    SaveBytesToFile(FileName, EncodeFileText(StringListText(Lines)));
 }

@@ -22,8 +22,6 @@ bool IsPlainFileName(const QString& Name);
 // The lines of a text file (UTF-8 when valid, else Windows-1252); throws ECRVError when the file
 // does not exist or cannot be read.
 QStringList ReadTextFileLines(const QString& FileName);
-// Writes beside the file and renames over it, so a failed write leaves the old file; throws
-// ECRVError "Unable to write to %s".
-void WriteFileReplacing(const QString& FileName, const QByteArray& Bytes);
-// WriteFileReplacing of the lines, each followed by CR LF.
+// The lines, each followed by CR LF, written so that a failed write leaves the old file; throws
+// ECRVError.
 void WriteTextFileLines(const QString& FileName, const QStringList& Lines);

@@ -1,12 +1,12 @@
 #include "model/zIniFile.h"
 
-#include "model/zDefinitionFiles.h"
-
 #include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -113,15 +113,7 @@ void TCRVIniFile::LoadFromText(const QString& Text)
 
 void TCRVIniFile::LoadFromFile(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.exists()) {
-        m_Bom = false;
-        LoadFromText(QString());
-        return;
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        throw ECRVError(QStringLiteral("Unable to read %1").arg(FileName));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = QFileInfo::exists(FileName) ? LoadBytesFromFile(FileName) : QByteArray();
     m_Bom = bytes.startsWith(Utf8Bom);
     LoadFromText(DecodeFileText(bytes));
 }
@@ -152,43 +144,11 @@ QString TCRVIniFile::ReadString(const QString& SectionName, const QString& Key, 
     return ReadValue(SectionName, Key, value) ? value : Default;
 }
 
-bool TCRVIniFile::ParseInteger(const QString& Text, int& Value)
-{
-    if (Text.size() > 2 && Text[0] == QLatin1Char('0') && (Text[1] == QLatin1Char('x') || Text[1] == QLatin1Char('X'))) {
-        const QString digits = Text.mid(2);
-        if (digits.size() > 8)
-            return false;
-        quint32 v = 0;
-        for (const QChar c : digits) {
-            const int d = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0'
-                          : (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ? c.unicode() - 'a' + 10
-                          : (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ? c.unicode() - 'A' + 10
-                                                                             : -1;
-            if (d < 0)
-                return false;
-            v = v * 16 + quint32(d);
-        }
-        Value = int(v); // eight hex digits wrap into the negative range, as 32-bit integers do
-        return true;
-    }
-    qsizetype i = 0;
-    if (i < Text.size() && (Text[i] == QLatin1Char('+') || Text[i] == QLatin1Char('-')))
-        ++i;
-    if (i == Text.size() || !ContainsOnlyDigits(Text.mid(i)))
-        return false;
-    bool ok = false;
-    const int v = Text.toInt(&ok, 10);
-    if (!ok)
-        return false;
-    Value = v;
-    return true;
-}
-
 int TCRVIniFile::ReadInteger(const QString& SectionName, const QString& Key, int Default) const
 {
     QString text;
     int value = 0;
-    if (ReadValue(SectionName, Key, text) && ParseInteger(text, value))
+    if (ReadValue(SectionName, Key, text) && TryStrToIntStrict(text, value))
         return value;
     return Default;
 }
@@ -276,5 +236,9 @@ void TCRVIniFile::SaveToFile(const QString& FileName) const
     QByteArray bytes = EncodeFileText(Text());
     if (m_Bom)
         bytes.prepend(Utf8Bom);
-    WriteFileReplacing(FileName, bytes);
+    try {
+        SaveBytesToFile(FileName, bytes);
+    } catch (const ECRVError&) {
+        throw ECRVError(QStringLiteral("Unable to write to %1").arg(FileName));
+    }
 }

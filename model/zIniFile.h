@@ -30,7 +30,8 @@ public:
     bool SectionExists(const QString& Section) const;
     bool ReadValue(const QString& Section, const QString& Key, QString& Value) const;
     QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
-    // Missing, empty and non-numeric values give Default; "0x..." is hexadecimal.
+    // Missing, empty and non-numeric values give Default; "0x..." is hexadecimal (the strict
+    // integer text of TryStrToIntStrict).
     int ReadInteger(const QString& Section, const QString& Key, int Default) const;
     bool ReadBool(const QString& Section, const QString& Key, bool Default) const;
 
@@ -40,9 +41,6 @@ public:
     QString Text() const;
     // Writes beside the file and renames over it; throws ECRVError "Unable to write to %s".
     void SaveToFile(const QString& FileName) const;
-
-    // The number of an INI integer text, or false when it is none.
-    static bool ParseInteger(const QString& Text, int& Value);
 
 private:
     struct Line

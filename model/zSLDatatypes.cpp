@@ -3,6 +3,7 @@
 #include "model/zDefinitionFiles.h"
 
 #include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
@@ -735,9 +736,7 @@ QStringList LoadRuleLines(const QString& FileName, const QString& SourceDBID, TK
 
 bool WholeNumber(const QString& Text, qint32& Value)
 {
-    bool ok = false;
-    Value = Text.toInt(&ok, 10);
-    return ok;
+    return TryStrToIntStrict(Text, Value);
 }
 
 struct TConversionRule

@@ -5,9 +5,10 @@
 #include "model/zIniFile.h"
 
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -28,12 +29,13 @@ TTargetDatabases::TTargetDatabases()
 void TTargetDatabases::LoadDefinitions()
 {
     m_Entries.clear();
-    const QString folder = GetDefinitionsFolder();
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
-    for (const QString& file : files) {
-        if (!EndsWithText(file, QStringLiteral(".def")))
+    QStringList paths;
+    ListFilesInFolder(GetDefinitionsFolder(), QStringLiteral("*.def"), paths);
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile())
             continue;
-        const TCRVIniFile ini(folder + file);
+        const QString file = QFileInfo(path).fileName();
+        const TCRVIniFile ini(path);
         const QString general = QStringLiteral("general");
         const QStringList parts = {
             file.left(file.size() - 4),

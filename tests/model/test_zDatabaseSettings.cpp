@@ -392,7 +392,9 @@ TEST(IdentifierQuoting, WordListFiles)
     const QString elsewhere = TarvikTest::NewTempDir() + S("/words.txt");
     TarvikTest::WriteBytes(elsewhere, "ONE\r\n\r\n default:x \r\n");
     TarvikTest::WriteBytes(dir + S("/Keys.TXT"), "K1\nK2\n");
-    TarvikTest::WriteBytes(dir + S("/w.def"), ("[general]\r\nreservedwordsfile=" + elsewhere.toUtf8() +
+    QString stored = elsewhere; // a path stored with Windows separators
+    stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    TarvikTest::WriteBytes(dir + S("/w.def"), ("[general]\r\nreservedwordsfile=" + stored.toUtf8() +
                                                "\r\nkeywordsfile=keys.txt\r\n"));
     DefinitionsFolder folder(dir);
     TCRVDatabaseSettings d;

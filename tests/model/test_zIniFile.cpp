@@ -60,11 +60,9 @@ TEST(IniFile, IntegersAndBooleans)
                           {"12a", false, 0},        {"", false, 0},          {"99999999999", false, 0},
                           {"0x123456789", false, 0}, {"-", false, 0}};
     for (const Case& c : cases) {
-        int value = 0;
-        EXPECT_EQ(TCRVIniFile::ParseInteger(S(c.Text), value), c.Number) << c.Text;
-        if (c.Number) {
-            EXPECT_EQ(value, c.Value) << c.Text;
-        }
+        TCRVIniFile ini;
+        ini.LoadFromText(S("[s]\nk=") + S(c.Text));
+        EXPECT_EQ(ini.ReadInteger(S("s"), S("k"), 12345), c.Number ? c.Value : 12345) << c.Text;
     }
     const TCRVIniFile ini = Ini("[s]\nlen=abc\nhex=0x40\nflag=yes\ntwo=2\nzero=0\nblank=\n");
     EXPECT_EQ(ini.ReadInteger(S("s"), S("len"), 30), 30);
