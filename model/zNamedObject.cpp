@@ -92,22 +92,24 @@ QString TCRVNamedObject::GetNameFromTemplate() const
     return m_NameTemplate;
 }
 
-void TCRVNamedObject::SetName(const QString& Text)
+void TCRVNamedObject::StoreNameText(QString& Field, const QString& Text)
 {
-    if (Text == m_Name)
+    // The untrimmed text is compared, so "A " on "A" fires the events and leaves "A".
+    if (Text == Field)
         return;
-    m_Name = TrimControl(Text);
+    Field = TrimControl(Text);
     DoNameChange();
     DoChange();
 }
 
+void TCRVNamedObject::SetName(const QString& Text)
+{
+    StoreNameText(m_Name, Text);
+}
+
 void TCRVNamedObject::SetNameTemplate(const QString& Text)
 {
-    if (Text == m_NameTemplate)
-        return;
-    m_NameTemplate = TrimControl(Text);
-    DoNameChange();
-    DoChange();
+    StoreNameText(m_NameTemplate, Text);
 }
 
 QString TCRVNamedObject::GetName() const

@@ -141,6 +141,9 @@ protected:
     QString m_Name;
     QString m_NameTemplate;
     qint32 m_ID = 0;
+
+private:
+    void StoreNameText(QString& Field, const QString& Text);
 };
 
 template <class T>

@@ -1,3 +1,4 @@
+#include "model/zDCR.h"
 #include "model/zSLDatatypes.h"
 
 #include "tests/support/TestSupport.h"
@@ -150,6 +151,47 @@ TEST(FunctionConversion, ExactAndPrefixRules)
     EXPECT_EQ(result, S("NOW()"));
     EXPECT_TRUE(spec.ConvertExpression(S("len(name)"), result));
     EXPECT_EQ(result, S("LENGTH(name)"));
+}
+
+TEST(ConversionRuleLine, PropertiesAndDisplayTexts)
+{
+    TDCRLine line(nullptr);
+    line.SetPropertyValue(S("sourcedatatype"), S("VARCHAR"));
+    line.SetPropertyValue(S("SourceLengthRangeFrom"), S(" 1 "));
+    line.SetPropertyValue(S("SourceLengthRangeTo"), S("255"));
+    line.SetPropertyValue(S("DestinationDataType"), S("VARCHAR2"));
+    line.SetPropertyValue(S("DestinationLengthConversion"), S("+10"));
+    line.SetPropertyValue(S("DestinationDBID"), S("testsql"));
+    line.SetPropertyValue(S("ObjectName"), S("ignored"));
+    EXPECT_EQ(line.GetPropertyValue(S("SOURCEDATATYPE")), S("VARCHAR"));
+    EXPECT_EQ(line.GetPropertyValue(S("DestinationDBID")), S("testsql"));
+    EXPECT_EQ(line.GetPropertyValue(S("ObjectName")), QString());
+    EXPECT_TRUE(line.Name().isEmpty());
+    EXPECT_EQ(line.GetPropertyValue(S("Source")), S("VARCHAR (1-255)"));
+    EXPECT_EQ(line.GetPropertyValue(S("Destination")), S("VARCHAR2 (+10)"));
+    line.SourceLengthRangeTo = S("  ");
+    line.DestinationPrecisionConversion = S("2");
+    EXPECT_EQ(line.GetPropertyValue(S("Source")), S("VARCHAR (>1)"));
+    EXPECT_EQ(line.GetPropertyValue(S("Destination")), S("VARCHAR2 (+10,2)"));
+    line.DestinationLengthConversion.clear();
+    EXPECT_EQ(line.GetPropertyValue(S("Destination")), S("VARCHAR2 (2)"));
+    line.SourceLengthRangeFrom.clear();
+    line.DestinationPrecisionConversion.clear();
+    EXPECT_EQ(line.GetPropertyValue(S("Source")), S("VARCHAR"));
+    EXPECT_EQ(line.GetPropertyValue(S("Destination")), S("VARCHAR2"));
+
+    EXPECT_EQ(line.GetPropertySupport(S("SourceLengthRangeFrom")), psApplies); // no source types known
+    TSLDatatypes types;
+    types.LoadFromFile(Fixture("testsql.typ"));
+    line.SourceDataTypes = &types;
+    EXPECT_EQ(line.GetPropertySupport(S("SourceLengthRangeFrom")), psApplies);
+    line.SourceDataType = S("date");
+    EXPECT_EQ(line.GetPropertySupport(S("SourceLengthRangeFrom")), psNotApplicable);
+    EXPECT_EQ(line.GetPropertySupport(S("SourceLengthRangeTo")), psNotApplicable);
+    EXPECT_EQ(line.GetPropertySupport(S("DestinationDataType")), psApplies);
+    line.SourceDataType = S("unknown");
+    EXPECT_EQ(line.GetPropertySupport(S("SourceLengthRangeTo")), psApplies);
+    EXPECT_NE(dynamic_cast<TDCRLine*>(CreateObjectOfClass(line.ClassType(), nullptr).get()), nullptr);
 }
 
 } // namespace
