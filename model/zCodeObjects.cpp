@@ -63,14 +63,15 @@ void TCRVView::ValidateName(const QString& PropertyName, const QString& Text)
 {
     if (SameText(PropertyName, u"ObjectName"_s))
         CheckName(Text, u"View name"_s, ModelList(this),
-                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxviewnamelength), nullptr, false, false);
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxviewnamelength), nullptr, false,
+                  false);
 }
 
 bool TCRVView::CheckObject(bool, const TCRVMessageEvent& Handler)
 {
     ValidateObjectName(GetPlainQualifiedName(), u"View name"_s, nullptr,
-                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxviewnamelength), Handler, false,
-                       false);
+                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxviewnamelength), Handler,
+                       false, false);
     return false;
 }
 
@@ -97,15 +98,15 @@ void TCRVProcedure::ValidateName(const QString& PropertyName, const QString& Tex
 {
     if (SameText(PropertyName, u"ObjectName"_s))
         CheckName(Text, u"Procedure name"_s, ModelList(this),
-                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), nullptr, false,
-                  false);
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), nullptr,
+                  false, false);
 }
 
 bool TCRVProcedure::CheckObject(bool, const TCRVMessageEvent& Handler)
 {
     ValidateObjectName(GetPlainQualifiedName(), u"Procedure name"_s, nullptr,
-                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), Handler,
-                       false, true);
+                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength),
+                       Handler, false, true);
     return true;
 }
 
@@ -114,7 +115,8 @@ bool TCRVProcedure::CheckObject(bool, const TCRVMessageEvent& Handler)
 TCRVRule::TCRVRule(TCRVObject* AOwner) : TCRVCodeObject(AOwner)
 {
     ObjectKind = okRule;
-    if (const TCRVDatabaseSettings* settings = GetDatabaseSettings(); settings && !settings->ruletypes.isEmpty())
+    if (const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+        settings && !settings->ruletypes.isEmpty())
         RuleType = settings->ruletypes.first();
 }
 
@@ -148,15 +150,15 @@ void TCRVRule::ValidateName(const QString& PropertyName, const QString& Text)
 {
     if (SameText(PropertyName, u"ObjectName"_s))
         CheckName(Text, u"Rule name"_s, ModelList(this),
-                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), nullptr, false,
-                  false);
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), nullptr,
+                  false, false);
 }
 
 bool TCRVRule::CheckObject(bool, const TCRVMessageEvent& Handler)
 {
     ValidateObjectName(GetPlainQualifiedName(), u"Rule name"_s, nullptr,
-                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), Handler,
-                       false, true);
+                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength),
+                       Handler, false, true);
     return true;
 }
 
@@ -220,8 +222,8 @@ bool TCRVTrigger::CanDelete() const
 {
     if (GetAutonumberAttribute())
         throw ECRVError(
-            u"Unable to delete trigger \"%1\" because one or more attributes are associated with this trigger."_s.arg(
-                GetName()));
+            u"Unable to delete trigger \"%1\" because one or more attributes are associated with this trigger."_s
+                .arg(GetName()));
     return true;
 }
 
@@ -235,14 +237,15 @@ void TCRVTrigger::ValidateName(const QString& PropertyName, const QString& Text)
 {
     if (SameText(PropertyName, u"ObjectName"_s))
         CheckName(Text, u"Trigger name"_s, TriggerList(),
-                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxtriggernamelength), nullptr, false,
-                  false);
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxtriggernamelength), nullptr,
+                  false, false);
 }
 
 bool TCRVTrigger::CheckObject(bool, const TCRVMessageEvent& Handler)
 {
     CheckName(GetName(), u"Trigger name"_s, TriggerList(),
-              MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxtriggernamelength), Handler, false, false);
+              MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxtriggernamelength), Handler, false,
+              false);
     if (TrimControl(GetCode()).isEmpty())
         ReportMessage(mkError, u"Trigger contains no code."_s, Handler);
     return true;
@@ -301,8 +304,9 @@ void FormatSelectText(const QString& Text, QString& Result)
     QStringList lines;
     for (const QString& line : TextToStringList(text))
         lines.append(EditProtectingIndent(line, [](QString& t) {
-            for (const char* k : {"SELECT", "FROM", "WHERE", "ORDER BY", "GROUP BY", "LEFT JOIN", "LEFT OUTER JOIN",
-                                  "RIGHT JOIN", "RIGHT OUTER JOIN", "LEFT INNER JOIN", "RIGHT INNER JOIN"})
+            for (const char* k :
+                 {"SELECT", "FROM", "WHERE", "ORDER BY", "GROUP BY", "LEFT JOIN", "LEFT OUTER JOIN",
+                  "RIGHT JOIN", "RIGHT OUTER JOIN", "LEFT INNER JOIN", "RIGHT INNER JOIN"})
                 BreakBefore(t, k);
             t.replace(u") JOIN "_s, u")"_s + CRLF + u"JOIN "_s, Qt::CaseInsensitive);
             t.replace(u" END; "_s, CRLF + u"END;"_s + CRLF, Qt::CaseInsensitive);

@@ -34,9 +34,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The kinds in the order in which a DATADICT is read.
-const TCRVObjectKind ReadOrder[] = {okDomain,    okEntity,    okSubCategory, okTextArea,
-                                    okGroupbox,  okSequence,  okProcedure,   okView,
-                                    okRelationship, okSubCategoryConnection, okStamp, okRule};
+const TCRVObjectKind ReadOrder[] = {
+    okDomain, okEntity,       okSubCategory,           okTextArea, okGroupbox, okSequence, okProcedure,
+    okView,   okRelationship, okSubCategoryConnection, okStamp,    okRule};
 
 bool SameClass(const TCRVNamedObject* A, const TCRVNamedObject* B)
 {
@@ -152,8 +152,7 @@ void TCRVDataDictionary::Assign(const TCRVDataDictionary& Source)
 
 // ---- Lookups
 
-template <class T>
-void TCRVDataDictionary::CollectSorted(QList<T*>& Target) const
+template <class T> void TCRVDataDictionary::CollectSorted(QList<T*>& Target) const
 {
     for (TCRVNamedObject* o : Items())
         if (auto* t = dynamic_cast<T*>(o))
@@ -161,8 +160,7 @@ void TCRVDataDictionary::CollectSorted(QList<T*>& Target) const
     ::SortByID(Target);
 }
 
-template <class T>
-T* TCRVDataDictionary::FindQualified(const QString& Text) const
+template <class T> T* TCRVDataDictionary::FindQualified(const QString& Text) const
 {
     return dynamic_cast<T*>(FindByQualifiedName(Text));
 }
@@ -397,7 +395,8 @@ TCRVNamedObject* TCRVDataDictionary::FindMatchingObject(const TCRVNamedObject* I
 
 QString TCRVDataDictionary::GetXML() const
 {
-    QString content = MakeXMLElement(u"DBID"_s, GetDBID()) + MakeXMLElement(u"LASTID"_s, QString::number(LastID));
+    QString content =
+        MakeXMLElement(u"DBID"_s, GetDBID()) + MakeXMLElement(u"LASTID"_s, QString::number(LastID));
     content += WriteClassXML(ClassOf<TCRVDomain>(), u"DOMAINS"_s);
     content += WriteClassXML(ClassOf<TCRVEntity>(), u"ENTITIES"_s);
     content += WriteClassXML(ClassOf<TCRVSubCategory>(), u"SUBCATEGORIES"_s);
@@ -535,10 +534,11 @@ void TCRVDataDictionary::RenumberDuplicateIDs()
         const qint32 old = o->ID();
         o->SetID(NewID());
         renumbered = true;
-        ReportMessage(this, mkWarning, o,
-                      u"Object \"%1\" had the id %2 of another object and got the new id %3."_s.arg(o->GetName())
-                          .arg(old)
-                          .arg(o->ID()));
+        ReportMessage(
+            this, mkWarning, o,
+            u"Object \"%1\" had the id %2 of another object and got the new id %3."_s.arg(o->GetName())
+                .arg(old)
+                .arg(o->ID()));
     }
     if (renumbered)
         SortObjectsByID();
@@ -669,7 +669,8 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
     {
         QHash<const TCRVEntity*, QList<int>> out;
         for (int i = 0; i < n; ++i)
-            if (rels[i]->RelationshipType != rtNonIdentifying && parents[i] && children[i] && parents[i] != children[i])
+            if (rels[i]->RelationshipType != rtNonIdentifying && parents[i] && children[i] &&
+                parents[i] != children[i])
                 out[parents[i]].append(i);
         QHash<const TCRVEntity*, int> index, low;
         QList<const TCRVEntity*> stack;
@@ -744,12 +745,13 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
         ++changes;
         ++changeCount[size_t(i)];
         if ((onCycle.contains(i) && changeCount[size_t(i)] > CycleChanges) || changes > maxChanges) {
-            ReportMessage(this, mkError, r,
-                          onCycle.contains(i)
-                              ? u"Relationship \"%1\" is part of a cycle of identifying relationships, so its foreign "
-                                "keys keep growing. The repair of foreign keys was stopped."_s.arg(r->GetName())
-                              : u"The foreign keys of relationship \"%1\" keep changing. The repair of foreign keys "
-                                "was stopped."_s.arg(r->GetName()));
+            ReportMessage(
+                this, mkError, r,
+                onCycle.contains(i)
+                    ? u"Relationship \"%1\" is part of a cycle of identifying relationships, so its foreign "
+                      "keys keep growing. The repair of foreign keys was stopped."_s.arg(r->GetName())
+                    : u"The foreign keys of relationship \"%1\" keep changing. The repair of foreign keys "
+                      "was stopped."_s.arg(r->GetName()));
             break;
         }
         if (!queued[size_t(i)]) {

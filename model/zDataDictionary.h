@@ -68,8 +68,7 @@ public:
     // With InitNew the object gets a default name and a new ID; without it, it keeps the
     // defaults of its constructor (the reader's form).
     TCRVNamedObject* AddNewObject(const TCRVNamedObjectClass& Class, bool InitNew);
-    template <class T>
-    T* AddNew(bool InitNew = true)
+    template <class T> T* AddNew(bool InitNew = true)
     {
         return static_cast<T*>(AddNewObject(ClassOf<T>(), InitNew));
     }
@@ -137,10 +136,8 @@ public:
     void ObjectRemoved(TCRVNamedObject* Item) override;
 
 private:
-    template <class T>
-    void CollectSorted(QList<T*>& Target) const;
-    template <class T>
-    T* FindQualified(const QString& Text) const;
+    template <class T> void CollectSorted(QList<T*>& Target) const;
+    template <class T> T* FindQualified(const QString& Text) const;
     void HookObject(TCRVNamedObject* Object);
     void SortObjectsByID();
     void RenumberDuplicateIDs();

@@ -90,7 +90,8 @@ bool TCRVDomain::CanDelete() const
 {
     if (IsUsed(this))
         throw ECRVError(
-            u"Unable to delete domain \"%1\" because one or more attributes use this domain."_s.arg(GetName()));
+            u"Unable to delete domain \"%1\" because one or more attributes use this domain."_s.arg(
+                GetName()));
     return true;
 }
 
@@ -150,7 +151,8 @@ void TCRVDomain::ValidateName(const QString& PropertyName, const QString& Text)
     if (!SameText(PropertyName, u"ObjectName"_s))
         return;
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    CheckName(Text, u"Domain name"_s, dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(this)),
+    CheckName(Text, u"Domain name"_s,
+              dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(this)),
               settings ? settings->maxdomainnamelength : -1, nullptr, false, false);
 }
 
@@ -167,7 +169,8 @@ bool TCRVDomain::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
     }
     if (group == dtgBinary && !GetDefaultValue().isEmpty())
         ReportMessage(mkError,
-                      u"Binary data type \"%1\" does not allow a default value."_s.arg(DataType->DataType), Handler);
+                      u"Binary data type \"%1\" does not allow a default value."_s.arg(DataType->DataType),
+                      Handler);
     DataType->CheckObject(Flag, Handler);
     if (!IsUsed(this))
         ReportMessage(mkWarning, u"Domain declared but never used."_s, Handler);

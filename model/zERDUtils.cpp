@@ -152,7 +152,8 @@ void GetConnectionsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRVCo
 void GetConnectionsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVConnection*>& Result)
 {
     for (TCRVNamedObject* o : List)
-        if (auto* c = dynamic_cast<TCRVConnection*>(o); c && (c->ParentObjectID == ID || c->ChildObjectID == ID))
+        if (auto* c = dynamic_cast<TCRVConnection*>(o);
+            c && (c->ParentObjectID == ID || c->ChildObjectID == ID))
             if (!Result.contains(c))
                 Result.append(c);
 }
@@ -356,7 +357,8 @@ void CollectConnectedObjects(TCRVNamedObject* Item, const TCRVObjectList& List, 
 }
 
 void CollectObjectsForSelection(const TCRVObjectList& Selected, const TCRVObjectList& All, int Mode,
-                                const QString& IncludeMasks, const QString& ExcludeMasks, TCRVObjectList& Result)
+                                const QString& IncludeMasks, const QString& ExcludeMasks,
+                                TCRVObjectList& Result)
 {
     Result.clear();
     switch (Mode) {
@@ -397,7 +399,8 @@ void CollectObjectsForSelection(const TCRVObjectList& Selected, const TCRVObject
                 continue;
             schemas.append(schema);
             for (TCRVNamedObject* other : All)
-                if (auto* d = dynamic_cast<TCRVDatabaseObject*>(other); d && d->Schema == schema && !Result.contains(d))
+                if (auto* d = dynamic_cast<TCRVDatabaseObject*>(other);
+                    d && d->Schema == schema && !Result.contains(d))
                     Result.append(d);
         }
         break;

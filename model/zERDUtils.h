@@ -41,8 +41,7 @@ const TCRVObject* GetOwningDataDictionary(const TCRVObject* Item);
 void FilterByClass(const TCRVObjectList& List, const TCRVNamedObjectClass& Class, TCRVObjectList& Result);
 // Selection sort ascending by ID; among equal IDs the last is taken first. Null entries stay.
 void SortByID(TCRVObjectList& List);
-template <typename T>
-void SortByID(QList<T*>& List)
+template <typename T> void SortByID(QList<T*>& List)
 {
     TCRVObjectList l(List.begin(), List.end());
     SortByID(l);
@@ -59,7 +58,8 @@ void GetConnectionsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVCon
 void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);
 void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);
 // The same over the items of a list; nothing for no list.
-void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result);
+void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List,
+                                QList<TCRVRelationship*>& Result);
 void GetRelationshipsWithChild(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result);
 // Clears Result first.
 void GetRelationshipsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);
@@ -90,4 +90,5 @@ void CollectConnectedObjects(TCRVNamedObject* Item, const TCRVObjectList& List, 
                              int Direction);
 // The diagram's select commands: modes 0-3 connected objects, 4 by name masks, 6 by schema.
 void CollectObjectsForSelection(const TCRVObjectList& Selected, const TCRVObjectList& All, int Mode,
-                                const QString& IncludeMasks, const QString& ExcludeMasks, TCRVObjectList& Result);
+                                const QString& IncludeMasks, const QString& ExcludeMasks,
+                                TCRVObjectList& Result);

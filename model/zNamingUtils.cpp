@@ -100,9 +100,9 @@ QString TCRVNameTemplate::Expand() const
         if (HasPercent(result)) {
             if (TCRVEntity* entity = OwnerEntity(trigger))
                 PutTableNames(result, entity);
-            for (const char* p : {"%quotedqualifiedtriggername%", "%nonquotedqualifiedtriggername%",
-                                  "%quotedsimpletriggername%", "%nonquotedsimpletriggername%", "%triggername%",
-                                  "%trigger%"})
+            for (const char* p :
+                 {"%quotedqualifiedtriggername%", "%nonquotedqualifiedtriggername%",
+                  "%quotedsimpletriggername%", "%nonquotedsimpletriggername%", "%triggername%", "%trigger%"})
                 Put(result, p, [trigger] { return trigger->GetPlainName(); });
         }
     }
@@ -145,10 +145,12 @@ QString TCRVNameTemplate::Expand() const
             }
         } else if (auto* entity = dynamic_cast<const TCRVEntity*>(constraint->Owner)) {
             if (HasPercent(result)) {
-                Put(result, "%counter%",
-                    [entity, constraint] { return QString::number(entity->Constraints.IndexOf(constraint) + 1); });
+                Put(result, "%counter%", [entity, constraint] {
+                    return QString::number(entity->Constraints.IndexOf(constraint) + 1);
+                });
                 Put(result, "%quotedqualifiedtablename%", [entity] { return entity->GetDDLQualifiedName(); });
-                Put(result, "%nonquotedqualifiedtablename%", [entity] { return entity->GetPlainQualifiedName(); });
+                Put(result, "%nonquotedqualifiedtablename%",
+                    [entity] { return entity->GetPlainQualifiedName(); });
                 Put(result, "%quotedsimpletablename%", [entity] { return entity->GetDDLDelimitedName(); });
                 Put(result, "%nonquotedsimpletablename%", [entity] { return entity->GetPlainName(); });
                 Put(result, "%tablename%", [entity] { return entity->GetPlainName(); });
@@ -187,11 +189,13 @@ QString TCRVNameTemplate::ExpandColumnName(const TCRVAttribute* Attribute, const
     Put(result, "%table%", [T] { return T->GetName(); });
     Put(result, "%tableabbreviation%", [T] { return T->Abbreviation; });
     Put(result, "%tableabb%", [T] { return T->Abbreviation; });
-    Put(result, "%counter%", [T, Attribute] { return QString::number(T->Attributes.IndexOf(Attribute) + 1); });
+    Put(result, "%counter%",
+        [T, Attribute] { return QString::number(T->Attributes.IndexOf(Attribute) + 1); });
     return result;
 }
 
-QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relationship, const QString& Text) const
+QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relationship,
+                                                 const QString& Text) const
 {
     QString result = Text;
     if (!Relationship || !HasPercent(result))

@@ -54,7 +54,8 @@ void SaveFKPropagationOptions(QSettings& Registry)
     Registry.setValue(u"fkcolumnnamegenerationoption3"_s, FKColumnNameTemplate);
 }
 
-TNameConflictResolutionOverride::TNameConflictResolutionOverride(quint8 Value) : m_Previous(NameConflictResolution)
+TNameConflictResolutionOverride::TNameConflictResolutionOverride(quint8 Value)
+    : m_Previous(NameConflictResolution)
 {
     NameConflictResolution = Value;
 }
@@ -137,7 +138,8 @@ bool TCRVPair::ReadXML(const QString& XML)
 {
     const bool result = TCRVDatabaseObject::ReadXML(XML);
     const TCRVOwnXMLElements own(XML);
-    if (!TryReadIntElement(own, u"KEYID"_s, KeyID) || !TryReadIntElement(own, u"FOREIGNKEYID"_s, ForeignKeyID))
+    if (!TryReadIntElement(own, u"KEYID"_s, KeyID) ||
+        !TryReadIntElement(own, u"FOREIGNKEYID"_s, ForeignKeyID))
         return false;
     return result;
 }
@@ -353,14 +355,16 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
 {
     CheckName(GetName(), u"Relationship name"_s, nullptr, -1, Handler, false, false);
     if (!GetParentObject()) {
-        ReportMessage(mkError,
-                      u"Unable to find parent object with id \"%1\". Connection removed."_s.arg(ParentObjectID),
-                      Handler);
+        ReportMessage(
+            mkError,
+            u"Unable to find parent object with id \"%1\". Connection removed."_s.arg(ParentObjectID),
+            Handler);
         return true;
     }
     if (!GetChildObject()) {
         ReportMessage(mkError,
-                      u"Unable to find child object with id \"%1\". Connection removed."_s.arg(ChildObjectID), Handler);
+                      u"Unable to find child object with id \"%1\". Connection removed."_s.arg(ChildObjectID),
+                      Handler);
         return true;
     }
     if (!GetParentEntity()) {
@@ -379,10 +383,11 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
     if (MandatoryParent)
         for (TCRVAttribute* a : foreignKeys)
             if (!a->IsNotNull())
-                ReportMessage(mkWarning,
-                              u"Relationship has a cardinality of exactly one, yet foreign key \"%1\" allows null "
-                              "values."_s.arg(a->GetName()),
-                              Handler);
+                ReportMessage(
+                    mkWarning,
+                    u"Relationship has a cardinality of exactly one, yet foreign key \"%1\" allows null "
+                    "values."_s.arg(a->GetName()),
+                    Handler);
 
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const bool refInt = settings && settings->enablerefint;
@@ -397,10 +402,11 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
         } else if (DeleteRule == raSetNull) {
             for (TCRVAttribute* a : foreignKeys)
                 if (a->IsNotNull())
-                    ReportMessage(mkError,
-                                  u"Delete rule is \"set null\" but foreign key \"%1\" is required (not null)."_s.arg(
-                                      a->GetName()),
-                                  Handler);
+                    ReportMessage(
+                        mkError,
+                        u"Delete rule is \"set null\" but foreign key \"%1\" is required (not null)."_s.arg(
+                            a->GetName()),
+                        Handler);
         }
     }
 
@@ -415,10 +421,11 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
                 continue;
             const int childGroup = C->GetDataType()->GetTypeGroup();
             if (parentGroup != childGroup) {
-                ReportMessage(mkWarning,
-                              u"Child attribute \"%1\" data type not consistent with parent attribute \"%2\" data "
-                              "type."_s.arg(C->GetName(), P->GetName()),
-                              Handler);
+                ReportMessage(
+                    mkWarning,
+                    u"Child attribute \"%1\" data type not consistent with parent attribute \"%2\" data "
+                    "type."_s.arg(C->GetName(), P->GetName()),
+                    Handler);
                 continue;
             }
             qint64 parentLength = 0;
@@ -426,10 +433,11 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
             if (LengthValue(P->GetDataType()->Length, parentLength) &&
                 LengthValue(C->GetDataType()->Length, childLength) && parentLength != 0 && childLength != 0 &&
                 childLength < parentLength)
-                ReportMessage(mkWarning,
-                              u"Child attribute \"%1\" data type length is lower than parent attribute \"%2\" data "
-                              "type length."_s.arg(C->GetName(), P->GetName()),
-                              Handler);
+                ReportMessage(
+                    mkWarning,
+                    u"Child attribute \"%1\" data type length is lower than parent attribute \"%2\" data "
+                    "type length."_s.arg(C->GetName(), P->GetName()),
+                    Handler);
         } catch (const ECRVError&) {
             // A type whose group cannot be told is left to the data type's own check.
         }
@@ -465,9 +473,10 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
         for (int i = 0; matches && i < key.size(); ++i)
             matches = key[i] && GetPair(i)->KeyID == key[i]->ID();
         if (!matches)
-            ReportMessage(mkError,
-                          u"The parent attributes of a relationship do not correspond to the primary key of the parent."_s,
-                          Handler);
+            ReportMessage(
+                mkError,
+                u"The parent attributes of a relationship do not correspond to the primary key of the parent."_s,
+                Handler);
     }
     FKConstraint->CheckObject(Flag, Handler);
     return true;
@@ -854,7 +863,8 @@ bool TCRVRelationship::SyncForeignKeys(QList<TCRVNamedObject*>& ChangedObjects)
     }
     if (AutoCreateFK)
         for (TCRVAttribute* a : keyChanges) {
-            if (!parent->KeyChangeList.contains(a) || !a->IsPrimaryKey() || FindPairByParentAttribute(a->ID()))
+            if (!parent->KeyChangeList.contains(a) || !a->IsPrimaryKey() ||
+                FindPairByParentAttribute(a->ID()))
                 continue;
             DoPairChange(this);
             DoPairChange(child);

@@ -15,7 +15,13 @@ class TCRVConstraint;
 class TCRVEntity;
 
 // Relationship types (RelationshipTypeNames).
-enum : quint8 { rtIdentifying = 0, rtNonIdentifying = 1, rtSubCategory = 2, rtViewConnection = 3 };
+enum : quint8
+{
+    rtIdentifying = 0,
+    rtNonIdentifying = 1,
+    rtSubCategory = 2,
+    rtViewConnection = 3
+};
 
 // ---- Program-wide options of foreign-key propagation; the main window loads and saves them with
 // the application settings.

@@ -85,8 +85,8 @@ bool TCRVSequence::CanDelete() const
     GetAttributesUsingSequence(ID(), list->Items(), users);
     if (!users.isEmpty())
         throw ECRVError(
-            u"Unable to delete sequence \"%1\" because %2 attributes are associated with this sequence."_s.arg(
-                GetName())
+            u"Unable to delete sequence \"%1\" because %2 attributes are associated with this sequence."_s
+                .arg(GetName())
                 .arg(users.size()));
     return true;
 }
@@ -163,7 +163,8 @@ void TCRVSequence::ValidateName(const QString& PropertyName, const QString& Text
     if (!SameText(PropertyName, u"ObjectName"_s))
         return;
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    CheckName(Text, u"Sequence name"_s, dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(this)),
+    CheckName(Text, u"Sequence name"_s,
+              dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(this)),
               settings ? settings->maxsequencenamelength : -1, nullptr, false, false);
 }
 
@@ -189,7 +190,8 @@ bool TCRVSequence::CheckObject(bool, const TCRVMessageEvent& Handler)
         Order.clear();
     }
     if (settings->seqintegertypes.isEmpty() && !IntegerType.isEmpty()) {
-        ReportMessage(mkWarning, u"Integer type not supported by target DBMS. integer type deleted."_s, Handler);
+        ReportMessage(mkWarning, u"Integer type not supported by target DBMS. integer type deleted."_s,
+                      Handler);
         IntegerType.clear();
     }
     return true;
