@@ -104,3 +104,29 @@ QDateTime ParseDateTimeText(const QString& Text);
 int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,
                          QString& Result, bool UseRegex, bool DoReplace, bool WholeWord, bool MatchCase);
 int SimilarityPercent(const QString& A, const QString& B);
+
+// ---- Placeholders and conditional blocks
+// The value takes the place of every occurrence of Placeholder (without regard to case). The
+// "{...}" group around the first occurrence loses its braces when Value is not empty and goes
+// whole when it is empty; braces inside Value never count as the group's.
+QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value);
+// Keeps or drops "{$IFDEF S}" / "{$IFNOTDEF S}" ... "{$ENDIF S}" blocks by the defined symbols.
+QString ResolveConditionalBlocks(const QString& Text, const QStringList& Symbols);
+// The same with the symbols as one ";"-separated text (empty parts define the empty symbol).
+QString ResolveConditionalBlocksBySymbols(const QString& Text, const QString& SymbolsText);
+// The distinct opening directives: every "{$IFDEF" one in text order, then every "{$IFNOTDEF" one.
+void CollectConditionalStarts(const QString& Text, QStringList& Starts);
+// Ends[i] is the closing directive of the symbol of Starts[i], empty when there is none.
+void CollectConditionalEnds(const QString& Text, const QStringList& Starts, QStringList& Ends);
+// Removes every stretch from StartText to the next EndText (without regard to case), each with
+// one CR LF right after it.
+QString RemoveDelimitedBlocks(const QString& StartText, const QString& EndText, const QString& Text);
+// Removes every occurrence of Piece (without regard to case), each with one CR LF right after it.
+QString RemoveTextAndLineBreak(const QString& Piece, const QString& Text);
+// "PRESERVE", or "PRESERVE_n" for the smallest n from 1 that Text does not use yet.
+QString GetFreePreserveSymbol(const QString& Text);
+// Text followed by Block wrapped in a block of a free preserve symbol, on lines of their own,
+// when Block holds a conditional block; else Text.
+QString AppendPreservedBlock(const QString& Block, const QString& Text);
+// The same on one line, when Block holds " {$IFDEF".
+QString AppendPreservedInline(const QString& Block, const QString& Text);
