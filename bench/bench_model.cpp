@@ -55,7 +55,8 @@ void LoadTargets(benchmark::State& State, const QString& Folder, const QStringLi
         }
     }
     State.counters["per_target"] =
-        benchmark::Counter(double(State.iterations()) * double(IDs.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        benchmark::Counter(double(State.iterations()) * double(IDs.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     SetDefinitionsFolder(QString());
 }
 

@@ -33,7 +33,8 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
     // none is open is one of the object's own.
     QStringList open;
     const qsizetype n = XML.size();
-    for (qsizetype lt = XML.indexOf(QLatin1Char('<')); lt >= 0 && lt < n; lt = XML.indexOf(QLatin1Char('<'), lt + 1)) {
+    for (qsizetype lt = XML.indexOf(QLatin1Char('<')); lt >= 0 && lt < n;
+         lt = XML.indexOf(QLatin1Char('<'), lt + 1)) {
         const qsizetype gt = XML.indexOf(QLatin1Char('>'), lt + 1);
         if (gt < 0)
             break;
@@ -122,7 +123,8 @@ void TCRVNamedObject::SetID(qint32 Value)
     m_ID = Value;
 }
 
-void TCRVNamedObject::ReportMessage(TCRVMessageKind Kind, const QString& Text, const TCRVMessageEvent& Handler)
+void TCRVNamedObject::ReportMessage(TCRVMessageKind Kind, const QString& Text,
+                                    const TCRVMessageEvent& Handler)
 {
     if (Handler)
         Handler(this, Kind, this, Text);
@@ -402,7 +404,8 @@ bool TCRVNamedObjectsList::NameExists(const QString& Text) const
     return FindByName(Text) != nullptr;
 }
 
-TCRVNamedObject* TCRVNamedObjectsList::FindByClassAndName(const TCRVNamedObjectClass& Class, const QString& Text) const
+TCRVNamedObject* TCRVNamedObjectsList::FindByClassAndName(const TCRVNamedObjectClass& Class,
+                                                          const QString& Text) const
 {
     for (TCRVNamedObject* item : m_Items)
         if (Class.IsInstance(item) && SameText(item->GetName(), Text))
@@ -490,7 +493,8 @@ bool TCRVNamedObjectsList::IsIDUnique(qint32 Value, const TCRVNamedObject* Ignor
     return true;
 }
 
-QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNumber, const TCRVNamedObject* Ignore) const
+QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNumber,
+                                             const TCRVNamedObject* Ignore) const
 {
     int counter = AlwaysNumber ? 1 : 0;
     QString text = AlwaysNumber ? Base + QLatin1Char('1') : Base;
@@ -520,7 +524,8 @@ void TCRVNamedObjectsList::AddNamesTo(QStringList& Strings) const
         Strings.append(item->GetName());
 }
 
-void TCRVNamedObjectsList::CollectOfClass(const TCRVNamedObjectClass& Class, QList<TCRVNamedObject*>& Target) const
+void TCRVNamedObjectsList::CollectOfClass(const TCRVNamedObjectClass& Class,
+                                          QList<TCRVNamedObject*>& Target) const
 {
     for (TCRVNamedObject* item : m_Items)
         if (Class.IsInstance(item))
@@ -529,7 +534,8 @@ void TCRVNamedObjectsList::CollectOfClass(const TCRVNamedObjectClass& Class, QLi
 
 int TCRVNamedObjectsList::CountOfClass(const TCRVNamedObjectClass& Class) const
 {
-    return int(std::count_if(m_Items.begin(), m_Items.end(), [&](TCRVNamedObject* Item) { return Class.IsInstance(Item); }));
+    return int(std::count_if(m_Items.begin(), m_Items.end(),
+                             [&](TCRVNamedObject* Item) { return Class.IsInstance(Item); }));
 }
 
 TCRVNamedObject* TCRVNamedObjectsList::FindFirstOfClass(const TCRVNamedObjectClass& Class) const
@@ -572,7 +578,8 @@ void TCRVNamedObjectsList::CollectSelected(QList<TCRVNamedObject*>& Target) cons
 
 int TCRVNamedObjectsList::SelectedCount() const
 {
-    return int(std::count_if(m_Items.begin(), m_Items.end(), [](TCRVNamedObject* Item) { return Item->Selected; }));
+    return int(
+        std::count_if(m_Items.begin(), m_Items.end(), [](TCRVNamedObject* Item) { return Item->Selected; }));
 }
 
 void TCRVNamedObjectsList::SortByName()
@@ -594,8 +601,7 @@ void TCRVNamedObjectsList::SortByNameSelection()
 
 namespace {
 
-template <typename TKey>
-void SelectionSortAscending(QList<TCRVNamedObject*>& Items, TKey Key)
+template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& Items, TKey Key)
 {
     for (qsizetype i = 0; i < Items.size(); ++i) {
         qsizetype candidate = i;
@@ -648,7 +654,8 @@ bool IsConnectionEnd(const TCRVNamedObject* Item, qint32 ID, bool AtParent, bool
 
 // The first object of Items, other than Except and not being deleted, that Test picks.
 template <typename TTest>
-TCRVNamedObject* FirstToDelete(const QList<TCRVNamedObject*>& Items, const TCRVNamedObject* Except, TTest Test)
+TCRVNamedObject* FirstToDelete(const QList<TCRVNamedObject*>& Items, const TCRVNamedObject* Except,
+                               TTest Test)
 {
     for (TCRVNamedObject* item : Items)
         if (item != Except && !item->Deleting && Test(item))
@@ -676,15 +683,15 @@ void TCRVNamedObjectsList::DeleteObject(TCRVNamedObject* Item)
 
     // Connections that end at the item. One that is being deleted already is left to the delete
     // that runs for it, so connections that end at each other cannot recurse for ever.
-    while (TCRVNamedObject* c = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
-               return IsConnectionEnd(X, id, true, true);
-           }))
+    while (TCRVNamedObject* c = FirstToDelete(
+               m_Items, Item, [&](TCRVNamedObject* X) { return IsConnectionEnd(X, id, true, true); }))
         DeleteObject(c);
 
     const std::unique_ptr<TCRVNamedObject> owned = Extract(Item);
     ObjectRemoved(Item);
 
-    while (TCRVNamedObject* a = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
+    while (TCRVNamedObject* a =
+               FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
         DeleteObject(a);
     while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
                return X->NeedsParentConnection && !HasConnectionAt(m_Items, X->ID(), true);

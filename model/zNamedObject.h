@@ -30,7 +30,8 @@ using TCRVMessageEvent =
     std::function<void(TCRVObject* Sender, TCRVMessageKind Kind, TCRVNamedObject* Item, const QString& Text)>;
 
 // Answers of GetPropertySupport.
-enum : quint8 {
+enum : quint8
+{
     psApplies = 0,       // the property applies
     psNotApplicable = 1, // the target knows it, but not for the object in its current state (read-only)
     psNotSupported = 2   // the target does not support it (hidden)
@@ -44,8 +45,7 @@ struct TCRVNamedObjectClass
     bool (*IsInstance)(const TCRVNamedObject* Object);
 };
 
-template <class T>
-const TCRVNamedObjectClass& ClassOf();
+template <class T> const TCRVNamedObjectClass& ClassOf();
 
 // A new object of Class; throws ECRVError for a class that is never created by itself.
 std::unique_ptr<TCRVNamedObject> CreateObjectOfClass(const TCRVNamedObjectClass& Class, TCRVObject* Owner);
@@ -146,8 +146,7 @@ private:
     void StoreNameText(QString& Field, const QString& Text);
 };
 
-template <class T>
-const TCRVNamedObjectClass& ClassOf()
+template <class T> const TCRVNamedObjectClass& ClassOf()
 {
     static_assert(std::is_base_of_v<TCRVNamedObject, T>);
     static const TCRVNamedObjectClass c = {
@@ -186,8 +185,7 @@ public:
     int IndexOf(const TCRVNamedObject* Item) const;
 
     // Owning lists take items by unique_ptr, reference lists by pointer.
-    template <class T>
-    T* Add(std::unique_ptr<T> Item)
+    template <class T> T* Add(std::unique_ptr<T> Item)
     {
         T* raw = Item.get();
         Insert(Count(), std::unique_ptr<TCRVNamedObject>(std::move(Item)));
