@@ -50,8 +50,9 @@ QDateTime StrToDateTimeYMD(const QString& Text)
 
 QString DateTimeToStrYMD(const QDateTime& Value)
 {
-    const QDate d = Value.date();
-    const QTime t = Value.time();
+    // A null value writes as the zero date-time of the stored format (day 0 = 1899-12-30).
+    const QDate d = Value.date().isValid() ? Value.date() : QDate(1899, 12, 30);
+    const QTime t = Value.time().isValid() ? Value.time() : QTime(0, 0);
     return QStringLiteral("%1-%2-%3 %4:%5:%6")
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(d.month(), 2, 10, QLatin1Char('0'))

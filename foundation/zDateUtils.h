@@ -10,5 +10,5 @@
 // when the fields form no valid date or time. The result is in local time, except for a time that
 // the local zone skips (daylight saving), which is kept with the same fields in UTC.
 QDateTime StrToDateTimeYMD(const QString& Text);
-// Milliseconds are dropped.
+// Milliseconds are dropped; a null value gives "1899-12-30 00:00:00".
 QString DateTimeToStrYMD(const QDateTime& Value);

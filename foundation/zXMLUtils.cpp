@@ -20,6 +20,37 @@ QString CloseTag(const QString& Tag)
     return QStringLiteral("</") + AsciiUpper(Tag) + QLatin1Char('>');
 }
 
+inline bool SameFolded(QChar A, QChar B)
+{
+    if (A == B)
+        return true;
+    const char16_t a = A.unicode(), b = B.unicode();
+    if (a < 128 && b < 128)
+        return (a | 0x20) == (b | 0x20) && (a | 0x20) >= 'a' && (a | 0x20) <= 'z';
+    return A.toCaseFolded() == B.toCaseFolded();
+}
+
+// PosFrom of "<Tag>" (or "</Tag>"): "<" has no other letter case, so only the places of "<"
+// are compared, and the tag text is not built.
+int FindTag(const QString& XML, int From, const QString& Tag, bool Closing)
+{
+    const QStringView xml(XML);
+    const qsizetype length = Tag.size() + (Closing ? 3 : 2);
+    const qsizetype nameAt = Closing ? 2 : 1;
+    const qsizetype last = xml.size() - length; // the last place a tag can start
+    for (qsizetype p = xml.indexOf(QLatin1Char('<'), qMax(From, 0)); p >= 0 && p <= last;
+         p = xml.indexOf(QLatin1Char('<'), p + 1)) {
+        if ((Closing && xml[p + 1] != QLatin1Char('/')) || xml[p + length - 1] != QLatin1Char('>'))
+            continue;
+        qsizetype k = 0;
+        while (k < Tag.size() && SameFolded(xml[p + nameAt + k], Tag[k]))
+            ++k;
+        if (k == Tag.size())
+            return int(p);
+    }
+    return -1;
+}
+
 enum class ElementFound
 {
     None,
@@ -31,14 +62,12 @@ enum class ElementFound
 ElementFound LocateElement(const QString& Tag, int Position, const QString& XML, int& OpenPos, int& ClosePos,
                            int& OpenLength, int& CloseLength)
 {
-    const QString open = OpenTag(Tag);
-    const QString close = CloseTag(Tag);
-    OpenLength = int(open.size());
-    CloseLength = int(close.size());
-    OpenPos = PosFrom(open, XML, Position);
+    OpenLength = int(Tag.size()) + 2;
+    CloseLength = int(Tag.size()) + 3;
+    OpenPos = FindTag(XML, Position, Tag, false);
     if (OpenPos < 0)
         return ElementFound::None;
-    ClosePos = PosFrom(close, XML, OpenPos);
+    ClosePos = FindTag(XML, OpenPos, Tag, true);
     if (ClosePos < 0)
         return ElementFound::Unclosed;
     return ElementFound::Whole;

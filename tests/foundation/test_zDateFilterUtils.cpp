@@ -48,6 +48,7 @@ TEST(DateTexts, WritingAndRoundTrip)
 {
     EXPECT_EQ(DateTimeToStrYMD(DT(2024, 3, 5, 14, 7, 9, 750)), S("2024-03-05 14:07:09"));
     EXPECT_EQ(DateTimeToStrYMD(DT(999, 1, 2, 3, 4, 5)), S("0999-01-02 03:04:05"));
+    EXPECT_EQ(DateTimeToStrYMD(QDateTime()), S("1899-12-30 00:00:00"));
     for (const QDateTime& v : {DT(1899, 12, 30, 0, 0, 0), DT(2000, 2, 29, 23, 59, 59), DT(1, 1, 1, 12, 0, 0),
                                DT(9999, 12, 31, 23, 59, 59), DT(2024, 10, 27, 2, 30, 0)})
         EXPECT_EQ(StrToDateTimeYMD(DateTimeToStrYMD(v)), v) << DateTimeToStrYMD(v).toStdString();

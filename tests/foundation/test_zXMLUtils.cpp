@@ -110,6 +110,14 @@ TEST(XMLReaders, DefaultsPositionsAndCase)
     QString raw;
     ExtractXMLElement(S("T"), pos, S("<T>a&amp;b</T>"), raw, QString());
     EXPECT_EQ(raw, S("a&amp;b"));
+
+    // Only whole tags count; letters beyond a-z match without regard to case as well.
+    const QString similar = S("<WIDTHS>1</WIDTHS><WIDTH >2</WIDTH ><W<WIDTH>3</WIDTHS></WIDTH><ä_X>4</Ä_x>");
+    pos = 0;
+    ReadXMLElement(S("width"), pos, similar, v, QString());
+    EXPECT_EQ(v, S("3</WIDTHS>"));
+    ReadXMLElement(S("Ä_x"), pos, similar, v, QString());
+    EXPECT_EQ(v, S("4"));
 }
 
 TEST(XMLReaders, WalkingRepeatedElements)
