@@ -146,49 +146,105 @@
     X(refint, refintonupdate, RefIntSet, "")
 
 // The statement templates of section "sqlcommands", in the order in which they are written.
-#define TCRV_SQL_TEMPLATE_KEYS(X)                                                                              \
-    X(SQLCreateTable)                                                                                          \
-    X(SQLCreateColumn) X(SQLCreateIndex) X(SQLCreateCheckConstraint) X(SQLCreateUniqueConstraint) X(           \
-        SQLCreatePKConstraint) X(SQLCreateFKConstraint) X(SQLCreateDefaultConstraint)                          \
-        X(SQLCreateNotNullConstraint) X(SQLIndexColumn) X(SQLCreateDomain) X(SQLCreateType) X(                 \
-            SQLCreateTrigger) X(SQLCreateSequence) X(SQLCreateProcedure) X(SQLCreateView) X(SQLCreateRule)     \
-            X(SQLCreateTempTable) X(SQLBeforeInsertData) X(SQLAfterInsertData) X(SQLCopyData) X(               \
-                SQLCreateTempTableColumn) X(SQLDropTable) X(SQLDropColumn) X(SQLDropConstraint)                \
-                X(SQLDropPKConstraint) X(SQLDropFKConstraint) X(SQLDropUniqueConstraint) X(                    \
-                    SQLDropCheckConstraint) X(SQLDropNotNullConstraint) X(SQLDropDefaultConstraint)            \
-                    X(SQLDropIndex) X(SQLDropDomain) X(SQLDropType) X(SQLDropTrigger) X(SQLDropSequence) X(    \
-                        SQLDropProcedure) X(SQLDropRule) X(SQLDropView) X(SQLDropTableComment)                 \
-                        X(SQLDropColumnComment) X(SQLAddColumn) X(SQLAddCheckConstraint) X(                    \
-                            SQLAddUniqueConstraint) X(SQLAddPKConstraint) X(SQLAddFKConstraint)                \
-                            X(SQLAddDefaultConstraint) X(SQLAddNotNullConstraint) X(SQLAddColumnComment) X(    \
-                                SQLAddTableComment) X(SQLAddViewComment) X(SQLAddProcedureComment)             \
-                                X(SQLAddSequenceComment) X(SQLAddRuleComment) X(SQLModifyColumnDataType) X(    \
-                                    SQLModifyPosition) X(SQLModifyColumn) X(SQLModifyColumnSetDefault)         \
-                                    X(SQLModifyColumnDropDefault) X(SQLModifyColumnSetNotNull) X(              \
-                                        SQLModifyColumnDropNotNull) X(SQLModifyDomainDataType)                 \
-                                        X(SQLModifyDomainSetDefault) X(SQLModifyDomainDropDefault) X(          \
-                                            SQLModifyDomainDropCheck) X(SQLModifyDomainAddCheck)               \
-                                            X(SQLRenameTable) X(SQLRenameColumn) X(SQLRenameDomain) X(         \
-                                                SQLModifyColumnComment) X(SQLModifyTableComment)               \
-                                                X(SQLModifyViewComment) X(SQLModifyProcedureComment) X(        \
-                                                    SQLModifySequenceComment) X(SQLModifyRuleComment)          \
-                                                    X(SQLEnableTrigger) X(SQLDisableTrigger) X(                \
-                                                        SQLAddSchema) X(SQLEnableFKConstraint)                 \
-                                                        X(SQLDisableFKConstraint) X(SQLEnableFKConstraints) X( \
-                                                            SQLDisableFKConstraints) X(SQLEnablePKConstraint)  \
-                                                            X(SQLDisablePKConstraint) X(                       \
-                                                                SQLEnablePKConstraints)                        \
-                                                                X(SQLDisablePKConstraints) X(                  \
-                                                                    SQLEnableUniqueConstraint)                 \
-                                                                    X(SQLDisableUniqueConstraint) X(           \
-                                                                        SQLEnableUniqueConstraints)            \
-                                                                        X(SQLDisableUniqueConstraints) X(      \
-                                                                            SQLEnableCheckConstraint)          \
-                                                                            X(SQLDisableCheckConstraint) X(    \
-                                                                                SQLEnableCheckConstraints)     \
-                                                                                X(SQLDisableCheckConstraints)  \
-                                                                                    X(SQLStartTransAction)     \
-                                                                                        X(SQLEndTransAction)
+// clang-format off
+#define TCRV_SQL_TEMPLATE_KEYS(X)       \
+    X(SQLCreateTable)                   \
+    X(SQLCreateColumn)                  \
+    X(SQLCreateIndex)                   \
+    X(SQLCreateCheckConstraint)         \
+    X(SQLCreateUniqueConstraint)        \
+    X(SQLCreatePKConstraint)            \
+    X(SQLCreateFKConstraint)            \
+    X(SQLCreateDefaultConstraint)       \
+    X(SQLCreateNotNullConstraint)       \
+    X(SQLIndexColumn)                   \
+    X(SQLCreateDomain)                  \
+    X(SQLCreateType)                    \
+    X(SQLCreateTrigger)                 \
+    X(SQLCreateSequence)                \
+    X(SQLCreateProcedure)               \
+    X(SQLCreateView)                    \
+    X(SQLCreateRule)                    \
+    X(SQLCreateTempTable)               \
+    X(SQLBeforeInsertData)              \
+    X(SQLAfterInsertData)               \
+    X(SQLCopyData)                      \
+    X(SQLCreateTempTableColumn)         \
+    X(SQLDropTable)                     \
+    X(SQLDropColumn)                    \
+    X(SQLDropConstraint)                \
+    X(SQLDropPKConstraint)              \
+    X(SQLDropFKConstraint)              \
+    X(SQLDropUniqueConstraint)          \
+    X(SQLDropCheckConstraint)           \
+    X(SQLDropNotNullConstraint)         \
+    X(SQLDropDefaultConstraint)         \
+    X(SQLDropIndex)                     \
+    X(SQLDropDomain)                    \
+    X(SQLDropType)                      \
+    X(SQLDropTrigger)                   \
+    X(SQLDropSequence)                  \
+    X(SQLDropProcedure)                 \
+    X(SQLDropRule)                      \
+    X(SQLDropView)                      \
+    X(SQLDropTableComment)              \
+    X(SQLDropColumnComment)             \
+    X(SQLAddColumn)                     \
+    X(SQLAddCheckConstraint)            \
+    X(SQLAddUniqueConstraint)           \
+    X(SQLAddPKConstraint)               \
+    X(SQLAddFKConstraint)               \
+    X(SQLAddDefaultConstraint)          \
+    X(SQLAddNotNullConstraint)          \
+    X(SQLAddColumnComment)              \
+    X(SQLAddTableComment)               \
+    X(SQLAddViewComment)                \
+    X(SQLAddProcedureComment)           \
+    X(SQLAddSequenceComment)            \
+    X(SQLAddRuleComment)                \
+    X(SQLModifyColumnDataType)          \
+    X(SQLModifyPosition)                \
+    X(SQLModifyColumn)                  \
+    X(SQLModifyColumnSetDefault)        \
+    X(SQLModifyColumnDropDefault)       \
+    X(SQLModifyColumnSetNotNull)        \
+    X(SQLModifyColumnDropNotNull)       \
+    X(SQLModifyDomainDataType)          \
+    X(SQLModifyDomainSetDefault)        \
+    X(SQLModifyDomainDropDefault)       \
+    X(SQLModifyDomainDropCheck)         \
+    X(SQLModifyDomainAddCheck)          \
+    X(SQLRenameTable)                   \
+    X(SQLRenameColumn)                  \
+    X(SQLRenameDomain)                  \
+    X(SQLModifyColumnComment)           \
+    X(SQLModifyTableComment)            \
+    X(SQLModifyViewComment)             \
+    X(SQLModifyProcedureComment)        \
+    X(SQLModifySequenceComment)         \
+    X(SQLModifyRuleComment)             \
+    X(SQLEnableTrigger)                 \
+    X(SQLDisableTrigger)                \
+    X(SQLAddSchema)                     \
+    X(SQLEnableFKConstraint)            \
+    X(SQLDisableFKConstraint)           \
+    X(SQLEnableFKConstraints)           \
+    X(SQLDisableFKConstraints)          \
+    X(SQLEnablePKConstraint)            \
+    X(SQLDisablePKConstraint)           \
+    X(SQLEnablePKConstraints)           \
+    X(SQLDisablePKConstraints)          \
+    X(SQLEnableUniqueConstraint)        \
+    X(SQLDisableUniqueConstraint)       \
+    X(SQLEnableUniqueConstraints)       \
+    X(SQLDisableUniqueConstraints)      \
+    X(SQLEnableCheckConstraint)         \
+    X(SQLDisableCheckConstraint)        \
+    X(SQLEnableCheckConstraints)        \
+    X(SQLDisableCheckConstraints)       \
+    X(SQLStartTransAction)              \
+    X(SQLEndTransAction)
+// clang-format on
 
 // A code key: its text as read and the text's ";"-separated parts.
 struct TCRVCodeList
