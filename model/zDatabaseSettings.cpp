@@ -98,7 +98,8 @@ QString StripIdentifierQuoteChars(const QString& Name)
     return RemoveIdentifierQuotes(Name);
 }
 
-QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimiter, const QString& EndDelimiter)
+QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimiter,
+                                 const QString& EndDelimiter)
 {
     if (Name.isEmpty())
         return QString();
@@ -217,8 +218,8 @@ bool TCRVDatabaseSettings::SupportsCheckConstraintNames() const
 bool TCRVDatabaseSettings::SupportsAnyConstraintOptions() const
 {
     return enablepkconstraintoptions || enablefkconstraintoptions || enablenotnullconstraintoptions ||
-           enabledefaultconstraintoptions || enableuniqueconstraintoptions || enablechecktableconstraintoptions ||
-           enablecheckcolumnconstraintoptions;
+           enabledefaultconstraintoptions || enableuniqueconstraintoptions ||
+           enablechecktableconstraintoptions || enablecheckcolumnconstraintoptions;
 }
 
 bool TCRVDatabaseSettings::SupportsAnyObjectComments() const
@@ -329,7 +330,8 @@ QString Format_RefIntSet(TCRVReferentialActionSet F)
     return RefIntActionsToText(F);
 }
 
-void Read_CodeList(const TCRVIniFile& Ini, const QString& S, const QString& K, const QString& D, TCRVCodeList& F)
+void Read_CodeList(const TCRVIniFile& Ini, const QString& S, const QString& K, const QString& D,
+                   TCRVCodeList& F)
 {
     F.Text = Ini.ReadString(S, K, D);
     F.Codes = SplitParts(F.Text);
@@ -456,7 +458,8 @@ const QString SqlCommandsSection = QStringLiteral("sqlcommands");
 QString TCRVDatabaseSettings::DefinitionFileName() const
 {
     if (!IsPlainFileName(DBID))
-        throw ECRVError(QStringLiteral("Invalid target DBMS id \"%1\": it cannot name a definition file.").arg(DBID));
+        throw ECRVError(
+            QStringLiteral("Invalid target DBMS id \"%1\": it cannot name a definition file.").arg(DBID));
     return DefinitionsFilePath(DBID + QStringLiteral(".def"));
 }
 
@@ -465,8 +468,8 @@ void TCRVDatabaseSettings::LoadFromDefinitionFile()
     redbparams.Clear();
     fedbparams.Clear();
     moddbparams.Clear();
-    for (TCRVCodeList* list : {&pkclustering, &idxordercodes, &idxcolumnordercodes, &idxtypecodes, &idxcasecodes,
-                               &idxcompressioncodes, &idxclustering})
+    for (TCRVCodeList* list : {&pkclustering, &idxordercodes, &idxcolumnordercodes, &idxtypecodes,
+                               &idxcasecodes, &idxcompressioncodes, &idxclustering})
         list->Codes.clear();
     for (QStringList* list : {&seqcyclecodes, &seqordercodes, &seqcachecodes, &seqintegertypes, &ruletypes,
                               &ReservedWords, &DefaultValueKeywords, &Keywords})
@@ -474,12 +477,13 @@ void TCRVDatabaseSettings::LoadFromDefinitionFile()
 
     const QString fileName = DefinitionFileName();
     if (!QFileInfo(fileName).isFile())
-        throw ECRVError(QStringLiteral("Database definition file \"%1.def\" not found. Project is based on a non "
-                                       "existing target DBMS. Did you remove a definition (*.def) file?")
-                            .arg(DBID));
+        throw ECRVError(
+            QStringLiteral("Database definition file \"%1.def\" not found. Project is based on a non "
+                           "existing target DBMS. Did you remove a definition (*.def) file?")
+                .arg(DBID));
     const TCRVIniFile ini(fileName);
 
-#define TCRV_READ_DEFINITION_KEY(Section, Key, Kind, Default)                                      \
+#define TCRV_READ_DEFINITION_KEY(Section, Key, Kind, Default)                                                \
     Read_##Kind(ini, QStringLiteral(#Section), QStringLiteral(#Key), QStringLiteral(Default), Key);
     TCRV_DEFINITION_KEYS(TCRV_READ_DEFINITION_KEY)
 #undef TCRV_READ_DEFINITION_KEY
@@ -499,24 +503,24 @@ void TCRVDatabaseSettings::SaveToDefinitionFile() const
     QString raw;
 
     // A key whose line already reads back to the value keeps its line as it is.
-#define TCRV_WRITE_DEFINITION_KEY(Section, Key, Kind, Default)                                     \
-    {                                                                                              \
-        const QString section = QStringLiteral(#Section);                                         \
-        const QString key = QStringLiteral(#Key);                                                 \
-        TCRVDefKey_##Kind inFile{};                                                                \
-        bool keep = false;                                                                         \
-        if (ini.ReadValue(section, key, raw)) {                                                    \
-            Read_##Kind(ini, section, key, QStringLiteral(Default), inFile);                       \
-            keep = SameValue(inFile, Key);                                                         \
-        }                                                                                          \
-        if (!keep)                                                                                 \
-            ini.WriteString(section, WrittenKeyName(key), Format_##Kind(Key));                     \
+#define TCRV_WRITE_DEFINITION_KEY(Section, Key, Kind, Default)                                               \
+    {                                                                                                        \
+        const QString section = QStringLiteral(#Section);                                                    \
+        const QString key = QStringLiteral(#Key);                                                            \
+        TCRVDefKey_##Kind inFile{};                                                                          \
+        bool keep = false;                                                                                   \
+        if (ini.ReadValue(section, key, raw)) {                                                              \
+            Read_##Kind(ini, section, key, QStringLiteral(Default), inFile);                                 \
+            keep = SameValue(inFile, Key);                                                                   \
+        }                                                                                                    \
+        if (!keep)                                                                                           \
+            ini.WriteString(section, WrittenKeyName(key), Format_##Kind(Key));                               \
     }
     TCRV_DEFINITION_KEYS(TCRV_WRITE_DEFINITION_KEY)
 #undef TCRV_WRITE_DEFINITION_KEY
 
-#define TCRV_WRITE_SQL_TEMPLATE(Key)                                                               \
-    if (!ini.ReadValue(SqlCommandsSection, QStringLiteral(#Key), raw) || raw != Key)               \
+#define TCRV_WRITE_SQL_TEMPLATE(Key)                                                                         \
+    if (!ini.ReadValue(SqlCommandsSection, QStringLiteral(#Key), raw) || raw != Key)                         \
         ini.WriteString(SqlCommandsSection, QStringLiteral(#Key), Key);
     TCRV_SQL_TEMPLATE_KEYS(TCRV_WRITE_SQL_TEMPLATE)
 #undef TCRV_WRITE_SQL_TEMPLATE
@@ -566,7 +570,8 @@ void ParseParameterGroups(QStringList& Lines, const QString& Text)
                 continue;
             item.replace(tag, groups[g]);
             Lines.append(QStringLiteral("GRP") + item);
-            const QStringList alternatives = Between(item, "(("_L1, ")"_L1).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+            const QStringList alternatives =
+                Between(item, "(("_L1, ")"_L1).split(QLatin1Char('|'), Qt::SkipEmptyParts);
             const QString head = item.left(item.indexOf(QLatin1Char('=')) + 1);
             Lines.append(alternatives.isEmpty() ? head : head + alternatives.first());
             const QString lists = Between(item, ")("_L1, "))"_L1);
@@ -588,24 +593,23 @@ struct TParameterCaption
     QLatin1StringView Caption;
 };
 
-const TParameterCaption ParameterCaptions[] = {
-    {"SERVERNAME"_L1, "Server name"_L1},
-    {"CONFIGFILE"_L1, "Configuration file"_L1},
-    {"DATABASENAME"_L1, "Database name"_L1},
-    {"HOST"_L1, "Host"_L1},
-    {"PORT"_L1, "Port"_L1},
-    {"AUTHENTICATIONMODE"_L1, "Authentication mode"_L1},
-    {"TNSNAME"_L1, "TNS name"_L1},
-    {"DATABASEDIRECTORY"_L1, "Database directory"_L1},
-    {"DATABASEFILE"_L1, "Database file"_L1},
-    {"USERNAME"_L1, "User name"_L1},
-    {"PASSWORD"_L1, "Password"_L1},
-    {"FILTERBYOWNER"_L1, "Filter by owner"_L1},
-    {"SCHEMANAME"_L1, "Schema/owner"_L1},
-    {"SQLCREATEFILE"_L1, "SQL create file"_L1},
-    {"SQLDROPFILE"_L1, "SQL drop file"_L1},
-    {"SQLMODIFYFILE"_L1, "SQL modify file"_L1},
-    {"CONNECTIONTYPE"_L1, "Connection type"_L1}};
+const TParameterCaption ParameterCaptions[] = {{"SERVERNAME"_L1, "Server name"_L1},
+                                               {"CONFIGFILE"_L1, "Configuration file"_L1},
+                                               {"DATABASENAME"_L1, "Database name"_L1},
+                                               {"HOST"_L1, "Host"_L1},
+                                               {"PORT"_L1, "Port"_L1},
+                                               {"AUTHENTICATIONMODE"_L1, "Authentication mode"_L1},
+                                               {"TNSNAME"_L1, "TNS name"_L1},
+                                               {"DATABASEDIRECTORY"_L1, "Database directory"_L1},
+                                               {"DATABASEFILE"_L1, "Database file"_L1},
+                                               {"USERNAME"_L1, "User name"_L1},
+                                               {"PASSWORD"_L1, "Password"_L1},
+                                               {"FILTERBYOWNER"_L1, "Filter by owner"_L1},
+                                               {"SCHEMANAME"_L1, "Schema/owner"_L1},
+                                               {"SQLCREATEFILE"_L1, "SQL create file"_L1},
+                                               {"SQLDROPFILE"_L1, "SQL drop file"_L1},
+                                               {"SQLMODIFYFILE"_L1, "SQL modify file"_L1},
+                                               {"CONNECTIONTYPE"_L1, "Connection type"_L1}};
 
 } // namespace
 
@@ -655,7 +659,8 @@ QString DescribeConnection(const QString& DriverName, const TCRVSettingsList& Pa
     return r;
 }
 
-int CollectGenerationOutputFiles(const TCRVSettingsList& Names, const TCRVSettingsList& Values, QStringList& Files)
+int CollectGenerationOutputFiles(const TCRVSettingsList& Names, const TCRVSettingsList& Values,
+                                 QStringList& Files)
 {
     static const QStringList fileKeys = {QStringLiteral("SQLCREATEFILE"), QStringLiteral("SQLMODIFYFILE"),
                                          QStringLiteral("SQLDROPFILE"), QStringLiteral("DATABASEFILE")};

@@ -55,8 +55,8 @@ bool IsPlainFileName(const QString& Name)
     if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String(".."))
         return false;
     for (const QChar c : Name)
-        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') && c != QLatin1Char('.') &&
-            c != QLatin1Char(' '))
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') &&
+            c != QLatin1Char('.') && c != QLatin1Char(' '))
             return false;
     return true;
 }

@@ -51,11 +51,11 @@ private:
     };
     struct Section
     {
-        int Header = -1;     // line of "[name]", -1 for a section added by a write
-        int LastEntry = -1;  // line after which new keys go
+        int Header = -1;          // line of "[name]", -1 for a section added by a write
+        int LastEntry = -1;       // line after which new keys go
         QHash<QString, int> Keys; // folded key -> line (lines of Added: -2 - index)
         QString Name;
-        QStringList Added;   // lines of a section added by a write
+        QStringList Added; // lines of a section added by a write
     };
 
     static QString Fold(const QString& Name);
@@ -63,8 +63,8 @@ private:
     QString DefaultEol() const;
 
     std::vector<Line> m_Lines;
-    std::vector<Section> m_Sections;       // first occurrences, in file order, then added ones
-    QHash<QString, int> m_SectionIndex;    // folded name -> index into m_Sections
-    QHash<QString, QString> m_Values;      // folded section + "\n" + folded key -> value
+    std::vector<Section> m_Sections;    // first occurrences, in file order, then added ones
+    QHash<QString, int> m_SectionIndex; // folded name -> index into m_Sections
+    QHash<QString, QString> m_Values;   // folded section + "\n" + folded key -> value
     bool m_Bom = false;
 };

@@ -8,7 +8,8 @@
 
 using TCRVObjectKind = quint8;
 
-enum : TCRVObjectKind {
+enum : TCRVObjectKind
+{
     okNone = 0,
     okEntity = 1,
     okTextArea = 2,
@@ -85,10 +86,18 @@ using TCRVReferentialActionSet = TCRVSmallSet;
 extern const QLatin1StringView RelationshipTypeNames[4];
 extern const QLatin1StringView CardinalityNames[5];
 
-enum : int { raNone = 0, raRestrict = 1, raCascade = 2, raSetNull = 3, raSetDefault = 4 };
+enum : int
+{
+    raNone = 0,
+    raRestrict = 1,
+    raCascade = 2,
+    raSetNull = 3,
+    raSetDefault = 4
+};
 extern const QLatin1StringView ReferentialActionNames[5];
 
-enum : int {
+enum : int
+{
     dtgUnknown = 0,
     dtgExactNumeric = 1,
     dtgApproximateNumeric = 2,
@@ -104,12 +113,23 @@ enum : int {
 inline constexpr int DataTypeGroupCount = 11;
 extern const QLatin1StringView DataTypeGroupNames[DataTypeGroupCount];
 
-enum : int { ttSQL = 0, ttDatabaseIndependent = 10 };
+enum : int
+{
+    ttSQL = 0,
+    ttDatabaseIndependent = 10
+};
 inline constexpr int TargetTypeCount = 11;
 extern const QLatin1StringView TargetTypeNames[TargetTypeCount];
 
 using TCRVMessageKind = quint8;
-enum : TCRVMessageKind { mkFound = 0, mkHint = 1, mkWarning = 2, mkError = 3, mkInfo = 4 };
+enum : TCRVMessageKind
+{
+    mkFound = 0,
+    mkHint = 1,
+    mkWarning = 2,
+    mkError = 3,
+    mkInfo = 4
+};
 extern const QLatin1StringView MessageKindNames[5];
 
 extern const QLatin1StringView NameConflictResolutionNames[2];

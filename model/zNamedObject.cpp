@@ -29,9 +29,14 @@ std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObj
 
 TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 {
-    // Walks the tags once, keeping the names of the open elements; an element that opens while
-    // none is open is one of the object's own.
-    QStringList open;
+    // Walks the tags once, keeping the open elements; an element that opens while none is open
+    // is one of the object's own, and ends where the element that opened it is closed.
+    struct Open
+    {
+        QString Tag;
+        qsizetype Own; // index of an own element in the list of its tag, else -1
+    };
+    QList<Open> open;
     const qsizetype n = XML.size();
     for (qsizetype lt = XML.indexOf(QLatin1Char('<')); lt >= 0 && lt < n; lt = XML.indexOf(QLatin1Char('<'), lt + 1)) {
         const qsizetype gt = XML.indexOf(QLatin1Char('>'), lt + 1);
@@ -39,41 +44,56 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
             break;
         const QString tag = AsciiUpper(XML.mid(lt + 1, gt - lt - 1));
         if (tag.startsWith(QLatin1Char('/'))) {
-            const qsizetype at = open.lastIndexOf(tag.mid(1));
-            if (at >= 0)
+            qsizetype at = open.size() - 1;
+            while (at >= 0 && open[at].Tag != QStringView(tag).mid(1))
+                --at;
+            if (at >= 0) {
+                if (open[at].Own >= 0)
+                    m_Elements[open[at].Tag][open[at].Own].ContentEnd = lt;
                 open.resize(at);
+            }
         } else if (!tag.isEmpty()) {
-            if (open.isEmpty() && !m_Starts.contains(tag))
-                m_Starts.insert(tag, int(lt));
-            open.append(tag);
+            qsizetype own = -1;
+            if (open.isEmpty()) {
+                QList<Element>& list = m_Elements[tag];
+                own = list.size();
+                list.append(Element{gt + 1, -1});
+            }
+            open.append(Open{tag, own});
         }
         lt = gt;
     }
 }
 
+QString TCRVOwnXMLElements::Content(const Element& E) const
+{
+    if (E.ContentEnd < 0)
+        return QString();
+    return TrimmedContent(m_XML, E.ContentBegin, E.ContentEnd);
+}
+
 bool TCRVOwnXMLElements::Contains(const QString& Tag) const
 {
-    return m_Starts.contains(AsciiUpper(Tag));
+    return m_Elements.contains(AsciiUpper(Tag));
 }
 
 QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) const
 {
-    int position = m_Starts.value(AsciiUpper(Tag), -1);
-    if (position < 0)
-        return Default;
-    QString content;
-    ExtractXMLElement(Tag, position, m_XML, content, Default);
-    return content;
+    const auto it = m_Elements.constFind(AsciiUpper(Tag));
+    return it == m_Elements.constEnd() ? Default : Content(it->first());
 }
 
 QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
 {
-    int position = m_Starts.value(AsciiUpper(Tag), -1);
-    if (position < 0)
-        return DecodeXMLText(Default);
-    QString value;
-    ReadXMLElement(Tag, position, m_XML, value, Default);
-    return value;
+    return DecodeXMLText(Raw(Tag, Default));
+}
+
+QStringList TCRVOwnXMLElements::All(const QString& Tag) const
+{
+    QStringList contents;
+    for (const Element& e : m_Elements.value(AsciiUpper(Tag)))
+        contents.append(Content(e));
+    return contents;
 }
 
 // ---- TCRVNamedObject
@@ -122,7 +142,8 @@ void TCRVNamedObject::SetID(qint32 Value)
     m_ID = Value;
 }
 
-void TCRVNamedObject::ReportMessage(TCRVMessageKind Kind, const QString& Text, const TCRVMessageEvent& Handler)
+void TCRVNamedObject::ReportMessage(TCRVMessageKind Kind, const QString& Text,
+                                    const TCRVMessageEvent& Handler)
 {
     if (Handler)
         Handler(this, Kind, this, Text);
@@ -402,7 +423,8 @@ bool TCRVNamedObjectsList::NameExists(const QString& Text) const
     return FindByName(Text) != nullptr;
 }
 
-TCRVNamedObject* TCRVNamedObjectsList::FindByClassAndName(const TCRVNamedObjectClass& Class, const QString& Text) const
+TCRVNamedObject* TCRVNamedObjectsList::FindByClassAndName(const TCRVNamedObjectClass& Class,
+                                                          const QString& Text) const
 {
     for (TCRVNamedObject* item : m_Items)
         if (Class.IsInstance(item) && SameText(item->GetName(), Text))
@@ -490,7 +512,8 @@ bool TCRVNamedObjectsList::IsIDUnique(qint32 Value, const TCRVNamedObject* Ignor
     return true;
 }
 
-QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNumber, const TCRVNamedObject* Ignore) const
+QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNumber,
+                                             const TCRVNamedObject* Ignore) const
 {
     int counter = AlwaysNumber ? 1 : 0;
     QString text = AlwaysNumber ? Base + QLatin1Char('1') : Base;
@@ -520,7 +543,8 @@ void TCRVNamedObjectsList::AddNamesTo(QStringList& Strings) const
         Strings.append(item->GetName());
 }
 
-void TCRVNamedObjectsList::CollectOfClass(const TCRVNamedObjectClass& Class, QList<TCRVNamedObject*>& Target) const
+void TCRVNamedObjectsList::CollectOfClass(const TCRVNamedObjectClass& Class,
+                                          QList<TCRVNamedObject*>& Target) const
 {
     for (TCRVNamedObject* item : m_Items)
         if (Class.IsInstance(item))
@@ -529,7 +553,8 @@ void TCRVNamedObjectsList::CollectOfClass(const TCRVNamedObjectClass& Class, QLi
 
 int TCRVNamedObjectsList::CountOfClass(const TCRVNamedObjectClass& Class) const
 {
-    return int(std::count_if(m_Items.begin(), m_Items.end(), [&](TCRVNamedObject* Item) { return Class.IsInstance(Item); }));
+    return int(std::count_if(m_Items.begin(), m_Items.end(),
+                             [&](TCRVNamedObject* Item) { return Class.IsInstance(Item); }));
 }
 
 TCRVNamedObject* TCRVNamedObjectsList::FindFirstOfClass(const TCRVNamedObjectClass& Class) const
@@ -572,7 +597,8 @@ void TCRVNamedObjectsList::CollectSelected(QList<TCRVNamedObject*>& Target) cons
 
 int TCRVNamedObjectsList::SelectedCount() const
 {
-    return int(std::count_if(m_Items.begin(), m_Items.end(), [](TCRVNamedObject* Item) { return Item->Selected; }));
+    return int(
+        std::count_if(m_Items.begin(), m_Items.end(), [](TCRVNamedObject* Item) { return Item->Selected; }));
 }
 
 void TCRVNamedObjectsList::SortByName()
@@ -594,8 +620,7 @@ void TCRVNamedObjectsList::SortByNameSelection()
 
 namespace {
 
-template <typename TKey>
-void SelectionSortAscending(QList<TCRVNamedObject*>& Items, TKey Key)
+template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& Items, TKey Key)
 {
     for (qsizetype i = 0; i < Items.size(); ++i) {
         qsizetype candidate = i;
@@ -648,7 +673,8 @@ bool IsConnectionEnd(const TCRVNamedObject* Item, qint32 ID, bool AtParent, bool
 
 // The first object of Items, other than Except and not being deleted, that Test picks.
 template <typename TTest>
-TCRVNamedObject* FirstToDelete(const QList<TCRVNamedObject*>& Items, const TCRVNamedObject* Except, TTest Test)
+TCRVNamedObject* FirstToDelete(const QList<TCRVNamedObject*>& Items, const TCRVNamedObject* Except,
+                               TTest Test)
 {
     for (TCRVNamedObject* item : Items)
         if (item != Except && !item->Deleting && Test(item))
@@ -676,15 +702,15 @@ void TCRVNamedObjectsList::DeleteObject(TCRVNamedObject* Item)
 
     // Connections that end at the item. One that is being deleted already is left to the delete
     // that runs for it, so connections that end at each other cannot recurse for ever.
-    while (TCRVNamedObject* c = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
-               return IsConnectionEnd(X, id, true, true);
-           }))
+    while (TCRVNamedObject* c = FirstToDelete(
+               m_Items, Item, [&](TCRVNamedObject* X) { return IsConnectionEnd(X, id, true, true); }))
         DeleteObject(c);
 
     const std::unique_ptr<TCRVNamedObject> owned = Extract(Item);
     ObjectRemoved(Item);
 
-    while (TCRVNamedObject* a = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
+    while (TCRVNamedObject* a =
+               FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
         DeleteObject(a);
     while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
                return X->NeedsParentConnection && !HasConnectionAt(m_Items, X->ID(), true);

@@ -30,7 +30,8 @@ using TCRVMessageEvent =
     std::function<void(TCRVObject* Sender, TCRVMessageKind Kind, TCRVNamedObject* Item, const QString& Text)>;
 
 // Answers of GetPropertySupport.
-enum : quint8 {
+enum : quint8
+{
     psApplies = 0,       // the property applies
     psNotApplicable = 1, // the target knows it, but not for the object in its current state (read-only)
     psNotSupported = 2   // the target does not support it (hidden)
@@ -44,8 +45,7 @@ struct TCRVNamedObjectClass
     bool (*IsInstance)(const TCRVNamedObject* Object);
 };
 
-template <class T>
-const TCRVNamedObjectClass& ClassOf();
+template <class T> const TCRVNamedObjectClass& ClassOf();
 
 // A new object of Class; throws ECRVError for a class that is never created by itself.
 std::unique_ptr<TCRVNamedObject> CreateObjectOfClass(const TCRVNamedObjectClass& Class, TCRVObject* Owner);
@@ -54,20 +54,31 @@ std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObj
 
 // The elements at the top level of an object's XML text. Elements inside nested blocks (an
 // entity's attributes, a relationship's key pairs, the extra properties) are not the object's
-// own and are never found here. The text is scanned once.
+// own and are never found here. The text is scanned once; an element ends at the closing tag
+// that balances it, so a nested element of the same tag does not cut it short.
 class TCRVOwnXMLElements
 {
 public:
     explicit TCRVOwnXMLElements(const QString& XML);
     bool Contains(const QString& Tag) const;
-    // The still escaped content of the first own element of Tag; Default when there is none.
+    // The still escaped content of the first own element of Tag, without the line breaks at its
+    // ends; Default when there is none, empty when it is not closed.
     QString Raw(const QString& Tag, const QString& Default) const;
     // Raw, decoded.
     QString Value(const QString& Tag, const QString& Default) const;
+    // The raw contents of every own element of Tag, in document order.
+    QStringList All(const QString& Tag) const;
 
 private:
+    struct Element
+    {
+        qsizetype ContentBegin = 0;
+        qsizetype ContentEnd = -1; // -1 while not closed
+    };
+    QString Content(const Element& E) const;
+
     QString m_XML;
-    QHash<QString, int> m_Starts; // upper-case tag -> position of its first own element
+    QHash<QString, QList<Element>> m_Elements; // upper-case tag -> its own elements in order
 };
 
 // The root class of every item of a model and of other named items of the program.
@@ -146,8 +157,7 @@ private:
     void StoreNameText(QString& Field, const QString& Text);
 };
 
-template <class T>
-const TCRVNamedObjectClass& ClassOf()
+template <class T> const TCRVNamedObjectClass& ClassOf()
 {
     static_assert(std::is_base_of_v<TCRVNamedObject, T>);
     static const TCRVNamedObjectClass c = {
@@ -186,8 +196,7 @@ public:
     int IndexOf(const TCRVNamedObject* Item) const;
 
     // Owning lists take items by unique_ptr, reference lists by pointer.
-    template <class T>
-    T* Add(std::unique_ptr<T> Item)
+    template <class T> T* Add(std::unique_ptr<T> Item)
     {
         T* raw = Item.get();
         Insert(Count(), std::unique_ptr<TCRVNamedObject>(std::move(Item)));

@@ -45,7 +45,8 @@ int TypeGroupFromText(const QString& Text)
 
 namespace {
 
-enum TPlaceholder {
+enum TPlaceholder
+{
     phItems,
     phPrecision,
     phLength,
@@ -65,10 +66,14 @@ enum TPlaceholder {
 };
 
 // In the order of replacement: a longer placeholder comes before the shorter one it begins with.
-const QLatin1StringView PlaceholderTexts[phCount] = {
-    "%ITEMS"_L1,   "%P"_L1,        "%L"_L1,        "%SEGMENTSIZE"_L1,     "%DTOPT"_L1,
-    "%ARRAYOPTIONS"_L1, "%SUBTYPE"_L1, "%S"_L1,    "%I"_L1,               "%UNSIGNED"_L1,
-    "%ZEROFILL"_L1, "%ALLOWZEROLENGTH"_L1, "%EXPRESSION"_L1, "%CHARACTERSET"_L1, "%COLLATION"_L1};
+const QLatin1StringView PlaceholderTexts[phCount] = {"%ITEMS"_L1,      "%P"_L1,
+                                                     "%L"_L1,          "%SEGMENTSIZE"_L1,
+                                                     "%DTOPT"_L1,      "%ARRAYOPTIONS"_L1,
+                                                     "%SUBTYPE"_L1,    "%S"_L1,
+                                                     "%I"_L1,          "%UNSIGNED"_L1,
+                                                     "%ZEROFILL"_L1,   "%ALLOWZEROLENGTH"_L1,
+                                                     "%EXPRESSION"_L1, "%CHARACTERSET"_L1,
+                                                     "%COLLATION"_L1};
 
 // The placeholder that begins at Pos, or phCount.
 int PlaceholderAt(const QString& Text, qsizetype Pos, Qt::CaseSensitivity Cs)
@@ -82,44 +87,76 @@ int PlaceholderAt(const QString& Text, qsizetype Pos, Qt::CaseSensitivity Cs)
 bool HasValue(int Placeholder, const TDataTypeValues& V)
 {
     switch (Placeholder) {
-    case phItems: return !V.Items.isEmpty();
-    case phPrecision: return V.Precision >= 1;
-    case phLength: return V.Length != QLatin1String("0") && !TrimControl(V.Length).isEmpty();
-    case phSegmentSize: return !V.SegmentSize.isEmpty();
-    case phDTOptions: return !V.DTOptions.isEmpty();
-    case phArrayOptions: return !V.ArrayOptions.isEmpty();
-    case phSubType: return !V.SubType.isEmpty();
-    case phSeed: return V.Seed != 0;
-    case phIncrement: return V.Increment != 0;
-    case phUnsigned: return V.Unsigned;
-    case phZeroFill: return V.ZeroFill;
-    case phAllowZeroLength: return V.AllowZeroLength;
-    case phExpression: return !V.Expression.isEmpty();
-    case phCharacterSet: return !V.CharacterSet.isEmpty();
-    case phCollation: return !V.Collation.isEmpty();
-    default: return false;
+    case phItems:
+        return !V.Items.isEmpty();
+    case phPrecision:
+        return V.Precision >= 1;
+    case phLength:
+        return V.Length != QLatin1String("0") && !TrimControl(V.Length).isEmpty();
+    case phSegmentSize:
+        return !V.SegmentSize.isEmpty();
+    case phDTOptions:
+        return !V.DTOptions.isEmpty();
+    case phArrayOptions:
+        return !V.ArrayOptions.isEmpty();
+    case phSubType:
+        return !V.SubType.isEmpty();
+    case phSeed:
+        return V.Seed != 0;
+    case phIncrement:
+        return V.Increment != 0;
+    case phUnsigned:
+        return V.Unsigned;
+    case phZeroFill:
+        return V.ZeroFill;
+    case phAllowZeroLength:
+        return V.AllowZeroLength;
+    case phExpression:
+        return !V.Expression.isEmpty();
+    case phCharacterSet:
+        return !V.CharacterSet.isEmpty();
+    case phCollation:
+        return !V.Collation.isEmpty();
+    default:
+        return false;
     }
 }
 
 QString ValueOf(int Placeholder, const TDataTypeValues& V)
 {
     switch (Placeholder) {
-    case phItems: return V.Items;
-    case phPrecision: return QString::number(V.Precision);
-    case phLength: return V.Length;
-    case phSegmentSize: return QStringLiteral("SEGMENT SIZE ") + V.SegmentSize;
-    case phDTOptions: return V.DTOptions;
-    case phArrayOptions: return V.ArrayOptions;
-    case phSubType: return QStringLiteral("SUB_TYPE ") + V.SubType;
-    case phSeed: return QString::number(V.Seed);
-    case phIncrement: return QString::number(V.Increment);
-    case phUnsigned: return QStringLiteral("UNSIGNED");
-    case phZeroFill: return QStringLiteral("ZEROFILL");
-    case phAllowZeroLength: return QStringLiteral("True");
-    case phExpression: return V.Expression;
-    case phCharacterSet: return QStringLiteral("CHARACTER SET ") + V.CharacterSet;
-    case phCollation: return QStringLiteral("COLLATE ") + V.Collation;
-    default: return QString();
+    case phItems:
+        return V.Items;
+    case phPrecision:
+        return QString::number(V.Precision);
+    case phLength:
+        return V.Length;
+    case phSegmentSize:
+        return QStringLiteral("SEGMENT SIZE ") + V.SegmentSize;
+    case phDTOptions:
+        return V.DTOptions;
+    case phArrayOptions:
+        return V.ArrayOptions;
+    case phSubType:
+        return QStringLiteral("SUB_TYPE ") + V.SubType;
+    case phSeed:
+        return QString::number(V.Seed);
+    case phIncrement:
+        return QString::number(V.Increment);
+    case phUnsigned:
+        return QStringLiteral("UNSIGNED");
+    case phZeroFill:
+        return QStringLiteral("ZEROFILL");
+    case phAllowZeroLength:
+        return QStringLiteral("True");
+    case phExpression:
+        return V.Expression;
+    case phCharacterSet:
+        return QStringLiteral("CHARACTER SET ") + V.CharacterSet;
+    case phCollation:
+        return QStringLiteral("COLLATE ") + V.Collation;
+    default:
+        return QString();
     }
 }
 
@@ -578,9 +615,10 @@ QString TSLDatatypes::GetListNamesText(bool All) const
 QString TSLDatatypes::GetDataTypeXML(int Index) const
 {
     const TDefRec r = GetRecord(Index);
-    return MakeXMLBlock(QStringLiteral("DATATYPEDEF"), MakeXMLElement(QStringLiteral("LISTNAME"), r.ListName) +
-                                                           MakeXMLElement(QStringLiteral("PHYSNAME"), r.PhysName) +
-                                                           MakeXMLElement(QStringLiteral("TYPEGROUP"), r.TypeGroup));
+    return MakeXMLBlock(QStringLiteral("DATATYPEDEF"),
+                        MakeXMLElement(QStringLiteral("LISTNAME"), r.ListName) +
+                            MakeXMLElement(QStringLiteral("PHYSNAME"), r.PhysName) +
+                            MakeXMLElement(QStringLiteral("TYPEGROUP"), r.TypeGroup));
 }
 
 QString TSLDatatypes::GetAllDataTypesXML() const
@@ -684,7 +722,8 @@ QString TSLDatatypes::BuildAutoNumberClause(bool AutoNumber, const QString& List
     if (!AutoNumber || i < 0 || i >= m_Lines.size())
         return QString();
     const TDefRec r = ParseDataTypeLine(m_Lines[i]);
-    return TrimControl(r.PhysAutoNumber).isEmpty() ? QString() : FillDataTypeTemplate(r.PhysAutoNumber, Values, false);
+    return TrimControl(r.PhysAutoNumber).isEmpty() ? QString()
+                                                   : FillDataTypeTemplate(r.PhysAutoNumber, Values, false);
 }
 
 QString TSLDatatypes::BuildPhysicalTypeName(const QString& ListName, const TDataTypeValues& Values) const
@@ -869,7 +908,8 @@ QString TSLDataTypeConversionRules::ConvertLength(const QString& Length, const Q
 
 bool TSLDataTypeConversionRules::ConvertDataType(const QString& SourceType, const QString& Length,
                                                  qint32 Precision, QString& DestinationType,
-                                                 QString& DestinationLength, qint32& DestinationPrecision) const
+                                                 QString& DestinationLength,
+                                                 qint32& DestinationPrecision) const
 {
     DestinationType = SourceType;
     DestinationLength = Length;
@@ -884,7 +924,8 @@ bool TSLDataTypeConversionRules::ConvertDataType(const QString& SourceType, cons
             match = r.FromText.compare(Length, Qt::CaseInsensitive) == 0 || r.FromText.isEmpty();
         } else if (ContainsOnlyDigits(r.FromText)) {
             if (r.From >= 0 && r.To >= 0)
-                match = (r.From <= l && l <= r.To) || (r.From == 0 && r.To == 0) || (r.To == 0 && l >= r.From);
+                match =
+                    (r.From <= l && l <= r.To) || (r.From == 0 && r.To == 0) || (r.To == 0 && l >= r.From);
             else
                 match = r.From >= 0 && l >= r.From;
         }
@@ -901,8 +942,9 @@ bool TSLDataTypeConversionRules::ConvertDataType(const QString& SourceType, cons
 void TSLFunctionConversionRules::LoadRulesForSource(const QString& FileName, const QString& SourceDBID)
 {
     // A rule without a source function would be a prefix of every expression.
-    m_Lines = LoadRuleLines(FileName, SourceDBID,
-                            [](const QStringList& F) { return F.size() < 2 || !TrimControl(F[1]).isEmpty(); });
+    m_Lines = LoadRuleLines(FileName, SourceDBID, [](const QStringList& F) {
+        return F.size() < 2 || !TrimControl(F[1]).isEmpty();
+    });
 }
 
 namespace {

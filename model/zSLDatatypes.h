@@ -32,7 +32,8 @@ struct TDefRec
 };
 
 // Capability bits of a data type (what its templates take); bits 8 and 9 are never set.
-enum : int {
+enum : int
+{
     dcLength = 0,
     dcPrecision = 1,
     dcZeroFill = 2,
@@ -133,8 +134,10 @@ public:
     static bool GetDataTypeFamily(const QString& Name, QStringList& List);
 
     // Empty texts for an unknown list name.
-    QString BuildPhysicalDataType(bool AutoNumber, const QString& ListName, const TDataTypeValues& Values) const;
-    QString BuildAutoNumberClause(bool AutoNumber, const QString& ListName, const TDataTypeValues& Values) const;
+    QString BuildPhysicalDataType(bool AutoNumber, const QString& ListName,
+                                  const TDataTypeValues& Values) const;
+    QString BuildAutoNumberClause(bool AutoNumber, const QString& ListName,
+                                  const TDataTypeValues& Values) const;
     QString BuildPhysicalTypeName(const QString& ListName, const TDataTypeValues& Values) const;
 
 private:
@@ -161,7 +164,8 @@ public:
     // Keeps the rules of SourceDBID, sorted; throws ECRVError when the file cannot be read.
     void LoadRulesForSource(const QString& FileName, const QString& SourceDBID);
     bool ConvertDataType(const QString& SourceType, const QString& Length, qint32 Precision,
-                         QString& DestinationType, QString& DestinationLength, qint32& DestinationPrecision) const;
+                         QString& DestinationType, QString& DestinationLength,
+                         qint32& DestinationPrecision) const;
 
     static int CompareConversionRules(const QString& A, const QString& B);
     void SortConversionRules();

@@ -43,8 +43,10 @@ void TTargetDatabases::LoadDefinitions()
             ini.ReadString(general, QStringLiteral("targettype"), QStringLiteral("SQL")),
             BoolToZeroOne(ini.ReadBool(QStringLiteral("reverseengineering"),
                                        QStringLiteral("RENativeImporterAvailable"), false)),
-            BoolToZeroOne(ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatemodel"), false)),
-            BoolToZeroOne(ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatedatabase"), false))};
+            BoolToZeroOne(
+                ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatemodel"), false)),
+            BoolToZeroOne(
+                ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatedatabase"), false))};
         m_Entries.append(JoinStrings(parts, QStringLiteral(";")));
     }
 }

@@ -31,7 +31,8 @@ struct Converted
     qint32 Precision;
 };
 
-Converted Convert(const TSLDataTypeConversionRules& Rules, const char* Type, const char* Length, qint32 Precision)
+Converted Convert(const TSLDataTypeConversionRules& Rules, const char* Type, const char* Length,
+                  qint32 Precision)
 {
     Converted c;
     c.Done = Rules.ConvertDataType(S(Type), S(Length), Precision, c.Type, c.Length, c.Precision);
@@ -83,7 +84,7 @@ TEST(DataTypeConversion, TheFixtureRules)
                           {"NUMBER", "5", 2, true, "INTEGER", "0", 0},
                           {"NUMBER", "12", 3, true, "NUMERIC", "14", 2},
                           {"MONEY", "20", 0, true, "NUMERIC", "24", 4}, // +PREC with the new precision
-                          {"IMAGE", "0", 0, false, "IMAGE", "0", 0}};    // no destination: never applies
+                          {"IMAGE", "0", 0, false, "IMAGE", "0", 0}};   // no destination: never applies
     for (const Case& c : cases) {
         const Converted r = Convert(rules, c.Type, c.Length, c.Precision);
         EXPECT_EQ(r.Done, c.Done) << c.Type << " " << c.Length;
@@ -103,7 +104,8 @@ TEST(DataTypeConversion, LengthAndPrecisionConversions)
     EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("20"), S("-5"), 0), S("15"));
     EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("20"), S("+PREC"), 2), S("22"));
     EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("20"), S("+prec"), 2), S("22"));
-    EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("MAX"), S("+10"), 0), S("MAX")); // nothing to add to
+    EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("MAX"), S("+10"), 0),
+              S("MAX")); // nothing to add to
     EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("20"), S("MAX"), 0), S("MAX"));
     EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("20"), S("+X"), 0), S("+X"));
     EXPECT_EQ(TSLDataTypeConversionRules::ConvertLength(S("20"), QString(), 0), S("20"));

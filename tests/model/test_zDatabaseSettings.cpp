@@ -64,21 +64,22 @@ TEST(TargetDefinition, ReadsTheTestTarget)
     EXPECT_EQ(d.idxcasecodes.Codes, QStringList());
     EXPECT_EQ(d.seqintegertypes, (QStringList{S("SMALLINT"), S("INTEGER"), S("BIGINT")}));
     EXPECT_EQ(d.ruletypes, (QStringList{S("INSTEAD"), S("ALSO")}));
-    EXPECT_EQ(d.autonumbertriggertemplate,
-              S("CREATE TRIGGER %triggername% BEFORE INSERT ON %tablename%\r\nFOR EACH ROW EXECUTE PROCEDURE %procname%()"));
+    EXPECT_EQ(d.autonumbertriggertemplate, S("CREATE TRIGGER %triggername% BEFORE INSERT ON "
+                                             "%tablename%\r\nFOR EACH ROW EXECUTE PROCEDURE %procname%()"));
     EXPECT_EQ(d.refintondelete, SetOf({0, 1, 2, 3, 4}));
     EXPECT_EQ(d.refintonupdate, SetOf({0, 1, 2}));
-    EXPECT_EQ(Entries(d.fedbparams), (QStringList{S("SQLCREATEFILE=create.sql"), S("SQLDROPFILE=drop.sql"),
-                                                  S("DATABASENAME=")}));
+    EXPECT_EQ(Entries(d.fedbparams),
+              (QStringList{S("SQLCREATEFILE=create.sql"), S("SQLDROPFILE=drop.sql"), S("DATABASENAME=")}));
     EXPECT_EQ(Entries(d.redbparams),
               (QStringList{S("GRPCONNECTIONTYPE=((Direct|Client)(HOST=localhost;PORT=5432|SERVICENAME=))"),
                            S("CONNECTIONTYPE=Direct"), S("HOST=localhost"), S("PORT=5432"), S("SERVICENAME="),
                            S("DATABASENAME="), S("USERNAME="), S("PASSWORD=")}));
 
-    EXPECT_EQ(d.SQLCopyData,
-              S("INSERT INTO %tablename% (%columnlist%) SELECT %columnlist% FROM %temptablename% WHERE a=b; -- keeps \"=\" and \";\""));
-    EXPECT_EQ(d.SQLCreateTable, S("CREATE TABLE %tablename% (#13#10%columns%{,#13#10  %pkconstraint%}{,#13#10  "
-                                  "%tableconstraints%}#13#10)%terminator%")); // templates are held as written
+    EXPECT_EQ(d.SQLCopyData, S("INSERT INTO %tablename% (%columnlist%) SELECT %columnlist% FROM "
+                               "%temptablename% WHERE a=b; -- keeps \"=\" and \";\""));
+    EXPECT_EQ(d.SQLCreateTable,
+              S("CREATE TABLE %tablename% (#13#10%columns%{,#13#10  %pkconstraint%}{,#13#10  "
+                "%tableconstraints%}#13#10)%terminator%")); // templates are held as written
     EXPECT_TRUE(d.SQLDropColumn.isEmpty());
 
     EXPECT_EQ(d.ReservedWords.size(), 7);
@@ -180,9 +181,10 @@ TEST(TargetDefinition, FailedLoadsAndUnsafeIds)
     d.DBID = S("testsql");
     d.LoadFromDefinitionFile();
     d.DBID = S("gone");
-    EXPECT_EQ(Message([&] { d.LoadFromDefinitionFile(); }),
-              S("Database definition file \"gone.def\" not found. Project is based on a non existing target DBMS. "
-                "Did you remove a definition (*.def) file?"));
+    EXPECT_EQ(
+        Message([&] { d.LoadFromDefinitionFile(); }),
+        S("Database definition file \"gone.def\" not found. Project is based on a non existing target DBMS. "
+          "Did you remove a definition (*.def) file?"));
     EXPECT_TRUE(d.ReservedWords.isEmpty());
     EXPECT_TRUE(d.idxordercodes.Codes.isEmpty());
     EXPECT_EQ(d.fedbparams.Count(), 0);
@@ -190,14 +192,16 @@ TEST(TargetDefinition, FailedLoadsAndUnsafeIds)
 
     for (const char* id : {"../testsql", "a/b", "", "..", "x;y"}) {
         d.DBID = S(id);
-        EXPECT_TRUE(Message([&] { d.LoadFromDefinitionFile(); }).startsWith(S("Invalid target DBMS id"))) << id;
+        EXPECT_TRUE(Message([&] { d.LoadFromDefinitionFile(); }).startsWith(S("Invalid target DBMS id")))
+            << id;
     }
 }
 
 TEST(TargetDefinition, SecondLoadKeepsNothingOfTheFirst)
 {
     const QString dir = CopyOfFixtures();
-    TarvikTest::WriteBytes(dir + S("/bare.def"), "[general]\r\nreservedwordsfile=none.txt\r\nkeywordsfile=none.txt\r\n");
+    TarvikTest::WriteBytes(dir + S("/bare.def"),
+                           "[general]\r\nreservedwordsfile=none.txt\r\nkeywordsfile=none.txt\r\n");
     DefinitionsFolder folder(dir);
     TCRVDatabaseSettings d;
     d.DBID = S("testsql");
@@ -233,8 +237,10 @@ TEST(TargetDefinition, WritingBackChangesOnlyTheChangedKeys)
     QString expected = QString::fromUtf8(original);
     expected.replace(S("dbmsname=Test SQL 1.0"), S("dbmsname=Copy of Test SQL"));
     expected.replace(S("enableviews=1"), S("enableviews=0"));
-    expected.replace(S("SQLDropColumn=\r\n"), S("SQLDropColumn=ALTER TABLE %tablename% DROP %colname%%terminator%\r\n"));
-    expected.replace(S("autonumberdefaulttemplate=nextval('%seqname%')"), S("autonumberdefaulttemplate=line one#13#10line two"));
+    expected.replace(S("SQLDropColumn=\r\n"),
+                     S("SQLDropColumn=ALTER TABLE %tablename% DROP %colname%%terminator%\r\n"));
+    expected.replace(S("autonumberdefaulttemplate=nextval('%seqname%')"),
+                     S("autonumberdefaulttemplate=line one#13#10line two"));
     EXPECT_EQ(QString::fromUtf8(TarvikTest::ReadBytes(dir + S("/testsql.def"))), expected);
 
     TCRVDatabaseSettings again;
@@ -264,8 +270,9 @@ TEST(TargetDefinition, EveryKeyReadsBackAfterWriting)
     EXPECT_TRUE(first.contains(S("\r\nInternalTextFormat=Lower case\r\n")));
     EXPECT_TRUE(first.contains(S("\r\nrefintonupdate=RC\r\n")));
     EXPECT_TRUE(first.contains(S("\r\napplyprefixto=Entity;View\r\n")));
-    EXPECT_TRUE(first.contains(S("\r\nredbparams=CONNECTIONTYPE=((Direct|Client)(HOST=localhost;PORT=5432|SERVICENAME=));"
-                                 "DATABASENAME=;USERNAME=;PASSWORD=\r\n")));
+    EXPECT_TRUE(first.contains(
+        S("\r\nredbparams=CONNECTIONTYPE=((Direct|Client)(HOST=localhost;PORT=5432|SERVICENAME=));"
+          "DATABASENAME=;USERNAME=;PASSWORD=\r\n")));
     EXPECT_TRUE(first.endsWith(S("SQLStartTransAction=BEGIN;\r\nSQLEndTransAction=COMMIT;\r\n")));
     EXPECT_EQ(Entries(b.redbparams), Entries(a.redbparams));
     EXPECT_EQ(b.autonumbertriggertemplate, a.autonumbertriggertemplate);
@@ -282,7 +289,8 @@ TEST(TargetDefinition, WritingIntoAPartialFileAndFailing)
         d.LoadFromDefinitionFile();
         d.SaveToDefinitionFile();
         const QString text = QString::fromUtf8(TarvikTest::ReadBytes(dir + S("/part.def")));
-        EXPECT_TRUE(text.startsWith(S("; my comment\n[general]\ndbmsname=Part\ntargettype=SQL\n"))) << qPrintable(text);
+        EXPECT_TRUE(text.startsWith(S("; my comment\n[general]\ndbmsname=Part\ntargettype=SQL\n")))
+            << qPrintable(text);
         EXPECT_TRUE(text.contains(S("\n\n[mine]\nx=1\n\n[scriptelements]\nBLOCKCOMMENTBEGIN=//\n")));
         EXPECT_TRUE(text.contains(S("\n[sqlcommands]\nSQLCreateTable=\n")));
     }
@@ -358,13 +366,18 @@ TEST(IdentifierQuoting, LiteralsAndDefaultValues)
         int Group;
         const char* Expected;
     };
-    const Case cases[] = {{"[now()]", dtgString, "now()"},       {"[now()]", dtgExactNumeric, "now()"},
-                          {"0", dtgExactNumeric, "0"},           {"1.5", dtgApproximateNumeric, "1.5"},
-                          {"abc", dtgString, "'abc'"},           {"it's", dtgString, "'it''s'"},
+    const Case cases[] = {{"[now()]", dtgString, "now()"},
+                          {"[now()]", dtgExactNumeric, "now()"},
+                          {"0", dtgExactNumeric, "0"},
+                          {"1.5", dtgApproximateNumeric, "1.5"},
+                          {"abc", dtgString, "'abc'"},
+                          {"it's", dtgString, "'it''s'"},
                           {"CURRENT_TIMESTAMP(3)", dtgDateAndTime, "CURRENT_TIMESTAMP(3)"},
                           {"current_date", dtgDateAndTime, "current_date"},
-                          {"'x'", dtgString, "'x'"},             {"\"x", dtgString, "\"x"},
-                          {"", dtgString, ""},                   {"", dtgExactNumeric, ""},
+                          {"'x'", dtgString, "'x'"},
+                          {"\"x", dtgString, "\"x"},
+                          {"", dtgString, ""},
+                          {"", dtgExactNumeric, ""},
                           {"MYCURRENT_DATE", dtgString, "'MYCURRENT_DATE'"}};
     for (const Case& c : cases)
         EXPECT_EQ(d.FormatDefaultValue(S(c.Value), c.Group), S(c.Expected)) << c.Value;
@@ -419,8 +432,9 @@ TEST(ConnectionParameters, GroupsExpand)
     lines.clear();
     ParseParameterGroups(lines, S("USERNAME=sa;MODE=((A|B)(HOST=h1;PORT=1|HOST=h2;FILE=f));;PASSWORD=;"));
     list.AssignStrings(lines);
-    EXPECT_EQ(Entries(list), (QStringList{S("USERNAME=sa"), S("GRPMODE=((A|B)(HOST=h1;PORT=1|HOST=h2;FILE=f))"),
-                                          S("MODE=A"), S("HOST=h1"), S("PORT=1"), S("FILE=f"), S("PASSWORD=")}));
+    EXPECT_EQ(Entries(list),
+              (QStringList{S("USERNAME=sa"), S("GRPMODE=((A|B)(HOST=h1;PORT=1|HOST=h2;FILE=f))"), S("MODE=A"),
+                           S("HOST=h1"), S("PORT=1"), S("FILE=f"), S("PASSWORD=")}));
 
     // Any number of groups, and "#" in values, keep their own places.
     QString text;
@@ -460,15 +474,21 @@ TEST(ConnectionParameters, CaptionsAndDescriptions)
     EXPECT_EQ(ConnectionParameterKeyFromCaption(S("TNS name")), S("TNSNAME"));
 
     TCRVSettingsList p;
-    p.SetText(S("DATABASENAME=db;HOST=h;PORT=1521;USERNAME=u;DATABASEFILE=f.mdb;DATABASEDIRECTORY=/d;PASSWORD=secret"));
+    p.SetText(S("DATABASENAME=db;HOST=h;PORT=1521;USERNAME=u;DATABASEFILE=f.mdb;DATABASEDIRECTORY=/"
+                "d;PASSWORD=secret"));
     struct Case
     {
         const char* Driver;
         const char* Expected;
     };
-    const Case cases[] = {{"oracle", "u@db on h:1521:db"},    {"msaccess2000", "f.mdb"}, {"MYSQL", "db on h"},
-                          {"interbase", "db"},                {"sqlite", "f.mdb"},       {"dbase", "/d"},
-                          {"DBISAM4Driver.DLL", "/d"},        {"Oracle", "db on h"}};
+    const Case cases[] = {{"oracle", "u@db on h:1521:db"},
+                          {"msaccess2000", "f.mdb"},
+                          {"MYSQL", "db on h"},
+                          {"interbase", "db"},
+                          {"sqlite", "f.mdb"},
+                          {"dbase", "/d"},
+                          {"DBISAM4Driver.DLL", "/d"},
+                          {"Oracle", "db on h"}};
     for (const Case& c : cases)
         EXPECT_EQ(DescribeConnection(S(c.Driver), p), S(c.Expected)) << c.Driver;
     p.SetValue(S("SCHEMANAME"), S("hr"));

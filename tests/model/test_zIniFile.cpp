@@ -40,7 +40,8 @@ TEST(IniFile, ReadingRules)
     EXPECT_EQ(ini.ReadString(S("general"), S("no equals sign"), S("d")), S("d"));
     EXPECT_TRUE(ini.ReadValue(S("general"), S("empty"), v));
     EXPECT_EQ(v, QString());
-    EXPECT_EQ(ini.ReadString(S("general"), S("drivername"), S("d")), S("d")); // a repeated section is never read
+    EXPECT_EQ(ini.ReadString(S("general"), S("drivername"), S("d")),
+              S("d")); // a repeated section is never read
     EXPECT_EQ(ini.ReadString(S("Other"), S("X"), S("d")), S("1"));
     EXPECT_TRUE(ini.SectionExists(S("OTHER")));
     EXPECT_FALSE(ini.SectionExists(S("missing")));
@@ -54,10 +55,10 @@ TEST(IniFile, IntegersAndBooleans)
         bool Number;
         int Value;
     };
-    const Case cases[] = {{"30", true, 30},         {"-5", true, -5},        {"+7", true, 7},
-                          {"0x40", true, 64},       {"0X1f", true, 31},      {"0xFFFFFFFF", true, -1},
-                          {"0x", false, 0},         {"0x1G", false, 0},      {"abc", false, 0},
-                          {"12a", false, 0},        {"", false, 0},          {"99999999999", false, 0},
+    const Case cases[] = {{"30", true, 30},          {"-5", true, -5},   {"+7", true, 7},
+                          {"0x40", true, 64},        {"0X1f", true, 31}, {"0xFFFFFFFF", true, -1},
+                          {"0x", false, 0},          {"0x1G", false, 0}, {"abc", false, 0},
+                          {"12a", false, 0},         {"", false, 0},     {"99999999999", false, 0},
                           {"0x123456789", false, 0}, {"-", false, 0}};
     for (const Case& c : cases) {
         TCRVIniFile ini;

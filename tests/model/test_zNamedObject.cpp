@@ -44,7 +44,8 @@ public:
     QString WriteXML() const override
     {
         return TCRVNamedObject::WriteXML() +
-               MakeXMLBlock(QStringLiteral("CHILDREN"), Child ? Child->WriteXMLElement(QStringLiteral("CHILD")) : QString());
+               MakeXMLBlock(QStringLiteral("CHILDREN"),
+                            Child ? Child->WriteXMLElement(QStringLiteral("CHILD")) : QString());
     }
     TCRVNamedObject* Child = nullptr;
 };
@@ -98,9 +99,10 @@ TEST(NamedObject, PropertiesByName)
         const char* Name;
         const char* Value;
     };
-    const Case cases[] = {{"objectname", "Orders"}, {"NameTemplate", "T_%x%"}, {"PosNR", "4"}, {"id", "12"},
-                          {"ToDo", "check"},        {"Labels", "a,b"},        {"Marked", "Yes"}, {"Selected", "No"},
-                          {"ep_owner", "me"},       {"EP_owner", ""},         {"ep_none", ""},   {"Other", ""}};
+    const Case cases[] = {
+        {"objectname", "Orders"}, {"NameTemplate", "T_%x%"}, {"PosNR", "4"},    {"id", "12"},
+        {"ToDo", "check"},        {"Labels", "a,b"},         {"Marked", "Yes"}, {"Selected", "No"},
+        {"ep_owner", "me"},       {"EP_owner", ""},          {"ep_none", ""},   {"Other", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(o.GetPropertyValue(S(c.Name)), S(c.Value)) << c.Name;
 
@@ -118,7 +120,8 @@ TEST(NamedObject, PropertiesByName)
     EXPECT_EQ(o.ExtraProperties.GetValue(S("ep_new")), S("v"));
     o.SetPropertyValue(S("ObjectName"), S(" Items "));
     EXPECT_EQ(o.Name(), S("Items"));
-    EXPECT_EQ(Message([&] { o.SetPropertyValue(S("PosNR"), S("abc")); }), S("'abc' is not a valid integer value"));
+    EXPECT_EQ(Message([&] { o.SetPropertyValue(S("PosNR"), S("abc")); }),
+              S("'abc' is not a valid integer value"));
     EXPECT_EQ(o.PosNr, 4);
     EXPECT_EQ(o.GetPropertySupport(S("anything")), psApplies);
 }
@@ -193,7 +196,8 @@ TEST(NamedObjectXML, WritesOnlyWhatIsThere)
     o.SetName(S("a<b"));
     o.SetID(5);
     EXPECT_EQ(o.WriteXML(), S("\r\n<NAME>a&lt;b</NAME>\r\n<ID>5</ID>\r\n<POSNR>0</POSNR>"));
-    EXPECT_EQ(o.WriteXMLElement(S("X")), S("\r\n<X>\r\n<NAME>a&lt;b</NAME>\r\n<ID>5</ID>\r\n<POSNR>0</POSNR>\r\n</X>"));
+    EXPECT_EQ(o.WriteXMLElement(S("X")),
+              S("\r\n<X>\r\n<NAME>a&lt;b</NAME>\r\n<ID>5</ID>\r\n<POSNR>0</POSNR>\r\n</X>"));
 
     o.ToDo = S("do \"it\"");
     o.AOID = 3;
@@ -202,9 +206,10 @@ TEST(NamedObjectXML, WritesOnlyWhatIsThere)
     o.Labels = QStringList{S("x"), S(""), S("y")};
     o.UsesNameTemplate = true;
     o.SetNameTemplate(S("N_%t%"));
-    EXPECT_EQ(o.WriteXML(), S("\r\n<NAME>N_%t%</NAME>\r\n<NAMETEMPLATE>N_%t%</NAMETEMPLATE>\r\n<ID>5</ID>"
-                              "\r\n<TODO>do &quot;it&quot;</TODO>\r\n<AOID>3</AOID>\r\n<POSNR>7</POSNR>"
-                              "\r\n<EXTRAPROPS>\r\n<EP_A>1</EP_A>\r\n</EXTRAPROPS>\r\n<LABELS>x\r\n\r\ny\r\n</LABELS>"));
+    EXPECT_EQ(o.WriteXML(),
+              S("\r\n<NAME>N_%t%</NAME>\r\n<NAMETEMPLATE>N_%t%</NAMETEMPLATE>\r\n<ID>5</ID>"
+                "\r\n<TODO>do &quot;it&quot;</TODO>\r\n<AOID>3</AOID>\r\n<POSNR>7</POSNR>"
+                "\r\n<EXTRAPROPS>\r\n<EP_A>1</EP_A>\r\n</EXTRAPROPS>\r\n<LABELS>x\r\n\r\ny\r\n</LABELS>"));
 
     TCRVNamedObject back(nullptr);
     QStringList events;
@@ -306,8 +311,7 @@ TEST(ObjectClasses, FactoriesByKind)
     EXPECT_TRUE(ClassOf<TCRVNamedObject>().IsInstance(made.get()));
 }
 
-template <class T = TCounted>
-T* AddItem(TCRVNamedObjectsList& List, const char* Name, qint32 ID)
+template <class T = TCounted> T* AddItem(TCRVNamedObjectsList& List, const char* Name, qint32 ID)
 {
     auto item = std::make_unique<T>(&List);
     item->SetName(S(Name));
@@ -445,9 +449,9 @@ TEST(NamedObjectsList, CascadingDelete)
             c->ParentID = Parent;
             c->ChildID = Child;
         };
-        connect("R12", 5, 2, 3);  // E1 -> E2
-        connect("R1S", 6, 2, 4);  // E1 -> S
-        connect("SC2", 7, 4, 3);  // S -> E2
+        connect("R12", 5, 2, 3);   // E1 -> E2
+        connect("R1S", 6, 2, 4);   // E1 -> S
+        connect("SC2", 7, 4, 3);   // S -> E2
         connect("RSelf", 8, 2, 2); // E1 -> E1
         TCRVNamedObject* made = AddItem(list, "MadeForE2", 9);
         made->AOID = 3;
@@ -492,7 +496,7 @@ TEST(NamedObjectsList, ConnectionsToEachOtherAndReferenceLists)
         refs.AddReference(x);
         EXPECT_FALSE(Message([&] { refs.Add(std::make_unique<TCounted>(nullptr)); }).isEmpty());
         EXPECT_EQ(g_Destroyed, 3); // the refused item was freed by its unique_ptr
-        refs.DeleteObject(x); // a list of references never frees what it does not own
+        refs.DeleteObject(x);      // a list of references never frees what it does not own
         EXPECT_EQ(refs.Count(), 0);
         EXPECT_EQ(owner.Count(), 1);
         EXPECT_EQ(g_Destroyed, 3);

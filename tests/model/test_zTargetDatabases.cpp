@@ -21,9 +21,12 @@ QStringList Sorted(QStringList List)
 QString TargetsFolder()
 {
     const QString dir = TarvikTest::NewTempDir();
-    auto def = [&](const char* File, const QByteArray& Text) { TarvikTest::WriteBytes(dir + S("/") + S(File), Text); };
-    def("ora10.def", "[general]\ndbmsname=Oracle 10g\ndrivername=oracle\n[reverseengineering]\n"
-                     "renativeimporteravailable=1\n[supported]\nenableupdatemodel=1\nenableupdatedatabase=1\n");
+    auto def = [&](const char* File, const QByteArray& Text) {
+        TarvikTest::WriteBytes(dir + S("/") + S(File), Text);
+    };
+    def("ora10.def",
+        "[general]\ndbmsname=Oracle 10g\ndrivername=oracle\n[reverseengineering]\n"
+        "renativeimporteravailable=1\n[supported]\nenableupdatemodel=1\nenableupdatedatabase=1\n");
     def("ora11.def", "[general]\ndbmsname=Oracle 11g\n[supported]\nenableupdatedatabase=1\n");
     def("indep.def", "[general]\ndbmsname=Independent\ntargettype=database independent\n"
                      "[supported]\nenableupdatemodel=1\n[reverseengineering]\nrenativeimporteravailable=1\n");
@@ -31,7 +34,8 @@ QString TargetsFolder()
                               "enableupdatedatabase=1\n[reverseengineering]\nrenativeimporteravailable=1\n");
     def("MSA.DEF", "[general]\ndbmsname=MS Access 2000\ntargettype=MS Access 2000\n[reverseengineering]\n"
                    "renativeimporteravailable=1\n[supported]\nenableupdatemodel=1\nenableupdatedatabase=1\n");
-    def("script.def", "[general]\ndbmsname=Script\n[supported]\nenableupdatemodel=1\nenableupdatedatabase=yes\n");
+    def("script.def",
+        "[general]\ndbmsname=Script\n[supported]\nenableupdatemodel=1\nenableupdatedatabase=yes\n");
     def("long.def", "[general]\ndbmsname=A name that is longer than forty characters in all\n");
     def("an_identifier_longer_than_thirty.def", "[general]\ndbmsname=Long id\n");
     def("semi.def", "[general]\ndbmsname=Semi;Paradox\n");
@@ -78,7 +82,8 @@ TEST(TargetList, Errors)
     EXPECT_EQ(Message([&] { targets.GetByIndex(0); }), S("Target DBMS not found. Index out of bounds."));
     EXPECT_EQ(Message([&] { targets.GetByID(S("x")); }), S("Unable to find target DBMS with id \"x\"."));
     EXPECT_EQ(Message([&] { targets.GetByName(S("y")); }), S("Unable to find target DBMS with name \"y\"."));
-    EXPECT_EQ(Message([&] { targets.HasImporterByName(S("y")); }), S("Unable to find target DBMS with name \"y\"."));
+    EXPECT_EQ(Message([&] { targets.HasImporterByName(S("y")); }),
+              S("Unable to find target DBMS with name \"y\"."));
     QStringList names = {S("kept")};
     targets.GetNames(names, false);
     targets.GetModelTargetNames(names);
@@ -106,8 +111,8 @@ TEST(TargetList, NameLists)
 
     names.clear();
     targets.GetModelTargetNames(names);
-    EXPECT_EQ(Sorted(names), Sorted({longName, S("Long id"), S("MS Access 2000"), S("Oracle 10g"), S("Oracle 11g"),
-                                     S("Script"), S("Semi")}));
+    EXPECT_EQ(Sorted(names), Sorted({longName, S("Long id"), S("MS Access 2000"), S("Oracle 10g"),
+                                     S("Oracle 11g"), S("Script"), S("Semi")}));
 
     names.clear();
     targets.GetUpdateModelTargetNames(names, true);
@@ -125,8 +130,8 @@ TEST(TargetList, NameLists)
 
     names = QStringList{S("emptied")};
     targets.GetFamilyNames(names);
-    EXPECT_EQ(Sorted(names), Sorted({S("Oracle"), S("MS Access"), S("Local"), S("Script"), S("A name that is longer than forty"),
-                                     S("Long"), S("Semi")}));
+    EXPECT_EQ(Sorted(names), Sorted({S("Oracle"), S("MS Access"), S("Local"), S("Script"),
+                                     S("A name that is longer than forty"), S("Long"), S("Semi")}));
 }
 
 TEST(TargetList, FamiliesAndImporters)
@@ -137,7 +142,7 @@ TEST(TargetList, FamiliesAndImporters)
 
     DefinitionsFolder folder(TargetsFolder());
     const TTargetDatabases targets;
-    EXPECT_TRUE(targets.HasImporterByName(S("Oracle 11g")));  // an SQL target
+    EXPECT_TRUE(targets.HasImporterByName(S("Oracle 11g"))); // an SQL target
     EXPECT_TRUE(targets.HasImporterByName(S("MS Access 2000")));
     EXPECT_FALSE(targets.HasImporterByName(S("Semi"))); // Paradox without native importer
     EXPECT_TRUE(targets.FamilyHasImporter(S("Oracle")));
@@ -151,7 +156,9 @@ TEST(TargetList, DriverOfATarget)
     EXPECT_EQ(GetDriverNameForDBID(S("ORA10")), S("oracle"));
     EXPECT_EQ(GetDriverNameForDBID(S("ora11")), QString());
     EXPECT_EQ(GetDriverNameForDBID(QString()), QString());
-    EXPECT_TRUE(Message([] { GetDriverNameForDBID(S("gone")); }).startsWith(S("Database definition file \"gone.def\" not found.")));
+    EXPECT_TRUE(Message([] {
+                    GetDriverNameForDBID(S("gone"));
+                }).startsWith(S("Database definition file \"gone.def\" not found.")));
 }
 
 } // namespace
