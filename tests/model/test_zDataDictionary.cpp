@@ -278,6 +278,22 @@ TEST_F(DataDictionaryTest, PasteRenamesRenumbersAndRewiresConnections)
     EXPECT_EQ(appended.size(), 4);
 }
 
+TEST_F(DataDictionaryTest, PastedAttributesFollowPastedDomains)
+{
+    auto* domain = Dict->AddNew<TCRVDomain>();
+    domain->SetName(u"Money"_s);
+    TCRVEntity* e = Entity(u"E"_s, {u"Price"_s});
+    Find(e, u"Price"_s)->SetDomainID(domain->ID());
+    const QString clip = domain->WriteXMLElement(QString()) + e->WriteXMLElement(QString());
+    Dict->ReadObjectsFromXML(clip, true, false);
+    auto* money1 = Dict->FindDomainByName(u"Money1"_s);
+    auto* e1 = static_cast<TCRVEntity*>(Dict->FindByName(u"E1"_s));
+    ASSERT_NE(money1, nullptr);
+    ASSERT_NE(e1, nullptr);
+    EXPECT_EQ(Find(e1, u"Price"_s)->GetDomain(), money1);
+    EXPECT_EQ(Find(e, u"Price"_s)->GetDomain(), domain);
+}
+
 TEST_F(DataDictionaryTest, LookupsAndMatching)
 {
     BuildSampleModel();
