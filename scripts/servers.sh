@@ -111,7 +111,7 @@ start_mariadb() {
   port=$(free_port)
   prepare_data mariadb "$folder/mariadb" init_mariadb
   as_server mariadbd --no-defaults --datadir="$folder/mariadb" --socket="$folder/run/mariadb.sock" \
-    --pid-file="$folder/run/mariadb.pid" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
+    --pid-file="$folder/run/mariadb.pid" --tmpdir="$folder/run" --port="$port" --bind-address=127.0.0.1 --skip-name-resolve \
     --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --log-error="$folder/run/mariadb.log" \
     >/dev/null 2>&1 &
   if ! wait_for $! mariadb --no-defaults -S "$folder/run/mariadb.sock" -u root -e "SELECT 1"; then
@@ -164,8 +164,10 @@ start() {
   # Sockets, process ids and logs of the servers.
   mkdir -p "$folder/run"
   chown "$server_user" "$folder/run" 2>/dev/null || true
+  # The servers' temporary files go there too: the caller's TMPDIR may be closed to their user.
+  export TMPDIR="$folder/run"
   # A start that fails half-way stops what it started.
-  trap 'stop "$folder" >/dev/null 2>&1 || true' EXIT
+  trap "stop '$folder' >/dev/null 2>&1 || true" EXIT
   start_postgresql "$folder"
   start_mariadb "$folder"
   prepare_firebird "$folder"

@@ -273,9 +273,9 @@ def sqlite(dbid="sqlite"):
     if dbid == "evalrepository":
         v |= {
             "dbmsname": "Local repository", "renativeimporteravailable": "0",
-            "redbparams": "DATABASEDIRECTORY=;DATABASEFILE=tvkrepo.sqlite",
-            "refilefilter": "SQLite database (*.sqlite)|*.sqlite|All files (*.*)|*.*",
-            "reInfoText": "The folder of the local repository and the name of its database file in that folder.",
+            # The repository's own folder; its database file in that folder is the repository's business.
+            "redbparams": "DATABASEDIRECTORY=", "refilefilter": "",
+            "reInfoText": "The folder of the local repository.",
             "fedbparams": "", "fefilefilter": "", "feinfotext": "", "moddbparams": "", "modfilefilter": "",
             "modinfotext": "", "enableupdatedatabase": "0", "enableupdatemodel": "0",
         }
@@ -523,6 +523,7 @@ def mssqlserver(version):
         "SQLStartTransAction": "BEGIN TRANSACTION", "SQLEndTransAction": "COMMIT TRANSACTION",
     }
     if level == 2000:
+        v["schemalabel"], v["schemaslabel"] = "Owner", "Owners"
         v["SQLEnableTrigger"] = alter + "ENABLE TRIGGER %quotedsimpletriggername%"
         v["SQLDisableTrigger"] = alter + "DISABLE TRIGGER %quotedsimpletriggername%"
     else:

@@ -2,11 +2,14 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace TarvikTest {
@@ -16,6 +19,45 @@ namespace {
 QString Env(const char* Name)
 {
     return qEnvironmentVariable(Name);
+}
+
+QString g_OwnServers; // the folder of the servers this process started, when it did
+
+void StopOwnServers()
+{
+    if (!g_OwnServers.isEmpty())
+        QProcess::execute(QStringLiteral("bash"), {SourceDir() + QStringLiteral("/scripts/servers.sh"), QStringLiteral("stop"), g_OwnServers});
+}
+
+// Without the settings of running servers (scripts/test.sh exports them), this process starts
+// its own once, outside the run's temporary folder, which is gone before the process stops them.
+void EnsureServers()
+{
+    static bool tried = false;
+    if (tried || !Env("TARVIK_SERVERS_DIR").isEmpty())
+        return;
+    tried = true;
+    const QString folder = QStringLiteral(TARVIK_BINARY_DIR) + QStringLiteral("/servers-")
+                           + QString::number(QCoreApplication::applicationPid());
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARVIK_SERVERS_CACHE"), QStringLiteral(TARVIK_BINARY_DIR) + QStringLiteral("/servers-cache"));
+    start.setProcessEnvironment(environment);
+    start.start(QStringLiteral("bash"), {SourceDir() + QStringLiteral("/scripts/servers.sh"), QStringLiteral("start"), folder});
+    if (!start.waitForFinished(180000) || start.exitCode() != 0)
+        return;
+    g_OwnServers = folder;
+    std::atexit(StopOwnServers);
+    QFile settings(folder + QStringLiteral("/servers.env"));
+    if (!settings.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : settings.readAll().split('\n')) {
+        if (!line.startsWith("export "))
+            continue;
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            qputenv(line.mid(7, equals - 7).constData(), line.mid(equals + 1));
+    }
 }
 
 const char* ClientProgram(SqlSystem System)
@@ -145,6 +187,8 @@ QString SqlSystemName(SqlSystem System)
 
 QString SqlSystemUnavailableReason(SqlSystem System)
 {
+    if (System != SqlSystem::SQLite)
+        EnsureServers();
     const QString program = QString::fromLatin1(ClientProgram(System));
     if (QStandardPaths::findExecutable(program).isEmpty())
         return program + QStringLiteral(" is not installed (scripts/deps.sh installs it)");
@@ -156,7 +200,7 @@ QString SqlSystemUnavailableReason(SqlSystem System)
     case SqlSystem::Firebird: variable = "TARVIK_FIREBIRD_DIR"; break;
     }
     if (Env(variable).isEmpty())
-        return SqlSystemName(System) + QStringLiteral(" is not running (scripts/test.sh starts it through scripts/servers.sh)");
+        return SqlSystemName(System) + QStringLiteral(" could not be started (scripts/servers.sh)");
     return {};
 }
 

@@ -2,8 +2,8 @@
 
 // Runs SQL on real database systems through their own command-line clients (sqlite3, psql,
 // mariadb, isql-fb), so tests of generated scripts do not depend on the program's drivers.
-// The servers are started by scripts/servers.sh; its settings arrive as environment variables
-// (scripts/test.sh exports them). A system whose settings are missing is not available.
+// The servers are started by scripts/servers.sh: scripts/test.sh starts them for all tests and
+// exports their settings; a test run without those settings starts its own for the process.
 
 #include <QString>
 #include <QStringList>
