@@ -42,7 +42,8 @@ def dbindependent():
         T("DOUBLE PRECISION", AP, definition=DOUBLE, synonyms="DOUBLE,FLOAT8"),
         T("FLOAT", AP, "FLOAT[(%L)]", definition=FLOAT),
         T("CHAR", ST, "CHAR(%L)", length=10, definition=CHAR, synonyms="CHARACTER"),
-        T("VARCHAR", ST, "VARCHAR(%L)", length=50, definition=VARCHAR, synonyms="CHARACTER VARYING,VARCHAR2"),
+        T("VARCHAR", ST, "VARCHAR(%L)", length=50, definition=VARCHAR, synonyms="VARCHAR2"),
+        T("CHARACTER VARYING", ST, "CHARACTER VARYING(%L)", length=50, definition=VARCHAR),
         T("NCHAR", ST, "NCHAR(%L)", length=10, definition=NCHAR, synonyms="NATIONAL CHARACTER"),
         T("NVARCHAR", ST, "NVARCHAR(%L)", length=50, definition=NVARCHAR,
           synonyms="NATIONAL CHARACTER VARYING,NVARCHAR2"),
@@ -71,7 +72,7 @@ def dbindependent():
         T("JSON", OT, definition=JSON),
         T("ROWVERSION", OT, definition=ROWVERSION),
         T("GEOMETRY", OT, definition=GEOMETRY),
-        T("COMPUTED", CO, "AS (%EXPRESSION)", definition=COMPUTED),
+        T("COMPUTED", CO, "AS (%EXPRESSION)", definition=COMPUTED, synonyms="COMPUTEDFIELD"),
     ]
 
 
@@ -115,7 +116,10 @@ def postgresql(version):
         T("CHAR", ST, "CHAR(%L)", "[%ARRAYOPTIONS]", length=10, definition=CHAR,
           synonyms="CHARACTER,BPCHAR,NCHAR"),
         T("VARCHAR", ST, "VARCHAR(%L)", "[%ARRAYOPTIONS]", length=50, definition=VARCHAR,
-          synonyms="CHARACTER VARYING,NVARCHAR,VARCHAR2,NVARCHAR2"),
+          synonyms="NVARCHAR,VARCHAR2,NVARCHAR2"),
+        # The server's catalog and its dumps spell it so; an importer reads two-word names only
+        # when they are list names.
+        T("CHARACTER VARYING", ST, "CHARACTER VARYING(%L)", "[%ARRAYOPTIONS]", length=50, definition=VARCHAR),
         T("TEXT", ST, extra="[%ARRAYOPTIONS]", definition=TEXT, synonyms="CLOB,NTEXT,NCLOB"),
         T("DATE", DT, extra="[%ARRAYOPTIONS]", definition=DATE),
         T("TIME", DT, "TIME[(%L)]", "[%ARRAYOPTIONS]", definition=TIME, synonyms="TIME WITHOUT TIME ZONE"),
@@ -214,7 +218,7 @@ def mssqlserver(version):
           synonyms="CHARACTER VARYING,VARCHAR2"),
         T("NCHAR", ST, "NCHAR(%L)", length=10, max_length=4000, definition=NCHAR, synonyms="NATIONAL CHARACTER"),
         T("NVARCHAR", ST, "NVARCHAR(%L)", length=50, max_length=4000, definition=NVARCHAR,
-          synonyms="NATIONAL CHARACTER VARYING,NVARCHAR2"),
+          synonyms="NATIONAL CHARACTER VARYING,NVARCHAR2,SYSNAME"),
         T("TEXT", ST, definition=TEXT, synonyms="CLOB,LONGTEXT,MEMO"),
         T("NTEXT", ST, definition=NTEXT, synonyms="NCLOB"),
         T("DATETIME", DT, definition=TIMESTAMP),
@@ -237,11 +241,13 @@ def mssqlserver(version):
         T("TIMESTAMP", OT, definition=ROWVERSION),
     ]
     if version >= 2005:
-        types += [T("ROWVERSION", OT, definition=ROWVERSION), T("XML", OT, definition=XML)]
+        types += [T("ROWVERSION", OT, definition=ROWVERSION),
+                  T("XML", OT, "XML[(%EXPRESSION)]", definition=XML)]
     if version >= 2008:
         types += [T("HIERARCHYID", OT, definition=HIERARCHY), T("GEOMETRY", OT, definition=GEOMETRY),
                   T("GEOGRAPHY", OT)]
-    types.append(T("COMPUTED", CO, "AS (%EXPRESSION)", definition=COMPUTED))
+    # The list name the script importer gives a column "name AS (expression)".
+    types.append(T("COMPUTEDFIELD", CO, "AS (%EXPRESSION)", definition=COMPUTED, synonyms="COMPUTED"))
     return types
 
 
@@ -292,9 +298,10 @@ def interbase(kind, version):
         T("INTEGER", EX, default=True, definition=INTEGER, synonyms="INT"),
     ]
     if kind == "firebird":
-        types.append(T("BIGINT", EX, definition=BIGINT, synonyms="INT64"))
+        types.append(T("BIGINT", EX, definition=BIGINT, synonyms="INT64,QUAD"))
     types += [
-        T("NUMERIC", EX, "NUMERIC[(%L[,%P])]", length=18, definition=DECIMAL),
+        T("NUMERIC", EX, "NUMERIC[(%L[,%P])]", length=18, definition=DECIMAL,
+          synonyms="QUAD" if kind == "interbase" else ""),
         T("DECIMAL", EX, "DECIMAL[(%L[,%P])]", length=18, definition=DECIMAL, synonyms="DEC"),
         T("FLOAT", AP, definition=REAL, synonyms="REAL"),
         T("DOUBLE PRECISION", AP, definition=DOUBLE, synonyms="DOUBLE"),

@@ -138,6 +138,8 @@ def check_definition(dbid, values, types, files):
     for key, value in values.items():
         if "\n" in value or "\r" in value:
             problems.append(f"{key} holds a line break")
+        if value != value.strip():
+            problems.append(f"{key} begins or ends with a blank, which the reader drops")
     for key in f.TEMPLATE_KEYS:
         text = values.get(key, "")
         known = f.FILLER[key]

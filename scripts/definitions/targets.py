@@ -933,7 +933,7 @@ def xbase(kind):
     v = {
         "dbmsname": dbmsname, "targettype": targettype, "drivername": kind,
         "reservedwordsfile": "localsql_reservedwords.txt", "keywordsfile": "localsql_keywords.txt",
-        "invalidobjectnamechars": " -.,;:()[]{}<>/\\+*=!?@#$%^&|~'`\"",
+        "invalidobjectnamechars": "-. ,;:()[]{}<>/\\+*=!?@#$%^&|~'`\"",
         "precisionincludescale": "1", "dbdateformat": "yyyymmdd", "dbtimeformat": "hh:nn:ss",
         "BLOCKCOMMENTBEGIN": "/*", "BLOCKCOMMENTEND": "*/", "LINECOMMENT": "--", "QUOTE": "'",
         "renativeimporteravailable": "1", "redbparams": params,
