@@ -3,6 +3,7 @@
 #include "foundation/frmMemoDialog.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
 #include "foundation/zFilteredListBox.h"
 #include "foundation/zStringUtils.h"
 
@@ -34,13 +35,6 @@ bool IsInt32Text(const QString& Text)
     bool ok = false;
     const qlonglong v = Text.toLongLong(&ok);
     return ok && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
-
-QString WithTrailingSeparator(const QString& Path)
-{
-    if (Path.isEmpty() || Path.endsWith(QLatin1Char('/')) || Path.endsWith(QLatin1Char('\\')))
-        return Path;
-    return Path + QLatin1Char('/');
 }
 
 } // namespace
@@ -319,7 +313,7 @@ bool PickFileForEdit(QLineEdit* Edit, QFileDialog* Dialog, const QString& Filter
     if (!text.isEmpty() && QFileInfo(text).isFile()) {
         Dialog->selectFile(text);
     } else {
-        const QString folder = FileFolderPart(text);
+        const QString folder = ExtractFolderPart(text);
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             Dialog->setDirectory(folder);
     }
@@ -338,7 +332,7 @@ bool PickDirectoryForEdit(QLineEdit* Edit)
     QString folder = Edit->text();
     if (!BrowseForFolder(QStringLiteral("Select Directory"), QString(), folder))
         return false;
-    Edit->setText(WithTrailingSeparator(folder));
+    Edit->setText(AddTrailingBackslash(folder));
     return true;
 }
 

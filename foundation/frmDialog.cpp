@@ -262,8 +262,7 @@ void TFormDialog::CenterButtons()
 
 void TFormDialog::CenterIcon()
 {
-    IconImage->move(std::max(0, (IconPanel->width() - IconImage->width()) / 2),
-                    std::max(0, (IconPanel->height() - IconImage->height()) / 2));
+    CenterControl(IconImage);
 }
 
 int TFormDialog::EscapeResult() const

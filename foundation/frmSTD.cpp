@@ -2,6 +2,7 @@
 
 #include "foundation/corvanithctrls.h"
 #include "foundation/zDialogs.h"
+#include "foundation/zGlobals.h"
 #include "foundation/zHelpRouter.h"
 
 #include <QKeyEvent>
@@ -51,7 +52,7 @@ void TFormSTD::ArrangeButtons()
 
 void TFormSTD::RestoreBounds()
 {
-    if (IsNormalWindowState(this) && ApplicationMainForm() && StoreFormPosition)
+    if (IsNormalWindowState(this) && ApplicationMainForm() && StoreFormPosition && !RegistryRootKey.isEmpty())
         RestoreFormBounds(this, m_BorderStyle == bsSizeable);
 }
 
@@ -62,7 +63,7 @@ void TFormSTD::KeepOnScreen()
 
 void TFormSTD::StoreBounds()
 {
-    if (IsNormalWindowState(this) && StoreFormPosition)
+    if (IsNormalWindowState(this) && StoreFormPosition && !RegistryRootKey.isEmpty())
         StoreFormBounds(this, m_BorderStyle == bsSizeable);
 }
 
@@ -96,6 +97,7 @@ void TFormSTD::keyPressEvent(QKeyEvent* Event)
 void TFormSTD::showEvent(QShowEvent* Event)
 {
     if (!Event->spontaneous()) {
+        ApplyApplicationFont(this);
         RestoreBounds();
         if (m_BorderStyle == bsDialog)
             setFixedSize(size());

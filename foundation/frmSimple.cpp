@@ -17,6 +17,7 @@ TFormSimple::TFormSimple(QWidget* Owner) : QDialog(Owner ? Owner : ApplicationMa
     bHelp = frame.bHelp;
     bCancel = frame.bCancel;
     bOK = frame.bOK;
+    ApplyApplicationFont(this);
 }
 
 TFormSimple::~TFormSimple()

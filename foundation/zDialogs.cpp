@@ -4,6 +4,7 @@
 #include "foundation/frmDialog.h"
 #include "foundation/frmInputDialog.h"
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
 #include "foundation/zFormUtils.h"
 #include "foundation/zStringUtils.h"
 
@@ -34,12 +35,6 @@ QString OneLine(const QString& Text)
 
 } // namespace
 
-QString FileFolderPart(const QString& FileName)
-{
-    const qsizetype p = std::max({FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')),
-                                  FileName.lastIndexOf(QLatin1Char(':'))});
-    return p < 0 ? QString() : FileName.left(p + 1);
-}
 
 bool IsBatchMode()
 {
@@ -137,7 +132,7 @@ bool PrepareOutputFile(const QString& FileName)
     if (!ConfirmOverwriteFile(FileName))
         return false;
     // The old file is left in place: the writer replaces it only once the new one is complete.
-    return ConfirmCreateDirectory(FileFolderPart(FileName));
+    return ConfirmCreateDirectory(ExtractFolderPart(FileName));
 }
 
 QString AskSaveFileName(const QString& FileName, const QString& InitialDir, const QString& Filter,

@@ -57,8 +57,6 @@ void InputChoice(const QString& Info, const QString& Question, const QString& De
 QStringList FileDialogFilters(const QString& Filter);
 // The default suffix of a file dialog for an extension given with or without its dot.
 QString FileDialogSuffix(const QString& DefaultExt);
-// The folder part of a file name: up to and including the last "/", "\\" or drive ":".
-QString FileFolderPart(const QString& FileName);
 // Runs the work of an event handler; an exception it throws is shown in the error dialog, as the
 // program's handler of events does. Returns False when it threw.
 bool HandleEventErrors(const std::function<void()>& Action);

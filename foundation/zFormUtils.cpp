@@ -1,6 +1,9 @@
 #include "foundation/zFormUtils.h"
 
+#include "foundation/zErrors.h"
+#include "foundation/zGlobals.h"
 #include "foundation/zModalResult.h"
+#include "foundation/zRegistryUtils.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -8,28 +11,19 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-QPointer<QWidget> g_MainForm;
 constexpr const char* ModalResultProperty = "TarvikModalResult";
 } // namespace
 
-QWidget* ApplicationMainForm()
+QString FormBoundsKey(const QString& FormName)
 {
-    return g_MainForm;
-}
-
-void SetApplicationMainForm(QWidget* Form)
-{
-    g_MainForm = Form;
-}
-
-QString FormBoundsGroup(const QString& FormName)
-{
-    return QStringLiteral("Forms/") + FormName;
+    QString key = RegistryRootKey;
+    if (!key.endsWith(QLatin1Char('\\')))
+        key += QLatin1Char('\\');
+    return key + QStringLiteral("Forms\\") + FormName;
 }
 
 bool IsNormalWindowState(const QWidget* Form)
@@ -39,18 +33,15 @@ bool IsNormalWindowState(const QWidget* Form)
 
 void RestoreFormBounds(QWidget* Form, bool Sizeable)
 {
-    QSettings settings;
-    settings.beginGroup(FormBoundsGroup(Form->objectName()));
+    const auto settings = OpenRegistryKey(FormBoundsKey(Form->objectName()));
     // A value that is no integer ends the reading; what was read before stays applied.
     auto read = [&](const char* Name, int Default, int& Value) {
-        const QVariant stored = settings.value(QLatin1String(Name));
-        if (!stored.isValid()) {
-            Value = Default;
+        try {
+            Value = ReadRegIntegerDef(*settings, QLatin1String(Name), Default);
             return true;
+        } catch (const ECRVError&) {
+            return false;
         }
-        bool ok = false;
-        Value = stored.toInt(&ok);
-        return ok;
     };
     int left = 0;
     int top = 0;
@@ -75,13 +66,12 @@ void StoreFormBounds(QWidget* Form, bool Sizeable)
 {
     // Sizes are the window's own, without the window manager's frame, so they do not grow with
     // every store.
-    QSettings settings;
-    settings.beginGroup(FormBoundsGroup(Form->objectName()));
-    settings.setValue(QStringLiteral("Left"), Form->x());
-    settings.setValue(QStringLiteral("Top"), Form->y());
+    const auto settings = OpenRegistryKey(FormBoundsKey(Form->objectName()));
+    settings->setValue(QStringLiteral("Left"), Form->x());
+    settings->setValue(QStringLiteral("Top"), Form->y());
     if (Sizeable) {
-        settings.setValue(QStringLiteral("Width"), Form->width());
-        settings.setValue(QStringLiteral("Height"), Form->height());
+        settings->setValue(QStringLiteral("Width"), Form->width());
+        settings->setValue(QStringLiteral("Height"), Form->height());
     }
 }
 

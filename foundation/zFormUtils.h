@@ -1,8 +1,9 @@
 #pragma once
 
-// What the two base forms and the other dialogs share: the main form that owns dialogs, the
-// remembered window bounds, keeping a window on the screen, the button bar and buttons with a
+// What the two base forms and the other dialogs share: the remembered window bounds, keeping a window on the screen, the button bar and buttons with a
 // modal result.
+
+#include "foundation/zGraphicUtilsWidgets.h"
 
 #include <QPushButton>
 #include <QString>
@@ -13,13 +14,8 @@
 class QDialog;
 class QKeyEvent;
 
-// The program's main window; the owner of dialogs and the window they centre on. Null until the
-// main window registers itself (and in tools and tests without one).
-QWidget* ApplicationMainForm();
-void SetApplicationMainForm(QWidget* Form);
-
-// The settings group of a form's remembered bounds: "Forms/" + the form's name.
-QString FormBoundsGroup(const QString& FormName);
+// The settings key of a form's remembered bounds: RegistryRootKey, "Forms\" and the form's name.
+QString FormBoundsKey(const QString& FormName);
 // Reads "Left", "Top" (0 when missing) and, for a sizeable form, "Width" and "Height" (the current
 // size when missing) and applies them. Settings errors are ignored.
 void RestoreFormBounds(QWidget* Form, bool Sizeable);

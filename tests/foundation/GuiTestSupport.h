@@ -105,11 +105,9 @@ protected:
         m_Main->setObjectName(QStringLiteral("FormMain"));
         m_Main->setGeometry(100, 80, 800, 600);
         m_Main->show();
-        SetApplicationMainForm(m_Main.get());
     }
     void TearDown() override
     {
-        SetApplicationMainForm(nullptr);
         m_Main.reset();
         SetBatchMode(m_WasBatch);
         SetBatchAnswer(mrNone);
