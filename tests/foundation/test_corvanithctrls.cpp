@@ -44,6 +44,17 @@ private:
 
 } // namespace
 
+namespace {
+// Types Path into a file dialog's name box and accepts it, as a user would.
+void ChooseInFileDialog(QFileDialog* Dialog, const QString& Path)
+{
+    auto* name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(Path);
+    static_cast<QDialog*>(Dialog)->accept();
+}
+} // namespace
+
 // ---- Bound labels
 
 TEST_F(ControlsTest, BoundLabelFollowsItsControlInEveryPosition)
@@ -239,8 +250,7 @@ TEST_F(ControlsTest, FilePickerOpensAtTheTextAndTakesTheChosenFile)
         ASSERT_NE(dialog, nullptr);
         shownDir = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
-        dialog->selectFile(existing);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(dialog, existing);
     });
     QTest::mouseClick(picker->BoundButton(), Qt::LeftButton);
     EXPECT_EQ(shownDir, QDir(dir).absolutePath());
@@ -264,9 +274,7 @@ TEST_F(ControlsTest, DirectoryPickerAddsATrailingSeparator)
         OnNextModal([chosen](QDialog* D) {
             auto* dialog = qobject_cast<QFileDialog*>(D);
             ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(chosen);
-            dialog->selectFile(chosen);
-            static_cast<QDialog*>(dialog)->accept();
+            ChooseInFileDialog(dialog, chosen);
         });
         QTest::mouseClick(picker->BoundButton(), Qt::LeftButton);
         EXPECT_EQ(picker->text(), chosen == QLatin1String("/") ? QStringLiteral("/") : dir + QLatin1Char('/'));
