@@ -24,17 +24,16 @@ TFormPickList::TFormPickList(QWidget* Owner, const QStringList& Items, const QSt
     Panel3 = new QWidget(Panel2);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedHeight(30);
-    Panel3->installEventFilter(this);
     eText = new QLineEdit(Panel3);
     eText->setObjectName(QStringLiteral("eText"));
     eText->setGeometry(0, 2, Panel3->width(), 21);
-    eText->installEventFilter(this);
     ListBox = new QListWidget(Panel2);
     ListBox->setObjectName(QStringLiteral("ListBox"));
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox->setUniformItemSizes(true);
-    ListBox->installEventFilter(this);
-    ListBox->viewport()->installEventFilter(this);
+    for (QObject* watched : {static_cast<QObject*>(Panel3), static_cast<QObject*>(eText),
+                             static_cast<QObject*>(ListBox), static_cast<QObject*>(ListBox->viewport())})
+        watched->installEventFilter(this);
     Panel2->layout()->addWidget(Panel3);
     Panel2->layout()->addWidget(ListBox);
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -47,8 +48,8 @@ public:
         case QEvent::InputMethod:
             return true;
         case QEvent::Close:
-            // The window manager's close request of any window.
-            return Event->spontaneous();
+            // The window system's close request of any window (it reaches the window first).
+            return Event->spontaneous() || qobject_cast<QWindow*>(Watched);
         default:
             return QObject::eventFilter(Watched, Event);
         }

@@ -51,6 +51,11 @@ void SetBatchMode(bool On)
     g_BatchMode = On ? 1 : 0;
 }
 
+void ResetBatchMode()
+{
+    g_BatchMode = -1;
+}
+
 int BatchAnswer()
 {
     return g_BatchAnswer;

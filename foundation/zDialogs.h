@@ -19,6 +19,8 @@ enum : quint8 { mkNone = 0, mkInformation = 1, mkQuestion = 2, mkError = 3 };
 // (Qt's offscreen or minimal platform, or no GUI application); the command line and tests switch it.
 bool IsBatchMode();
 void SetBatchMode(bool On);
+// Back to the platform's decision.
+void ResetBatchMode();
 // The modal result that questions take in batch mode when the dialog offers it; mrNone (the
 // default) takes the safe answer: Cancel, else No, No to all, Abort, OK, else the first button.
 int BatchAnswer();

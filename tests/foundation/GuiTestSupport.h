@@ -106,7 +106,6 @@ class GuiFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_WasBatch = IsBatchMode();
         SetBatchMode(false);
         m_Main = std::make_unique<QMainWindow>();
         m_Main->setObjectName(QStringLiteral("FormMain"));
@@ -116,14 +115,13 @@ protected:
     void TearDown() override
     {
         m_Main.reset();
-        SetBatchMode(m_WasBatch);
+        ResetBatchMode();
         SetBatchAnswer(mrNone);
     }
     QMainWindow* Main() const { return m_Main.get(); }
 
 private:
     std::unique_ptr<QMainWindow> m_Main;
-    bool m_WasBatch = true;
 };
 
 } // namespace GuiTest
