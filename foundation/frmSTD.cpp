@@ -98,20 +98,13 @@ void TFormSTD::showEvent(QShowEvent* Event)
 {
     if (!Event->spontaneous()) {
         ApplyApplicationFont(this);
-        RestoreBounds();
-        if (m_BorderStyle == bsDialog)
-            setFixedSize(size());
-        if (layout())
-            layout()->activate();
-        KeepOnScreen();
-        bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
-        ArrangeButtons();
-        LoadSettings();
-        if (OnShow)
-            OnShow();
-        if (!m_Shown)
-            ApplyFormPosition(this, Position);
-        m_Shown = true;
+        RunFormShowStep(this, m_BorderStyle == bsDialog, Position, m_Shown, [this] { RestoreBounds(); },
+                        [this] {
+                            bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
+                            ArrangeButtons();
+                            LoadSettings();
+                        },
+                        OnShow);
         QMetaObject::invokeMethod(this, &TFormSTD::WMAfterShow, Qt::QueuedConnection);
     }
     QDialog::showEvent(Event);

@@ -70,19 +70,12 @@ void TFormSimple::keyPressEvent(QKeyEvent* Event)
 void TFormSimple::showEvent(QShowEvent* Event)
 {
     if (!Event->spontaneous()) {
-        RestoreBounds();
-        if (m_BorderStyle == bsDialog)
-            setFixedSize(size());
-        if (layout())
-            layout()->activate();
-        KeepOnScreen();
-        ArrangeButtons();
-        InitializeForm();
-        if (OnShow)
-            OnShow();
-        if (!m_Shown)
-            ApplyFormPosition(this, Position);
-        m_Shown = true;
+        RunFormShowStep(this, m_BorderStyle == bsDialog, Position, m_Shown, [this] { RestoreBounds(); },
+                        [this] {
+                            ArrangeButtons();
+                            InitializeForm();
+                        },
+                        OnShow);
     }
     QDialog::showEvent(Event);
 }

@@ -111,6 +111,24 @@ void ApplyFormPosition(QWidget* Form, TFormPosition Position)
     Form->move(area.left() + (area.width() - Form->width()) / 2, area.top() + (area.height() - Form->height()) / 2);
 }
 
+void RunFormShowStep(QWidget* Form, bool FixedSize, TFormPosition Position, bool& Shown,
+                     const std::function<void()>& RestoreBounds, const std::function<void()>& Prepare,
+                     const std::function<void()>& OnShow)
+{
+    RestoreBounds();
+    if (FixedSize)
+        Form->setFixedSize(Form->size());
+    if (Form->layout())
+        Form->layout()->activate();
+    KeepFormOnScreen(Form);
+    Prepare();
+    if (OnShow)
+        OnShow();
+    if (!Shown)
+        ApplyFormPosition(Form, Position);
+    Shown = true;
+}
+
 void ArrangeBarButtons(QWidget* Bar, std::initializer_list<const QPushButton*> Standard)
 {
     int x = Bar->width() - 8;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 
 class QDialog;
@@ -28,6 +29,13 @@ bool IsNormalWindowState(const QWidget* Form);
 enum TFormPosition { poDesigned, poScreenCenter, poMainFormCenter };
 // Applies a centring position (the screen's or the main form's centre).
 void ApplyFormPosition(QWidget* Form, TFormPosition Position);
+
+// The show step of the base forms: RestoreBounds, a fixed size for a dialog border, the form kept
+// on screen, Prepare (buttons and the form's hooks), OnShow, and on the first show the centring of
+// Position.
+void RunFormShowStep(QWidget* Form, bool FixedSize, TFormPosition Position, bool& Shown,
+                     const std::function<void()>& RestoreBounds, const std::function<void()>& Prepare,
+                     const std::function<void()>& OnShow);
 
 // Right-aligns the standard buttons of a bar: from 8 pixels off the right edge, 5 pixels apart, in
 // the bar's child order; every visible button of the bar is centred vertically.
