@@ -149,7 +149,8 @@ void ApplyReadOnlyColors(QWidget* Control, bool ReadOnly)
 {
     QPalette pal = Control->palette();
     const QPalette standard = QApplication::palette(Control);
-    pal.setColor(QPalette::Base, ReadOnly ? standard.color(QPalette::Button) : standard.color(QPalette::Base));
+    pal.setColor(QPalette::Base,
+                 ReadOnly ? standard.color(QPalette::Button) : standard.color(QPalette::Base));
     Control->setPalette(pal);
 }
 
@@ -362,7 +363,9 @@ void TCRVLabeledEdit::SetReadOnlyEx(bool Value)
     ApplyReadOnlyColors(this, Value);
 }
 
-TCRVLabeledButtonEdit::TCRVLabeledButtonEdit(QWidget* Parent) : TCRVWithBoundButton<TCRVLabeledEdit>(Parent) {}
+TCRVLabeledButtonEdit::TCRVLabeledButtonEdit(QWidget* Parent) : TCRVWithBoundButton<TCRVLabeledEdit>(Parent)
+{
+}
 
 TCRVLabeledFilePicker::TCRVLabeledFilePicker(QWidget* Parent)
     : TCRVLabeledButtonEdit(Parent), m_OpenDialog(new QFileDialog(this))
@@ -371,8 +374,9 @@ TCRVLabeledFilePicker::TCRVLabeledFilePicker(QWidget* Parent)
     m_OpenDialog->setFileMode(QFileDialog::AnyFile);
     BoundButton()->setText(QString());
     BoundButton()->setIcon(FolderButtonIcon());
-    connect(BoundButton(), &QToolButton::clicked, this,
-            [this] { HandleEventErrors([this] { PickFileForEdit(this, m_OpenDialog, Filter, DefaultExt); }); });
+    connect(BoundButton(), &QToolButton::clicked, this, [this] {
+        HandleEventErrors([this] { PickFileForEdit(this, m_OpenDialog, Filter, DefaultExt); });
+    });
 }
 
 TCRVLabeledDirectoryPicker::TCRVLabeledDirectoryPicker(QWidget* Parent) : TCRVLabeledButtonEdit(Parent)
@@ -507,7 +511,8 @@ void TCRVLabeledColorPicker::paintEvent(QPaintEvent* Event)
 
 // ---- Embedded button edits
 
-TCRVCustomButtonEditEx::TCRVCustomButtonEditEx(QWidget* Parent) : TCRVCustomEdit(Parent), m_Button(new QToolButton(this))
+TCRVCustomButtonEditEx::TCRVCustomButtonEditEx(QWidget* Parent)
+    : TCRVCustomEdit(Parent), m_Button(new QToolButton(this))
 {
     m_Button->setText(QStringLiteral("..."));
     m_Button->setFocusPolicy(Qt::NoFocus);
@@ -637,8 +642,8 @@ void ArrangeLabeledControlsAt(QWidget* Parent, int Left, int Top, int Right, int
 
 QString URLTypePrefix(TURLType Type)
 {
-    static const char* const prefixes[] = {"file://", "ftp://",  "gopher://", "http://", "https://",
-                                           "mailto:", "news:",   "telnet:",   "wais:"};
+    static const char* const prefixes[] = {"file://", "ftp://", "gopher://", "http://", "https://",
+                                           "mailto:", "news:",  "telnet:",   "wais:"};
     return QString::fromLatin1(prefixes[int(Type)]);
 }
 
@@ -919,7 +924,8 @@ void TCRVURLLabel::UpdateShortcut()
 
 bool TCRVURLLabel::event(QEvent* Event)
 {
-    if (Event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(Event)->shortcutId() == m_ShortcutId) {
+    if (Event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent*>(Event)->shortcutId() == m_ShortcutId) {
         if (m_FocusControl && m_FocusControl->isEnabled() && m_FocusControl->focusPolicy() != Qt::NoFocus &&
             isEnabled() && m_ShowAccelChar) {
             m_FocusControl->setFocus(Qt::ShortcutFocusReason);
@@ -995,7 +1001,8 @@ int TCRVInfoLabel::HeightForText(int Width) const
     if (m_Bitmap.width() > 0)
         textWidth -= m_Bitmap.width() + 8;
     const int flags = Qt::AlignLeft | Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
-    const QRect needed = fontMetrics().boundingRect(QRect(0, 0, std::max(textWidth, 1), 100000), flags, text());
+    const QRect needed =
+        fontMetrics().boundingRect(QRect(0, 0, std::max(textWidth, 1), 100000), flags, text());
     return std::max(text().isEmpty() ? 0 : needed.height(), m_Bitmap.height()) + 24;
 }
 
@@ -1039,8 +1046,10 @@ void TCRVInfoLabel::paintEvent(QPaintEvent*)
         textRect.setLeft(8 + m_Bitmap.width() + 8);
     }
     int flags = Qt::TextExpandTabs | (wordWrap() ? Qt::TextWordWrap : 0);
-    flags |= alignment() & Qt::AlignHorizontal_Mask ? int(alignment() & Qt::AlignHorizontal_Mask) : int(Qt::AlignLeft);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    flags |= alignment() & Qt::AlignHorizontal_Mask ? int(alignment() & Qt::AlignHorizontal_Mask)
+                                                    : int(Qt::AlignLeft);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(textRect, flags | Qt::AlignTop, text());
 }
 
@@ -1071,8 +1080,9 @@ void SortListItems(QListWidget* List)
     QList<QListWidgetItem*> items;
     while (List->count() > 0)
         items.append(List->takeItem(0));
-    std::stable_sort(items.begin(), items.end(),
-                     [](QListWidgetItem* A, QListWidgetItem* B) { return SortedListLess(A->text(), B->text()); });
+    std::stable_sort(items.begin(), items.end(), [](QListWidgetItem* A, QListWidgetItem* B) {
+        return SortedListLess(A->text(), B->text());
+    });
     for (QListWidgetItem* item : items) {
         const bool selected = item->isSelected();
         List->addItem(item);

@@ -30,7 +30,13 @@ class TCRVFilteredListBox;
 
 using TNotifyEvent = std::function<void(QObject* Sender)>;
 
-enum TLabelPosition { lpAbove = 0, lpBelow = 1, lpLeft = 2, lpRight = 3 };
+enum TLabelPosition
+{
+    lpAbove = 0,
+    lpBelow = 1,
+    lpLeft = 2,
+    lpRight = 3
+};
 
 // Places a caption label beside its control (the label keeps its size).
 void PositionBoundLabel(QWidget* Control, QWidget* BoundLabel, int Spacing, TLabelPosition Position,
@@ -87,8 +93,7 @@ private:
 };
 
 // Gives a widget class a bound label that moves, shows and hides with it.
-template <class Base>
-class TCRVLabeled : public Base, public TCRVLabeledControl
+template <class Base> class TCRVLabeled : public Base, public TCRVLabeledControl
 {
 public:
     explicit TCRVLabeled(QWidget* Parent = nullptr) : Base(Parent) { InitBoundLabel(this); }
@@ -204,8 +209,7 @@ private:
     QPointer<TCRVBoundButton> m_BoundButton;
 };
 
-template <class Base>
-class TCRVWithBoundButton : public Base, public TCRVBoundButtonHolder
+template <class Base> class TCRVWithBoundButton : public Base, public TCRVBoundButtonHolder
 {
 public:
     explicit TCRVWithBoundButton(QWidget* Parent = nullptr) : Base(Parent) { CreateBoundButton(this); }
@@ -422,13 +426,41 @@ void ArrangeLabeledControlsAt(QWidget* Parent, int Left, int Top, int Right, int
 
 // ---- Link and info labels
 
-enum TShadowPosition { spLeftTop = 0, spLeftBottom = 1, spRightBottom = 2, spRightTop = 3 };
-enum TURLType { utFile, utFtp, utGopher, utHttp, utHttps, utMailto, utNews, utTelnet, utWais };
-enum TTextAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TShadowPosition
+{
+    spLeftTop = 0,
+    spLeftBottom = 1,
+    spRightBottom = 2,
+    spRightTop = 3
+};
+enum TURLType
+{
+    utFile,
+    utFtp,
+    utGopher,
+    utHttp,
+    utHttps,
+    utMailto,
+    utNews,
+    utTelnet,
+    utWais
+};
+enum TTextAlignment
+{
+    taLeftJustify,
+    taRightJustify,
+    taCenter
+};
+enum TTextLayout
+{
+    tlTop,
+    tlCenter,
+    tlBottom
+};
 
 // Text drawing flags of DrawShadowText.
-enum TDrawTextFlag : unsigned {
+enum TDrawTextFlag : unsigned
+{
     dtLeft = 0x0,
     dtCenter = 0x1,
     dtRight = 0x2,

@@ -41,9 +41,9 @@ int MaxClientHeight()
 const QStringList& DialogButtonNames()
 {
     static const QStringList names = {
-        QStringLiteral("mbYes"),   QStringLiteral("mbNo"),     QStringLiteral("mbOK"),
-        QStringLiteral("mbCancel"), QStringLiteral("mbAbort"), QStringLiteral("mbRetry"),
-        QStringLiteral("mbIgnore"), QStringLiteral("mbAll"),   QStringLiteral("mbNoToAll"),
+        QStringLiteral("mbYes"),      QStringLiteral("mbNo"),    QStringLiteral("mbOK"),
+        QStringLiteral("mbCancel"),   QStringLiteral("mbAbort"), QStringLiteral("mbRetry"),
+        QStringLiteral("mbIgnore"),   QStringLiteral("mbAll"),   QStringLiteral("mbNoToAll"),
         QStringLiteral("mbYesToAll"), QStringLiteral("mbHelp")};
     return names;
 }
@@ -85,7 +85,8 @@ int BatchAnswerOf(const QList<TDialogButton>& Buttons, int Preferred)
 {
     auto offers = [&Buttons](int Result) {
         return Result != mrNone &&
-               std::any_of(Buttons.cbegin(), Buttons.cend(), [Result](const TDialogButton& B) { return B.ModalResult == Result; });
+               std::any_of(Buttons.cbegin(), Buttons.cend(),
+                           [Result](const TDialogButton& B) { return B.ModalResult == Result; });
     };
     if (offers(Preferred))
         return Preferred;
@@ -145,8 +146,8 @@ int PanelFrameWidth(const QWidget* Panel)
     return Panel && Panel->layout() ? Panel->layout()->contentsMargins().left() : 0;
 }
 
-TFormDialog::TFormDialog(QWidget* Owner, const QString& ButtonNames, const QString& Captions, const QString& Text,
-                         quint8 Kind)
+TFormDialog::TFormDialog(QWidget* Owner, const QString& ButtonNames, const QString& Captions,
+                         const QString& Text, quint8 Kind)
     : QDialog(Owner), ButtonNames(ButtonNames), Captions(Captions), Text(Text), Kind(Kind)
 {
     imgError = MessageKindPicture(3);

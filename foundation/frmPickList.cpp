@@ -121,7 +121,8 @@ bool TFormPickList::eventFilter(QObject* Watched, QEvent* Event)
         }
     } else if (Watched == eText && Event->type() == QEvent::KeyRelease) {
         FindTypedItem();
-    } else if (Watched == ListBox && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) {
+    } else if (Watched == ListBox &&
+               (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) {
         // The list moves its selection first, then the edit shows it.
         const bool handled = TFormSimple::eventFilter(Watched, Event);
         if (Event->type() == QEvent::KeyRelease)

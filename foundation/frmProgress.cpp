@@ -99,12 +99,14 @@ void TProgressAnimation::paintEvent(QPaintEvent*)
         const double a = 2 * M_PI * i / FrameCount - M_PI / 2;
         p.setPen(Qt::NoPen);
         p.setBrush(dot);
-        p.drawEllipse(QPointF(centre.x() + radius * std::cos(a), centre.y() + radius * std::sin(a)), 3.2, 3.2);
+        p.drawEllipse(QPointF(centre.x() + radius * std::cos(a), centre.y() + radius * std::sin(a)), 3.2,
+                      3.2);
     }
 }
 
 TFormProgress::TFormProgress(QWidget* Owner)
-    : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(Owner,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("FormProgress"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -176,7 +178,8 @@ void ShowProgressForm(const QString& Text)
         ProgressForm = new TFormProgress(ApplicationMainForm());
         // A window without an owner goes with the program.
         if (!ProgressForm->parent())
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, ProgressForm.data(), &QObject::deleteLater);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, ProgressForm.data(),
+                             &QObject::deleteLater);
     }
     ProgressForm->SetProgressText(Text);
     if (!ProgressForm->isVisible())

@@ -16,7 +16,8 @@ TFormSTD::TFormSTD(QWidget* Owner) : QDialog(Owner ? Owner : ApplicationMainForm
     setWindowTitle(QStringLiteral("FormSTD"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    const TBaseFrame frame = BuildBaseFrame(this, QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Help"));
+    const TBaseFrame frame =
+        BuildBaseFrame(this, QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Help"));
     Panel1 = frame.Panel1;
     pButtons = frame.pButtons;
     bHelp = frame.bHelp;
@@ -98,13 +99,14 @@ void TFormSTD::showEvent(QShowEvent* Event)
 {
     if (!Event->spontaneous()) {
         ApplyApplicationFont(this);
-        RunFormShowStep(this, m_BorderStyle == bsDialog, Position, m_Shown, [this] { RestoreBounds(); },
-                        [this] {
-                            bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
-                            ArrangeButtons();
-                            LoadSettings();
-                        },
-                        OnShow);
+        RunFormShowStep(
+            this, m_BorderStyle == bsDialog, Position, m_Shown, [this] { RestoreBounds(); },
+            [this] {
+                bHelp->setVisible(!HelpUrl.isEmpty() || !HelpTopic.isEmpty());
+                ArrangeButtons();
+                LoadSettings();
+            },
+            OnShow);
         QMetaObject::invokeMethod(this, &TFormSTD::WMAfterShow, Qt::QueuedConnection);
     }
     QDialog::showEvent(Event);

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-
 TFormSimple::TFormSimple(QWidget* Owner) : QDialog(Owner ? Owner : ApplicationMainForm())
 {
     setObjectName(QStringLiteral("FormSimple"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    const TBaseFrame frame = BuildBaseFrame(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Help"));
+    const TBaseFrame frame =
+        BuildBaseFrame(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Help"));
     Panel1 = frame.Panel1;
     pButtons = frame.pButtons;
     bHelp = frame.bHelp;
@@ -70,12 +70,13 @@ void TFormSimple::keyPressEvent(QKeyEvent* Event)
 void TFormSimple::showEvent(QShowEvent* Event)
 {
     if (!Event->spontaneous()) {
-        RunFormShowStep(this, m_BorderStyle == bsDialog, Position, m_Shown, [this] { RestoreBounds(); },
-                        [this] {
-                            ArrangeButtons();
-                            InitializeForm();
-                        },
-                        OnShow);
+        RunFormShowStep(
+            this, m_BorderStyle == bsDialog, Position, m_Shown, [this] { RestoreBounds(); },
+            [this] {
+                ArrangeButtons();
+                InitializeForm();
+            },
+            OnShow);
     }
     QDialog::showEvent(Event);
 }

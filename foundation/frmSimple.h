@@ -12,7 +12,11 @@
 
 class QPushButton;
 
-enum TFormBorderStyle { bsSizeable, bsDialog };
+enum TFormBorderStyle
+{
+    bsSizeable,
+    bsDialog
+};
 
 class TFormSimple : public QDialog
 {

@@ -14,7 +14,8 @@ TCRVFilePicker::TCRVFilePicker(QWidget* Parent) : TCRVButtonEdit(Parent), m_Open
     m_OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_OpenDialog->setFileMode(QFileDialog::AnyFile);
     BoundButton()->setIcon(FolderButtonIcon());
-    connect(BoundButton(), &QToolButton::clicked, this, [this] { HandleEventErrors([this] { FileButtonClick(); }); });
+    connect(BoundButton(), &QToolButton::clicked, this,
+            [this] { HandleEventErrors([this] { FileButtonClick(); }); });
 }
 
 void TCRVFilePicker::FileButtonClick()

@@ -35,7 +35,6 @@ QString OneLine(const QString& Text)
 
 } // namespace
 
-
 bool IsBatchMode()
 {
     if (g_BatchMode >= 0)
@@ -78,8 +77,8 @@ int ShowMessageDialog(const QString& ButtonNames, const QString& Captions, const
     if (IsBatchMode()) {
         const QList<TDialogButton> buttons = ParseDialogButtons(ButtonNames, Captions);
         const int answer = BatchAnswerOf(buttons, g_BatchAnswer);
-        QString line = Kind == mkError ? QStringLiteral("Error: ") + OneLine(Text) : OneLine(Text);
-        if (Kind == mkQuestion)
+        QString line = Kind == dkError ? QStringLiteral("Error: ") + OneLine(Text) : OneLine(Text);
+        if (Kind == dkQuestion)
             for (const TDialogButton& button : buttons)
                 if (button.ModalResult == answer) {
                     line += QStringLiteral(" [") + PlainCaption(button.Caption) + QLatin1Char(']');
@@ -94,23 +93,24 @@ int ShowMessageDialog(const QString& ButtonNames, const QString& Captions, const
 
 void ShowInfoMessage(const QString& Text)
 {
-    ShowMessageDialog(QStringLiteral("mbOK"), QStringLiteral("+&OK"), Text, mkInformation);
+    ShowMessageDialog(QStringLiteral("mbOK"), QStringLiteral("+&OK"), Text, dkInformation);
 }
 
 int ShowErrorMessage(const QString& Text)
 {
-    return ShowMessageDialog(QStringLiteral("mbOK"), QStringLiteral("+&OK"), Text, mkError);
+    return ShowMessageDialog(QStringLiteral("mbOK"), QStringLiteral("+&OK"), Text, dkError);
 }
 
 bool AskYesNo(const QString& Text)
 {
-    return ShowMessageDialog(QStringLiteral("mbYes,mbNo"), QStringLiteral("+&Yes,&No"), Text, mkQuestion) == mrYes;
+    return ShowMessageDialog(QStringLiteral("mbYes,mbNo"), QStringLiteral("+&Yes,&No"), Text, dkQuestion) ==
+           mrYes;
 }
 
 int AskYesNoCancel(const QString& Text)
 {
     return ShowMessageDialog(QStringLiteral("mbYes,mbNo,mbCancel"), QStringLiteral("+&Yes,&No,&Cancel"), Text,
-                             mkQuestion);
+                             dkQuestion);
 }
 
 bool ConfirmOverwriteFile(const QString& FileName)
@@ -228,7 +228,8 @@ QStringList FileDialogFilters(const QString& Filter)
             const QString p = pattern.trimmed();
             patterns.append(p == QLatin1String("*.*") ? QStringLiteral("*") : p);
         }
-        filters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+        filters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
     }
     return filters;
 }

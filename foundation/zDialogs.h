@@ -10,8 +10,14 @@
 
 #include <functional>
 
-// Picture kinds of the message form.
-enum : quint8 { mkNone = 0, mkInformation = 1, mkQuestion = 2, mkError = 3 };
+// Picture kinds of the message form (not the kinds of reported messages).
+enum : quint8
+{
+    dkNone = 0,
+    dkInformation = 1,
+    dkQuestion = 2,
+    dkError = 3
+};
 
 // ---- Batch mode
 // In batch mode no dialog is shown: messages are written to standard error and every question

@@ -108,7 +108,8 @@ void ApplyFormPosition(QWidget* Form, TFormPosition Position)
         area = QGuiApplication::primaryScreen()->geometry();
     if (area.isNull())
         return;
-    Form->move(area.left() + (area.width() - Form->width()) / 2, area.top() + (area.height() - Form->height()) / 2);
+    Form->move(area.left() + (area.width() - Form->width()) / 2,
+               area.top() + (area.height() - Form->height()) / 2);
 }
 
 void RunFormShowStep(QWidget* Form, bool FixedSize, TFormPosition Position, bool& Shown,

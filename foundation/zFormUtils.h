@@ -1,7 +1,7 @@
 #pragma once
 
-// What the two base forms and the other dialogs share: the remembered window bounds, keeping a window on the screen, the button bar and buttons with a
-// modal result.
+// What the two base forms and the other dialogs share: the remembered window bounds, keeping a window on the
+// screen, the button bar and buttons with a modal result.
 
 #include "foundation/zGraphicUtilsWidgets.h"
 
@@ -26,7 +26,12 @@ void KeepFormOnScreen(QWidget* Form);
 // Window state normal: neither minimised, maximised nor full screen.
 bool IsNormalWindowState(const QWidget* Form);
 
-enum TFormPosition { poDesigned, poScreenCenter, poMainFormCenter };
+enum TFormPosition
+{
+    poDesigned,
+    poScreenCenter,
+    poMainFormCenter
+};
 // Applies a centring position (the screen's or the main form's centre).
 void ApplyFormPosition(QWidget* Form, TFormPosition Position);
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Modal results of dialogs and of their buttons; what the message routines return.
-enum TModalResult : int {
+enum TModalResult : int
+{
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,

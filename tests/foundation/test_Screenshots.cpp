@@ -13,8 +13,10 @@
 #include "foundation/frmSelectFromStringList.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zFilteredListBox.h"
+#include "foundation/zMessagesPanel.h"
 #include "foundation/zProgress.h"
 #include "tests/foundation/GuiTestSupport.h"
+#include "model/zNamedObject.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -73,15 +75,16 @@ TEST_F(Screenshots, MessageDialogs)
     ShootNext(QStringLiteral("message-info"), mrOk);
     ShowInfoMessage(QStringLiteral("The database script was generated successfully."));
     ShootNext(QStringLiteral("message-error"), mrOk);
-    ShowErrorMessage(QStringLiteral("Cannot open the file \"/home/user/models/shop.tvk\".\r\nThe file does not exist."));
+    ShowErrorMessage(
+        QStringLiteral("Cannot open the file \"/home/user/models/shop.tvk\".\r\nThe file does not exist."));
     ShootNext(QStringLiteral("message-yesno"), mrNo);
     AskYesNo(QStringLiteral("File \"/home/user/scripts/create.sql\" already exists. Overwrite?"));
     ShootNext(QStringLiteral("message-yesnocancel"), mrCancel);
     AskYesNoCancel(QStringLiteral("The project \"Shop\" has been modified. Save the changes?"));
     ShootNext(QStringLiteral("message-custom-captions"), mrCancel);
-    ShowMessageDialog(QStringLiteral("mbYes,mbNo,mbCancel"), QStringLiteral("+&Inherit,C&opy,&Cancel"),
-                      QStringLiteral("The attribute comes from a domain. Inherit the domain's settings or copy them?"),
-                      2);
+    ShowMessageDialog(
+        QStringLiteral("mbYes,mbNo,mbCancel"), QStringLiteral("+&Inherit,C&opy,&Cancel"),
+        QStringLiteral("The attribute comes from a domain. Inherit the domain's settings or copy them?"), 2);
     QStringList lines;
     for (int i = 1; i <= 120; ++i)
         lines << QStringLiteral("Error: entity \"TABLE_%1\": the primary key has no attributes.").arg(i);
@@ -125,7 +128,8 @@ TEST_F(Screenshots, PromptsAndBaseForms)
             PageControl->setTabText(1, QStringLiteral("Choose the objects"));
             AddStepPage(QStringLiteral("Confirm"));
             auto* l = new QVBoxLayout(pStep0);
-            l->addWidget(new QLabel(QStringLiteral("The objects of the other project are merged into this one."), pStep0));
+            l->addWidget(new QLabel(
+                QStringLiteral("The objects of the other project are merged into this one."), pStep0));
             l->addStretch();
         }
     } wizard;
@@ -147,8 +151,9 @@ TEST_F(Screenshots, ProgressAndSelectionDialogs)
     HideProgress();
     delete ProgressForm.data();
 
-    const QStringList tables = {QStringLiteral("Orders"), QStringLiteral("customers"), QStringLiteral("Items"),
-                                QStringLiteral("Invoices"), QStringLiteral("Products")};
+    const QStringList tables = {QStringLiteral("Orders"), QStringLiteral("customers"),
+                                QStringLiteral("Items"), QStringLiteral("Invoices"),
+                                QStringLiteral("Products")};
     ShootNext(QStringLiteral("pick-list"));
     ShowPickList(tables, QStringLiteral("Select a diagram"), QStringLiteral("help"));
     QStringList selected;
@@ -163,10 +168,11 @@ TEST_F(Screenshots, ProgressAndSelectionDialogs)
         Save(D, QStringLiteral("check-box-list"));
         D->done(mrCancel);
     });
-    TFormCheckBoxList::SelectItems(QStringLiteral("Select target DBMS's"),
-                                   QStringLiteral("The checked targets get the converted data types."),
-                                   {QStringLiteral("SQLite 3"), QStringLiteral("PostgreSQL 15"), QStringLiteral("Firebird 3")},
-                                   selected);
+    TFormCheckBoxList::SelectItems(
+        QStringLiteral("Select target DBMS's"),
+        QStringLiteral("The checked targets get the converted data types."),
+        {QStringLiteral("SQLite 3"), QStringLiteral("PostgreSQL 15"), QStringLiteral("Firebird 3")},
+        selected);
 }
 
 TEST_F(Screenshots, Controls)
@@ -197,10 +203,11 @@ TEST_F(Screenshots, Controls)
     page.resize(560, 540);
 
     auto* info = new TCRVInfoLabel(&page);
-    info->SetBitmap(MessageKindPicture(mkInformation));
+    info->SetBitmap(MessageKindPicture(dkInformation));
     info->setGeometry(8, 190, 540, 10);
-    info->SetCaption(QStringLiteral("Objects whose names match the filter are listed; a mask with a leading \"-\" "
-                                    "leaves out the names it matches."));
+    info->SetCaption(
+        QStringLiteral("Objects whose names match the filter are listed; a mask with a leading \"-\" "
+                       "leaves out the names it matches."));
     info->show();
     auto* link = new TCRVURLLabel(&page);
     link->move(16, info->y() + info->height() + 4);
@@ -212,7 +219,8 @@ TEST_F(Screenshots, Controls)
     auto* dual = new TCRVDualListBox(&page);
     dual->SetLeftCaption(QStringLiteral("Available columns"));
     dual->SetRightCaption(QStringLiteral("Index columns"));
-    dual->SetLeftItems({QStringLiteral("CUSTOMER_ID"), QStringLiteral("ORDER_DATE"), QStringLiteral("TOTAL")});
+    dual->SetLeftItems(
+        {QStringLiteral("CUSTOMER_ID"), QStringLiteral("ORDER_DATE"), QStringLiteral("TOTAL")});
     dual->SetRightItems({QStringLiteral("ID")});
     dual->SetShowMoveButtons(true);
     dual->setGeometry(0, 290, 400, 150);
@@ -231,4 +239,24 @@ TEST_F(Screenshots, Controls)
     box->show();
     checkedLabel->show();
     Save(&page, QStringLiteral("controls"));
+}
+
+TEST_F(Screenshots, MessagesList)
+{
+    TCRVMessagesPanel panel;
+    panel.resize(620, 150);
+    panel.show();
+    TCRVNamedObject orders(nullptr);
+    orders.SetName(QStringLiteral("ORDERS"));
+    orders.SetID(7);
+    panel.ResetFirstNew();
+    panel.AddMessage(mkFound, &orders, QStringLiteral("Name matches the search."));
+    panel.AddMessage(mkHint, nullptr,
+                     QStringLiteral("Entity <BOLD>ORDERS</BOLD> has no index on its foreign key."));
+    panel.AddMessage(mkWarning, &orders, QStringLiteral("The comment is empty."));
+    panel.AddMessage(mkError, &orders, QStringLiteral("The primary key has no attributes."));
+    panel.AddMessage(mkInfo, nullptr, QStringLiteral("Model check finished: 1 error, 1 warning, 1 hint."));
+    panel.CurrentIndex = 3;
+    panel.SelectCurrent();
+    Save(&panel, QStringLiteral("messages-list"));
 }

@@ -75,17 +75,15 @@ TEST_F(ControlsTest, BoundLabelFollowsItsControlInEveryPosition)
         QPoint Expected;
     };
     const Case cases[] = {
-        {lpLeft, -1, QPoint(200 - lw - 3, middle)},
-        {lpLeft, 0, QPoint(200 - lw - 3, middle)},
-        {lpLeft, 120, QPoint(80, middle)},
-        {lpAbove, 120, QPoint(200, 100 - lh - 3)},
-        {lpBelow, -1, QPoint(200, 121 + 3)},
-        {lpRight, -1, QPoint(320 + 3, middle)},
+        {lpLeft, -1, QPoint(200 - lw - 3, middle)}, {lpLeft, 0, QPoint(200 - lw - 3, middle)},
+        {lpLeft, 120, QPoint(80, middle)},          {lpAbove, 120, QPoint(200, 100 - lh - 3)},
+        {lpBelow, -1, QPoint(200, 121 + 3)},        {lpRight, -1, QPoint(320 + 3, middle)},
     };
     for (const Case& c : cases) {
         edit->SetCaptionWidth(c.CaptionWidth);
         edit->SetLabelPosition(c.Position);
-        EXPECT_EQ(label->pos(), c.Expected) << "position " << c.Position << " caption width " << c.CaptionWidth;
+        EXPECT_EQ(label->pos(), c.Expected)
+            << "position " << c.Position << " caption width " << c.CaptionWidth;
     }
 
     // Moving the control takes the label along; the caption column stays exact whatever the caption.
@@ -254,7 +252,8 @@ TEST_F(ControlsTest, FilePickerOpensAtTheTextAndTakesTheChosenFile)
     });
     QTest::mouseClick(picker->BoundButton(), Qt::LeftButton);
     EXPECT_EQ(shownDir, QDir(dir).absolutePath());
-    EXPECT_EQ(filters, QStringList({QStringLiteral("Project files (*.tvk)"), QStringLiteral("All files (*)")}));
+    EXPECT_EQ(filters,
+              QStringList({QStringLiteral("Project files (*.tvk)"), QStringLiteral("All files (*)")}));
     EXPECT_EQ(picker->text(), existing);
 
     // Cancel leaves the text.
@@ -277,7 +276,8 @@ TEST_F(ControlsTest, DirectoryPickerAddsATrailingSeparator)
             ChooseInFileDialog(dialog, chosen);
         });
         QTest::mouseClick(picker->BoundButton(), Qt::LeftButton);
-        EXPECT_EQ(picker->text(), chosen == QLatin1String("/") ? QStringLiteral("/") : dir + QLatin1Char('/'));
+        EXPECT_EQ(picker->text(),
+                  chosen == QLatin1String("/") ? QStringLiteral("/") : dir + QLatin1Char('/'));
     }
 }
 
@@ -437,7 +437,8 @@ TEST_F(ControlsTest, ArrangeLabeledControlsAtAdvancesPastMemos)
     memo->resize(100, 60);
     auto* check = new QCheckBox(page);
     auto* edit = new TCRVLabeledEdit(page);
-    for (QWidget* w : {static_cast<QWidget*>(memo), static_cast<QWidget*>(check), static_cast<QWidget*>(edit)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(memo), static_cast<QWidget*>(check), static_cast<QWidget*>(edit)})
         w->show();
     ArrangeLabeledControlsAt(page, 10, 5, 400, 80);
     EXPECT_EQ(memo->geometry(), QRect(90, 5, 310, 60));
@@ -543,11 +544,14 @@ TEST(DrawShadowText, DrawsTheShadowFirstAndMeasuresBoth)
     QPainter measure(&scratch);
     measure.setFont(font);
     QRect calc(10, 10, 200, 50);
-    const int height = DrawShadowText(&measure, QStringLiteral("Wg"), -1, calc, dtCalcRect, 2, Qt::red, spLeftTop);
+    const int height =
+        DrawShadowText(&measure, QStringLiteral("Wg"), -1, calc, dtCalcRect, 2, Qt::red, spLeftTop);
     const QSize plain = measure.fontMetrics().boundingRect(QStringLiteral("Wg")).size();
     EXPECT_EQ(calc.topLeft(), QPoint(10, 10));
     const int textHeight =
-        measure.fontMetrics().boundingRect(QRect(10, 10, 200, 50), Qt::TextShowMnemonic, QStringLiteral("Wg")).height();
+        measure.fontMetrics()
+            .boundingRect(QRect(10, 10, 200, 50), Qt::TextShowMnemonic, QStringLiteral("Wg"))
+            .height();
     EXPECT_EQ(calc.height(), textHeight + 2);
     EXPECT_EQ(height, textHeight + 2);
     EXPECT_GE(calc.width(), plain.width() + 2);
@@ -568,8 +572,10 @@ TEST_F(ControlsTest, InfoLabelGrowsToItsTextOrItsPicture)
     label->SetBitmap(bitmap);
     EXPECT_EQ(label->height(), 56) << "the picture decides";
     label->SetCaption(QStringLiteral("one\ntwo\nthree\nfour\nfive"));
-    const int five = QFontMetrics(font).boundingRect(QRect(0, 0, 300 - 16 - 40, 1000), Qt::TextWordWrap,
-                                                     QStringLiteral("one\ntwo\nthree\nfour\nfive")).height();
+    const int five = QFontMetrics(font)
+                         .boundingRect(QRect(0, 0, 300 - 16 - 40, 1000), Qt::TextWordWrap,
+                                       QStringLiteral("one\ntwo\nthree\nfour\nfive"))
+                         .height();
     EXPECT_GE(five, 5 * line);
     EXPECT_EQ(label->height(), five + 24);
     EXPECT_EQ(label->width(), 300);

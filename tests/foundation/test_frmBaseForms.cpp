@@ -385,8 +385,8 @@ TEST_F(BaseFormsTest, WizardWalksItsStepsAndFinishes)
     EXPECT_EQ(states[3].Header, QStringLiteral("(3 of 3) Confirm"));
     EXPECT_EQ(states[3].Next, QStringLiteral("&Finish"));
     EXPECT_TRUE(states[3].StepOnMain);
-    EXPECT_EQ(wizard.Calls, QStringList({"enter 0", "leave 0", "enter 1", "enter 0", "leave 0", "enter 1", "leave 1",
-                                         "enter 2", "leave 2"}));
+    EXPECT_EQ(wizard.Calls, QStringList({"enter 0", "leave 0", "enter 1", "enter 0", "leave 0", "enter 1",
+                                         "leave 1", "enter 2", "leave 2"}));
     // Moving back runs no LeaveStep; the panels not shown are back on their pages.
     EXPECT_EQ(wizard.FindStepPanel(0)->parentWidget(), wizard.PageControl->widget(0));
     EXPECT_FALSE(wizard.PageControl->isVisible());

@@ -89,13 +89,15 @@ TEST_F(DialogsTest, EveryButtonNameGivesItsModalResult)
     {
         const char* Name;
         int Result;
-    } cases[] = {{"mbYes", mrYes},       {"mbNo", mrNo},         {"mbOK", mrOk},       {"mbCancel", mrCancel},
-                 {"mbAbort", mrAbort},   {"mbRetry", mrRetry},   {"mbIgnore", mrIgnore}, {"mbAll", mrAll},
-                 {"mbNoToAll", mrNoToAll}, {"mbYesToAll", mrYesToAll}};
+    } cases[] = {{"mbYes", mrYes},          {"mbNo", mrNo},       {"mbOK", mrOk},
+                 {"mbCancel", mrCancel},    {"mbAbort", mrAbort}, {"mbRetry", mrRetry},
+                 {"mbIgnore", mrIgnore},    {"mbAll", mrAll},     {"mbNoToAll", mrNoToAll},
+                 {"mbYesToAll", mrYesToAll}};
     for (const auto& c : cases) {
         AnswerNext(QStringLiteral("Press"));
-        EXPECT_EQ(ShowMessageDialog(QString::fromLatin1(c.Name), QStringLiteral("Press"), QStringLiteral("?"), 2),
-                  c.Result)
+        EXPECT_EQ(
+            ShowMessageDialog(QString::fromLatin1(c.Name), QStringLiteral("Press"), QStringLiteral("?"), 2),
+            c.Result)
             << c.Name;
     }
     EXPECT_EQ(ModalResultOfButtonName(QStringLiteral("mbyes")), -1) << "names are compared exactly";
@@ -122,8 +124,9 @@ TEST_F(DialogsTest, HelpDoesNotCloseAndCaptionsBelongToTheirPosition)
     EXPECT_EQ(s.Buttons, QStringList({QStringLiteral("&Help"), QStringLiteral("Skip")}));
 
     // A known name without a caption fails before anything is shown.
-    EXPECT_THROW(ShowMessageDialog(QStringLiteral("mbYes,mbNo"), QStringLiteral("Yes"), QStringLiteral("x"), 2),
-                 ECRVError);
+    EXPECT_THROW(
+        ShowMessageDialog(QStringLiteral("mbYes,mbNo"), QStringLiteral("Yes"), QStringLiteral("x"), 2),
+        ECRVError);
 }
 
 TEST_F(DialogsTest, ButtonsAreAsWideAsTheirCaptionsAndCentred)
@@ -250,13 +253,16 @@ TEST_F(DialogsTest, PrepareOutputFileAsksButKeepsTheOldFile)
 
     AnswerNext(QStringLiteral("Yes"));
     EXPECT_TRUE(PrepareOutputFile(existing));
-    EXPECT_EQ(TarvikTest::ReadBytes(existing), QByteArray("old script")) << "nothing is deleted before the write";
+    EXPECT_EQ(TarvikTest::ReadBytes(existing), QByteArray("old script"))
+        << "nothing is deleted before the write";
 
     // A new file in a missing folder asks only about the folder, and Yes creates it.
     const QString missingFolder = dir + QStringLiteral("/out/scripts/");
     RecordAndPress(s = {}, QStringLiteral("Yes"));
     EXPECT_TRUE(PrepareOutputFile(missingFolder + QStringLiteral("drop.sql")));
-    EXPECT_EQ(s.Text, QStringLiteral("Directory \"%1\" does not exist. Create this directory now?").arg(missingFolder));
+    EXPECT_EQ(
+        s.Text,
+        QStringLiteral("Directory \"%1\" does not exist. Create this directory now?").arg(missingFolder));
     EXPECT_TRUE(QFileInfo(missingFolder).isDir());
     AnswerNext(QStringLiteral("No"));
     EXPECT_FALSE(PrepareOutputFile(dir + QStringLiteral("/other/drop.sql")));
@@ -284,10 +290,12 @@ TEST_F(DialogsTest, AskSaveFileNameConfirmsAnExistingFile)
     };
     choose(existing);
     AnswerNext(QStringLiteral("No"));
-    EXPECT_EQ(AskSaveFileName(QString(), dir, QStringLiteral("HTML files|*.html"), QStringLiteral("html")), QString());
+    EXPECT_EQ(AskSaveFileName(QString(), dir, QStringLiteral("HTML files|*.html"), QStringLiteral("html")),
+              QString());
     choose(existing);
     AnswerNext(QStringLiteral("Yes"));
-    EXPECT_EQ(AskSaveFileName(QString(), dir, QStringLiteral("HTML files|*.html"), QStringLiteral("html")), existing);
+    EXPECT_EQ(AskSaveFileName(QString(), dir, QStringLiteral("HTML files|*.html"), QStringLiteral("html")),
+              existing);
     choose(dir + QStringLiteral("/fresh"));
     EXPECT_EQ(AskSaveFileName(QString(), dir, QStringLiteral("HTML files|*.html"), QStringLiteral(".html")),
               dir + QStringLiteral("/fresh.html"));

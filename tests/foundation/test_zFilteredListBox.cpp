@@ -45,7 +45,8 @@ protected:
     // Ten items, four of them beginning with A, in an order that is not sorted.
     void FillTen()
     {
-        const char* names[] = {"Beta", "Alpha", "Gamma", "Apex", "Delta", "Atlas", "Omega", "Azure", "Kappa", "Zeta"};
+        const char* names[] = {"Beta",  "Alpha", "Gamma", "Apex",  "Delta",
+                               "Atlas", "Omega", "Azure", "Kappa", "Zeta"};
         for (int i = 0; i < 10; ++i)
             Box->AllItems.append({QString::fromLatin1(names[i]), Obj(i)});
     }
@@ -190,7 +191,8 @@ TEST_F(FilteredListBoxTest, SetCheckedItemsChecksOnlyShownItems)
 
 TEST_F(FilteredListBoxTest, ItemsWithTheSameNameKeepTheirOwnObjects)
 {
-    Box->AllItems = {{QStringLiteral("ID"), Obj(1)}, {QStringLiteral("NAME"), Obj(2)}, {QStringLiteral("ID"), Obj(3)}};
+    Box->AllItems = {
+        {QStringLiteral("ID"), Obj(1)}, {QStringLiteral("NAME"), Obj(2)}, {QStringLiteral("ID"), Obj(3)}};
     Box->SetSorted(false);
     Box->ApplyFilter();
     EXPECT_EQ(Box->GetItemObject(0), Obj(1));

@@ -77,13 +77,16 @@ TEST_F(ProgressTest, DuringTheWorkTheWindowPaintsButTakesNoUserInput)
 
     for (int step = 0; step < 40; ++step) {
         // What the user does meanwhile: clicks, keys and closing the main window.
-        QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(15, 15),
-                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(button,
+                                    new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(15, 15),
+                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5),
                                                             QPointF(15, 15), Qt::LeftButton, Qt::NoButton,
                                                             Qt::NoModifier));
-        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
-        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(button,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(button,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
         QCoreApplication::postEvent(Main()->windowHandle(), new QCloseEvent);
         ShowProgress(QStringLiteral("Step %1 of 40").arg(step + 1));
         EXPECT_EQ(ProgressForm->Label1->text(), QStringLiteral("Step %1 of 40").arg(step + 1));
@@ -197,7 +200,8 @@ TEST_F(SelectionTest, PickListArrowKeysMoveWithinTheList)
         QTest::mouseClick(form->ListBox->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(form->ListBox->viewport(), Qt::LeftButton, {}, at);
     });
-    EXPECT_EQ(ShowPickList(Tables, QStringLiteral("Select"), QStringLiteral("topic")), QStringLiteral("Orders"));
+    EXPECT_EQ(ShowPickList(Tables, QStringLiteral("Select"), QStringLiteral("topic")),
+              QStringLiteral("Orders"));
 }
 
 TEST_F(SelectionTest, SelectFromStringListReturnsOnlyWhatTheUserSelected)
@@ -236,7 +240,8 @@ TEST_F(SelectionTest, SelectFromStringListReturnsOnlyWhatTheUserSelected)
 
 TEST_F(SelectionTest, CheckBoxListReturnsTheCheckedItemsOnOK)
 {
-    const QStringList targets = {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL"), QStringLiteral("Firebird")};
+    const QStringList targets = {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL"),
+                                 QStringLiteral("Firebird")};
     QStringList checked = {QStringLiteral("kept")};
     OnNextModal([](QDialog* D) {
         auto* form = qobject_cast<TFormCheckBoxList*>(D);
@@ -245,7 +250,8 @@ TEST_F(SelectionTest, CheckBoxListReturnsTheCheckedItemsOnOK)
         EXPECT_FALSE(form->bHelp->isVisible());
         ClickButton(D, QStringLiteral("OK"));
     });
-    EXPECT_TRUE(TFormCheckBoxList::SelectItems(QStringLiteral("Select target DBMS's"), QString(), targets, checked));
+    EXPECT_TRUE(
+        TFormCheckBoxList::SelectItems(QStringLiteral("Select target DBMS's"), QString(), targets, checked));
     EXPECT_TRUE(checked.isEmpty());
 
     OnNextModal([](QDialog* D) {
@@ -256,8 +262,8 @@ TEST_F(SelectionTest, CheckBoxListReturnsTheCheckedItemsOnOK)
         form->CheckListBox->item(0)->setCheckState(Qt::Checked);
         ClickButton(D, QStringLiteral("OK"));
     });
-    EXPECT_TRUE(TFormCheckBoxList::SelectItems(QStringLiteral("Select"), QStringLiteral("Only checked targets are converted."),
-                                               targets, checked));
+    EXPECT_TRUE(TFormCheckBoxList::SelectItems(
+        QStringLiteral("Select"), QStringLiteral("Only checked targets are converted."), targets, checked));
     EXPECT_EQ(checked, QStringList({"SQLite", "Firebird"}));
 
     OnNextModal([](QDialog* D) {
