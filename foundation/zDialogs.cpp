@@ -23,6 +23,14 @@ namespace {
 int g_BatchMode = -1; // -1: decided by the platform
 int g_BatchAnswer = mrNone;
 
+// The file routines ask their overwrite questions through this dialog; set once the application
+// exists, after every static object.
+void InstallFileQuestions()
+{
+    AskYesNoHandler = [](const QString& Question) { return AskYesNo(Question); };
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallFileQuestions)
+
 QString PlainCaption(QString Caption)
 {
     return Caption.remove(QLatin1Char('&'));

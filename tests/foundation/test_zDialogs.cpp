@@ -2,6 +2,7 @@
 #include "foundation/frmInputDialog.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
 #include "tests/foundation/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -301,6 +302,20 @@ TEST_F(DialogsTest, AskSaveFileNameConfirmsAnExistingFile)
               dir + QStringLiteral("/fresh.html"));
     OnNextModal([](QDialog* D) { D->reject(); });
     EXPECT_EQ(AskSaveFileName(QString(), dir, QString(), QString()), QString());
+}
+
+TEST_F(DialogsTest, TheFileRoutinesAskThroughTheQuestionDialog)
+{
+    const QString dir = TarvikTest::NewTempDir();
+    TarvikTest::WriteBytes(dir + QStringLiteral("/a.txt"), "new");
+    TarvikTest::WriteBytes(dir + QStringLiteral("/b.txt"), "old");
+    Shown s;
+    RecordAndPress(s, QStringLiteral("No"));
+    EXPECT_FALSE(CopyFileWithPrompt(dir + QStringLiteral("/a.txt"), dir + QStringLiteral("/b.txt"), true));
+    EXPECT_EQ(s.Text, QStringLiteral("The destination file %1/b.txt does already exist. Overwrite?").arg(dir));
+    AnswerNext(QStringLiteral("Yes"));
+    EXPECT_TRUE(CopyFileWithPrompt(dir + QStringLiteral("/a.txt"), dir + QStringLiteral("/b.txt"), true));
+    EXPECT_EQ(TarvikTest::ReadBytes(dir + QStringLiteral("/b.txt")), QByteArray("new"));
 }
 
 TEST(FileDialogFilters, TranslatesTheBarSeparatedForm)
