@@ -23,13 +23,16 @@ namespace {
 int g_BatchMode = -1; // -1: decided by the platform
 int g_BatchAnswer = mrNone;
 
-// The file routines ask their overwrite questions through this dialog; set once the application
-// exists, after every static object.
+} // namespace
+
 void InstallFileQuestions()
 {
     AskYesNoHandler = [](const QString& Question) { return AskYesNo(Question); };
 }
+// Once the application exists, after every static object.
 Q_COREAPP_STARTUP_FUNCTION(InstallFileQuestions)
+
+namespace {
 
 QString PlainCaption(QString Caption)
 {

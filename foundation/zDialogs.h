@@ -59,6 +59,10 @@ void InputText(const QString& Info, const QString& Question, const QString& Defa
 void InputChoice(const QString& Info, const QString& Question, const QString& Default, QString& Answer,
                  const QStringList& Choices);
 
+// The file routines ask their overwrite questions through AskYesNo; installed when the application
+// starts.
+void InstallFileQuestions();
+
 // ---- Helpers of the windows
 // A file-dialog filter of descriptions and patterns alternating, separated by "|"
 // ("SQL files|*.sql;*.txt"), as Qt name filters ("SQL files (*.sql *.txt)").

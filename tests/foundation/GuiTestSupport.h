@@ -37,6 +37,7 @@ inline void OnNextModal(std::function<void(QDialog*)> Action, int TimeoutMs = 50
 {
     QPointer<QWidget> before = QApplication::activeModalWidget();
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(QStringLiteral("GuiTestModalWatch"));
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     auto handled = std::make_shared<QPointer<QDialog>>();
@@ -47,6 +48,7 @@ inline void OnNextModal(std::function<void(QDialog*)> Action, int TimeoutMs = 50
         if (!*done && dialog && dialog != before && dialog->isVisible()) {
             *done = true;
             *handled = dialog;
+            timer->setProperty("handled", true);
             Action(dialog);
             return;
         }
@@ -114,6 +116,13 @@ protected:
     }
     void TearDown() override
     {
+        // A dialog that never opened fails here and is not answered in the next test.
+        for (QTimer* watch :
+             qApp->findChildren<QTimer*>(QStringLiteral("GuiTestModalWatch"), Qt::FindDirectChildrenOnly)) {
+            if (!watch->property("handled").toBool())
+                ADD_FAILURE() << "a modal dialog was expected but none opened";
+            delete watch;
+        }
         m_Main.reset();
         ResetBatchMode();
         SetBatchAnswer(mrNone);

@@ -309,10 +309,13 @@ TEST_F(DialogsTest, TheFileRoutinesAskThroughTheQuestionDialog)
     const QString dir = TarvikTest::NewTempDir();
     TarvikTest::WriteBytes(dir + QStringLiteral("/a.txt"), "new");
     TarvikTest::WriteBytes(dir + QStringLiteral("/b.txt"), "old");
+    // Other tests replace the handler that start-up installed.
+    InstallFileQuestions();
     Shown s;
     RecordAndPress(s, QStringLiteral("No"));
     EXPECT_FALSE(CopyFileWithPrompt(dir + QStringLiteral("/a.txt"), dir + QStringLiteral("/b.txt"), true));
-    EXPECT_EQ(s.Text, QStringLiteral("The destination file %1/b.txt does already exist. Overwrite?").arg(dir));
+    EXPECT_EQ(s.Text,
+              QStringLiteral("The destination file %1/b.txt does already exist. Overwrite?").arg(dir));
     AnswerNext(QStringLiteral("Yes"));
     EXPECT_TRUE(CopyFileWithPrompt(dir + QStringLiteral("/a.txt"), dir + QStringLiteral("/b.txt"), true));
     EXPECT_EQ(TarvikTest::ReadBytes(dir + QStringLiteral("/b.txt")), QByteArray("new"));
