@@ -3,9 +3,11 @@
 #include "foundation/zXMLUtils.h"
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
 #include "model/zDiagramObjects.h"
 #include "model/zDomain.h"
+#include "model/zSLDatatypes.h"
 #include "model/zSequence.h"
 
 #include <QDir>
@@ -141,6 +143,15 @@ TEST_F(DataDictionaryTest, TargetFallsBackToOracle9AndRefusesPathNames)
               u"Invalid target DBMS id \"../oracle9\": it cannot name a definition file."_s);
     EXPECT_TRUE(bad.GetDBID().isEmpty());
     EXPECT_FALSE(bad.Loading);
+}
+
+TEST(DataDictionaryShipped, ModelWithoutTargetOpensOnTheShippedDefault)
+{
+    TCRVDataDictionary d;
+    d.LoadFromXML(u"<DATADICT><LASTID>3</LASTID></DATADICT>"_s);
+    EXPECT_EQ(d.GetDBID(), u"oracle9"_s);
+    EXPECT_FALSE(d.DatabaseSettings->dbmsname.isEmpty());
+    EXPECT_GT(d.DataTypes->Lines().size(), 0);
 }
 
 TEST_F(DataDictionaryTest, CounterOfAnEmptyModelWithoutLastIDStartsAtOne)
