@@ -220,6 +220,24 @@ TEST_F(DataDictionaryTest, DamagedModelIsRepairedAndReported)
     (void)customers;
 }
 
+TEST_F(DataDictionaryTest, TruncatedModelsLoadOrFailWithAMessage)
+{
+    BuildSampleModel();
+    const QString xml = Dict->GetXML();
+    for (qsizetype cut = 0; cut < xml.size(); cut += xml.size() / 60 + 1) {
+        TCRVDataDictionary d;
+        try {
+            d.LoadFromXML(xml.left(cut));
+        } catch (const ECRVError& e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        EXPECT_FALSE(d.Loading);
+        // Whatever was read is a usable model.
+        d.RepairRelationships();
+        EXPECT_FALSE(d.GetXML().isEmpty());
+    }
+}
+
 TEST_F(DataDictionaryTest, DuplicateTopLevelIDsGetNewOnes)
 {
     const QString xml =
