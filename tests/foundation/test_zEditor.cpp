@@ -26,6 +26,15 @@ const QString FreshStyles = QStringLiteral(
     "Comments=clBlue+$FFFFFFFF+0+1+0;Keywords=$FFFFFFFF+$FFFFFFFF+1+0+0;Numbers=clRed+$FFFFFFFF+0+0+0;"
     "Strings=clBlack+clSilver+0+0+0;Operators=clRed+$FFFFFFFF+1+0+0");
 
+// What a message routine wrote to standard error in batch mode, without its kind prefix.
+QString CapturedMessage()
+{
+    QString text = QString::fromStdString(::testing::internal::GetCapturedStderr()).trimmed();
+    if (text.startsWith(QLatin1String("Error: ")))
+        text.remove(0, 7);
+    return text;
+}
+
 class EditorTest : public ::testing::Test
 {
 protected:
@@ -60,7 +69,7 @@ protected:
         dialog->SetOptions(Options);
         ::testing::internal::CaptureStderr();
         Editor->FindNext(dialog);
-        return QString::fromStdString(::testing::internal::GetCapturedStderr()).trimmed();
+        return CapturedMessage();
     }
 
     TCRVEditor* Editor = nullptr;
@@ -154,6 +163,27 @@ TEST_F(EditorTest, StylesReachTheLexerOverTheEditorColours)
     EXPECT_TRUE(lexer->font(QsciLexerSQL::Comment).italic());
 }
 
+TEST_F(EditorTest, MemoPaintsTheBackgroundAndTheEndOfTextIndicator)
+{
+    CodeEditorOptions =
+        QStringLiteral("BKColor=clYellow;EndOfTextIndicatorColor=clLime;EndOfTextIndicatorWidth=2;"
+                       "LeftMargin=4;RightMargin=4");
+    Editor->ApplySettings();
+    Editor->Memo->setText(QStringLiteral("select 1\r\nfrom t"));
+    QWidget* viewport = Editor->Memo->viewport();
+    const QImage image = viewport->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int x = viewport->width() / 2;
+    int green = -1;
+    for (int y = 0; y < viewport->height() && green < 0; ++y)
+        if (image.pixelColor(QPoint(x, y) * ratio) == QColor(0, 255, 0))
+            green = y;
+    const int lineHeight = Editor->Memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+    EXPECT_GE(green, 2 * lineHeight - 2);
+    EXPECT_LE(green, 2 * lineHeight + 1);
+    EXPECT_EQ(image.pixelColor(QPoint(x, viewport->height() - 5) * ratio), QColor(255, 255, 0));
+}
+
 TEST_F(EditorTest, SearchDialogTakesShortSelectionsOrTheWordAtTheCaret)
 {
     const QString text = QString(70, QLatin1Char('x')) + QStringLiteral(" select name from t");
@@ -234,8 +264,7 @@ TEST_F(EditorTest, ReplaceWithoutMatchReportsWithoutFullStop)
     dialog->SetOptions(TCRVReplaceDialog::frDown | TCRVReplaceDialog::frReplace);
     ::testing::internal::CaptureStderr();
     Editor->ReplaceNext(dialog);
-    EXPECT_EQ(QString::fromStdString(::testing::internal::GetCapturedStderr()).trimmed(),
-              QStringLiteral("Search string not found"));
+    EXPECT_EQ(CapturedMessage(), QStringLiteral("Search string not found"));
     EXPECT_EQ(Editor->Memo->text(), QStringLiteral("abc"));
 }
 
