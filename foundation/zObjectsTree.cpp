@@ -29,49 +29,14 @@ int CompareTextAscii(const QString& A, const QString& B)
     return QString::compare(AsciiUpper(A), AsciiUpper(B), Qt::CaseSensitive);
 }
 
-void Reindex(std::vector<std::unique_ptr<TCRVTreeNode>>& Nodes, size_t From = 0)
-{
-    for (size_t i = From; i < Nodes.size(); ++i)
-        Nodes[i]->Index = int(i);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- model
 
-class TCRVObjectsTreeModel : public QAbstractItemModel
+class TCRVObjectsTreeModel : public TCRVNodeModel<TCRVTreeNode>
 {
 public:
-    explicit TCRVObjectsTreeModel(TCRVObjectsTree* Tree) : QAbstractItemModel(Tree), m_Tree(Tree) {}
-
-    QModelIndex index(int Row, int Column, const QModelIndex& Parent) const override
-    {
-        if (Column != 0 || Row < 0)
-            return QModelIndex();
-        if (!Parent.isValid())
-            return Row < m_Tree->RootCount() ? createIndex(Row, 0, m_Tree->Root(Row)) : QModelIndex();
-        TCRVTreeNode* parent = Node(Parent);
-        return Row < parent->ChildCount() ? createIndex(Row, 0, parent->Child(Row)) : QModelIndex();
-    }
-
-    QModelIndex parent(const QModelIndex& Child) const override
-    {
-        if (!Child.isValid())
-            return QModelIndex();
-        TCRVTreeNode* parent = Node(Child)->Parent;
-        return parent ? createIndex(parent->Index, 0, parent) : QModelIndex();
-    }
-
-    int rowCount(const QModelIndex& Parent) const override
-    {
-        if (!Parent.isValid())
-            return m_Tree->RootCount();
-        return Parent.column() == 0 ? Node(Parent)->ChildCount() : 0;
-    }
-
-    int columnCount(const QModelIndex&) const override { return 1; }
-
-    bool hasChildren(const QModelIndex& Parent) const override { return rowCount(Parent) > 0; }
+    explicit TCRVObjectsTreeModel(TCRVObjectsTree* Tree) : TCRVNodeModel<TCRVTreeNode>(Tree), m_Tree(Tree) {}
 
     QVariant data(const QModelIndex& Index, int Role) const override
     {
@@ -113,72 +78,6 @@ public:
 
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
 
-    static TCRVTreeNode* Node(const QModelIndex& Index)
-    {
-        return static_cast<TCRVTreeNode*>(Index.internalPointer());
-    }
-    QModelIndex IndexOf(const TCRVTreeNode* N) const
-    {
-        return N ? createIndex(N->Index, 0, const_cast<TCRVTreeNode*>(N)) : QModelIndex();
-    }
-
-    bool Live() const { return m_Tree->m_UpdateCount == 0; }
-    void BeginInsert(TCRVTreeNode* Parent, int Row)
-    {
-        if (Live())
-            beginInsertRows(IndexOf(Parent), Row, Row);
-    }
-    void EndInsert()
-    {
-        if (Live())
-            endInsertRows();
-    }
-    void BeginRemove(TCRVTreeNode* Parent, int First, int Last)
-    {
-        if (Live())
-            beginRemoveRows(IndexOf(Parent), First, Last);
-    }
-    void EndRemove()
-    {
-        if (Live())
-            endRemoveRows();
-    }
-    void NodeChanged(const TCRVTreeNode* N)
-    {
-        if (Live() && N) {
-            const QModelIndex index = IndexOf(N);
-            emit dataChanged(index, index, {Qt::DisplayRole});
-        }
-    }
-    void AllChanged()
-    {
-        if (Live())
-            emit layoutChanged();
-    }
-
-    // Reorders through Change and moves the persistent indexes (selection, focus) with their nodes.
-    void Reorder(const std::function<void()>& Change)
-    {
-        if (!Live()) {
-            Change();
-            return;
-        }
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        const QModelIndexList before = persistentIndexList();
-        Change();
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (const QModelIndex& index : before)
-            after.append(index.isValid()
-                             ? createIndex(Node(index)->Index, index.column(), index.internalPointer())
-                             : QModelIndex());
-        changePersistentIndexList(before, after);
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    }
-
-    void BeginReset() { beginResetModel(); }
-    void EndReset() { endResetModel(); }
-
 private:
     TCRVObjectsTree* m_Tree;
 };
@@ -202,9 +101,10 @@ TCRVObjectsTree::~TCRVObjectsTree()
 {
     // The view must not ask the model while the nodes go.
     setModel(nullptr);
-    while (!m_Roots.empty()) {
-        std::unique_ptr<TCRVTreeNode> node = std::move(m_Roots.back());
-        m_Roots.pop_back();
+    auto& roots = m_Model->Roots;
+    while (!roots.empty()) {
+        std::unique_ptr<TCRVTreeNode> node = std::move(roots.back());
+        roots.pop_back();
         FreeNode(std::move(node));
     }
 }
@@ -214,9 +114,14 @@ QString TCRVObjectsTree::NodesMimeType()
     return QStringLiteral("application/x-tarvik-tree-nodes");
 }
 
-std::vector<std::unique_ptr<TCRVTreeNode>>& TCRVObjectsTree::ChildrenOf(TCRVTreeNode* Node)
+int TCRVObjectsTree::RootCount() const
 {
-    return Node ? Node->Children : m_Roots;
+    return int(m_Model->Roots.size());
+}
+
+TCRVTreeNode* TCRVObjectsTree::Root(int I) const
+{
+    return m_Model->Roots[size_t(I)].get();
 }
 
 TCRVTreeNode* TCRVObjectsTree::AddNode(TCRVTreeNode* Parent, const QString& Caption, TCRVObject* Obj,
@@ -229,16 +134,10 @@ TCRVTreeNode* TCRVObjectsTree::AddNode(TCRVTreeNode* Parent, const QString& Capt
         node->Caption = Caption;
         node->SortMode = SortMode;
     }
-    node->Parent = Parent;
-    auto& siblings = ChildrenOf(Parent);
-    node->Index = int(siblings.size());
-    TCRVTreeNode* result = node.get();
-    m_Model->BeginInsert(Parent, result->Index);
-    siblings.push_back(std::move(node));
-    m_Model->EndInsert();
+    TCRVTreeNode* result = m_Model->Append(Parent, std::move(node));
     if (Parent) {
         if (ShowFolderCounts && !Parent->Parent)
-            m_Model->NodeChanged(Parent);
+            m_Model->RowChanged(Parent);
         if (SortOnAdd)
             Sort(Parent);
     }
@@ -267,29 +166,14 @@ TCRVObject* TCRVObjectsTree::GetNodeObject(const TCRVTreeNode* Node) const
 
 TCRVTreeNode* TCRVObjectsTree::FindNodeOfObject(const TCRVObject* Obj) const
 {
-    if (!Obj)
-        return nullptr;
-    std::vector<const std::vector<std::unique_ptr<TCRVTreeNode>>*> stack;
-    std::vector<size_t> positions;
-    stack.push_back(&m_Roots);
-    positions.push_back(0);
-    while (!stack.empty()) {
-        const auto& level = *stack.back();
-        size_t& position = positions.back();
-        if (position >= level.size()) {
-            stack.pop_back();
-            positions.pop_back();
-            continue;
-        }
-        TCRVTreeNode* node = level[position++].get();
-        if (GetNodeObject(node) == Obj)
-            return node;
-        if (!node->Children.empty()) {
-            stack.push_back(&node->Children);
-            positions.push_back(0);
-        }
-    }
-    return nullptr;
+    TCRVTreeNode* result = nullptr;
+    if (Obj)
+        m_Model->ForEach([&](TCRVTreeNode* Node) {
+            if (GetNodeObject(Node) == Obj)
+                result = Node;
+            return !result;
+        });
+    return result;
 }
 
 int TCRVObjectsTree::GetNodeLevel(const TCRVTreeNode* Node) const
@@ -376,7 +260,7 @@ int TCRVObjectsTree::CompareRecords(const TCRVTreeNode* A, const TCRVTreeNode* B
 TCRVTreeNode* TCRVObjectsTree::FocusedNode() const
 {
     const QModelIndex index = currentIndex();
-    return index.isValid() ? TCRVObjectsTreeModel::Node(index) : nullptr;
+    return TCRVObjectsTreeModel::Node(index);
 }
 
 void TCRVObjectsTree::SetFocusedNode(TCRVTreeNode* Node)
@@ -409,19 +293,10 @@ void TCRVObjectsTree::Expand(TCRVTreeNode* Node, bool Recursive)
 
 void TCRVObjectsTree::Sort(TCRVTreeNode* Node, bool Recursive)
 {
-    auto& children = ChildrenOf(Node);
-    if (children.size() > 1) {
-        m_Model->Reorder([&] {
-            std::stable_sort(
-                children.begin(), children.end(),
-                [this](const std::unique_ptr<TCRVTreeNode>& A, const std::unique_ptr<TCRVTreeNode>& B) {
-                    return CompareRecords(A.get(), B.get()) < 0;
-                });
-            Reindex(children);
-        });
-    }
+    m_Model->SortChildren(
+        Node, [this](const TCRVTreeNode* A, const TCRVTreeNode* B) { return CompareRecords(A, B) < 0; });
     if (Recursive)
-        for (const auto& child : children)
+        for (const auto& child : m_Model->ChildrenOf(Node))
             Sort(child.get(), true);
 }
 
@@ -441,34 +316,23 @@ void TCRVObjectsTree::DeleteNode(TCRVTreeNode* Node)
     if (!Node)
         return;
     TCRVTreeNode* parent = Node->Parent;
-    auto& siblings = ChildrenOf(parent);
-    const int row = Node->Index;
-    m_Model->BeginRemove(parent, row, row);
-    std::unique_ptr<TCRVTreeNode> owned = std::move(siblings[size_t(row)]);
-    siblings.erase(siblings.begin() + row);
-    Reindex(siblings, size_t(row));
-    m_Model->EndRemove();
-    FreeNode(std::move(owned));
+    FreeNode(m_Model->Take(Node));
     if (parent && !parent->Parent && ShowFolderCounts)
-        m_Model->NodeChanged(parent);
+        m_Model->RowChanged(parent);
 }
 
 void TCRVObjectsTree::DeleteChildren(TCRVTreeNode* Node)
 {
-    auto& children = ChildrenOf(Node);
-    if (children.empty())
+    auto removed = m_Model->TakeChildren(Node);
+    if (removed.empty())
         return;
-    m_Model->BeginRemove(Node, 0, int(children.size()) - 1);
-    std::vector<std::unique_ptr<TCRVTreeNode>> removed = std::move(children);
-    children.clear();
-    m_Model->EndRemove();
     while (!removed.empty()) {
         std::unique_ptr<TCRVTreeNode> node = std::move(removed.back());
         removed.pop_back();
         FreeNode(std::move(node));
     }
     if (Node && !Node->Parent && ShowFolderCounts)
-        m_Model->NodeChanged(Node);
+        m_Model->RowChanged(Node);
 }
 
 void TCRVObjectsTree::Clear()
@@ -486,14 +350,12 @@ void TCRVObjectsTree::RefreshTexts()
 
 void TCRVObjectsTree::BeginUpdate()
 {
-    if (m_UpdateCount++ == 0)
-        m_Model->BeginReset();
+    m_Model->BeginUpdate();
 }
 
 void TCRVObjectsTree::EndUpdate()
 {
-    if (m_UpdateCount > 0 && --m_UpdateCount == 0)
-        m_Model->EndReset();
+    m_Model->EndUpdate();
 }
 
 QList<TCRVTreeNode*> TCRVObjectsTree::DraggedNodes(const QMimeData* Data) const
@@ -514,26 +376,23 @@ QList<TCRVTreeNode*> TCRVObjectsTree::DraggedNodes(const QMimeData* Data) const
     }
     // Only nodes that still belong to the tree.
     QSet<const TCRVTreeNode*> nodes;
-    std::function<void(const std::vector<std::unique_ptr<TCRVTreeNode>>&)> collect =
-        [&](const std::vector<std::unique_ptr<TCRVTreeNode>>& Level) {
-            for (const auto& node : Level) {
-                nodes.insert(node.get());
-                collect(node->Children);
-            }
-        };
-    collect(m_Roots);
+    m_Model->ForEach([&](TCRVTreeNode* Node) {
+        nodes.insert(Node);
+        return true;
+    });
     result.removeIf([&](TCRVTreeNode* Node) { return !nodes.contains(Node); });
     return result;
 }
 
 TCRVTreeNode* TCRVObjectsTree::NextVisible(TCRVTreeNode* Node) const
 {
+    const auto& roots = m_Model->Roots;
     if (!Node)
-        return m_Roots.empty() ? nullptr : m_Roots.front().get();
+        return roots.empty() ? nullptr : roots.front().get();
     if (!Node->Children.empty() && isExpanded(IndexOfNode(Node)))
         return Node->Children.front().get();
     for (TCRVTreeNode* node = Node; node; node = node->Parent) {
-        const auto& siblings = node->Parent ? node->Parent->Children : m_Roots;
+        const auto& siblings = m_Model->ChildrenOf(node->Parent);
         if (size_t(node->Index + 1) < siblings.size())
             return siblings[size_t(node->Index + 1)].get();
     }
@@ -542,7 +401,7 @@ TCRVTreeNode* TCRVObjectsTree::NextVisible(TCRVTreeNode* Node) const
 
 void TCRVObjectsTree::keyboardSearch(const QString& Search)
 {
-    if (Search.isEmpty() || m_Roots.empty())
+    if (Search.isEmpty() || m_Model->Roots.empty())
         return;
     const qint64 now = MonotonicMs();
     if (now - m_LastSearchKey > QApplication::keyboardInputInterval())

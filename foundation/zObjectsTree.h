@@ -1,31 +1,23 @@
 #pragma once
 
+#include "foundation/zNodeModel.h"
+
 #include <QTreeView>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class TCRVObject;
 class TCRVObjectsTreeModel;
 
 // One node of an objects tree: either an object node (Obj set, no caption) or a folder node (a
 // caption and the sort mode of its children). The tree owns its nodes, never the objects.
-struct TCRVTreeNode
+struct TCRVTreeNode : TCRVNodeLinks<TCRVTreeNode>
 {
     TCRVObject* Obj = nullptr;
     QString Caption;
     // How the children of a folder are ordered: 0 none, 1 by position (a descendant's order),
     // 2 by caption; always 0 in an object node.
     quint8 SortMode = 0;
-
-    TCRVTreeNode* Parent = nullptr;
-    // The position among the siblings.
-    int Index = 0;
-    std::vector<std::unique_ptr<TCRVTreeNode>> Children;
-
-    int ChildCount() const { return int(Children.size()); }
-    TCRVTreeNode* Child(int I) const { return Children[size_t(I)].get(); }
 };
 
 // Tree of model objects grouped under caption folders. Texts are asked of the objects whenever
@@ -74,8 +66,8 @@ public:
     virtual QIcon GetNodeImage(const TCRVTreeNode* Node) const;
 
     // ---- The tree itself
-    int RootCount() const { return int(m_Roots.size()); }
-    TCRVTreeNode* Root(int I) const { return m_Roots[size_t(I)].get(); }
+    int RootCount() const;
+    TCRVTreeNode* Root(int I) const;
     // The text the node shows.
     QString NodeText(const TCRVTreeNode* Node) const;
     TCRVTreeNode* FocusedNode() const;
@@ -111,15 +103,11 @@ protected:
     QString SearchCaption(const TCRVTreeNode* Node) const;
 
 private:
-    friend class TCRVObjectsTreeModel;
-    std::vector<std::unique_ptr<TCRVTreeNode>>& ChildrenOf(TCRVTreeNode* Node);
     int CompareRecords(const TCRVTreeNode* A, const TCRVTreeNode* B);
     void FreeNode(std::unique_ptr<TCRVTreeNode> Node);
     TCRVTreeNode* NextVisible(TCRVTreeNode* Node) const;
 
     TCRVObjectsTreeModel* m_Model;
-    std::vector<std::unique_ptr<TCRVTreeNode>> m_Roots;
-    int m_UpdateCount = 0;
     QString m_Search;
     qint64 m_LastSearchKey = 0;
 };
