@@ -62,23 +62,26 @@ TCRVGridButtonBar::~TCRVGridButtonBar()
         delete button.data();
 }
 
-TBoundGridButton* TCRVGridButtonBar::AddButton(const QString& NamePrefix, const QString& Glyph)
+QString TCRVGridButtonBar::NextName(const QString& Prefix) const
 {
-    int number = 0;
     auto taken = [&](const QString& Name) {
         for (const QPointer<TBoundGridButton>& button : m_Buttons)
             if (button && button->objectName() == Name)
                 return true;
         return m_Grid->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly) != nullptr;
     };
-    while (taken(NamePrefix + QString::number(number)))
+    int number = 0;
+    while (taken(Prefix + QString::number(number)))
         ++number;
-    auto* button = new TBoundGridButton(NamePrefix + QString::number(number), m_Grid->parentWidget());
-    button->setIcon(LoadGlyph(Glyph));
-    button->hide();
-    m_Buttons.append(button);
+    return Prefix + QString::number(number);
+}
+
+void TCRVGridButtonBar::Register(TBoundGridButton* Button, const QString& Glyph)
+{
+    Button->setIcon(LoadGlyph(Glyph));
+    Button->hide();
+    m_Buttons.append(Button);
     m_Wanted.append(false);
-    return button;
 }
 
 bool TCRVGridButtonBar::AnyVisible() const
@@ -198,19 +201,6 @@ public:
         }
     }
 
-    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
-    {
-        if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 &&
-            Section < m_Grid->ColumnCaptions.size())
-            return m_Grid->ColumnCaptions[Section];
-        return QVariant();
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& Index) const override
-    {
-        return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
 private:
     TCRVGrid* m_Grid;
 };
@@ -314,8 +304,9 @@ private:
 
 // ---------------------------------------------------------------- grid
 
-TCRVGrid::TCRVGrid(QWidget* Owner) : QTreeView(Owner), m_Model(new TCRVGridModel(this)), m_Bar(this)
+TCRVGrid::TCRVGrid(QWidget* Owner) : TCRVButtonBarView<QTreeView>(Owner), m_Model(new TCRVGridModel(this))
 {
+    m_Model->Captions = &ColumnCaptions;
     setModel(m_Model);
     setItemDelegate(new TCRVGridDelegate(this));
     setRootIsDecorated(false);
@@ -359,6 +350,9 @@ TCRVGrid::TCRVGrid(QWidget* Owner) : QTreeView(Owner), m_Model(new TCRVGridModel
                 [this, item] { HandleEventErrors([this, item] { ButtonClick(item); }); });
     }
 
+    // A click on the header sorts nothing by itself; the glyph stays where the rows are sorted.
+    connect(header(), &QHeaderView::sectionClicked, this,
+            [this] { header()->setSortIndicator(m_SortColumn, m_SortOrder); });
     connect(header(), &QHeaderView::sectionResized, this, [this] { SetEditorBounds(); });
     connect(header(), &QHeaderView::sectionMoved, this, [this] { SetEditorBounds(); });
 }
@@ -383,6 +377,7 @@ void TCRVGrid::LoadRows()
 {
     CancelEditNode();
     m_Model->BeginUpdate();
+    m_SortColumn = -1;
     header()->setSortIndicator(-1, Qt::AscendingOrder);
     m_Model->TakeChildren(nullptr);
     if (Objects) {
@@ -619,6 +614,8 @@ void TCRVGrid::SortRows(int Column, Qt::SortOrder Order)
         const int result = CompareRows(A, B, Column);
         return Order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
+    m_SortColumn = Column;
+    m_SortOrder = Order;
     header()->setSortIndicator(Column, Order);
 }
 
@@ -656,6 +653,11 @@ void TCRVGrid::RepaintRow(const TCRVGridRow* Row)
 {
     if (Row)
         m_Model->RowChanged(Row);
+}
+
+TGridEditLink* TCRVGrid::EditLink() const
+{
+    return m_Link;
 }
 
 bool TCRVGrid::IsEditing() const
@@ -867,26 +869,6 @@ void TCRVGrid::mouseReleaseEvent(QMouseEvent* Event)
     const QModelIndex index = indexAt(Event->position().toPoint());
     if (index.isValid() && ColumnKinds.GetItem(index.column()) == ckCheckBox && index == currentIndex())
         HandleEventErrors([&] { ToggleCheckCell(RowOfIndex(index), index.column()); });
-}
-
-void TCRVGrid::moveEvent(QMoveEvent* Event)
-{
-    QTreeView::moveEvent(Event);
-    m_Bar.GeometryChanged();
-}
-
-void TCRVGrid::resizeEvent(QResizeEvent* Event)
-{
-    QTreeView::resizeEvent(Event);
-    m_Bar.GeometryChanged();
-}
-
-bool TCRVGrid::event(QEvent* Event)
-{
-    const bool result = QTreeView::event(Event);
-    if (Event->type() == QEvent::ParentChange)
-        m_Bar.ParentChanged();
-    return result;
 }
 
 void TCRVGrid::updateGeometries()

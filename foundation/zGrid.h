@@ -3,6 +3,7 @@
 #include "foundation/zIntegersList.h"
 #include "foundation/zNodeModel.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QTreeView>
@@ -36,7 +37,13 @@ public:
     ~TCRVGridButtonBar();
 
     // Creates the next button in layout order.
-    TBoundGridButton* AddButton(const QString& NamePrefix, const QString& Glyph);
+    template <class TButton = TBoundGridButton>
+    TButton* AddButton(const QString& NamePrefix, const QString& Glyph)
+    {
+        auto* button = new TButton(NextName(NamePrefix), m_Grid->parentWidget());
+        Register(button, Glyph);
+        return button;
+    }
     bool AnyVisible() const;
     void SetVisible(TBoundGridButton* Button, bool Visible);
     // Takes the bounds the grid was given and places grid and buttons.
@@ -50,12 +57,44 @@ public:
     QRect RequestedBounds() const { return m_Requested; }
 
 private:
+    // Prefix and the smallest number that no other button of the grid bears.
+    QString NextName(const QString& Prefix) const;
+    void Register(TBoundGridButton* Button, const QString& Glyph);
+
     QWidget* m_Grid;
     QList<QPointer<TBoundGridButton>> m_Buttons;
     QList<bool> m_Wanted;
     QRect m_Requested;
     QRect m_Applied;
     bool m_Placing = false;
+};
+
+// A view with a bound-button bar that follows the view's bounds and parent.
+template <class TView> class TCRVButtonBarView : public TView
+{
+public:
+    explicit TCRVButtonBarView(QWidget* Owner) : TView(Owner), m_Bar(this) {}
+
+protected:
+    void moveEvent(QMoveEvent* Event) override
+    {
+        TView::moveEvent(Event);
+        m_Bar.GeometryChanged();
+    }
+    void resizeEvent(QResizeEvent* Event) override
+    {
+        TView::resizeEvent(Event);
+        m_Bar.GeometryChanged();
+    }
+    bool event(QEvent* Event) override
+    {
+        const bool result = TView::event(Event);
+        if (Event->type() == QEvent::ParentChange)
+            m_Bar.ParentChanged();
+        return result;
+    }
+
+    TCRVGridButtonBar m_Bar;
 };
 
 // Column widths kept in the settings as one integer per column under Key, named by Names[i]
@@ -71,7 +110,7 @@ struct TCRVGridRow : TCRVNodeLinks<TCRVGridRow>
 // The editable table of model objects: one row per object of Objects, one column per property
 // name. Cells are read from the objects and written back to them by property name; the focused cell
 // of an editable grid is always open in its editor.
-class TCRVGrid : public QTreeView
+class TCRVGrid : public TCRVButtonBarView<QTreeView>
 {
     Q_OBJECT
 public:
@@ -184,7 +223,7 @@ public:
     void RepaintRow(const TCRVGridRow* Row);
 
     // ---- Editing
-    TGridEditLink* EditLink() const { return m_Link; }
+    TGridEditLink* EditLink() const;
     bool IsEditing() const;
     // Opens the editor of the focused cell of Row (the start-edit message).
     void StartEdit(TCRVGridRow* Row);
@@ -203,9 +242,6 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
-    void moveEvent(QMoveEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-    bool event(QEvent* Event) override;
     void updateGeometries() override;
     void scrollContentsBy(int DX, int DY) override;
 
@@ -220,7 +256,8 @@ private:
     void ShowError(const QString& Text);
 
     TCRVGridModel* m_Model;
-    TCRVGridButtonBar m_Bar;
     QPointer<TGridEditLink> m_Link;
     bool m_Reverting = false;
+    int m_SortColumn = -1;
+    Qt::SortOrder m_SortOrder = Qt::AscendingOrder;
 };

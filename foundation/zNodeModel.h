@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -32,6 +33,21 @@ public:
     }
 
     TNodes Roots;
+    // The captions of the columns, for views that show a header.
+    const QStringList* Captions = nullptr;
+
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
+    {
+        if (Captions && Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section >= 0 &&
+            Section < Captions->size())
+            return Captions->at(Section);
+        return QVariant();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& Index) const override
+    {
+        return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
 
     void SetColumnCount(int Columns)
     {
