@@ -6,7 +6,7 @@
 #include "foundation/zReplaceDialog.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zSettingsListInspector.h"
-#include "tests/foundation/GuiTestHelpers.h"
+#include "tests/foundation/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -333,13 +333,13 @@ TEST_F(EditorTest, SaveAndOpenGoThroughTheFileDialogs)
     const QString dir = TarvikTest::NewTempDir();
     const QString file = dir + QStringLiteral("/script.sql");
     Editor->Memo->setText(QStringLiteral("line 1\nline 2"));
-    TarvikTest::WhenModal([&](QWidget* Modal) { ChooseFile(Modal, dir, QStringLiteral("script.sql")); });
+    GuiTest::OnNextModal([&](QDialog* Modal) { ChooseFile(Modal, dir, QStringLiteral("script.sql")); });
     Editor->SaveButton->click();
     EXPECT_EQ(TarvikTest::ReadBytes(file), QByteArray("line 1\r\nline 2\r\n"));
     EXPECT_EQ(Editor->SaveDialog->selectedFiles().value(0), file);
 
     TarvikTest::WriteBytes(file, QByteArray("caf\xe9\nend"));
-    TarvikTest::WhenModal([&](QWidget* Modal) { ChooseFile(Modal, dir, QStringLiteral("script.sql")); });
+    GuiTest::OnNextModal([&](QDialog* Modal) { ChooseFile(Modal, dir, QStringLiteral("script.sql")); });
     Editor->OpenButton->click();
     EXPECT_EQ(Editor->Memo->text(), QString::fromUtf8("caf\xc3\xa9\r\nend"));
 }
@@ -424,11 +424,11 @@ TEST_F(EditorTest, ShowOptionsAppliesChangesAndFiresOnlyWhenTheTextsChanged)
         EXPECT_EQ(Sender, Editor);
         ++fired;
     };
-    TarvikTest::WhenModal([](QWidget* Modal) { static_cast<QDialog*>(Modal)->accept(); });
+    GuiTest::OnNextModal([](QDialog* Modal) { static_cast<QDialog*>(Modal)->accept(); });
     Editor->ShowOptions();
     EXPECT_EQ(fired, 0);
 
-    TarvikTest::WhenModal([](QWidget* Modal) {
+    GuiTest::OnNextModal([](QDialog* Modal) {
         auto* form = qobject_cast<TFormEditorOptions*>(Modal);
         ASSERT_NE(form, nullptr);
         form->Inspector->SetRowValue(5, QStringLiteral("8"));
@@ -460,7 +460,7 @@ TEST_F(EditorTest, CodePanelEditsInTheExtendedEditor)
     int fired = 0;
     panel.OnSettingsChanged = [&](QObject*) { ++fired; };
 
-    TarvikTest::WhenModal([](QWidget* Modal) {
+    GuiTest::OnNextModal([](QDialog* Modal) {
         auto* form = qobject_cast<TFormExtendedEditor*>(Modal);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("SQL editor"));
@@ -473,7 +473,7 @@ TEST_F(EditorTest, CodePanelEditsInTheExtendedEditor)
     EXPECT_EQ(fired, 0);
 
     // Options changed in the dialog and then Cancel: the text stays, the settings are applied.
-    TarvikTest::WhenModal([](QWidget* Modal) {
+    GuiTest::OnNextModal([](QDialog* Modal) {
         auto* form = qobject_cast<TFormExtendedEditor*>(Modal);
         ASSERT_NE(form, nullptr);
         form->Editor->Memo->setText(QStringLiteral("select 3"));

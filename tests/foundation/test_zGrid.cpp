@@ -8,7 +8,7 @@
 #include "foundation/zGridEditors.h"
 #include "foundation/zRegistryUtils.h"
 #include "model/zNamedObject.h"
-#include "tests/foundation/GuiTestHelpers.h"
+#include "tests/foundation/GuiTestSupport.h"
 
 #include <QHeaderView>
 #include <QMap>
@@ -365,7 +365,7 @@ TEST_F(GridTest, ButtonEditOpensTheTextEditorAndKeepsLongTextsWhole)
     auto* edit = dynamic_cast<TGridButtonEdit*>(Focus(1, cComment));
     ASSERT_NE(edit, nullptr);
     SetBatchMode(false);
-    TarvikTest::WhenModal([](QWidget* Modal) {
+    GuiTest::OnNextModal([](QDialog* Modal) {
         auto* form = qobject_cast<TFormMemoDialog*>(Modal);
         ASSERT_NE(form, nullptr);
         form->memText->setPlainText(QString(1500, QLatin1Char('c')));

@@ -1,5 +1,5 @@
 #include "foundation/zSettingsListInspector.h"
-#include "tests/foundation/GuiTestHelpers.h"
+#include "tests/foundation/GuiTestSupport.h"
 
 #include "foundation/zErrors.h"
 
@@ -168,7 +168,7 @@ TEST_F(InspectorTest, InPlaceEditorStoresTypedTextAndArrows)
 
 TEST_F(InspectorTest, DialogButtonsUseTheColourDialogAndTheOwnersEditor)
 {
-    TarvikTest::WhenModal([](QWidget* Modal) {
+    GuiTest::OnNextModal([](QDialog* Modal) {
         auto* dialog = qobject_cast<QColorDialog*>(Modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->currentColor(), QColor(255, 0, 0));
