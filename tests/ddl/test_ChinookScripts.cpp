@@ -1,0 +1,69 @@
+#include "ddl/zParseScript.h"
+
+#include "foundation/zCodePage.h"
+
+#include "tests/ddl/DdlTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ChinookText(const QString& Name)
+{
+    return DecodeFileText(TarvikTest::ReadBytes(TarvikTest::TestDataDir() + S("/chinook/") + Name));
+}
+
+// The number of value rows of the file: lines that begin with blanks and "(".
+int FileRowCount(const QString& Text)
+{
+    static const QRegularExpression row(S("^\\s+\\("), QRegularExpression::MultilineOption);
+    return int(Text.count(row));
+}
+
+QMap<QString, int> FirstWords(const QStringList& Statements)
+{
+    QMap<QString, int> words;
+    for (const QString& statement : Statements)
+        ++words[statement.section(QLatin1Char(' '), 0, 0).toUpper()];
+    return words;
+}
+
+} // namespace
+
+// Scripts whose literals carry no prefix: the splitter alone cuts them right.
+TEST(ChinookScripts, SplitterCutsEveryStatement)
+{
+    struct Case
+    {
+        const char* File;
+        int Statements;
+        QMap<QString, int> Words;
+    };
+    const QList<Case> cases = {
+        {"Chinook_Sqlite.sql", 57, {{S("DROP"), 11}, {S("CREATE"), 22}, {S("INSERT"), 24}}},
+        {"Chinook_Oracle.sql",
+         52,
+         {{S("GRANT"), 3}, {S("CONNECT"), 1}, {S("CREATE"), 11}, {S("ALTER"), 11}, {S("INSERT"), 24}, {S("COMMIT"), 1},
+          {S("EXIT"), 1}}},
+    };
+    for (const Case& c : cases) {
+        const QString text = ChinookText(S(c.File));
+        TCRVSQLScriptParser parser;
+        parser.SplitMode = smTerminator;
+        parser.Parse(text);
+        EXPECT_TRUE(parser.Remainder.isEmpty()) << c.File;
+        EXPECT_EQ(parser.Count(), c.Statements) << c.File;
+        EXPECT_EQ(FirstWords(parser.Statements), c.Words) << c.File;
+        // Every value row is in one INSERT statement, literals with ";" or "--" included.
+        int rows = 0;
+        for (const QString& statement : parser.Statements)
+            if (statement.startsWith(S("INSERT")))
+                rows += int(statement.count(S("), (")) + 1);
+        EXPECT_EQ(rows, FileRowCount(text)) << c.File;
+        EXPECT_EQ(parser.Statements.filter(S("'Sully Erna; Tony Rombola'")).size(), 1) << c.File;
+    }
+}
