@@ -589,6 +589,90 @@ QDateTime ParseDateTimeText(const QString& Text)
     return QDateTime(date, time);
 }
 
+// ---- Files
+
+#include "foundation/zCodePage.h"
+#include "foundation/zFileUtils.h"
+
+#include <QByteArrayMatcher>
+#include <QFile>
+
+QString AddTrailingBackslash(const QString& Path)
+{
+    if (Path.isEmpty() || Path.endsWith(QLatin1Char('/')) || Path.endsWith(QLatin1Char('\\')))
+        return Path;
+    return Path + QLatin1Char('/');
+}
+
+void AppendTextToFile(const QString& FileName, const QString& Text)
+{
+    AppendBytesToFile(FileName, EncodeFileText(Text));
+}
+
+void AppendLinesToFile(const QString& FileName, const QString& Text)
+{
+    AppendBytesToFile(FileName, EncodeFileText(StringListText(TextToStringList(Text))));
+}
+
+void AppendLinesToFileStream(const QString& FileName, const QStringList& Lines)
+{
+    AppendBytesToFile(FileName, EncodeFileText(StringListText(Lines)));
+}
+
+void AppendLogLine(const QString& FileName, const QString& Line)
+{
+    QString text;
+    LoadTextFile(FileName, text);
+    text += QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') +
+            Line + CRLF;
+    SaveBytesToFile(FileName, EncodeFileText(text));
+}
+
+QString ReadFileBytes(const QString& FileName, qint64 From, qint64 To)
+{
+    if (From > To)
+        return QString();
+    QFile file(FileName);
+    if (!file.exists())
+        throw ECRVError(QStringLiteral("File \"%1\" does not exist.").arg(FileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    From = std::max<qint64>(From, 0);
+    if (From >= file.size() || !file.seek(From))
+        return QString();
+    return DecodeFileText(file.read(To - From + 1));
+}
+
+qint64 FindTextInFile(const QString& FileName, const QString& Text, qint64 Start)
+{
+    constexpr qint64 BlockSize = 2048;
+    const QByteArray pattern = EncodeFileText(Text);
+    if (pattern.isEmpty())
+        return -1;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    Start = std::max<qint64>(Start, 0);
+    if (!file.seek(Start))
+        return -1;
+    const QByteArrayMatcher matcher(pattern);
+    // Each block is searched after the last bytes of the one before, so a match may span blocks.
+    QByteArray window;
+    qint64 windowStart = Start;
+    while (true) {
+        const QByteArray block = file.read(BlockSize);
+        if (block.isEmpty())
+            return -1;
+        window += block;
+        const qsizetype at = matcher.indexIn(window);
+        if (at >= 0)
+            return windowStart + at;
+        const qsizetype keep = std::min<qsizetype>(window.size(), pattern.size() - 1);
+        windowStart += window.size() - keep;
+        window = window.right(keep);
+    }
+}
+
 // ---- Search, replace and similarity
 
 int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,

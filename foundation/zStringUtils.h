@@ -98,6 +98,23 @@ void DecodeTimeText(const QString& Text, quint16& Hour, quint16& Minute);
 QDate ParseDateText(const QString& Text);
 QDateTime ParseDateTimeText(const QString& Text);
 
+// ---- Files: appending, byte ranges and searches without loading a file whole. Failures throw
+// ECRVError. Byte offsets count from 0.
+// A non-empty path with "/" added when it ends with neither "/" nor "\"; the empty text stays empty.
+QString AddTrailingBackslash(const QString& Path);
+// The bytes of Text (UTF-8) as they are; the file is created when missing.
+void AppendTextToFile(const QString& FileName, const QString& Text);
+// Text as lines: its line breaks become CR LF and it ends with CR LF.
+void AppendLinesToFile(const QString& FileName, const QString& Text);
+void AppendLinesToFileStream(const QString& FileName, const QStringList& Lines);
+// Adds the line "yyyy-mm-dd hh:mm:ss Line" (local time) to the file's lines.
+void AppendLogLine(const QString& FileName, const QString& Line);
+// The bytes From to To inclusive as text; empty when From > To, fewer when the file ends first.
+QString ReadFileBytes(const QString& FileName, qint64 From, qint64 To);
+// Offset of the first occurrence of Text (its UTF-8 bytes) at or after Start; -1 when there is
+// none, when Text is empty or when the file does not exist.
+qint64 FindTextInFile(const QString& FileName, const QString& Text, qint64 Start);
+
 // ---- Search, replace and similarity
 // Plain mode returns 1 when Result differs from Text and 0 otherwise; regular-expression mode
 // returns the number of matches (throws ECRVError for an invalid pattern).
