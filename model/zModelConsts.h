@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/zLogger.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
@@ -121,15 +123,7 @@ enum : int
 inline constexpr int TargetTypeCount = 11;
 extern const QLatin1StringView TargetTypeNames[TargetTypeCount];
 
-using TCRVMessageKind = quint8;
-enum : TCRVMessageKind
-{
-    mkFound = 0,
-    mkHint = 1,
-    mkWarning = 2,
-    mkError = 3,
-    mkInfo = 4
-};
+// TCRVMessageKind and mkFound .. mkInfo come with the logger.
 extern const QLatin1StringView MessageKindNames[5];
 
 extern const QLatin1StringView NameConflictResolutionNames[2];

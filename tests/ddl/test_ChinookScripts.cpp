@@ -6,7 +6,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QMap>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,10 @@ QString ChinookText(const QString& Name)
 // The number of value rows of the file: lines that begin with blanks and "(".
 int FileRowCount(const QString& Text)
 {
-    static const QRegularExpression row(S("^\\s+\\("), QRegularExpression::MultilineOption);
-    return int(Text.count(row));
+    int rows = 0;
+    for (QStringView line : QStringView(Text).split(QLatin1Char('\n')))
+        rows += line.startsWith(QLatin1Char(' ')) && line.trimmed().startsWith(QLatin1Char('('));
+    return rows;
 }
 
 QMap<QString, int> FirstWords(const QStringList& Statements)
