@@ -82,6 +82,54 @@ bool ReadCatalogFlag(const TDBQuery& Query, const QString& Column)
     return TextToBool(field ? TrimControl(field->AsText()) : CatalogColumnDefault(Column));
 }
 
+// ---- Catalog texts
+
+namespace {
+
+QString AsLiteralPart(const QString& Name)
+{
+    QString text = Name;
+    return text.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+} // namespace
+
+QString FormatCatalogSQL(const QString& Text, const QStringList& Arguments)
+{
+    QString result;
+    result.reserve(Text.size());
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c != QLatin1Char('%')) {
+            result.append(c);
+            continue;
+        }
+        const QChar kind = i + 1 < Text.size() ? Text[i + 1] : QChar();
+        if (kind == QLatin1Char('%')) {
+            result.append(c);
+        } else if (kind == QLatin1Char('s') || kind == QLatin1Char('S')) {
+            if (next >= Arguments.size())
+                throw ECRVError(QStringLiteral("Format \"%1\" has more \"%s\" than arguments.").arg(Text));
+            result.append(AsLiteralPart(Arguments[next++]));
+        } else {
+            throw ECRVError(QStringLiteral("Format \"%1\" is invalid: a \"%\" must be written \"%%\".").arg(Text));
+        }
+        ++i;
+    }
+    return result;
+}
+
+QString PrepareCatalogSQL(const QString& Text, const QString& Schema, const QString& TableName)
+{
+    QString text = Text;
+    // A "%" of the schema must stay a character when the text is formatted.
+    QString schema = AsLiteralPart(Schema);
+    schema.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    text.replace(QStringLiteral("%schemaobject"), schema, Qt::CaseSensitive);
+    return FormatCatalogSQL(text, {TableName});
+}
+
 // ---- TDBConnection
 
 TDBConnection::TDBConnection() : DatabaseSettings(std::make_unique<TCRVDatabaseSettings>())

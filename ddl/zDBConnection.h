@@ -117,6 +117,15 @@ int ReadCatalogInteger(const TDBQuery& Query, const QString& Column);
 bool ReadCatalogFlag(const TDBQuery& Query, const QString& Column);
 bool IsCatalogColumnPresent(const TDBQuery& Query, const QString& Column);
 
+// The formatting of catalog texts: "%s" takes the next argument, "%%" is a percent sign, any
+// other "%" or a "%s" without an argument throws ECRVError. Arguments are names from a catalog
+// or typed by a user: they go in with every apostrophe doubled, so inside a literal they stay
+// one value.
+QString FormatCatalogSQL(const QString& Text, const QStringList& Arguments);
+// The text of a request for one table: every "%schemaobject" (as written) becomes the schema,
+// then the text is formatted with the table name.
+QString PrepareCatalogSQL(const QString& Text, const QString& Schema, const QString& TableName);
+
 // One target database system, one set of connection parameters and, while connected, one open
 // native connection. Base class of every database driver: a driver sets NativeConnection,
 // SharedQuery and Restructure in its constructor (they are freed with the connection, the

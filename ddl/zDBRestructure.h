@@ -3,6 +3,7 @@
 #include "foundation/zLogger.h"
 #include "foundation/zSettingsList.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,6 @@ class TCRVTemplateFiller;
 class TCRVDataDictionary;
 class TCRVDifferences;
 class TCRVNamedObject;
-class TCRVNamedObjectsList;
 struct TCRVNamedObjectClass;
 class TCRVDatabaseObject;
 class TCRVEntity;
@@ -28,6 +28,9 @@ class TCRVSequence;
 class TCRVProcedure;
 class TCRVRule;
 class TCRVConstraint;
+
+// The objects of one step of a build, in the order they are emitted; not owned.
+using TDBObjectList = QList<TCRVNamedObject*>;
 
 // Turns a model into the statements that create or drop a database for one target. Every
 // statement comes from a statement template of the target, filled for one model object; an
@@ -71,8 +74,8 @@ public:
 
     // ---- The operations a driver may override. Each is true when a statement was appended or
     // run successfully, false when nothing was emitted or the statement failed (then logged).
-    virtual void CollectChangedTablesOld(TCRVNamedObjectsList& List, TCRVDifferences* Differences);
-    virtual void CollectChangedTablesNew(TCRVNamedObjectsList& List, TCRVDifferences* Differences);
+    virtual void CollectChangedTablesOld(TDBObjectList& List, TCRVDifferences* Differences);
+    virtual void CollectChangedTablesNew(TDBObjectList& List, TCRVDifferences* Differences);
     virtual bool CreateTable(TCRVEntity* Entity);
     virtual bool AddColumn(TCRVAttribute* Attribute);
     virtual bool CreateIndex(TCRVIndex* Index);
@@ -150,18 +153,18 @@ public:
     void DropObject(TCRVNamedObject* Object);
     bool AddConstraintByType(TCRVConstraint* Constraint);
     bool DropConstraintByType(TCRVConstraint* Constraint);
-    void AddObjectList(const TCRVNamedObjectsList& List);
-    void DropObjectList(const TCRVNamedObjectsList& List);
-    void AddObjectsStep(const TCRVNamedObjectsList& List, const TCRVNamedObjectClass& Class, bool Block,
+    void AddObjectList(const TDBObjectList& List);
+    void DropObjectList(const TDBObjectList& List);
+    void AddObjectsStep(const TDBObjectList& List, const TCRVNamedObjectClass& Class, bool Block,
                         const QString& Caption);
-    void DropObjectsStep(const TCRVNamedObjectsList& List, const TCRVNamedObjectClass& Class, bool Block,
+    void DropObjectsStep(const TDBObjectList& List, const TCRVNamedObjectClass& Class, bool Block,
                          const QString& Caption);
-    void CollectTriggers(TCRVNamedObjectsList& List);
-    void CollectRules(TCRVNamedObjectsList& List);
-    void CollectProcedures(TCRVNamedObjectsList& List);
-    void CollectViews(TCRVNamedObjectsList& List);
-    void CollectSequences(TCRVNamedObjectsList& List);
-    void CollectDomains(TCRVNamedObjectsList& List);
+    void CollectTriggers(TDBObjectList& List);
+    void CollectRules(TDBObjectList& List);
+    void CollectProcedures(TDBObjectList& List);
+    void CollectViews(TDBObjectList& List);
+    void CollectSequences(TDBObjectList& List);
+    void CollectDomains(TDBObjectList& List);
     bool AddTableStep(TCRVEntity* Table);
     bool DropTableStep(TCRVEntity* Table);
     void AddObjectComment(TCRVNamedObject* Object);
