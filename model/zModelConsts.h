@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/zLogger.h"
-
 #include <QLatin1StringView>
 #include <QString>
 
@@ -123,7 +122,6 @@ enum : int
 inline constexpr int TargetTypeCount = 11;
 extern const QLatin1StringView TargetTypeNames[TargetTypeCount];
 
-// TCRVMessageKind and mkFound .. mkInfo come with the logger.
 extern const QLatin1StringView MessageKindNames[5];
 
 extern const QLatin1StringView NameConflictResolutionNames[2];
