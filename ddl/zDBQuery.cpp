@@ -2,7 +2,10 @@
 
 #include "ddl/zDBConnection.h"
 
+#include "model/zAttribute.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
+#include "model/zEntity.h"
 
 #include "foundation/zCodePage.h"
 #include "foundation/zFileUtils.h"
@@ -188,6 +191,76 @@ int TDBQuery::GetParamCountOf()
 void TDBQuery::LoadParamFromFile(const QString& Name, const QString& FileName, TDBFieldType FieldType)
 {
     SetParamBlob(ParamByName(Name), FileName, FieldType);
+}
+
+QString TDBQuery::GetParamNameOfAttribute(TCRVAttribute* Attribute) const
+{
+    return Attribute ? MakeParamName(Attribute->GetPlainName()) : QString();
+}
+
+TDBFieldType TDBQuery::GetBlobFieldType(TCRVAttribute* Attribute)
+{
+    if (!Attribute || !Attribute->GetDataType())
+        return ftUnknown;
+    const QString type = AsciiUpper(Attribute->GetDataType()->DataType);
+    static const QStringList blobs = {QStringLiteral("BLOB"),  QStringLiteral("TINYBLOB"), QStringLiteral("MEDIUMBLOB"),
+                                      QStringLiteral("LONGBLOB"), QStringLiteral("VARBINARY"), QStringLiteral("BINARY"),
+                                      QStringLiteral("IMAGE"), QStringLiteral("OID"), QStringLiteral("BYTEA"),
+                                      QStringLiteral("XML")};
+    static const QStringList memos = {QStringLiteral("CLOB"), QStringLiteral("NCLOB")};
+    if (blobs.contains(type))
+        return ftBlob;
+    if (memos.contains(type))
+        return ftMemo;
+    return ftUnknown;
+}
+
+QString TDBQuery::GetParamMarker(TCRVAttribute* Attribute)
+{
+    return QLatin1Char(':') + GetParamNameOfAttribute(Attribute);
+}
+
+QString TDBQuery::BuildInsertStatement(TCRVEntity* Table, const TDBAttributeList& Attributes)
+{
+    QStringList names;
+    QStringList markers;
+    for (TCRVAttribute* attribute : Attributes) {
+        names.append(attribute->GetDMLQualifiedName());
+        markers.append(GetParamMarker(attribute));
+    }
+    return QStringLiteral("INSERT INTO ") + Table->GetDMLQualifiedName() + QStringLiteral(" (") +
+           names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) +
+           QLatin1Char(')');
+}
+
+QString TDBQuery::WhereClause(const TDBAttributeList& NullKeyAttributes, const TDBAttributeList& KeyAttributes)
+{
+    static const QString separator = QStringLiteral(" AND ");
+    QString where = QStringLiteral(" WHERE ");
+    for (TCRVAttribute* key : KeyAttributes) {
+        where += key->GetDMLQualifiedName();
+        where += NullKeyAttributes.contains(key) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + GetParamMarker(key);
+        where += separator;
+    }
+    if (where.endsWith(separator))
+        where.chop(separator.size());
+    return where;
+}
+
+QString TDBQuery::BuildUpdateStatement(TCRVEntity* Table, const TDBAttributeList& SetAttributes,
+                                       const TDBAttributeList& NullKeyAttributes, const TDBAttributeList& KeyAttributes)
+{
+    QStringList assignments;
+    for (TCRVAttribute* attribute : SetAttributes)
+        assignments.append(attribute->GetDMLQualifiedName() + QStringLiteral(" = ") + GetParamMarker(attribute));
+    return QStringLiteral("UPDATE ") + Table->GetDMLQualifiedName() + QStringLiteral(" SET ") +
+           assignments.join(QLatin1Char(',')) + WhereClause(NullKeyAttributes, KeyAttributes);
+}
+
+QString TDBQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttributeList& NullKeyAttributes,
+                                       const TDBAttributeList& KeyAttributes)
+{
+    return QStringLiteral("DELETE FROM ") + Table->GetDMLQualifiedName() + WhereClause(NullKeyAttributes, KeyAttributes);
 }
 
 // ---- TDBParamsQuery

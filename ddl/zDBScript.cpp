@@ -105,7 +105,9 @@ void TDBScript::RemoveComments()
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const QString quote = settings ? settings->QUOTE : Apostrophe;
-    Lines = TextToStringList(RemoveSQLComments(StringListText(Lines), quote, quote, Apostrophe));
+    QString text;
+    RemoveSQLComments(StringListText(Lines), quote, quote, text, Apostrophe);
+    Lines = TextToStringList(text);
 }
 
 bool TDBScript::IsContinuation(const QString& Text) const

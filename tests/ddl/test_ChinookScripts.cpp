@@ -1,4 +1,10 @@
+#include "ddl/zDBConnection.h"
+#include "ddl/zDBScript.h"
 #include "ddl/zParseScript.h"
+
+#include "model/zDefinitionFiles.h"
+
+#include "foundation/zStringUtils.h"
 
 #include "foundation/zCodePage.h"
 
@@ -67,4 +73,46 @@ TEST(ChinookScripts, SplitterCutsEveryStatement)
         EXPECT_EQ(rows, FileRowCount(text)) << c.File;
         EXPECT_EQ(parser.Statements.filter(S("'Sully Erna; Tony Rombola'")).size(), 1) << c.File;
     }
+}
+
+// The system's way of reading a script: comments out, literals into the string table, then the
+// target's terminator. Every statement of every Chinook script comes out, the last one too.
+TEST(ChinookScripts, ScriptObjectPreparesEveryScript)
+{
+    struct Case
+    {
+        const char* File;
+        const char* Target;
+        int Statements;       // each on its own
+        int JoinedStatements; // continuations joined to the CREATE, ALTER or DROP before them
+    };
+    const Case cases[] = {
+        {"Chinook_Sqlite.sql", "sqlite", 57, 33},        {"Chinook_PostgreSql.sql", "postgresql9", 60, 35},
+        {"Chinook_MySql.sql", "mysql5", 60, 35},         {"Chinook_Oracle.sql", "oracle11", 52, 23},
+        {"Chinook_Db2.sql", "db2udb8", 57, 33},          {"Chinook_SqlServer.sql", "mssqlserver2008", 37, 35},
+    };
+    SetDefinitionsFolder(TarvikTest::SourceDir() + S("/definitions"));
+    for (const Case& c : cases) {
+        const QString text = ChinookText(S(c.File));
+        TDBConnection connection;
+        connection.SetDBID(S(c.Target));
+        for (bool join : {false, true}) {
+            std::unique_ptr<TDBScript> script = connection.CreateScript();
+            script->JoinContinuations = join;
+            script->SourceLines = TextToStringList(text);
+            script->Prepare();
+            EXPECT_EQ(int(script->StatementList.size()), join ? c.JoinedStatements : c.Statements) << c.File;
+            QStringList statements;
+            for (const auto& statement : script->StatementList)
+                statements.append(statement->SQL);
+            int rows = 0;
+            for (const QString& statement : statements)
+                rows += int(statement.count(S("), (")) + statement.count(S("),\r\n    (")));
+            const int inserts = int(statements.join(CRLF).count(S("INSERT INTO")));
+            EXPECT_EQ(rows + inserts, FileRowCount(text)) << c.File;
+            EXPECT_TRUE(script->StringTable.contains(S("'Sully Erna; Tony Rombola'"))) << c.File;
+            EXPECT_TRUE(script->StringTable.contains(S("'Quanta Gente Veio ver--Bônus De Carnaval'"))) << c.File;
+        }
+    }
+    SetDefinitionsFolder(QString());
 }
