@@ -217,6 +217,8 @@ void TDBSqlDataSet::Execute()
     QString text = SQL.join(CRLF);
     Params(); // the parameter list follows the text
     const std::vector<TDBParamMarker> markers = FindParamMarkers(text);
+    // A query of the connection as it is now: closing a connection ends the queries made on it.
+    m_Query = QSqlQuery(m_Connection->Database());
     m_Query.setForwardOnly(UniDirectional);
     bool done;
     if (markers.empty()) {
