@@ -235,6 +235,76 @@ QString StringListText(const QStringList& List)
     return result;
 }
 
+QString StringListCommaText(const QStringList& List)
+{
+    QString result;
+    for (qsizetype n = 0; n < List.size(); ++n) {
+        const QString& s = List.at(n);
+        if (n > 0)
+            result += QLatin1Char(',');
+        bool quote = s.isEmpty();
+        for (const QChar c : s)
+            if (c.unicode() <= 32 || c == QLatin1Char(',') || c == QLatin1Char('"')) {
+                quote = true;
+                break;
+            }
+        if (!quote) {
+            result += s;
+            continue;
+        }
+        result += QLatin1Char('"');
+        for (const QChar c : s) {
+            if (c == QLatin1Char('"'))
+                result += QLatin1Char('"');
+            result += c;
+        }
+        result += QLatin1Char('"');
+    }
+    return result;
+}
+
+QStringList CommaTextToStringList(const QString& Text)
+{
+    QStringList list;
+    const qsizetype n = Text.size();
+    auto isBlank = [&](qsizetype i) { return Text.at(i).unicode() <= 32; };
+    qsizetype i = 0;
+    while (i < n && isBlank(i))
+        ++i;
+    while (i < n) {
+        QString item;
+        if (Text.at(i) == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (Text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && Text.at(i + 1) == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += Text.at(i++);
+            }
+        } else {
+            while (i < n && !isBlank(i) && Text.at(i) != QLatin1Char(','))
+                item += Text.at(i++);
+        }
+        list.append(item);
+        while (i < n && isBlank(i))
+            ++i;
+        if (i < n && Text.at(i) == QLatin1Char(',')) {
+            ++i;
+            while (i < n && isBlank(i))
+                ++i;
+            if (i == n)
+                list.append(QString());
+        }
+    }
+    return list;
+}
+
 QStringList TextToStringList(const QString& Text)
 {
     QStringList list;

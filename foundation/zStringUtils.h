@@ -42,6 +42,13 @@ void TokenizeKeepDelimiters(const QString& Text, QStringList& List, const QStrin
 QString StringListText(const QStringList& List);
 QStringList TextToStringList(const QString& Text);
 
+// ---- Comma text of a string list: entries joined by ","; an entry that is empty or holds a
+// character up to the blank, a comma or a double quote is written in double quotes with each of
+// its double quotes doubled. Reading splits at commas and at characters up to the blank outside
+// quotes, so a written list reads back as it was.
+QString StringListCommaText(const QStringList& List);
+QStringList CommaTextToStringList(const QString& Text);
+
 // ---- Trimming and line editing
 QString TrimLeadingBlanks(const QString& Text);
 QString TrimTrailingBlanks(const QString& Text);

@@ -43,9 +43,16 @@ QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence*, const QString&)
     NotInTree("FillSequenceTemplate");
 }
 
+// The primary key when it has attributes, then the table constraints: the whole list for
+// entities without column rules and relationships.
 TCRVConstraintsList* TCRVEntity::GetAllConstraints()
 {
-    NotInTree("GetAllConstraints");
+    AllConstraints.Clear();
+    if (PKConstraint && !PKConstraint->AttributeIDs.isEmpty())
+        AllConstraints.AddReference(PKConstraint.get());
+    for (int i = 0; i < Constraints.Count(); ++i)
+        AllConstraints.AddReference(Constraints.GetItem(i));
+    return &AllConstraints;
 }
 
 bool TCRVEntity::HasIndexOnAttributes(const QList<TCRVAttribute*>&)
