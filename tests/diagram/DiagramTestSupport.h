@@ -1,0 +1,119 @@
+#pragma once
+
+#include "diagram/dgSelection.h"
+#include "diagram/dgbase.h"
+
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+namespace DiagramTest {
+
+// A view without a window: records invalidations and keeps scroll positions like scroll bars.
+class FakeView : public TDGCanvasView
+{
+public:
+    explicit FakeView(TDGCanvas* Canvas, QSize Size = QSize(800, 600)) : m_Canvas(Canvas), m_Size(Size)
+    {
+        Canvas->SetView(this);
+    }
+    ~FakeView() override
+    {
+        if (m_Canvas)
+            m_Canvas->SetView(nullptr);
+    }
+    void InvalidateRect(const QRect& Rect) override { Invalidated.push_back(Rect); }
+    void InvalidateAll() override { ++AllInvalidated; }
+    void UpdateNow() override { ++Updates; }
+    QSize ClientSize() const override { return m_Size; }
+    int ScrollPosition(Qt::Orientation O) const override { return m_Pos[O == Qt::Horizontal ? 0 : 1]; }
+    bool ScrollBarVisible(Qt::Orientation) const override { return true; }
+    void SetScrollPosition(Qt::Orientation O, int P) override
+    {
+        const int i = O == Qt::Horizontal ? 0 : 1;
+        const int page = i == 0 ? m_Size.width() : m_Size.height();
+        P = std::clamp(P, 0, std::max(0, m_Range[i] - page));
+        if (P == m_Pos[i])
+            return;
+        m_Pos[i] = P;
+        m_Canvas->Scrolled(O, P, false);
+    }
+    void SetScrollRange(Qt::Orientation O, int Range, int Step) override
+    {
+        m_Range[O == Qt::Horizontal ? 0 : 1] = Range;
+        LastStep = Step;
+    }
+    void SetCursorShape(Qt::CursorShape Shape) override { Cursor = Shape; }
+    void CanvasDestroyed() override { m_Canvas = nullptr; }
+
+    std::vector<QRect> Invalidated;
+    int AllInvalidated = 0;
+    int Updates = 0;
+    int LastStep = 0;
+    Qt::CursorShape Cursor = Qt::ArrowCursor;
+
+private:
+    TDGCanvas* m_Canvas;
+    QSize m_Size;
+    int m_Pos[2] = {0, 0};
+    int m_Range[2] = {0, 0};
+};
+
+// A control that fills its rectangle with its brush, so tests see where it lands.
+class BoxControl : public TDGControl
+{
+public:
+    explicit BoxControl(TDGCanvas* Diagram) : TDGControl(Diagram) { ControlTag = QStringLiteral("BOXC"); }
+    void PaintContent(QPainter& Canvas, const QRect& Rect, int Zoom) override
+    {
+        Q_UNUSED(Zoom);
+        Canvas.fillRect(ToPixelRect(Rect), Canvas.brush());
+        ++Paints;
+    }
+    int Paints = 0;
+};
+
+inline BoxControl* AddBox(TDGCanvas& Canvas, int Left, int Top, int Width, int Height)
+{
+    BoxControl* c = Canvas.CreateControl<BoxControl>();
+    c->Shadow = false;
+    c->SetBounds(Left, Top, Width, Height);
+    c->SetBrush(TCRVBrush{bsSolid, 0x0000FF});
+    return c;
+}
+
+inline TDGConnector* Connect(TDGCanvas& Canvas, TDGControl* From, TDGControl* To)
+{
+    TDGConnector* k = Canvas.CreateControl<TDGConnector>();
+    k->SetFromControl(From);
+    k->SetToControl(To);
+    k->Changed();
+    return k;
+}
+
+// A canvas with a plain setup for tests: no grid snapping surprises, a known size.
+inline void PlainCanvas(TDGCanvas& Canvas, int Width = 2000, int Height = 2000)
+{
+    Canvas.SetShowGrid(false);
+    Canvas.SetShowPageBreaks(false);
+    Canvas.SetDiagramWidth(Width);
+    Canvas.SetDiagramHeight(Height);
+}
+
+inline QImage Render(TDGCanvas& Canvas, QSize Size, int Zoom = 100)
+{
+    QImage image(Size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setBrush(Qt::white);
+    Canvas.PaintObjects(p, MakeRect(0, 0, Size.width(), Size.height()), Zoom, true, false, true, false, 0, 0);
+    return image;
+}
+
+inline QRgb Pixel(const QImage& Image, int X, int Y)
+{
+    return Image.pixel(X, Y) & 0xFFFFFF;
+}
+
+} // namespace DiagramTest
