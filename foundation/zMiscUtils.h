@@ -49,3 +49,45 @@ bool IsNullVariant(const QVariant& Value);
 QString GetWindowsVersionName(int Major, int Minor);
 // The name of the running operating system.
 QString GetWindowsVersionName();
+
+// ---- Rounding as the drawing code of the program expects it
+// Nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
+int RoundHalfEven(double Value);
+// Number * Numerator / Denominator through 64 bits, rounded to nearest with halves away from zero;
+// -1 when Denominator is 0 or the result does not fit.
+int MulDiv(int Number, int Numerator, int Denominator);
+
+// ---- Special folders
+// Shell special-folder numbers that GetSpecialFolder knows.
+enum : int
+{
+    CSIDL_DESKTOP = 0,
+    CSIDL_PERSONAL = 5,
+    CSIDL_MYMUSIC = 13,
+    CSIDL_MYVIDEO = 14,
+    CSIDL_DESKTOPDIRECTORY = 16,
+    CSIDL_FONTS = 20,
+    CSIDL_APPDATA = 26,
+    CSIDL_LOCAL_APPDATA = 28,
+    CSIDL_INTERNET_CACHE = 32,
+    CSIDL_MYPICTURES = 39,
+    CSIDL_PROFILE = 40
+};
+// The folder without trailing "/"; empty when the number has no folder here.
+QString GetSpecialFolder(int Id);
+// The user's documents folder, without trailing "/".
+QString GetPersonalFolder();
+// The per-user data folder of all programs (XDG_DATA_HOME), with a trailing "/"; the temporary
+// folder when there is none.
+QString GetLocalAppDataFolder();
+// The temporary folder with a trailing "/"; empty when there is none.
+QString GetTempFolder();
+// The folder of the running program, with a trailing "/".
+QString GetApplicationFolder();
+
+// ---- Strict integer texts
+// Leading blanks, a sign, then decimal digits or "$"/"0x"/"x" and up to eight hexadecimal digits
+// (which may wrap to a negative value); nothing may follow.
+bool TryStrToIntStrict(const QString& Text, int& Value);
+// Throws ECRVError "'<Text>' is not a valid integer value" for anything else.
+int StrToIntStrict(const QString& Text);

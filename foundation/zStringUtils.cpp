@@ -589,6 +589,90 @@ QDateTime ParseDateTimeText(const QString& Text)
     return QDateTime(date, time);
 }
 
+// ---- Files
+
+#include "foundation/zCodePage.h"
+#include "foundation/zFileUtils.h"
+
+#include <QByteArrayMatcher>
+#include <QFile>
+
+QString AddTrailingBackslash(const QString& Path)
+{
+    if (Path.isEmpty() || Path.endsWith(QLatin1Char('/')) || Path.endsWith(QLatin1Char('\\')))
+        return Path;
+    return Path + QLatin1Char('/');
+}
+
+void AppendTextToFile(const QString& FileName, const QString& Text)
+{
+    AppendBytesToFile(FileName, EncodeFileText(Text));
+}
+
+void AppendLinesToFile(const QString& FileName, const QString& Text)
+{
+    AppendBytesToFile(FileName, EncodeFileText(StringListText(TextToStringList(Text))));
+}
+
+void AppendLinesToFileStream(const QString& FileName, const QStringList& Lines)
+{
+    AppendBytesToFile(FileName, EncodeFileText(StringListText(Lines)));
+}
+
+void AppendLogLine(const QString& FileName, const QString& Line)
+{
+    QString text;
+    LoadTextFile(FileName, text);
+    text += QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') +
+            Line + CRLF;
+    SaveBytesToFile(FileName, EncodeFileText(text));
+}
+
+QString ReadFileBytes(const QString& FileName, qint64 From, qint64 To)
+{
+    if (From > To)
+        return QString();
+    QFile file(FileName);
+    if (!file.exists())
+        throw ECRVError(QStringLiteral("File \"%1\" does not exist.").arg(FileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    From = std::max<qint64>(From, 0);
+    if (From >= file.size() || !file.seek(From))
+        return QString();
+    return DecodeFileText(file.read(To - From + 1));
+}
+
+qint64 FindTextInFile(const QString& FileName, const QString& Text, qint64 Start)
+{
+    constexpr qint64 BlockSize = 2048;
+    const QByteArray pattern = EncodeFileText(Text);
+    if (pattern.isEmpty())
+        return -1;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    Start = std::max<qint64>(Start, 0);
+    if (!file.seek(Start))
+        return -1;
+    const QByteArrayMatcher matcher(pattern);
+    // Each block is searched after the last bytes of the one before, so a match may span blocks.
+    QByteArray window;
+    qint64 windowStart = Start;
+    while (true) {
+        const QByteArray block = file.read(BlockSize);
+        if (block.isEmpty())
+            return -1;
+        window += block;
+        const qsizetype at = matcher.indexIn(window);
+        if (at >= 0)
+            return windowStart + at;
+        const qsizetype keep = std::min<qsizetype>(window.size(), pattern.size() - 1);
+        windowStart += window.size() - keep;
+        window = window.right(keep);
+    }
+}
+
 // ---- Search, replace and similarity
 
 int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,
@@ -695,4 +779,301 @@ int SimilarityPercent(const QString& A, const QString& B)
         }
     }
     return matches * 100 / nL;
+}
+
+// ---- Placeholders and conditional blocks
+
+namespace {
+
+const QString kIfDef = QStringLiteral("{$IFDEF");
+const QString kIfNotDef = QStringLiteral("{$IFNOTDEF");
+const QString kEndIf = QStringLiteral("{$ENDIF");
+
+// A text from which stretches are cut while it is read once from the front: the kept part
+// followed by the unread rest of the source. A cut can join two pieces into a new occurrence,
+// so searches may start a little before the end of the kept part.
+class SplicedText
+{
+public:
+    explicit SplicedText(const QString& Source) : m_Source(Source) { m_Kept.reserve(Source.size()); }
+
+    qsizetype size() const { return m_Kept.size() + m_Source.size() - m_Read; }
+
+    QChar at(qsizetype I) const
+    {
+        return I < m_Kept.size() ? m_Kept[I] : m_Source[m_Read + I - m_Kept.size()];
+    }
+
+    // First occurrence of Sub at or after From, letters folded as PosFrom folds them.
+    qsizetype find(const QString& Sub, qsizetype From) const
+    {
+        if (Sub.isEmpty())
+            return -1;
+        const qsizetype kept = m_Kept.size();
+        for (qsizetype i = qMax<qsizetype>(From, 0); i < kept; ++i)
+            if (matchesAt(i, Sub))
+                return i;
+        const qsizetype p =
+            m_Source.indexOf(Sub, m_Read + qMax<qsizetype>(0, From - kept), Qt::CaseInsensitive);
+        return p < 0 ? -1 : kept + p - m_Read;
+    }
+
+    // Removes [From, To).
+    void remove(qsizetype From, qsizetype To)
+    {
+        const qsizetype kept = m_Kept.size();
+        if (From >= kept) {
+            m_Kept += QStringView(m_Source).mid(m_Read, From - kept);
+            m_Read += To - kept;
+        } else if (To <= kept) {
+            m_Kept.remove(From, To - From);
+        } else {
+            m_Read += To - kept;
+            m_Kept.truncate(From);
+        }
+    }
+
+    QString result()
+    {
+        m_Kept += QStringView(m_Source).mid(m_Read);
+        m_Read = m_Source.size();
+        return m_Kept;
+    }
+
+private:
+    bool matchesAt(qsizetype I, const QString& Sub) const
+    {
+        if (I + Sub.size() > size())
+            return false;
+        for (qsizetype k = 0; k < Sub.size(); ++k)
+            if (at(I + k).toCaseFolded() != Sub[k].toCaseFolded())
+                return false;
+        return true;
+    }
+
+    const QString& m_Source;
+    QString m_Kept;
+    qsizetype m_Read = 0;
+};
+
+// Cuts, again and again, the first stretch from Start to the first End at or after it (Start
+// alone when WithEnd is false), each with one CR LF that follows it. Nothing before a cut holds
+// Start any more, so the next search begins just before the cut.
+QString RemoveRepeatedly(const QString& Text, const QString& Start, const QString& End, bool WithEnd)
+{
+    if (Start.isEmpty() || (WithEnd && End.isEmpty()))
+        return Text;
+    SplicedText text(Text);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = text.find(Start, from);
+        if (p < 0)
+            break;
+        qsizetype stop = p + Start.size();
+        if (WithEnd) {
+            const qsizetype q = text.find(End, p);
+            if (q < 0)
+                break;
+            stop = q + End.size();
+        }
+        text.remove(p, stop);
+        if (p + 1 < text.size() && text.at(p) == QLatin1Char('\r') && text.at(p + 1) == QLatin1Char('\n'))
+            text.remove(p, p + 2);
+        from = qMax<qsizetype>(0, p - Start.size() + 1);
+    }
+    return text.result();
+}
+
+// The symbol of a directive: the text between its keyword and its "}", in upper case.
+QString DirectiveSymbol(const QString& Directive, const QString& Keyword)
+{
+    return AsciiUpper(TrimControl(Directive.mid(Keyword.size(), Directive.size() - Keyword.size() - 1)));
+}
+
+// Walks from From in Step direction: the position of Wanted, or -1 when Other or the end of the
+// text comes first.
+qsizetype FindGroupBrace(const QString& Text, qsizetype From, int Step, QChar Wanted, QChar Other)
+{
+    for (qsizetype i = From; i >= 0 && i < Text.size(); i += Step) {
+        if (Text[i] == Wanted)
+            return i;
+        if (Text[i] == Other)
+            return -1;
+    }
+    return -1;
+}
+
+bool IsIfDefDirective(const QString& Directive)
+{
+    return AsciiUpper(Directive.left(kIfDef.size())) == kIfDef;
+}
+
+} // namespace
+
+QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value)
+{
+    const int first = PosFrom(Placeholder, Text, 0);
+    if (first < 0)
+        return Text;
+    QString result = Text;
+    result.replace(Placeholder, Value, Qt::CaseInsensitive);
+
+    // The first occurrence now holds Value at `first`; its group is looked for outside Value.
+    const qsizetype groupStart = FindGroupBrace(result, first - 1, -1, QLatin1Char('{'), QLatin1Char('}'));
+    if (groupStart < 0)
+        return result;
+    const qsizetype groupEnd =
+        FindGroupBrace(result, first + Value.size(), 1, QLatin1Char('}'), QLatin1Char('{'));
+    if (groupEnd < 0)
+        return result;
+    if (Value.isEmpty()) {
+        result.remove(groupStart, groupEnd - groupStart + 1);
+    } else {
+        result.remove(groupEnd, 1);
+        result.remove(groupStart, 1);
+    }
+    return result;
+}
+
+void CollectConditionalStarts(const QString& Text, QStringList& Starts)
+{
+    Starts.clear();
+    for (const QString& keyword : {kIfDef, kIfNotDef}) {
+        int p = PosFrom(keyword, Text, 0);
+        while (p >= 0) {
+            const qsizetype close = Text.indexOf(QLatin1Char('}'), p + keyword.size());
+            if (close < 0)
+                break;
+            const QString directive = Text.mid(p, close - p + 1);
+            if (!Starts.contains(directive, Qt::CaseInsensitive))
+                Starts.append(directive);
+            p = PosFrom(keyword, Text, int(close) + 1);
+        }
+    }
+}
+
+void CollectConditionalEnds(const QString& Text, const QStringList& Starts, QStringList& Ends)
+{
+    Ends.clear();
+    QStringList startSymbols;
+    for (const QString& start : Starts) {
+        Ends.append(QString());
+        startSymbols.append(DirectiveSymbol(start, IsIfDefDirective(start) ? kIfDef : kIfNotDef));
+    }
+    int p = PosFrom(kEndIf, Text, 0);
+    while (p >= 0) {
+        const qsizetype close = Text.indexOf(QLatin1Char('}'), p + kEndIf.size());
+        if (close < 0)
+            break; // no later "{$ENDIF" has a "}" after it either
+        const QString directive = Text.mid(p, close - p + 1);
+        if (!Ends.contains(directive, Qt::CaseInsensitive)) {
+            const QString symbol = DirectiveSymbol(directive, kEndIf);
+            for (qsizetype i = 0; i < startSymbols.size(); ++i)
+                if (startSymbols[i] == symbol)
+                    Ends[i] = directive;
+        }
+        p = PosFrom(kEndIf, Text, p + 1);
+    }
+}
+
+QString ResolveConditionalBlocks(const QString& Text, const QStringList& Symbols)
+{
+    if (Text.isEmpty() || (PosFrom(kIfDef, Text, 0) < 0 && PosFrom(kIfNotDef, Text, 0) < 0))
+        return Text;
+    QStringList starts, ends;
+    CollectConditionalStarts(Text, starts);
+    CollectConditionalEnds(Text, starts, ends);
+
+    QStringList defined;
+    for (const QString& symbol : Symbols)
+        defined.append(AsciiUpper(TrimControl(symbol)));
+
+    QList<qsizetype> kept, dropped;
+    for (qsizetype i = starts.size() - 1; i >= 0; --i) {
+        const bool ifDef = IsIfDefDirective(starts[i]);
+        const bool isDefined = defined.contains(DirectiveSymbol(starts[i], ifDef ? kIfDef : kIfNotDef));
+        (ifDef == isDefined ? kept : dropped).append(i);
+    }
+
+    // Dropped blocks go first, so a block inside a dropped one goes with it.
+    QString result = Text;
+    for (qsizetype i : dropped)
+        if (!ends[i].isEmpty())
+            result = RemoveDelimitedBlocks(starts[i], ends[i], result);
+    for (qsizetype i : kept)
+        if (!ends[i].isEmpty()) {
+            result = RemoveTextAndLineBreak(starts[i], result);
+            result = RemoveTextAndLineBreak(ends[i], result);
+        }
+    return result;
+}
+
+QString ResolveConditionalBlocksBySymbols(const QString& Text, const QString& SymbolsText)
+{
+    QStringList symbols;
+    SplitString(SymbolsText, symbols, QStringLiteral(";"));
+    return ResolveConditionalBlocks(Text, symbols);
+}
+
+QString RemoveDelimitedBlocks(const QString& StartText, const QString& EndText, const QString& Text)
+{
+    return RemoveRepeatedly(Text, StartText, EndText, true);
+}
+
+QString RemoveTextAndLineBreak(const QString& Piece, const QString& Text)
+{
+    return RemoveRepeatedly(Text, Piece, QString(), false);
+}
+
+QString GetFreePreserveSymbol(const QString& Text)
+{
+    static const QString plain = QStringLiteral("{$IFDEF PRESERVE}");
+    static const QString numbered = QStringLiteral("{$IFDEF PRESERVE_");
+    if (PosFrom(plain, Text, 0) < 0)
+        return QStringLiteral("PRESERVE");
+
+    // Numbers in use, written the way the result would write them (no leading zero).
+    std::vector<bool> used;
+    int p = PosFrom(numbered, Text, 0);
+    while (p >= 0) {
+        qsizetype i = p + numbered.size();
+        const qsizetype digits = i;
+        qint64 n = 0;
+        while (i < Text.size() && Text[i] >= QLatin1Char('0') && Text[i] <= QLatin1Char('9') &&
+               n <= 1000000000) {
+            n = n * 10 + (Text[i].unicode() - '0');
+            ++i;
+        }
+        if (i > digits && Text[digits] != QLatin1Char('0') && i < Text.size() &&
+            Text[i] == QLatin1Char('}') && n < qint64(Text.size())) {
+            if (used.size() <= size_t(n))
+                used.resize(size_t(n) + 1, false);
+            used[size_t(n)] = true;
+        }
+        p = PosFrom(numbered, Text, p + 1);
+    }
+    size_t n = 1;
+    while (n < used.size() && used[n])
+        ++n;
+    return QStringLiteral("PRESERVE_%1").arg(n);
+}
+
+QString AppendPreservedBlock(const QString& Block, const QString& Text)
+{
+    if (PosFrom(kIfDef, Block, 0) < 0)
+        return Text;
+    const QString symbol = GetFreePreserveSymbol(Block);
+    QStringList lines = TextToStringList(Text + QStringLiteral("{$IFDEF ") + symbol + QLatin1Char('}'));
+    lines.append(Block);
+    lines.append(QStringLiteral("{$ENDIF ") + symbol + QLatin1Char('}'));
+    return StringListText(lines);
+}
+
+QString AppendPreservedInline(const QString& Block, const QString& Text)
+{
+    if (PosFrom(QStringLiteral(" {$IFDEF"), Block, 0) < 0)
+        return Text;
+    const QString symbol = GetFreePreserveSymbol(Block);
+    return Text + QStringLiteral("{$IFDEF ") + symbol + QLatin1Char('}') + Block +
+           QStringLiteral("{$ENDIF ") + symbol + QLatin1Char('}');
 }

@@ -98,9 +98,52 @@ void DecodeTimeText(const QString& Text, quint16& Hour, quint16& Minute);
 QDate ParseDateText(const QString& Text);
 QDateTime ParseDateTimeText(const QString& Text);
 
+// ---- Files: appending, byte ranges and searches without loading a file whole. Failures throw
+// ECRVError. Byte offsets count from 0.
+// A non-empty path with "/" added when it ends with neither "/" nor "\"; the empty text stays empty.
+QString AddTrailingBackslash(const QString& Path);
+// The bytes of Text (UTF-8) as they are; the file is created when missing.
+void AppendTextToFile(const QString& FileName, const QString& Text);
+// Text as lines: its line breaks become CR LF and it ends with CR LF.
+void AppendLinesToFile(const QString& FileName, const QString& Text);
+void AppendLinesToFileStream(const QString& FileName, const QStringList& Lines);
+// Adds the line "yyyy-mm-dd hh:mm:ss Line" (local time) to the file's lines.
+void AppendLogLine(const QString& FileName, const QString& Line);
+// The bytes From to To inclusive as text; empty when From > To, fewer when the file ends first.
+QString ReadFileBytes(const QString& FileName, qint64 From, qint64 To);
+// Offset of the first occurrence of Text (its UTF-8 bytes) at or after Start; -1 when there is
+// none, when Text is empty or when the file does not exist.
+qint64 FindTextInFile(const QString& FileName, const QString& Text, qint64 Start);
+
 // ---- Search, replace and similarity
 // Plain mode returns 1 when Result differs from Text and 0 otherwise; regular-expression mode
 // returns the number of matches (throws ECRVError for an invalid pattern).
 int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,
                          QString& Result, bool UseRegex, bool DoReplace, bool WholeWord, bool MatchCase);
 int SimilarityPercent(const QString& A, const QString& B);
+
+// ---- Placeholders and conditional blocks
+// The value takes the place of every occurrence of Placeholder (without regard to case). The
+// "{...}" group around the first occurrence loses its braces when Value is not empty and goes
+// whole when it is empty; braces inside Value never count as the group's.
+QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value);
+// Keeps or drops "{$IFDEF S}" / "{$IFNOTDEF S}" ... "{$ENDIF S}" blocks by the defined symbols.
+QString ResolveConditionalBlocks(const QString& Text, const QStringList& Symbols);
+// The same with the symbols as one ";"-separated text (empty parts define the empty symbol).
+QString ResolveConditionalBlocksBySymbols(const QString& Text, const QString& SymbolsText);
+// The distinct opening directives: every "{$IFDEF" one in text order, then every "{$IFNOTDEF" one.
+void CollectConditionalStarts(const QString& Text, QStringList& Starts);
+// Ends[i] is the closing directive of the symbol of Starts[i], empty when there is none.
+void CollectConditionalEnds(const QString& Text, const QStringList& Starts, QStringList& Ends);
+// Removes every stretch from StartText to the next EndText (without regard to case), each with
+// one CR LF right after it.
+QString RemoveDelimitedBlocks(const QString& StartText, const QString& EndText, const QString& Text);
+// Removes every occurrence of Piece (without regard to case), each with one CR LF right after it.
+QString RemoveTextAndLineBreak(const QString& Piece, const QString& Text);
+// "PRESERVE", or "PRESERVE_n" for the smallest n from 1 that Text does not use yet.
+QString GetFreePreserveSymbol(const QString& Text);
+// Text followed by Block wrapped in a block of a free preserve symbol, on lines of their own,
+// when Block holds a conditional block; else Text.
+QString AppendPreservedBlock(const QString& Block, const QString& Text);
+// The same on one line, when Block holds " {$IFDEF".
+QString AppendPreservedInline(const QString& Block, const QString& Text);

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "foundation/zErrors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +58,16 @@ void WriteBytes(const QString& Path, const QByteArray& Data)
     QFile f(Path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Data) != Data.size())
         throw std::runtime_error("cannot write " + Path.toStdString());
+}
+
+QString ErrorMessage(const std::function<void()>& Call)
+{
+    try {
+        Call();
+    } catch (const ECRVError& e) {
+        return e.Message();
+    }
+    return QString();
 }
 
 } // namespace TarvikTest

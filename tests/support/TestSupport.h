@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace TarvikTest {
 
 // Root of the source tree.
@@ -18,5 +20,8 @@ QString NewTempDir();
 
 QByteArray ReadBytes(const QString& Path);
 void WriteBytes(const QString& Path, const QByteArray& Data);
+
+// The message of the ECRVError that Call throws; the empty text when it throws none.
+QString ErrorMessage(const std::function<void()>& Call);
 
 } // namespace TarvikTest

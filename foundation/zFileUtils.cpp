@@ -1,0 +1,186 @@
+#include "foundation/zFileUtils.h"
+
+#include "foundation/zCodePage.h"
+#include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::function<bool(const QString& Question)> AskYesNoHandler;
+
+namespace {
+
+constexpr qint64 CopyBlockSize = 64 * 1024;
+
+void WriteAll(QIODevice& Out, const QByteArray& Bytes)
+{
+    if (Out.write(Bytes) != Bytes.size())
+        throw ECRVError(Out.errorString());
+}
+
+qsizetype LastSeparator(const QString& FileName)
+{
+    return std::max(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QLatin1Char('\\')));
+}
+
+QString LinesText(const QString& Text)
+{
+    return StringListText(TextToStringList(Text));
+}
+
+} // namespace
+
+// ---- Saving that never destroys
+
+void WriteFileSafely(const QString& FileName, const std::function<void(QIODevice& Out)>& Writer)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ECRVError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    try {
+        Writer(file);
+    } catch (const ECRVError& e) {
+        file.cancelWriting();
+        throw ECRVError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, e.Message()));
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
+        throw ECRVError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+void SaveBytesToFile(const QString& FileName, const QByteArray& Bytes)
+{
+    WriteFileSafely(FileName, [&](QIODevice& Out) { WriteAll(Out, Bytes); });
+}
+
+QByteArray LoadBytesFromFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ECRVError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    return bytes;
+}
+
+void AppendBytesToFile(const QString& FileName, const QByteArray& Bytes)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw ECRVError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    if (file.write(Bytes) != Bytes.size() || !file.flush())
+        throw ECRVError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
+}
+
+// ---- Whole files and lines
+
+void LoadTextFile(const QString& FileName, QString& Text)
+{
+    Text.clear();
+    if (!QFileInfo::exists(FileName))
+        return;
+    Text = LinesText(DecodeFileText(LoadBytesFromFile(FileName)));
+}
+
+void SaveStringToFile(const QString& Text, const QString& FileName)
+{
+    SaveBytesToFile(FileName, EncodeFileText(Text + CRLF));
+}
+
+void CopyTextFile(const QString& Source, const QString& Dest)
+{
+    const QString text = LinesText(DecodeFileText(LoadBytesFromFile(Source)));
+    SaveBytesToFile(Dest, EncodeFileText(text));
+}
+
+void CreateEmptyFile(const QString& FileName)
+{
+    SaveBytesToFile(FileName, QByteArray());
+}
+
+// ---- Names and folders
+
+QString LocalPath(const QString& Path)
+{
+    QString result = Path;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
+
+QString ExtractFolderPart(const QString& FileName)
+{
+    return FileName.left(LastSeparator(FileName) + 1);
+}
+
+QString ExtractBareFileName(const QString& FileName)
+{
+    const QString name = FileName.mid(LastSeparator(FileName) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString ResolveToDocumentsFolder(const QString& FileName)
+{
+    if (!ExtractFolderPart(FileName).isEmpty())
+        return FileName;
+    return GetPersonalFolder() + QLatin1Char('/') + FileName;
+}
+
+QString MakeUniqueFileName(const QString& Folder, const QString& Base, const QString& Ext)
+{
+    const QString prefix = AddTrailingBackslash(Folder) + Base;
+    for (qint64 n = 1;; ++n) {
+        const QString name = prefix + QString::number(n) + Ext;
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+void ListFilesInFolder(const QString& Folder, const QString& Mask, QStringList& List)
+{
+    const QString pattern = Folder + Mask;
+    const QString folder = ExtractFolderPart(pattern);
+    QString nameMask = pattern.mid(folder.size());
+    // The Windows mask "*.*" also matches names without a dot.
+    if (nameMask == QLatin1String("*.*"))
+        nameMask = QStringLiteral("*");
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : LocalPath(folder));
+    const QStringList names =
+        dir.entryList(QStringList{nameMask},
+                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString& name : names)
+        List.append(folder + name);
+}
+
+// ---- Copy with prompt
+
+bool CopyFileWithPrompt(const QString& Source, const QString& Dest, bool AskOverwrite)
+{
+    if (!QFileInfo::exists(Source))
+        throw ECRVError(QStringLiteral("Source file %1 does not exist.").arg(Source));
+    if (AskOverwrite && QFileInfo::exists(Dest)) {
+        const QString question =
+            QStringLiteral("The destination file %1 does already exist. Overwrite?").arg(Dest);
+        if (!AskYesNoHandler || !AskYesNoHandler(question))
+            return false;
+    }
+    QFile in(Source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw ECRVError(QStringLiteral("Cannot open file \"%1\". %2").arg(Source, in.errorString()));
+    WriteFileSafely(Dest, [&](QIODevice& Out) {
+        while (!in.atEnd()) {
+            const QByteArray block = in.read(CopyBlockSize);
+            if (block.isEmpty() && in.error() != QFileDevice::NoError)
+                throw ECRVError(QStringLiteral("Cannot read file \"%1\". %2").arg(Source, in.errorString()));
+            WriteAll(Out, block);
+        }
+    });
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Whole files, file names and folders. Folders are written with "/" and a trailing "/"; a "\" of a
+// stored Windows path counts as a separator wherever a name is taken apart. Text files are read by
+// the program's rule (UTF-8 when valid, else Windows-1252) and written as UTF-8; a file read or
+// written "as lines" has CR LF after every line. Failures throw ECRVError.
+
+// ---- Saving that never destroys
+// Writer fills a new file in FileName's folder; only when it returned and every byte reached the
+// disk is the new file renamed over FileName. On any failure the old file stays as it was and
+// ECRVError says why. Every routine that replaces a user's file goes through here.
+void WriteFileSafely(const QString& FileName, const std::function<void(QIODevice& Out)>& Writer);
+void SaveBytesToFile(const QString& FileName, const QByteArray& Bytes);
+
+// The whole content of a file; throws ECRVError when it cannot be read.
+QByteArray LoadBytesFromFile(const QString& FileName);
+// Appends Bytes at the end of the file, creating it when missing.
+void AppendBytesToFile(const QString& FileName, const QByteArray& Bytes);
+
+// ---- Whole files and lines
+// Empty when the file does not exist.
+void LoadTextFile(const QString& FileName, QString& Text);
+// The file holds Text followed by CR LF.
+void SaveStringToFile(const QString& Text, const QString& FileName);
+// Throws ECRVError when Source is missing.
+void CopyTextFile(const QString& Source, const QString& Dest);
+void CreateEmptyFile(const QString& FileName);
+
+// ---- Names and folders
+// Stored Windows paths: every "\" becomes "/".
+QString LocalPath(const QString& Path);
+// Up to and including the last "/" (or "\"); empty when there is none.
+QString ExtractFolderPart(const QString& FileName);
+// Without folder and without the last extension: "/a/b.c.txt" gives "b.c".
+QString ExtractBareFileName(const QString& FileName);
+// FileName when it holds a folder, else the user's documents folder, "/" and FileName.
+QString ResolveToDocumentsFolder(const QString& FileName);
+// Folder + Base + n + Ext for the smallest n from 1 that names nothing yet; creates nothing.
+QString MakeUniqueFileName(const QString& Folder, const QString& Base, const QString& Ext);
+// Appends Folder + name for every entry (files and folders, hidden ones included) matching the
+// wildcard Mask, compared without regard to case, in directory order. List is not cleared.
+void ListFilesInFolder(const QString& Folder, const QString& Mask, QStringList& List);
+
+// ---- Copy with prompt
+// Asks a yes/no question for the file routines. The windows set it to their question dialog; unset
+// (headless runs) the answer is No, so nothing is overwritten.
+extern std::function<bool(const QString& Question)> AskYesNoHandler;
+
+// Copies Source to Dest byte for byte; when Dest exists and AskOverwrite is set, asks first. True
+// when copied, False when the answer was No. Throws ECRVError when Source is missing or the copy
+// fails; Dest is replaced only by a complete copy.
+bool CopyFileWithPrompt(const QString& Source, const QString& Dest, bool AskOverwrite);

@@ -1,0 +1,227 @@
+#include "foundation/zSettingsList.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+inline QString NameKey(const QString& Name)
+{
+    return Name.toCaseFolded();
+}
+
+} // namespace
+
+void TCRVSettingsList::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCRVSettingsList::CheckIndex(int Index, int Count) const
+{
+    if (Index < 0 || Index >= Count)
+        throw ECRVError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+void TCRVSettingsList::Clear()
+{
+    m_Names.clear();
+    m_Values.clear();
+    m_Lookup.clear();
+    m_LookupValid = true;
+}
+
+QString TCRVSettingsList::GetName(int Index) const
+{
+    if (Index < 0)
+        CheckIndex(Index, Count());
+    return Index < Count() ? m_Names[Index] : QString();
+}
+
+void TCRVSettingsList::SetName(int Index, const QString& Name)
+{
+    CheckIndex(Index, Count());
+    m_Names[Index] = Name;
+    m_LookupValid = false;
+}
+
+int TCRVSettingsList::IndexOfName(const QString& Name) const
+{
+    if (!m_LookupValid) {
+        m_Lookup.clear();
+        for (int i = Count() - 1; i >= 0; --i)
+            m_Lookup.insert(NameKey(m_Names[i]), i); // the first of equal names wins
+        m_LookupValid = true;
+    }
+    return m_Lookup.value(NameKey(Name), -1);
+}
+
+QString TCRVSettingsList::GetValue(const QString& Name) const
+{
+    const int i = IndexOfName(Name);
+    return i < 0 ? QString() : m_Values[i];
+}
+
+void TCRVSettingsList::SetValue(const QString& Name, const QString& Value)
+{
+    const int i = IndexOfName(Name);
+    if (i < 0) {
+        m_Lookup.insert(NameKey(Name), Count());
+        m_Names.append(Name);
+        m_Values.append(Value);
+        Changed();
+        return;
+    }
+    if (m_Values[i] == Value)
+        return;
+    m_Values[i] = Value;
+    Changed();
+}
+
+void TCRVSettingsList::PutValue(const QString& Name, const QString& Value)
+{
+    SetValue(Name, Value);
+}
+
+void TCRVSettingsList::Delete(const QString& Name)
+{
+    const int i = IndexOfName(Name);
+    if (i < 0)
+        return;
+    m_Names.removeAt(i);
+    m_Values.removeAt(i);
+    m_LookupValid = false;
+}
+
+void TCRVSettingsList::Move(int FromIndex, int ToIndex)
+{
+    CheckIndex(FromIndex, Count());
+    CheckIndex(ToIndex, Count());
+    m_Names.move(FromIndex, ToIndex);
+    m_Values.move(FromIndex, ToIndex);
+    m_LookupValid = false;
+}
+
+void TCRVSettingsList::Assign(const TCRVSettingsList& Source)
+{
+    if (&Source == this)
+        return;
+    Clear();
+    m_Names = Source.m_Names;
+    m_Values = Source.m_Values;
+    m_LookupValid = false;
+}
+
+void TCRVSettingsList::Assign(const QStringList& Source)
+{
+    Clear();
+    AssignStrings(Source);
+}
+
+void TCRVSettingsList::AssignStrings(const QStringList& Strings)
+{
+    // The value of a name is that of the first line of Strings with that name.
+    QHash<QString, QString> firstValues;
+    for (const QString& line : Strings) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0) {
+            const QString key = NameKey(line.left(eq));
+            if (!firstValues.contains(key))
+                firstValues.insert(key, line.mid(eq + 1));
+        }
+    }
+    for (const QString& line : Strings) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? QString() : line.left(eq);
+        SetValue(name, name.isEmpty() ? QString() : firstValues.value(NameKey(name)));
+    }
+}
+
+void TCRVSettingsList::AddSettings(const TCRVSettingsList& Other)
+{
+    if (&Other == this)
+        return;
+    for (int i = 0; i < Other.Count(); ++i)
+        SetValue(Other.m_Names[i], Other.m_Values[i]);
+}
+
+QString TCRVSettingsList::GetXML(const QString& Tag) const
+{
+    QString content;
+    for (const QString& name : m_Names)
+        content += MakeXMLElement(name, GetValue(name));
+    return MakeXMLBlock(Tag, content);
+}
+
+void TCRVSettingsList::ReadFromXML(const QString& XML)
+{
+    // Every tag in document order becomes a setting whose value is the first element of that
+    // tag anywhere in XML. One scan lists the tags (as GetNextXMLTag would, one after the
+    // other) with their places, so no element is searched from the start again.
+    struct Tag
+    {
+        QString Name;
+        qsizetype At; // the "<"
+    };
+    std::vector<Tag> opening;
+    QHash<QString, std::vector<qsizetype>> closing;
+    qsizetype inside = -1;
+    for (qsizetype i = 0; i < XML.size(); ++i) {
+        const QChar c = XML[i];
+        if (c == QLatin1Char('<')) {
+            inside = i;
+        } else if (c == QLatin1Char('>') && inside >= 0) {
+            QString name = XML.mid(inside + 1, i - inside - 1);
+            if (name.startsWith(QLatin1Char('/')))
+                closing[NameKey(name.mid(1))].push_back(inside);
+            else
+                opening.push_back({std::move(name), inside});
+            inside = -1;
+        }
+    }
+
+    QHash<QString, QString> values;
+    for (const Tag& tag : opening) {
+        const QString key = NameKey(tag.Name);
+        auto known = values.constFind(key);
+        if (known == values.cend()) {
+            QString value;
+            const auto closes = closing.constFind(key);
+            if (closes != closing.cend()) {
+                const auto q = std::upper_bound(closes->begin(), closes->end(), tag.At);
+                if (q != closes->end()) {
+                    // The same text as ReadXMLElement of the tag from the start gives.
+                    int position = int(tag.At);
+                    ReadXMLElement(tag.Name, position, XML, value, QString());
+                }
+            }
+            known = values.insert(key, value);
+        }
+        SetValue(tag.Name, *known);
+    }
+}
+
+QString TCRVSettingsList::GetText() const
+{
+    QString result;
+    for (int i = 0; i < Count(); ++i) {
+        if (i > 0)
+            result += QLatin1Char(';');
+        result += m_Names[i];
+        result += QLatin1Char('=');
+        result += m_Values[i];
+    }
+    return result;
+}
+
+void TCRVSettingsList::SetText(const QString& Text)
+{
+    QStringList parts;
+    SplitString(Text, parts, QStringLiteral(";"));
+    AssignStrings(parts);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// An ordered list of named text values; names are compared without regard to case and a name
+// that is absent reads as the empty text. Two text forms: a block of one XML element per setting
+// (GetXML/ReadFromXML) and one line of Name=Value pairs joined by ";" (GetText/SetText).
+class TCRVSettingsList
+{
+public:
+    TCRVSettingsList() = default;
+    virtual ~TCRVSettingsList() = default;
+    TCRVSettingsList(const TCRVSettingsList&) = delete;
+    TCRVSettingsList& operator=(const TCRVSettingsList&) = delete;
+
+    // Called once per added setting and once per real change of a value.
+    std::function<void(TCRVSettingsList*)> OnChange;
+
+    const QStringList& Names() const { return m_Names; }
+    const QStringList& Values() const { return m_Values; }
+
+    void Clear();
+    int Count() const { return int(m_Names.size()); }
+    // Empty past the end; throws ECRVError for a negative index.
+    QString GetName(int Index) const;
+    // No event and no uniqueness check; throws ECRVError for an index out of range.
+    void SetName(int Index, const QString& Name);
+    int IndexOfName(const QString& Name) const;
+    QString GetValue(const QString& Name) const;
+    // Adds the setting or replaces its value; the stored name keeps its first letter case.
+    void SetValue(const QString& Name, const QString& Value);
+    void PutValue(const QString& Name, const QString& Value);
+    void Delete(const QString& Name);
+    // Throws ECRVError for an index out of range.
+    void Move(int FromIndex, int ToIndex);
+    // Clears, then copies both lists as they are (duplicates included; no event).
+    void Assign(const TCRVSettingsList& Source);
+    // Clears, then AssignStrings.
+    void Assign(const QStringList& Source);
+    // Merges Name=Value lines; a name that occurs twice takes the value of its first line.
+    void AssignStrings(const QStringList& Strings);
+    void AddSettings(const TCRVSettingsList& Other);
+
+    QString GetXML(const QString& Tag) const;
+    // Merges the elements of the content of such a block; names come back as their tags.
+    void ReadFromXML(const QString& XML);
+    QString GetText() const;
+    void SetText(const QString& Text);
+
+private:
+    void Changed();
+    void CheckIndex(int Index, int Count) const;
+
+    QStringList m_Names;
+    QStringList m_Values;
+    // Folded name -> first index; rebuilt when an edit other than an append invalidates it.
+    mutable QHash<QString, int> m_Lookup;
+    mutable bool m_LookupValid = true;
+};

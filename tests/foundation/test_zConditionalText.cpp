@@ -1,0 +1,157 @@
+#include "foundation/zStringUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+TEST(Placeholders, GroupsKeptOrDropped)
+{
+    struct Case
+    {
+        const char* text;
+        const char* placeholder;
+        const char* value;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"CREATE TABLE t {COMMENT '%comment%'}", "%comment%", "x", "CREATE TABLE t COMMENT 'x'"},
+        {"CREATE TABLE t {COMMENT '%comment%'}", "%comment%", "", "CREATE TABLE t "},
+        {"CREATE TABLE %tablename% {x}", "%TableName%", "t", "CREATE TABLE t {x}"},
+        {"a {b %X% c} d", "%x%", "1", "a b 1 c d"},
+        {"a {b %X% c} d", "%x%", "", "a  d"},
+        {"{p} %x%", "%x%", "1", "{p} 1"},       // the scan back meets "}" first
+        {"{a %x% {b}", "%x%", "1", "{a 1 {b}"}, // the scan forward meets "{" first
+        {"{a %x%", "%x%", "", "{a "},
+        {"%x%}", "%x%", "1", "1}"},
+        {"{a %x%} {b %x%}", "%x%", "1", "a 1 {b 1}"}, // only the first occurrence's group
+        {"{a %x%} {b %x%}", "%x%", "", " {b }"},
+        {"no placeholder {here}", "%x%", "", "no placeholder {here}"},
+        {"{%x%}", "", "v", "{%x%}"},
+        // Braces in the value are the value's own.
+        {"{COMMENT '%c%'}", "%c%", "a}b", "COMMENT 'a}b'"},
+        {"{COMMENT '%c%'}", "%c%", "a{b", "COMMENT 'a{b'"},
+        {"{DEFAULT %d%} NOT NULL", "%d%", "'{}'", "DEFAULT '{}' NOT NULL"},
+        // "&^" in a text or a value is kept.
+        {"x &^ {y %a%}", "%a%", "1", "x &^ y 1"},
+        {"{&^} %a%", "%b%", "1", "{&^} %a%"},
+        {"{v %a%}", "%a%", "p&^q", "v p&^q"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplacePlaceholder(S(c.text), S(c.placeholder), S(c.value)), S(c.result)) << c.text;
+
+    // A template filled one placeholder after the other.
+    QString text = S("CREATE TABLE %tablename% {COMMENT '%comment%'}{ TABLESPACE %ts%}");
+    text = ReplacePlaceholder(text, S("%tablename%"), S("t"));
+    text = ReplacePlaceholder(text, S("%comment%"), S("x } y"));
+    text = ReplacePlaceholder(text, S("%ts%"), QString());
+    EXPECT_EQ(text, S("CREATE TABLE t COMMENT 'x } y'"));
+}
+
+TEST(ConditionalBlocks, Resolve)
+{
+    struct Case
+    {
+        const char* text;
+        const char* symbols;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"a\r\n{$IFDEF ORACLE}\r\nb\r\n{$ENDIF ORACLE}\r\nc", "ORACLE", "a\r\nb\r\nc"},
+        {"a\r\n{$IFDEF ORACLE}\r\nb\r\n{$ENDIF ORACLE}\r\nc", "", "a\r\nc"},
+        {"{$IFNOTDEF X}\r\ny\r\n{$ENDIF X}", "", "y\r\n"},
+        {"{$IFNOTDEF X}\r\ny\r\n{$ENDIF X}", "x", ""},
+        {"a{$ifdef  oracle }b{$EndIf Oracle}c", " Oracle ", "abc"},
+        {"a{$ifdef  oracle }b{$EndIf Oracle}c", "DB2", "ac"},
+        {"{$IFDEF A}\r\nno end", "", "{$IFDEF A}\r\nno end"},
+        {"{$IFDEF A}\r\nno end", "A", "{$IFDEF A}\r\nno end"},
+        {"{$IFDEF A}1{$ENDIF A} {$IFDEF A}2{$ENDIF A}", "", " "},
+        {"{$IFDEF A}1{$ENDIF A} {$IFDEF A}2{$ENDIF A}", "A", "1 2"},
+        {"{$IFDEF A}x{$IFDEF A}y{$ENDIF A}z{$ENDIF A}", "", "z{$ENDIF A}"},
+        {"{$IFDEF A}x{$IFDEF A}y{$ENDIF A}z{$ENDIF A}", "A", "xyz"},
+        {"{$IFDEF }e{$ENDIF }", "A;;B", "e"},
+        {"{$IFDEF B}e{$ENDIF B}", "A;;B", "e"},
+        {"{$IFDEF }e{$ENDIF }", "A;B", ""},
+        {"{$IFDEF A}a{$IFDEF B}b{$ENDIF B}{$ENDIF A}-", "B", "-"},  // inside a dropped block
+        {"{$IFDEF A}a{$IFDEF B}b{$ENDIF B}{$ENDIF A}-", "A", "a-"}, // a dropped block inside a kept one
+        {"{$IFDEF A}a{$IFNOTDEF B}b{$ENDIF B}{$ENDIF A}", "A", "ab"},
+        {"no directives {$ENDIF A}", "", "no directives {$ENDIF A}"},
+        {"{$IFDEF A}1{$ENDIF a}", "", ""},
+        {"{$IFDEF A 1{$ENDIF A}", "", "{$IFDEF A 1{$ENDIF A}"}, // the symbol is "A 1{$ENDIF A"
+        {"", "A", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveConditionalBlocksBySymbols(S(c.text), S(c.symbols)), S(c.result))
+            << c.text << " / " << c.symbols;
+
+    EXPECT_EQ(ResolveConditionalBlocks(S("{$IFDEF X}x\r\n{$ENDIF X}\r\ny"), {S(" x\t")}), S("x\r\ny"));
+}
+
+TEST(ConditionalBlocks, CollectStartsAndEnds)
+{
+    const QString text =
+        S("{$IFNOTDEF B}{$IFDEF A}{$ifdef a}{$IFDEF C}{$ENDIF c}{$ENDIF A}{$EndIf a}{$ENDIF  A }{$IFDEF D");
+    QStringList starts, ends;
+    CollectConditionalStarts(text, starts);
+    EXPECT_EQ(starts, QStringList({S("{$IFDEF A}"), S("{$IFDEF C}"), S("{$IFNOTDEF B}")}));
+    CollectConditionalEnds(text, starts, ends);
+    // "{$EndIf a}" is the same directive as "{$ENDIF A}"; "{$ENDIF  A }" is spelled differently.
+    EXPECT_EQ(ends, QStringList({S("{$ENDIF  A }"), S("{$ENDIF c}"), QString()}));
+
+    CollectConditionalStarts(S("{$IFDEF A no close {$IFNOTDEF B}"), starts);
+    EXPECT_EQ(starts, QStringList({S("{$IFDEF A no close {$IFNOTDEF B}"), S("{$IFNOTDEF B}")}));
+    CollectConditionalStarts(QString(), starts);
+    EXPECT_TRUE(starts.isEmpty());
+}
+
+TEST(ConditionalBlocks, RemovingPieces)
+{
+    EXPECT_EQ(RemoveDelimitedBlocks(S("<s>"), S("<e>"), S("a<S>x<E>\r\n\r\nb<s>y<e>c<s>z")),
+              S("a\r\nbc<s>z"));
+    EXPECT_EQ(RemoveDelimitedBlocks(S("<s>"), S("<e>"), S("<e><s>")), S("<e><s>"));
+    EXPECT_EQ(RemoveDelimitedBlocks(S("<s>"), QString(), S("<s>x")), S("<s>x"));
+    EXPECT_EQ(RemoveDelimitedBlocks(S("ab"), S("ab"), S("abab")), S("")); // the end may overlap the start
+    EXPECT_EQ(RemoveTextAndLineBreak(S("X"), S("aX\r\nbx\nc\r\nX")), S("ab\nc\r\n"));
+    EXPECT_EQ(RemoveTextAndLineBreak(QString(), S("a\r\n")), S("a\r\n"));
+    EXPECT_EQ(RemoveTextAndLineBreak(S("ab"), S("aabb")), S("")); // a removal may join a new one
+}
+
+TEST(PreservedBlocks, FreeSymbol)
+{
+    EXPECT_EQ(GetFreePreserveSymbol(S("plain")), S("PRESERVE"));
+    EXPECT_EQ(GetFreePreserveSymbol(S("{$IFDEF PRESERVE_1}")), S("PRESERVE"));
+    EXPECT_EQ(GetFreePreserveSymbol(S("{$IFDEF PRESERVE}{$IFDEF PRESERVE_1}")), S("PRESERVE_2"));
+    EXPECT_EQ(GetFreePreserveSymbol(S("{$ifdef preserve}{$ifdef Preserve_2}")), S("PRESERVE_1"));
+    EXPECT_EQ(GetFreePreserveSymbol(S("{$IFDEF PRESERVE}{$IFDEF PRESERVE_01}{$IFDEF PRESERVE_1 }")),
+              S("PRESERVE_1"));
+    EXPECT_EQ(GetFreePreserveSymbol(S("{$IFDEF PRESERVE}{$IFDEF PRESERVE_3}{$IFDEF PRESERVE_1}"
+                                      "{$IFDEF PRESERVE_2}{$IFDEF PRESERVE_99999999999999}")),
+              S("PRESERVE_4"));
+}
+
+TEST(PreservedBlocks, AppendAndResolve)
+{
+    const QString block = S("{$IFDEF ORACLE}\r\nx\r\n{$ENDIF ORACLE}");
+    EXPECT_EQ(AppendPreservedBlock(S("no directive\r\n"), S("a\nb")), S("a\nb"));
+    EXPECT_EQ(AppendPreservedBlock(block, S("text")),
+              S("text{$IFDEF PRESERVE}\r\n") + block + S("\r\n{$ENDIF PRESERVE}\r\n"));
+    EXPECT_EQ(AppendPreservedBlock(block, S("a\nb\r\n")),
+              S("a\r\nb\r\n{$IFDEF PRESERVE}\r\n") + block + S("\r\n{$ENDIF PRESERVE}\r\n"));
+    EXPECT_EQ(AppendPreservedBlock(S("{$IFDEF PRESERVE}y{$ENDIF PRESERVE}"), QString()),
+              S("{$IFDEF PRESERVE_1}\r\n{$IFDEF PRESERVE}y{$ENDIF PRESERVE}\r\n{$ENDIF PRESERVE_1}\r\n"));
+
+    // Resolving drops the preserved block unless its symbol is defined.
+    const QString merged = AppendPreservedBlock(block, S("new\r\n"));
+    EXPECT_EQ(ResolveConditionalBlocksBySymbols(merged, S("ORACLE")), S("new\r\n"));
+    EXPECT_EQ(ResolveConditionalBlocksBySymbols(merged, S("ORACLE;PRESERVE")), S("new\r\nx\r\n"));
+
+    EXPECT_EQ(AppendPreservedInline(S("{$IFDEF A}x{$ENDIF A}"), S("t")), S("t"));
+    EXPECT_EQ(AppendPreservedInline(S("c {$ifdef A}x{$ENDIF A}"), S("t")),
+              S("t{$IFDEF PRESERVE}c {$ifdef A}x{$ENDIF A}{$ENDIF PRESERVE}"));
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+#include "foundation/zErrors.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+#include "tests/support/TestSupport.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString S(const char* Text)
+{
+    return QString::fromUtf8(Text);
+}
+
+TEST(XMLWriters, ElementsAndBlocks)
+{
+    EXPECT_EQ(MakeXMLElement(S("Name"), S("Tom & \"Jerry\" <x>")),
+              S("\r\n<NAME>Tom &amp; &quot;Jerry&quot; &lt;x&gt;</NAME>"));
+    EXPECT_EQ(MakeXMLElement(S("a"), QString()), S("\r\n<A></A>"));
+    EXPECT_EQ(MakeXMLElement(S("ä_x"), S("1")), S("\r\n<ä_X>1</ä_X>")); // only a-z change case
+    EXPECT_EQ(MakeXMLBlock(S("Display"), S("\r\n<W>1</W>")), S("\r\n<Display>\r\n<W>1</W>\r\n</Display>"));
+    EXPECT_EQ(MakeXMLBlock(S("IDS"), QString()), S("\r\n<IDS>\r\n</IDS>"));
+}
+
+TEST(XMLEscaping, Encode)
+{
+    EXPECT_EQ(EncodeXMLText(S("it's")), S("it's"));
+    EXPECT_EQ(EncodeXMLText(QString(QChar(0)) + S("a") + QChar(0)), S(" a "));
+    EXPECT_EQ(EncodeXMLText(S("&lt;")), S("&amp;lt;"));
+    EXPECT_EQ(EncodeXMLText(S("a\r\nb\tü€")), S("a\r\nb\tü€"));
+    EXPECT_EQ(EncodeXMLText(S("<>\"&")), S("&lt;&gt;&quot;&amp;"));
+}
+
+TEST(XMLEscaping, Decode)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"&amp;quot;", "&quot;"}, // "&amp;" goes last
+        {"&amp;lt;", "&lt;"},     {"&amp;amp;", "&amp;"}, {"&QUOT;&Lt;&gT;&AMP;", "\"<>&"},
+        {"a&lt;b&gt;c", "a<b>c"}, {"&amp", "&amp"},       {"&ap;&", "&ap;&"},
+        {"&lt", "&lt"}, // shorter than any entity
+        {"x&&lt;", "x&<"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeXMLText(S(c.in)), S(c.out)) << c.in;
+}
+
+// Any value whose ends are not line breaks comes back from the element writer and reader.
+TEST(XMLEscaping, ValuesSurviveWriterAndReader)
+{
+    const QString alphabet = S("a&<>\";=\r\n qutlgmp;é€'{}/");
+    QRandomGenerator random(1103);
+    QStringList values = {S("Tom & \"Jerry\" <x>"),
+                          S("&amp;lt;"),
+                          S("a\r\n\r\nb"),
+                          S("x\ny\rz"),
+                          S("&quot;"),
+                          S("</V>"),
+                          S("\r")};
+    for (int i = 0; i < 500; ++i) {
+        QString v;
+        const int n = random.bounded(40);
+        for (int k = 0; k < n; ++k)
+            v += alphabet[random.bounded(int(alphabet.size()))];
+        while (!v.isEmpty() && (v.front() == QLatin1Char('\n') || v.startsWith(S("\r\n"))))
+            v.remove(0, 1);
+        while (!v.isEmpty() && (v.back() == QLatin1Char('\n')))
+            v.chop(1);
+        values.append(v);
+    }
+    for (const QString& v : values) {
+        EXPECT_EQ(DecodeXMLText(EncodeXMLText(v)), v);
+        const QString xml = MakeXMLElement(S("V"), v) + MakeXMLElement(S("W"), S("next"));
+        int pos = 0;
+        QString read;
+        ReadXMLElement(S("v"), pos, xml, read, S("missing"));
+        EXPECT_EQ(read, v);
+        ReadXMLElement(S("W"), pos, xml, read, S("missing"));
+        EXPECT_EQ(read, S("next"));
+    }
+}
+
+TEST(XMLReaders, DefaultsPositionsAndCase)
+{
+    const QString xml = S("\r\n<WIDTH>7</WIDTH>\r\n<width>8</width>");
+    int pos = 0;
+    QString v;
+    ReadXMLElement(S("width"), pos, xml, v, S("5"));
+    EXPECT_EQ(v, S("7"));
+    EXPECT_EQ(pos, 18);
+    ReadXMLElement(S("Width"), pos, xml, v, S("5"));
+    EXPECT_EQ(v, S("8"));
+    EXPECT_EQ(pos, int(xml.size()));
+    ReadXMLElement(S("width"), pos, xml, v, S("5"));
+    EXPECT_EQ(v, S("5"));
+    EXPECT_EQ(pos, int(xml.size()));
+
+    pos = -7; // counts as 0
+    ReadXMLElement(S("HEIGHT"), pos, xml, v, S("&lt;none&gt;"));
+    EXPECT_EQ(v, S("<none>")); // the default is decoded too
+    EXPECT_EQ(pos, -7);
+
+    pos = 0;
+    QString raw;
+    ExtractXMLElement(S("T"), pos, S("<T>a&amp;b</T>"), raw, QString());
+    EXPECT_EQ(raw, S("a&amp;b"));
+
+    // Only whole tags count; letters beyond a-z match without regard to case as well.
+    const QString similar = S("<WIDTHS>1</WIDTHS><WIDTH >2</WIDTH ><W<WIDTH>3</WIDTHS></WIDTH><ä_X>4</Ä_x>");
+    pos = 0;
+    ReadXMLElement(S("width"), pos, similar, v, QString());
+    EXPECT_EQ(v, S("3</WIDTHS>"));
+    ReadXMLElement(S("Ä_x"), pos, similar, v, QString());
+    EXPECT_EQ(v, S("4"));
+}
+
+TEST(XMLReaders, WalkingRepeatedElements)
+{
+    const QString xml = S("<X>1</X><X>2</X><X></X><X>4</X>");
+    int pos = 0;
+    QString v;
+    ReadXMLElement(S("X"), pos, xml, v, S("d"));
+    EXPECT_EQ(v, S("1"));
+    EXPECT_EQ(pos, 8);
+    ReadXMLElement(S("X"), pos, xml, v, S("d"));
+    EXPECT_EQ(v, S("2"));
+
+    // TryReadXMLElement stops at the empty element.
+    pos = 0;
+    QStringList seen;
+    while (TryReadXMLElement(S("x"), pos, xml, v))
+        seen.append(v);
+    EXPECT_EQ(seen, QStringList({S("1"), S("2")}));
+    EXPECT_EQ(pos, 23);
+}
+
+TEST(XMLReaders, UnclosedAndNestedElements)
+{
+    int pos = 3;
+    QString v = S("old");
+    ExtractXMLElement(S("A"), pos, S("xx <A>abc"), v, S("default"));
+    EXPECT_EQ(v, QString());
+    EXPECT_EQ(pos, 3);
+    EXPECT_FALSE(TryReadXMLElement(S("A"), pos, S("xx <A>abc"), v));
+
+    // The first closing tag ends the element.
+    pos = 0;
+    ExtractXMLElement(S("A"), pos, S("<A><A>1</A>2</A>"), v, QString());
+    EXPECT_EQ(v, S("<A>1"));
+    EXPECT_EQ(pos, 11);
+}
+
+TEST(XMLReaders, LineBreaksAtTheEndsOfContent)
+{
+    struct Case
+    {
+        const char* content;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"\r\n\r\nabc\r\n", "abc"},
+        {"\nabc\n\n", "abc"},
+        {"\r\n\nabc\n\r\n", "abc"},
+        {"\rabc\r", "\rabc\r"},
+        {" a \r\n", " a "},
+        {"\r\n", ""},
+        {"\n\r", "\r"},
+        {"a\r\nb", "a\r\nb"},
+    };
+    for (const Case& c : cases) {
+        const QString xml = S("<V>") + S(c.content) + S("</V>");
+        int pos = 0;
+        QString v;
+        ExtractXMLElement(S("V"), pos, xml, v, QString());
+        EXPECT_EQ(v, S(c.read)) << c.content;
+    }
+
+    // A block's content comes back without the line breaks the writers put around it.
+    const QString inner = MakeXMLElement(S("X"), S("1")) + MakeXMLElement(S("Y"), S("2"));
+    int pos = 0;
+    QString v;
+    ExtractXMLElement(S("B"), pos, MakeXMLBlock(S("B"), inner), v, QString());
+    EXPECT_EQ(v, S("<X>1</X>\r\n<Y>2</Y>"));
+}
+
+TEST(XMLEditing, ReplaceElementValue)
+{
+    const QString xml = S("<A>old</A><B>x</B><a>two</a>");
+    int pos = 0;
+    QString result;
+    ReplaceXMLElementValue(S("a"), pos, xml, result, S("a<b"));
+    EXPECT_EQ(result, S("<A>a&lt;b</A><B>x</B><a>two</a>"));
+    EXPECT_EQ(pos, 10); // a position in the text before the replacement
+    ReplaceXMLElementValue(S("A"), pos, xml, result, QString());
+    EXPECT_EQ(result, S("<A>old</A><B>x</B><a></a>"));
+
+    pos = 4;
+    ReplaceXMLElementValue(S("C"), pos, xml, result, S("v"));
+    EXPECT_EQ(result, xml);
+    EXPECT_EQ(pos, 4);
+    ReplaceXMLElementValue(S("A"), pos, S("<A>open"), result, S("v"));
+    EXPECT_EQ(result, S("<A>open"));
+}
+
+TEST(XMLEditing, RemoveElements)
+{
+    struct Case
+    {
+        const char* tag;
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"x", "a\r\n<X>1</X>\r\n<Y>2</Y>", "a\r\n<Y>2</Y>"},
+        {"X", "<x>1</x>\r\n\r\n<X>2</X>", "\r\n"}, // one line break each
+        {"P", "\r\n<P>1</P>\r\n<Q>2</Q>\r\n<P>3</P>", "\r\n<Q>2</Q>\r\n"},
+        {"P", "<P><P>in</P>out</P>z", "out</P>z"}, // no balancing
+        {"P", "<P>open", "<P>open"},
+        {"X", "<<X>1</X>X>2</X>", ""},    // a removal that joins a new element removes it too
+        {"X", "<X>a</X\r\n<X>b</X>", ""}, // the first close after the open one ends it
+        {"PASSWORD", "\r\n<USER>u</USER>\r\n<PASSWORD>p</PASSWORD>", "\r\n<USER>u</USER>\r\n"},
+    };
+    for (const Case& c : cases) {
+        QString result;
+        RemoveXMLElements(S(c.tag), S(c.in), result);
+        EXPECT_EQ(result, S(c.out)) << c.in;
+    }
+
+    // Many elements in a long text.
+    QString big, expected;
+    for (int i = 0; i < 20000; ++i) {
+        big += MakeXMLElement(S("KEEP"), QString::number(i)) + MakeXMLElement(S("DROP"), S("x"));
+        expected += MakeXMLElement(S("KEEP"), QString::number(i));
+    }
+    QString result;
+    RemoveXMLElements(S("DROP"), big + CRLF, result);
+    EXPECT_EQ(result, expected + CRLF);
+}
+
+TEST(XMLReaders, TrimXMLText)
+{
+    EXPECT_EQ(TrimXMLText(S("  \r\n ")), QString());
+    EXPECT_EQ(TrimXMLText(S(" \r\na b\n")), S("a b"));
+    EXPECT_EQ(TrimXMLText(S("\ta\t")), S("\ta\t"));
+}
+
+TEST(XMLReaders, NextTag)
+{
+    const QString xml = S("x>y\r\n<A>1</A>\r\n<B>x</B><>");
+    int pos = 0;
+    QString tag;
+    QStringList tags;
+    QList<int> positions;
+    for (;;) {
+        GetNextXMLTag(xml, pos, tag);
+        if (tag.isEmpty())
+            break;
+        tags.append(tag);
+        positions.append(pos);
+    }
+    EXPECT_EQ(tags, QStringList({S("A"), S("/A"), S("B"), S("/B")}));
+    EXPECT_EQ(positions, QList<int>({7, 12, 17, 22}));
+    EXPECT_EQ(pos, 24); // at the ">" of "<>", which gives an empty tag
+
+    pos = 2;
+    GetNextXMLTag(S("<a"), pos, tag);
+    EXPECT_EQ(tag, QString());
+    EXPECT_EQ(pos, 2);
+}
+
+class XMLFileSearch : public ::testing::Test
+{
+protected:
+    QString Write(const QByteArray& Bytes)
+    {
+        const QString path = TarvikTest::NewTempDir() + S("/f.xml");
+        TarvikTest::WriteBytes(path, Bytes);
+        return path;
+    }
+};
+
+TEST_F(XMLFileSearch, BalancesNestedElements)
+{
+    const QString file = Write("<V><V>a</V>b</V>");
+    qint64 start = 0, finish = -5;
+    EXPECT_TRUE(FindXMLElementInFile(file, start, finish, S("V")));
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(finish, 11);
+
+    start = 0;
+    finish = -5;
+    EXPECT_FALSE(FindXMLElementInFile(file, start, finish, S("v"))); // bytes compared exactly
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(finish, -5);
+}
+
+TEST_F(XMLFileSearch, WalksElementsAndReportsMissingOnes)
+{
+    const QString file = Write("<VERSION></VERSION>\r\n<VERSION>two</VERSION><VERSION>open");
+    qint64 start = 0, finish = 0;
+    ASSERT_TRUE(FindXMLElementInFile(file, start, finish, S("VERSION")));
+    EXPECT_EQ(start, 9);
+    EXPECT_EQ(finish, 8); // empty content
+    start = finish + 1;
+    ASSERT_TRUE(FindXMLElementInFile(file, start, finish, S("VERSION")));
+    EXPECT_EQ(start, 30);
+    EXPECT_EQ(finish, 32);
+    start = finish + 1;
+    EXPECT_FALSE(FindXMLElementInFile(file, start, finish, S("VERSION"))); // not closed
+    EXPECT_EQ(start, 33);
+    start = 1000;
+    EXPECT_FALSE(FindXMLElementInFile(file, start, finish, S("VERSION")));
+}
+
+TEST_F(XMLFileSearch, TagsAcrossBlockBorders)
+{
+    // The tags fall across the borders of the 2048-byte blocks at varying offsets.
+    for (int shift = 0; shift < 12; ++shift) {
+        QByteArray bytes(2048 - 4 + shift, 'x');
+        const qint64 open = bytes.size();
+        bytes += "<ROW>";
+        bytes += QByteArray(4096 - bytes.size() - 3, 'y');
+        bytes += "<ROW>inner</ROW>";
+        bytes += QByteArray(6144 - bytes.size() - 2, 'z');
+        const qint64 close = bytes.size();
+        bytes += "</ROW>tail";
+        const QString file = Write(bytes);
+        qint64 start = 0, finish = 0;
+        ASSERT_TRUE(FindXMLElementInFile(file, start, finish, S("ROW"))) << shift;
+        EXPECT_EQ(start, open + 5) << shift;
+        EXPECT_EQ(finish, close - 1) << shift;
+    }
+}
+
+TEST_F(XMLFileSearch, Errors)
+{
+    const QString missing = TarvikTest::NewTempDir() + S("/none.tvk");
+    qint64 start = 0, finish = 0;
+    try {
+        FindXMLElementInFile(missing, start, finish, S("V"));
+        FAIL();
+    } catch (const ECRVError& e) {
+        EXPECT_EQ(e.Message(), S("File \"") + missing + S("\" does not exist."));
+    }
+    try {
+        FindXMLElementInFile(Write("<V></V>"), start, finish, QString());
+        FAIL();
+    } catch (const ECRVError& e) {
+        EXPECT_EQ(e.Message(), S("Tag may not be empty."));
+    }
+}
+
+} // namespace
