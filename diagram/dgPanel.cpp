@@ -13,7 +13,7 @@ int OrientationIndex(Qt::Orientation Orientation)
     return Orientation == Qt::Horizontal ? 0 : 1;
 }
 
-QRect FromPixelRect(const QRect& R)
+TRect FromPixelRect(const QRect& R)
 {
     return MakeRect(R.x(), R.y(), R.x() + R.width(), R.y() + R.height());
 }
@@ -53,9 +53,9 @@ void TDGPanel::SetCanvas(TDGCanvas* Canvas)
     viewport()->update();
 }
 
-void TDGPanel::InvalidateRect(const QRect& Rect)
+void TDGPanel::InvalidateRect(const TRect& Rect)
 {
-    viewport()->update(ToPixelRect(Rect));
+    viewport()->update(Rect.ToQRect());
 }
 
 void TDGPanel::InvalidateAll()

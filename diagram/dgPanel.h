@@ -18,7 +18,7 @@ public:
     void SetCanvas(TDGCanvas* Canvas);
 
     // TDGCanvasView
-    void InvalidateRect(const QRect& Rect) override;
+    void InvalidateRect(const TRect& Rect) override;
     void InvalidateAll() override;
     void UpdateNow() override;
     QSize ClientSize() const override;

@@ -23,9 +23,9 @@ void TDGGrabHandle::SetY(int Value)
     m_Rect = MakeRect(m_X, m_Y, m_X + 5, m_Y + 5);
 }
 
-QRect TDGGrabHandle::GetWindowRect() const
+TRect TDGGrabHandle::GetWindowRect() const
 {
-    return m_Rect.translated(-Diagram->ScrollX, -Diagram->ScrollY).adjusted(-3, -3, 3, 3);
+    return InflateRect(OffsetRect(m_Rect, -Diagram->ScrollX, -Diagram->ScrollY), 3);
 }
 
 void TDGGrabHandle::Invalidate() const
@@ -37,7 +37,7 @@ void TDGGrabHandle::Invalidate() const
 void TDGGrabHandle::Paint(QPainter& Canvas, int OffsetX, int OffsetY)
 {
     TDGCanvas::SaveCanvasState(Canvas);
-    Canvas.fillRect(ToPixelRect(m_Rect.translated(-OffsetX, -OffsetY)), Qt::black);
+    Canvas.fillRect(OffsetRect(m_Rect, -OffsetX, -OffsetY).ToQRect(), Qt::black);
     TDGCanvas::RestoreCanvasState(Canvas);
 }
 
@@ -149,18 +149,18 @@ int TDGSelection::HandleCount() const
 
 void TDGSelection::PlaceControlHandles(TDGControl* Control, std::vector<std::unique_ptr<TDGGrabHandle>>& Handles)
 {
-    const QRect r = Control->GetZoomedRect().adjusted(-8, -8, 8, 8);
-    const int hw = (RectWidth(r) - 5) / 2;
-    const int hh = (RectHeight(r) - 5) / 2;
+    const TRect r = InflateRect(Control->GetZoomedRect(), 8);
+    const int hw = (r.Width() - 5) / 2;
+    const int hh = (r.Height() - 5) / 2;
     static const quint8 order[8] = {1, 4, 6, 2, 7, 8, 5, 3};
-    const QPoint corners[8] = {{r.left(), r.top()},
-                               {r.left() + hw, r.top()},
-                               {r.right() - 5, r.top()},
-                               {r.left(), r.top() + hh},
-                               {r.right() - 5, r.top() + hh},
-                               {r.right() - 5, r.bottom() - 5},
-                               {r.left() + hw, r.bottom() - 5},
-                               {r.left(), r.bottom() - 5}};
+    const QPoint corners[8] = {{r.Left, r.Top},
+                               {r.Left + hw, r.Top},
+                               {r.Right - 5, r.Top},
+                               {r.Left, r.Top + hh},
+                               {r.Right - 5, r.Top + hh},
+                               {r.Right - 5, r.Bottom - 5},
+                               {r.Left + hw, r.Bottom - 5},
+                               {r.Left, r.Bottom - 5}};
     if (Handles.empty())
         for (quint8 index : order)
             Handles.push_back(std::make_unique<TDGGrabHandle>(Diagram, index, Control));
@@ -231,9 +231,9 @@ int TDGSelection::HandleAt(int X, int Y) const
     return 0;
 }
 
-QRect TDGSelection::DragOutline(const TDGControl* Control) const
+TRect TDGSelection::DragOutline(const TDGControl* Control) const
 {
-    QRect r = Control->GetZoomedRect().translated(DragOffset);
+    TRect r = OffsetRect(Control->GetZoomedRect(), DragOffset.x(), DragOffset.y());
     Diagram->SnapRect(r);
     return r;
 }
@@ -245,7 +245,7 @@ void TDGSelection::InvalidateDragOutlines() const
     for (const TDGObject* o : m_Objects)
         if (auto c = dynamic_cast<const TDGControl*>(o))
             Diagram->InvalidateWindowRect(
-                DragOutline(c).adjusted(-3, -3, 3, 3).translated(-Diagram->ScrollX, -Diagram->ScrollY));
+                OffsetRect(InflateRect(DragOutline(c), 3), -Diagram->ScrollX, -Diagram->ScrollY));
 }
 
 void TDGSelection::StartDrag(int X, int Y)
@@ -436,7 +436,7 @@ void TDGSelection::ResizeByHandle(int X, int Y)
     InvalidateAllHandles();
 }
 
-void TDGSelection::Paint(QPainter& Canvas, const QRect& Rect, int OffsetY, int OffsetX)
+void TDGSelection::Paint(QPainter& Canvas, const TRect& Rect, int OffsetY, int OffsetX)
 {
     for (const TDGObject* o : m_Objects)
         for (const auto& h : HandlesOf(o))
@@ -448,9 +448,9 @@ void TDGSelection::Paint(QPainter& Canvas, const QRect& Rect, int OffsetY, int O
     Canvas.setPen(QPen(Qt::white, 1));
     for (const TDGObject* o : m_Objects)
         if (auto c = dynamic_cast<const TDGControl*>(o)) {
-            const QRect r = DragOutline(c).translated(-OffsetX, -OffsetY);
-            const QPoint tl(r.left(), r.top()), tr(r.right(), r.top()), br(r.right(), r.bottom()),
-                bl(r.left(), r.bottom());
+            const TRect r = OffsetRect(DragOutline(c), -OffsetX, -OffsetY);
+            const QPoint tl(r.Left, r.Top), tr(r.Right, r.Top), br(r.Right, r.Bottom),
+                bl(r.Left, r.Bottom);
             Canvas.drawLine(tl, tr);
             Canvas.drawLine(tr, br);
             Canvas.drawLine(br, bl);

@@ -3,7 +3,6 @@
 #include "diagram/dgbase.h"
 
 #include <QPoint>
-#include <QRect>
 #include <QSet>
 
 #include <functional>
@@ -30,16 +29,16 @@ public:
     TDGObject* const Owner;
     const quint8 Index;
     // (X, Y, X + 5, Y + 5), scrolled-window pixels.
-    QRect Rect() const { return m_Rect; }
+    TRect Rect() const { return m_Rect; }
 
-    QRect GetWindowRect() const;
+    TRect GetWindowRect() const;
     void Invalidate() const;
     virtual void Paint(QPainter& Canvas, int OffsetX, int OffsetY);
 
 private:
     int m_X = 0;
     int m_Y = 0;
-    QRect m_Rect;
+    TRect m_Rect;
 };
 
 class TDGSelection
@@ -77,7 +76,7 @@ public:
     void Align(int Horizontal, int Vertical);
     void ResizeByHandle(int X, int Y);
     int HandleAt(int X, int Y) const;
-    void Paint(QPainter& Canvas, const QRect& Rect, int OffsetY, int OffsetX);
+    void Paint(QPainter& Canvas, const TRect& Rect, int OffsetY, int OffsetX);
     void UpdateConnectorHandles(TDGConnector* Connector);
     void UpdateConnectorsOfSelection();
     TDGControl* LeftmostControl() const;
@@ -94,7 +93,7 @@ private:
     void InvalidateHandles(const TDGObject* Obj) const;
     void InvalidateAllHandles() const;
     void InvalidateDragOutlines() const;
-    QRect DragOutline(const TDGControl* Control) const;
+    TRect DragOutline(const TDGControl* Control) const;
     void MoveSelected(QPoint D);
 
     std::vector<TDGObject*> m_Objects;

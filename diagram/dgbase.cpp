@@ -3,6 +3,7 @@
 #include "diagram/dgSelection.h"
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
 
 #include <QPixmap>
 #include <QSet>
@@ -13,89 +14,25 @@
 
 // ---- Helpers
 
-bool RectsIntersect(const QRect& A, const QRect& B)
+bool RectsIntersect(const TRect& A, const TRect& B)
 {
-    return std::max(A.left(), B.left()) < std::min(A.right(), B.right()) &&
-           std::max(A.top(), B.top()) < std::min(A.bottom(), B.bottom());
+    return std::max(A.Left, B.Left) < std::min(A.Right, B.Right) &&
+           std::max(A.Top, B.Top) < std::min(A.Bottom, B.Bottom);
 }
 
-int RoundHalfEven(double Value)
+QFont DGQFont(const TFont& Font)
 {
-    return int(std::nearbyint(Value));
-}
-
-QColor DGQColor(TColor Color)
-{
-    const TColor c = ColorToRGB(Color);
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-TColor DGColorFromQColor(const QColor& Color)
-{
-    return TColor(Color.red() | (Color.green() << 8) | (Color.blue() << 16));
-}
-
-QPen DGQPen(const TCRVPen& Pen)
-{
-    if (Pen.Style == psClear)
-        return QPen(Qt::NoPen);
-    QPen pen(DGQColor(Pen.Color));
-    pen.setWidth(std::max(0, Pen.Width));
-    pen.setJoinStyle(Qt::MiterJoin);
-    // Wide pens draw solid whatever their style, as the platform's cosmetic dashes do.
-    if (Pen.Width <= 1) {
-        switch (Pen.Style) {
-        case psDash:
-            pen.setStyle(Qt::DashLine);
-            break;
-        case psDot:
-            pen.setStyle(Qt::DotLine);
-            break;
-        case psDashDot:
-            pen.setStyle(Qt::DashDotLine);
-            break;
-        case psDashDotDot:
-            pen.setStyle(Qt::DashDotDotLine);
-            break;
-        default:
-            break;
-        }
-    }
-    return pen;
-}
-
-QBrush DGQBrush(const TCRVBrush& Brush)
-{
-    static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::NoBrush,      Qt::HorPattern,   Qt::VerPattern,
-                                            Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    const Qt::BrushStyle style = (Brush.Style >= 0 && Brush.Style < 8) ? styles[Brush.Style] : Qt::SolidPattern;
-    if (style == Qt::NoBrush)
-        return QBrush(Qt::NoBrush);
-    return QBrush(DGQColor(Brush.Color), style);
-}
-
-QFont DGQFont(const TCRVFont& Font)
-{
-    static const bool substituted = [] {
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    Q_UNUSED(substituted);
-    QFont font(Font.Name);
-    // Sizes are points at 96 canvas units per inch, whatever the screen.
-    font.setPixelSize(std::max(1, MulDiv(Font.Size, 96, 72)));
-    font.setBold(Font.Bold);
-    font.setItalic(Font.Italic);
-    font.setUnderline(Font.Underline);
-    font.setStrikeOut(Font.StrikeOut);
+    QFont font = Font.ToQFont();
+    font.setPixelSize(std::max(1, MulDiv(Font.Size(), 96, 72)));
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-TCRVFont ScaledFont(TCRVFont Font, int Zoom)
+TFont ScaledFont(const TFont& Font, int Zoom)
 {
-    Font.Size = MulDiv(Font.Size, Zoom, 100);
-    return Font;
+    TFont font = Font;
+    ScaleFontSize(font, Zoom);
+    return font;
 }
 
 int ModelObjectID(const TCRVNamedObject* Object)
@@ -114,15 +51,6 @@ bool IsModelConnection(const TCRVNamedObject* Object)
     return false;
 }
 
-int StrToIntChecked(const QString& Text)
-{
-    bool ok = false;
-    const int value = Text.trimmed().toInt(&ok);
-    if (!ok || Text.isEmpty() || Text.back().isSpace())
-        throw ECRVError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
-    return value;
-}
-
 void AddSortedUnique(QStringList& List, const QString& Item)
 {
     const auto it = std::lower_bound(List.begin(), List.end(), Item);
@@ -134,45 +62,17 @@ void AddSortedUnique(QStringList& List, const QString& Item)
 
 TDGObject::TDGObject(TDGCanvas* Diagram) : Diagram(Diagram)
 {
-    m_Pen.Color = 0x00FFFF;
-    m_Pen.Width = 2;
+    m_Pen.SetColor(0x00FFFF);
+    m_Pen.SetWidth(2);
+    m_Pen.OnChange = [this] { PenChanged(); };
+    m_Font.OnChange = [this] { FontChanged(); };
 }
 
 TDGObject::~TDGObject() = default;
 
-void TDGObject::SetPen(const TCRVPen& Pen)
+void TDGObject::SetFont(const TFont& Font)
 {
-    if (m_Pen == Pen)
-        return;
-    m_Pen = Pen;
-    PenChanged();
-}
-
-void TDGObject::SetPenColor(TColor Color)
-{
-    TCRVPen pen = m_Pen;
-    pen.Color = Color;
-    SetPen(pen);
-}
-
-void TDGObject::SetPenWidth(int Width)
-{
-    TCRVPen pen = m_Pen;
-    pen.Width = Width;
-    SetPen(pen);
-}
-
-void TDGObject::SetPenStyle(int Style)
-{
-    TCRVPen pen = m_Pen;
-    pen.Style = Style;
-    SetPen(pen);
-}
-
-void TDGObject::SetFont(const TCRVFont& Font)
-{
-    m_Font = Font;
-    FontChanged();
+    m_Font.Assign(Font);
 }
 
 void TDGObject::SetFaded(bool Value)
@@ -257,20 +157,20 @@ TColor TDGObject::GetFadedFillColor() const
     return Diagram->BackgroundColor();
 }
 
-TCRVPen TDGObject::PaintPen(int Zoom) const
+TPen TDGObject::PaintPen(int Zoom) const
 {
-    TCRVPen pen = m_Pen;
+    TPen pen = m_Pen;
     if (m_Faded)
-        pen.Color = GetFadedLineColor();
-    pen.Width = MulDiv(pen.Width, Zoom, 100);
+        pen.SetColor(GetFadedLineColor());
+    ScalePenWidth(pen, Zoom);
     return pen;
 }
 
-TCRVFont TDGObject::PaintFont(int Zoom) const
+TFont TDGObject::PaintFont(int Zoom) const
 {
-    TCRVFont font = ScaledFont(m_Font, Zoom);
+    TFont font = ScaledFont(m_Font, Zoom);
     if (m_Faded)
-        font.Color = GetFadedLineColor();
+        font.SetColor(GetFadedLineColor());
     return font;
 }
 
@@ -314,7 +214,11 @@ int ObjectBottom(const TDGObject* Obj, bool WithShadow)
 
 // ---- TDGControl
 
-TDGControl::TDGControl(TDGCanvas* Diagram) : TDGObject(Diagram) {}
+TDGControl::TDGControl(TDGCanvas* Diagram) : TDGObject(Diagram)
+{
+    m_Brush.SetColor(clSilver);
+    m_Brush.OnChange = [this] { BrushChanged(); };
+}
 
 TDGControl::~TDGControl()
 {
@@ -326,35 +230,20 @@ TDGControl::~TDGControl()
     }
 }
 
-void TDGControl::SetBrush(const TCRVBrush& Brush)
-{
-    if (m_Brush == Brush)
-        return;
-    m_Brush = Brush;
-    BrushChanged();
-}
-
-void TDGControl::SetBrushColor(TColor Color)
-{
-    TCRVBrush brush = m_Brush;
-    brush.Color = Color;
-    SetBrush(brush);
-}
-
-void TDGControl::PaintContent(QPainter& Canvas, const QRect& Rect, int Zoom)
+void TDGControl::PaintContent(QPainter& Canvas, const TRect& Rect, int Zoom)
 {
     Q_UNUSED(Canvas);
     Q_UNUSED(Rect);
     Q_UNUSED(Zoom);
 }
 
-void TDGControl::FillShape(QPainter& Canvas, const QRect& Rect, int Zoom)
+void TDGControl::FillShape(QPainter& Canvas, const TRect& Rect, int Zoom)
 {
     Q_UNUSED(Zoom);
     if (m_CornerRadius != 0) {
-        Canvas.drawRoundedRect(QRectF(ToPixelRect(Rect)), m_CornerRadius / 2.0, m_CornerRadius / 2.0);
+        Canvas.drawRoundedRect(QRectF(Rect.ToQRect()), m_CornerRadius / 2.0, m_CornerRadius / 2.0);
     } else {
-        Canvas.fillRect(ToPixelRect(Rect), Canvas.brush());
+        Canvas.fillRect(Rect.ToQRect(), Canvas.brush());
     }
 }
 
@@ -381,23 +270,23 @@ void TDGControl::SetCornerRadius(int Value)
     Invalidate();
 }
 
-TCRVBrush TDGControl::PaintBrush() const
+TBrush TDGControl::PaintBrush() const
 {
-    TCRVBrush brush = m_Brush;
+    TBrush brush = m_Brush;
     if (Faded())
-        brush.Color = GetFadedFillColor();
+        brush.SetColor(GetFadedFillColor());
     return brush;
 }
 
 void TDGControl::Paint(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY)
 {
-    QRect rect = ScaledRect(GetBoundsRect(), Zoom);
-    if (RectWidth(rect) < 2 || RectHeight(rect) < 2)
+    TRect rect = ScaledRect(GetBoundsRect(), Zoom);
+    if (rect.Width() < 2 || rect.Height() < 2)
         return;
-    rect.translate(-OffsetX, -OffsetY);
+    rect = OffsetRect(rect, -OffsetX, -OffsetY);
     TDGCanvas::SaveCanvasState(Canvas);
-    Canvas.setPen(DGQPen(PaintPen(Zoom)));
-    Canvas.setBrush(DGQBrush(PaintBrush()));
+    ApplyPen(Canvas, PaintPen(Zoom));
+    Canvas.setBrush(PaintBrush().ToQBrush());
     Canvas.setFont(DGQFont(PaintFont(Zoom)));
     PaintContent(Canvas, rect, Zoom);
     TDGCanvas::RestoreCanvasState(Canvas);
@@ -407,18 +296,18 @@ void TDGControl::PaintShadow(QPainter& Canvas, int OffsetX, int Zoom, int Offset
 {
     if (!Shadow || Notation == 1)
         return;
-    QRect rect = ScaledRect(GetBoundsRect(), Zoom).translated(-OffsetX, -OffsetY);
-    const TColor shadow = GetShadowColor(DGColorFromQColor(Canvas.brush().color()));
+    TRect rect = OffsetRect(ScaledRect(GetBoundsRect(), Zoom), -OffsetX, -OffsetY);
+    const TColor shadow = GetShadowColor(QColorToColor(Canvas.brush().color()));
     TDGCanvas::SaveCanvasState(Canvas);
     Canvas.setPen(Qt::NoPen);
-    Canvas.setBrush(DGQColor(shadow));
+    Canvas.setBrush(ColorToQColor(shadow));
     const int d = MulDiv(4, Zoom, 100);
-    rect.translate(d, d);
+    rect = OffsetRect(rect, d, d);
     FillShape(Canvas, rect, Zoom);
     TDGCanvas::RestoreCanvasState(Canvas);
 }
 
-void TDGControl::PaintIfVisible(QPainter& Canvas, const QRect& Rect, int OffsetX, int Zoom, int OffsetY,
+void TDGControl::PaintIfVisible(QPainter& Canvas, const TRect& Rect, int OffsetX, int Zoom, int OffsetY,
                                 bool CheckRect)
 {
     if (CheckRect && !RectsNear(GetWindowRect(), Rect))
@@ -455,9 +344,9 @@ void TDGControl::WriteXMLTags(QString& Text)
     Text += MakeXMLElement(QStringLiteral("H"), QString::number(Height));
     Text += MakeXMLElement(QStringLiteral("L"), QString::number(Left));
     Text += MakeXMLElement(QStringLiteral("T"), QString::number(Top));
-    Text += MakeXMLElement(QStringLiteral("BRUSH"), BrushToText(m_Brush));
-    Text += MakeXMLElement(QStringLiteral("PEN"), PenToText(m_Pen));
-    Text += MakeXMLElement(QStringLiteral("FONT"), FontToText(m_Font));
+    Text += MakeXMLElement(QStringLiteral("BRUSH"), BrushToText(Brush()));
+    Text += MakeXMLElement(QStringLiteral("PEN"), PenToText(Pen()));
+    Text += MakeXMLElement(QStringLiteral("FONT"), FontToText(Font()));
     Text += MakeXMLElement(QStringLiteral("TR"), BoolToZeroOne(GetTransparent()));
     Text += MakeXMLElement(QStringLiteral("AS"), BoolToZeroOne(m_AutoSize));
 }
@@ -477,13 +366,13 @@ QString ElementText(const QString& Tag, const QString& Text, const QString& Defa
 void TDGControl::ReadXMLTags(const QString& Text)
 {
     const QString hundred = QStringLiteral("100");
-    Width = StrToIntChecked(ElementText(QStringLiteral("W"), Text, hundred));
-    Height = StrToIntChecked(ElementText(QStringLiteral("H"), Text, hundred));
-    Left = StrToIntChecked(ElementText(QStringLiteral("L"), Text, hundred));
-    Top = StrToIntChecked(ElementText(QStringLiteral("T"), Text, hundred));
+    Width = StrToIntStrict(ElementText(QStringLiteral("W"), Text, hundred));
+    Height = StrToIntStrict(ElementText(QStringLiteral("H"), Text, hundred));
+    Left = StrToIntStrict(ElementText(QStringLiteral("L"), Text, hundred));
+    Top = StrToIntStrict(ElementText(QStringLiteral("T"), Text, hundred));
     BrushFromText(ElementText(QStringLiteral("BRUSH"), Text, QString()), m_Brush);
-    PenFromText(ElementText(QStringLiteral("PEN"), Text, QString()), m_Pen);
-    FontFromText(ElementText(QStringLiteral("FONT"), Text, QString()), m_Font);
+    PenFromText(ElementText(QStringLiteral("PEN"), Text, QString()), Pen());
+    FontFromText(ElementText(QStringLiteral("FONT"), Text, QString()), Font());
     SetTransparent(ZeroOneToBool(ElementText(QStringLiteral("TR"), Text, QStringLiteral("0"))));
     SetAutoSize(ZeroOneToBool(ElementText(QStringLiteral("AS"), Text, QStringLiteral("0"))));
     if (Left + Width > Diagram->DiagramWidth())
@@ -528,15 +417,14 @@ QPoint TDGControl::GetCenter() const
 
 bool TDGControl::GetTransparent() const
 {
-    return m_Brush.Style == bsClear;
+    return m_Brush.Style() == bsClear;
 }
 
 void TDGControl::SetTransparent(bool Value)
 {
     if (Value == GetTransparent())
         return;
-    m_Brush.Style = Value ? bsClear : bsSolid;
-    BrushChanged();
+    m_Brush.SetStyle(Value ? bsClear : bsSolid);
     Changed();
 }
 
@@ -550,30 +438,29 @@ bool TDGControl::ContainsPoint(int X, int Y) const
     return X >= left && X <= left + width && Y >= top && Y <= top + height;
 }
 
-QRect TDGControl::GetBoundsRect() const
+TRect TDGControl::GetBoundsRect() const
 {
     return NormalizeRect(MakeRect(Left, Top, Left + Width, Top + Height));
 }
 
-QRect TDGControl::GetZoomedRect() const
+TRect TDGControl::GetZoomedRect() const
 {
     return ScaledRect(GetBoundsRect(), Diagram->Zoom());
 }
 
-QRect TDGControl::GetWindowRect() const
+TRect TDGControl::GetWindowRect() const
 {
     const int shadow = Shadow ? 4 : 0;
-    QRect rect = NormalizeRect(MakeRect(Left, Top, Left + Width + shadow, Top + Height + shadow));
+    TRect rect = NormalizeRect(MakeRect(Left, Top, Left + Width + shadow, Top + Height + shadow));
     ScaleRect(rect, Diagram->Zoom());
-    return rect.translated(-Diagram->ScrollX, -Diagram->ScrollY);
+    return OffsetRect(rect, -Diagram->ScrollX, -Diagram->ScrollY);
 }
 
 void TDGControl::Invalidate()
 {
     if (!Diagram->HasWindow())
         return;
-    const int w = m_Pen.Width;
-    Diagram->InvalidateWindowRect(GetWindowRect().adjusted(-w, -w, w, w));
+    Diagram->InvalidateWindowRect(InflateRect(GetWindowRect(), Pen().Width()));
 }
 
 void TDGControl::Changed()
@@ -601,7 +488,7 @@ void TDGControl::GetConnectors(std::vector<TDGConnector*>& List) const
 QSize TDGControl::MeasureText(const QString& Text, int Alignment) const
 {
     Q_UNUSED(Alignment);
-    return Diagram->TextSize(m_Font, Text);
+    return Diagram->TextSize(Font(), Text);
 }
 
 // ---- TDGControlsList
@@ -680,8 +567,8 @@ void TDGControlsList::MoveTo(int X, int Y)
 
 TDGConnector::TDGConnector(TDGCanvas* Diagram) : TDGObject(Diagram)
 {
-    m_Pen.Width = 1;
-    m_Pen.Color = clBlack;
+    Pen().SetWidth(1);
+    Pen().SetColor(clBlack);
 }
 
 TDGConnector::~TDGConnector()
@@ -1076,11 +963,11 @@ void TDGConnector::SetToSide()
 
 QSize TDGConnector::CaptionSize(const QString& Caption) const
 {
-    const int width = Caption.isEmpty() ? 0 : Diagram->TextSize(m_Font, Caption).width();
-    return QSize(width, Diagram->TextSize(m_Font, QStringLiteral("W")).height());
+    const int width = Caption.isEmpty() ? 0 : Diagram->TextSize(Font(), Caption).width();
+    return QSize(width, Diagram->TextSize(Font(), QStringLiteral("W")).height());
 }
 
-QRect TDGConnector::CaptionBox(const TDGPoint& A, const TDGPoint& B, const QString& Caption) const
+TRect TDGConnector::CaptionBox(const TDGPoint& A, const TDGPoint& B, const QString& Caption) const
 {
     const QSize size = CaptionSize(Caption);
     const int w = size.width(), h = size.height();
@@ -1092,7 +979,7 @@ QRect TDGConnector::CaptionBox(const TDGPoint& A, const TDGPoint& B, const QStri
         left = A.X - w / 2;
         top = std::min(A.Y, B.Y) + std::abs(A.Y - B.Y) / 2 - h / 2;
     }
-    return MakeRect(left, top, left + w, top + h).adjusted(-2, -2, 2, 2);
+    return InflateRect(MakeRect(left, top, left + w, top + h), 2);
 }
 
 void TDGConnector::LayoutFirstCaption()
@@ -1130,7 +1017,7 @@ void TDGConnector::LayoutEndCaption()
     const TDGPoint& pm = Points[Points.size() - 2];
     const QSize size = CaptionSize(EndCaption);
     const int w = size.width(), h = size.height();
-    QRect r;
+    TRect r;
     if (!pn.Horizontal) {
         if (pm.Y <= pn.Y)
             r = MakeRect(pn.X + 8, pn.Y - 2 - h, pn.X + 8 + w, pn.Y - 2);
@@ -1219,7 +1106,7 @@ void TDGConnector::Straighten()
     Changed();
 }
 
-QRect TDGConnector::SegmentBand(int I) const
+TRect TDGConnector::SegmentBand(int I) const
 {
     const TDGPoint& b = Points[I];
     const TDGPoint& a = Points[I - 1];
@@ -1235,7 +1122,7 @@ void TDGConnector::HitSegment(int X, int Y)
     for (int i = 1; i < int(Points.size()); ++i) {
         DragPointA = i - 1;
         DragPointB = i;
-        const QRect band = ScaledRect(SegmentBand(i), zoom).adjusted(-2, -2, 2, 2);
+        const TRect band = InflateRect(ScaledRect(SegmentBand(i), zoom), 2);
         if (PointInRectHalfOpen(X, Y, band)) {
             DragOrientation = Points[i].Horizontal ? 1 : 2;
             return;
@@ -1295,39 +1182,39 @@ void TDGConnector::MoveBy(int DX, int DY)
     Invalidate();
 }
 
-std::vector<QRect> TDGConnector::ZoomedRegion() const
+std::vector<TRect> TDGConnector::ZoomedRegion() const
 {
-    std::vector<QRect> rects;
+    std::vector<TRect> rects;
     const int zoom = Diagram->Zoom();
     for (int i = 1; i < int(Points.size()); ++i)
-        rects.push_back(ScaledRect(SegmentBand(i), zoom).adjusted(-2, -2, 2, 2));
-    for (const QRect* r : {&FromSymbolRect, &ToSymbolRect, &EndCaptionRect, &FirstCaptionRect, &LastCaptionRect,
+        rects.push_back(InflateRect(ScaledRect(SegmentBand(i), zoom), 2));
+    for (const TRect* r : {&FromSymbolRect, &ToSymbolRect, &EndCaptionRect, &FirstCaptionRect, &LastCaptionRect,
                            &MiddleCaptionRect}) {
-        const QRect scaled = ScaledRect(*r, zoom);
+        const TRect scaled = ScaledRect(*r, zoom);
         if (!RectIsEmpty(scaled))
             rects.push_back(scaled);
     }
     return rects;
 }
 
-QRect TDGConnector::ZoomedBounds() const
+TRect TDGConnector::ZoomedBounds() const
 {
-    const std::vector<QRect> rects = ZoomedRegion();
+    const std::vector<TRect> rects = ZoomedRegion();
     if (rects.empty())
-        return QRect();
+        return TRect();
     int l = INT_MAX, t = INT_MAX, r = INT_MIN, b = INT_MIN;
-    for (const QRect& x : rects) {
-        l = std::min(l, x.left());
-        t = std::min(t, x.top());
-        r = std::max(r, x.right());
-        b = std::max(b, x.bottom());
+    for (const TRect& x : rects) {
+        l = std::min(l, x.Left);
+        t = std::min(t, x.Top);
+        r = std::max(r, x.Right);
+        b = std::max(b, x.Bottom);
     }
     return MakeRect(l, t, r, b);
 }
 
 bool TDGConnector::ContainsPoint(int X, int Y) const
 {
-    for (const QRect& r : ZoomedRegion())
+    for (const TRect& r : ZoomedRegion())
         if (PointInRectHalfOpen(X, Y, r))
             return true;
     return false;
@@ -1337,20 +1224,20 @@ void TDGConnector::Invalidate()
 {
     if (!Diagram->HasWindow())
         return;
-    for (const QRect& r : ZoomedRegion())
-        Diagram->InvalidateWindowRect(r.translated(-Diagram->ScrollX, -Diagram->ScrollY));
+    for (const TRect& r : ZoomedRegion())
+        Diagram->InvalidateWindowRect(OffsetRect(r, -Diagram->ScrollX, -Diagram->ScrollY));
 }
 
-void TDGConnector::PaintIfVisible(QPainter& Canvas, const QRect& Rect, int OffsetX, int Zoom, int OffsetY,
+void TDGConnector::PaintIfVisible(QPainter& Canvas, const TRect& Rect, int OffsetX, int Zoom, int OffsetY,
                                   bool CheckRect)
 {
     if (CheckRect) {
-        const QRect target = Rect.adjusted(-3, -3, 3, 3);
-        const QPoint scroll(-Diagram->ScrollX, -Diagram->ScrollY);
+        const TRect target = InflateRect(Rect, 3);
+        const int sx = -Diagram->ScrollX, sy = -Diagram->ScrollY;
         bool meets = false;
-        if (RectsIntersect(ZoomedBounds().translated(scroll), target))
-            for (const QRect& r : ZoomedRegion())
-                if (RectsIntersect(r.translated(scroll), target)) {
+        if (RectsIntersect(OffsetRect(ZoomedBounds(), sx, sy), target))
+            for (const TRect& r : ZoomedRegion())
+                if (RectsIntersect(OffsetRect(r, sx, sy), target)) {
                     meets = true;
                     break;
                 }
@@ -1365,10 +1252,10 @@ void TDGConnector::Paint(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY)
     if (m_Hidden)
         return;
     TDGCanvas::SaveCanvasState(Canvas);
-    TCRVPen pen = m_Pen;
+    TPen pen = Pen();
     if (Faded())
-        pen.Color = GetFadedLineColor();
-    Canvas.setPen(DGQPen(pen));
+        pen.SetColor(GetFadedLineColor());
+    ApplyPen(Canvas, pen);
     Canvas.setBrush(Qt::NoBrush);
     for (int i = 1; i < int(Points.size()); ++i) {
         const TDGPoint& a = Points[i - 1];
@@ -1401,7 +1288,7 @@ void TDGConnector::PaintEndSymbols(QPainter& Canvas, int OffsetX, int Zoom, int 
 
 void TDGConnector::PaintCaptions(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY)
 {
-    const std::pair<const QString*, const QRect*> captions[] = {{&FirstCaption, &FirstCaptionRect},
+    const std::pair<const QString*, const TRect*> captions[] = {{&FirstCaption, &FirstCaptionRect},
                                                                 {&LastCaption, &LastCaptionRect},
                                                                 {&MiddleCaption, &MiddleCaptionRect},
                                                                 {&EndCaption, &EndCaptionRect}};
@@ -1410,14 +1297,14 @@ void TDGConnector::PaintCaptions(QPainter& Canvas, int OffsetX, int Zoom, int Of
         any = any || !c.first->isEmpty();
     if (!any)
         return;
-    const TCRVFont font = PaintFont(Zoom);
+    const TFont font = PaintFont(Zoom);
     Canvas.setFont(DGQFont(font));
-    Canvas.setPen(DGQColor(font.Color));
+    Canvas.setPen(ColorToQColor(font.Color()));
     for (const auto& c : captions) {
         if (c.first->isEmpty())
             continue;
-        const QRect r = ScaledRect(*c.second, Zoom).translated(-OffsetX, -OffsetY);
-        Canvas.drawText(ToPixelRect(r), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, *c.first);
+        const TRect r = OffsetRect(ScaledRect(*c.second, Zoom), -OffsetX, -OffsetY);
+        Canvas.drawText(r.ToQRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, *c.first);
     }
 }
 
@@ -1425,8 +1312,8 @@ void TDGConnector::WriteXMLTags(QString& Text)
 {
     Text += MakeXMLElement(QStringLiteral("ID"), QString::number(GetObjectID()));
     Text += MakeXMLElement(QStringLiteral("DIAGRAMID"), QString::number(Diagram->DiagramID));
-    Text += MakeXMLElement(QStringLiteral("FONT"), FontToText(m_Font));
-    Text += MakeXMLElement(QStringLiteral("PEN"), PenToText(m_Pen));
+    Text += MakeXMLElement(QStringLiteral("FONT"), FontToText(Font()));
+    Text += MakeXMLElement(QStringLiteral("PEN"), PenToText(Pen()));
     Text += MakeXMLElement(QStringLiteral("HIDDEN"), BoolToZeroOne(m_Hidden));
     Text += MakeXMLElement(QStringLiteral("FROMRELATIVEX"), QString::number(FromRelX));
     Text += MakeXMLElement(QStringLiteral("FROMRELATIVEY"), QString::number(FromRelY));
@@ -1446,9 +1333,9 @@ void TDGConnector::WriteXMLTags(QString& Text)
 void TDGConnector::ReadXMLTags(const QString& Text)
 {
     Active = false;
-    PenFromText(ElementText(QStringLiteral("PEN"), Text, QString()), m_Pen);
+    PenFromText(ElementText(QStringLiteral("PEN"), Text, QString()), Pen());
     m_Hidden = ZeroOneToBool(ElementText(QStringLiteral("HIDDEN"), Text, QStringLiteral("0")));
-    FontFromText(ElementText(QStringLiteral("FONT"), Text, QString()), m_Font);
+    FontFromText(ElementText(QStringLiteral("FONT"), Text, QString()), Font());
     const QString half = QStringLiteral("5000");
     FromRelX = StrToIntOrZero(ElementText(QStringLiteral("FROMRELATIVEX"), Text, half));
     FromRelY = StrToIntOrZero(ElementText(QStringLiteral("FROMRELATIVEY"), Text, half));
@@ -1471,8 +1358,8 @@ void TDGConnector::ReadXMLTags(const QString& Text)
         if (position == before)
             break;
         TDGPoint p;
-        p.X = StrToIntChecked(ElementText(QStringLiteral("X"), point, QStringLiteral("1")));
-        p.Y = StrToIntChecked(ElementText(QStringLiteral("Y"), point, QStringLiteral("1")));
+        p.X = StrToIntStrict(ElementText(QStringLiteral("X"), point, QStringLiteral("1")));
+        p.Y = StrToIntStrict(ElementText(QStringLiteral("Y"), point, QStringLiteral("1")));
         Points.push_back(p);
     }
     Active = true;
@@ -1531,7 +1418,7 @@ void TDGCanvas::SetView(TDGCanvasView* View)
     }
 }
 
-void TDGCanvas::InvalidateWindowRect(const QRect& Rect)
+void TDGCanvas::InvalidateWindowRect(const TRect& Rect)
 {
     if (m_View && !RectIsEmpty(Rect))
         m_View->InvalidateRect(Rect);
@@ -2039,14 +1926,14 @@ void TDGCanvas::SnapPoint(int& X, int& Y) const
     Y -= Y % m_GridSize;
 }
 
-void TDGCanvas::SnapRect(QRect& Rect) const
+void TDGCanvas::SnapRect(TRect& Rect) const
 {
     if (!m_ShowGrid || !m_SnapToGrid)
         return;
     const int g = MulDiv(m_GridSize, m_Zoom, 100);
     if (g <= 0)
         return;
-    Rect.translate(-(Rect.left() % g), -(Rect.top() % g));
+    Rect = OffsetRect(Rect, -(Rect.Left % g), -(Rect.Top % g));
 }
 
 void TDGCanvas::ScrollToPoint(int X, int Y)
@@ -2386,7 +2273,7 @@ void TDGCanvas::CollectNeighbours(TDGControl* Control, int Depth, std::vector<TD
 
 // ---- Painting
 
-void TDGCanvas::PaintObjects(QPainter& Canvas, const QRect& Rect, int Zoom, bool WithBackgroundControls,
+void TDGCanvas::PaintObjects(QPainter& Canvas, const TRect& Rect, int Zoom, bool WithBackgroundControls,
                              bool SelectedOnly, bool WithShadows, bool CheckRect, int OffsetY, int OffsetX)
 {
     QSet<const TDGObject*> chosen;
@@ -2414,19 +2301,19 @@ void TDGCanvas::PaintObjects(QPainter& Canvas, const QRect& Rect, int Zoom, bool
             c->PaintIfVisible(Canvas, Rect, OffsetX, Zoom, OffsetY, CheckRect);
 }
 
-void TDGCanvas::PaintWindow(QPainter& Canvas, const QRect& UpdateRect)
+void TDGCanvas::PaintWindow(QPainter& Canvas, const TRect& UpdateRect)
 {
     if (SurfaceLocked())
         return;
     ++m_LockCount;
-    const QRect rect = NormalizeRect(UpdateRect);
-    Canvas.fillRect(ToPixelRect(rect), DGQColor(m_BackgroundColor));
-    Canvas.setBrush(DGQColor(m_BackgroundColor));
+    const TRect rect = NormalizeRect(UpdateRect);
+    Canvas.fillRect(rect.ToQRect(), ColorToQColor(m_BackgroundColor));
+    Canvas.setBrush(ColorToQColor(m_BackgroundColor));
     PaintRect(Canvas, rect, 0, 0);
     --m_LockCount;
 }
 
-void TDGCanvas::PaintRect(QPainter& Canvas, const QRect& Rect, int X, int Y)
+void TDGCanvas::PaintRect(QPainter& Canvas, const TRect& Rect, int X, int Y)
 {
     const int offsetX = X + ScrollX;
     const int offsetY = Y + ScrollY;
@@ -2441,8 +2328,8 @@ void TDGCanvas::PaintRect(QPainter& Canvas, const QRect& Rect, int X, int Y)
         pen.setWidth(0);
         Canvas.setPen(pen);
         Canvas.setBrush(Qt::NoBrush);
-        const QRect r = m_RubberBandRect.translated(-offsetX, -offsetY);
-        Canvas.drawRect(r.left(), r.top(), RectWidth(r) - 1, RectHeight(r) - 1);
+        const TRect r = OffsetRect(m_RubberBandRect, -offsetX, -offsetY);
+        Canvas.drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
         RestoreCanvasState(Canvas);
     }
     if (m_ConnectMode && ConnectFrom) {
@@ -2456,7 +2343,7 @@ void TDGCanvas::PaintRect(QPainter& Canvas, const QRect& Rect, int X, int Y)
         OnAfterPaint(this);
 }
 
-void TDGCanvas::PaintGrid(QPainter& Canvas, const QRect& Rect, int OffsetX, int OffsetY)
+void TDGCanvas::PaintGrid(QPainter& Canvas, const TRect& Rect, int OffsetX, int OffsetY)
 {
     if (!m_ShowGrid)
         return;
@@ -2465,12 +2352,12 @@ void TDGCanvas::PaintGrid(QPainter& Canvas, const QRect& Rect, int OffsetX, int 
         return;
     const int w = MulDiv(m_DiagramWidth, m_Zoom, 100);
     const int h = MulDiv(m_DiagramHeight, m_Zoom, 100);
-    const int i0 = (ScrollX + Rect.left()) / g, i1 = std::min((ScrollX + Rect.right()) / g + 1, w / g);
-    const int j0 = (ScrollY + Rect.top()) / g, j1 = std::min((ScrollY + Rect.bottom()) / g + 1, h / g);
+    const int i0 = (ScrollX + Rect.Left) / g, i1 = std::min((ScrollX + Rect.Right) / g + 1, w / g);
+    const int j0 = (ScrollY + Rect.Top) / g, j1 = std::min((ScrollY + Rect.Bottom) / g + 1, h / g);
     if (i1 < i0 || j1 < j0)
         return;
     SaveCanvasState(Canvas);
-    const QColor color = DGQColor(GridColor);
+    const QColor color = ColorToQColor(GridColor);
     // One 2 x 2 dot at every grid point, drawn as a tiled pattern so a dense grid stays cheap.
     const QRect area(i0 * g - OffsetX, j0 * g - OffsetY, (i1 - i0) * g + 2, (j1 - j0) * g + 2);
     if (g <= 2) {
@@ -2489,7 +2376,7 @@ void TDGCanvas::PaintGrid(QPainter& Canvas, const QRect& Rect, int OffsetX, int 
     RestoreCanvasState(Canvas);
 }
 
-void TDGCanvas::PaintPageBreaks(QPainter& Canvas, const QRect& Rect, int OffsetX, int OffsetY)
+void TDGCanvas::PaintPageBreaks(QPainter& Canvas, const TRect& Rect, int OffsetX, int OffsetY)
 {
     if (!m_ShowPageBreaks)
         return;
@@ -2497,17 +2384,17 @@ void TDGCanvas::PaintPageBreaks(QPainter& Canvas, const QRect& Rect, int OffsetX
     if (pw <= 0 || ph <= 0)
         return;
     SaveCanvasState(Canvas);
-    const QColor color = DGQColor(GridColor);
+    const QColor color = ColorToQColor(GridColor);
     const int columns = m_DiagramWidth / pw, rows = m_DiagramHeight / ph;
-    auto divider = [&](QRect r, bool vertical) {
+    auto divider = [&](TRect r, bool vertical) {
         r = ScaledRect(NormalizeRect(r), m_Zoom);
-        if (!RectsNear(r.translated(-ScrollX, -ScrollY), Rect))
+        if (!RectsNear(OffsetRect(r, -ScrollX, -ScrollY), Rect))
             return;
         if (vertical)
-            r.setRight(r.left() + 1);
+            r.Right = r.Left + 1;
         else
-            r.setBottom(r.top() + 1);
-        Canvas.fillRect(ToPixelRect(r.translated(-OffsetX, -OffsetY)), color);
+            r.Bottom = r.Top + 1;
+        Canvas.fillRect(OffsetRect(r, -OffsetX, -OffsetY).ToQRect(), color);
     };
     for (int i = 1; i <= columns; ++i)
         divider(MakeRect(i * pw, 0, i * pw + 1, m_DiagramHeight), true);
@@ -2525,18 +2412,18 @@ void TDGCanvas::SetConnectMode(bool Value)
     m_ConnectMode = Value;
     ConnectFrom = nullptr;
     ConnectTo = nullptr;
-    SetConnectLineRect(QRect());
+    SetConnectLineRect(TRect());
     if (OnConnectModeChange)
         OnConnectModeChange(this);
 }
 
-void TDGCanvas::SelectInRect(const QRect& Rect)
+void TDGCanvas::SelectInRect(const TRect& Rect)
 {
     std::vector<TDGControl*> inside;
     for (const auto& c : m_Controls) {
-        const QRect r = c->GetZoomedRect();
-        if (r.left() >= Rect.left() && r.right() <= Rect.right() && r.top() >= Rect.top() &&
-            r.bottom() <= Rect.bottom())
+        const TRect r = c->GetZoomedRect();
+        if (r.Left >= Rect.Left && r.Right <= Rect.Right && r.Top >= Rect.Top &&
+            r.Bottom <= Rect.Bottom)
             inside.push_back(c.get());
     }
     for (TDGControl* c : inside)
@@ -2575,26 +2462,26 @@ void TDGCanvas::UpdateCursor(int X, int Y)
     SetCursor(shape);
 }
 
-void TDGCanvas::SetTrackedRect(QRect& Field, const QRect& Rect)
+void TDGCanvas::SetTrackedRect(TRect& Field, const TRect& Rect)
 {
-    const QRect normalized = Rect.isNull() ? QRect() : NormalizeRect(Rect);
+    const TRect normalized = NormalizeRect(Rect);
     if (normalized == Field)
         return;
-    auto invalidate = [&](const QRect& r) {
-        if (!r.isNull())
-            InvalidateWindowRect(r.adjusted(-1, -1, 1, 1).translated(-ScrollX, -ScrollY));
+    auto invalidate = [&](const TRect& r) {
+        if (!(r == TRect()))
+            InvalidateWindowRect(OffsetRect(InflateRect(r, 1), -ScrollX, -ScrollY));
     };
     invalidate(Field);
     Field = normalized;
     invalidate(Field);
 }
 
-void TDGCanvas::SetRubberBandRect(const QRect& Rect)
+void TDGCanvas::SetRubberBandRect(const TRect& Rect)
 {
     SetTrackedRect(m_RubberBandRect, Rect);
 }
 
-void TDGCanvas::SetConnectLineRect(const QRect& Rect)
+void TDGCanvas::SetConnectLineRect(const TRect& Rect)
 {
     SetTrackedRect(m_ConnectLineRect, Rect);
 }
@@ -2769,7 +2656,7 @@ void TDGCanvas::MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int
     if (RubberBanding) {
         RubberBanding = false;
         SelectInRect(m_RubberBandRect);
-        SetRubberBandRect(QRect());
+        SetRubberBandRect(TRect());
     }
     if (DragControl) {
         DragControl = nullptr;
@@ -2827,9 +2714,10 @@ void TDGCanvas::KeyUp(int Key, Qt::KeyboardModifiers Shift)
     KeyMoving = false;
 }
 
-QSize TDGCanvas::TextSize(const TCRVFont& Font, const QString& Text) const
+QSize TDGCanvas::TextSize(const TFont& Font, const QString& Text) const
 {
-    if (!m_MeasureMetrics || !(m_MeasureFont == Font)) {
+    if (!m_MeasureMetrics || m_MeasureFont.Name() != Font.Name() || m_MeasureFont.Size() != Font.Size() ||
+        m_MeasureFont.Style() != Font.Style() || m_MeasureFont.Pitch() != Font.Pitch()) {
         m_MeasureFont = Font;
         m_MeasureMetrics = std::make_unique<QFontMetrics>(DGQFont(Font));
     }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "diagram/dgStandIn.h"
+#include "foundation/zColorUtils.h"
+#include "foundation/zGraphicUtils.h"
+#include "foundation/zMiscUtils.h"
 
 #include <QFontMetrics>
 #include <QHash>
 #include <QList>
 #include <QPainter>
 #include <QPoint>
-#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -22,10 +24,8 @@
 // Coordinates: canvas units are integers from the diagram's top left; at zoom 100 one unit is
 // one window pixel. "Zoomed" values are canvas values times zoom / 100 (multiply, then divide,
 // rounded), "scrolled-window" pixels are zoomed values from the top left of the whole diagram,
-// "window" pixels are relative to the visible client area.
-//
-// Rectangles are QRects used as left, top, right, bottom: right() and bottom() hold the right and
-// bottom edge; never read width()/height() of them (use RectWidth/RectHeight).
+// "window" pixels are relative to the visible client area. Rectangles are TRects: right and
+// bottom edges outside.
 
 class TDGCanvas;
 class TDGConnector;
@@ -35,52 +35,46 @@ class TDGSelection;
 
 using TDGNotifyEvent = std::function<void(TDGObject* Sender)>;
 
-// ---- Rectangle helpers (left, top, right, bottom)
-inline QRect MakeRect(int Left, int Top, int Right, int Bottom)
+// ---- Rectangle helpers
+inline TRect MakeRect(int Left, int Top, int Right, int Bottom)
 {
-    QRect r;
-    r.setCoords(Left, Top, Right, Bottom);
-    return r;
+    return TRect{Left, Top, Right, Bottom};
 }
-inline int RectWidth(const QRect& R) { return R.right() - R.left(); }
-inline int RectHeight(const QRect& R) { return R.bottom() - R.top(); }
-inline bool RectIsEmpty(const QRect& R) { return R.right() <= R.left() || R.bottom() <= R.top(); }
-// Edges included.
-inline bool PointInRectInclusive(int X, int Y, const QRect& R)
+inline TRect OffsetRect(const TRect& R, int DX, int DY)
 {
-    return X >= R.left() && X <= R.right() && Y >= R.top() && Y <= R.bottom();
+    return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+}
+inline TRect InflateRect(const TRect& R, int D)
+{
+    return TRect{R.Left - D, R.Top - D, R.Right + D, R.Bottom + D};
+}
+inline bool RectIsEmpty(const TRect& R)
+{
+    return R.Right <= R.Left || R.Bottom <= R.Top;
 }
 // Right and bottom edges excluded, as a region holds its pixels.
-inline bool PointInRectHalfOpen(int X, int Y, const QRect& R)
+inline bool PointInRectHalfOpen(int X, int Y, const TRect& R)
 {
-    return X >= R.left() && X < R.right() && Y >= R.top() && Y < R.bottom();
+    return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
 }
-bool RectsIntersect(const QRect& A, const QRect& B);
-// The pixels a left-top-right-bottom rectangle covers, as Qt counts them.
-inline QRect ToPixelRect(const QRect& R) { return QRect(R.left(), R.top(), RectWidth(R), RectHeight(R)); }
-inline QRect ScaledRect(QRect R, int Zoom)
+// The two rectangles share at least one pixel.
+bool RectsIntersect(const TRect& A, const TRect& B);
+inline TRect ScaledRect(TRect R, int Zoom)
 {
     ScaleRect(R, Zoom);
     return R;
 }
-// Round half to even, as the platform's Round does.
-int RoundHalfEven(double Value);
 
-// ---- Drawing tools as the painter takes them
-QPen DGQPen(const TCRVPen& Pen);
-QBrush DGQBrush(const TCRVBrush& Brush);
-QFont DGQFont(const TCRVFont& Font);
-QColor DGQColor(TColor Color);
-TColor DGColorFromQColor(const QColor& Color);
-TCRVFont ScaledFont(TCRVFont Font, int Zoom);
+// ---- Fonts as painted: the size in points at 96 canvas units per inch, as a pixel size, so
+// that measuring and painting agree at every zoom and on every device.
+QFont DGQFont(const TFont& Font);
+// A copy of the font with its size scaled by Zoom percent.
+TFont ScaledFont(const TFont& Font, int Zoom);
 
 // ---- Adapters to the model object a diagram object shows
 int ModelObjectID(const TCRVNamedObject* Object);
 QString ModelObjectName(const TCRVNamedObject* Object);
 bool IsModelConnection(const TCRVNamedObject* Object);
-
-// Integer text of a file element; raises the integer conversion error for other texts.
-int StrToIntChecked(const QString& Text);
 
 // ---- Base of everything drawn on a diagram.
 class TDGObject
@@ -93,13 +87,13 @@ public:
 
     TDGCanvas* const Diagram;
 
-    const TCRVPen& Pen() const { return m_Pen; }
-    void SetPen(const TCRVPen& Pen);
-    void SetPenColor(TColor Color);
-    void SetPenWidth(int Width);
-    void SetPenStyle(int Style);
-    const TCRVFont& Font() const { return m_Font; }
-    void SetFont(const TCRVFont& Font);
+    // Every change of the pen or the font runs PenChanged or FontChanged.
+    TPen& Pen() { return m_Pen; }
+    const TPen& Pen() const { return m_Pen; }
+    TFont& Font() { return m_Font; }
+    const TFont& Font() const { return m_Font; }
+    // Takes every attribute of Font, then Changed.
+    void SetFont(const TFont& Font);
     bool Faded() const { return m_Faded; }
     void SetFaded(bool Value);
 
@@ -132,15 +126,12 @@ public:
     TColor GetFadedFillColor() const;
 
     // The drawing tools as painted: faded colours applied, width and size scaled by the zoom.
-    TCRVPen PaintPen(int Zoom) const;
-    TCRVFont PaintFont(int Zoom) const;
-
-protected:
-    // Stores without notification (readers apply their own).
-    TCRVPen m_Pen;
-    TCRVFont m_Font;
+    TPen PaintPen(int Zoom) const;
+    TFont PaintFont(int Zoom) const;
 
 private:
+    TPen m_Pen;
+    TFont m_Font;
     bool m_Faded = false;
     TCRVNamedObject* m_ModelObject = nullptr;
     int m_IndexedID = 0;
@@ -162,9 +153,9 @@ public:
     explicit TDGControl(TDGCanvas* Diagram);
     ~TDGControl() override;
 
-    const TCRVBrush& Brush() const { return m_Brush; }
-    void SetBrush(const TCRVBrush& Brush);
-    void SetBrushColor(TColor Color);
+    // Every change of the brush runs BrushChanged.
+    TBrush& Brush() { return m_Brush; }
+    const TBrush& Brush() const { return m_Brush; }
     int CornerRadius() const { return m_CornerRadius; }
     bool AutoSize() const { return m_AutoSize; }
 
@@ -183,14 +174,14 @@ public:
 
     void Invalidate() override;
     void Changed() override;
-    virtual void PaintContent(QPainter& Canvas, const QRect& Rect, int Zoom);
-    virtual void FillShape(QPainter& Canvas, const QRect& Rect, int Zoom);
+    virtual void PaintContent(QPainter& Canvas, const TRect& Rect, int Zoom);
+    virtual void FillShape(QPainter& Canvas, const TRect& Rect, int Zoom);
     virtual void BrushChanged();
     virtual void SetAutoSize(bool Value);
     virtual void SetCornerRadius(int Value);
     virtual void Paint(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY);
     virtual void PaintShadow(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY);
-    virtual void PaintIfVisible(QPainter& Canvas, const QRect& Rect, int OffsetX, int Zoom, int OffsetY,
+    virtual void PaintIfVisible(QPainter& Canvas, const TRect& Rect, int OffsetX, int Zoom, int OffsetY,
                                 bool CheckRect);
     // DX, DY in window pixels.
     virtual void MoveBy(int DX, int DY);
@@ -207,23 +198,23 @@ public:
     void SetTransparent(bool Value);
     // (X, Y) in scrolled-window pixels, edges included.
     bool ContainsPoint(int X, int Y) const;
-    QRect GetBoundsRect() const;
-    QRect GetZoomedRect() const;
-    QRect GetWindowRect() const;
+    TRect GetBoundsRect() const;
+    TRect GetZoomedRect() const;
+    TRect GetWindowRect() const;
     void UpdateConnectors();
     // The connectors that start or end here, in the canvas's connector order.
     void GetConnectors(std::vector<TDGConnector*>& List) const;
     // Size of the text in the control's font at zoom 100; Alignment 0 left, 1 right, 2 centre.
     QSize MeasureText(const QString& Text, int Alignment) const;
     // The brush as painted (faded fill applied).
-    TCRVBrush PaintBrush() const;
+    TBrush PaintBrush() const;
 
 protected:
-    TCRVBrush m_Brush{bsSolid, clSilver};
     int m_CornerRadius = 0;
     bool m_AutoSize = false;
 
 private:
+    TBrush m_Brush;
     // Connectors attached at either end, in creation order (which is the canvas's connector order).
     std::vector<TDGConnector*> m_Attached;
     friend class TDGConnector;
@@ -274,12 +265,12 @@ public:
     // Indices into Points of the segment found by HitSegment; -1 when none.
     int DragPointA = -1;
     int DragPointB = -1;
-    QRect FromSymbolRect, ToSymbolRect;
-    QRect FirstCaptionRect, LastCaptionRect, MiddleCaptionRect;
+    TRect FromSymbolRect, ToSymbolRect;
+    TRect FirstCaptionRect, LastCaptionRect, MiddleCaptionRect;
     QString FirstCaption, LastCaption, MiddleCaption;
     quint8 Routing() const { return m_Routing; }
     bool Hidden() const { return m_Hidden; }
-    QRect EndCaptionRect;
+    TRect EndCaptionRect;
     // Bits 2 many, 4 zero, 8 one, 16 dot, 32 diamond.
     quint8 FromSymbols = 0;
     quint8 ToSymbols = 0;
@@ -304,7 +295,7 @@ public:
     virtual void PaintEndSymbols(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY);
     virtual void LayoutCaptions();
     virtual void Paint(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY);
-    virtual void PaintIfVisible(QPainter& Canvas, const QRect& Rect, int OffsetX, int Zoom, int OffsetY,
+    virtual void PaintIfVisible(QPainter& Canvas, const TRect& Rect, int OffsetX, int Zoom, int OffsetY,
                                 bool CheckRect);
     // The routing pipeline.
     virtual void Reroute();
@@ -343,15 +334,15 @@ public:
     void LayoutMiddleCaption();
     QPoint GapMidPoint() const;
     // The connector's area in scrolled-window pixels (bands, symbol and caption boxes).
-    std::vector<QRect> ZoomedRegion() const;
+    std::vector<TRect> ZoomedRegion() const;
     // Bounding box of ZoomedRegion.
-    QRect ZoomedBounds() const;
+    TRect ZoomedBounds() const;
 
 private:
     void SetOrientations(bool Seed);
-    QRect CaptionBox(const TDGPoint& A, const TDGPoint& B, const QString& Caption) const;
+    TRect CaptionBox(const TDGPoint& A, const TDGPoint& B, const QString& Caption) const;
     QSize CaptionSize(const QString& Caption) const;
-    QRect SegmentBand(int I) const;
+    TRect SegmentBand(int I) const;
     int RelFromPoint(int Value, int Start, int Extent) const;
     void DetachFrom(TDGControl* Control);
 
@@ -372,7 +363,7 @@ class TDGCanvasView
 public:
     virtual ~TDGCanvasView() = default;
     // Window pixels, left-top-right-bottom.
-    virtual void InvalidateRect(const QRect& Rect) = 0;
+    virtual void InvalidateRect(const TRect& Rect) = 0;
     virtual void InvalidateAll() = 0;
     virtual void UpdateNow() = 0;
     virtual QSize ClientSize() const = 0;
@@ -423,8 +414,8 @@ public:
     bool PendingDblClick = false;
     bool ConnectMode() const { return m_ConnectMode; }
     bool InsertMode() const { return m_InsertMode; }
-    QRect RubberBandRect() const { return m_RubberBandRect; }
-    QRect ConnectLineRect() const { return m_ConnectLineRect; }
+    TRect RubberBandRect() const { return m_RubberBandRect; }
+    TRect ConnectLineRect() const { return m_ConnectLineRect; }
     // 0 off, 1 armed, 2 panning.
     int PanState = 0;
     TColor GridColor = clBlack;
@@ -463,7 +454,8 @@ public:
     TDGCanvasView* View() const { return m_View; }
     void SetView(TDGCanvasView* View);
     bool HasWindow() const { return m_View != nullptr; }
-    void InvalidateWindowRect(const QRect& Rect);
+    // Window pixels.
+    void InvalidateWindowRect(const TRect& Rect);
     void InvalidateWindow();
     // The view reports a change of a scroll bar's position.
     void Scrolled(Qt::Orientation Orientation, int Position, bool ThumbTrack);
@@ -544,7 +536,7 @@ public:
     // Canvas units.
     void SnapPoint(int& X, int& Y) const;
     // Zoomed pixels.
-    void SnapRect(QRect& Rect) const;
+    void SnapRect(TRect& Rect) const;
     void ScrollToPoint(int X, int Y);
     void ScrollIntoView(const TDGObject* Object);
     bool IsObjectVisible(const TDGObject* Object) const;
@@ -573,17 +565,17 @@ public:
     void GetConnectorsOnSide(const TDGControl* Control, int Side, std::vector<TDGConnector*>& List) const;
 
     // ---- Painting
-    void PaintObjects(QPainter& Canvas, const QRect& Rect, int Zoom, bool WithBackgroundControls, bool SelectedOnly,
+    void PaintObjects(QPainter& Canvas, const TRect& Rect, int Zoom, bool WithBackgroundControls, bool SelectedOnly,
                       bool WithShadows, bool CheckRect, int OffsetY, int OffsetX);
     // Paints the update rectangle Rect (window pixels) of the window; X, Y is where the top-left of
     // Rect lies on the target (0, 0 when painting straight onto the window).
-    void PaintRect(QPainter& Canvas, const QRect& Rect, int X, int Y);
-    void PaintGrid(QPainter& Canvas, const QRect& Rect, int OffsetX, int OffsetY);
-    void PaintPageBreaks(QPainter& Canvas, const QRect& Rect, int OffsetX, int OffsetY);
+    void PaintRect(QPainter& Canvas, const TRect& Rect, int X, int Y);
+    void PaintGrid(QPainter& Canvas, const TRect& Rect, int OffsetX, int OffsetY);
+    void PaintPageBreaks(QPainter& Canvas, const TRect& Rect, int OffsetX, int OffsetY);
     static void SaveCanvasState(QPainter& Canvas) { Canvas.save(); }
     static void RestoreCanvasState(QPainter& Canvas) { Canvas.restore(); }
     // Paints one update of the window: background, then PaintRect, with the surface locked.
-    void PaintWindow(QPainter& Canvas, const QRect& UpdateRect);
+    void PaintWindow(QPainter& Canvas, const TRect& UpdateRect);
 
     // ---- Editing
     void SetConnectMode(bool Value);
@@ -591,11 +583,11 @@ public:
     void StartPanMode() { PanState = 1; }
     void EndPanMode() { PanState = 0; }
     // Scrolled-window pixels, edges included.
-    void SelectInRect(const QRect& Rect);
+    void SelectInRect(const TRect& Rect);
     TDGControl* ConnectableControlAt(int X, int Y) const;
     void UpdateCursor(int X, int Y);
-    void SetRubberBandRect(const QRect& Rect);
-    void SetConnectLineRect(const QRect& Rect);
+    void SetRubberBandRect(const TRect& Rect);
+    void SetConnectLineRect(const TRect& Rect);
     Qt::CursorShape Cursor() const { return m_Cursor; }
     void SetCursor(Qt::CursorShape Shape);
     // Window pixels.
@@ -609,7 +601,7 @@ public:
     void KeyUp(int Key, Qt::KeyboardModifiers Shift);
 
     // Text measured in a font at zoom 100, cached for the last font used.
-    QSize TextSize(const TCRVFont& Font, const QString& Text) const;
+    QSize TextSize(const TFont& Font, const QString& Text) const;
 
 protected:
     // Frees every object without events (destruction).
@@ -622,7 +614,7 @@ private:
     std::unique_ptr<TDGObject> TakeObject(TDGObject* Object);
     void IndexObject(TDGObject* Object);
     void UnindexObject(TDGObject* Object);
-    void SetTrackedRect(QRect& Field, const QRect& Rect);
+    void SetTrackedRect(TRect& Field, const TRect& Rect);
     int PaperWidthMM() const;
     int PaperHeightMM() const;
 
@@ -642,8 +634,8 @@ private:
     bool m_ShowPageBreaks = true;
     bool m_ConnectMode = false;
     bool m_InsertMode = false;
-    QRect m_RubberBandRect;
-    QRect m_ConnectLineRect;
+    TRect m_RubberBandRect;
+    TRect m_ConnectLineRect;
     Qt::CursorShape m_Cursor = Qt::ArrowCursor;
     int m_LockCount = 0;
     int m_LastThumbX = -1;
@@ -654,7 +646,7 @@ private:
     std::vector<std::unique_ptr<TDGControl>> m_Controls;
     std::vector<std::unique_ptr<TDGConnector>> m_Connectors;
     QHash<int, std::vector<TDGObject*>> m_ByObjectID;
-    mutable TCRVFont m_MeasureFont;
+    mutable TFont m_MeasureFont;
     mutable std::unique_ptr<QFontMetrics> m_MeasureMetrics;
     friend class TDGObject;
 };

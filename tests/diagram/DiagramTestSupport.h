@@ -2,6 +2,7 @@
 
 #include "diagram/dgSelection.h"
 #include "diagram/dgbase.h"
+#include "foundation/zXMLUtils.h"
 
 #include <QImage>
 
@@ -23,7 +24,7 @@ public:
         if (m_Canvas)
             m_Canvas->SetView(nullptr);
     }
-    void InvalidateRect(const QRect& Rect) override { Invalidated.push_back(Rect); }
+    void InvalidateRect(const TRect& Rect) override { Invalidated.push_back(Rect); }
     void InvalidateAll() override { ++AllInvalidated; }
     void UpdateNow() override { ++Updates; }
     QSize ClientSize() const override { return m_Size; }
@@ -47,7 +48,7 @@ public:
     void SetCursorShape(Qt::CursorShape Shape) override { Cursor = Shape; }
     void CanvasDestroyed() override { m_Canvas = nullptr; }
 
-    std::vector<QRect> Invalidated;
+    std::vector<TRect> Invalidated;
     int AllInvalidated = 0;
     int Updates = 0;
     int LastStep = 0;
@@ -65,10 +66,10 @@ class BoxControl : public TDGControl
 {
 public:
     explicit BoxControl(TDGCanvas* Diagram) : TDGControl(Diagram) { ControlTag = QStringLiteral("BOXC"); }
-    void PaintContent(QPainter& Canvas, const QRect& Rect, int Zoom) override
+    void PaintContent(QPainter& Canvas, const TRect& Rect, int Zoom) override
     {
         Q_UNUSED(Zoom);
-        Canvas.fillRect(ToPixelRect(Rect), Canvas.brush());
+        Canvas.fillRect(Rect.ToQRect(), Canvas.brush());
         ++Paints;
     }
     int Paints = 0;
@@ -79,7 +80,7 @@ inline BoxControl* AddBox(TDGCanvas& Canvas, int Left, int Top, int Width, int H
     BoxControl* c = Canvas.CreateControl<BoxControl>();
     c->Shadow = false;
     c->SetBounds(Left, Top, Width, Height);
-    c->SetBrush(TCRVBrush{bsSolid, 0x0000FF});
+    c->Brush().SetColor(0x0000FF);
     return c;
 }
 

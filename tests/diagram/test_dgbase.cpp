@@ -96,12 +96,14 @@ TEST(DiagramControl, XmlTagsRoundTrip)
     model.ID = 42;
     BoxControl* box = AddBox(canvas, 120, 80, 150, 60);
     box->SetModelObject(&model);
-    box->SetPen(TCRVPen{psDash, 1, 4, 0x123456});
-    TCRVFont font;
-    font.Name = "Arial";
-    font.Size = 9;
-    font.Bold = true;
-    font.Color = clNavy;
+    box->Pen().SetStyle(psDash);
+    box->Pen().SetWidth(1);
+    box->Pen().SetColor(0x123456);
+    TFont font;
+    font.SetName("Arial");
+    font.SetSize(9);
+    font.SetStyle(fsBold);
+    font.SetColor(clNavy);
     box->SetFont(font);
     box->SetAutoSize(true);
     QString element;
@@ -310,7 +312,7 @@ TEST(DiagramCanvas, PageSizesAndSnapping)
     EXPECT_EQ(x, 8);
     EXPECT_EQ(y, 16);
     canvas.SetZoom(50);
-    QRect r = MakeRect(13, 9, 53, 49);
+    TRect r = MakeRect(13, 9, 53, 49);
     canvas.SnapRect(r);
     EXPECT_EQ(r, MakeRect(12, 8, 52, 48));
 }
