@@ -9,8 +9,11 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TDGObject;
+class TCRVDataDictionary;
+class TCRVEntity;
 
 // The part of a named object the diagrams use.
 class TCRVNamedObject
@@ -18,10 +21,132 @@ class TCRVNamedObject
 public:
     virtual ~TCRVNamedObject() = default;
     int ID = 0;
+    int LoadedID = 0;
     QString Name;
     bool OnMainDiagram = true;
     QList<TDGObject*> Controls;
     virtual QString GetName() const { return Name; }
+};
+
+class TCRVDatabaseObject : public TCRVNamedObject
+{
+public:
+    QString SchemaName;
+};
+
+class TCRVTextArea : public TCRVDatabaseObject
+{
+public:
+    TCRVTextArea() { OnMainDiagram = false; }
+    QString Text;
+};
+
+class TCRVStamp : public TCRVDatabaseObject
+{
+public:
+    TCRVStamp() { OnMainDiagram = false; }
+    QString ProjectName, Created, Modified, Author, CopyRight, DBMSName;
+    QStringList Properties;
+};
+
+class TCRVGroupbox : public TCRVDatabaseObject
+{
+public:
+    TCRVGroupbox() { OnMainDiagram = false; }
+    QString ObjectCaption;
+};
+
+class TCRVSubCategory : public TCRVDatabaseObject
+{
+};
+
+class TCRVView : public TCRVDatabaseObject
+{
+};
+
+class TCRVDomain : public TCRVDatabaseObject
+{
+};
+
+class TCRVConnection : public TCRVDatabaseObject
+{
+public:
+    int ParentObjectID = -1;
+    int ChildObjectID = -1;
+};
+
+class TCRVSubCategoryConnection : public TCRVConnection
+{
+};
+
+struct TCRVPair
+{
+    int KeyID = 0;
+    int ForeignKeyID = 0;
+};
+
+class TCRVRelationship : public TCRVConnection
+{
+public:
+    quint8 RelationshipType = 0;
+    quint8 Cardinality = 0;
+    bool MandatoryParent = false;
+    QString ParentPhrase, ChildPhrase;
+    QList<TCRVPair> Pairs;
+};
+
+struct TCRVDataType
+{
+    QString DataType;
+    QString PhysName;
+};
+
+class TCRVAttribute : public TCRVDatabaseObject
+{
+public:
+    TCRVEntity* Entity = nullptr;
+    TCRVDataType DataTypeValue;
+    TCRVDomain* Domain = nullptr;
+    bool NotNull = false;
+    bool IsPrimaryKey() const;
+    bool IsForeignKey() const;
+    bool IsKeyAttribute() const;
+    bool IsNotNull() const { return NotNull; }
+    TCRVDomain* GetDomain() const { return Domain; }
+    const TCRVDataType& GetDataType() const { return DataTypeValue; }
+};
+
+class TCRVIndex : public TCRVDatabaseObject
+{
+public:
+    // 0 none, 1 primary key, 2 foreign key, 3 alternate key.
+    int KeyKind = 0;
+    QList<TCRVAttribute*> ColumnAttributes;
+    void GetColumnAttributes(QList<TCRVAttribute*>& List) const { List.append(ColumnAttributes); }
+};
+
+class TCRVEntity : public TCRVDatabaseObject
+{
+public:
+    TCRVDataDictionary* Dictionary = nullptr;
+    QList<TCRVAttribute*> Attributes;
+    QList<TCRVIndex*> Indexes;
+    QList<int> PrimaryKeyIDs;
+};
+
+void GetPrimaryKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
+void GetForeignKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
+void GetAlternateKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
+
+// The model root as far as the diagrams use it: the top-level objects in list order.
+class TCRVDataDictionary
+{
+public:
+    QList<TCRVNamedObject*> Items;
+    TCRVNamedObject* FindByID(int ID) const;
+    TCRVNamedObject* FindByLoadedID(int ID) const;
+    void GetRelationshipsWithChild(int ID, QList<TCRVRelationship*>& Result) const;
+    void GetRelationshipsWithParent(int ID, QList<TCRVRelationship*>& Result) const;
 };
 
 // Model objects for a select or highlight command (modes 0 parents, 1 children, 2 both,

@@ -47,8 +47,7 @@ QString ModelObjectName(const TCRVNamedObject* Object)
 
 bool IsModelConnection(const TCRVNamedObject* Object)
 {
-    Q_UNUSED(Object);
-    return false;
+    return dynamic_cast<const TCRVConnection*>(Object) != nullptr;
 }
 
 void AddSortedUnique(QStringList& List, const QString& Item)
@@ -351,9 +350,7 @@ void TDGControl::WriteXMLTags(QString& Text)
     Text += MakeXMLElement(QStringLiteral("AS"), BoolToZeroOne(m_AutoSize));
 }
 
-namespace {
-
-QString ElementText(const QString& Tag, const QString& Text, const QString& Default)
+QString ElementContent(const QString& Tag, const QString& Text, const QString& Default)
 {
     int position = 0;
     QString value;
@@ -361,20 +358,18 @@ QString ElementText(const QString& Tag, const QString& Text, const QString& Defa
     return value;
 }
 
-} // namespace
-
 void TDGControl::ReadXMLTags(const QString& Text)
 {
     const QString hundred = QStringLiteral("100");
-    Width = StrToIntStrict(ElementText(QStringLiteral("W"), Text, hundred));
-    Height = StrToIntStrict(ElementText(QStringLiteral("H"), Text, hundred));
-    Left = StrToIntStrict(ElementText(QStringLiteral("L"), Text, hundred));
-    Top = StrToIntStrict(ElementText(QStringLiteral("T"), Text, hundred));
-    BrushFromText(ElementText(QStringLiteral("BRUSH"), Text, QString()), m_Brush);
-    PenFromText(ElementText(QStringLiteral("PEN"), Text, QString()), Pen());
-    FontFromText(ElementText(QStringLiteral("FONT"), Text, QString()), Font());
-    SetTransparent(ZeroOneToBool(ElementText(QStringLiteral("TR"), Text, QStringLiteral("0"))));
-    SetAutoSize(ZeroOneToBool(ElementText(QStringLiteral("AS"), Text, QStringLiteral("0"))));
+    Width = StrToIntStrict(ElementContent(QStringLiteral("W"), Text, hundred));
+    Height = StrToIntStrict(ElementContent(QStringLiteral("H"), Text, hundred));
+    Left = StrToIntStrict(ElementContent(QStringLiteral("L"), Text, hundred));
+    Top = StrToIntStrict(ElementContent(QStringLiteral("T"), Text, hundred));
+    BrushFromText(ElementContent(QStringLiteral("BRUSH"), Text, QString()), m_Brush);
+    PenFromText(ElementContent(QStringLiteral("PEN"), Text, QString()), Pen());
+    FontFromText(ElementContent(QStringLiteral("FONT"), Text, QString()), Font());
+    SetTransparent(ZeroOneToBool(ElementContent(QStringLiteral("TR"), Text, QStringLiteral("0"))));
+    SetAutoSize(ZeroOneToBool(ElementContent(QStringLiteral("AS"), Text, QStringLiteral("0"))));
     if (Left + Width > Diagram->DiagramWidth())
         Left = Diagram->DiagramWidth() - Width;
     if (Left < 0)
@@ -1333,15 +1328,15 @@ void TDGConnector::WriteXMLTags(QString& Text)
 void TDGConnector::ReadXMLTags(const QString& Text)
 {
     Active = false;
-    PenFromText(ElementText(QStringLiteral("PEN"), Text, QString()), Pen());
-    m_Hidden = ZeroOneToBool(ElementText(QStringLiteral("HIDDEN"), Text, QStringLiteral("0")));
-    FontFromText(ElementText(QStringLiteral("FONT"), Text, QString()), Font());
+    PenFromText(ElementContent(QStringLiteral("PEN"), Text, QString()), Pen());
+    m_Hidden = ZeroOneToBool(ElementContent(QStringLiteral("HIDDEN"), Text, QStringLiteral("0")));
+    FontFromText(ElementContent(QStringLiteral("FONT"), Text, QString()), Font());
     const QString half = QStringLiteral("5000");
-    FromRelX = StrToIntOrZero(ElementText(QStringLiteral("FROMRELATIVEX"), Text, half));
-    FromRelY = StrToIntOrZero(ElementText(QStringLiteral("FROMRELATIVEY"), Text, half));
-    ToRelX = StrToIntOrZero(ElementText(QStringLiteral("TORELATIVEX"), Text, half));
-    ToRelY = StrToIntOrZero(ElementText(QStringLiteral("TORELATIVEY"), Text, half));
-    const QString routing = ElementText(QStringLiteral("ROUTING"), Text, QStringLiteral("DRTAUTOROUTING"));
+    FromRelX = StrToIntOrZero(ElementContent(QStringLiteral("FROMRELATIVEX"), Text, half));
+    FromRelY = StrToIntOrZero(ElementContent(QStringLiteral("FROMRELATIVEY"), Text, half));
+    ToRelX = StrToIntOrZero(ElementContent(QStringLiteral("TORELATIVEX"), Text, half));
+    ToRelY = StrToIntOrZero(ElementContent(QStringLiteral("TORELATIVEY"), Text, half));
+    const QString routing = ElementContent(QStringLiteral("ROUTING"), Text, QStringLiteral("DRTAUTOROUTING"));
     if (SameText(routing, QStringLiteral("DRTLEFTRIGHT")))
         m_Routing = 1;
     else if (SameText(routing, QStringLiteral("DRTTOPBOTTOM")))
@@ -1349,7 +1344,7 @@ void TDGConnector::ReadXMLTags(const QString& Text)
     else
         m_Routing = 0;
     Points.clear();
-    const QString points = ElementText(QStringLiteral("POINTS"), Text, QString());
+    const QString points = ElementContent(QStringLiteral("POINTS"), Text, QString());
     int position = 0;
     for (;;) {
         const int before = position;
@@ -1358,8 +1353,8 @@ void TDGConnector::ReadXMLTags(const QString& Text)
         if (position == before)
             break;
         TDGPoint p;
-        p.X = StrToIntStrict(ElementText(QStringLiteral("X"), point, QStringLiteral("1")));
-        p.Y = StrToIntStrict(ElementText(QStringLiteral("Y"), point, QStringLiteral("1")));
+        p.X = StrToIntStrict(ElementContent(QStringLiteral("X"), point, QStringLiteral("1")));
+        p.Y = StrToIntStrict(ElementContent(QStringLiteral("Y"), point, QStringLiteral("1")));
         Points.push_back(p);
     }
     Active = true;

@@ -71,6 +71,9 @@ QFont DGQFont(const TFont& Font);
 // A copy of the font with its size scaled by Zoom percent.
 TFont ScaledFont(const TFont& Font, int Zoom);
 
+// The raw content of the first element of Tag in Text; Default when there is none.
+QString ElementContent(const QString& Tag, const QString& Text, const QString& Default);
+
 // ---- Adapters to the model object a diagram object shows
 int ModelObjectID(const TCRVNamedObject* Object);
 QString ModelObjectName(const TCRVNamedObject* Object);
@@ -137,6 +140,21 @@ private:
     int m_IndexedID = 0;
     bool m_Indexed = false;
     friend class TDGCanvas;
+};
+
+// Clears an object's Active flag for its lifetime and puts the old value back, also when a
+// reader throws.
+class TDGInactiveScope
+{
+public:
+    explicit TDGInactiveScope(TDGObject* Object) : m_Object(Object), m_Was(Object->Active) { Object->Active = false; }
+    ~TDGInactiveScope() { m_Object->Active = m_Was; }
+    TDGInactiveScope(const TDGInactiveScope&) = delete;
+    TDGInactiveScope& operator=(const TDGInactiveScope&) = delete;
+
+private:
+    TDGObject* m_Object;
+    bool m_Was;
 };
 
 int ObjectLeft(const TDGObject* Obj);
@@ -210,6 +228,16 @@ public:
     TBrush PaintBrush() const;
 
 protected:
+    // Stores a different value and repaints; true when it changed.
+    template <class T> bool SetAndInvalidate(T& Field, T Value)
+    {
+        if (Field == Value)
+            return false;
+        Field = Value;
+        Invalidate();
+        return true;
+    }
+
     int m_CornerRadius = 0;
     bool m_AutoSize = false;
 

@@ -118,3 +118,80 @@ inline QRgb Pixel(const QImage& Image, int X, int Y)
 }
 
 } // namespace DiagramTest
+
+namespace DiagramTest {
+
+// A small model of stand-in objects, owned here, listed in a data dictionary.
+class ModelFixture
+{
+public:
+    TCRVDataDictionary Dictionary;
+
+    template <class T> T* Add(const QString& Name)
+    {
+        auto object = std::make_unique<T>();
+        T* raw = object.get();
+        raw->ID = m_NextID++;
+        raw->LoadedID = raw->ID;
+        raw->Name = Name;
+        Dictionary.Items.append(raw);
+        m_Objects.push_back(std::move(object));
+        return raw;
+    }
+    TCRVEntity* Entity(const QString& Name)
+    {
+        TCRVEntity* e = Add<TCRVEntity>(Name);
+        e->Dictionary = &Dictionary;
+        return e;
+    }
+    TCRVAttribute* Attribute(TCRVEntity* E, const QString& Name, bool PrimaryKey = false, const QString& Type = "INTEGER")
+    {
+        auto a = std::make_unique<TCRVAttribute>();
+        a->ID = int(E->Attributes.size()) + 1;
+        a->Name = Name;
+        a->Entity = E;
+        a->DataTypeValue.DataType = Type;
+        a->DataTypeValue.PhysName = Type.toLower();
+        if (PrimaryKey)
+            E->PrimaryKeyIDs.append(a->ID);
+        E->Attributes.append(a.get());
+        m_Objects.push_back(std::move(a));
+        return E->Attributes.back();
+    }
+    TCRVIndex* Index(TCRVEntity* E, const QString& Name, QList<TCRVAttribute*> Columns, int KeyKind = 0)
+    {
+        auto i = std::make_unique<TCRVIndex>();
+        i->ID = int(E->Indexes.size()) + 1;
+        i->Name = Name;
+        i->ColumnAttributes = Columns;
+        i->KeyKind = KeyKind;
+        E->Indexes.append(i.get());
+        m_Objects.push_back(std::move(i));
+        return E->Indexes.back();
+    }
+    TCRVRelationship* Relationship(TCRVNamedObject* Parent, TCRVNamedObject* Child, quint8 Type = 0,
+                                   quint8 Cardinality = 0, const QString& Name = "R")
+    {
+        TCRVRelationship* r = Add<TCRVRelationship>(Name);
+        r->ParentObjectID = Parent->ID;
+        r->ChildObjectID = Child->ID;
+        r->RelationshipType = Type;
+        r->Cardinality = Cardinality;
+        return r;
+    }
+    // Removes an object from the dictionary (it stays alive for the fixture's lifetime).
+    void Remove(TCRVNamedObject* Object) { Dictionary.Items.removeOne(Object); }
+
+private:
+    std::vector<std::unique_ptr<TCRVNamedObject>> m_Objects;
+    int m_NextID = 1;
+};
+
+} // namespace DiagramTest
+
+#include <ostream>
+
+inline void PrintTo(const QString& Text, std::ostream* Stream)
+{
+    *Stream << '"' << Text.toStdString() << '"';
+}
