@@ -1,0 +1,72 @@
+#include "model/zDefinitionFiles.h"
+
+#include "foundation/zCodePage.h"
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString g_DefinitionsFolder;
+
+QString WithSlash(const QString& Folder)
+{
+    return AddTrailingBackslash(LocalPath(Folder));
+}
+
+} // namespace
+
+QString GetDefinitionsFolder()
+{
+    if (!g_DefinitionsFolder.isEmpty())
+        return g_DefinitionsFolder;
+    return GetApplicationFolder() + QStringLiteral("definitions/");
+}
+
+void SetDefinitionsFolder(const QString& Folder)
+{
+    g_DefinitionsFolder = Folder.isEmpty() ? QString() : WithSlash(Folder);
+}
+
+QString FindFileNoCase(const QString& Folder, const QString& FileName)
+{
+    const QString folder = WithSlash(Folder);
+    const QString exact = folder + FileName;
+    if (FileName.isEmpty() || QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries)
+        if (entry.compare(FileName, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    return exact;
+}
+
+QString DefinitionsFilePath(const QString& FileName)
+{
+    return FindFileNoCase(GetDefinitionsFolder(), FileName);
+}
+
+bool IsPlainFileName(const QString& Name)
+{
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String(".."))
+        return false;
+    for (const QChar c : Name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') &&
+            c != QLatin1Char('.') && c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+QStringList ReadTextFileLines(const QString& FileName)
+{
+    return TextToStringList(DecodeFileText(LoadBytesFromFile(FileName)));
+}
+
+void WriteTextFileLines(const QString& FileName, const QStringList& Lines)
+{
+    SaveBytesToFile(FileName, EncodeFileText(StringListText(Lines)));
+}

@@ -1,0 +1,244 @@
+#include "model/zIniFile.h"
+
+#include "foundation/zCodePage.h"
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray Utf8Bom("\xEF\xBB\xBF");
+
+QString ValueKey(const QString& FoldedSection, const QString& FoldedKey)
+{
+    return FoldedSection + QLatin1Char('\n') + FoldedKey;
+}
+
+QString OneLine(const QString& Value)
+{
+    if (!Value.contains(QLatin1Char('\r')) && !Value.contains(QLatin1Char('\n')))
+        return Value;
+    QString v = Value;
+    v.replace("\r\n"_L1, "#13#10"_L1);
+    v.replace(QLatin1Char('\r'), "#13#10"_L1);
+    v.replace(QLatin1Char('\n'), "#13#10"_L1);
+    return v;
+}
+
+QString LeadingBlanks(const QString& Text)
+{
+    qsizetype i = 0;
+    while (i < Text.size() && Text[i] <= QLatin1Char(' '))
+        ++i;
+    return Text.left(i);
+}
+
+} // namespace
+
+TCRVIniFile::TCRVIniFile(const QString& FileName)
+{
+    LoadFromFile(FileName);
+}
+
+QString TCRVIniFile::Fold(const QString& Name)
+{
+    return Name.toCaseFolded();
+}
+
+void TCRVIniFile::LoadFromText(const QString& Text)
+{
+    m_Lines.clear();
+    m_Sections.clear();
+    m_SectionIndex.clear();
+    m_Values.clear();
+
+    qsizetype start = 0;
+    const qsizetype n = Text.size();
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && Text[i] != QLatin1Char('\r') && Text[i] != QLatin1Char('\n'))
+            ++i;
+        Line line;
+        line.Text = Text.mid(start, i - start);
+        if (i < n) {
+            const qsizetype eolLength =
+                (Text[i] == QLatin1Char('\r') && i + 1 < n && Text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+            line.Eol = Text.mid(i, eolLength);
+            i += eolLength;
+        }
+        m_Lines.push_back(std::move(line));
+        start = i;
+    }
+
+    int current = -1; // index into m_Sections, -1 before the first section or in a repeated one
+    for (int i = 0; i < int(m_Lines.size()); ++i) {
+        const QString t = TrimControl(m_Lines[size_t(i)].Text);
+        if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+            continue;
+        if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            const QString name = TrimControl(t.mid(1, t.size() - 2));
+            const QString folded = Fold(name);
+            if (m_SectionIndex.contains(folded)) {
+                current = -1;
+            } else {
+                Section s;
+                s.Header = i;
+                s.LastEntry = i;
+                s.Name = name;
+                current = int(m_Sections.size());
+                m_Sections.push_back(std::move(s));
+                m_SectionIndex.insert(folded, current);
+            }
+            continue;
+        }
+        if (current < 0)
+            continue;
+        Section& s = m_Sections[size_t(current)];
+        s.LastEntry = i;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = Fold(TrimControl(t.left(eq)));
+        if (s.Keys.contains(key))
+            continue;
+        s.Keys.insert(key, i);
+        m_Values.insert(ValueKey(Fold(s.Name), key), TrimControl(t.mid(eq + 1)));
+    }
+}
+
+void TCRVIniFile::LoadFromFile(const QString& FileName)
+{
+    const QByteArray bytes = QFileInfo::exists(FileName) ? LoadBytesFromFile(FileName) : QByteArray();
+    m_Bom = bytes.startsWith(Utf8Bom);
+    LoadFromText(DecodeFileText(bytes));
+}
+
+const TCRVIniFile::Section* TCRVIniFile::FindSection(const QString& SectionName) const
+{
+    const auto it = m_SectionIndex.constFind(Fold(SectionName));
+    return it == m_SectionIndex.constEnd() ? nullptr : &m_Sections[size_t(*it)];
+}
+
+bool TCRVIniFile::SectionExists(const QString& SectionName) const
+{
+    return FindSection(SectionName) != nullptr;
+}
+
+bool TCRVIniFile::ReadValue(const QString& SectionName, const QString& Key, QString& Value) const
+{
+    const auto it = m_Values.constFind(ValueKey(Fold(SectionName), Fold(Key)));
+    if (it == m_Values.constEnd())
+        return false;
+    Value = *it;
+    return true;
+}
+
+QString TCRVIniFile::ReadString(const QString& SectionName, const QString& Key, const QString& Default) const
+{
+    QString value;
+    return ReadValue(SectionName, Key, value) ? value : Default;
+}
+
+int TCRVIniFile::ReadInteger(const QString& SectionName, const QString& Key, int Default) const
+{
+    QString text;
+    int value = 0;
+    if (ReadValue(SectionName, Key, text) && TryStrToIntStrict(text, value))
+        return value;
+    return Default;
+}
+
+bool TCRVIniFile::ReadBool(const QString& SectionName, const QString& Key, bool Default) const
+{
+    return ReadInteger(SectionName, Key, Default ? 1 : 0) != 0;
+}
+
+void TCRVIniFile::WriteString(const QString& SectionName, const QString& Key, const QString& Value)
+{
+    const QString value = OneLine(Value);
+    const QString foldedSection = Fold(SectionName);
+    int si;
+    const auto it = m_SectionIndex.constFind(foldedSection);
+    if (it == m_SectionIndex.constEnd()) {
+        Section s;
+        s.Name = SectionName;
+        si = int(m_Sections.size());
+        m_Sections.push_back(std::move(s));
+        m_SectionIndex.insert(foldedSection, si);
+    } else {
+        si = *it;
+    }
+    Section& s = m_Sections[size_t(si)];
+    QStringList& added = s.Header >= 0 ? m_Lines[size_t(s.LastEntry)].Added : s.Added;
+    const QString foldedKey = Fold(Key);
+    const auto k = s.Keys.constFind(foldedKey);
+    if (k == s.Keys.constEnd()) {
+        s.Keys.insert(foldedKey, -2 - int(added.size()));
+        added.append(Key + QLatin1Char('=') + value);
+    } else if (*k >= 0) {
+        Line& line = m_Lines[size_t(*k)];
+        const QString t = TrimControl(line.Text);
+        line.Text = LeadingBlanks(line.Text) + TrimControl(t.left(t.indexOf(QLatin1Char('=')))) +
+                    QLatin1Char('=') + value;
+    } else {
+        QString& text = added[-2 - *k];
+        text = text.left(text.indexOf(QLatin1Char('=')) + 1) + value;
+    }
+    m_Values.insert(ValueKey(foldedSection, foldedKey), TrimControl(value));
+}
+
+QString TCRVIniFile::DefaultEol() const
+{
+    for (const Line& line : m_Lines)
+        if (!line.Eol.isEmpty())
+            return line.Eol;
+    return QStringLiteral("\r\n");
+}
+
+QString TCRVIniFile::Text() const
+{
+    const QString eol = DefaultEol();
+    QString out;
+    bool open = false; // the last line written has no line end yet
+    QString last;      // the last line written
+    auto put = [&](const QString& Text, const QString& Eol) {
+        if (open)
+            out += eol;
+        out += Text;
+        out += Eol;
+        open = Eol.isEmpty();
+        last = Text;
+    };
+    for (const Line& line : m_Lines) {
+        put(line.Text, line.Eol);
+        for (const QString& a : line.Added)
+            put(a, eol);
+    }
+    for (const Section& s : m_Sections) {
+        if (s.Header >= 0)
+            continue;
+        if (!out.isEmpty() && !TrimControl(last).isEmpty())
+            put(QString(), eol);
+        put(QLatin1Char('[') + s.Name + QLatin1Char(']'), eol);
+        for (const QString& a : s.Added)
+            put(a, eol);
+    }
+    return out;
+}
+
+void TCRVIniFile::SaveToFile(const QString& FileName) const
+{
+    QByteArray bytes = EncodeFileText(Text());
+    if (m_Bom)
+        bytes.prepend(Utf8Bom);
+    try {
+        SaveBytesToFile(FileName, bytes);
+    } catch (const ECRVError&) {
+        throw ECRVError(QStringLiteral("Unable to write to %1").arg(FileName));
+    }
+}

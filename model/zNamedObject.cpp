@@ -1,0 +1,720 @@
+#include "model/zNamedObject.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+std::unique_ptr<TCRVNamedObject> CreateObjectOfClass(const TCRVNamedObjectClass& Class, TCRVObject* Owner)
+{
+    std::unique_ptr<TCRVNamedObject> object = Class.Create ? Class.Create(Owner) : nullptr;
+    if (!object)
+        throw ECRVError(QStringLiteral("An object of this class cannot be created by itself."));
+    return object;
+}
+
+std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObject* Owner)
+{
+    const TCRVNamedObjectClass* c = ObjectKindClasses(Kind);
+    if (!c)
+        throw ECRVError(QStringLiteral("No class is known for object kind %1.").arg(Kind));
+    return CreateObjectOfClass(*c, Owner);
+}
+
+// ---- Own elements of an object's XML
+
+TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
+{
+    // Walks the tags once, keeping the names of the open elements; an element that opens while
+    // none is open is one of the object's own.
+    QStringList open;
+    const qsizetype n = XML.size();
+    for (qsizetype lt = XML.indexOf(QLatin1Char('<')); lt >= 0 && lt < n;
+         lt = XML.indexOf(QLatin1Char('<'), lt + 1)) {
+        const qsizetype gt = XML.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0)
+            break;
+        const QString tag = AsciiUpper(XML.mid(lt + 1, gt - lt - 1));
+        if (tag.startsWith(QLatin1Char('/'))) {
+            const qsizetype at = open.lastIndexOf(tag.mid(1));
+            if (at >= 0)
+                open.resize(at);
+        } else if (!tag.isEmpty()) {
+            if (open.isEmpty() && !m_Starts.contains(tag))
+                m_Starts.insert(tag, int(lt));
+            open.append(tag);
+        }
+        lt = gt;
+    }
+}
+
+bool TCRVOwnXMLElements::Contains(const QString& Tag) const
+{
+    return m_Starts.contains(AsciiUpper(Tag));
+}
+
+QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) const
+{
+    int position = m_Starts.value(AsciiUpper(Tag), -1);
+    if (position < 0)
+        return Default;
+    QString content;
+    ExtractXMLElement(Tag, position, m_XML, content, Default);
+    return content;
+}
+
+QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
+{
+    int position = m_Starts.value(AsciiUpper(Tag), -1);
+    if (position < 0)
+        return DecodeXMLText(Default);
+    QString value;
+    ReadXMLElement(Tag, position, m_XML, value, Default);
+    return value;
+}
+
+// ---- TCRVNamedObject
+
+TCRVNamedObject::TCRVNamedObject(TCRVObject* Owner) : Owner(Owner) {}
+
+TCRVNamedObject::~TCRVNamedObject() = default;
+
+const TCRVNamedObjectClass& TCRVNamedObject::ClassType() const
+{
+    return ClassOf<TCRVNamedObject>();
+}
+
+QString TCRVNamedObject::GetNameFromTemplate() const
+{
+    return m_NameTemplate;
+}
+
+void TCRVNamedObject::StoreNameText(QString& Field, const QString& Text)
+{
+    // The untrimmed text is compared, so "A " on "A" fires the events and leaves "A".
+    if (Text == Field)
+        return;
+    Field = TrimControl(Text);
+    DoNameChange();
+    DoChange();
+}
+
+void TCRVNamedObject::SetName(const QString& Text)
+{
+    StoreNameText(m_Name, Text);
+}
+
+void TCRVNamedObject::SetNameTemplate(const QString& Text)
+{
+    StoreNameText(m_NameTemplate, Text);
+}
+
+QString TCRVNamedObject::GetName() const
+{
+    return UsesNameTemplate ? GetNameFromTemplate() : m_Name;
+}
+
+void TCRVNamedObject::SetID(qint32 Value)
+{
+    m_ID = Value;
+}
+
+void TCRVNamedObject::ReportMessage(TCRVMessageKind Kind, const QString& Text,
+                                    const TCRVMessageEvent& Handler)
+{
+    if (Handler)
+        Handler(this, Kind, this, Text);
+    else if (Kind == mkError)
+        throw ECRVError(Text);
+}
+
+namespace {
+
+bool IsExtraPropertyName(const QString& Name)
+{
+    return Name.startsWith("ep_"_L1, Qt::CaseSensitive);
+}
+
+} // namespace
+
+QString TCRVNamedObject::GetPropertyValue(const QString& PropertyName) const
+{
+    const QString& p = PropertyName;
+    if (SameText(p, "ObjectName"_L1))
+        return GetName();
+    if (SameText(p, "NameTemplate"_L1))
+        return m_NameTemplate;
+    if (SameText(p, "PosNR"_L1))
+        return QString::number(PosNr);
+    if (SameText(p, "ID"_L1))
+        return QString::number(m_ID);
+    if (SameText(p, "ToDo"_L1))
+        return ToDo;
+    if (SameText(p, "Labels"_L1))
+        return Labels.join(QLatin1Char(','));
+    if (SameText(p, "Marked"_L1))
+        return BoolToYesNo(Marked);
+    if (SameText(p, "Selected"_L1))
+        return BoolToYesNo(Selected);
+    if (IsExtraPropertyName(p))
+        return ExtraProperties.GetValue(p);
+    return QString();
+}
+
+void TCRVNamedObject::SetPropertyValue(const QString& PropertyName, const QString& Text)
+{
+    const QString& p = PropertyName;
+    if (SameText(p, "ObjectName"_L1)) {
+        SetName(Text);
+    } else if (SameText(p, "NameTemplate"_L1)) {
+        SetNameTemplate(Text);
+    } else if (SameText(p, "PosNR"_L1)) {
+        PosNr = StrToIntStrict(Text);
+    } else if (SameText(p, "ID"_L1)) {
+        SetID(StrToIntStrict(Text));
+    } else if (SameText(p, "ToDo"_L1)) {
+        ToDo = Text;
+    } else if (SameText(p, "Labels"_L1)) {
+        Labels.clear();
+        QStringList parts;
+        SplitString(Text, parts, QStringLiteral(","));
+        for (QString& part : parts)
+            Labels.append(part.remove(QLatin1Char('[')).remove(QLatin1Char(']')));
+    } else if (SameText(p, "Marked"_L1)) {
+        Marked = YesNoToBool(Text);
+    } else if (SameText(p, "Selected"_L1)) {
+        Selected = YesNoToBool(Text);
+    } else if (IsExtraPropertyName(p)) {
+        ExtraProperties.SetValue(p, Text);
+    }
+}
+
+quint8 TCRVNamedObject::GetPropertySupport(const QString& PropertyName) const
+{
+    return psApplies;
+}
+
+void TCRVNamedObject::ValidateName(const QString& PropertyName, const QString& Text) {}
+
+QString TCRVNamedObject::GetQualifiedName() const
+{
+    return GetName();
+}
+
+void TCRVNamedObject::FillDescription(QStringList& Lines) const {}
+
+void TCRVNamedObject::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    m_Name = Source.m_Name;
+    m_NameTemplate = Source.m_NameTemplate;
+    PosNr = Source.PosNr;
+    Deleting = Source.Deleting;
+    LoadedID = Source.LoadedID;
+    OnMainDiagram = Source.OnMainDiagram;
+    m_ID = Source.m_ID;
+    ToDo = Source.ToDo;
+    Marked = Source.Marked;
+    Selected = Source.Selected;
+    ExtraProperties.Assign(Source.ExtraProperties);
+    Labels = Source.Labels;
+    if (CopyControls)
+        Controls = Source.Controls;
+    else
+        Controls.clear();
+    AOID = Source.AOID;
+    NeedsParentConnection = Source.NeedsParentConnection;
+    NeedsChildConnection = Source.NeedsChildConnection;
+}
+
+bool TCRVNamedObject::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
+{
+    return true;
+}
+
+void TCRVNamedObject::DoChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCRVNamedObject::DoNameChange()
+{
+    if (OnNameChange)
+        OnNameChange(this);
+}
+
+void TCRVNamedObject::LoadFromXML(const QString& Text)
+{
+    ReadXML(Text);
+    DoChange();
+}
+
+bool TCRVNamedObject::CanDelete() const
+{
+    return true;
+}
+
+QString TCRVNamedObject::WriteXMLElement(const QString& Tag) const
+{
+    return MakeXMLBlock(Tag, WriteXML());
+}
+
+QString TCRVNamedObject::WriteXML() const
+{
+    QString xml = MakeXMLElement(QStringLiteral("NAME"), GetName());
+    if (UsesNameTemplate)
+        xml += MakeXMLElement(QStringLiteral("NAMETEMPLATE"), m_NameTemplate);
+    xml += MakeXMLElement(QStringLiteral("ID"), QString::number(m_ID));
+    if (!ToDo.isEmpty())
+        xml += MakeXMLElement(QStringLiteral("TODO"), ToDo);
+    if (AOID != -1)
+        xml += MakeXMLElement(QStringLiteral("AOID"), QString::number(AOID));
+    xml += MakeXMLElement(QStringLiteral("POSNR"), QString::number(PosNr));
+    if (!TrimControl(ExtraProperties.GetText()).isEmpty())
+        xml += ExtraProperties.GetXML(QStringLiteral("EXTRAPROPS"));
+    if (!Labels.isEmpty())
+        xml += MakeXMLElement(QStringLiteral("LABELS"), StringListText(Labels));
+    return xml;
+}
+
+bool TCRVNamedObject::ReadXML(const QString& Text)
+{
+    const TCRVOwnXMLElements own(Text);
+    SetName(own.Value(QStringLiteral("NAME"), QString()));
+    m_NameTemplate = own.Value(QStringLiteral("NAMETEMPLATE"), QString());
+    int id = 1;
+    if (!TryStrToIntStrict(own.Raw(QStringLiteral("ID"), QStringLiteral("1")), id))
+        id = 1;
+    LoadedID = id;
+    SetID(id);
+    ToDo = own.Value(QStringLiteral("TODO"), QString());
+    int aoid = -1;
+    if (!TryStrToIntStrict(own.Raw(QStringLiteral("AOID"), QStringLiteral("-1")), aoid))
+        aoid = -1;
+    AOID = aoid;
+    PosNr = StrToIntStrict(own.Value(QStringLiteral("POSNR"), QStringLiteral("0")));
+    ExtraProperties.ReadFromXML(own.Raw(QStringLiteral("EXTRAPROPS"), QString()));
+    Labels = TextToStringList(own.Value(QStringLiteral("LABELS"), QString()));
+    return true;
+}
+
+bool TCRVNamedObject::GetConnectionEnds(qint32& ParentObjectID, qint32& ChildObjectID) const
+{
+    return false;
+}
+
+int CompareObjectsByName(const TCRVNamedObject* A, const TCRVNamedObject* B)
+{
+    return AsciiUpper(A->GetName()).compare(AsciiUpper(B->GetName()), Qt::CaseSensitive);
+}
+
+bool ContainsAnyChar(const QString& Text, const QString& Chars)
+{
+    for (const QChar c : Chars)
+        if (Text.contains(c))
+            return true;
+    return false;
+}
+
+// ---- TCRVNamedObjectsList
+
+TCRVNamedObjectsList::TCRVNamedObjectsList(bool OwnsObjects) : m_OwnsObjects(OwnsObjects) {}
+
+TCRVNamedObjectsList::~TCRVNamedObjectsList()
+{
+    ClearAndFree();
+}
+
+int TCRVNamedObjectsList::IndexOf(const TCRVNamedObject* Item) const
+{
+    return int(m_Items.indexOf(const_cast<TCRVNamedObject*>(Item)));
+}
+
+void TCRVNamedObjectsList::Insert(int Index, std::unique_ptr<TCRVNamedObject> Item)
+{
+    if (!Item)
+        return;
+    if (!m_OwnsObjects)
+        throw ECRVError(QStringLiteral("A list of references cannot own an object."));
+    m_Items.insert(qBound(0, Index, Count()), Item.release());
+}
+
+void TCRVNamedObjectsList::AddReference(TCRVNamedObject* Item)
+{
+    if (m_OwnsObjects)
+        throw ECRVError(QStringLiteral("An owning list takes its objects with their ownership."));
+    if (Item)
+        m_Items.append(Item);
+}
+
+std::unique_ptr<TCRVNamedObject> TCRVNamedObjectsList::Extract(TCRVNamedObject* Item)
+{
+    const qsizetype i = m_Items.indexOf(Item);
+    if (i < 0)
+        return nullptr;
+    m_Items.removeAt(i);
+    return m_OwnsObjects ? std::unique_ptr<TCRVNamedObject>(Item) : nullptr;
+}
+
+void TCRVNamedObjectsList::Delete(int Index)
+{
+    TCRVNamedObject* item = m_Items.takeAt(Index);
+    if (m_OwnsObjects)
+        delete item;
+}
+
+void TCRVNamedObjectsList::Exchange(int A, int B)
+{
+    m_Items.swapItemsAt(A, B);
+}
+
+void TCRVNamedObjectsList::Move(int From, int To)
+{
+    m_Items.move(From, To);
+}
+
+void TCRVNamedObjectsList::ClearAndFree()
+{
+    while (!m_Items.isEmpty()) {
+        TCRVNamedObject* item = m_Items.takeLast();
+        if (m_OwnsObjects)
+            delete item;
+    }
+}
+
+TCRVNamedObject* TCRVNamedObjectsList::FindByName(const QString& Text) const
+{
+    for (TCRVNamedObject* item : m_Items)
+        if (SameText(item->GetName(), Text))
+            return item;
+    return nullptr;
+}
+
+int TCRVNamedObjectsList::IndexOfName(const QString& Text) const
+{
+    return IndexOf(FindByName(Text));
+}
+
+bool TCRVNamedObjectsList::NameExists(const QString& Text) const
+{
+    return FindByName(Text) != nullptr;
+}
+
+TCRVNamedObject* TCRVNamedObjectsList::FindByClassAndName(const TCRVNamedObjectClass& Class,
+                                                          const QString& Text) const
+{
+    for (TCRVNamedObject* item : m_Items)
+        if (Class.IsInstance(item) && SameText(item->GetName(), Text))
+            return item;
+    return nullptr;
+}
+
+TCRVNamedObject* TCRVNamedObjectsList::FindByID(qint32 Value) const
+{
+    // Lists are usually sorted by identifier; an unsorted one still finds every object.
+    int low = 0;
+    int high = Count() - 1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        const qint32 id = m_Items[middle]->ID();
+        if (id == Value)
+            return m_Items[middle];
+        if (id < Value)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    for (TCRVNamedObject* item : m_Items)
+        if (item->ID() == Value)
+            return item;
+    return nullptr;
+}
+
+bool TCRVNamedObjectsList::ContainsID(qint32 Value) const
+{
+    return FindByID(Value) != nullptr;
+}
+
+TCRVNamedObject* TCRVNamedObjectsList::FindByLoadedID(qint32 Value) const
+{
+    TCRVNamedObject* byID = FindByID(Value);
+    if (byID && byID->ID() == byID->LoadedID)
+        return byID;
+    for (TCRVNamedObject* item : m_Items)
+        if (item->LoadedID == Value)
+            return item;
+    return nullptr;
+}
+
+void TCRVNamedObjectsList::ClearLoadedIDs()
+{
+    for (TCRVNamedObject* item : m_Items)
+        item->LoadedID = -1;
+}
+
+qint32 TCRVNamedObjectsList::NewID()
+{
+    return ++LastID;
+}
+
+void TCRVNamedObjectsList::RecalcLastID()
+{
+    LastID = 1;
+    for (TCRVNamedObject* item : m_Items)
+        LastID = qMax(LastID, item->ID());
+}
+
+void TCRVNamedObjectsList::CheckLastID()
+{
+    for (TCRVNamedObject* item : m_Items)
+        if (item->ID() > LastID) {
+            RecalcLastID();
+            return;
+        }
+}
+
+bool TCRVNamedObjectsList::IsNameUnique(const QString& Text, const TCRVNamedObject* Ignore) const
+{
+    for (TCRVNamedObject* item : m_Items)
+        if (item != Ignore && SameText(item->GetName(), Text))
+            return false;
+    return true;
+}
+
+bool TCRVNamedObjectsList::IsIDUnique(qint32 Value, const TCRVNamedObject* Ignore) const
+{
+    for (TCRVNamedObject* item : m_Items)
+        if (item != Ignore && item->ID() == Value)
+            return false;
+    return true;
+}
+
+QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNumber,
+                                             const TCRVNamedObject* Ignore) const
+{
+    int counter = AlwaysNumber ? 1 : 0;
+    QString text = AlwaysNumber ? Base + QLatin1Char('1') : Base;
+    while (!IsNameUnique(text, Ignore)) {
+        ++counter;
+        text = Base + QString::number(counter);
+    }
+    return text;
+}
+
+QString TCRVNamedObjectsList::MakeUniqueNameMaxLength(const QString& Base, int MaxLength,
+                                                      const TCRVNamedObject* Ignore, bool AlwaysNumber) const
+{
+    QString text = MakeUniqueName(Base, AlwaysNumber, Ignore);
+    if (MaxLength <= 0)
+        return text;
+    // The base is cut one more character per round, down to one character: a limit shorter
+    // than the number the counter needs would otherwise never be met.
+    for (int k = 1; text.size() > MaxLength && k < Base.size(); ++k)
+        text = MakeUniqueName(Base.left(Base.size() - k), AlwaysNumber, Ignore);
+    return text;
+}
+
+void TCRVNamedObjectsList::AddNamesTo(QStringList& Strings) const
+{
+    for (TCRVNamedObject* item : m_Items)
+        Strings.append(item->GetName());
+}
+
+void TCRVNamedObjectsList::CollectOfClass(const TCRVNamedObjectClass& Class,
+                                          QList<TCRVNamedObject*>& Target) const
+{
+    for (TCRVNamedObject* item : m_Items)
+        if (Class.IsInstance(item))
+            Target.append(item);
+}
+
+int TCRVNamedObjectsList::CountOfClass(const TCRVNamedObjectClass& Class) const
+{
+    return int(std::count_if(m_Items.begin(), m_Items.end(),
+                             [&](TCRVNamedObject* Item) { return Class.IsInstance(Item); }));
+}
+
+TCRVNamedObject* TCRVNamedObjectsList::FindFirstOfClass(const TCRVNamedObjectClass& Class) const
+{
+    return FindNextOfClass(0, Class);
+}
+
+TCRVNamedObject* TCRVNamedObjectsList::FindNextOfClass(int Start, const TCRVNamedObjectClass& Class) const
+{
+    for (int i = qMax(0, Start); i < Count(); ++i)
+        if (Class.IsInstance(m_Items[i]))
+            return m_Items[i];
+    return nullptr;
+}
+
+void TCRVNamedObjectsList::SetAllMarked(bool Value)
+{
+    for (TCRVNamedObject* item : m_Items)
+        item->Marked = Value;
+}
+
+void TCRVNamedObjectsList::SelectAll()
+{
+    for (TCRVNamedObject* item : m_Items)
+        item->Selected = true;
+}
+
+void TCRVNamedObjectsList::DeselectAll()
+{
+    for (TCRVNamedObject* item : m_Items)
+        item->Selected = false;
+}
+
+void TCRVNamedObjectsList::CollectSelected(QList<TCRVNamedObject*>& Target) const
+{
+    for (TCRVNamedObject* item : m_Items)
+        if (item->Selected)
+            Target.append(item);
+}
+
+int TCRVNamedObjectsList::SelectedCount() const
+{
+    return int(
+        std::count_if(m_Items.begin(), m_Items.end(), [](TCRVNamedObject* Item) { return Item->Selected; }));
+}
+
+void TCRVNamedObjectsList::SortByName()
+{
+    std::sort(m_Items.begin(), m_Items.end(),
+              [](TCRVNamedObject* A, TCRVNamedObject* B) { return CompareObjectsByName(A, B) < 0; });
+}
+
+void TCRVNamedObjectsList::SortByNameSelection()
+{
+    for (int i = 0; i < Count(); ++i) {
+        int candidate = i;
+        for (int j = i + 1; j < Count(); ++j)
+            if (CompareObjectsByName(m_Items[j], m_Items[candidate]) <= 0)
+                candidate = j;
+        m_Items.swapItemsAt(i, candidate);
+    }
+}
+
+namespace {
+
+template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& Items, TKey Key)
+{
+    for (qsizetype i = 0; i < Items.size(); ++i) {
+        qsizetype candidate = i;
+        for (qsizetype j = i + 1; j < Items.size(); ++j)
+            if (Key(Items[j]) < Key(Items[candidate]))
+                candidate = j;
+        Items.swapItemsAt(i, candidate);
+    }
+}
+
+} // namespace
+
+void TCRVNamedObjectsList::SortByID()
+{
+    SelectionSortAscending(m_Items, [](const TCRVNamedObject* Item) { return Item->ID(); });
+}
+
+void TCRVNamedObjectsList::SortByPosNr()
+{
+    SelectionSortAscending(m_Items, [](const TCRVNamedObject* Item) { return Item->PosNr; });
+}
+
+QString TCRVNamedObjectsList::WriteClassXML(const TCRVNamedObjectClass& Class, const QString& Tag) const
+{
+    QString content;
+    for (TCRVNamedObject* item : m_Items)
+        if (Class.IsInstance(item))
+            content += item->WriteXMLElement(QString());
+    return MakeXMLBlock(Tag, content);
+}
+
+void TCRVNamedObjectsList::ChangeNameCase(int Mode)
+{
+    if (Mode == ncMixedCase)
+        return;
+    for (TCRVNamedObject* item : m_Items) {
+        item->SetName(ApplyNamingCase(Mode, item->GetName()));
+        item->SetNameTemplate(ApplyNamingCase(Mode, item->NameTemplate()));
+    }
+}
+
+namespace {
+
+bool IsConnectionEnd(const TCRVNamedObject* Item, qint32 ID, bool AtParent, bool AtChild)
+{
+    qint32 parent = -1;
+    qint32 child = -1;
+    return Item->GetConnectionEnds(parent, child) && ((AtParent && parent == ID) || (AtChild && child == ID));
+}
+
+// The first object of Items, other than Except and not being deleted, that Test picks.
+template <typename TTest>
+TCRVNamedObject* FirstToDelete(const QList<TCRVNamedObject*>& Items, const TCRVNamedObject* Except,
+                               TTest Test)
+{
+    for (TCRVNamedObject* item : Items)
+        if (item != Except && !item->Deleting && Test(item))
+            return item;
+    return nullptr;
+}
+
+// Whether some connection of Items has ID at the given end.
+bool HasConnectionAt(const QList<TCRVNamedObject*>& Items, qint32 ID, bool AtParent)
+{
+    for (const TCRVNamedObject* item : Items)
+        if (IsConnectionEnd(item, ID, AtParent, !AtParent))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TCRVNamedObjectsList::DeleteObject(TCRVNamedObject* Item)
+{
+    if (!Item)
+        return;
+    Item->Deleting = true;
+    const qint32 id = Item->ID();
+
+    // Connections that end at the item. One that is being deleted already is left to the delete
+    // that runs for it, so connections that end at each other cannot recurse for ever.
+    while (TCRVNamedObject* c = FirstToDelete(
+               m_Items, Item, [&](TCRVNamedObject* X) { return IsConnectionEnd(X, id, true, true); }))
+        DeleteObject(c);
+
+    const std::unique_ptr<TCRVNamedObject> owned = Extract(Item);
+    ObjectRemoved(Item);
+
+    while (TCRVNamedObject* a =
+               FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
+        DeleteObject(a);
+    while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
+               return X->NeedsParentConnection && !HasConnectionAt(m_Items, X->ID(), true);
+           }))
+        DeleteObject(o);
+    while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
+               return X->NeedsChildConnection && !HasConnectionAt(m_Items, X->ID(), false);
+           }))
+        DeleteObject(o);
+    // An item this list owned is freed here; one it only referred to stays with its owner.
+}
+
+bool TCRVNamedObjectsList::DeleteByID(qint32 Value)
+{
+    TCRVNamedObject* item = FindByID(Value);
+    if (!item)
+        return false;
+    DeleteObject(item);
+    return true;
+}
+
+void TCRVNamedObjectsList::ObjectRemoved(TCRVNamedObject* Item)
+{
+    if (OnObjectRemoved)
+        OnObjectRemoved(Item);
+}

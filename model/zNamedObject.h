@@ -1,0 +1,248 @@
+#pragma once
+
+#include "model/zModelConsts.h"
+
+#include "foundation/zSettingsList.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+class TDGObject; // a diagram control or connector (diagram subsystem)
+class TCRVNamedObject;
+
+// The root of everything that can own model items: named objects and their lists. An owner
+// chain is walked with dynamic_cast.
+class TCRVObject
+{
+public:
+    virtual ~TCRVObject() = default;
+};
+
+using TCRVNotifyEvent = std::function<void(TCRVObject* Sender)>;
+// The one handler through which checks, repairs and loads report problems.
+using TCRVMessageEvent =
+    std::function<void(TCRVObject* Sender, TCRVMessageKind Kind, TCRVNamedObject* Item, const QString& Text)>;
+
+// Answers of GetPropertySupport.
+enum : quint8
+{
+    psApplies = 0,       // the property applies
+    psNotApplicable = 1, // the target knows it, but not for the object in its current state (read-only)
+    psNotSupported = 2   // the target does not support it (hidden)
+};
+
+// A class of the model family, as the virtual constructor and class references of the model
+// use it: how to create one and how to recognise one (or a descendant).
+struct TCRVNamedObjectClass
+{
+    std::unique_ptr<TCRVNamedObject> (*Create)(TCRVObject* Owner); // nullptr for abstract classes
+    bool (*IsInstance)(const TCRVNamedObject* Object);
+};
+
+template <class T> const TCRVNamedObjectClass& ClassOf();
+
+// A new object of Class; throws ECRVError for a class that is never created by itself.
+std::unique_ptr<TCRVNamedObject> CreateObjectOfClass(const TCRVNamedObjectClass& Class, TCRVObject* Owner);
+// A new object of the class registered for Kind (ObjectKindClasses); throws ECRVError when none is.
+std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObject* Owner);
+
+// The elements at the top level of an object's XML text. Elements inside nested blocks (an
+// entity's attributes, a relationship's key pairs, the extra properties) are not the object's
+// own and are never found here. The text is scanned once.
+class TCRVOwnXMLElements
+{
+public:
+    explicit TCRVOwnXMLElements(const QString& XML);
+    bool Contains(const QString& Tag) const;
+    // The still escaped content of the first own element of Tag; Default when there is none.
+    QString Raw(const QString& Tag, const QString& Default) const;
+    // Raw, decoded.
+    QString Value(const QString& Tag, const QString& Default) const;
+
+private:
+    QString m_XML;
+    QHash<QString, int> m_Starts; // upper-case tag -> position of its first own element
+};
+
+// The root class of every item of a model and of other named items of the program.
+class TCRVNamedObject : public TCRVObject
+{
+public:
+    explicit TCRVNamedObject(TCRVObject* Owner);
+    ~TCRVNamedObject() override;
+    TCRVNamedObject(const TCRVNamedObject&) = delete;
+    TCRVNamedObject& operator=(const TCRVNamedObject&) = delete;
+
+    // The class of this object; every class of the family overrides it with ClassOf<itself>().
+    virtual const TCRVNamedObjectClass& ClassType() const;
+
+    bool UsesNameTemplate = false;
+    TCRVObject* Owner = nullptr;
+    TCRVSettingsList ExtraProperties; // names start with "ep_"
+    QStringList Labels;
+    qint32 PosNr = 0;
+    bool Deleting = false;
+    qint32 LoadedID = 0;
+    bool OnMainDiagram = true;
+    QString ToDo;
+    bool Marked = false;
+    bool Selected = false;
+    QList<TDGObject*> Controls; // not owned; kept by the diagram subsystem
+    qint32 AOID = -1;
+    bool NeedsParentConnection = false;
+    bool NeedsChildConnection = false;
+    TCRVNotifyEvent OnNameChange;
+    TCRVNotifyEvent OnChange;
+
+    // The stored name, name template and identifier.
+    const QString& Name() const { return m_Name; }
+    const QString& NameTemplate() const { return m_NameTemplate; }
+    qint32 ID() const { return m_ID; }
+
+    virtual QString GetNameFromTemplate() const;
+    // A text that differs from the name (exactly) is stored trimmed, then both events fire.
+    virtual void SetName(const QString& Text);
+    virtual QString GetName() const;
+    virtual void SetID(qint32 Value);
+    // With no handler, an error throws ECRVError with Text; other kinds are dropped.
+    virtual void ReportMessage(TCRVMessageKind Kind, const QString& Text, const TCRVMessageEvent& Handler);
+    virtual QString GetPropertyValue(const QString& PropertyName) const;
+    // Throws ECRVError for a non-integer "PosNR" or "ID".
+    virtual void SetPropertyValue(const QString& PropertyName, const QString& Text);
+    virtual quint8 GetPropertySupport(const QString& PropertyName) const;
+    virtual void ValidateName(const QString& PropertyName, const QString& Text);
+    virtual QString GetQualifiedName() const;
+    virtual void FillDescription(QStringList& Lines) const;
+    // Copies the fields (not UsesNameTemplate, Owner or the events); fires nothing.
+    virtual void Assign(const TCRVNamedObject& Source, bool CopyControls);
+    virtual bool CheckObject(bool Flag, const TCRVMessageEvent& Handler);
+    virtual void DoChange();
+    virtual void DoNameChange();
+    virtual void LoadFromXML(const QString& Text);
+    virtual bool CanDelete() const;
+    virtual QString WriteXMLElement(const QString& Tag) const;
+    virtual QString WriteXML() const;
+    // Reads the object's own elements only; throws ECRVError for a non-integer POSNR.
+    virtual bool ReadXML(const QString& Text);
+
+    // Connections join two objects by their identifiers; they answer true with their two ends.
+    // The cascading delete of the lists asks every object.
+    virtual bool GetConnectionEnds(qint32& ParentObjectID, qint32& ChildObjectID) const;
+
+    void SetNameTemplate(const QString& Text);
+
+protected:
+    QString m_Name;
+    QString m_NameTemplate;
+    qint32 m_ID = 0;
+
+private:
+    void StoreNameText(QString& Field, const QString& Text);
+};
+
+template <class T> const TCRVNamedObjectClass& ClassOf()
+{
+    static_assert(std::is_base_of_v<TCRVNamedObject, T>);
+    static const TCRVNamedObjectClass c = {
+        [](TCRVObject* Owner) -> std::unique_ptr<TCRVNamedObject> {
+            if constexpr (std::is_abstract_v<T>)
+                return nullptr;
+            else
+                return std::make_unique<T>(Owner);
+        },
+        [](const TCRVNamedObject* Object) { return dynamic_cast<const T*>(Object) != nullptr; }};
+    return c;
+}
+
+// Case-insensitive (ASCII letters folded) comparison of the names of A and B.
+int CompareObjectsByName(const TCRVNamedObject* A, const TCRVNamedObject* B);
+bool ContainsAnyChar(const QString& Text, const QString& Chars);
+
+// The list in which model items live. A list made with OwnsObjects (the usual kind) owns its
+// items and frees them when they are deleted, cleared or when it is destroyed; a list made
+// without it only refers to items that something else owns (derived lists, collections).
+class TCRVNamedObjectsList : public TCRVObject
+{
+public:
+    explicit TCRVNamedObjectsList(bool OwnsObjects = true);
+    ~TCRVNamedObjectsList() override;
+    TCRVNamedObjectsList(const TCRVNamedObjectsList&) = delete;
+    TCRVNamedObjectsList& operator=(const TCRVNamedObjectsList&) = delete;
+
+    qint32 LastID = 1;
+    std::function<void(TCRVNamedObject* Item)> OnObjectRemoved;
+
+    bool OwnsObjects() const { return m_OwnsObjects; }
+    int Count() const { return int(m_Items.size()); }
+    TCRVNamedObject* GetItem(int Index) const { return m_Items.at(Index); }
+    const QList<TCRVNamedObject*>& Items() const { return m_Items; }
+    int IndexOf(const TCRVNamedObject* Item) const;
+
+    // Owning lists take items by unique_ptr, reference lists by pointer.
+    template <class T> T* Add(std::unique_ptr<T> Item)
+    {
+        T* raw = Item.get();
+        Insert(Count(), std::unique_ptr<TCRVNamedObject>(std::move(Item)));
+        return raw;
+    }
+    void Insert(int Index, std::unique_ptr<TCRVNamedObject> Item);
+    void AddReference(TCRVNamedObject* Item);
+    // Removes the entry of Item; the caller gets what the list owned (nothing from a reference list).
+    std::unique_ptr<TCRVNamedObject> Extract(TCRVNamedObject* Item);
+    // Removes the entry at Index, freeing an owned item.
+    void Delete(int Index);
+    void Exchange(int A, int B);
+    void Move(int From, int To);
+    // From the last entry to the first: removes it and frees what the list owns.
+    void ClearAndFree();
+    void Clear() { ClearAndFree(); }
+
+    TCRVNamedObject* FindByName(const QString& Text) const;
+    int IndexOfName(const QString& Text) const;
+    bool NameExists(const QString& Text) const;
+    TCRVNamedObject* FindByClassAndName(const TCRVNamedObjectClass& Class, const QString& Text) const;
+    TCRVNamedObject* FindByID(qint32 Value) const;
+    bool ContainsID(qint32 Value) const;
+    TCRVNamedObject* FindByLoadedID(qint32 Value) const;
+    void ClearLoadedIDs();
+    qint32 NewID();
+    void RecalcLastID();
+    void CheckLastID();
+    virtual bool IsNameUnique(const QString& Text, const TCRVNamedObject* Ignore) const;
+    bool IsIDUnique(qint32 Value, const TCRVNamedObject* Ignore) const;
+    QString MakeUniqueName(const QString& Base, bool AlwaysNumber, const TCRVNamedObject* Ignore) const;
+    QString MakeUniqueNameMaxLength(const QString& Base, int MaxLength, const TCRVNamedObject* Ignore,
+                                    bool AlwaysNumber) const;
+    void AddNamesTo(QStringList& Strings) const;
+    void CollectOfClass(const TCRVNamedObjectClass& Class, QList<TCRVNamedObject*>& Target) const;
+    int CountOfClass(const TCRVNamedObjectClass& Class) const;
+    TCRVNamedObject* FindFirstOfClass(const TCRVNamedObjectClass& Class) const;
+    TCRVNamedObject* FindNextOfClass(int Start, const TCRVNamedObjectClass& Class) const;
+    void SetAllMarked(bool Value);
+    void SelectAll();
+    void DeselectAll();
+    void CollectSelected(QList<TCRVNamedObject*>& Target) const;
+    int SelectedCount() const;
+    void SortByName();
+    void SortByNameSelection();
+    void SortByID();
+    void SortByPosNr();
+    QString WriteClassXML(const TCRVNamedObjectClass& Class, const QString& Tag) const;
+    virtual void ChangeNameCase(int Mode);
+    // Deletes Item with the connections that end at it, the objects made for it and the objects
+    // left without their connections; every removal fires ObjectRemoved before the item is freed.
+    virtual void DeleteObject(TCRVNamedObject* Item);
+    // False when the identifier is unknown.
+    bool DeleteByID(qint32 Value);
+    virtual void ObjectRemoved(TCRVNamedObject* Item);
+
+private:
+    QList<TCRVNamedObject*> m_Items;
+    bool m_OwnsObjects;
+};

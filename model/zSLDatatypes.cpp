@@ -1,0 +1,1005 @@
+#include "model/zSLDatatypes.h"
+
+#include "model/zDefinitionFiles.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+qint32 LeadingIntegerValue(const QString& Text)
+{
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    while (i < n && Text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (Text[i] == QLatin1Char('+') || Text[i] == QLatin1Char('-'))) {
+        negative = Text[i] == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < n && Text[i] >= QLatin1Char('0') && Text[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (Text[i].unicode() - '0');
+        if (value > qint64(INT_MAX) + 1)
+            return 0;
+    }
+    value = negative ? -value : value;
+    return value > INT_MAX || value < INT_MIN ? 0 : qint32(value);
+}
+
+int TypeGroupFromText(const QString& Text)
+{
+    for (int g = 0; g < DataTypeGroupCount; ++g)
+        if (Text == DataTypeGroupNames[g])
+            return g;
+    throw ECRVError(QStringLiteral("Unknown string for typegroup in data types file."));
+}
+
+// ---- The template language of physical types
+
+namespace {
+
+enum TPlaceholder
+{
+    phItems,
+    phPrecision,
+    phLength,
+    phSegmentSize,
+    phDTOptions,
+    phArrayOptions,
+    phSubType,
+    phSeed,
+    phIncrement,
+    phUnsigned,
+    phZeroFill,
+    phAllowZeroLength,
+    phExpression,
+    phCharacterSet,
+    phCollation,
+    phCount
+};
+
+// In the order of replacement: a longer placeholder comes before the shorter one it begins with.
+const QLatin1StringView PlaceholderTexts[phCount] = {"%ITEMS"_L1,      "%P"_L1,
+                                                     "%L"_L1,          "%SEGMENTSIZE"_L1,
+                                                     "%DTOPT"_L1,      "%ARRAYOPTIONS"_L1,
+                                                     "%SUBTYPE"_L1,    "%S"_L1,
+                                                     "%I"_L1,          "%UNSIGNED"_L1,
+                                                     "%ZEROFILL"_L1,   "%ALLOWZEROLENGTH"_L1,
+                                                     "%EXPRESSION"_L1, "%CHARACTERSET"_L1,
+                                                     "%COLLATION"_L1};
+
+// The placeholder that begins at Pos, or phCount.
+int PlaceholderAt(const QString& Text, qsizetype Pos, Qt::CaseSensitivity Cs)
+{
+    for (int p = 0; p < phCount; ++p)
+        if (QStringView(Text).sliced(Pos).startsWith(PlaceholderTexts[p], Cs))
+            return p;
+    return phCount;
+}
+
+bool HasValue(int Placeholder, const TDataTypeValues& V)
+{
+    switch (Placeholder) {
+    case phItems:
+        return !V.Items.isEmpty();
+    case phPrecision:
+        return V.Precision >= 1;
+    case phLength:
+        return V.Length != QLatin1String("0") && !TrimControl(V.Length).isEmpty();
+    case phSegmentSize:
+        return !V.SegmentSize.isEmpty();
+    case phDTOptions:
+        return !V.DTOptions.isEmpty();
+    case phArrayOptions:
+        return !V.ArrayOptions.isEmpty();
+    case phSubType:
+        return !V.SubType.isEmpty();
+    case phSeed:
+        return V.Seed != 0;
+    case phIncrement:
+        return V.Increment != 0;
+    case phUnsigned:
+        return V.Unsigned;
+    case phZeroFill:
+        return V.ZeroFill;
+    case phAllowZeroLength:
+        return V.AllowZeroLength;
+    case phExpression:
+        return !V.Expression.isEmpty();
+    case phCharacterSet:
+        return !V.CharacterSet.isEmpty();
+    case phCollation:
+        return !V.Collation.isEmpty();
+    default:
+        return false;
+    }
+}
+
+QString ValueOf(int Placeholder, const TDataTypeValues& V)
+{
+    switch (Placeholder) {
+    case phItems:
+        return V.Items;
+    case phPrecision:
+        return QString::number(V.Precision);
+    case phLength:
+        return V.Length;
+    case phSegmentSize:
+        return QStringLiteral("SEGMENT SIZE ") + V.SegmentSize;
+    case phDTOptions:
+        return V.DTOptions;
+    case phArrayOptions:
+        return V.ArrayOptions;
+    case phSubType:
+        return QStringLiteral("SUB_TYPE ") + V.SubType;
+    case phSeed:
+        return QString::number(V.Seed);
+    case phIncrement:
+        return QString::number(V.Increment);
+    case phUnsigned:
+        return QStringLiteral("UNSIGNED");
+    case phZeroFill:
+        return QStringLiteral("ZEROFILL");
+    case phAllowZeroLength:
+        return QStringLiteral("True");
+    case phExpression:
+        return V.Expression;
+    case phCharacterSet:
+        return QStringLiteral("CHARACTER SET ") + V.CharacterSet;
+    case phCollation:
+        return QStringLiteral("COLLATE ") + V.Collation;
+    default:
+        return QString();
+    }
+}
+
+// A part counts as filled when one of its placeholders has a value. Placeholders are told apart
+// as whole words, so "%S" inside "%SUBTYPE" is not the seed.
+bool IsFilled(const QString& Text, const TDataTypeValues& V)
+{
+    for (qsizetype i = Text.indexOf(QLatin1Char('%')); i >= 0; i = Text.indexOf(QLatin1Char('%'), i + 1)) {
+        const int p = PlaceholderAt(Text, i, Qt::CaseSensitive);
+        if (p < phCount && HasValue(p, V))
+            return true;
+    }
+    return false;
+}
+
+// Placeholders are replaced in one pass over the template, so text that a value brings in (a
+// LIKE pattern with "%S" in an expression, say) is never taken for a placeholder.
+QString FillDataTypePlaceholders(const QString& Text, const TDataTypeValues& V, bool OnlyIfFilled)
+{
+    if (OnlyIfFilled && !IsFilled(Text, V))
+        return QString();
+    QString result;
+    result.reserve(Text.size() + 16);
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        const int p = Text[i] == QLatin1Char('%') ? PlaceholderAt(Text, i, Qt::CaseInsensitive) : phCount;
+        if (p < phCount) {
+            result += ValueOf(p, V);
+            i += PlaceholderTexts[p].size();
+        } else {
+            result += Text[i];
+            ++i;
+        }
+    }
+    return result;
+}
+
+bool IsEscaped(const QString& Text, qsizetype Pos)
+{
+    return Pos > 0 && Text[Pos - 1] == QLatin1Char('~');
+}
+
+bool FindOptionalGroup(const QString& Text, qsizetype& Start, qsizetype& End, QString& Inner)
+{
+    Start = -1;
+    End = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == QLatin1Char('[') && !IsEscaped(Text, i)) {
+            if (Start < 0)
+                Start = i;
+            else
+                ++depth;
+        } else if (Text[i] == QLatin1Char(']') && !IsEscaped(Text, i) && Start >= 0) {
+            if (depth == 0)
+                End = i;
+            else
+                --depth;
+        }
+    }
+    if (Start >= 0 && End >= 0) {
+        Inner = Text.mid(Start + 1, End - Start - 1);
+        return true;
+    }
+    Inner = Text;
+    return false;
+}
+
+QString UnescapeTemplateBrackets(QString Text)
+{
+    Text.replace("~["_L1, "["_L1);
+    Text.replace("~]"_L1, "]"_L1);
+    return Text;
+}
+
+} // namespace
+
+QString FillDataTypeTemplate(const QString& Template, const TDataTypeValues& Values, bool OnlyIfFilled)
+{
+    if (Template.isEmpty())
+        return QString();
+    QString result = Template;
+    // Each part taken out uses up one bracket of the template; a value that brings in a part of
+    // its own ("[%ITEMS]" as items) could otherwise be refilled for ever.
+    qsizetype rounds = Template.count(QLatin1Char('['));
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString inner;
+    while (rounds-- > 0 && FindOptionalGroup(result, start, end, inner))
+        result = result.left(start) + FillDataTypeTemplate(inner, Values, true) + result.mid(end + 1);
+    return UnescapeTemplateBrackets(FillDataTypePlaceholders(result, Values, OnlyIfFilled));
+}
+
+// ---- TSLDatatypes
+
+const QString TSLDatatypes::HeaderLine = QStringLiteral(
+    "List Name;PhysName;PhysExtra;PhysAutoNumber;TypeGroup;DefLength;DefPrecision;Is Default Data Type;"
+    "EnableAutoNumber;IsAutoNumber;FKPhysName;MaxLength;Synonyms;DefinitionID;ViewInDomainOnly;CreateAsType");
+
+TDefRec TSLDatatypes::ParseDataTypeLine(const QString& Line)
+{
+    QStringList f;
+    SplitString(Line, f, QStringLiteral(";"));
+    const qsizetype n = f.size();
+    TDefRec r;
+    auto text = [&](int i, QString& Out) {
+        if (n > i)
+            Out = f[i];
+    };
+    auto number = [&](int i, qint32& Out) {
+        if (n > i)
+            Out = LeadingIntegerValue(f[i]);
+    };
+    auto flag = [&](int i, bool& Out) {
+        if (n > i)
+            Out = ZeroOneToBool(f[i]);
+    };
+    text(0, r.ListName);
+    text(1, r.PhysName);
+    text(2, r.PhysExtra);
+    text(3, r.PhysAutoNumber);
+    text(4, r.TypeGroup);
+    number(5, r.DefLength);
+    number(6, r.DefPrecision);
+    flag(7, r.IsDefaultDataType);
+    flag(8, r.EnableAutoNumber);
+    flag(9, r.IsAutoNumber);
+    text(10, r.FKPhysName);
+    number(11, r.MaxLength);
+    text(12, r.Synonyms);
+    number(13, r.DefinitionID);
+    flag(14, r.ViewInDomainOnly);
+    flag(15, r.CreateAsType);
+    return r;
+}
+
+QString TSLDatatypes::FormatDataTypeLine(const TDefRec& R)
+{
+    const QStringList f = {R.ListName,
+                           R.PhysName,
+                           R.PhysExtra,
+                           R.PhysAutoNumber,
+                           R.TypeGroup,
+                           QString::number(R.DefLength),
+                           QString::number(R.DefPrecision),
+                           BoolToZeroOne(R.IsDefaultDataType),
+                           BoolToZeroOne(R.EnableAutoNumber),
+                           BoolToZeroOne(R.IsAutoNumber),
+                           R.FKPhysName,
+                           QString::number(R.MaxLength),
+                           R.Synonyms,
+                           QString::number(R.DefinitionID),
+                           BoolToZeroOne(R.ViewInDomainOnly),
+                           BoolToZeroOne(R.CreateAsType)};
+    return JoinStrings(f, QStringLiteral(";"));
+}
+
+void TSLDatatypes::RebuildIndex()
+{
+    m_ListNameIndex.clear();
+    m_ListNameIndex.reserve(m_Lines.size());
+    m_AllCapabilities = TDataTypeCapabilities();
+    for (const QString& line : m_Lines) {
+        const TDefRec r = ParseDataTypeLine(line);
+        m_ListNameIndex.append(r.ListName);
+        m_AllCapabilities += CapabilitiesOf(r);
+    }
+    m_NameLookupValid = false;
+}
+
+void TSLDatatypes::LoadFromFile(const QString& FileName)
+{
+    const QStringList lines = ReadTextFileLines(FileName);
+    m_Lines.clear();
+    m_Lines.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (i == 0 && line.startsWith(QLatin1Char('L')))
+            continue; // the header
+        if (TrimControl(line).isEmpty())
+            continue;
+        m_Lines.append(line);
+    }
+    RebuildIndex();
+}
+
+void TSLDatatypes::SaveToFile(const QString& FileName) const
+{
+    QStringList out = {HeaderLine};
+    int lastGroup = -1;
+    for (const QString& line : m_Lines) {
+        const TDefRec r = ParseDataTypeLine(line);
+        const int group = TypeGroupFromText(r.TypeGroup);
+        if (group != lastGroup)
+            out.append(QString());
+        lastGroup = group;
+        out.append(FormatDataTypeLine(r));
+    }
+    WriteTextFileLines(FileName, out);
+}
+
+void TSLDatatypes::SetDefaultDataType(const QString& ListName)
+{
+    for (QString& line : m_Lines) {
+        TDefRec r = ParseDataTypeLine(line);
+        r.IsDefaultDataType = SameText(r.ListName, ListName);
+        line = FormatDataTypeLine(r);
+    }
+}
+
+void TSLDatatypes::SetListNameAt(int Index, const QString& ListName)
+{
+    if (Index < 0 || Index >= m_ListNameIndex.size())
+        throw ECRVError(QStringLiteral("List index out of bounds (%1).").arg(Index));
+    m_ListNameIndex[Index] = ListName;
+    m_NameLookupValid = false;
+}
+
+void TSLDatatypes::DeleteDataType(int Index)
+{
+    if (Index < 0 || Index >= m_Lines.size())
+        throw ECRVError(QStringLiteral("List index out of bounds (%1).").arg(Index));
+    m_Lines.removeAt(Index);
+    if (Index < m_ListNameIndex.size())
+        m_ListNameIndex.removeAt(Index);
+    m_NameLookupValid = false;
+}
+
+int TSLDatatypes::IndexOfListName(const QString& ListName) const
+{
+    if (!m_NameLookupValid) {
+        m_NameLookup.clear();
+        for (qsizetype i = 0; i < m_ListNameIndex.size(); ++i) {
+            const QString key = m_ListNameIndex[i].toCaseFolded();
+            if (!m_NameLookup.contains(key))
+                m_NameLookup.insert(key, int(i));
+        }
+        m_NameLookupValid = true;
+    }
+    return m_NameLookup.value(ListName.toCaseFolded(), -1);
+}
+
+namespace {
+
+bool HasSynonym(const TDefRec& R, const QString& Name)
+{
+    if (TrimControl(R.Synonyms).isEmpty())
+        return false;
+    QStringList parts;
+    SplitString(R.Synonyms, parts, QStringLiteral(","));
+    for (const QString& p : parts)
+        if (p.compare(Name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int TSLDatatypes::IndexOfNameOrSynonym(const QString& Name) const
+{
+    for (qsizetype i = 0; i < m_Lines.size(); ++i) {
+        const qsizetype semi = m_Lines[i].indexOf(QLatin1Char(';'));
+        const QStringView listName = semi < 0 ? QStringView() : QStringView(m_Lines[i]).left(semi);
+        if (listName.compare(Name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    for (qsizetype i = 0; i < m_Lines.size(); ++i)
+        if (HasSynonym(ParseDataTypeLine(m_Lines[i]), Name))
+            return int(i);
+    return -1;
+}
+
+int TSLDatatypes::IndexOfDefinitionID(qint32 DefinitionID) const
+{
+    for (qsizetype i = 0; i < m_Lines.size(); ++i)
+        if (ParseDataTypeLine(m_Lines[i]).DefinitionID == DefinitionID)
+            return int(i);
+    return -1;
+}
+
+QString TSLDatatypes::FindBySynonym(const QString& Name) const
+{
+    for (const QString& line : m_Lines) {
+        const TDefRec r = ParseDataTypeLine(line);
+        if (HasSynonym(r, Name))
+            return r.ListName;
+    }
+    return QString();
+}
+
+TDefRec TSLDatatypes::GetRecord(int Index) const
+{
+    if (Index < 0 || Index >= m_Lines.size())
+        throw ECRVError(QStringLiteral("List index out of bounds (%1).").arg(Index));
+    return ParseDataTypeLine(m_Lines[Index]);
+}
+
+namespace {
+
+ECRVError DataTypeNotFound(const QString& Name)
+{
+    return ECRVError(QStringLiteral("Data type with list name \"%1\" not found.").arg(Name));
+}
+
+} // namespace
+
+TDefRec TSLDatatypes::GetByListName(const QString& ListName) const
+{
+    const int i = IndexOfListName(ListName);
+    if (i < 0 || i >= m_Lines.size())
+        throw DataTypeNotFound(ListName);
+    return ParseDataTypeLine(m_Lines[i]);
+}
+
+TDefRec TSLDatatypes::GetByNameOrSynonym(const QString& Name) const
+{
+    const int i = IndexOfListName(Name);
+    if (i >= 0 && i < m_Lines.size())
+        return ParseDataTypeLine(m_Lines[i]);
+    const QString listName = FindBySynonym(Name);
+    if (!listName.isEmpty()) {
+        const int j = IndexOfListName(listName);
+        if (j >= 0 && j < m_Lines.size())
+            return ParseDataTypeLine(m_Lines[j]);
+    }
+    throw DataTypeNotFound(Name);
+}
+
+bool TSLDatatypes::GetDefaultDataType(TDefRec& Record) const
+{
+    for (const QString& line : m_Lines) {
+        const TDefRec r = ParseDataTypeLine(line);
+        if (r.IsDefaultDataType) {
+            Record = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TSLDatatypes::GetAutoNumberTypeName() const
+{
+    QString name;
+    for (const QString& line : m_Lines) {
+        const TDefRec r = ParseDataTypeLine(line);
+        if (r.IsAutoNumber)
+            name = r.ListName;
+    }
+    return name;
+}
+
+bool TSLDatatypes::IsNumeric(const QString& ListName) const
+{
+    const int i = IndexOfListName(ListName);
+    if (i < 0 || i >= m_Lines.size())
+        return false;
+    const int group = TypeGroupFromText(ParseDataTypeLine(m_Lines[i]).TypeGroup);
+    return group == dtgExactNumeric || group == dtgApproximateNumeric;
+}
+
+bool TSLDatatypes::IsCreateAsType(const QString& ListName) const
+{
+    const int i = IndexOfListName(ListName);
+    return i >= 0 && i < m_Lines.size() && ParseDataTypeLine(m_Lines[i]).CreateAsType;
+}
+
+TDataTypeCapabilities TSLDatatypes::CapabilitiesOf(const TDefRec& R)
+{
+    TDataTypeCapabilities c;
+    auto check = [&](bool Has, int Bit) {
+        if (Has)
+            c.Include(Bit);
+    };
+    check(R.PhysName.contains("%L"_L1), dcLength);
+    check(R.PhysName.contains("%P"_L1), dcPrecision);
+    check(R.PhysExtra.contains("%ZEROFILL"_L1), dcZeroFill);
+    check(R.PhysExtra.contains("%UNSIGNED"_L1), dcUnsigned);
+    check(R.PhysAutoNumber.contains("%S"_L1), dcSeed);
+    check(R.PhysAutoNumber.contains("%I"_L1), dcIncrement);
+    check(R.PhysName.contains("%ITEMS"_L1), dcItems);
+    check(R.EnableAutoNumber, dcAutoNumber);
+    check(R.PhysExtra.contains("%ALLOWZEROLENGTH"_L1), dcAllowZeroLength);
+    check(R.PhysName.contains("%EXPRESSION"_L1) || R.PhysExtra.contains("%EXPRESSION"_L1), dcExpression);
+    check(R.PhysExtra.contains("%CHARACTERSET"_L1), dcCharacterSet);
+    check(R.PhysExtra.contains("%SUBTYPE"_L1), dcSubType);
+    check(R.PhysExtra.contains("%SEGMENTSIZE"_L1), dcSegmentSize);
+    check(R.PhysExtra.contains("%DTOPT"_L1), dcDataTypeOptions);
+    check(R.PhysExtra.contains("%ARRAYOPTIONS"_L1), dcArrayOptions);
+    check(R.PhysExtra.contains("%COLLATION"_L1), dcCollation);
+    return c;
+}
+
+TDataTypeCapabilities TSLDatatypes::GetCapabilities(const QString& ListName) const
+{
+    const int i = IndexOfListName(ListName);
+    if (i < 0 || i >= m_Lines.size())
+        return TDataTypeCapabilities();
+    return CapabilitiesOf(ParseDataTypeLine(m_Lines[i]));
+}
+
+bool TSLDatatypes::HasLengthParameter(const QString& ListName) const
+{
+    const int i = IndexOfListName(ListName);
+    if (i < 0 || i >= m_Lines.size())
+        return false;
+    TDataTypeValues v;
+    v.Length = QStringLiteral("0");
+    return FillDataTypeTemplate(ParseDataTypeLine(m_Lines[i]).PhysName, v, false).contains(QLatin1Char('0'));
+}
+
+bool TSLDatatypes::HasPrecisionParameter(const QString& ListName, const QString& Length) const
+{
+    const int i = IndexOfListName(ListName);
+    if (i < 0 || i >= m_Lines.size())
+        return false;
+    const QString physName = ParseDataTypeLine(m_Lines[i]).PhysName;
+    if (!physName.contains("%P"_L1))
+        return false;
+    TDataTypeValues v;
+    v.Length = Length;
+    return FillDataTypeTemplate(physName, v, false).contains(",0"_L1);
+}
+
+void TSLDatatypes::GetAllListNames(QStringList& List) const
+{
+    for (const QString& line : m_Lines)
+        List.append(ParseDataTypeLine(line).ListName);
+}
+
+void TSLDatatypes::GetSelectableListNames(QStringList& List) const
+{
+    for (const QString& line : m_Lines) {
+        const TDefRec r = ParseDataTypeLine(line);
+        if (!r.ViewInDomainOnly)
+            List.append(r.ListName);
+    }
+}
+
+QString TSLDatatypes::GetListNamesText(bool All) const
+{
+    QStringList names;
+    if (All)
+        GetAllListNames(names);
+    else
+        GetSelectableListNames(names);
+    std::stable_sort(names.begin(), names.end(), [](const QString& A, const QString& B) {
+        return A.compare(B, Qt::CaseInsensitive) < 0;
+    });
+    QStringList unique;
+    for (const QString& name : names)
+        if (unique.isEmpty() || unique.last().compare(name, Qt::CaseInsensitive) != 0)
+            unique.append(name);
+    return JoinStrings(unique, QStringLiteral(","));
+}
+
+QString TSLDatatypes::GetDataTypeXML(int Index) const
+{
+    const TDefRec r = GetRecord(Index);
+    return MakeXMLBlock(QStringLiteral("DATATYPEDEF"),
+                        MakeXMLElement(QStringLiteral("LISTNAME"), r.ListName) +
+                            MakeXMLElement(QStringLiteral("PHYSNAME"), r.PhysName) +
+                            MakeXMLElement(QStringLiteral("TYPEGROUP"), r.TypeGroup));
+}
+
+QString TSLDatatypes::GetAllDataTypesXML() const
+{
+    QString xml;
+    for (int i = 0; i < Count(); ++i)
+        xml += GetDataTypeXML(i);
+    return xml;
+}
+
+namespace {
+
+const QList<QStringList>& DataTypeFamilies()
+{
+    static const QList<QStringList> families = {
+        {"INTEGER", "INT", "INT2", "INT4", "INT8", "TINYINT", "MEDIUMINT", "SMALLINT", "BIGINT", "LARGEINT"},
+        {"VARCHAR2", "VARCHAR", "CHAR", "NVARCHAR", "NCHAR", "TEXT", "TXT", "STRING", "CHARACTER",
+         "CHAR VARYING", "CHARACTER VARYING", "LONGTEXT", "MEMO", "NTEXT"},
+        {"BLOB", "CLOB", "NCLOB", "BINARY", "VARBINARY", "BINARY VARYING", "LONGBINARY", "IMAGE", "LONG",
+         "LONG RAW", "BYTES", "VARBYTES"},
+        {"BOOLEAN", "BOOL", "BIT", "INTEGER", "INT", "TINYINT", "CHAR"},
+        {"DATETIME", "DATE", "TIME", "TIMESTAMP", "TIME WITH TIMEZONE", "TIMESTAMP WITH TIMEZONE",
+         "DATE WITH TIMEZONE", "DATETIME WITH TIMEZONE", "SMALLDATETIME", "YEAR"},
+        {"COUNTER", "SERIAL", "AUTONUMBER", "SERIAL8", "AUTOINC", "AUTOINCREMENT", "IDENTITY", "INTEGER",
+         "INT", "INT8", "INT4", "INT2", "TINYINT"},
+        {"NUMERIC", "DECIMAL", "NUMBER", "DEC", "DOUBLE", "DOUBLE PRECISION", "FLOAT", "FLOAT4", "FLOAT8",
+         "REAL", "MONEY", "SMALLMONEY", "CURRENCY", "CURDOUBLE"}};
+    return families;
+}
+
+} // namespace
+
+bool TSLDatatypes::GetDataTypeFamily(const QString& Name, QStringList& List)
+{
+    const QString name = AsciiUpper(Name);
+    for (const QStringList& family : DataTypeFamilies())
+        if (family.contains(name, Qt::CaseInsensitive)) {
+            List.append(family);
+            return true;
+        }
+    return false;
+}
+
+void TSLDatatypes::MapSourceDataType(qint32 DefinitionID, const QString& SourceName, TDefRec& Record,
+                                     QString& Message) const
+{
+    Message.clear();
+    auto take = [&](int Index) {
+        if (Index < 0 || Index >= m_Lines.size())
+            return false;
+        Record = ParseDataTypeLine(m_Lines[Index]);
+        return true;
+    };
+    if (DefinitionID > 0 && take(IndexOfDefinitionID(DefinitionID)))
+        return;
+    if (take(IndexOfListName(SourceName)))
+        return;
+    const QString synonymOf = FindBySynonym(SourceName);
+    if (!synonymOf.isEmpty() && take(IndexOfListName(synonymOf)))
+        return;
+    QStringList family;
+    if (GetDataTypeFamily(SourceName, family))
+        for (const QString& member : family)
+            if (take(IndexOfListName(member)))
+                return;
+    TDefRec fallback;
+    if (GetDefaultDataType(fallback))
+        Record = fallback;
+    else
+        fallback.ListName.clear();
+    Message = QStringLiteral("No exact match found for source data type \"%1\". Overall default data type "
+                             "will be used:\"%2\".")
+                  .arg(SourceName, fallback.ListName);
+}
+
+QString TSLDatatypes::BuildPhysicalDataType(bool AutoNumber, const QString& ListName,
+                                            const TDataTypeValues& Values) const
+{
+    const int i = IndexOfListName(ListName);
+    if (i < 0 || i >= m_Lines.size())
+        return QString();
+    const TDefRec r = ParseDataTypeLine(m_Lines[i]);
+    // Brackets of these two values are text, not optional parts.
+    TDataTypeValues v = Values;
+    v.Expression.replace(QLatin1Char('['), "~!"_L1).replace(QLatin1Char(']'), "~*"_L1);
+    v.ArrayOptions.replace(QLatin1Char('['), "~!"_L1).replace(QLatin1Char(']'), "~*"_L1);
+    QString result = FillDataTypeTemplate(r.PhysName, v, false);
+    if (!TrimControl(r.PhysExtra).isEmpty())
+        result += FillDataTypeTemplate(r.PhysExtra, v, false);
+    if (AutoNumber && !TrimControl(r.PhysAutoNumber).isEmpty())
+        result += FillDataTypeTemplate(r.PhysAutoNumber, v, false);
+    if (!v.Expression.isEmpty() || !v.ArrayOptions.isEmpty())
+        result.replace("~!"_L1, "["_L1).replace("~*"_L1, "]"_L1);
+    return result;
+}
+
+QString TSLDatatypes::BuildAutoNumberClause(bool AutoNumber, const QString& ListName,
+                                            const TDataTypeValues& Values) const
+{
+    const int i = IndexOfListName(ListName);
+    if (!AutoNumber || i < 0 || i >= m_Lines.size())
+        return QString();
+    const TDefRec r = ParseDataTypeLine(m_Lines[i]);
+    return TrimControl(r.PhysAutoNumber).isEmpty() ? QString()
+                                                   : FillDataTypeTemplate(r.PhysAutoNumber, Values, false);
+}
+
+QString TSLDatatypes::BuildPhysicalTypeName(const QString& ListName, const TDataTypeValues& Values) const
+{
+    const int i = IndexOfListName(ListName);
+    if (i < 0 || i >= m_Lines.size())
+        return QString();
+    const TDefRec r = ParseDataTypeLine(m_Lines[i]);
+    const QString name = FillDataTypeTemplate(r.PhysName, Values, false);
+    return name == QLatin1String("AS") ? r.ListName : name;
+}
+
+// ---- Conversion rules
+
+namespace {
+
+QStringList RuleFields(const QString& Line)
+{
+    QStringList f;
+    SplitString(Line, f, QStringLiteral(";"));
+    return f;
+}
+
+QString Field(const QStringList& Fields, int Index)
+{
+    return Index < Fields.size() ? Fields[Index] : QString();
+}
+
+// The rules of one source, header and empty lines dropped; Keep may refuse further lines.
+template <typename TKeep>
+QStringList LoadRuleLines(const QString& FileName, const QString& SourceDBID, TKeep Keep)
+{
+    const QStringList lines = ReadTextFileLines(FileName);
+    const QString source = AsciiUpper(SourceDBID);
+    QStringList kept;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (i == 0 && line.startsWith("Source"_L1))
+            continue;
+        if (TrimControl(line).isEmpty())
+            continue;
+        const QStringList f = RuleFields(line);
+        if (AsciiUpper(TrimControl(Field(f, 0))) != source || !Keep(f))
+            continue;
+        kept.append(line);
+    }
+    return kept;
+}
+
+bool WholeNumber(const QString& Text, qint32& Value)
+{
+    return TryStrToIntStrict(Text, Value);
+}
+
+struct TConversionRule
+{
+    QString SourceDBID;
+    QString SourceType;
+    QString FromText;
+    qint32 From = -1;
+    qint32 To = -1;
+    QString DestinationType;
+    QString LengthConversion;
+    QString PrecisionConversion;
+};
+
+TConversionRule ParseConversionRule(const QString& Line)
+{
+    const QStringList f = RuleFields(Line);
+    TConversionRule r;
+    r.SourceDBID = TrimControl(Field(f, 0));
+    r.SourceType = TrimControl(Field(f, 1));
+    r.FromText = Field(f, 2);
+    r.From = f.size() > 2 ? LeadingIntegerValue(f[2]) : -1;
+    r.To = f.size() > 3 ? LeadingIntegerValue(f[3]) : -1;
+    r.DestinationType = TrimControl(Field(f, 4));
+    r.LengthConversion = TrimControl(Field(f, 5));
+    r.PrecisionConversion = TrimControl(Field(f, 6));
+    return r;
+}
+
+qint32 LowerBoundOrder(const QString& Bound)
+{
+    const QString b = TrimControl(Bound);
+    qint32 v = 0;
+    if (b.isEmpty())
+        return INT_MAX;
+    return WholeNumber(b, v) ? v : INT_MAX - 1;
+}
+
+QString WithoutSigns(QString Text)
+{
+    return Text.remove(QLatin1Char('+')).remove(QLatin1Char('-'));
+}
+
+bool IsRelative(const QString& Conversion)
+{
+    return Conversion.contains(QLatin1Char('+')) || Conversion.contains(QLatin1Char('-'));
+}
+
+} // namespace
+
+const QString TSLDataTypeConversionRules::HeaderLine = QStringLiteral(
+    "Source DBMS;Source data type;Source data type length range from;Source data type length range to;"
+    "Target data type;Length conversion;Precision conversion");
+
+void TSLDataTypeConversionRules::LoadRulesForSource(const QString& FileName, const QString& SourceDBID)
+{
+    m_Lines = LoadRuleLines(FileName, SourceDBID, [](const QStringList&) { return true; });
+    SortConversionRules();
+}
+
+int TSLDataTypeConversionRules::CompareConversionRules(const QString& A, const QString& B)
+{
+    const QStringList a = RuleFields(A);
+    const QStringList b = RuleFields(B);
+    const int c = Field(a, 1).compare(Field(b, 1), Qt::CaseSensitive);
+    if (c != 0)
+        return c;
+    const qint32 la = LowerBoundOrder(Field(a, 2));
+    const qint32 lb = LowerBoundOrder(Field(b, 2));
+    return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
+void TSLDataTypeConversionRules::SortConversionRules()
+{
+    // Stable, as the neighbour-swapping passes are: equal rules keep their file order.
+    std::stable_sort(m_Lines.begin(), m_Lines.end(),
+                     [](const QString& A, const QString& B) { return CompareConversionRules(A, B) < 0; });
+}
+
+int TSLDataTypeConversionRules::FindConversionRule(const QString& SourceType, int Start) const
+{
+    const QString wanted = AsciiUpper(SourceType);
+    for (qsizetype i = qMax(0, Start); i < m_Lines.size(); ++i) {
+        const QStringList f = RuleFields(m_Lines[i]);
+        if (f.size() >= 2 && AsciiUpper(TrimControl(f[1])) == wanted)
+            return int(i);
+    }
+    return -1;
+}
+
+qint32 TSLDataTypeConversionRules::ConvertPrecision(qint32 Precision, const QString& Conversion)
+{
+    if (Conversion.isEmpty())
+        return Precision;
+    qint32 v = 0;
+    if (!IsRelative(Conversion))
+        return WholeNumber(Conversion, v) ? v : Precision;
+    const QString digits = WithoutSigns(Conversion);
+    if (ContainsOnlyDigits(digits)) {
+        if (!WholeNumber(digits, v))
+            return Precision;
+        return Conversion.contains(QLatin1Char('+')) ? Precision + v : Precision - v;
+    }
+    return WholeNumber(Conversion, v) ? v : Precision;
+}
+
+QString TSLDataTypeConversionRules::ConvertLength(const QString& Length, const QString& Conversion,
+                                                  qint32 NewPrecision)
+{
+    if (Conversion.isEmpty())
+        return Length;
+    if (!IsRelative(Conversion))
+        return Conversion;
+    const QString rest = WithoutSigns(Conversion);
+    qint32 amount = 0;
+    if (IsDigitString(rest)) {
+        if (!WholeNumber(rest, amount))
+            return Conversion;
+    } else if (SameText(rest, QStringLiteral("PREC"))) {
+        amount = NewPrecision;
+    } else {
+        return Conversion;
+    }
+    qint32 length = 0;
+    // A length that is no number (MAX) has nothing to add to and stays as it is.
+    if (!WholeNumber(TrimControl(Length), length))
+        return Length;
+    return QString::number(Conversion.contains(QLatin1Char('+')) ? length + amount : length - amount);
+}
+
+bool TSLDataTypeConversionRules::ConvertDataType(const QString& SourceType, const QString& Length,
+                                                 qint32 Precision, QString& DestinationType,
+                                                 QString& DestinationLength,
+                                                 qint32& DestinationPrecision) const
+{
+    DestinationType = SourceType;
+    DestinationLength = Length;
+    DestinationPrecision = Precision;
+    const qint32 l = LeadingIntegerValue(Length);
+    for (int i = FindConversionRule(SourceType, 0); i >= 0; i = FindConversionRule(SourceType, i + 1)) {
+        const TConversionRule r = ParseConversionRule(m_Lines[i]);
+        if (r.DestinationType.isEmpty())
+            continue;
+        bool match = false;
+        if (l <= 0) {
+            match = r.FromText.compare(Length, Qt::CaseInsensitive) == 0 || r.FromText.isEmpty();
+        } else if (ContainsOnlyDigits(r.FromText)) {
+            if (r.From >= 0 && r.To >= 0)
+                match =
+                    (r.From <= l && l <= r.To) || (r.From == 0 && r.To == 0) || (r.To == 0 && l >= r.From);
+            else
+                match = r.From >= 0 && l >= r.From;
+        }
+        if (!match)
+            continue;
+        DestinationType = r.DestinationType;
+        DestinationPrecision = ConvertPrecision(Precision, r.PrecisionConversion);
+        DestinationLength = ConvertLength(Length, r.LengthConversion, DestinationPrecision);
+        return true;
+    }
+    return false;
+}
+
+void TSLFunctionConversionRules::LoadRulesForSource(const QString& FileName, const QString& SourceDBID)
+{
+    // A rule without a source function would be a prefix of every expression.
+    m_Lines = LoadRuleLines(FileName, SourceDBID, [](const QStringList& F) {
+        return F.size() < 2 || !TrimControl(F[1]).isEmpty();
+    });
+}
+
+namespace {
+
+bool IsIdentifierChar(QChar C)
+{
+    return C.isLetterOrNumber() || C == QLatin1Char('_');
+}
+
+} // namespace
+
+int TSLFunctionConversionRules::FindFunctionRule(const QString& Expression, int Start) const
+{
+    const QString expression = NormalizeTypeName(Expression);
+    int prefix = -1;
+    for (qsizetype i = qMax(0, Start); i < m_Lines.size(); ++i) {
+        const QStringList f = RuleFields(m_Lines[i]);
+        if (f.size() < 2)
+            continue;
+        const QString source = NormalizeTypeName(f[1]);
+        if (source == expression)
+            return int(i);
+        // A prefix counts only up to a word end, so a rule for DATE leaves DATEADD(...) alone.
+        if (!source.isEmpty() && expression.startsWith(source) &&
+            (!IsIdentifierChar(source.back()) || !IsIdentifierChar(expression[source.size()])))
+            prefix = int(i);
+    }
+    return prefix;
+}
+
+bool TSLFunctionConversionRules::ConvertExpression(const QString& Expression, QString& Result) const
+{
+    Result = Expression;
+    for (int i = FindFunctionRule(Expression, 0); i >= 0; i = FindFunctionRule(Expression, i + 1)) {
+        const QStringList f = RuleFields(m_Lines[i]);
+        const QString source = TrimControl(Field(f, 1));
+        QString dest = TrimControl(Field(f, 2));
+        if (!dest.isEmpty()) {
+            QString suffix;
+            if (dest.endsWith("()"_L1) || dest.endsWith("[]"_L1)) {
+                suffix = dest.right(2);
+                dest.chop(2);
+            }
+            QString rest;
+            if (Expression.left(source.size()).compare(source, Qt::CaseInsensitive) == 0)
+                rest = Expression.mid(source.size());
+            if (rest == "()"_L1 || rest == "[]"_L1)
+                rest.clear();
+            Result = dest + (rest.isEmpty() ? suffix : rest);
+            return true;
+        }
+        if (!source.isEmpty()) {
+            Result.clear();
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,218 @@
+#include "model/zTargetDatabases.h"
+
+#include "model/zDatabaseSettings.h"
+#include "model/zDefinitionFiles.h"
+#include "model/zIniFile.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zStringUtils.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString LocalRepositoryID = QStringLiteral("evalrepository");
+
+bool IsLocalRepository(const TTargetDatabaseEntry& Entry)
+{
+    return SameText(Entry.ID, LocalRepositoryID);
+}
+
+} // namespace
+
+TTargetDatabases::TTargetDatabases()
+{
+    LoadDefinitions();
+}
+
+void TTargetDatabases::LoadDefinitions()
+{
+    m_Entries.clear();
+    QStringList paths;
+    ListFilesInFolder(GetDefinitionsFolder(), QStringLiteral("*.def"), paths);
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        const QString file = QFileInfo(path).fileName();
+        const TCRVIniFile ini(path);
+        const QString general = QStringLiteral("general");
+        const QStringList parts = {
+            file.left(file.size() - 4),
+            ini.ReadString(general, QStringLiteral("dbmsname"), QStringLiteral("default target")),
+            ini.ReadString(general, QStringLiteral("targettype"), QStringLiteral("SQL")),
+            BoolToZeroOne(ini.ReadBool(QStringLiteral("reverseengineering"),
+                                       QStringLiteral("RENativeImporterAvailable"), false)),
+            BoolToZeroOne(
+                ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatemodel"), false)),
+            BoolToZeroOne(
+                ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatedatabase"), false))};
+        m_Entries.append(JoinStrings(parts, QStringLiteral(";")));
+    }
+}
+
+TTargetDatabaseEntry TTargetDatabases::ParseEntry(const QString& Line)
+{
+    QStringList parts;
+    SplitString(Line, parts, QStringLiteral(";"));
+    auto part = [&](int I) { return I < parts.size() ? parts[I] : QString(); };
+    TTargetDatabaseEntry e;
+    e.ID = part(0).left(30);
+    e.Name = part(1).left(40);
+    e.TargetType = TargetTypeFromText(part(2));
+    e.NativeImporterAvailable = ZeroOneToBool(part(3));
+    e.UpdateModelEnabled = ZeroOneToBool(part(4));
+    e.UpdateDatabaseEnabled = ZeroOneToBool(part(5));
+    return e;
+}
+
+TTargetDatabaseEntry TTargetDatabases::GetByIndex(int Index) const
+{
+    if (Index < 0 || Index >= m_Entries.size())
+        throw ECRVError(QStringLiteral("Target DBMS not found. Index out of bounds."));
+    return ParseEntry(m_Entries[Index]);
+}
+
+TTargetDatabaseEntry TTargetDatabases::GetByID(const QString& ID) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (SameText(e.ID, ID))
+            return e;
+    }
+    throw ECRVError(QStringLiteral("Unable to find target DBMS with id \"%1\".").arg(ID));
+}
+
+int TTargetDatabases::IndexOfName(const QString& Name) const
+{
+    for (qsizetype i = 0; i < m_Entries.size(); ++i)
+        if (SameText(ParseEntry(m_Entries[i]).Name, Name))
+            return int(i);
+    return -1;
+}
+
+TTargetDatabaseEntry TTargetDatabases::GetByName(const QString& Name) const
+{
+    const int i = IndexOfName(Name);
+    if (i < 0)
+        throw ECRVError(QStringLiteral("Unable to find target DBMS with name \"%1\".").arg(Name));
+    return ParseEntry(m_Entries[i]);
+}
+
+QString TTargetDatabases::NameFromID(const QString& ID) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (SameText(e.ID, ID))
+            return e.Name;
+    }
+    return QString();
+}
+
+QString TTargetDatabases::IDFromName(const QString& Name) const
+{
+    const int i = IndexOfName(Name);
+    return i < 0 ? QString() : ParseEntry(m_Entries[i]).ID;
+}
+
+QString TTargetDatabases::GetIndependentTargetID() const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (e.TargetType == ttDatabaseIndependent)
+            return e.ID;
+    }
+    return QString();
+}
+
+void TTargetDatabases::GetNames(QStringList& List, bool ExcludeIndependent) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (!ExcludeIndependent || e.TargetType != ttDatabaseIndependent)
+            List.append(e.Name);
+    }
+}
+
+void TTargetDatabases::GetAllNames(QStringList& List) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (!IsLocalRepository(e))
+            List.append(e.Name);
+    }
+}
+
+void TTargetDatabases::GetModelTargetNames(QStringList& List) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (e.TargetType != ttDatabaseIndependent && !IsLocalRepository(e))
+            List.append(e.Name);
+    }
+}
+
+void TTargetDatabases::GetUpdateModelTargetNames(QStringList& List, bool SQLOnly) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (e.UpdateModelEnabled && e.TargetType != ttDatabaseIndependent && !IsLocalRepository(e) &&
+            (SQLOnly ? e.TargetType == ttSQL : e.NativeImporterAvailable))
+            List.append(e.Name);
+    }
+}
+
+void TTargetDatabases::GetUpdateDatabaseTargetNames(QStringList& List, bool SQLOnly) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (e.UpdateDatabaseEnabled && e.TargetType != ttDatabaseIndependent && !IsLocalRepository(e) &&
+            (!SQLOnly || e.TargetType == ttSQL))
+            List.append(e.Name);
+    }
+}
+
+void TTargetDatabases::GetFamilyNames(QStringList& List) const
+{
+    List.clear();
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (e.TargetType == ttDatabaseIndependent)
+            continue;
+        const QString family = DBMSFamilyName(e.Name);
+        if (!List.contains(family, Qt::CaseInsensitive))
+            List.append(family);
+    }
+}
+
+bool TTargetDatabases::HasImporterByName(const QString& Name) const
+{
+    const TTargetDatabaseEntry e = GetByName(Name);
+    return e.TargetType == ttSQL || e.NativeImporterAvailable;
+}
+
+bool TTargetDatabases::FamilyHasImporter(const QString& Family) const
+{
+    for (const QString& line : m_Entries) {
+        const TTargetDatabaseEntry e = ParseEntry(line);
+        if (DBMSFamilyName(e.Name) == Family && HasImporterByName(e.Name))
+            return true;
+    }
+    return false;
+}
+
+QString DBMSFamilyName(const QString& Name)
+{
+    const qsizetype blank = Name.lastIndexOf(QLatin1Char(' '));
+    return blank < 0 ? Name : Name.left(blank);
+}
+
+QString GetDriverNameForDBID(const QString& DBID)
+{
+    if (DBID.isEmpty())
+        return QString();
+    TCRVDatabaseSettings settings;
+    settings.DBID = DBID;
+    settings.LoadFromDefinitionFile();
+    return settings.drivername;
+}
