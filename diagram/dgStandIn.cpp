@@ -13,15 +13,6 @@ void CollectObjectsForSelection(const QList<TCRVNamedObject*>& SelectedObjects,
         Result = AllObjects;
 }
 
-const QLatin1StringView PaperSizeNames[PaperSizeCount] = {
-    QLatin1StringView("LETTER"), QLatin1StringView("LEGAL"), QLatin1StringView("EXECUTIVE"),
-    QLatin1StringView("A3"),     QLatin1StringView("A4"),    QLatin1StringView("A5"),
-    QLatin1StringView("STATEMENT"), QLatin1StringView("10x14"), QLatin1StringView("11x17"),
-    QLatin1StringView("NOTE"),   QLatin1StringView("A2"),    QLatin1StringView("A1"),
-    QLatin1StringView("A0"),     QLatin1StringView("Custom")};
-const int PaperWidths[PaperSizeCount] = {212, 212, 184, 297, 210, 148, 127, 254, 279, 212, 420, 594, 841, 212};
-const int PaperHeights[PaperSizeCount] = {279, 356, 267, 420, 297, 210, 212, 355, 431, 279, 594, 841, 1189, 279};
-
 int PaperSizeFromText(const QString& Text)
 {
     for (int i = 0; i < PaperSizeCount; ++i)
@@ -32,7 +23,7 @@ int PaperSizeFromText(const QString& Text)
 
 bool TCRVAttribute::IsPrimaryKey() const
 {
-    return Entity && Entity->PrimaryKeyIDs.contains(ID);
+    return Entity && Entity->PrimaryKeyIDs.contains(ID());
 }
 
 bool TCRVAttribute::IsForeignKey() const
@@ -40,10 +31,10 @@ bool TCRVAttribute::IsForeignKey() const
     if (!Entity || !Entity->Dictionary)
         return false;
     QList<TCRVRelationship*> relationships;
-    Entity->Dictionary->GetRelationshipsWithChild(Entity->ID, relationships);
+    Entity->Dictionary->GetRelationshipsWithChild(Entity->ID(), relationships);
     for (const TCRVRelationship* r : relationships)
         for (const TCRVPair& pair : r->Pairs)
-            if (pair.ForeignKeyID == ID)
+            if (pair.ForeignKeyID == ID())
                 return true;
     return false;
 }
@@ -55,10 +46,10 @@ bool TCRVAttribute::IsKeyAttribute() const
     if (!Entity || !Entity->Dictionary)
         return false;
     QList<TCRVRelationship*> relationships;
-    Entity->Dictionary->GetRelationshipsWithParent(Entity->ID, relationships);
+    Entity->Dictionary->GetRelationshipsWithParent(Entity->ID(), relationships);
     for (const TCRVRelationship* r : relationships)
         for (const TCRVPair& pair : r->Pairs)
-            if (pair.KeyID == ID)
+            if (pair.KeyID == ID())
                 return true;
     return false;
 }
@@ -89,35 +80,16 @@ void GetAlternateKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List)
     IndexesOfKind(Entity, 3, List);
 }
 
-TCRVNamedObject* TCRVDataDictionary::FindByID(int ID) const
-{
-    for (TCRVNamedObject* o : Items)
-        if (o->ID == ID)
-            return o;
-    return nullptr;
-}
-
-TCRVNamedObject* TCRVDataDictionary::FindByLoadedID(int ID) const
-{
-    TCRVNamedObject* o = FindByID(ID);
-    if (o && o->ID == o->LoadedID)
-        return o;
-    for (TCRVNamedObject* item : Items)
-        if (item->LoadedID == ID)
-            return item;
-    return nullptr;
-}
-
 void TCRVDataDictionary::GetRelationshipsWithChild(int ID, QList<TCRVRelationship*>& Result) const
 {
-    for (TCRVNamedObject* o : Items)
+    for (TCRVNamedObject* o : Items())
         if (auto r = dynamic_cast<TCRVRelationship*>(o); r && r->ChildObjectID == ID)
             Result.append(r);
 }
 
 void TCRVDataDictionary::GetRelationshipsWithParent(int ID, QList<TCRVRelationship*>& Result) const
 {
-    for (TCRVNamedObject* o : Items)
+    for (TCRVNamedObject* o : Items())
         if (auto r = dynamic_cast<TCRVRelationship*>(o); r && r->ParentObjectID == ID)
             Result.append(r);
 }

@@ -1,36 +1,24 @@
 #pragma once
 
-// TEMPORARY. The model's named objects, kind and paper tables and selection helper are being
-// written on other branches. Until they are merged, these declarations carry the same names so
+// TEMPORARY. The model's database objects, shapes' model classes, data dictionary, paper-size
+// lookup and selection helper are being written on other branches. Until they are merged, these declarations carry the same names so
 // the diagram code builds and can be tested. This file goes away when they land.
 
 #include "foundation/zSettingsList.h"
+#include "model/zNamedObject.h"
 
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class TDGObject;
 class TCRVDataDictionary;
 class TCRVEntity;
-
-// The part of a named object the diagrams use.
-class TCRVNamedObject
-{
-public:
-    virtual ~TCRVNamedObject() = default;
-    int ID = 0;
-    int LoadedID = 0;
-    QString Name;
-    bool OnMainDiagram = true;
-    QList<TDGObject*> Controls;
-    virtual QString GetName() const { return Name; }
-};
 
 class TCRVDatabaseObject : public TCRVNamedObject
 {
 public:
+    TCRVDatabaseObject() : TCRVNamedObject(nullptr) {}
     QString SchemaName;
 };
 
@@ -139,12 +127,10 @@ void GetForeignKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
 void GetAlternateKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
 
 // The model root as far as the diagrams use it: the top-level objects in list order.
-class TCRVDataDictionary
+class TCRVDataDictionary : public TCRVNamedObjectsList
 {
 public:
-    QList<TCRVNamedObject*> Items;
-    TCRVNamedObject* FindByID(int ID) const;
-    TCRVNamedObject* FindByLoadedID(int ID) const;
+    TCRVDataDictionary() : TCRVNamedObjectsList(false) {}
     void GetRelationshipsWithChild(int ID, QList<TCRVRelationship*>& Result) const;
     void GetRelationshipsWithParent(int ID, QList<TCRVRelationship*>& Result) const;
 };
@@ -156,9 +142,6 @@ void CollectObjectsForSelection(const QList<TCRVNamedObject*>& SelectedObjects,
                                 QList<TCRVNamedObject*>& Result, const TCRVSettingsList* FirstFilterList,
                                 const TCRVSettingsList* SecondFilterList);
 
-inline constexpr int PaperSizeCount = 14;
-extern const QLatin1StringView PaperSizeNames[PaperSizeCount];
-extern const int PaperWidths[PaperSizeCount];
-extern const int PaperHeights[PaperSizeCount];
+#include "model/zModelConsts.h"
 // The index of the name, without regard to case; 4 (A4) when unknown.
 int PaperSizeFromText(const QString& Text);

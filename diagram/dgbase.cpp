@@ -37,7 +37,7 @@ TFont ScaledFont(const TFont& Font, int Zoom)
 
 int ModelObjectID(const TCRVNamedObject* Object)
 {
-    return Object ? Object->ID : -1;
+    return Object ? Object->ID() : -1;
 }
 
 QString ModelObjectName(const TCRVNamedObject* Object)

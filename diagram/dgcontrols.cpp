@@ -150,7 +150,7 @@ bool TDGEntityControl::IsDependent() const
     if (!entity || !entity->Dictionary)
         return false;
     QList<TCRVRelationship*> relationships;
-    entity->Dictionary->GetRelationshipsWithChild(entity->ID, relationships);
+    entity->Dictionary->GetRelationshipsWithChild(entity->ID(), relationships);
     for (const TCRVRelationship* r : relationships)
         if (r->RelationshipType == 0)
             return true;
@@ -168,7 +168,7 @@ void TDGEntityControl::RebuildLines()
         return;
     QList<TCRVRelationship*> childOf;
     if (entity->Dictionary)
-        entity->Dictionary->GetRelationshipsWithChild(entity->ID, childOf);
+        entity->Dictionary->GetRelationshipsWithChild(entity->ID(), childOf);
 
     QList<TCRVIndex*> shownIndexes;
     if (IndexesToDisplay == 1) {
@@ -191,7 +191,7 @@ void TDGEntityControl::RebuildLines()
     }
 
     for (TCRVAttribute* attribute : entity->Attributes) {
-        bool hidden = HiddenAttributes.IndexOf(attribute->ID) >= 0;
+        bool hidden = HiddenAttributes.IndexOf(attribute->ID()) >= 0;
         if (!hidden && OnQueryAttributeHidden)
             OnQueryAttributeHidden(attribute, hidden);
         if (hidden)
@@ -201,8 +201,8 @@ void TDGEntityControl::RebuildLines()
         bool foreignKey = false;
         for (const TCRVRelationship* r : childOf)
             for (const TCRVPair& pair : r->Pairs)
-                foreignKey = foreignKey || pair.ForeignKeyID == attribute->ID;
-        const TAttrColorSetting* color = GetAttributeColor(attribute->ID);
+                foreignKey = foreignKey || pair.ForeignKeyID == attribute->ID();
+        const TAttrColorSetting* color = GetAttributeColor(attribute->ID());
         QString key = QString(attribute->IsPrimaryKey() ? QLatin1Char('P') : QLatin1Char(' ')) +
                       (foreignKey ? QLatin1Char('F') : QLatin1Char(' ')) +
                       (attribute->IsNotNull() ? QLatin1Char('R') : QLatin1Char(' ')) +
@@ -622,7 +622,7 @@ void TDGEntityControl::DropStaleAttributeReferences()
         return;
     auto exists = [entity](qint32 ID) {
         return std::any_of(entity->Attributes.begin(), entity->Attributes.end(),
-                           [ID](const TCRVAttribute* a) { return a->ID == ID; });
+                           [ID](const TCRVAttribute* a) { return a->ID() == ID; });
     };
     for (int i = HiddenAttributes.Count() - 1; i >= 0; --i)
         if (!exists(HiddenAttributes.GetItem(i)))

@@ -267,7 +267,7 @@ void TCRVDiagrams::SynchronizeWithMainDiagram()
     };
     // Shapes before connections, so a connector copied to the main diagram finds both its ends.
     for (int pass = 0; pass < 2; ++pass)
-        for (TCRVNamedObject* object : DataDictionary->Items) {
+        for (TCRVNamedObject* object : DataDictionary->Items()) {
             if (!shown(object) || (pass == 0) == bool(dynamic_cast<TCRVConnection*>(object)))
                 continue;
             const int id = ModelObjectID(object);
@@ -281,7 +281,7 @@ void TCRVDiagrams::SynchronizeWithMainDiagram()
         }
 
     std::vector<TCRVConnection*> connections;
-    for (TCRVNamedObject* object : DataDictionary->Items)
+    for (TCRVNamedObject* object : DataDictionary->Items())
         if (auto c = dynamic_cast<TCRVConnection*>(object))
             connections.push_back(c);
     for (TCRVDiagram* d : m_Items) {
@@ -289,11 +289,11 @@ void TCRVDiagrams::SynchronizeWithMainDiagram()
             continue;
         for (TCRVConnection* c : connections) {
             const bool bothEnds = d->ContainsObjectID(c->ParentObjectID) && d->ContainsObjectID(c->ChildObjectID);
-            TDGObject* connector = d->FindControlByObjectID(c->ID);
+            TDGObject* connector = d->FindControlByObjectID(c->ID());
             if (connector && !bothEnds)
                 connector->Delete();
             else if (!connector && bothEnds)
-                if (TDGObject* onMain = main->FindControlByObjectID(c->ID))
+                if (TDGObject* onMain = main->FindControlByObjectID(c->ID()))
                     CopyControlsToDiagram({onMain}, d);
         }
     }

@@ -131,10 +131,10 @@ public:
     {
         auto object = std::make_unique<T>();
         T* raw = object.get();
-        raw->ID = m_NextID++;
-        raw->LoadedID = raw->ID;
-        raw->Name = Name;
-        Dictionary.Items.append(raw);
+        raw->SetID(m_NextID++);
+        raw->LoadedID = raw->ID();
+        raw->SetName(Name);
+        Dictionary.AddReference(raw);
         m_Objects.push_back(std::move(object));
         return raw;
     }
@@ -147,13 +147,13 @@ public:
     TCRVAttribute* Attribute(TCRVEntity* E, const QString& Name, bool PrimaryKey = false, const QString& Type = "INTEGER")
     {
         auto a = std::make_unique<TCRVAttribute>();
-        a->ID = int(E->Attributes.size()) + 1;
-        a->Name = Name;
+        a->SetID(int(E->Attributes.size()) + 1);
+        a->SetName(Name);
         a->Entity = E;
         a->DataTypeValue.DataType = Type;
         a->DataTypeValue.PhysName = Type.toLower();
         if (PrimaryKey)
-            E->PrimaryKeyIDs.append(a->ID);
+            E->PrimaryKeyIDs.append(a->ID());
         E->Attributes.append(a.get());
         m_Objects.push_back(std::move(a));
         return E->Attributes.back();
@@ -161,8 +161,8 @@ public:
     TCRVIndex* Index(TCRVEntity* E, const QString& Name, QList<TCRVAttribute*> Columns, int KeyKind = 0)
     {
         auto i = std::make_unique<TCRVIndex>();
-        i->ID = int(E->Indexes.size()) + 1;
-        i->Name = Name;
+        i->SetID(int(E->Indexes.size()) + 1);
+        i->SetName(Name);
         i->ColumnAttributes = Columns;
         i->KeyKind = KeyKind;
         E->Indexes.append(i.get());
@@ -173,14 +173,14 @@ public:
                                    quint8 Cardinality = 0, const QString& Name = "R")
     {
         TCRVRelationship* r = Add<TCRVRelationship>(Name);
-        r->ParentObjectID = Parent->ID;
-        r->ChildObjectID = Child->ID;
+        r->ParentObjectID = Parent->ID();
+        r->ChildObjectID = Child->ID();
         r->RelationshipType = Type;
         r->Cardinality = Cardinality;
         return r;
     }
     // Removes an object from the dictionary (it stays alive for the fixture's lifetime).
-    void Remove(TCRVNamedObject* Object) { Dictionary.Items.removeOne(Object); }
+    void Remove(TCRVNamedObject* Object) { Dictionary.Extract(Object); }
 
 private:
     std::vector<std::unique_ptr<TCRVNamedObject>> m_Objects;

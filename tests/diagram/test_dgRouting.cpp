@@ -216,13 +216,13 @@ TEST(DiagramRouting, PlaceConnectorEndAvoidsOthersOnTheSide)
 {
     TDGCanvas canvas;
     PlainCanvas(canvas);
-    TCRVNamedObject hubModel, m1, m2, r1, r2;
-    hubModel.ID = 1;
-    hubModel.Name = "HUB";
-    m1.ID = 2;
-    m2.ID = 3;
-    r1.ID = 4;
-    r2.ID = 5;
+    TCRVNamedObject hubModel(nullptr), m1(nullptr), m2(nullptr), r1(nullptr), r2(nullptr);
+    hubModel.SetID(1);
+    hubModel.SetName("HUB");
+    m1.SetID(2);
+    m2.SetID(3);
+    r1.SetID(4);
+    r2.SetID(5);
     BoxControl* hub = AddBox(canvas, 100, 100, 60, 200);
     hub->SetModelObject(&hubModel);
     BoxControl* x = AddBox(canvas, 400, 120, 40, 30);
@@ -262,8 +262,8 @@ TEST(DiagramRouting, XmlRoundTripAndReadRules)
     TDGCanvas canvas;
     PlainCanvas(canvas);
     canvas.DiagramID = 3;
-    TCRVNamedObject model;
-    model.ID = 9;
+    TCRVNamedObject model(nullptr);
+    model.SetID(9);
     BoxControl* a = AddBox(canvas, 100, 100, 60, 40);
     BoxControl* b = AddBox(canvas, 300, 400, 60, 40);
     TDGConnector* k = Connect(canvas, a, b);

@@ -92,8 +92,8 @@ TEST(DiagramControl, XmlTagsRoundTrip)
     TDGCanvas canvas;
     PlainCanvas(canvas);
     canvas.DiagramID = 7;
-    TCRVNamedObject model;
-    model.ID = 42;
+    TCRVNamedObject model(nullptr);
+    model.SetID(42);
     BoxControl* box = AddBox(canvas, 120, 80, 150, 60);
     box->SetModelObject(&model);
     box->Pen().SetStyle(psDash);
@@ -189,8 +189,8 @@ TEST(DiagramControl, DeleteLeavesModelListsAndCanvas)
 {
     TDGCanvas canvas;
     PlainCanvas(canvas);
-    TCRVNamedObject model;
-    model.ID = 5;
+    TCRVNamedObject model(nullptr);
+    model.SetID(5);
     BoxControl* shown = AddBox(canvas, 10, 10, 50, 50);
     shown->SetModelObject(&model);
     model.Controls.append(shown);
@@ -371,8 +371,8 @@ TEST(DiagramCanvas, LookupByModelObject)
     PlainCanvas(canvas);
     std::vector<std::unique_ptr<TCRVNamedObject>> models;
     for (int i = 0; i < 3; ++i) {
-        models.push_back(std::make_unique<TCRVNamedObject>());
-        models.back()->ID = 10 + i;
+        models.push_back(std::make_unique<TCRVNamedObject>(nullptr));
+        models.back()->SetID(10 + i);
     }
     BoxControl* a = AddBox(canvas, 10, 10, 50, 50);
     BoxControl* b = AddBox(canvas, 100, 10, 50, 50);
@@ -391,7 +391,7 @@ TEST(DiagramCanvas, LookupByModelObject)
     std::vector<TDGObject*> selection;
     canvas.GetSelectionWithConnectors(selection);
     EXPECT_EQ(selection, std::vector<TDGObject*>({a, b, k}));
-    models[0]->ID = 77;
+    models[0]->SetID(77);
     canvas.ReindexObjects();
     EXPECT_EQ(canvas.FindControlByObjectID(77), a);
 }
@@ -462,8 +462,8 @@ TEST(DiagramCanvas, VisibilityCentreAndScrollToPoint)
     EXPECT_TRUE(canvas.IsObjectVisible(near));
     EXPECT_FALSE(canvas.IsObjectVisible(far));
     EXPECT_EQ(canvas.GetVisibleCenter(), QPoint(400, 300));
-    TCRVNamedObject model;
-    model.ID = 3;
+    TCRVNamedObject model(nullptr);
+    model.SetID(3);
     far->SetModelObject(&model);
     canvas.SelectObjectByID(3);
     EXPECT_EQ(canvas.ScrollX, 2000 - 400);

@@ -79,16 +79,16 @@ TEST(DiagramEntity, LineKeysAndIndicators)
     qty->NotNull = true;
     TCRVAttribute* note = s.Model.Attribute(e, "NOTE", false, "VARCHAR");
     TCRVRelationship* r = s.Model.Relationship(parent, e, 0, 1);
-    r->Pairs.append(TCRVPair{1, id->ID});
+    r->Pairs.append(TCRVPair{1, id->ID()});
     auto* shape = s.Show<TDGEntityControl>(e, 50, 50);
     ASSERT_EQ(shape->KeyLines.size(), 3);
     EXPECT_EQ(shape->KeyLines[0], "PF xxxxxxxxORDER_ID");
     EXPECT_EQ(shape->KeyLines[1], "  RxxxxxxxxQTY");
     EXPECT_EQ(shape->KeyLines[2], "   xxxxxxxxNOTE");
     auto color = std::make_unique<TAttrColorSetting>();
-    color->AttrID = note->ID;
+    color->AttrID = note->ID();
     color->Color = 255;
-    shape->AddAttributeColor(note->ID, std::move(color));
+    shape->AddAttributeColor(note->ID(), std::move(color));
     shape->Changed();
     EXPECT_EQ(shape->KeyLines[2], "   00000255NOTE");
 
@@ -173,7 +173,7 @@ TEST(DiagramEntity, HiddenAttributesAndStaleReferences)
     s.Model.Attribute(e, "ID", true);
     TCRVAttribute* secret = s.Model.Attribute(e, "SECRET");
     auto* shape = s.Show<TDGEntityControl>(e, 10, 10);
-    shape->HiddenAttributes.Add(secret->ID);
+    shape->HiddenAttributes.Add(secret->ID());
     shape->HiddenAttributes.Add(99);
     auto stale = std::make_unique<TAttrColorSetting>();
     stale->AttrID = 77;
@@ -183,7 +183,7 @@ TEST(DiagramEntity, HiddenAttributesAndStaleReferences)
     int asked = 0;
     s.D->OnQueryAttributeHidden = [&](TCRVDiagram*, TCRVAttribute* A, bool& Hidden) {
         ++asked;
-        Hidden = A->Name == "ID";
+        Hidden = A->Name() == "ID";
     };
     shape->Changed();
     EXPECT_EQ(asked, 1) << "only attributes not hidden by the shape are asked about";
@@ -203,11 +203,11 @@ TEST(DiagramEntity, ElementRoundTrip)
     TCRVAttribute* b = s.Model.Attribute(e, "B");
     TCRVAttribute* c = s.Model.Attribute(e, "C");
     auto* shape = s.Show<TDGEntityControl>(e, 10, 10);
-    shape->HiddenAttributes.Add(c->ID);
+    shape->HiddenAttributes.Add(c->ID());
     auto color = std::make_unique<TAttrColorSetting>();
-    color->AttrID = b->ID;
+    color->AttrID = b->ID();
     color->Color = 0x00FF00;
-    shape->AddAttributeColor(b->ID, std::move(color));
+    shape->AddAttributeColor(b->ID(), std::move(color));
     shape->Changed();
     QString element;
     shape->GetXMLElement(element);
@@ -217,8 +217,8 @@ TEST(DiagramEntity, ElementRoundTrip)
     auto* copy = dynamic_cast<TDGEntityControl*>(s.List.CopyControlToDiagram(shape, other));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->HiddenAttributes.GetCommaText(), "3");
-    ASSERT_NE(copy->GetAttributeColor(b->ID), nullptr);
-    EXPECT_EQ(copy->GetAttributeColor(b->ID)->Color, 0x00FF00);
+    ASSERT_NE(copy->GetAttributeColor(b->ID()), nullptr);
+    EXPECT_EQ(copy->GetAttributeColor(b->ID())->Color, 0x00FF00);
     QString again;
     copy->GetXMLElement(again);
     EXPECT_EQ(again.replace("<DIAGRAMID>2</DIAGRAMID>", "<DIAGRAMID>1</DIAGRAMID>"), element);
@@ -235,7 +235,7 @@ TEST(DiagramEntity, PaintsBothNotations)
     TCRVAttribute* id = s.Model.Attribute(child, "ORDER_ID", true);
     TCRVAttribute* fk = s.Model.Attribute(child, "CUSTOMER_ID", true);
     TCRVRelationship* r = s.Model.Relationship(parent, child, 0, 0, "places");
-    r->Pairs.append(TCRVPair{1, fk->ID});
+    r->Pairs.append(TCRVPair{1, fk->ID()});
     Q_UNUSED(note);
     Q_UNUSED(id);
     s.D->VisibleAttributes = 1;
