@@ -213,11 +213,12 @@ TDGObject* TCRVDiagram::AddControlForObject(TCRVNamedObject* Object)
             if (connection->ChildObjectID >= 0)
                 connector->SetToControl(dynamic_cast<TDGControl*>(FindControlByObjectID(connection->ChildObjectID)));
             connector->Pen().SetColor(PreferenceColor(*this, QStringLiteral("DefConLineColor")));
+            // Reading gives both kinds of connector the caption font; a new one starts with it too.
+            PreferenceFont(QStringLiteral("CaptionFont"), connector->Font());
         }
         if (auto relationship = dynamic_cast<TDGRelationshipConnector*>(control)) {
             relationship->SetCaptionStyle(CaptionStyle);
             relationship->Notation = Notation;
-            PreferenceFont(QStringLiteral("CaptionFont"), relationship->Font());
         } else if (auto subcategory = dynamic_cast<TDGSubCategoryControl*>(control)) {
             subcategory->Pen().SetColor(PreferenceColor(*this, QStringLiteral("DefSubCatLineColor")));
         } else if (auto area = dynamic_cast<TDGTextAreaControl*>(control)) {

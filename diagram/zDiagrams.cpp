@@ -559,7 +559,8 @@ void TCRVDiagrams::ReadXML(const QString& Text)
     int start = 0;
     QString block;
     ExtractXMLElement(QStringLiteral("DIAGRAMS"), start, Text, block, Text);
-    LastID = StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1")));
+    const int storedLastID = StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1")));
+    LastID = storedLastID;
     DisplayPreferences->ReadFromXML(ElementContent(QStringLiteral("DISPLAYPREFERENCES"), block, QString()));
     QString folders;
     int position = 0;
@@ -575,6 +576,9 @@ void TCRVDiagrams::ReadXML(const QString& Text)
         TCRVDiagram* diagram = AddDiagram();
         diagram->ReadXML(element);
     }
+    // Adding the diagrams drew numbers from the counter; the file's counter stands, raised only
+    // when a diagram needs it, so reading and writing again gives the same block.
+    LastID = storedLastID;
     int highest = LastID;
     for (const TCRVDiagram* d : m_Items)
         highest = std::max(highest, d->DiagramID);

@@ -4,6 +4,8 @@
 #include "diagram/dgbase.h"
 #include "foundation/zXMLUtils.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QImage>
 
 #include <memory>
@@ -110,6 +112,16 @@ inline QImage Render(TDGCanvas& Canvas, QSize Size, int Zoom = 100)
     p.setBrush(Qt::white);
     Canvas.PaintObjects(p, MakeRect(0, 0, Size.width(), Size.height()), Zoom, true, false, true, false, 0, 0);
     return image;
+}
+
+// Saves a rendering among the test's temporary files, and into $TARVIK_DIAGRAM_PNG_DIR when set,
+// for looking at.
+inline void SaveImage(const QImage& Image, const QString& Name)
+{
+    static const QString folder = TarvikTest::NewTempDir();
+    Image.save(folder + QLatin1Char('/') + Name);
+    if (!qEnvironmentVariableIsEmpty("TARVIK_DIAGRAM_PNG_DIR"))
+        Image.save(qEnvironmentVariable("TARVIK_DIAGRAM_PNG_DIR") + QLatin1Char('/') + Name);
 }
 
 inline QRgb Pixel(const QImage& Image, int X, int Y)

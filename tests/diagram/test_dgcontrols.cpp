@@ -3,7 +3,6 @@
 #include "diagram/dgConnectors.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
-#include "tests/support/TestSupport.h"
 
 #include <QDir>
 
@@ -42,15 +41,6 @@ struct ShapeScene
     int W(const TFont& Font, const QString& Text) const { return D->TextSize(Font, Text).width(); }
     int H(const TFont& Font) const { return D->TextSize(Font, "W").height(); }
 };
-
-// Saves a rendering beside the test's temporary files, for looking at.
-void SaveImage(const QImage& Image, const QString& Name)
-{
-    static const QString folder = TarvikTest::NewTempDir();
-    Image.save(folder + QLatin1Char('/') + Name);
-    if (!qEnvironmentVariableIsEmpty("TARVIK_DIAGRAM_PNG_DIR"))
-        Image.save(qEnvironmentVariable("TARVIK_DIAGRAM_PNG_DIR") + QLatin1Char('/') + Name);
-}
 
 } // namespace
 
