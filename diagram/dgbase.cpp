@@ -2711,11 +2711,12 @@ void TDGCanvas::KeyUp(int Key, Qt::KeyboardModifiers Shift)
 
 QSize TDGCanvas::TextSize(const TFont& Font, const QString& Text) const
 {
-    if (!m_MeasureMetrics || m_MeasureFont.Name() != Font.Name() || m_MeasureFont.Size() != Font.Size() ||
-        m_MeasureFont.Style() != Font.Style() || m_MeasureFont.Pitch() != Font.Pitch()) {
-        m_MeasureFont = Font;
-        m_MeasureMetrics = std::make_unique<QFontMetrics>(DGQFont(Font));
-    }
+    const QString key = Font.Name() + QLatin1Char('|') + QString::number(Font.Size()) + QLatin1Char('|') +
+                        QString::number(Font.Style()) + QLatin1Char('|') + QString::number(int(Font.Pitch()));
+    auto it = m_Metrics.find(key);
+    if (it == m_Metrics.end())
+        it = m_Metrics.insert(key, std::make_shared<QFontMetrics>(DGQFont(Font)));
+    const QFontMetrics& metrics = *it.value();
     int width = 0, lines = 0;
     qsizetype start = 0;
     for (;;) {
@@ -2723,11 +2724,11 @@ QSize TDGCanvas::TextSize(const TFont& Font, const QString& Text) const
         QStringView line = QStringView(Text).mid(start, end < 0 ? -1 : end - start);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        width = std::max(width, m_MeasureMetrics->horizontalAdvance(line.toString()));
+        width = std::max(width, metrics.horizontalAdvance(line.toString()));
         ++lines;
         if (end < 0)
             break;
         start = end + 1;
     }
-    return QSize(width, lines * m_MeasureMetrics->height());
+    return QSize(width, lines * metrics.height());
 }

@@ -628,7 +628,7 @@ public:
     void KeyDown(int Key, Qt::KeyboardModifiers Shift);
     void KeyUp(int Key, Qt::KeyboardModifiers Shift);
 
-    // Text measured in a font at zoom 100, cached for the last font used.
+    // Text measured in a font at zoom 100: the widest line and the height of all lines.
     QSize TextSize(const TFont& Font, const QString& Text) const;
 
 protected:
@@ -674,7 +674,7 @@ private:
     std::vector<std::unique_ptr<TDGControl>> m_Controls;
     std::vector<std::unique_ptr<TDGConnector>> m_Connectors;
     QHash<int, std::vector<TDGObject*>> m_ByObjectID;
-    mutable TFont m_MeasureFont;
-    mutable std::unique_ptr<QFontMetrics> m_MeasureMetrics;
+    // Metrics per font (name, size, style, pitch): measuring is done for every line of every shape.
+    mutable QHash<QString, std::shared_ptr<QFontMetrics>> m_Metrics;
     friend class TDGObject;
 };

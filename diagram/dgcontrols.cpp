@@ -441,13 +441,33 @@ void TDGEntityControl::ClearAttributeColors()
     m_AttributeColors.clear();
 }
 
+const TDGEntityControl::TPreparedFont& TDGEntityControl::PreparedFont(const TFont& Font, int Zoom)
+{
+    for (const TPreparedFont& f : m_PaintFonts)
+        if (f.Source == &Font)
+            return f;
+    TFont scaled = ScaledFont(Font, Zoom);
+    if (Faded())
+        scaled.SetColor(GetFadedLineColor());
+    const QFont font = DGQFont(scaled);
+    m_PaintFonts.push_back(TPreparedFont{&Font, font, ColorToQColor(scaled.Color()), QFontMetrics(font).ascent()});
+    return m_PaintFonts.back();
+}
+
 void TDGEntityControl::PaintLineText(QPainter& Canvas, const TFont& Font, int Zoom, int X, int Y, int Bottom,
                                      const QString& Text)
 {
+    Q_UNUSED(Bottom);
     if (Text.isEmpty())
         return;
-    UseTextFont(Canvas, *this, Font, Zoom);
-    Canvas.drawText(QRect(X, Y, 10000, std::max(0, Bottom - Y)), Qt::AlignLeft | Qt::AlignTop, Text);
+    const TPreparedFont& font = PreparedFont(Font, Zoom);
+    if (m_CurrentPaintFont != &font) {
+        Canvas.setFont(font.Font);
+        Canvas.setPen(font.Color);
+        m_CurrentPaintFont = &font;
+    }
+    // Single lines, left-aligned, clipped to the box: the plain text call is enough.
+    Canvas.drawText(X, Y + font.Ascent, Text);
 }
 
 void TDGEntityControl::PaintIndicator(QPainter& Canvas, const QString& Key, bool IndexLine, int Zoom, int X, int Y,
@@ -470,6 +490,9 @@ void TDGEntityControl::PaintIndicator(QPainter& Canvas, const QString& Key, bool
 
 void TDGEntityControl::PaintContent(QPainter& Canvas, const TRect& Rect, int Zoom)
 {
+    m_PaintFonts.clear();
+    m_PaintFonts.reserve(4);
+    m_CurrentPaintFont = nullptr;
     if (Notation == 1)
         PaintIDEF1X(Canvas, Rect, Zoom);
     else
@@ -509,6 +532,7 @@ void TDGEntityControl::PaintRelational(QPainter& Canvas, const TRect& Rect, int 
     if (!KeyLines.isEmpty())
         HorizontalRules(Canvas, lineColor, left, right, top + px(CaptionHeight), rules);
     UseTextFont(Canvas, *this, NameFont, Zoom);
+    m_CurrentPaintFont = nullptr;
     const int captionText = CaptionHeight - 6;
     Canvas.drawText(QRect(left + px(3), top + px(3), right - left - px(6), px(captionText + 3)),
                     Qt::AlignHCenter | Qt::AlignTop, CaptionText());
@@ -561,6 +585,7 @@ void TDGEntityControl::PaintIDEF1X(QPainter& Canvas, const TRect& Rect, int Zoom
     const int left = Rect.Left, top = Rect.Top, right = Rect.Right, bottom = Rect.Bottom;
     const int captionText = CaptionHeight - 6;
     UseTextFont(Canvas, *this, NameFont, Zoom);
+    m_CurrentPaintFont = nullptr;
     Canvas.setBrush(Qt::NoBrush);
     Canvas.drawText(QRect(left + px(3), top + px(3), right - left - px(9), px(captionText + 3)),
                     Qt::AlignLeft | Qt::AlignTop, CaptionText());

@@ -104,6 +104,18 @@ private:
     void PaintLineText(QPainter& Canvas, const TFont& Font, int Zoom, int X, int Y, int Bottom, const QString& Text);
     void PaintIndicator(QPainter& Canvas, const QString& Key, bool IndexLine, int Zoom, int X, int Y, int Bottom);
     void DropStaleAttributeReferences();
+    // The fonts of one paint, made once: setting a font and laying out text are the costly parts
+    // of painting many small shapes.
+    struct TPreparedFont
+    {
+        const TFont* Source;
+        QFont Font;
+        QColor Color;
+        int Ascent;
+    };
+    const TPreparedFont& PreparedFont(const TFont& Font, int Zoom);
+    std::vector<TPreparedFont> m_PaintFonts;
+    const TPreparedFont* m_CurrentPaintFont = nullptr;
 
     // Sorted by the attribute ID as text.
     std::vector<std::pair<QString, std::unique_ptr<TAttrColorSetting>>> m_AttributeColors;
