@@ -324,3 +324,54 @@ TEST(DiagramRouting, PaintsLineAndSymbols)
     const QImage hidden = Render(canvas, QSize(500, 300), 100);
     EXPECT_EQ(Pixel(hidden, 200, 120), 0xFFFFFFu);
 }
+
+TEST(DiagramRouting, MiddleSegmentsAvoidEachOther)
+{
+    TDGCanvas canvas;
+    PlainCanvas(canvas);
+    TCRVNamedObject m1(nullptr), m2(nullptr);
+    m1.SetID(1);
+    m2.SetID(2);
+    BoxControl* hub = AddBox(canvas, 100, 100, 60, 200);
+    BoxControl* x = AddBox(canvas, 400, 100, 40, 30);
+    BoxControl* y = AddBox(canvas, 400, 200, 40, 30);
+    TDGConnector* first = Connect(canvas, hub, x);
+    first->SetModelObject(&m1);
+    TDGConnector* second = Connect(canvas, hub, y);
+    second->SetModelObject(&m2);
+    ASSERT_EQ(first->Points[1].X, second->Points[1].X) << "both in the middle of the same gap";
+    // Range 160..399 from the second's end points; with the first's middle at 280 the gap
+    // 160..280 is the larger one, so the middle goes to its centre.
+    EXPECT_EQ(TDGCanvas::FindFreeMiddlePosition(second, {280}), 220);
+    EXPECT_EQ(TDGCanvas::FindFreeMiddlePosition(second, {200}), 300);
+    EXPECT_EQ(TDGCanvas::FindFreeMiddlePosition(second, {20, 900}), 0) << "nothing within the range";
+    canvas.PlaceMiddleSegment(second);
+    EXPECT_EQ(second->Points[1].X, 220) << "away from the first connector's middle at 280";
+    second->Changed();
+    EXPECT_EQ(second->Points[2].X, 220) << "the route keeps the placed middle";
+}
+
+TEST(DiagramRouting, CollectNeighboursDepthFirst)
+{
+    TDGCanvas canvas;
+    PlainCanvas(canvas);
+    BoxControl* a = AddBox(canvas, 10, 10, 40, 30);
+    BoxControl* b = AddBox(canvas, 200, 10, 40, 30);
+    BoxControl* c = AddBox(canvas, 400, 10, 40, 30);
+    BoxControl* d = AddBox(canvas, 10, 300, 40, 30);
+    BoxControl* outside = AddBox(canvas, 200, 300, 40, 30);
+    Connect(canvas, a, b);
+    Connect(canvas, b, c);
+    Connect(canvas, d, a);
+    Connect(canvas, a, outside);
+    const std::vector<TDGControl*> allowed = {a, b, c, d};
+    std::vector<TDGControl*> result;
+    canvas.CollectNeighbours(a, 2, result, allowed);
+    EXPECT_EQ(result, std::vector<TDGControl*>({b, a, c, d})) << "the start is found again unless it is listed";
+    result = {a};
+    canvas.CollectNeighbours(a, 2, result, allowed);
+    EXPECT_EQ(result, std::vector<TDGControl*>({a, b, c, d}));
+    result = {a};
+    canvas.CollectNeighbours(a, 1, result, allowed);
+    EXPECT_EQ(result, std::vector<TDGControl*>({a, b, d}));
+}
