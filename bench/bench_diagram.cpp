@@ -2,6 +2,8 @@
 #include "diagram/dgSelection.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
+#include "model/zAttribute.h"
+#include "model/zEntity.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -9,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <random>
 #include <vector>
@@ -33,7 +36,6 @@ void EnsureApplication()
 struct LargeDiagram
 {
     TCRVDataDictionary Dictionary;
-    std::vector<std::unique_ptr<TCRVNamedObject>> Objects;
     TCRVDiagrams List;
     TCRVDiagram* Diagram;
 
@@ -46,48 +48,41 @@ struct LargeDiagram
         std::vector<TCRVEntity*> entities;
         constexpr int columns = 50;
         for (int i = 0; i < 2000; ++i) {
-            auto entity = std::make_unique<TCRVEntity>();
+            TCRVEntity* entity = Dictionary.Add(std::make_unique<TCRVEntity>(&Dictionary));
             entity->SetID(id++);
             entity->LoadedID = entity->ID();
             entity->SetName(QStringLiteral("ENTITY_%1").arg(i));
-            entity->Dictionary = &Dictionary;
             for (int a = 0; a < 5; ++a) {
-                auto attribute = std::make_unique<TCRVAttribute>();
-                attribute->SetID(a + 1);
+                auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
                 attribute->SetName(QStringLiteral("ATTRIBUTE_%1").arg(a));
-                attribute->Entity = entity.get();
-                attribute->DataTypeValue.DataType = QStringLiteral("INTEGER");
+                attribute->GetDataType()->DataType = QStringLiteral("INTEGER");
                 if (a == 0)
-                    entity->PrimaryKeyIDs.append(1);
-                entity->Attributes.append(attribute.get());
-                Objects.push_back(std::move(attribute));
+                    attribute->SetPrimaryKey(true);
             }
-            Dictionary.AddReference(entity.get());
-            entities.push_back(entity.get());
-            Objects.push_back(std::move(entity));
+            entities.push_back(entity);
         }
         std::mt19937 random(7);
+        std::vector<TCRVRelationshipStandIn*> relationships;
         for (int i = 0; i < 3000; ++i) {
             const int from = int(random() % entities.size());
             const int step = std::array<int, 4>{1, columns, columns + 1, columns - 1}[random() % 4];
             const int to = (from + step) % int(entities.size());
-            auto relationship = std::make_unique<TCRVRelationship>();
+            auto* relationship = Dictionary.Add(std::make_unique<TCRVRelationshipStandIn>(&Dictionary));
             relationship->SetID(id++);
             relationship->LoadedID = relationship->ID();
             relationship->ParentObjectID = entities[from]->ID();
             relationship->ChildObjectID = entities[to]->ID();
             relationship->RelationshipType = quint8(i % 2);
             relationship->Cardinality = quint8(i % 4);
-            Dictionary.AddReference(relationship.get());
-            Objects.push_back(std::move(relationship));
+            relationships.push_back(relationship);
         }
         for (int i = 0; i < int(entities.size()); ++i) {
             auto* c = static_cast<TDGControl*>(List.AddObjectToDiagram(entities[i], Diagram));
             c->Left = 40 + (i % columns) * 260;
             c->Top = 40 + (i / columns) * 260;
         }
-        for (int i = 0; i < 3000; ++i)
-            List.AddObjectToDiagram(static_cast<TCRVNamedObject*>(Dictionary.GetItem(2000 + i)), Diagram);
+        for (TCRVRelationshipStandIn* r : relationships)
+            List.AddObjectToDiagram(r, Diagram);
         Diagram->RefreshAllObjects();
     }
 };

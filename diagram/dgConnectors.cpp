@@ -9,7 +9,7 @@ TDGRelationshipConnector::TDGRelationshipConnector(TDGCanvas* Diagram) : TDGConn
 
 void TDGRelationshipConnector::ApplyRelationship()
 {
-    auto relationship = dynamic_cast<const TCRVRelationship*>(ModelObject());
+    auto relationship = dynamic_cast<const TCRVRelationshipStandIn*>(ModelObject());
     if (!relationship)
         return;
     QString first, last, middle;

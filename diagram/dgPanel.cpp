@@ -195,3 +195,7 @@ void TDGPanel::keyReleaseEvent(QKeyEvent* Event)
         m_Canvas->KeyUp(Event->key(), Event->modifiers());
     Event->accept();
 }
+
+// The meta-object code of this unit lives here, so programs that use other windows of the
+// library do not pull in the diagram canvas.
+#include "moc_dgPanel.cpp"

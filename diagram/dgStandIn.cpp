@@ -1,5 +1,53 @@
 #include "diagram/dgStandIn.h"
 
+namespace {
+
+template <class Test>
+void CollectRelationships(const TCRVNamedObjectsList* List, QList<TCRVRelationshipStandIn*>& Result, Test Matches)
+{
+    if (!List)
+        return;
+    for (TCRVNamedObject* o : List->Items())
+        if (auto r = dynamic_cast<TCRVRelationshipStandIn*>(o); r && Matches(*r))
+            Result.append(r);
+}
+
+void IndexesOfKind(const TCRVEntity* Entity, quint8 Kind, QList<TCRVIndex*>& List)
+{
+    for (int i = 0; i < Entity->Indexes.Count(); ++i)
+        if (TCRVIndex* index = Entity->GetIndex(i); index->KeyKind == Kind)
+            List.append(index);
+}
+
+} // namespace
+
+void StandInRelationshipsWithChild(const TCRVNamedObjectsList* List, qint32 ID,
+                                   QList<TCRVRelationshipStandIn*>& Result)
+{
+    CollectRelationships(List, Result, [ID](const TCRVRelationshipStandIn& R) { return R.ChildObjectID == ID; });
+}
+
+void StandInRelationshipsWithParent(const TCRVNamedObjectsList* List, qint32 ID,
+                                    QList<TCRVRelationshipStandIn*>& Result)
+{
+    CollectRelationships(List, Result, [ID](const TCRVRelationshipStandIn& R) { return R.ParentObjectID == ID; });
+}
+
+void GetPrimaryKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List)
+{
+    IndexesOfKind(Entity, ikPrimaryKey, List);
+}
+
+void GetForeignKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List)
+{
+    IndexesOfKind(Entity, ikForeignKey, List);
+}
+
+void GetAlternateKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List)
+{
+    IndexesOfKind(Entity, ikAlternateKey, List);
+}
+
 void CollectObjectsForSelection(const QList<TCRVNamedObject*>& SelectedObjects,
                                 const QList<TCRVNamedObject*>& AllObjects, int Mode,
                                 QList<TCRVNamedObject*>& Result, const TCRVSettingsList* FirstFilterList,
@@ -19,77 +67,4 @@ int PaperSizeFromText(const QString& Text)
         if (Text.compare(PaperSizeNames[i], Qt::CaseInsensitive) == 0)
             return i;
     return 4;
-}
-
-bool TCRVAttribute::IsPrimaryKey() const
-{
-    return Entity && Entity->PrimaryKeyIDs.contains(ID());
-}
-
-bool TCRVAttribute::IsForeignKey() const
-{
-    if (!Entity || !Entity->Dictionary)
-        return false;
-    QList<TCRVRelationship*> relationships;
-    Entity->Dictionary->GetRelationshipsWithChild(Entity->ID(), relationships);
-    for (const TCRVRelationship* r : relationships)
-        for (const TCRVPair& pair : r->Pairs)
-            if (pair.ForeignKeyID == ID())
-                return true;
-    return false;
-}
-
-bool TCRVAttribute::IsKeyAttribute() const
-{
-    if (IsPrimaryKey() || IsForeignKey())
-        return true;
-    if (!Entity || !Entity->Dictionary)
-        return false;
-    QList<TCRVRelationship*> relationships;
-    Entity->Dictionary->GetRelationshipsWithParent(Entity->ID(), relationships);
-    for (const TCRVRelationship* r : relationships)
-        for (const TCRVPair& pair : r->Pairs)
-            if (pair.KeyID == ID())
-                return true;
-    return false;
-}
-
-namespace {
-
-void IndexesOfKind(const TCRVEntity* Entity, int Kind, QList<TCRVIndex*>& List)
-{
-    for (TCRVIndex* index : Entity->Indexes)
-        if (index->KeyKind == Kind)
-            List.append(index);
-}
-
-} // namespace
-
-void GetPrimaryKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List)
-{
-    IndexesOfKind(Entity, 1, List);
-}
-
-void GetForeignKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List)
-{
-    IndexesOfKind(Entity, 2, List);
-}
-
-void GetAlternateKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List)
-{
-    IndexesOfKind(Entity, 3, List);
-}
-
-void TCRVDataDictionary::GetRelationshipsWithChild(int ID, QList<TCRVRelationship*>& Result) const
-{
-    for (TCRVNamedObject* o : Items())
-        if (auto r = dynamic_cast<TCRVRelationship*>(o); r && r->ChildObjectID == ID)
-            Result.append(r);
-}
-
-void TCRVDataDictionary::GetRelationshipsWithParent(int ID, QList<TCRVRelationship*>& Result) const
-{
-    for (TCRVNamedObject* o : Items())
-        if (auto r = dynamic_cast<TCRVRelationship*>(o); r && r->ParentObjectID == ID)
-            Result.append(r);
 }

@@ -1,38 +1,88 @@
 #pragma once
 
-// TEMPORARY. The model's database objects, shapes' model classes, data dictionary, paper-size
-// lookup and selection helper are being written on other branches. Until they are merged, these declarations carry the same names so
-// the diagram code builds and can be tested. This file goes away when they land.
+// TEMPORARY. Part of the model the diagrams show is still being written on other branches:
+// connections, relationships with their ends, type, cardinality and phrases, text areas,
+// stamps, group boxes, subcategories, views, the key-index routines, the paper-size lookup and
+// the selection helper. Until they land, these declarations stand in for them; the classes that
+// exist already (entities, attributes, indexes, the data dictionary) are the model's own.
+//
+// When the model's relationship class gets its fields, TCRVRelationshipStandIn and
+// TCRVPairStandIn become TCRVRelationship and TCRVPair in the diagram units and this file goes.
 
 #include "foundation/zSettingsList.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseObject.h"
+#include "model/zAttribute.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zModelConsts.h"
 #include "model/zNamedObject.h"
 
-#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class TCRVDataDictionary;
-class TCRVEntity;
-
-class TCRVDatabaseObject : public TCRVNamedObject
+// A model object that joins two others by their identifiers.
+class TCRVConnection : public TCRVDatabaseObject
 {
 public:
-    TCRVDatabaseObject() : TCRVNamedObject(nullptr) {}
-    QString SchemaName;
+    explicit TCRVConnection(TCRVObject* Owner) : TCRVDatabaseObject(Owner) {}
+    qint32 ParentObjectID = -1;
+    qint32 ChildObjectID = -1;
+    bool GetConnectionEnds(qint32& ParentID, qint32& ChildID) const override
+    {
+        ParentID = ParentObjectID;
+        ChildID = ChildObjectID;
+        return true;
+    }
+};
+
+class TCRVSubCategoryConnection : public TCRVConnection
+{
+public:
+    explicit TCRVSubCategoryConnection(TCRVObject* Owner) : TCRVConnection(Owner)
+    {
+        ObjectKind = okSubCategoryConnection;
+    }
+};
+
+struct TCRVPairStandIn
+{
+    qint32 KeyID = 0;
+    qint32 ForeignKeyID = 0;
+};
+
+class TCRVRelationshipStandIn : public TCRVConnection
+{
+public:
+    explicit TCRVRelationshipStandIn(TCRVObject* Owner) : TCRVConnection(Owner) { ObjectKind = okRelationship; }
+    quint8 RelationshipType = 0;
+    quint8 Cardinality = 0;
+    bool MandatoryParent = false;
+    QString ParentPhrase;
+    QString ChildPhrase;
+    QList<TCRVPairStandIn> Pairs;
 };
 
 class TCRVTextArea : public TCRVDatabaseObject
 {
 public:
-    TCRVTextArea() { OnMainDiagram = false; }
+    explicit TCRVTextArea(TCRVObject* Owner) : TCRVDatabaseObject(Owner)
+    {
+        ObjectKind = okTextArea;
+        OnMainDiagram = false;
+    }
     QString Text;
 };
 
 class TCRVStamp : public TCRVDatabaseObject
 {
 public:
-    TCRVStamp() { OnMainDiagram = false; }
+    explicit TCRVStamp(TCRVObject* Owner) : TCRVDatabaseObject(Owner)
+    {
+        ObjectKind = okStamp;
+        OnMainDiagram = false;
+    }
     QString ProjectName, Created, Modified, Author, CopyRight, DBMSName;
     QStringList Properties;
 };
@@ -40,100 +90,37 @@ public:
 class TCRVGroupbox : public TCRVDatabaseObject
 {
 public:
-    TCRVGroupbox() { OnMainDiagram = false; }
+    explicit TCRVGroupbox(TCRVObject* Owner) : TCRVDatabaseObject(Owner)
+    {
+        ObjectKind = okGroupbox;
+        OnMainDiagram = false;
+    }
     QString ObjectCaption;
 };
 
 class TCRVSubCategory : public TCRVDatabaseObject
 {
+public:
+    explicit TCRVSubCategory(TCRVObject* Owner) : TCRVDatabaseObject(Owner) { ObjectKind = okSubCategory; }
 };
 
 class TCRVView : public TCRVDatabaseObject
 {
-};
-
-class TCRVDomain : public TCRVDatabaseObject
-{
-};
-
-class TCRVConnection : public TCRVDatabaseObject
-{
 public:
-    int ParentObjectID = -1;
-    int ChildObjectID = -1;
+    explicit TCRVView(TCRVObject* Owner) : TCRVDatabaseObject(Owner) { ObjectKind = okView; }
 };
 
-class TCRVSubCategoryConnection : public TCRVConnection
-{
-};
+// The relationships of List whose child (parent) object is ID, in list order.
+void StandInRelationshipsWithChild(const TCRVNamedObjectsList* List, qint32 ID,
+                                   QList<TCRVRelationshipStandIn*>& Result);
+void StandInRelationshipsWithParent(const TCRVNamedObjectsList* List, qint32 ID,
+                                    QList<TCRVRelationshipStandIn*>& Result);
 
-struct TCRVPair
-{
-    int KeyID = 0;
-    int ForeignKeyID = 0;
-};
-
-class TCRVRelationship : public TCRVConnection
-{
-public:
-    quint8 RelationshipType = 0;
-    quint8 Cardinality = 0;
-    bool MandatoryParent = false;
-    QString ParentPhrase, ChildPhrase;
-    QList<TCRVPair> Pairs;
-};
-
-struct TCRVDataType
-{
-    QString DataType;
-    QString PhysName;
-};
-
-class TCRVAttribute : public TCRVDatabaseObject
-{
-public:
-    TCRVEntity* Entity = nullptr;
-    TCRVDataType DataTypeValue;
-    TCRVDomain* Domain = nullptr;
-    bool NotNull = false;
-    bool IsPrimaryKey() const;
-    bool IsForeignKey() const;
-    bool IsKeyAttribute() const;
-    bool IsNotNull() const { return NotNull; }
-    TCRVDomain* GetDomain() const { return Domain; }
-    const TCRVDataType& GetDataType() const { return DataTypeValue; }
-};
-
-class TCRVIndex : public TCRVDatabaseObject
-{
-public:
-    // 0 none, 1 primary key, 2 foreign key, 3 alternate key.
-    int KeyKind = 0;
-    QList<TCRVAttribute*> ColumnAttributes;
-    void GetColumnAttributes(QList<TCRVAttribute*>& List) const { List.append(ColumnAttributes); }
-};
-
-class TCRVEntity : public TCRVDatabaseObject
-{
-public:
-    TCRVDataDictionary* Dictionary = nullptr;
-    QList<TCRVAttribute*> Attributes;
-    QList<TCRVIndex*> Indexes;
-    QList<int> PrimaryKeyIDs;
-};
-
+// The entity's indexes that the key routines made for its primary key, foreign keys and
+// alternate keys.
 void GetPrimaryKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
 void GetForeignKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
 void GetAlternateKeyIndexes(const TCRVEntity* Entity, QList<TCRVIndex*>& List);
-
-// The model root as far as the diagrams use it: the top-level objects in list order.
-class TCRVDataDictionary : public TCRVNamedObjectsList
-{
-public:
-    TCRVDataDictionary() : TCRVNamedObjectsList(false) {}
-    void GetRelationshipsWithChild(int ID, QList<TCRVRelationship*>& Result) const;
-    void GetRelationshipsWithParent(int ID, QList<TCRVRelationship*>& Result) const;
-};
 
 // Model objects for a select or highlight command (modes 0 parents, 1 children, 2 both,
 // 3 transitive, 4 by the name masks of the two filter lists); Result is cleared first.
@@ -142,6 +129,5 @@ void CollectObjectsForSelection(const QList<TCRVNamedObject*>& SelectedObjects,
                                 QList<TCRVNamedObject*>& Result, const TCRVSettingsList* FirstFilterList,
                                 const TCRVSettingsList* SecondFilterList);
 
-#include "model/zModelConsts.h"
 // The index of the name, without regard to case; 4 (A4) when unknown.
 int PaperSizeFromText(const QString& Text);

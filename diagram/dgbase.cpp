@@ -47,7 +47,8 @@ QString ModelObjectName(const TCRVNamedObject* Object)
 
 bool IsModelConnection(const TCRVNamedObject* Object)
 {
-    return dynamic_cast<const TCRVConnection*>(Object) != nullptr;
+    qint32 parent = 0, child = 0;
+    return Object && Object->GetConnectionEnds(parent, child);
 }
 
 void AddSortedUnique(QStringList& List, const QString& Item)

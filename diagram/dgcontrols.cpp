@@ -139,19 +139,19 @@ QString TDGEntityControl::CaptionText() const
     const TCRVEntity* entity = Entity();
     if (!entity)
         return ModelObjectName(ModelObject());
-    if (EntityCaptionStyle == 1 && !entity->SchemaName.isEmpty())
-        return entity->SchemaName + QLatin1Char('.') + entity->GetName();
+    if (EntityCaptionStyle == 1 && !entity->Schema.isEmpty())
+        return entity->Schema + QLatin1Char('.') + entity->GetName();
     return entity->GetName();
 }
 
 bool TDGEntityControl::IsDependent() const
 {
     const TCRVEntity* entity = Entity();
-    if (!entity || !entity->Dictionary)
+    if (!entity)
         return false;
-    QList<TCRVRelationship*> relationships;
-    entity->Dictionary->GetRelationshipsWithChild(entity->ID(), relationships);
-    for (const TCRVRelationship* r : relationships)
+    QList<TCRVRelationshipStandIn*> relationships;
+    StandInRelationshipsWithChild(entity->OwningDataDictionary(), entity->ID(), relationships);
+    for (const TCRVRelationshipStandIn* r : relationships)
         if (r->RelationshipType == 0)
             return true;
     return false;
@@ -166,21 +166,21 @@ void TDGEntityControl::RebuildLines()
     TCRVEntity* entity = Entity();
     if (!entity || DisplayLevel == 3)
         return;
-    QList<TCRVRelationship*> childOf;
-    if (entity->Dictionary)
-        entity->Dictionary->GetRelationshipsWithChild(entity->ID(), childOf);
+    QList<TCRVRelationshipStandIn*> childOf;
+    StandInRelationshipsWithChild(entity->OwningDataDictionary(), entity->ID(), childOf);
 
     QList<TCRVIndex*> shownIndexes;
     if (IndexesToDisplay == 1) {
-        shownIndexes = entity->Indexes;
+        for (int i = 0; i < entity->Indexes.Count(); ++i)
+            shownIndexes.append(entity->GetIndex(i));
     } else if (IndexesToDisplay == 2) {
         QList<TCRVIndex*> keyIndexes;
         GetPrimaryKeyIndexes(entity, keyIndexes);
         GetForeignKeyIndexes(entity, keyIndexes);
         GetAlternateKeyIndexes(entity, keyIndexes);
-        for (TCRVIndex* index : entity->Indexes)
-            if (!keyIndexes.contains(index))
-                shownIndexes.append(index);
+        for (int i = 0; i < entity->Indexes.Count(); ++i)
+            if (!keyIndexes.contains(entity->GetIndex(i)))
+                shownIndexes.append(entity->GetIndex(i));
     }
     const bool referToIndexes = ShowIndexIndicator && !shownIndexes.isEmpty();
     QList<QList<TCRVAttribute*>> indexColumns;
@@ -190,7 +190,8 @@ void TDGEntityControl::RebuildLines()
         indexColumns.append(columns);
     }
 
-    for (TCRVAttribute* attribute : entity->Attributes) {
+    for (int a = 0; a < entity->Attributes.Count(); ++a) {
+        TCRVAttribute* attribute = entity->GetAttribute(a);
         bool hidden = HiddenAttributes.IndexOf(attribute->ID()) >= 0;
         if (!hidden && OnQueryAttributeHidden)
             OnQueryAttributeHidden(attribute, hidden);
@@ -199,8 +200,8 @@ void TDGEntityControl::RebuildLines()
         if ((DisplayLevel == 1 && !attribute->IsKeyAttribute()) || (DisplayLevel == 2 && !attribute->IsPrimaryKey()))
             continue;
         bool foreignKey = false;
-        for (const TCRVRelationship* r : childOf)
-            for (const TCRVPair& pair : r->Pairs)
+        for (const TCRVRelationshipStandIn* r : childOf)
+            for (const TCRVPairStandIn& pair : r->Pairs)
                 foreignKey = foreignKey || pair.ForeignKeyID == attribute->ID();
         const TAttrColorSetting* color = GetAttributeColor(attribute->ID());
         QString key = QString(attribute->IsPrimaryKey() ? QLatin1Char('P') : QLatin1Char(' ')) +
@@ -212,19 +213,22 @@ void TDGEntityControl::RebuildLines()
         if (OnGetLineKey)
             OnGetLineKey(this, key);
         KeyLines.append(key);
-        const TCRVDomain* domain = attribute->GetDomain();
+        const QString domain = attribute->GetDomain() ? attribute->GetDomainName() : QString();
+        const TCRVDataType* type = attribute->GetDataType();
+        const QString typeName = type ? type->DataType : QString();
+        const QString physical = type ? type->PhysName : QString();
         switch (VisibleAttributes) {
         case 1:
-            TypeTexts.append(attribute->GetDataType().DataType);
+            TypeTexts.append(typeName);
             break;
         case 2:
-            TypeTexts.append(domain ? domain->GetName() : attribute->GetDataType().DataType);
+            TypeTexts.append(domain.isEmpty() ? typeName : domain);
             break;
         case 3:
-            TypeTexts.append(attribute->GetDataType().PhysName);
+            TypeTexts.append(physical);
             break;
         case 4:
-            TypeTexts.append(domain ? domain->GetName() : attribute->GetDataType().PhysName);
+            TypeTexts.append(domain.isEmpty() ? physical : domain);
             break;
         default:
             TypeTexts.append(QString());
@@ -645,10 +649,7 @@ void TDGEntityControl::DropStaleAttributeReferences()
     const TCRVEntity* entity = Entity();
     if (!entity)
         return;
-    auto exists = [entity](qint32 ID) {
-        return std::any_of(entity->Attributes.begin(), entity->Attributes.end(),
-                           [ID](const TCRVAttribute* a) { return a->ID() == ID; });
-    };
+    auto exists = [entity](qint32 ID) { return entity->Attributes.FindByID(ID) != nullptr; };
     for (int i = HiddenAttributes.Count() - 1; i >= 0; --i)
         if (!exists(HiddenAttributes.GetItem(i)))
             HiddenAttributes.Delete(i);

@@ -189,7 +189,7 @@ TDGObject* TCRVDiagram::AddControlForObject(TCRVNamedObject* Object)
     TDGObject* control = nullptr;
     if (dynamic_cast<TCRVEntity*>(Object))
         control = CreateControl<TDGEntityControl>();
-    else if (dynamic_cast<TCRVRelationship*>(Object))
+    else if (dynamic_cast<TCRVRelationshipStandIn*>(Object))
         control = CreateControl<TDGRelationshipConnector>();
     else if (dynamic_cast<TCRVTextArea*>(Object))
         control = CreateControl<TDGTextAreaControl>();
@@ -207,11 +207,12 @@ TDGObject* TCRVDiagram::AddControlForObject(TCRVNamedObject* Object)
         TDGInactiveScope inactive(control);
 
         if (auto connector = dynamic_cast<TDGConnector*>(control)) {
-            auto connection = dynamic_cast<TCRVConnection*>(Object);
-            if (connection->ParentObjectID >= 0)
-                connector->SetFromControl(dynamic_cast<TDGControl*>(FindControlByObjectID(connection->ParentObjectID)));
-            if (connection->ChildObjectID >= 0)
-                connector->SetToControl(dynamic_cast<TDGControl*>(FindControlByObjectID(connection->ChildObjectID)));
+            qint32 parent = -1, child = -1;
+            Object->GetConnectionEnds(parent, child);
+            if (parent >= 0)
+                connector->SetFromControl(dynamic_cast<TDGControl*>(FindControlByObjectID(parent)));
+            if (child >= 0)
+                connector->SetToControl(dynamic_cast<TDGControl*>(FindControlByObjectID(child)));
             connector->Pen().SetColor(PreferenceColor(*this, QStringLiteral("DefConLineColor")));
             // Reading gives both kinds of connector the caption font; a new one starts with it too.
             PreferenceFont(QStringLiteral("CaptionFont"), connector->Font());

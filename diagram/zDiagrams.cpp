@@ -262,13 +262,17 @@ void TCRVDiagrams::SynchronizeWithMainDiagram()
     TCRVDiagram* main = GetMainDiagram();
     if (!main || !DataDictionary)
         return;
-    auto shown = [](TCRVNamedObject* O) {
-        return dynamic_cast<TCRVEntity*>(O) || dynamic_cast<TCRVConnection*>(O) || dynamic_cast<TCRVSubCategory*>(O);
+    auto isConnection = [](const TCRVNamedObject* O) {
+        qint32 parent = 0, child = 0;
+        return O->GetConnectionEnds(parent, child);
+    };
+    auto shown = [&](TCRVNamedObject* O) {
+        return dynamic_cast<TCRVEntity*>(O) || dynamic_cast<TCRVSubCategory*>(O) || isConnection(O);
     };
     // Shapes before connections, so a connector copied to the main diagram finds both its ends.
     for (int pass = 0; pass < 2; ++pass)
         for (TCRVNamedObject* object : DataDictionary->Items()) {
-            if (!shown(object) || (pass == 0) == bool(dynamic_cast<TCRVConnection*>(object)))
+            if (!shown(object) || (pass == 0) == isConnection(object))
                 continue;
             const int id = ModelObjectID(object);
             for (TCRVDiagram* d : m_Items) {
@@ -280,20 +284,19 @@ void TCRVDiagrams::SynchronizeWithMainDiagram()
             }
         }
 
-    std::vector<TCRVConnection*> connections;
-    for (TCRVNamedObject* object : DataDictionary->Items())
-        if (auto c = dynamic_cast<TCRVConnection*>(object))
-            connections.push_back(c);
     for (TCRVDiagram* d : m_Items) {
         if (d == main)
             continue;
-        for (TCRVConnection* c : connections) {
-            const bool bothEnds = d->ContainsObjectID(c->ParentObjectID) && d->ContainsObjectID(c->ChildObjectID);
-            TDGObject* connector = d->FindControlByObjectID(c->ID());
+        for (TCRVNamedObject* connection : DataDictionary->Items()) {
+            qint32 parent = 0, child = 0;
+            if (!connection->GetConnectionEnds(parent, child))
+                continue;
+            const bool bothEnds = d->ContainsObjectID(parent) && d->ContainsObjectID(child);
+            TDGObject* connector = d->FindControlByObjectID(connection->ID());
             if (connector && !bothEnds)
                 connector->Delete();
             else if (!connector && bothEnds)
-                if (TDGObject* onMain = main->FindControlByObjectID(c->ID()))
+                if (TDGObject* onMain = main->FindControlByObjectID(connection->ID()))
                     CopyControlsToDiagram({onMain}, d);
         }
     }

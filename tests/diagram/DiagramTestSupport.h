@@ -2,6 +2,9 @@
 
 #include "diagram/dgSelection.h"
 #include "diagram/dgbase.h"
+#include "model/zAttribute.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "foundation/zXMLUtils.h"
 
 #include "tests/support/TestSupport.h"
@@ -133,7 +136,7 @@ inline QRgb Pixel(const QImage& Image, int X, int Y)
 
 namespace DiagramTest {
 
-// A small model of stand-in objects, owned here, listed in a data dictionary.
+// A small model, owned by its data dictionary.
 class ModelFixture
 {
 public:
@@ -141,61 +144,48 @@ public:
 
     template <class T> T* Add(const QString& Name)
     {
-        auto object = std::make_unique<T>();
-        T* raw = object.get();
+        T* raw = Dictionary.Add(std::make_unique<T>(&Dictionary));
         raw->SetID(m_NextID++);
         raw->LoadedID = raw->ID();
         raw->SetName(Name);
-        Dictionary.AddReference(raw);
-        m_Objects.push_back(std::move(object));
         return raw;
     }
-    TCRVEntity* Entity(const QString& Name)
+    TCRVEntity* Entity(const QString& Name) { return Add<TCRVEntity>(Name); }
+    TCRVAttribute* Attribute(TCRVEntity* E, const QString& Name, bool PrimaryKey = false,
+                             const QString& Type = "INTEGER")
     {
-        TCRVEntity* e = Add<TCRVEntity>(Name);
-        e->Dictionary = &Dictionary;
-        return e;
-    }
-    TCRVAttribute* Attribute(TCRVEntity* E, const QString& Name, bool PrimaryKey = false, const QString& Type = "INTEGER")
-    {
-        auto a = std::make_unique<TCRVAttribute>();
-        a->SetID(int(E->Attributes.size()) + 1);
+        auto* a = static_cast<TCRVAttribute*>(E->AddChildObject(ClassOf<TCRVAttribute>(), false));
         a->SetName(Name);
-        a->Entity = E;
-        a->DataTypeValue.DataType = Type;
-        a->DataTypeValue.PhysName = Type.toLower();
+        a->GetDataType()->DataType = Type;
+        a->GetDataType()->PhysName = Type.toLower();
         if (PrimaryKey)
-            E->PrimaryKeyIDs.append(a->ID());
-        E->Attributes.append(a.get());
-        m_Objects.push_back(std::move(a));
-        return E->Attributes.back();
+            a->SetPrimaryKey(true);
+        return a;
     }
-    TCRVIndex* Index(TCRVEntity* E, const QString& Name, QList<TCRVAttribute*> Columns, int KeyKind = 0)
+    TCRVIndex* Index(TCRVEntity* E, const QString& Name, QList<TCRVAttribute*> Columns, quint8 KeyKind = ikOther)
     {
-        auto i = std::make_unique<TCRVIndex>();
-        i->SetID(int(E->Indexes.size()) + 1);
-        i->SetName(Name);
-        i->ColumnAttributes = Columns;
-        i->KeyKind = KeyKind;
-        E->Indexes.append(i.get());
-        m_Objects.push_back(std::move(i));
-        return E->Indexes.back();
+        auto* index = static_cast<TCRVIndex*>(E->AddChildObject(ClassOf<TCRVIndex>(), false));
+        index->SetNameTemplate(Name);
+        for (const TCRVAttribute* a : Columns)
+            index->AddColumn(a, QString());
+        index->KeyKind = KeyKind;
+        return index;
     }
-    TCRVRelationship* Relationship(TCRVNamedObject* Parent, TCRVNamedObject* Child, quint8 Type = 0,
-                                   quint8 Cardinality = 0, const QString& Name = "R")
+    TCRVRelationshipStandIn* Relationship(TCRVNamedObject* Parent, TCRVNamedObject* Child, quint8 Type = 0,
+                                          quint8 Cardinality = 0, const QString& Name = "R")
     {
-        TCRVRelationship* r = Add<TCRVRelationship>(Name);
+        TCRVRelationshipStandIn* r = Add<TCRVRelationshipStandIn>(Name);
         r->ParentObjectID = Parent->ID();
         r->ChildObjectID = Child->ID();
         r->RelationshipType = Type;
         r->Cardinality = Cardinality;
         return r;
     }
-    // Removes an object from the dictionary (it stays alive for the fixture's lifetime).
-    void Remove(TCRVNamedObject* Object) { Dictionary.Extract(Object); }
+    // Takes an object out of the model; it lives on until the fixture goes.
+    void Remove(TCRVNamedObject* Object) { m_Removed.push_back(Dictionary.Extract(Object)); }
 
 private:
-    std::vector<std::unique_ptr<TCRVNamedObject>> m_Objects;
+    std::vector<std::unique_ptr<TCRVNamedObject>> m_Removed;
     int m_NextID = 1;
 };
 

@@ -66,10 +66,10 @@ TEST(DiagramEntity, LineKeysAndIndicators)
     TCRVEntity* e = s.Model.Entity("ORDER_LINE");
     TCRVAttribute* id = s.Model.Attribute(e, "ORDER_ID", true);
     TCRVAttribute* qty = s.Model.Attribute(e, "QTY", false, "NUMERIC");
-    qty->NotNull = true;
+    qty->SetNotNull(true);
     TCRVAttribute* note = s.Model.Attribute(e, "NOTE", false, "VARCHAR");
-    TCRVRelationship* r = s.Model.Relationship(parent, e, 0, 1);
-    r->Pairs.append(TCRVPair{1, id->ID()});
+    TCRVRelationshipStandIn* r = s.Model.Relationship(parent, e, 0, 1);
+    r->Pairs.append(TCRVPairStandIn{1, id->ID()});
     auto* shape = s.Show<TDGEntityControl>(e, 50, 50);
     ASSERT_EQ(shape->KeyLines.size(), 3);
     EXPECT_EQ(shape->KeyLines[0], "PF xxxxxxxxORDER_ID");
@@ -181,7 +181,8 @@ TEST(DiagramEntity, HiddenAttributesAndStaleReferences)
 
     QString element;
     shape->GetXMLElement(element);
-    EXPECT_TRUE(element.contains("\r\n<HIDDENATTR>2\r\n</HIDDENATTR>")) << qPrintable(element);
+    EXPECT_TRUE(element.contains(QStringLiteral("\r\n<HIDDENATTR>%1\r\n</HIDDENATTR>").arg(secret->ID())))
+        << qPrintable(element);
     EXPECT_FALSE(element.contains("ATTRCLIST")) << "the only colour named a missing attribute";
 }
 
@@ -201,12 +202,14 @@ TEST(DiagramEntity, ElementRoundTrip)
     shape->Changed();
     QString element;
     shape->GetXMLElement(element);
-    EXPECT_TRUE(element.contains("\r\n<ATTRCLIST>\r\n<ATTRC>\r\n<ATTRID>2</ATTRID>\r\n<COLOR>65280</COLOR>\r\n</ATTRC>"));
+    EXPECT_TRUE(element.contains(
+        QStringLiteral("\r\n<ATTRCLIST>\r\n<ATTRC>\r\n<ATTRID>%1</ATTRID>\r\n<COLOR>65280</COLOR>\r\n</ATTRC>")
+            .arg(b->ID())));
 
     TCRVDiagram* other = s.List.AddDiagram();
     auto* copy = dynamic_cast<TDGEntityControl*>(s.List.CopyControlToDiagram(shape, other));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->HiddenAttributes.GetCommaText(), "3");
+    EXPECT_EQ(copy->HiddenAttributes.GetCommaText(), QString::number(c->ID()));
     ASSERT_NE(copy->GetAttributeColor(b->ID()), nullptr);
     EXPECT_EQ(copy->GetAttributeColor(b->ID())->Color, 0x00FF00);
     QString again;
@@ -224,8 +227,8 @@ TEST(DiagramEntity, PaintsBothNotations)
     TCRVAttribute* note = s.Model.Attribute(child, "NOTE", false, "VARCHAR");
     TCRVAttribute* id = s.Model.Attribute(child, "ORDER_ID", true);
     TCRVAttribute* fk = s.Model.Attribute(child, "CUSTOMER_ID", true);
-    TCRVRelationship* r = s.Model.Relationship(parent, child, 0, 0, "places");
-    r->Pairs.append(TCRVPair{1, fk->ID()});
+    TCRVRelationshipStandIn* r = s.Model.Relationship(parent, child, 0, 0, "places");
+    r->Pairs.append(TCRVPairStandIn{1, fk->ID()});
     Q_UNUSED(note);
     Q_UNUSED(id);
     s.D->VisibleAttributes = 1;
@@ -388,7 +391,7 @@ TEST(DiagramShapes, RelationshipSymbolsPerNotation)
         ShapeScene s;
         TCRVEntity* a = s.Model.Entity("A");
         TCRVEntity* b = s.Model.Entity("B");
-        TCRVRelationship* r = s.Model.Relationship(a, b, c.Type, c.Cardinality);
+        TCRVRelationshipStandIn* r = s.Model.Relationship(a, b, c.Type, c.Cardinality);
         r->MandatoryParent = c.Mandatory;
         s.D->Notation = c.Notation;
         s.Show<TDGEntityControl>(a, 10, 10);
@@ -407,7 +410,7 @@ TEST(DiagramShapes, RelationshipCaptionsAndEnds)
     ShapeScene s;
     TCRVEntity* a = s.Model.Entity("A");
     TCRVEntity* b = s.Model.Entity("B");
-    TCRVRelationship* r = s.Model.Relationship(a, b, 0, 0, "owns");
+    TCRVRelationshipStandIn* r = s.Model.Relationship(a, b, 0, 0, "owns");
     r->ParentPhrase = "has";
     r->ChildPhrase = "belongs to";
     s.Show<TDGEntityControl>(a, 10, 10);
@@ -415,7 +418,7 @@ TEST(DiagramShapes, RelationshipCaptionsAndEnds)
     EXPECT_NE(k->FromControl(), nullptr);
     EXPECT_EQ(k->ToControl(), nullptr) << "the child is not on the diagram";
     s.Show<TDGEntityControl>(b, 300, 10);
-    TCRVRelationship* r2 = s.Model.Relationship(a, b, 2, 0, "sub");
+    TCRVRelationshipStandIn* r2 = s.Model.Relationship(a, b, 2, 0, "sub");
     auto* k2 = s.Show<TDGRelationshipConnector>(r2, 0, 0);
     k2->FromSymbols = 8;
     k2->Changed();

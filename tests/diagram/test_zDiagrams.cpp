@@ -19,7 +19,7 @@ struct Project
     TCRVDiagram* Main = nullptr;
     TCRVDiagram* Second = nullptr;
     TCRVEntity *Customer, *Orders, *Line, *Person;
-    TCRVRelationship *Places, *Holds;
+    TCRVRelationshipStandIn *Places, *Holds;
     TCRVSubCategory* Sub;
     TCRVSubCategoryConnection *ToSub, *FromSub;
     TCRVTextArea* Note;
@@ -41,7 +41,7 @@ struct Project
         Places = Model.Relationship(Customer, Orders, 1, 0, "places");
         Places->ParentPhrase = "places";
         Places->ChildPhrase = "is placed by";
-        Places->Pairs.append(TCRVPair{1, fk->ID()});
+        Places->Pairs.append(TCRVPairStandIn{Customer->GetAttribute(0)->ID(), fk->ID()});
         Holds = Model.Relationship(Orders, Line, 0, 1, "holds");
         Sub = Model.Add<TCRVSubCategory>("SUB");
         ToSub = Model.Add<TCRVSubCategoryConnection>("SC1");
@@ -90,11 +90,12 @@ struct Project
         area->SetPadding(4);
         area->SetAlignment(1);
         Show<TDGStampControl>(Stamp, Main, 600, 400);
-        c->HiddenAttributes.Add(2);
+        c->HiddenAttributes.Add(Customer->GetAttribute(1)->ID());
         auto color = std::make_unique<TAttrColorSetting>();
-        color->AttrID = 1;
+        color->AttrID = Customer->GetAttribute(0)->ID();
         color->Color = 0x00FFFF;
-        c->AddAttributeColor(1, std::move(color));
+        const qint32 colored = color->AttrID;
+        c->AddAttributeColor(colored, std::move(color));
         Show<TDGEntityControl>(Orders, Second, 30, 30);
         Show<TDGEntityControl>(Line, Second, 300, 30);
         Show<TDGRelationshipConnector>(Holds, Second);
