@@ -4,6 +4,7 @@
 #include "diagram/zDiagrams.h"
 #include "model/zAttribute.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -62,12 +63,12 @@ struct LargeDiagram
             entities.push_back(entity);
         }
         std::mt19937 random(7);
-        std::vector<TCRVRelationshipStandIn*> relationships;
+        std::vector<TCRVRelationship*> relationships;
         for (int i = 0; i < 3000; ++i) {
             const int from = int(random() % entities.size());
             const int step = std::array<int, 4>{1, columns, columns + 1, columns - 1}[random() % 4];
             const int to = (from + step) % int(entities.size());
-            auto* relationship = Dictionary.Add(std::make_unique<TCRVRelationshipStandIn>(&Dictionary));
+            auto* relationship = Dictionary.Add(std::make_unique<TCRVRelationship>(&Dictionary));
             relationship->SetID(id++);
             relationship->LoadedID = relationship->ID();
             relationship->ParentObjectID = entities[from]->ID();
@@ -81,7 +82,7 @@ struct LargeDiagram
             c->Left = 40 + (i % columns) * 260;
             c->Top = 40 + (i / columns) * 260;
         }
-        for (TCRVRelationshipStandIn* r : relationships)
+        for (TCRVRelationship* r : relationships)
             List.AddObjectToDiagram(r, Diagram);
         Diagram->RefreshAllObjects();
     }

@@ -1,6 +1,7 @@
 #include "diagram/dgConnectors.h"
 
 #include "diagram/zDiagram.h"
+#include "model/zRelationship.h"
 
 TDGRelationshipConnector::TDGRelationshipConnector(TDGCanvas* Diagram) : TDGConnector(Diagram)
 {
@@ -9,7 +10,7 @@ TDGRelationshipConnector::TDGRelationshipConnector(TDGCanvas* Diagram) : TDGConn
 
 void TDGRelationshipConnector::ApplyRelationship()
 {
-    auto relationship = dynamic_cast<const TCRVRelationshipStandIn*>(ModelObject());
+    auto relationship = dynamic_cast<const TCRVRelationship*>(ModelObject());
     if (!relationship)
         return;
     QString first, last, middle;

@@ -4,6 +4,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
+#include "model/zERDUtils.h"
 
 #include <QPixmap>
 #include <QSet>
@@ -1714,8 +1715,8 @@ void TDGCanvas::SelectUnfadedControls()
             Selection->Add(c.get());
 }
 
-void TDGCanvas::CollectRelatedControls(int Mode, const TCRVSettingsList* FilterA, std::vector<TDGObject*>& Result,
-                                       const TCRVSettingsList* FilterB)
+void TDGCanvas::CollectRelatedControls(int Mode, const QString& FilterA, std::vector<TDGObject*>& Result,
+                                       const QString& FilterB)
 {
     if (Mode == 5) {
         for (TDGObject* o : Selection->Objects())
@@ -1726,14 +1727,13 @@ void TDGCanvas::CollectRelatedControls(int Mode, const TCRVSettingsList* FilterA
     QList<TCRVNamedObject*> all, selected, found;
     GetModelObjects(all);
     GetSelectedModelObjects(selected, true);
-    CollectObjectsForSelection(selected, all, Mode, found, FilterA, FilterB);
+    CollectObjectsForSelection(selected, all, Mode, FilterA, FilterB, found);
     for (TCRVNamedObject* m : found)
         if (TDGObject* o = FindControlByObjectID(ModelObjectID(m)))
             Result.push_back(o);
 }
 
-void TDGCanvas::SelectRelatedControls(int Mode, const TCRVSettingsList* FilterA, bool ClearFirst,
-                                      const TCRVSettingsList* FilterB)
+void TDGCanvas::SelectRelatedControls(int Mode, const QString& FilterA, bool ClearFirst, const QString& FilterB)
 {
     if (Mode != 4 && Selection->Count() == 0)
         throw ECRVError(QStringLiteral("At least one object (entity, subcategory,...) must be selected to be able to "
@@ -1746,8 +1746,8 @@ void TDGCanvas::SelectRelatedControls(int Mode, const TCRVSettingsList* FilterA,
         Selection->Add(o);
 }
 
-void TDGCanvas::HighlightRelatedControls(int Mode, const TCRVSettingsList* FilterA, bool SelectThem,
-                                         bool LeaveSelectedOut, const TCRVSettingsList* FilterB)
+void TDGCanvas::HighlightRelatedControls(int Mode, const QString& FilterA, bool SelectThem, bool LeaveSelectedOut,
+                                         const QString& FilterB)
 {
     if (Mode != 4 && Selection->Count() == 0) {
         if (Mode == 5)
@@ -2569,7 +2569,7 @@ void TDGCanvas::MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, i
         }
         // With Shift on an empty selection there is nothing to relate to.
         if (Selection->Count() > 0)
-            HighlightRelatedControls(HighlightMode, nullptr, false, true, nullptr);
+            HighlightRelatedControls(HighlightMode, QString(), false, true, QString());
     }
     if (!Selection->Contains(c)) {
         if (!shift)

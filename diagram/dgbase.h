@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagram/dgStandIn.h"
+#include "model/zNamedObject.h"
 #include "foundation/zColorUtils.h"
 #include "foundation/zGraphicUtils.h"
 #include "foundation/zMiscUtils.h"
@@ -534,12 +534,12 @@ public:
     void ClearFading();
     void FadeAllExcept(const std::vector<TDGObject*>& List);
     void SelectUnfadedControls();
-    void SelectRelatedControls(int Mode, const TCRVSettingsList* FilterA, bool ClearFirst,
-                               const TCRVSettingsList* FilterB);
-    void HighlightRelatedControls(int Mode, const TCRVSettingsList* FilterA, bool SelectThem, bool LeaveSelectedOut,
-                                  const TCRVSettingsList* FilterB);
-    void CollectRelatedControls(int Mode, const TCRVSettingsList* FilterA, std::vector<TDGObject*>& Result,
-                                const TCRVSettingsList* FilterB);
+    // FilterA and FilterB are the include and exclude name masks of mode 4.
+    void SelectRelatedControls(int Mode, const QString& FilterA, bool ClearFirst, const QString& FilterB);
+    void HighlightRelatedControls(int Mode, const QString& FilterA, bool SelectThem, bool LeaveSelectedOut,
+                                  const QString& FilterB);
+    void CollectRelatedControls(int Mode, const QString& FilterA, std::vector<TDGObject*>& Result,
+                                const QString& FilterB);
 
     // ---- Geometry and view
     void SetZoom(int Value);

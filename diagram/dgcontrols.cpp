@@ -1,7 +1,13 @@
 #include "diagram/dgcontrols.h"
 
 #include "diagram/dgSelection.h"
+#include "diagram/dgStandIn.h"
 #include "diagram/zDiagram.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDiagramObjects.h"
+#include "model/zERDUtils.h"
+#include "model/zRelationship.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
@@ -111,6 +117,13 @@ const QImage& IndicatorBitmap(const QString& Name)
     return cache.insert(Name, image).value();
 }
 
+// The relationships of the entity's model in which it is the child.
+void ChildRelationships(const TCRVEntity* Entity, QList<TCRVRelationship*>& Result)
+{
+    const TCRVNamedObjectsList* model = Entity->OwningDataDictionary();
+    GetRelationshipsWithChild(Entity->ID(), model, Result);
+}
+
 } // namespace
 
 // ---- Entity shape
@@ -149,9 +162,9 @@ bool TDGEntityControl::IsDependent() const
     const TCRVEntity* entity = Entity();
     if (!entity)
         return false;
-    QList<TCRVRelationshipStandIn*> relationships;
-    StandInRelationshipsWithChild(entity->OwningDataDictionary(), entity->ID(), relationships);
-    for (const TCRVRelationshipStandIn* r : relationships)
+    QList<TCRVRelationship*> relationships;
+    ChildRelationships(entity, relationships);
+    for (const TCRVRelationship* r : relationships)
         if (r->RelationshipType == 0)
             return true;
     return false;
@@ -166,8 +179,8 @@ void TDGEntityControl::RebuildLines()
     TCRVEntity* entity = Entity();
     if (!entity || DisplayLevel == 3)
         return;
-    QList<TCRVRelationshipStandIn*> childOf;
-    StandInRelationshipsWithChild(entity->OwningDataDictionary(), entity->ID(), childOf);
+    QList<TCRVRelationship*> childOf;
+    ChildRelationships(entity, childOf);
 
     QList<TCRVIndex*> shownIndexes;
     if (IndexesToDisplay == 1) {
@@ -200,9 +213,9 @@ void TDGEntityControl::RebuildLines()
         if ((DisplayLevel == 1 && !attribute->IsKeyAttribute()) || (DisplayLevel == 2 && !attribute->IsPrimaryKey()))
             continue;
         bool foreignKey = false;
-        for (const TCRVRelationshipStandIn* r : childOf)
-            for (const TCRVPairStandIn& pair : r->Pairs)
-                foreignKey = foreignKey || pair.ForeignKeyID == attribute->ID();
+        for (const TCRVRelationship* r : childOf)
+            for (int p = 0; p < r->PairCount(); ++p)
+                foreignKey = foreignKey || r->GetPair(p)->ForeignKeyID == attribute->ID();
         const TAttrColorSetting* color = GetAttributeColor(attribute->ID());
         QString key = QString(attribute->IsPrimaryKey() ? QLatin1Char('P') : QLatin1Char(' ')) +
                       (foreignKey ? QLatin1Char('F') : QLatin1Char(' ')) +

@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+class TCRVAttribute;
+class TCRVEntity;
+
 // The shapes of a diagram: entity, subcategory, text area, stamp and group box.
 
 // The colour of one attribute line of an entity shape.

@@ -5,6 +5,11 @@
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zStringUtils.h"
+#include "model/zCodeObjects.h"
+#include "model/zDiagramObjects.h"
+#include "model/zERDUtils.h"
+#include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "foundation/zXMLUtils.h"
 
 // ---- Display preferences
@@ -189,7 +194,7 @@ TDGObject* TCRVDiagram::AddControlForObject(TCRVNamedObject* Object)
     TDGObject* control = nullptr;
     if (dynamic_cast<TCRVEntity*>(Object))
         control = CreateControl<TDGEntityControl>();
-    else if (dynamic_cast<TCRVRelationshipStandIn*>(Object))
+    else if (dynamic_cast<TCRVRelationship*>(Object))
         control = CreateControl<TDGRelationshipConnector>();
     else if (dynamic_cast<TCRVTextArea*>(Object))
         control = CreateControl<TDGTextAreaControl>();

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class TCRVAttribute;
 class TCRVDiagrams;
 class TDGEntityControl;
 

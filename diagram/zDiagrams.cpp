@@ -5,6 +5,11 @@
 #include "diagram/dgcontrols.h"
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "model/zCodeObjects.h"
+#include "model/zDiagramObjects.h"
+#include "model/zERDUtils.h"
+#include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "foundation/zXMLUtils.h"
 
 #include <QSet>

@@ -2,6 +2,7 @@
 
 #include "diagram/zDiagram.h"
 #include "foundation/zSettingsList.h"
+#include "model/zDataDictionary.h"
 
 #include <functional>
 #include <memory>

@@ -7,6 +7,8 @@ class TCRVConstraint;
 class TCRVDataDictionary;
 class TCRVDatabaseSettings;
 class TCRVIndex;
+class TCRVDomain;
+class TCRVSequence;
 
 // Puts the values of one model object into a statement template of the target.
 class TCRVTemplateFiller
@@ -22,4 +24,6 @@ public:
     QString FillColumnTemplate(TCRVAttribute* Attribute, const QString& Template);
     QString FillIndexTemplate(TCRVIndex* Index, const QString& Template);
     QString FillConstraintTemplate(TCRVConstraint* Constraint, const QString& Template);
+    QString FillDomainTemplate(TCRVDomain* Domain, const QString& Template);
+    QString FillSequenceTemplate(TCRVSequence* Sequence, const QString& Template);
 };

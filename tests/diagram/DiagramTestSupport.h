@@ -3,8 +3,12 @@
 #include "diagram/dgSelection.h"
 #include "diagram/dgbase.h"
 #include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zDataDictionary.h"
+#include "model/zDiagramObjects.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zRelationship.h"
 #include "foundation/zXMLUtils.h"
 
 #include "tests/support/TestSupport.h"
@@ -171,10 +175,12 @@ public:
         index->KeyKind = KeyKind;
         return index;
     }
-    TCRVRelationshipStandIn* Relationship(TCRVNamedObject* Parent, TCRVNamedObject* Child, quint8 Type = 0,
+    TCRVRelationship* Relationship(TCRVNamedObject* Parent, TCRVNamedObject* Child, quint8 Type = 0,
                                           quint8 Cardinality = 0, const QString& Name = "R")
     {
-        TCRVRelationshipStandIn* r = Add<TCRVRelationshipStandIn>(Name);
+        TCRVRelationship* r = Add<TCRVRelationship>(Name);
+        // A relationship is named by its template.
+        r->SetNameTemplate(Name);
         r->ParentObjectID = Parent->ID();
         r->ChildObjectID = Child->ID();
         r->RelationshipType = Type;

@@ -426,19 +426,19 @@ TEST(DiagramCanvas, FadingAndHighlightPreconditions)
     TDGConnector* bc = Connect(canvas, b, c);
 
     try {
-        canvas.HighlightRelatedControls(5, nullptr, true, true, nullptr);
+        canvas.HighlightRelatedControls(5, QString(), true, true, QString());
         FAIL();
     } catch (const ECRVError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("At least one object (entity, subcategory,...) must be selected to be "
                                               "able to highlight selected controls."));
     }
-    EXPECT_THROW(canvas.HighlightRelatedControls(0, nullptr, true, true, nullptr), ECRVError);
-    EXPECT_THROW(canvas.SelectRelatedControls(1, nullptr, true, nullptr), ECRVError);
-    EXPECT_NO_THROW(canvas.HighlightRelatedControls(4, nullptr, false, true, nullptr));
+    EXPECT_THROW(canvas.HighlightRelatedControls(0, QString(), true, true, QString()), ECRVError);
+    EXPECT_THROW(canvas.SelectRelatedControls(1, QString(), true, QString()), ECRVError);
+    EXPECT_NO_THROW(canvas.HighlightRelatedControls(4, QString(), false, true, QString()));
 
     canvas.Selection->Add(a);
     canvas.Selection->Add(b);
-    canvas.HighlightRelatedControls(5, nullptr, true, true, nullptr);
+    canvas.HighlightRelatedControls(5, QString(), true, true, QString());
     EXPECT_FALSE(a->Faded());
     EXPECT_FALSE(b->Faded());
     EXPECT_TRUE(c->Faded());

@@ -68,8 +68,8 @@ TEST(DiagramEntity, LineKeysAndIndicators)
     TCRVAttribute* qty = s.Model.Attribute(e, "QTY", false, "NUMERIC");
     qty->SetNotNull(true);
     TCRVAttribute* note = s.Model.Attribute(e, "NOTE", false, "VARCHAR");
-    TCRVRelationshipStandIn* r = s.Model.Relationship(parent, e, 0, 1);
-    r->Pairs.append(TCRVPairStandIn{1, id->ID()});
+    TCRVRelationship* r = s.Model.Relationship(parent, e, 0, 1);
+    r->AddPair(1, id->ID());
     auto* shape = s.Show<TDGEntityControl>(e, 50, 50);
     ASSERT_EQ(shape->KeyLines.size(), 3);
     EXPECT_EQ(shape->KeyLines[0], "PF xxxxxxxxORDER_ID");
@@ -227,8 +227,8 @@ TEST(DiagramEntity, PaintsBothNotations)
     TCRVAttribute* note = s.Model.Attribute(child, "NOTE", false, "VARCHAR");
     TCRVAttribute* id = s.Model.Attribute(child, "ORDER_ID", true);
     TCRVAttribute* fk = s.Model.Attribute(child, "CUSTOMER_ID", true);
-    TCRVRelationshipStandIn* r = s.Model.Relationship(parent, child, 0, 0, "places");
-    r->Pairs.append(TCRVPairStandIn{1, fk->ID()});
+    TCRVRelationship* r = s.Model.Relationship(parent, child, 0, 0, "places");
+    r->AddPair(1, fk->ID());
     Q_UNUSED(note);
     Q_UNUSED(id);
     s.D->VisibleAttributes = 1;
@@ -391,7 +391,7 @@ TEST(DiagramShapes, RelationshipSymbolsPerNotation)
         ShapeScene s;
         TCRVEntity* a = s.Model.Entity("A");
         TCRVEntity* b = s.Model.Entity("B");
-        TCRVRelationshipStandIn* r = s.Model.Relationship(a, b, c.Type, c.Cardinality);
+        TCRVRelationship* r = s.Model.Relationship(a, b, c.Type, c.Cardinality);
         r->MandatoryParent = c.Mandatory;
         s.D->Notation = c.Notation;
         s.Show<TDGEntityControl>(a, 10, 10);
@@ -410,7 +410,7 @@ TEST(DiagramShapes, RelationshipCaptionsAndEnds)
     ShapeScene s;
     TCRVEntity* a = s.Model.Entity("A");
     TCRVEntity* b = s.Model.Entity("B");
-    TCRVRelationshipStandIn* r = s.Model.Relationship(a, b, 0, 0, "owns");
+    TCRVRelationship* r = s.Model.Relationship(a, b, 0, 0, "owns");
     r->ParentPhrase = "has";
     r->ChildPhrase = "belongs to";
     s.Show<TDGEntityControl>(a, 10, 10);
@@ -418,7 +418,7 @@ TEST(DiagramShapes, RelationshipCaptionsAndEnds)
     EXPECT_NE(k->FromControl(), nullptr);
     EXPECT_EQ(k->ToControl(), nullptr) << "the child is not on the diagram";
     s.Show<TDGEntityControl>(b, 300, 10);
-    TCRVRelationshipStandIn* r2 = s.Model.Relationship(a, b, 2, 0, "sub");
+    TCRVRelationship* r2 = s.Model.Relationship(a, b, 2, 0, "sub");
     auto* k2 = s.Show<TDGRelationshipConnector>(r2, 0, 0);
     k2->FromSymbols = 8;
     k2->Changed();

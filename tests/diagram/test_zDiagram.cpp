@@ -136,7 +136,7 @@ TEST(DiagramDiagram, AddControlForObjectChoosesAndStyles)
     EXPECT_EQ(ea->NameFont.Size(), 9);
     EXPECT_EQ(ea->Brush().Color(), clWhite);
     EXPECT_EQ(ea->Pen().Color(), clBlack);
-    TCRVRelationshipStandIn* r = s.Model.Relationship(a, b);
+    TCRVRelationship* r = s.Model.Relationship(a, b);
     auto* k = dynamic_cast<TDGRelationshipConnector*>(s.Show(r));
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->FromControl(), ea);

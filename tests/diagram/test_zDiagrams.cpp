@@ -19,7 +19,7 @@ struct Project
     TCRVDiagram* Main = nullptr;
     TCRVDiagram* Second = nullptr;
     TCRVEntity *Customer, *Orders, *Line, *Person;
-    TCRVRelationshipStandIn *Places, *Holds;
+    TCRVRelationship *Places, *Holds;
     TCRVSubCategory* Sub;
     TCRVSubCategoryConnection *ToSub, *FromSub;
     TCRVTextArea* Note;
@@ -41,7 +41,7 @@ struct Project
         Places = Model.Relationship(Customer, Orders, 1, 0, "places");
         Places->ParentPhrase = "places";
         Places->ChildPhrase = "is placed by";
-        Places->Pairs.append(TCRVPairStandIn{Customer->GetAttribute(0)->ID(), fk->ID()});
+        Places->AddPair(Customer->GetAttribute(0)->ID(), fk->ID());
         Holds = Model.Relationship(Orders, Line, 0, 1, "holds");
         Sub = Model.Add<TCRVSubCategory>("SUB");
         ToSub = Model.Add<TCRVSubCategoryConnection>("SC1");

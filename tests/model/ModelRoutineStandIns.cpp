@@ -18,13 +18,6 @@ namespace {
 
 } // namespace
 
-QString ExpandNameTemplate(const TCRVNamedObject*, const QString& Template)
-{
-    if (Template.contains(QLatin1Char('%')))
-        NotInTree("ExpandNameTemplate");
-    return Template;
-}
-
 QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute*, const QString&)
 {
     NotInTree("FillColumnTemplate");
@@ -40,6 +33,16 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint*, const QStrin
     NotInTree("FillConstraintTemplate");
 }
 
+QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain*, const QString&)
+{
+    NotInTree("FillDomainTemplate");
+}
+
+QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence*, const QString&)
+{
+    NotInTree("FillSequenceTemplate");
+}
+
 TCRVConstraintsList* TCRVEntity::GetAllConstraints()
 {
     NotInTree("GetAllConstraints");
@@ -50,31 +53,3 @@ bool TCRVEntity::HasIndexOnAttributes(const QList<TCRVAttribute*>&)
     NotInTree("HasIndexOnAttributes");
 }
 
-void GetRelationshipsWithParent(qint32, const TCRVNamedObjectsList*, QList<TCRVRelationship*>&) {}
-
-void GetRelationshipsWithChild(qint32, const TCRVNamedObjectsList*, QList<TCRVRelationship*>&) {}
-
-TCRVEntity* TCRVRelationship::GetParentEntity() const
-{
-    NotInTree("GetParentEntity");
-}
-
-TCRVEntity* TCRVRelationship::GetChildEntity() const
-{
-    NotInTree("GetChildEntity");
-}
-
-TCRVAttribute* TCRVRelationship::FindParentAttribute(qint32) const
-{
-    NotInTree("FindParentAttribute");
-}
-
-QString TCRVRelationship::GetParentKeyNames(bool) const
-{
-    NotInTree("GetParentKeyNames");
-}
-
-QString TCRVRelationship::GetForeignKeyNames() const
-{
-    NotInTree("GetForeignKeyNames");
-}
