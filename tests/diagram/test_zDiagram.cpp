@@ -221,3 +221,45 @@ TEST(DiagramDiagram, DeleteLeavesTheListAndMovesTheActiveDiagram)
     EXPECT_EQ(s.List.ActiveDiagram, nullptr);
     EXPECT_EQ(events, std::vector<QString>({"active none", "deleted Main Diagram"}));
 }
+
+TEST(DiagramDiagram, RelatedControlsFollowTheModel)
+{
+    DiagramScene s;
+    TCRVEntity* a = s.Model.Entity("A");
+    TCRVEntity* b = s.Model.Entity("B");
+    TCRVEntity* c = s.Model.Entity("C");
+    TCRVEntity* d = s.Model.Entity("D");
+    auto* ca = dynamic_cast<TDGControl*>(s.Show(a));
+    auto* cb = dynamic_cast<TDGControl*>(s.Show(b));
+    auto* cc = dynamic_cast<TDGControl*>(s.Show(c));
+    auto* cd = dynamic_cast<TDGControl*>(s.Show(d));
+    s.Show(s.Model.Relationship(a, b));
+    s.Show(s.Model.Relationship(b, c));
+    const struct
+    {
+        int Mode;
+        std::vector<TDGControl*> Expected;
+    } cases[] = {{0, {ca, cb}}, {1, {cb, cc}}, {2, {ca, cb, cc}}}; // the model counts the selection in
+    for (const auto& c2 : cases) {
+        s.D->Selection->Clear();
+        s.D->Selection->Add(cb);
+        s.D->SelectRelatedControls(c2.Mode, QString(), true, QString());
+        std::vector<TDGControl*> selected;
+        for (TDGObject* o : s.D->Selection->Objects())
+            selected.push_back(static_cast<TDGControl*>(o));
+        std::sort(selected.begin(), selected.end());
+        std::vector<TDGControl*> expected = c2.Expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(selected, expected) << "mode " << c2.Mode;
+    }
+    s.D->Selection->Clear();
+    s.D->Selection->Add(cb);
+    s.D->HighlightRelatedControls(0, QString(), false, false, QString());
+    EXPECT_FALSE(ca->Faded());
+    EXPECT_FALSE(cb->Faded()) << "the selection stays lit";
+    EXPECT_TRUE(cc->Faded());
+    EXPECT_TRUE(cd->Faded());
+    EXPECT_EQ(s.D->Selection->Count(), 0);
+    s.D->SelectRelatedControls(4, "A;C*", true, "");
+    EXPECT_EQ(s.D->Selection->Count(), 2) << "by name masks, nothing selected needed";
+}
