@@ -54,7 +54,8 @@ struct LargeDiagram
             entity->LoadedID = entity->ID();
             entity->SetName(QStringLiteral("ENTITY_%1").arg(i));
             for (int a = 0; a < 5; ++a) {
-                auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+                auto* attribute =
+                    static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
                 attribute->SetName(QStringLiteral("ATTRIBUTE_%1").arg(a));
                 attribute->GetDataType()->DataType = QStringLiteral("INTEGER");
                 if (a == 0)

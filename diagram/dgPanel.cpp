@@ -162,7 +162,8 @@ void TDGPanel::mousePressEvent(QMouseEvent* Event)
 void TDGPanel::mouseMoveEvent(QMouseEvent* Event)
 {
     if (m_Canvas)
-        m_Canvas->MouseMove(Event->modifiers(), Event->position().toPoint().x(), Event->position().toPoint().y());
+        m_Canvas->MouseMove(Event->modifiers(), Event->position().toPoint().x(),
+                            Event->position().toPoint().y());
 }
 
 void TDGPanel::mouseReleaseEvent(QMouseEvent* Event)

@@ -147,7 +147,8 @@ int TDGSelection::HandleCount() const
     return count;
 }
 
-void TDGSelection::PlaceControlHandles(TDGControl* Control, std::vector<std::unique_ptr<TDGGrabHandle>>& Handles)
+void TDGSelection::PlaceControlHandles(TDGControl* Control,
+                                       std::vector<std::unique_ptr<TDGGrabHandle>>& Handles)
 {
     const TRect r = InflateRect(Control->GetZoomedRect(), 8);
     const int hw = (r.Width() - 5) / 2;
@@ -449,8 +450,7 @@ void TDGSelection::Paint(QPainter& Canvas, const TRect& Rect, int OffsetY, int O
     for (const TDGObject* o : m_Objects)
         if (auto c = dynamic_cast<const TDGControl*>(o)) {
             const TRect r = OffsetRect(DragOutline(c), -OffsetX, -OffsetY);
-            const QPoint tl(r.Left, r.Top), tr(r.Right, r.Top), br(r.Right, r.Bottom),
-                bl(r.Left, r.Bottom);
+            const QPoint tl(r.Left, r.Top), tr(r.Right, r.Top), br(r.Right, r.Bottom), bl(r.Left, r.Bottom);
             Canvas.drawLine(tl, tr);
             Canvas.drawLine(tr, br);
             Canvas.drawLine(br, bl);

@@ -387,7 +387,8 @@ void TDGControl::AddCornerCells(QStringList& Cells, int CellWidth, int CellHeigh
     if (CellWidth <= 0 || CellHeight <= 0)
         return;
     auto cell = [&](int X, int Y) {
-        AddSortedUnique(Cells, QString::number(X / CellWidth) + QLatin1Char(',') + QString::number(Y / CellHeight));
+        AddSortedUnique(Cells,
+                        QString::number(X / CellWidth) + QLatin1Char(',') + QString::number(Y / CellHeight));
     };
     cell(Left, Top);
     cell(GetRight(), Top);
@@ -595,7 +596,8 @@ void TDGConnector::SetFromControl(TDGControl* Control)
     if (old && old != m_ToControl)
         DetachFrom(old);
     if (Control && Control != m_ToControl)
-        AttachConnector(Control->m_Attached, this, m_Sequence, [](const TDGConnector* c) { return c->m_Sequence; });
+        AttachConnector(Control->m_Attached, this, m_Sequence,
+                        [](const TDGConnector* c) { return c->m_Sequence; });
 }
 
 void TDGConnector::SetToControl(TDGControl* Control)
@@ -607,7 +609,8 @@ void TDGConnector::SetToControl(TDGControl* Control)
     if (old && old != m_FromControl)
         DetachFrom(old);
     if (Control && Control != m_FromControl)
-        AttachConnector(Control->m_Attached, this, m_Sequence, [](const TDGConnector* c) { return c->m_Sequence; });
+        AttachConnector(Control->m_Attached, this, m_Sequence,
+                        [](const TDGConnector* c) { return c->m_Sequence; });
 }
 
 void TDGConnector::DetachFrom(TDGControl* Control)
@@ -1046,12 +1049,14 @@ void TDGConnector::SetRouting(quint8 Kind)
         const TDGControl& s = *m_FromControl;
         const TDGControl& e = *m_ToControl;
         if (Kind == 1) {
-            const int x = (s.GetRight() + 39 >= e.Left && e.GetRight() + 39 >= s.Left) ? std::min(s.Left, e.Left) - 20
-                                                                                    : GapMidPoint().x();
+            const int x = (s.GetRight() + 39 >= e.Left && e.GetRight() + 39 >= s.Left)
+                              ? std::min(s.Left, e.Left) - 20
+                              : GapMidPoint().x();
             Points[1].X = Points[2].X = x;
         } else if (Kind == 2) {
-            const int y = (s.GetBottom() + 39 >= e.Top && e.GetBottom() + 39 >= s.Top) ? std::min(s.Top, e.Top) - 20
-                                                                                     : GapMidPoint().y();
+            const int y = (s.GetBottom() + 39 >= e.Top && e.GetBottom() + 39 >= s.Top)
+                              ? std::min(s.Top, e.Top) - 20
+                              : GapMidPoint().y();
             Points[1].Y = Points[2].Y = y;
         }
     }
@@ -1185,8 +1190,8 @@ std::vector<TRect> TDGConnector::ZoomedRegion() const
     const int zoom = Diagram->Zoom();
     for (int i = 1; i < int(Points.size()); ++i)
         rects.push_back(InflateRect(ScaledRect(SegmentBand(i), zoom), 2));
-    for (const TRect* r : {&FromSymbolRect, &ToSymbolRect, &EndCaptionRect, &FirstCaptionRect, &LastCaptionRect,
-                           &MiddleCaptionRect}) {
+    for (const TRect* r : {&FromSymbolRect, &ToSymbolRect, &EndCaptionRect, &FirstCaptionRect,
+                           &LastCaptionRect, &MiddleCaptionRect}) {
         const TRect scaled = ScaledRect(*r, zoom);
         if (!RectIsEmpty(scaled))
             rects.push_back(scaled);
@@ -1322,8 +1327,9 @@ void TDGConnector::WriteXMLTags(QString& Text)
         Text += MakeXMLElement(QStringLiteral("ROUTING"), QStringLiteral("DRTTOPBOTTOM"));
     QString points;
     for (const TDGPoint& p : Points)
-        points += MakeXMLBlock(QStringLiteral("POINT"), MakeXMLElement(QStringLiteral("X"), QString::number(p.X)) +
-                                                            MakeXMLElement(QStringLiteral("Y"), QString::number(p.Y)));
+        points += MakeXMLBlock(QStringLiteral("POINT"),
+                               MakeXMLElement(QStringLiteral("X"), QString::number(p.X)) +
+                                   MakeXMLElement(QStringLiteral("Y"), QString::number(p.Y)));
     Text += MakeXMLBlock(QStringLiteral("POINTS"), points);
 }
 
@@ -1486,8 +1492,9 @@ void TDGCanvas::HookObjectEvents(TDGObject* Object)
 
 namespace {
 
-template <class T> typename std::vector<std::unique_ptr<T>>::iterator FindOwned(std::vector<std::unique_ptr<T>>& List,
-                                                                              const void* Object)
+template <class T>
+typename std::vector<std::unique_ptr<T>>::iterator FindOwned(std::vector<std::unique_ptr<T>>& List,
+                                                             const void* Object)
 {
     // From the end: objects are mostly deleted last first.
     for (auto it = List.end(); it != List.begin();) {
@@ -1733,11 +1740,13 @@ void TDGCanvas::CollectRelatedControls(int Mode, const QString& FilterA, std::ve
             Result.push_back(o);
 }
 
-void TDGCanvas::SelectRelatedControls(int Mode, const QString& FilterA, bool ClearFirst, const QString& FilterB)
+void TDGCanvas::SelectRelatedControls(int Mode, const QString& FilterA, bool ClearFirst,
+                                      const QString& FilterB)
 {
     if (Mode != 4 && Selection->Count() == 0)
-        throw ECRVError(QStringLiteral("At least one object (entity, subcategory,...) must be selected to be able to "
-                                       "select related controls."));
+        throw ECRVError(
+            QStringLiteral("At least one object (entity, subcategory,...) must be selected to be able to "
+                           "select related controls."));
     std::vector<TDGObject*> list;
     CollectRelatedControls(Mode, FilterA, list, FilterB);
     if (ClearFirst)
@@ -1746,15 +1755,17 @@ void TDGCanvas::SelectRelatedControls(int Mode, const QString& FilterA, bool Cle
         Selection->Add(o);
 }
 
-void TDGCanvas::HighlightRelatedControls(int Mode, const QString& FilterA, bool SelectThem, bool LeaveSelectedOut,
-                                         const QString& FilterB)
+void TDGCanvas::HighlightRelatedControls(int Mode, const QString& FilterA, bool SelectThem,
+                                         bool LeaveSelectedOut, const QString& FilterB)
 {
     if (Mode != 4 && Selection->Count() == 0) {
         if (Mode == 5)
-            throw ECRVError(QStringLiteral("At least one object (entity, subcategory,...) must be selected to be able "
-                                           "to highlight selected controls."));
-        throw ECRVError(QStringLiteral("At least one object (entity, subcategory,...) must be selected to be able to "
-                                       "highlight related controls."));
+            throw ECRVError(
+                QStringLiteral("At least one object (entity, subcategory,...) must be selected to be able "
+                               "to highlight selected controls."));
+        throw ECRVError(
+            QStringLiteral("At least one object (entity, subcategory,...) must be selected to be able to "
+                           "highlight related controls."));
     }
     std::vector<TDGObject*> list;
     CollectRelatedControls(Mode, FilterA, list, FilterB);
@@ -2010,7 +2021,8 @@ int ContentExtent(const std::vector<std::unique_ptr<TDGControl>>& Controls,
         haveControl = true;
     }
     for (const auto& k : Connectors) {
-        if (k->Points.empty() || (SelectedOnly && !(k->FromControl() && Selection.Contains(k->FromControl()))))
+        if (k->Points.empty() ||
+            (SelectedOnly && !(k->FromControl() && Selection.Contains(k->FromControl()))))
             continue;
         const int v = ConnectorValue(*k);
         connectors = !haveConnector ? v : (Low ? std::min(connectors, v) : std::max(connectors, v));
@@ -2046,14 +2058,16 @@ int TDGCanvas::GetContentTop(bool SelectedOnly) const
 int TDGCanvas::GetContentRight(bool SelectedOnly, bool WithShadow) const
 {
     return ContentExtent(
-        m_Controls, m_Connectors, *Selection, SelectedOnly, false, [](const TDGControl& c) { return c.GetRight(); },
-        [](const TDGConnector& k) { return k.GetRight(); }, WithShadow ? 4 : 0);
+        m_Controls, m_Connectors, *Selection, SelectedOnly, false,
+        [](const TDGControl& c) { return c.GetRight(); }, [](const TDGConnector& k) { return k.GetRight(); },
+        WithShadow ? 4 : 0);
 }
 
 int TDGCanvas::GetContentBottom(bool SelectedOnly, bool WithShadow) const
 {
     return ContentExtent(
-        m_Controls, m_Connectors, *Selection, SelectedOnly, false, [](const TDGControl& c) { return c.GetBottom(); },
+        m_Controls, m_Connectors, *Selection, SelectedOnly, false,
+        [](const TDGControl& c) { return c.GetBottom(); },
         [](const TDGConnector& k) { return k.GetBottom(); }, WithShadow ? 4 : 0);
 }
 
@@ -2149,7 +2163,8 @@ void TDGCanvas::PlaceConnectorEnds(TDGConnector* Connector)
     PlaceConnectorEnd(Connector, Connector->ToControl(), Connector->ToSide);
 }
 
-void TDGCanvas::GetConnectorsOnSide(const TDGControl* Control, int Side, std::vector<TDGConnector*>& List) const
+void TDGCanvas::GetConnectorsOnSide(const TDGControl* Control, int Side,
+                                    std::vector<TDGConnector*>& List) const
 {
     for (TDGConnector* c : Control->m_Attached)
         if (c->SideAt(Control) == Side)
@@ -2172,7 +2187,8 @@ void TDGCanvas::SpreadConnectorEnds(TDGControl* Control, int Side)
                                QString::number(c->GetObjectID()),
                            c);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     int step = 0, start = 5000;
     if (n > 1) {
         step = std::min(1000, 10000 / (n - 1));
@@ -2226,7 +2242,8 @@ void TDGCanvas::PlaceMiddleSegment(TDGConnector* Connector)
     const bool across = Connector->FromSide == 2 || Connector->FromSide == 3;
     std::vector<int> used;
     for (TDGConnector* other : start->m_Attached) {
-        if (other == Connector || other->GetObjectID() == Connector->GetObjectID() || other->Points.size() < 2)
+        if (other == Connector || other->GetObjectID() == Connector->GetObjectID() ||
+            other->Points.size() < 2)
             continue;
         const bool otherAcross = other->FromSide == 2 || other->FromSide == 3;
         if (!across && !otherAcross)
@@ -2418,8 +2435,7 @@ void TDGCanvas::SelectInRect(const TRect& Rect)
     std::vector<TDGControl*> inside;
     for (const auto& c : m_Controls) {
         const TRect r = c->GetZoomedRect();
-        if (r.Left >= Rect.Left && r.Right <= Rect.Right && r.Top >= Rect.Top &&
-            r.Bottom <= Rect.Bottom)
+        if (r.Left >= Rect.Left && r.Right <= Rect.Right && r.Top >= Rect.Top && r.Bottom <= Rect.Bottom)
             inside.push_back(c.get());
     }
     for (TDGControl* c : inside)
@@ -2677,7 +2693,8 @@ void TDGCanvas::DblClick()
 void TDGCanvas::KeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
     const int step = Shift.testFlag(Qt::ControlModifier) ? m_GridSize : 1;
-    const bool arrow = Key == Qt::Key_Left || Key == Qt::Key_Right || Key == Qt::Key_Up || Key == Qt::Key_Down;
+    const bool arrow =
+        Key == Qt::Key_Left || Key == Qt::Key_Right || Key == Qt::Key_Up || Key == Qt::Key_Down;
     if (!arrow)
         return;
     if (!KeyMoving) {

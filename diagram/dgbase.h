@@ -147,7 +147,10 @@ private:
 class TDGInactiveScope
 {
 public:
-    explicit TDGInactiveScope(TDGObject* Object) : m_Object(Object), m_Was(Object->Active) { Object->Active = false; }
+    explicit TDGInactiveScope(TDGObject* Object) : m_Object(Object), m_Was(Object->Active)
+    {
+        Object->Active = false;
+    }
     ~TDGInactiveScope() { m_Object->Active = m_Was; }
     TDGInactiveScope(const TDGInactiveScope&) = delete;
     TDGInactiveScope& operator=(const TDGInactiveScope&) = delete;
@@ -593,8 +596,8 @@ public:
     void GetConnectorsOnSide(const TDGControl* Control, int Side, std::vector<TDGConnector*>& List) const;
 
     // ---- Painting
-    void PaintObjects(QPainter& Canvas, const TRect& Rect, int Zoom, bool WithBackgroundControls, bool SelectedOnly,
-                      bool WithShadows, bool CheckRect, int OffsetY, int OffsetX);
+    void PaintObjects(QPainter& Canvas, const TRect& Rect, int Zoom, bool WithBackgroundControls,
+                      bool SelectedOnly, bool WithShadows, bool CheckRect, int OffsetY, int OffsetX);
     // Paints the update rectangle Rect (window pixels) of the window; X, Y is where the top-left of
     // Rect lies on the target (0, 0 when painting straight onto the window).
     void PaintRect(QPainter& Canvas, const TRect& Rect, int X, int Y);

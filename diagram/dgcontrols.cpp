@@ -210,7 +210,8 @@ void TDGEntityControl::RebuildLines()
             OnQueryAttributeHidden(attribute, hidden);
         if (hidden)
             continue;
-        if ((DisplayLevel == 1 && !attribute->IsKeyAttribute()) || (DisplayLevel == 2 && !attribute->IsPrimaryKey()))
+        if ((DisplayLevel == 1 && !attribute->IsKeyAttribute()) ||
+            (DisplayLevel == 2 && !attribute->IsPrimaryKey()))
             continue;
         bool foreignKey = false;
         for (const TCRVRelationship* r : childOf)
@@ -363,11 +364,11 @@ void TDGEntityControl::Changed()
     Measure();
     const int epw = EffectivePenWidth(Pen());
     if (AutoSize()) {
-        const int width =
-            std::max(CaptionWidth, IndicatorWidth + IndexRefWidth + std::max(NameWidth + TypeWidth, IndexLineWidth)) +
-            2 * epw;
-        const int height =
-            CaptionHeight + CaptionSeparator + IndexSeparator + AttributesHeight + IndexesHeight + 3 + 2 * epw;
+        const int width = std::max(CaptionWidth, IndicatorWidth + IndexRefWidth +
+                                                     std::max(NameWidth + TypeWidth, IndexLineWidth)) +
+                          2 * epw;
+        const int height = CaptionHeight + CaptionSeparator + IndexSeparator + AttributesHeight +
+                           IndexesHeight + 3 + 2 * epw;
         if (width != Width || height != Height) {
             SetBounds(Left, Top, width, height);
             UpdateConnectors();
@@ -382,7 +383,8 @@ void TDGEntityControl::RebuildContent()
     RebuildLines();
     Measure();
     const int epw = EffectivePenWidth(Pen());
-    Width = std::max(CaptionWidth, IndicatorWidth + IndexRefWidth + std::max(NameWidth + TypeWidth, IndexLineWidth)) +
+    Width = std::max(CaptionWidth,
+                     IndicatorWidth + IndexRefWidth + std::max(NameWidth + TypeWidth, IndexLineWidth)) +
             2 * epw;
     Changed();
 }
@@ -467,7 +469,8 @@ const TDGEntityControl::TPreparedFont& TDGEntityControl::PreparedFont(const TFon
     if (Faded())
         scaled.SetColor(GetFadedLineColor());
     const QFont font = DGQFont(scaled);
-    m_PaintFonts.push_back(TPreparedFont{&Font, font, ColorToQColor(scaled.Color()), QFontMetrics(font).ascent()});
+    m_PaintFonts.push_back(
+        TPreparedFont{&Font, font, ColorToQColor(scaled.Color()), QFontMetrics(font).ascent()});
     return m_PaintFonts.back();
 }
 
@@ -487,15 +490,16 @@ void TDGEntityControl::PaintLineText(QPainter& Canvas, const TFont& Font, int Zo
     Canvas.drawText(X, Y + font.Ascent, Text);
 }
 
-void TDGEntityControl::PaintIndicator(QPainter& Canvas, const QString& Key, bool IndexLine, int Zoom, int X, int Y,
-                                      int Bottom)
+void TDGEntityControl::PaintIndicator(QPainter& Canvas, const QString& Key, bool IndexLine, int Zoom, int X,
+                                      int Y, int Bottom)
 {
     const QString text = IndicatorOf(Key, IndexLine);
     if (text.isEmpty())
         return;
     if (IndicatorBitmaps != 0 && !IndexLine) {
-        QString name = text == PFIndicator ? QStringLiteral("PF") : text == PKIndicator ? QStringLiteral("PK")
-                                                                                         : QStringLiteral("FK");
+        QString name = text == PFIndicator   ? QStringLiteral("PF")
+                       : text == PKIndicator ? QStringLiteral("PK")
+                                             : QStringLiteral("FK");
         if (IndicatorBitmaps != 1)
             name += QLatin1Char('2');
         const int size = MulDiv(16, Zoom, 100);
@@ -569,7 +573,8 @@ void TDGEntityControl::PaintRelational(QPainter& Canvas, const TRect& Rect, int 
                       TypeTexts.value(i));
         PaintLineText(Canvas, font, Zoom, left + px(refX + 3), top + px(y), bottom, IndexRefTexts.value(i));
         if (IndicatorPosition == 1)
-            PaintIndicator(Canvas, key, false, Zoom, left + px(refX + IndexRefWidth + 3), top + px(y), bottom);
+            PaintIndicator(Canvas, key, false, Zoom, left + px(refX + IndexRefWidth + 3), top + px(y),
+                           bottom);
         y += h + 1;
     }
     y = CaptionHeight + CaptionSeparator + AttributesHeight;
@@ -580,7 +585,8 @@ void TDGEntityControl::PaintRelational(QPainter& Canvas, const TRect& Rect, int 
         const int h = LineHeight(QString());
         const int indicatorLeft = IndicatorPosition == 1 ? refX + IndexRefWidth : 0;
         PaintIndicator(Canvas, QString(), true, Zoom, left + px(indicatorLeft + 3), top + px(y), bottom);
-        PaintLineText(Canvas, Font(), Zoom, left + px(indicatorX + 3), top + px(y), bottom, IndexLines[j].mid(2));
+        PaintLineText(Canvas, Font(), Zoom, left + px(indicatorX + 3), top + px(y), bottom,
+                      IndexLines[j].mid(2));
         PaintLineText(Canvas, Font(), Zoom, left + px(refX + 3), top + px(y), bottom,
                       IndexRefTexts.value(KeyLines.size() + j));
         y += h + 1;
@@ -623,10 +629,10 @@ void TDGEntityControl::PaintIDEF1X(QPainter& Canvas, const TRect& Rect, int Zoom
         if (key[1] == QLatin1Char('F'))
             name += QStringLiteral(" (FK)");
         PaintLineText(Canvas, Font(), Zoom, inner.Left + px(3), inner.Top + px(y), bottom, name);
-        PaintLineText(Canvas, Font(), Zoom, inner.Left + px(IndicatorWidth + NameWidth + 3), inner.Top + px(y),
-                      bottom, TypeTexts.value(I));
-        PaintLineText(Canvas, Font(), Zoom, inner.Right - px(IndexRefWidth) + px(3), inner.Top + px(y), bottom,
-                      IndexRefTexts.value(I));
+        PaintLineText(Canvas, Font(), Zoom, inner.Left + px(IndicatorWidth + NameWidth + 3),
+                      inner.Top + px(y), bottom, TypeTexts.value(I));
+        PaintLineText(Canvas, Font(), Zoom, inner.Right - px(IndexRefWidth) + px(3), inner.Top + px(y),
+                      bottom, IndexRefTexts.value(I));
         if (IndicatorPosition == 1) {
             const QString text = IndicatorOf(key, false);
             const int w = Diagram->TextSize(Font(), text).width();
@@ -680,9 +686,10 @@ void TDGEntityControl::WriteXMLTags(QString& Text)
         return;
     QString colors;
     for (const auto& entry : m_AttributeColors)
-        colors += MakeXMLBlock(QStringLiteral("ATTRC"),
-                               MakeXMLElement(QStringLiteral("ATTRID"), QString::number(entry.second->AttrID)) +
-                                   MakeXMLElement(QStringLiteral("COLOR"), QString::number(entry.second->Color)));
+        colors +=
+            MakeXMLBlock(QStringLiteral("ATTRC"),
+                         MakeXMLElement(QStringLiteral("ATTRID"), QString::number(entry.second->AttrID)) +
+                             MakeXMLElement(QStringLiteral("COLOR"), QString::number(entry.second->Color)));
     Text += MakeXMLBlock(QStringLiteral("ATTRCLIST"), colors);
 }
 
@@ -698,7 +705,8 @@ void TDGEntityControl::ReadXMLTags(const QString& Text)
             FontFromText(preferences->GetValue(QStringLiteral("EntFKFont")), FKFont);
         }
         SetAutoSize(DiagramApplicationOptions().AutoSizeEntities);
-        HiddenAttributes.SetCommaText(TrimXMLText(ElementContent(QStringLiteral("HIDDENATTR"), Text, QString())));
+        HiddenAttributes.SetCommaText(
+            TrimXMLText(ElementContent(QStringLiteral("HIDDENATTR"), Text, QString())));
         ClearAttributeColors();
         const QString list = ElementContent(QStringLiteral("ATTRCLIST"), Text, QString());
         int position = 0;
@@ -709,8 +717,10 @@ void TDGEntityControl::ReadXMLTags(const QString& Text)
             if (position == before)
                 break;
             auto setting = std::make_unique<TAttrColorSetting>();
-            setting->AttrID = StrToIntStrict(ElementContent(QStringLiteral("ATTRID"), entry, QStringLiteral("0")));
-            setting->Color = StrToIntStrict(ElementContent(QStringLiteral("COLOR"), entry, QStringLiteral("0")));
+            setting->AttrID =
+                StrToIntStrict(ElementContent(QStringLiteral("ATTRID"), entry, QStringLiteral("0")));
+            setting->Color =
+                StrToIntStrict(ElementContent(QStringLiteral("COLOR"), entry, QStringLiteral("0")));
             const qint32 id = setting->AttrID;
             AddAttributeColor(id, std::move(setting));
         }
@@ -841,7 +851,8 @@ void TDGTextAreaControl::ReadXMLTags(const QString& Text)
 {
     TDGInactiveScope inactive(this);
     TDGControl::ReadXMLTags(Text);
-    m_Alignment = quint8(StrToIntStrict(ElementContent(QStringLiteral("ALIGNMENT"), Text, QStringLiteral("0"))));
+    m_Alignment =
+        quint8(StrToIntStrict(ElementContent(QStringLiteral("ALIGNMENT"), Text, QStringLiteral("0"))));
     SetWordWrap(ZeroOneToBool(ElementContent(QStringLiteral("WORDWRAP"), Text, QStringLiteral("0"))));
     SetPadding(StrToIntStrict(ElementContent(QStringLiteral("PADDING"), Text, QStringLiteral("0"))));
 }
@@ -995,7 +1006,8 @@ void TDGGroupBoxControl::MoveBy(int DX, int DY)
         if (c == this || Diagram->Selection->Contains(c))
             continue;
         const TRect r = c->GetBoundsRect();
-        if (r.Left >= bounds.Left && r.Top >= bounds.Top && r.Right <= bounds.Right && r.Bottom <= bounds.Bottom)
+        if (r.Left >= bounds.Left && r.Top >= bounds.Top && r.Right <= bounds.Right &&
+            r.Bottom <= bounds.Bottom)
             inside.push_back(c);
     }
     TDGControl::MoveBy(DX, DY);
@@ -1018,6 +1030,8 @@ void TDGGroupBoxControl::ReadXMLTags(const QString& Text)
 {
     TDGInactiveScope inactive(this);
     TDGControl::ReadXMLTags(Text);
-    m_Alignment = quint8(StrToIntStrict(ElementContent(QStringLiteral("ALIGNMENT"), Text, QStringLiteral("0"))));
-    m_AlignmentType = quint8(StrToIntStrict(ElementContent(QStringLiteral("ALIGNMENTTYPE"), Text, QStringLiteral("0"))));
+    m_Alignment =
+        quint8(StrToIntStrict(ElementContent(QStringLiteral("ALIGNMENT"), Text, QStringLiteral("0"))));
+    m_AlignmentType =
+        quint8(StrToIntStrict(ElementContent(QStringLiteral("ALIGNMENTTYPE"), Text, QStringLiteral("0"))));
 }

@@ -104,8 +104,10 @@ private:
     QString LineName(int Line) const;
     void PaintRelational(QPainter& Canvas, const TRect& Rect, int Zoom);
     void PaintIDEF1X(QPainter& Canvas, const TRect& Rect, int Zoom);
-    void PaintLineText(QPainter& Canvas, const TFont& Font, int Zoom, int X, int Y, int Bottom, const QString& Text);
-    void PaintIndicator(QPainter& Canvas, const QString& Key, bool IndexLine, int Zoom, int X, int Y, int Bottom);
+    void PaintLineText(QPainter& Canvas, const TFont& Font, int Zoom, int X, int Y, int Bottom,
+                       const QString& Text);
+    void PaintIndicator(QPainter& Canvas, const QString& Key, bool IndexLine, int Zoom, int X, int Y,
+                        int Bottom);
     void DropStaleAttributeReferences();
     // The fonts of one paint, made once: setting a font and laying out text are the costly parts
     // of painting many small shapes.

@@ -232,8 +232,9 @@ TDGObject* TCRVDiagram::AddControlForObject(TCRVNamedObject* Object)
             PreferenceFont(QStringLiteral("TextAreaFont"), area->Font());
         } else if (auto box = dynamic_cast<TDGGroupBoxControl*>(control)) {
             StyleBox(*this, box, QStringLiteral("GroupBox"));
-            box->Pen().SetStyle(TPenStyle(std::clamp(PreferenceInt(*this, QStringLiteral("DefGroupBoxLineStyle")),
-                                                     int(psSolid), int(psInsideFrame))));
+            box->Pen().SetStyle(
+                TPenStyle(std::clamp(PreferenceInt(*this, QStringLiteral("DefGroupBoxLineStyle")),
+                                     int(psSolid), int(psInsideFrame))));
             PreferenceFont(QStringLiteral("GroupBoxFont"), box->Font());
         } else if (auto stamp = dynamic_cast<TDGStampControl*>(control)) {
             StyleBox(*this, stamp, QStringLiteral("Stamp"));

@@ -409,7 +409,8 @@ void TCRVDiagrams::MoveInTree(TCRVDiagram* Dragged, TCRVDiagram* TargetDiagram, 
         if (TargetDiagram) {
             const QString folder = FindFolderOfDiagram(TargetDiagram->DiagramID);
             if (!folder.isEmpty()) {
-                AddDiagramToFolder(folder, Dragged->DiagramID, IndexOfDiagramInFolder(folder, TargetDiagram->DiagramID));
+                AddDiagramToFolder(folder, Dragged->DiagramID,
+                                   IndexOfDiagramInFolder(folder, TargetDiagram->DiagramID));
             } else {
                 const int from = IndexOf(Dragged), to = IndexOf(TargetDiagram);
                 m_Items.erase(m_Items.begin() + from);
@@ -440,7 +441,8 @@ void TCRVDiagrams::ApplyDisplayPreferences()
         return TryStrToIntStrict(p.GetValue(QLatin1String(Key)), value) ? value : Default;
     };
     for (TCRVDiagram* d : m_Items) {
-        d->SetLandscape(SameText(p.GetValue(QStringLiteral("PAPERORIENTATION")), QStringLiteral("LANDSCAPE")));
+        d->SetLandscape(
+            SameText(p.GetValue(QStringLiteral("PAPERORIENTATION")), QStringLiteral("LANDSCAPE")));
         d->SetPaperSize(quint8(PaperSizeFromText(p.GetValue(QStringLiteral("PAPERSIZE")))));
         d->SetCustomPaperWidth(intOr("CUSTOMPAPERWIDTH", 212));
         d->SetCustomPaperHeight(intOr("CUSTOMPAPERHEIGHT", 279));
@@ -458,8 +460,10 @@ void TCRVDiagrams::ApplyDisplayPreferences()
     FontFromText(p.GetValue(QStringLiteral("EntFKFont")), fkFont);
     FontFromText(p.GetValue(QStringLiteral("EntAttrFont")), attrFont);
     FontFromText(p.GetValue(QStringLiteral("CaptionFont")), captionFont);
-    const QString pk = p.GetValue(QStringLiteral("PKIndicator")), fk = p.GetValue(QStringLiteral("FKIndicator")),
-                  pf = p.GetValue(QStringLiteral("PFIndicator")), notNull = p.GetValue(QStringLiteral("NotNullIndicator"));
+    const QString pk = p.GetValue(QStringLiteral("PKIndicator")),
+                  fk = p.GetValue(QStringLiteral("FKIndicator")),
+                  pf = p.GetValue(QStringLiteral("PFIndicator")),
+                  notNull = p.GetValue(QStringLiteral("NotNullIndicator"));
     const bool indicatorLine = ZeroOneToBool(p.GetValue(QStringLiteral("UseIndicatorLine")));
     const bool gradient = ZeroOneToBool(p.GetValue(QStringLiteral("UseGradient")));
     const int bitmaps = StrToIntOrZero(p.GetValue(QStringLiteral("IndicatorBitmaps")));
@@ -512,11 +516,15 @@ struct ControlBlock
 };
 
 const ControlBlock ControlBlocks[] = {
-    {"ENTITYCONTROLS", [](const TDGObject* O) { return dynamic_cast<const TDGEntityControl*>(O) != nullptr; }},
-    {"SUBCATEGORYCONTROLS", [](const TDGObject* O) { return dynamic_cast<const TDGSubCategoryControl*>(O) != nullptr; }},
-    {"TEXTAREACONTROLS", [](const TDGObject* O) { return dynamic_cast<const TDGTextAreaControl*>(O) != nullptr; }},
+    {"ENTITYCONTROLS",
+     [](const TDGObject* O) { return dynamic_cast<const TDGEntityControl*>(O) != nullptr; }},
+    {"SUBCATEGORYCONTROLS",
+     [](const TDGObject* O) { return dynamic_cast<const TDGSubCategoryControl*>(O) != nullptr; }},
+    {"TEXTAREACONTROLS",
+     [](const TDGObject* O) { return dynamic_cast<const TDGTextAreaControl*>(O) != nullptr; }},
     {"STAMPCONTROLS", [](const TDGObject* O) { return dynamic_cast<const TDGStampControl*>(O) != nullptr; }},
-    {"GROUPBOXESCONTROLS", [](const TDGObject* O) { return dynamic_cast<const TDGGroupBoxControl*>(O) != nullptr; }},
+    {"GROUPBOXESCONTROLS",
+     [](const TDGObject* O) { return dynamic_cast<const TDGGroupBoxControl*>(O) != nullptr; }},
     {"RELATIONSHIPCONNECTORS",
      [](const TDGObject* O) { return dynamic_cast<const TDGRelationshipConnector*>(O) != nullptr; }},
     {"SUBCATEGORYCONNECTORS",
@@ -524,8 +532,8 @@ const ControlBlock ControlBlocks[] = {
 };
 
 // The control tags of the object kinds that have one, in kind order.
-const char* const ControlTagsInKindOrder[] = {"ENTC", "TEXTC", "SUBCATC", "RELC", "GROUPBOXC",
-                                              "SUBCATEGORYCONNECTOR", "STAMPC", "VIEWC"};
+const char* const ControlTagsInKindOrder[] = {
+    "ENTC", "TEXTC", "SUBCATC", "RELC", "GROUPBOXC", "SUBCATEGORYCONNECTOR", "STAMPC", "VIEWC"};
 
 } // namespace
 
@@ -567,7 +575,8 @@ void TCRVDiagrams::ReadXML(const QString& Text)
     int start = 0;
     QString block;
     ExtractXMLElement(QStringLiteral("DIAGRAMS"), start, Text, block, Text);
-    const int storedLastID = StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1")));
+    const int storedLastID =
+        StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1")));
     LastID = storedLastID;
     DisplayPreferences->ReadFromXML(ElementContent(QStringLiteral("DISPLAYPREFERENCES"), block, QString()));
     QString folders;
@@ -611,7 +620,8 @@ void TCRVDiagrams::ReadControlsXML(const QString& Text, TCRVDiagram* Diagram, bo
                 OnReadProgress(this, element.size());
             TDGObject* control = nullptr;
             try {
-                const int id = StrToIntOrZero(ElementContent(QStringLiteral("ID"), element, QStringLiteral("0")));
+                const int id =
+                    StrToIntOrZero(ElementContent(QStringLiteral("ID"), element, QStringLiteral("0")));
                 if (id == 0 || !DataDictionary)
                     continue;
                 TCRVNamedObject* object = DataDictionary->FindByLoadedID(id);
@@ -619,7 +629,8 @@ void TCRVDiagrams::ReadControlsXML(const QString& Text, TCRVDiagram* Diagram, bo
                     continue;
                 TCRVDiagram* diagram =
                     Diagram ? Diagram
-                            : FindByID(StrToIntOrZero(ElementContent(QStringLiteral("DIAGRAMID"), element, QStringLiteral("-1"))));
+                            : FindByID(StrToIntOrZero(ElementContent(QStringLiteral("DIAGRAMID"), element,
+                                                                     QStringLiteral("-1"))));
                 if (!diagram)
                     continue;
                 control = AddObjectToDiagram(object, diagram);

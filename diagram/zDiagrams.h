@@ -37,7 +37,8 @@ public:
     QStringList ReadErrors;
 
     std::function<void(TCRVDiagram* Diagram)> OnDiagramAdded;
-    std::function<void(TCRVDiagram* Diagram, const QString& NewName, const QString& OldName)> OnDiagramRenamed;
+    std::function<void(TCRVDiagram* Diagram, const QString& NewName, const QString& OldName)>
+        OnDiagramRenamed;
     std::function<void(TCRVDiagram* Diagram)> OnActiveDiagramChanged;
     std::function<void(TCRVDiagram* Diagram)> OnDiagramDeleted;
     TDGNotifyEvent OnObjectChange;

@@ -166,7 +166,8 @@ public:
             a->SetPrimaryKey(true);
         return a;
     }
-    TCRVIndex* Index(TCRVEntity* E, const QString& Name, QList<TCRVAttribute*> Columns, quint8 KeyKind = ikOther)
+    TCRVIndex* Index(TCRVEntity* E, const QString& Name, QList<TCRVAttribute*> Columns,
+                     quint8 KeyKind = ikOther)
     {
         auto* index = static_cast<TCRVIndex*>(E->AddChildObject(ClassOf<TCRVIndex>(), false));
         index->SetNameTemplate(Name);
@@ -176,7 +177,7 @@ public:
         return index;
     }
     TCRVRelationship* Relationship(TCRVNamedObject* Parent, TCRVNamedObject* Child, quint8 Type = 0,
-                                          quint8 Cardinality = 0, const QString& Name = "R")
+                                   quint8 Cardinality = 0, const QString& Name = "R")
     {
         TCRVRelationship* r = Add<TCRVRelationship>(Name);
         // A relationship is named by its template.

@@ -34,7 +34,11 @@ struct PanelScene
         Panel->resize(820, 620);
         Panel->show();
         auto name = [this](TDGObject* O) {
-            return O == nullptr ? QStringLiteral("canvas") : O == A ? QStringLiteral("A") : O == B ? QStringLiteral("B") : O == K ? QStringLiteral("K") : QStringLiteral("?");
+            return O == nullptr ? QStringLiteral("canvas")
+                   : O == A     ? QStringLiteral("A")
+                   : O == B     ? QStringLiteral("B")
+                   : O == K     ? QStringLiteral("K")
+                                : QStringLiteral("?");
         };
         Canvas.OnObjectMouseDown = [this, name](TDGObject* O) { Events.push_back("down " + name(O)); };
         Canvas.OnObjectDblClick = [this, name](TDGObject* O) { Events.push_back("dblclick " + name(O)); };
@@ -49,9 +53,12 @@ struct PanelScene
             Events.push_back(C->ConnectMode() ? "connectmode on" : "connectmode off");
         };
         Canvas.OnInsertObject = [this](TDGCanvas* C) {
-            Events.push_back(QStringLiteral("insert %1,%2").arg(C->MouseDownPoint.x()).arg(C->MouseDownPoint.y()));
+            Events.push_back(
+                QStringLiteral("insert %1,%2").arg(C->MouseDownPoint.x()).arg(C->MouseDownPoint.y()));
         };
-        Canvas.OnPanning = [this](TDGCanvas*, int Stage) { Events.push_back(QStringLiteral("pan %1").arg(Stage)); };
+        Canvas.OnPanning = [this](TDGCanvas*, int Stage) {
+            Events.push_back(QStringLiteral("pan %1").arg(Stage));
+        };
     }
     ~PanelScene() { Panel.reset(); }
 
@@ -77,8 +84,8 @@ struct PanelScene
     {
         Press(P);
         Release(P);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, P, View()->mapToGlobal(P), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, P, View()->mapToGlobal(P), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(View(), &dbl);
         Release(P);
     }
@@ -189,13 +196,15 @@ TEST(DiagramPanel, ConnectMode)
     EXPECT_EQ(s.Canvas.ConnectLineRect(), MakeRect(130, 120, 500, 400));
     s.Release(QPoint(500, 400));
     EXPECT_EQ(s.Count("connect A canvas"), 0);
-    EXPECT_TRUE(std::none_of(s.Events.begin(), s.Events.end(), [](const QString& e) { return e.startsWith("connect A"); }));
+    EXPECT_TRUE(std::none_of(s.Events.begin(), s.Events.end(),
+                             [](const QString& e) { return e.startsWith("connect A"); }));
     EXPECT_FALSE(s.Canvas.ConnectMode());
 
     s.Events.clear();
     s.Canvas.SetConnectMode(true);
     s.Drag(QPoint(200, 120), QPoint(330, 120));
-    EXPECT_EQ(s.Events, std::vector<QString>({"connectmode on", "down K"})) << "a press on a connector does nothing else";
+    EXPECT_EQ(s.Events, std::vector<QString>({"connectmode on", "down K"}))
+        << "a press on a connector does nothing else";
     s.Press(QPoint(600, 500));
     EXPECT_FALSE(s.Canvas.ConnectMode()) << "a press on empty space leaves connect mode";
     s.Release(QPoint(600, 500));
@@ -227,7 +236,8 @@ TEST(DiagramPanel, DoubleClickReportsTheObject)
     s.Canvas.SetConnectMode(true);
     s.Events.clear();
     s.DoubleClick(QPoint(600, 500));
-    EXPECT_EQ(s.Events, std::vector<QString>({"connectmode off", "down canvas", "dblclick canvas", "down canvas"}));
+    EXPECT_EQ(s.Events,
+              std::vector<QString>({"connectmode off", "down canvas", "dblclick canvas", "down canvas"}));
 }
 
 TEST(DiagramPanel, PanningWithCtrl)

@@ -184,7 +184,8 @@ TEST(DiagramRouting, HitTestingBands)
 TEST(DiagramRouting, FreeAttachPositions)
 {
     const std::pair<std::vector<int>, int> cases[] = {
-        {{}, 5000}, {{6000}, 2500}, {{4999}, 7500}, {{0, 5000}, 2500}, {{2000, 8000}, 5000}, {{1000, 3000, 9000}, 6000},
+        {{}, 5000},        {{6000}, 2500},       {{4999}, 7500},
+        {{0, 5000}, 2500}, {{2000, 8000}, 5000}, {{1000, 3000, 9000}, 6000},
     };
     for (const auto& [used, expected] : cases)
         EXPECT_EQ(TDGCanvas::FindFreeAttachPosition(used), expected);
@@ -193,7 +194,9 @@ TEST(DiagramRouting, FreeAttachPositions)
 TEST(DiagramRouting, SpreadConnectorEnds)
 {
     const std::pair<int, std::vector<int>> cases[] = {
-        {1, {5000}}, {2, {4500, 5500}}, {3, {4000, 5000, 6000}},
+        {1, {5000}},
+        {2, {4500, 5500}},
+        {3, {4000, 5000, 6000}},
         {12, {1, 910, 1819, 2728, 3637, 4546, 5455, 6364, 7273, 8182, 9091, 10000}},
     };
     for (const auto& [n, expected] : cases) {
@@ -286,7 +289,8 @@ TEST(DiagramRouting, XmlRoundTripAndReadRules)
     copy->GetXMLElement(again);
     EXPECT_EQ(again, element);
 
-    const std::pair<const char*, int> routings[] = {{"drtleftright", 1}, {"DrtTopBottom", 2}, {"sideways", 0}};
+    const std::pair<const char*, int> routings[] = {
+        {"drtleftright", 1}, {"DrtTopBottom", 2}, {"sideways", 0}};
     for (const auto& [text, kind] : routings) {
         copy->ReadXMLTags(MakeXMLElement("ROUTING", text));
         EXPECT_EQ(copy->Routing(), kind) << text;
@@ -367,7 +371,8 @@ TEST(DiagramRouting, CollectNeighboursDepthFirst)
     const std::vector<TDGControl*> allowed = {a, b, c, d};
     std::vector<TDGControl*> result;
     canvas.CollectNeighbours(a, 2, result, allowed);
-    EXPECT_EQ(result, std::vector<TDGControl*>({b, a, c, d})) << "the start is found again unless it is listed";
+    EXPECT_EQ(result, std::vector<TDGControl*>({b, a, c, d}))
+        << "the start is found again unless it is listed";
     result = {a};
     canvas.CollectNeighbours(a, 2, result, allowed);
     EXPECT_EQ(result, std::vector<TDGControl*>({a, b, c, d}));

@@ -23,17 +23,18 @@ TEST(DiagramControl, ReadClampsIntoTheDiagram)
     {
         int L, W, T, H, ExpectedLeft, ExpectedTop;
     } cases[] = {
-        {1000, 200, 10, 50, 900, 10}, // right edge beyond 1100 pulls it back
-        {10, 1200, 10, 50, 0, 10},    // wider than the diagram: at 0, never negative
-        {-5, 50, -7, 40, 0, 0},       // negative positions become 0
+        {1000, 200, 10, 50, 900, 10},  // right edge beyond 1100 pulls it back
+        {10, 1200, 10, 50, 0, 10},     // wider than the diagram: at 0, never negative
+        {-5, 50, -7, 40, 0, 0},        // negative positions become 0
         {50, 100, 1000, 200, 50, 800}, // bottom edge beyond 1000
     };
     for (const Case& c : cases) {
         TDGCanvas canvas;
         PlainCanvas(canvas, 1100, 1000);
         BoxControl* box = canvas.CreateControl<BoxControl>();
-        const QString tags = MakeXMLElement("W", QString::number(c.W)) + MakeXMLElement("H", QString::number(c.H)) +
-                             MakeXMLElement("L", QString::number(c.L)) + MakeXMLElement("T", QString::number(c.T));
+        const QString tags =
+            MakeXMLElement("W", QString::number(c.W)) + MakeXMLElement("H", QString::number(c.H)) +
+            MakeXMLElement("L", QString::number(c.L)) + MakeXMLElement("T", QString::number(c.T));
         box->ReadXMLTags(ControlElement(tags));
         EXPECT_EQ(box->Left, c.ExpectedLeft) << c.L << "," << c.W;
         EXPECT_EQ(box->Top, c.ExpectedTop) << c.T << "," << c.H;
@@ -62,8 +63,8 @@ TEST(DiagramControl, ReadDefaultsAndErrors)
 
 TEST(DiagramControl, TransparentTextForms)
 {
-    const std::pair<const char*, bool> cases[] = {{"1", true}, {"yes", true}, {"YES", true}, {"0", false},
-                                                  {"true", false}, {"", false}, {"2", false}};
+    const std::pair<const char*, bool> cases[] = {{"1", true},     {"yes", true}, {"YES", true}, {"0", false},
+                                                  {"true", false}, {"", false},   {"2", false}};
     for (const auto& [text, transparent] : cases) {
         TDGCanvas canvas;
         PlainCanvas(canvas);
@@ -429,8 +430,9 @@ TEST(DiagramCanvas, FadingAndHighlightPreconditions)
         canvas.HighlightRelatedControls(5, QString(), true, true, QString());
         FAIL();
     } catch (const ECRVError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("At least one object (entity, subcategory,...) must be selected to be "
-                                              "able to highlight selected controls."));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("At least one object (entity, subcategory,...) must be selected to be "
+                                 "able to highlight selected controls."));
     }
     EXPECT_THROW(canvas.HighlightRelatedControls(0, QString(), true, true, QString()), ECRVError);
     EXPECT_THROW(canvas.SelectRelatedControls(1, QString(), true, QString()), ECRVError);

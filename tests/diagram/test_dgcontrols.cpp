@@ -34,10 +34,7 @@ struct ShapeScene
         }
         return c;
     }
-    QImage Paint(int Zoom = 100, QSize Size = QSize(600, 400))
-    {
-        return Render(*D, Size, Zoom);
-    }
+    QImage Paint(int Zoom = 100, QSize Size = QSize(600, 400)) { return Render(*D, Size, Zoom); }
     int W(const TFont& Font, const QString& Text) const { return D->TextSize(Font, Text).width(); }
     int H(const TFont& Font) const { return D->TextSize(Font, "W").height(); }
 };
@@ -203,7 +200,8 @@ TEST(DiagramEntity, ElementRoundTrip)
     QString element;
     shape->GetXMLElement(element);
     EXPECT_TRUE(element.contains(
-        QStringLiteral("\r\n<ATTRCLIST>\r\n<ATTRC>\r\n<ATTRID>%1</ATTRID>\r\n<COLOR>65280</COLOR>\r\n</ATTRC>")
+        QStringLiteral(
+            "\r\n<ATTRCLIST>\r\n<ATTRC>\r\n<ATTRID>%1</ATTRID>\r\n<COLOR>65280</COLOR>\r\n</ATTRC>")
             .arg(b->ID())));
 
     TCRVDiagram* other = s.List.AddDiagram();
@@ -314,7 +312,8 @@ TEST(DiagramShapes, TextAreaSizeWrapAndPadding)
 
     QString element;
     area->GetXMLElement(element);
-    EXPECT_TRUE(element.endsWith("\r\n<ALIGNMENT>2</ALIGNMENT>\r\n<WORDWRAP>0</WORDWRAP>\r\n<PADDING>7</PADDING>\r\n</TEXTC>"));
+    EXPECT_TRUE(element.endsWith(
+        "\r\n<ALIGNMENT>2</ALIGNMENT>\r\n<WORDWRAP>0</WORDWRAP>\r\n<PADDING>7</PADDING>\r\n</TEXTC>"));
     area->ReadXMLTags(MakeXMLElement("WORDWRAP", "1") + MakeXMLElement("PADDING", "99"));
     EXPECT_TRUE(area->WordWrap());
     EXPECT_FALSE(area->AutoSize());
@@ -398,7 +397,8 @@ TEST(DiagramShapes, RelationshipSymbolsPerNotation)
         s.Show<TDGEntityControl>(b, 300, 10);
         auto* k = s.Show<TDGRelationshipConnector>(r, 0, 0);
         k->Changed();
-        EXPECT_EQ(k->FromSymbols, c.From) << int(c.Type) << "/" << int(c.Cardinality) << " n" << int(c.Notation);
+        EXPECT_EQ(k->FromSymbols, c.From)
+            << int(c.Type) << "/" << int(c.Cardinality) << " n" << int(c.Notation);
         EXPECT_EQ(k->ToSymbols, c.To) << int(c.Type) << "/" << int(c.Cardinality) << " n" << int(c.Notation);
         EXPECT_EQ(k->EndCaption, QLatin1String(c.Label));
         EXPECT_EQ(k->Pen().Style(), c.Type == 1 ? psDash : psSolid);

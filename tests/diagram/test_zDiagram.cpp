@@ -85,7 +85,8 @@ TEST(DiagramDiagram, ElementRoundTripAndDefaults)
     d.SetBackgroundColor(255);
     QString xml;
     d.WriteXML(xml);
-    EXPECT_TRUE(xml.startsWith("\r\n<ID>7</ID>\r\n<NAME>Sales &amp; &lt;more&gt;</NAME>\r\n<DESC>first</DESC>\r\n<TODO></TODO>"));
+    EXPECT_TRUE(xml.startsWith(
+        "\r\n<ID>7</ID>\r\n<NAME>Sales &amp; &lt;more&gt;</NAME>\r\n<DESC>first</DESC>\r\n<TODO></TODO>"));
     TCRVDiagram copy;
     copy.ReadXML(xml);
     QString again;
@@ -97,7 +98,8 @@ TEST(DiagramDiagram, ElementRoundTripAndDefaults)
     EXPECT_EQ(bare.BackgroundColor(), 8421440);
     EXPECT_TRUE(bare.ShowNotNullIndicator) << "a missing element reads as shown";
     EXPECT_EQ(bare.DiagramID, 1);
-    bare.ReadXML(MakeXMLElement("ID", "x") + MakeXMLElement("DISPLAYLEVEL", "9") + MakeXMLElement("NOTATION", "5"));
+    bare.ReadXML(MakeXMLElement("ID", "x") + MakeXMLElement("DISPLAYLEVEL", "9") +
+                 MakeXMLElement("NOTATION", "5"));
     EXPECT_EQ(bare.DiagramID, 1);
     EXPECT_EQ(bare.DisplayLevel, 0) << "out of range reads as the default";
     EXPECT_EQ(bare.Notation, 0);
@@ -208,7 +210,9 @@ TEST(DiagramDiagram, DeleteLeavesTheListAndMovesTheActiveDiagram)
     EXPECT_EQ(s.List.PreviousActiveDiagram, s.D);
     std::vector<QString> events;
     s.List.OnDiagramDeleted = [&](TCRVDiagram* D) { events.push_back("deleted " + D->Name()); };
-    s.List.OnActiveDiagramChanged = [&](TCRVDiagram* D) { events.push_back("active " + (D ? D->Name() : "none")); };
+    s.List.OnActiveDiagramChanged = [&](TCRVDiagram* D) {
+        events.push_back("active " + (D ? D->Name() : "none"));
+    };
     TCRVEntity* e = s.Model.Entity("E");
     s.List.AddObjectToDiagram(e, second);
     second->Delete();

@@ -164,7 +164,8 @@ TEST(DiagramList, BlockWithEveryKindOfControlRoundTrips)
     Project p;
     p.Build();
     const QString first = p.Xml();
-    EXPECT_TRUE(first.startsWith("\r\n<DIAGRAMS>\r\n<LASTID>2</LASTID>\r\n<DisplayPreferences>\r\n<USEINDICATORLINE>0"));
+    EXPECT_TRUE(first.startsWith(
+        "\r\n<DIAGRAMS>\r\n<LASTID>2</LASTID>\r\n<DisplayPreferences>\r\n<USEINDICATORLINE>0"));
     EXPECT_TRUE(first.contains("\r\n<DIAGRAMFOLDERS>Sales=2;Archive=</DIAGRAMFOLDERS>"));
     for (const char* block : {"ENTITYCONTROLS", "SUBCATEGORYCONTROLS", "TEXTAREACONTROLS", "STAMPCONTROLS",
                               "GROUPBOXESCONTROLS", "RELATIONSHIPCONNECTORS", "SUBCATEGORYCONNECTORS"})
@@ -198,7 +199,8 @@ TEST(DiagramList, DuplicateIdsAndNamesAreRepaired)
 {
     QString block = MakeXMLElement("LASTID", "5");
     for (int i = 0; i < 2; ++i)
-        block += MakeXMLBlock("DIAGRAM", MakeXMLElement("ID", "4") + MakeXMLElement("NAME", i ? "sales" : "Sales"));
+        block += MakeXMLBlock("DIAGRAM",
+                              MakeXMLElement("ID", "4") + MakeXMLElement("NAME", i ? "sales" : "Sales"));
     block += MakeXMLBlock("DIAGRAM", MakeXMLElement("ID", "9") + MakeXMLElement("NAME", "Other"));
     TCRVDiagrams list;
     list.ReadXML(MakeXMLBlock("DIAGRAMS", block));
