@@ -2,6 +2,7 @@
 
 #include "foundation/frmExtendedEditor.h"
 #include "foundation/zEditor.h"
+#include "foundation/zGraphicUtilsWidgets.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -63,7 +64,7 @@ void TCodePanel::OpenCodeEditor(QObject* Sender)
 {
     const QString oldOptions = CodeEditorOptions;
     const QString oldStyles = SyntaxStyleSettings;
-    TFormExtendedEditor form(window());
+    TFormExtendedEditor form(ApplicationMainForm() ? ApplicationMainForm() : window());
     form.setWindowTitle(tr("SQL editor"));
     form.Editor->Memo->setText(GetCode());
     form.Editor->ApplySettings();

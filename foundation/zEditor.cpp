@@ -5,6 +5,7 @@
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zGlyphs.h"
+#include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zReplaceDialog.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zStringUtils.h"
@@ -618,7 +619,7 @@ void TCRVEditor::ShowOptions()
 {
     const QString oldOptions = CodeEditorOptions;
     const QString oldStyles = SyntaxStyleSettings;
-    TFormEditorOptions form(window());
+    TFormEditorOptions form(ApplicationMainForm() ? ApplicationMainForm() : window());
     if (form.exec() == QDialog::Accepted) {
         if (CodeEditorOptions == oldOptions && SyntaxStyleSettings == oldStyles)
             return;

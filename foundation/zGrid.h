@@ -179,7 +179,7 @@ public:
         OnBeforeSetValue;
     std::function<void(QObject* Sender, TCRVNamedObject* Obj, const QString& PropertyName, bool& ReadOnly)>
         OnCellReadOnly;
-    // The platform's text event: may change the text a cell shows.
+    // Lets the owner change the text a cell shows.
     std::function<void(TCRVGridRow* Row, int Column, QString& Text)> OnGetText;
 
     virtual bool ObjectPassesFilter(TCRVNamedObject* Obj);

@@ -175,6 +175,7 @@ template <class Base> void TGridEditor<Base>::keyPressEvent(QKeyEvent* Event)
 template <class Base> void TGridEditor<Base>::focusOutEvent(QFocusEvent* Event)
 {
     Base::focusOutEvent(Event);
-    if (Link && Event->reason() != Qt::PopupFocusReason)
+    // A popup or another window (a dialog) taking the focus is no exit from the cell.
+    if (Link && Event->reason() != Qt::PopupFocusReason && Event->reason() != Qt::ActiveWindowFocusReason)
         Link->EditExit();
 }

@@ -59,7 +59,7 @@ public:
     // May name the parent of the new row (nullptr: a top-level row).
     std::function<void(QObject* Sender, const QString& RowXML, TCRVXMLGridRow*& Parent)> OnAddRow;
     std::function<void(QObject* Sender)> OnBeforeLoadRows;
-    // The platform's text event: fills unbound cells and may change any text.
+    // Lets the owner fill unbound cells and change any text.
     std::function<void(TCRVXMLGridRow* Row, int Column, QString& Text)> OnGetText;
 
     void AddColumn(const QString& Caption, const QString& Tag, int Width, bool Bound);
