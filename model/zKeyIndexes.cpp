@@ -85,6 +85,17 @@ int DeleteIndexes(TCRVEntity* Entity, const TIndexList& Indexes)
     return int(Indexes.size());
 }
 
+// The indexes made for keys of Kind, then those that Find finds among the rest.
+int DeleteMadeThenFound(TCRVEntity* Entity, quint8 Kind, void (*Find)(TCRVEntity*, QList<TCRVIndex*>&))
+{
+    TIndexList made;
+    AddOfKind(Entity, made, Kind);
+    const int deleted = DeleteIndexes(Entity, made);
+    TIndexList found;
+    Find(Entity, found);
+    return deleted + DeleteIndexes(Entity, found);
+}
+
 // Indexes made for a relationship that the model no longer has.
 int DeleteOrphanedIndexes(TCRVEntity* Entity, quint8 Kind)
 {
@@ -224,24 +235,12 @@ int DeletePrimaryKeyIndexes(TCRVEntity* Entity)
 
 int DeleteForeignKeyIndexes(TCRVEntity* Entity)
 {
-    TIndexList made;
-    AddOfKind(Entity, made, ikForeignKey);
-    int deleted = DeleteIndexes(Entity, made);
-    TIndexList matching;
-    GetIndexesMatchingForeignKeys(Entity, matching);
-    deleted += DeleteIndexes(Entity, matching);
-    return deleted;
+    return DeleteMadeThenFound(Entity, ikForeignKey, GetIndexesMatchingForeignKeys);
 }
 
 int DeleteAlternateKeyIndexes(TCRVEntity* Entity)
 {
-    TIndexList made;
-    AddOfKind(Entity, made, ikAlternateKey);
-    int deleted = DeleteIndexes(Entity, made);
-    TIndexList candidates;
-    GetAlternateKeyIndexCandidates(Entity, candidates);
-    deleted += DeleteIndexes(Entity, candidates);
-    return deleted;
+    return DeleteMadeThenFound(Entity, ikAlternateKey, GetAlternateKeyIndexCandidates);
 }
 
 void DeleteNormalIndexes(TCRVEntity* Entity)

@@ -1,4 +1,4 @@
-#include "DictTestSupport.h"
+#include "ScriptTestSupport.h"
 
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
@@ -30,16 +30,6 @@ protected:
         c->SetNameTemplate(Name);
         c->Value = Value;
         return c;
-    }
-    static TCRVIndex* Index(TCRVEntity* E, const QString& Name, const QList<TCRVAttribute*>& Columns,
-                            const QString& Type = QString())
-    {
-        auto* index = static_cast<TCRVIndex*>(E->AddChildObject(ClassOf<TCRVIndex>(), true));
-        index->SetNameTemplate(Name);
-        index->IndexType = Type;
-        for (const TCRVAttribute* a : Columns)
-            index->AddColumn(a, QString());
-        return index;
     }
     QStringList CheckMessages(TCRVEntity* E)
     {
@@ -98,9 +88,9 @@ TEST_F(EntityScriptTest, IndexLookupsAndKeyIndexes)
     TCRVEntity* t = Entity(u"T"_s, {u"a"_s, u"b"_s});
     TCRVAttribute* a = Find(t, u"a"_s);
     TCRVAttribute* b = Find(t, u"b"_s);
-    TCRVIndex* ab = Index(t, u"AB"_s, {a, b});
-    TCRVIndex* onB = Index(t, u"B"_s, {b});
-    Index(t, u"E"_s, {})->AddColumn(nullptr, u"a"_s);
+    TCRVIndex* ab = AddIndexOn(t, u"AB"_s, {a, b});
+    TCRVIndex* onB = AddIndexOn(t, u"B"_s, {b});
+    AddIndexOn(t, u"E"_s, {})->AddColumn(nullptr, u"a"_s);
 
     QList<TCRVIndex*> found;
     t->FindIndexesOnAttributes({a, b}, found);
@@ -146,8 +136,8 @@ TEST_F(EntityScriptTest, CreateTableScriptLeavesTheStatesAsItFoundThem)
     TCRVEntity* t = Entity(u"T"_s, {u"ID"_s, u"NAME"_s}, {u"ID"_s});
     t->PKConstraint->SetNameTemplate(u"PK_T"_s);
     TableConstraint(t, ctUnique, u"UQ_NAME"_s, QString())->AttributeIDs.AddAttribute(Find(t, u"NAME"_s));
-    Index(t, u"IX_b"_s, {Find(t, u"NAME"_s)});
-    Index(t, u"ix_a"_s, {Find(t, u"ID"_s)}, u"UNIQUE"_s);
+    AddIndexOn(t, u"IX_b"_s, {Find(t, u"NAME"_s)});
+    AddIndexOn(t, u"ix_a"_s, {Find(t, u"ID"_s)}, u"UNIQUE"_s);
     auto* trigger = static_cast<TCRVCodeObject*>(t->AddChildObject(ClassOf<TCRVTrigger>(), true));
     trigger->Code = u"CREATE TRIGGER x"_s;
 

@@ -1,4 +1,4 @@
-#include "DictTestSupport.h"
+#include "ScriptTestSupport.h"
 
 #include "model/zConstraint.h"
 #include "model/zERDUtils.h"
@@ -12,16 +12,6 @@ namespace {
 class KeyIndexTest : public DictTest
 {
 protected:
-    static TCRVIndex* Index(TCRVEntity* E, const QString& Name, const QList<TCRVAttribute*>& Columns,
-                            const QString& Type = QString())
-    {
-        auto* index = static_cast<TCRVIndex*>(E->AddChildObject(ClassOf<TCRVIndex>(), true));
-        index->SetNameTemplate(Name);
-        index->IndexType = Type;
-        for (const TCRVAttribute* a : Columns)
-            index->AddColumn(a, QString());
-        return index;
-    }
     static QStringList Names(const QList<TCRVIndex*>& Indexes)
     {
         QStringList names;
@@ -54,10 +44,10 @@ void PrintTo(const Counts& C, std::ostream* Out)
 TEST_F(KeyIndexTest, PrimaryKeyIndexesAreFoundAndRenewed)
 {
     TCRVEntity* t = Entity(u"T"_s, {u"ID"_s, u"X"_s}, {u"ID"_s});
-    TCRVIndex* unique = Index(t, u"OLD_%table%"_s, {Find(t, u"ID"_s)}, u"UNIQUE"_s);
+    TCRVIndex* unique = AddIndexOn(t, u"OLD_%table%"_s, {Find(t, u"ID"_s)}, u"UNIQUE"_s);
     unique->Clustering = u"CLUSTERED"_s;
     unique->IndexOptions = u"opt"_s;
-    Index(t, u"PLAIN"_s, {Find(t, u"ID"_s)});
+    AddIndexOn(t, u"PLAIN"_s, {Find(t, u"ID"_s)});
     QList<TCRVIndex*> found;
     GetPrimaryKeyIndexes(t, found);
     EXPECT_EQ(Names(found), (QStringList{u"OLD_T"_s}));
@@ -94,8 +84,8 @@ TEST_F(KeyIndexTest, ForeignKeyIndexesAndTheirNames)
     parent->Abbreviation = u"CU"_s;
     TCRVEntity* t = Entity(u"Orders"_s, {u"NO"_s}, {u"NO"_s});
     TCRVRelationship* r = Relate(parent, t, rtNonIdentifying);
-    TCRVIndex* plain = Index(t, u"FKI"_s, {Find(t, u"ID"_s)});
-    TCRVIndex* unique = Index(t, u"UQ"_s, {Find(t, u"ID"_s)}, u"UNIQUE"_s);
+    TCRVIndex* plain = AddIndexOn(t, u"FKI"_s, {Find(t, u"ID"_s)});
+    TCRVIndex* unique = AddIndexOn(t, u"UQ"_s, {Find(t, u"ID"_s)}, u"UNIQUE"_s);
     QList<TCRVIndex*> found;
     GetForeignKeyIndexes(t, found);
     EXPECT_EQ(found, (QList<TCRVIndex*>{plain}));
@@ -119,7 +109,7 @@ TEST_F(KeyIndexTest, ForeignKeyIndexesAndTheirNames)
     ExpandForeignKeyIndexName(unique, r->FKConstraint.get(), u"plain"_s, name);
     EXPECT_EQ(name, u"plain"_s);
     // No column of the index is a foreign-key attribute: the parent placeholders go.
-    ExpandForeignKeyIndexName(Index(t, u"N"_s, {Find(t, u"NO"_s)}), r->FKConstraint.get(),
+    ExpandForeignKeyIndexName(AddIndexOn(t, u"N"_s, {Find(t, u"NO"_s)}), r->FKConstraint.get(),
                               u"IX_%parenttablename%_%counter%"_s, name);
     EXPECT_EQ(name, u"IX__%counter%"_s);
 
@@ -164,11 +154,11 @@ TEST_F(KeyIndexTest, DeletingIndexesByKind)
     TCRVEntity* parent = Entity(u"P"_s, {u"ID"_s}, {u"ID"_s});
     TCRVEntity* t = Entity(u"T"_s, {u"NO"_s, u"X"_s}, {u"NO"_s});
     Relate(parent, t, rtNonIdentifying);
-    Index(t, u"PKI"_s, {Find(t, u"NO"_s)}, u"UNIQUE"_s);
-    Index(t, u"FKI"_s, {Find(t, u"ID"_s)});
-    Index(t, u"UX"_s, {Find(t, u"X"_s)}, u"UNIQUE"_s);
-    Index(t, u"NX"_s, {Find(t, u"X"_s)});
-    Index(t, u"MADE"_s, {Find(t, u"X"_s)})->KeyKind = ikForeignKey;
+    AddIndexOn(t, u"PKI"_s, {Find(t, u"NO"_s)}, u"UNIQUE"_s);
+    AddIndexOn(t, u"FKI"_s, {Find(t, u"ID"_s)});
+    AddIndexOn(t, u"UX"_s, {Find(t, u"X"_s)}, u"UNIQUE"_s);
+    AddIndexOn(t, u"NX"_s, {Find(t, u"X"_s)});
+    AddIndexOn(t, u"MADE"_s, {Find(t, u"X"_s)})->KeyKind = ikForeignKey;
 
     DeleteNormalIndexes(t);
     EXPECT_EQ(IndexNames(t), (QStringList{u"PKI"_s, u"FKI"_s, u"UX"_s, u"MADE"_s}));
