@@ -40,7 +40,7 @@ public:
     bool BulkChange = false;
     std::unique_ptr<TCRVDatabaseSettings> DatabaseSettings;
     std::unique_ptr<TSLDatatypes> DataTypes;
-    // The attribute packages of the target; not created until the packages unit is built.
+    // The attribute packages of the target, reloaded with every target.
     std::unique_ptr<TCRVPackages> Packages;
     bool Loading = false;
 

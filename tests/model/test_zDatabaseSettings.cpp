@@ -78,8 +78,8 @@ TEST(TargetDefinition, ReadsTheTestTarget)
     EXPECT_EQ(d.SQLCopyData, S("INSERT INTO %tablename% (%columnlist%) SELECT %columnlist% FROM "
                                "%temptablename% WHERE a=b; -- keeps \"=\" and \";\""));
     EXPECT_EQ(d.SQLCreateTable,
-              S("CREATE TABLE %tablename% (#13#10%columns%{,#13#10  %pkconstraint%}{,#13#10  "
-                "%tableconstraints%}#13#10)%terminator%")); // templates are held as written
+              S("CREATE TABLE %tablename% (#13#10%tablecolumns%{,#13#10  %pkconstraint%}{,#13#10  "
+                "%tableconstraints%}#13#10){ %tableoptions%}%terminator%")); // templates are held as written
     EXPECT_TRUE(d.SQLDropColumn.isEmpty());
 
     EXPECT_EQ(d.ReservedWords.size(), 7);
