@@ -21,6 +21,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -74,13 +75,11 @@ bool IsSelected(const TCRVNamedObject* Object)
     return Object && Object->Selected;
 }
 
-// Removes, from the end, every object whose test says it is left out.
+// Removes every object whose test says it is left out; the others keep their order.
 template <class Test>
 void RemoveUnselected(TDBObjectList& List, Test LeftOut)
 {
-    for (qsizetype i = List.size() - 1; i >= 0; --i)
-        if (LeftOut(List[i]))
-            List.removeAt(i);
+    List.erase(std::remove_if(List.begin(), List.end(), LeftOut), List.end());
 }
 
 } // namespace
@@ -413,7 +412,7 @@ bool TDBRestructure::DropConstraint(TCRVConstraint* Constraint, const QString& T
             QStringLiteral("%quotedqualifiedconstraintname%}"), QStringLiteral("%nonquotedqualifiedconstraintname%}"),
             QStringLiteral("%quotedsimpleconstraintname%}"), QStringLiteral("%nonquotedsimpleconstraintname%}"),
             QStringLiteral("%constraintname%}")};
-        if (std::none_of(std::begin(closingNames), std::end(closingNames),
+        if (std::none_of(std::cbegin(closingNames), std::cend(closingNames),
                          [&](const QString& Name) { return Template.contains(Name, Qt::CaseInsensitive); }))
             return false;
     }
@@ -894,9 +893,9 @@ bool TDBRestructure::AddTableStep(TCRVEntity* Table)
     AddRemarkBlock(StepCaption(QStringLiteral("ADDTABLE"), Table));
     AddObject(Table);
     AddObjectList(ToObjectList(Table->Indexes.Items()));
-    for (TCRVConstraint* constraint : Table->GetAllConstraints())
-        if (constraint->ConstraintType != ctForeignKey)
-            AddObject(constraint);
+    for (TCRVNamedObject* item : Table->GetAllConstraints()->Items())
+        if (static_cast<TCRVConstraint*>(item)->ConstraintType != ctForeignKey)
+            AddObject(item);
     AddObjectComment(Table);
     for (TCRVNamedObject* attribute : Table->Attributes.Items())
         AddObjectComment(attribute);
@@ -911,7 +910,7 @@ bool TDBRestructure::DropTableStep(TCRVEntity* Table)
         return true;
     AddRemarkBlock(StepCaption(QStringLiteral("DROPTABLE"), Table));
     BeforeDropPrimaryKey(Table);
-    DropObjectsStep(ToObjectList(Table->GetAllConstraints()), ClassOf<TCRVConstraint>(), false,
+    DropObjectsStep(Table->GetAllConstraints()->Items(), ClassOf<TCRVConstraint>(), false,
                     StepCaption(QStringLiteral("DROPCONSTRAINTS")));
     DropObjectsStep(ToObjectList(Table->Indexes.Items()), ClassOf<TCRVIndex>(), false,
                     StepCaption(QStringLiteral("DROPINDEXES")));
