@@ -82,6 +82,19 @@ void RemoveUnselected(TDBObjectList& List, Test LeftOut)
     List.erase(std::remove_if(List.begin(), List.end(), LeftOut), List.end());
 }
 
+// The model's objects of one kind by identifier; with SelectedOnly the selected ones.
+template <class T>
+TDBObjectList CollectFromModel(const TCRVDataDictionary& Model, void (TCRVDataDictionary::*Get)(QList<T*>&) const,
+                               bool SelectedOnly)
+{
+    QList<T*> items;
+    (Model.*Get)(items);
+    TDBObjectList list = ToObjectList(items);
+    if (SelectedOnly)
+        RemoveUnselected(list, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    return list;
+}
+
 } // namespace
 
 // ---- Life
@@ -260,6 +273,12 @@ bool RunTemplate(TDBRestructure& Builder, T* Object, QString TCRVDatabaseSetting
     return Builder.RunStatement(FillText(*Builder.TemplateFiller, Object, text), Object);
 }
 
+QString TemplateText(const TDBRestructure& Builder, QString TCRVDatabaseSettings::*Key)
+{
+    const TCRVDatabaseSettings* settings = Builder.GetDatabaseSettings();
+    return settings ? settings->*Key : QString();
+}
+
 const auto FillTable = [](TCRVTemplateFiller& F, TCRVEntity* O, const QString& T) { return F.FillTableTemplate(O, T); };
 const auto FillColumn = [](TCRVTemplateFiller& F, TCRVAttribute* O, const QString& T) {
     return F.FillColumnTemplate(O, T);
@@ -421,38 +440,32 @@ bool TDBRestructure::DropConstraint(TCRVConstraint* Constraint, const QString& T
 
 bool TDBRestructure::DropPKConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropPKConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropPKConstraint));
 }
 
 bool TDBRestructure::DropFKConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropFKConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropFKConstraint));
 }
 
 bool TDBRestructure::DropNotNullConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropNotNullConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropNotNullConstraint));
 }
 
 bool TDBRestructure::DropUniqueConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropUniqueConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropUniqueConstraint));
 }
 
 bool TDBRestructure::DropCheckConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropCheckConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropCheckConstraint));
 }
 
 bool TDBRestructure::DropDefaultConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropDefaultConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropDefaultConstraint));
 }
 
 bool TDBRestructure::DropIndex(TCRVIndex* Index)
@@ -839,47 +852,27 @@ void TDBRestructure::CollectTriggers(TDBObjectList& List)
 
 void TDBRestructure::CollectRules(TDBObjectList& List)
 {
-    QList<TCRVRule*> rules;
-    Model->GetRules(rules);
-    List = ToObjectList(rules);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetRules, SelectedOnly);
 }
 
 void TDBRestructure::CollectProcedures(TDBObjectList& List)
 {
-    QList<TCRVProcedure*> procedures;
-    Model->GetProcedures(procedures);
-    List = ToObjectList(procedures);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetProcedures, SelectedOnly);
 }
 
 void TDBRestructure::CollectViews(TDBObjectList& List)
 {
-    QList<TCRVView*> views;
-    Model->GetViews(views);
-    List = ToObjectList(views);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetViews, SelectedOnly);
 }
 
 void TDBRestructure::CollectSequences(TDBObjectList& List)
 {
-    QList<TCRVSequence*> sequences;
-    Model->GetSequences(sequences);
-    List = ToObjectList(sequences);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetSequences, SelectedOnly);
 }
 
 void TDBRestructure::CollectDomains(TDBObjectList& List)
 {
-    QList<TCRVDomain*> domains;
-    Model->GetDomains(domains);
-    List = ToObjectList(domains);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetDomains, SelectedOnly);
 }
 
 // ---- Tables
