@@ -21,6 +21,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -74,13 +75,24 @@ bool IsSelected(const TCRVNamedObject* Object)
     return Object && Object->Selected;
 }
 
-// Removes, from the end, every object whose test says it is left out.
+// Removes every object whose test says it is left out; the others keep their order.
 template <class Test>
 void RemoveUnselected(TDBObjectList& List, Test LeftOut)
 {
-    for (qsizetype i = List.size() - 1; i >= 0; --i)
-        if (LeftOut(List[i]))
-            List.removeAt(i);
+    List.erase(std::remove_if(List.begin(), List.end(), LeftOut), List.end());
+}
+
+// The model's objects of one kind by identifier; with SelectedOnly the selected ones.
+template <class T>
+TDBObjectList CollectFromModel(const TCRVDataDictionary& Model, void (TCRVDataDictionary::*Get)(QList<T*>&) const,
+                               bool SelectedOnly)
+{
+    QList<T*> items;
+    (Model.*Get)(items);
+    TDBObjectList list = ToObjectList(items);
+    if (SelectedOnly)
+        RemoveUnselected(list, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    return list;
 }
 
 } // namespace
@@ -261,6 +273,12 @@ bool RunTemplate(TDBRestructure& Builder, T* Object, QString TCRVDatabaseSetting
     return Builder.RunStatement(FillText(*Builder.TemplateFiller, Object, text), Object);
 }
 
+QString TemplateText(const TDBRestructure& Builder, QString TCRVDatabaseSettings::*Key)
+{
+    const TCRVDatabaseSettings* settings = Builder.GetDatabaseSettings();
+    return settings ? settings->*Key : QString();
+}
+
 const auto FillTable = [](TCRVTemplateFiller& F, TCRVEntity* O, const QString& T) { return F.FillTableTemplate(O, T); };
 const auto FillColumn = [](TCRVTemplateFiller& F, TCRVAttribute* O, const QString& T) {
     return F.FillColumnTemplate(O, T);
@@ -413,7 +431,7 @@ bool TDBRestructure::DropConstraint(TCRVConstraint* Constraint, const QString& T
             QStringLiteral("%quotedqualifiedconstraintname%}"), QStringLiteral("%nonquotedqualifiedconstraintname%}"),
             QStringLiteral("%quotedsimpleconstraintname%}"), QStringLiteral("%nonquotedsimpleconstraintname%}"),
             QStringLiteral("%constraintname%}")};
-        if (std::none_of(std::begin(closingNames), std::end(closingNames),
+        if (std::none_of(std::cbegin(closingNames), std::cend(closingNames),
                          [&](const QString& Name) { return Template.contains(Name, Qt::CaseInsensitive); }))
             return false;
     }
@@ -422,38 +440,32 @@ bool TDBRestructure::DropConstraint(TCRVConstraint* Constraint, const QString& T
 
 bool TDBRestructure::DropPKConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropPKConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropPKConstraint));
 }
 
 bool TDBRestructure::DropFKConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropFKConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropFKConstraint));
 }
 
 bool TDBRestructure::DropNotNullConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropNotNullConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropNotNullConstraint));
 }
 
 bool TDBRestructure::DropUniqueConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropUniqueConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropUniqueConstraint));
 }
 
 bool TDBRestructure::DropCheckConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropCheckConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropCheckConstraint));
 }
 
 bool TDBRestructure::DropDefaultConstraint(TCRVConstraint* Constraint)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings && DropConstraint(Constraint, settings->SQLDropDefaultConstraint);
+    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropDefaultConstraint));
 }
 
 bool TDBRestructure::DropIndex(TCRVIndex* Index)
@@ -840,47 +852,27 @@ void TDBRestructure::CollectTriggers(TDBObjectList& List)
 
 void TDBRestructure::CollectRules(TDBObjectList& List)
 {
-    QList<TCRVRule*> rules;
-    Model->GetRules(rules);
-    List = ToObjectList(rules);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetRules, SelectedOnly);
 }
 
 void TDBRestructure::CollectProcedures(TDBObjectList& List)
 {
-    QList<TCRVProcedure*> procedures;
-    Model->GetProcedures(procedures);
-    List = ToObjectList(procedures);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetProcedures, SelectedOnly);
 }
 
 void TDBRestructure::CollectViews(TDBObjectList& List)
 {
-    QList<TCRVView*> views;
-    Model->GetViews(views);
-    List = ToObjectList(views);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetViews, SelectedOnly);
 }
 
 void TDBRestructure::CollectSequences(TDBObjectList& List)
 {
-    QList<TCRVSequence*> sequences;
-    Model->GetSequences(sequences);
-    List = ToObjectList(sequences);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetSequences, SelectedOnly);
 }
 
 void TDBRestructure::CollectDomains(TDBObjectList& List)
 {
-    QList<TCRVDomain*> domains;
-    Model->GetDomains(domains);
-    List = ToObjectList(domains);
-    if (SelectedOnly)
-        RemoveUnselected(List, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
+    List = CollectFromModel(*Model, &TCRVDataDictionary::GetDomains, SelectedOnly);
 }
 
 // ---- Tables
@@ -894,9 +886,9 @@ bool TDBRestructure::AddTableStep(TCRVEntity* Table)
     AddRemarkBlock(StepCaption(QStringLiteral("ADDTABLE"), Table));
     AddObject(Table);
     AddObjectList(ToObjectList(Table->Indexes.Items()));
-    for (TCRVConstraint* constraint : Table->GetAllConstraints())
-        if (constraint->ConstraintType != ctForeignKey)
-            AddObject(constraint);
+    for (TCRVNamedObject* item : Table->GetAllConstraints()->Items())
+        if (static_cast<TCRVConstraint*>(item)->ConstraintType != ctForeignKey)
+            AddObject(item);
     AddObjectComment(Table);
     for (TCRVNamedObject* attribute : Table->Attributes.Items())
         AddObjectComment(attribute);
@@ -911,7 +903,7 @@ bool TDBRestructure::DropTableStep(TCRVEntity* Table)
         return true;
     AddRemarkBlock(StepCaption(QStringLiteral("DROPTABLE"), Table));
     BeforeDropPrimaryKey(Table);
-    DropObjectsStep(ToObjectList(Table->GetAllConstraints()), ClassOf<TCRVConstraint>(), false,
+    DropObjectsStep(Table->GetAllConstraints()->Items(), ClassOf<TCRVConstraint>(), false,
                     StepCaption(QStringLiteral("DROPCONSTRAINTS")));
     DropObjectsStep(ToObjectList(Table->Indexes.Items()), ClassOf<TCRVIndex>(), false,
                     StepCaption(QStringLiteral("DROPINDEXES")));
