@@ -297,43 +297,35 @@ TCRVDatabaseObject* TCRVAttribute::GetSequence() const
     return object && object->ObjectKind == okSequence ? object : nullptr;
 }
 
-namespace {
-
-const TCRVDatabaseObject* ValidSequence(const TCRVAttribute* Attribute)
+QString TCRVAttribute::SequenceNameForm(QString (TCRVDatabaseObject::*Form)() const) const
 {
-    return Attribute->GetValidSequenceID() == -1 ? nullptr : Attribute->GetSequence();
+    const TCRVDatabaseObject* sequence = GetValidSequenceID() == -1 ? nullptr : GetSequence();
+    return sequence ? (sequence->*Form)() : QString();
 }
-
-} // namespace
 
 QString TCRVAttribute::GetSequenceDDLQualifiedName() const
 {
-    const TCRVDatabaseObject* s = ValidSequence(this);
-    return s ? s->GetDDLQualifiedName() : QString();
+    return SequenceNameForm(&TCRVDatabaseObject::GetDDLQualifiedName);
 }
 
 QString TCRVAttribute::GetSequencePlainQualifiedName() const
 {
-    const TCRVDatabaseObject* s = ValidSequence(this);
-    return s ? s->GetPlainQualifiedName() : QString();
+    return SequenceNameForm(&TCRVDatabaseObject::GetPlainQualifiedName);
 }
 
 QString TCRVAttribute::GetSequenceDDLDelimitedName() const
 {
-    const TCRVDatabaseObject* s = ValidSequence(this);
-    return s ? s->GetDDLDelimitedName() : QString();
+    return SequenceNameForm(&TCRVDatabaseObject::GetDDLDelimitedName);
 }
 
 QString TCRVAttribute::GetSequencePlainName() const
 {
-    const TCRVDatabaseObject* s = ValidSequence(this);
-    return s ? s->GetPlainName() : QString();
+    return SequenceNameForm(&TCRVDatabaseObject::GetPlainName);
 }
 
 QString TCRVAttribute::GetSequenceName() const
 {
-    const TCRVDatabaseObject* s = ValidSequence(this);
-    return s ? s->GetName() : QString();
+    return SequenceNameForm(&TCRVNamedObject::GetName);
 }
 
 void TCRVAttribute::SetSequenceID(qint32 Value)

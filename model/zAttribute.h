@@ -107,6 +107,8 @@ public:
 private:
     int NumberingMode() const;
     const TCRVNamedObject* FindPackageItem() const;
+    // A name form of the valid sequence; empty without one.
+    QString SequenceNameForm(QString (TCRVDatabaseObject::*Form)() const) const;
     void ReadRule(TCRVConstraint* Rule, const TCRVOwnXMLElements& Own, const QString& Tag, qint32 RuleID,
                   quint8 Type);
 };

@@ -439,7 +439,9 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     CheckLastID();
     QList<qint32> readIDs;
     QList<qint32> keptIDs;
-    QHash<qint32, int> readPosition; // first position of each read ID
+    QHash<qint32, int> readPosition;   // first position of each read ID
+    QHash<qint32, qint32> pastedLinks; // read ID -> new ID of pasted domains and sequences
+    QList<TCRVEntity*> pastedEntities;
     for (TCRVObjectKind kind : ReadOrder) {
         const bool connection = kind == okRelationship || kind == okSubCategoryConnection;
         if (Append && connection && !WithConnections)
@@ -487,8 +489,22 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                     OnObjectAppended(object);
             }
             keptIDs.append(object->ID());
+            if (Append && (kind == okDomain || kind == okSequence))
+                pastedLinks.insert(readIDs.last(), object->ID());
+            if (Append && kind == okEntity)
+                pastedEntities.append(static_cast<TCRVEntity*>(object));
         }
     }
+    // Pasted attributes follow the pasted copies of their domains and sequences instead of
+    // pointing at whatever object of this model has the old ID.
+    for (TCRVEntity* entity : pastedEntities)
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            auto* a = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
+            if (a->DomainID != -1 && pastedLinks.contains(a->DomainID))
+                a->DomainID = pastedLinks.value(a->DomainID);
+            if (a->SequenceID != -1 && pastedLinks.contains(a->SequenceID))
+                a->SequenceID = pastedLinks.value(a->SequenceID);
+        }
     if (!Append)
         SortObjectsByID();
 }

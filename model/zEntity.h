@@ -27,8 +27,8 @@ public:
     // ID 1, level table, type primary key; its IDs are the key attributes in key order.
     std::unique_ptr<TCRVConstraint> PKConstraint;
     // Rebuilt on request; they hold references only.
-    TCRVConstraintsList AllConstraints;
-    TCRVConstraintsList ForeignKeyConstraints;
+    TCRVConstraintsList AllConstraints{false};
+    TCRVConstraintsList ForeignKeyConstraints{false};
     // LastID of the constraint, attribute, trigger and index lists, in this order.
     qint32 SavedLastIDs[4] = {0, 0, 0, 0};
     // The child lists own their items.

@@ -435,6 +435,8 @@ void TCRVIndex::ReadColumnsXML(const QString& XML)
 bool TCRVIndex::ReadXML(const QString& Text)
 {
     const bool result = TCRVDatabaseObject::ReadXML(Text);
+    // Reading an index again must not add its columns twice.
+    Columns.clear();
     const TCRVOwnXMLElements own(Text);
     for (const IndexText& text : IndexTexts)
         this->*text.Field = own.Value(text.Tag, QString());

@@ -3,9 +3,11 @@
 #include "foundation/zXMLUtils.h"
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
 #include "model/zDiagramObjects.h"
 #include "model/zDomain.h"
+#include "model/zSLDatatypes.h"
 #include "model/zSequence.h"
 
 #include <QDir>
@@ -143,6 +145,15 @@ TEST_F(DataDictionaryTest, TargetFallsBackToOracle9AndRefusesPathNames)
     EXPECT_FALSE(bad.Loading);
 }
 
+TEST(DataDictionaryShipped, ModelWithoutTargetOpensOnTheShippedDefault)
+{
+    TCRVDataDictionary d;
+    d.LoadFromXML(u"<DATADICT><LASTID>3</LASTID></DATADICT>"_s);
+    EXPECT_EQ(d.GetDBID(), u"oracle9"_s);
+    EXPECT_FALSE(d.DatabaseSettings->dbmsname.isEmpty());
+    EXPECT_GT(d.DataTypes->Lines().size(), 0);
+}
+
 TEST_F(DataDictionaryTest, CounterOfAnEmptyModelWithoutLastIDStartsAtOne)
 {
     TCRVDataDictionary d;
@@ -207,6 +218,24 @@ TEST_F(DataDictionaryTest, DamagedModelIsRepairedAndReported)
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                             [](const QString& m) { return m.contains(u"of another attribute"_s); }));
     (void)customers;
+}
+
+TEST_F(DataDictionaryTest, TruncatedModelsLoadOrFailWithAMessage)
+{
+    BuildSampleModel();
+    const QString xml = Dict->GetXML();
+    for (qsizetype cut = 0; cut < xml.size(); cut += xml.size() / 60 + 1) {
+        TCRVDataDictionary d;
+        try {
+            d.LoadFromXML(xml.left(cut));
+        } catch (const ECRVError& e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        EXPECT_FALSE(d.Loading);
+        // Whatever was read is a usable model.
+        d.RepairRelationships();
+        EXPECT_FALSE(d.GetXML().isEmpty());
+    }
 }
 
 TEST_F(DataDictionaryTest, DuplicateTopLevelIDsGetNewOnes)
@@ -276,6 +305,22 @@ TEST_F(DataDictionaryTest, PasteRenamesRenumbersAndRewiresConnections)
     EXPECT_EQ(r2->GetParentEntity(), other); // its parent was not pasted
     EXPECT_EQ(r2->GetChildEntity(), c);
     EXPECT_EQ(appended.size(), 4);
+}
+
+TEST_F(DataDictionaryTest, PastedAttributesFollowPastedDomains)
+{
+    auto* domain = Dict->AddNew<TCRVDomain>();
+    domain->SetName(u"Money"_s);
+    TCRVEntity* e = Entity(u"E"_s, {u"Price"_s});
+    Find(e, u"Price"_s)->SetDomainID(domain->ID());
+    const QString clip = domain->WriteXMLElement(QString()) + e->WriteXMLElement(QString());
+    Dict->ReadObjectsFromXML(clip, true, false);
+    auto* money1 = Dict->FindDomainByName(u"Money1"_s);
+    auto* e1 = static_cast<TCRVEntity*>(Dict->FindByName(u"E1"_s));
+    ASSERT_NE(money1, nullptr);
+    ASSERT_NE(e1, nullptr);
+    EXPECT_EQ(Find(e1, u"Price"_s)->GetDomain(), money1);
+    EXPECT_EQ(Find(e, u"Price"_s)->GetDomain(), domain);
 }
 
 TEST_F(DataDictionaryTest, LookupsAndMatching)

@@ -123,6 +123,23 @@ TEST(DatabaseObjectXML, OwnElementsDateAndKindTag)
     EXPECT_TRUE(nested.Schema.isEmpty());
 }
 
+TEST(DatabaseObjectXML, OwnElementsEndWhereTheyAreBalanced)
+{
+    // A nested element of the same tag (a child's user property named like a block) does not
+    // cut the block short.
+    const QString inner =
+        MakeXMLBlock(S("ATTR"), MakeXMLBlock(S("EXTRAPROPS"), MakeXMLElement(S("ATTRIBUTES"), S("v"))));
+    const TCRVOwnXMLElements own(MakeXMLElement(S("A"), S("1")) + MakeXMLBlock(S("ATTRIBUTES"), inner) +
+                                 MakeXMLElement(S("a"), S("2")) + S("\r\n<OPEN>x"));
+    EXPECT_EQ(own.Raw(S("attributes"), S("d")), inner.mid(2));
+    EXPECT_EQ(own.All(S("A")), (QStringList{S("1"), S("2")}));
+    EXPECT_TRUE(own.All(S("ATTR")).isEmpty());
+    EXPECT_TRUE(own.Contains(S("OPEN")));
+    EXPECT_EQ(own.Raw(S("OPEN"), S("d")), S(""));
+    EXPECT_EQ(own.Raw(S("MISSING"), S("d")), S("d"));
+    EXPECT_EQ(TCRVOwnXMLElements(own.Raw(S("ATTRIBUTES"), QString())).All(S("ATTR")).size(), 1);
+}
+
 TEST(DatabaseObjectProperties, ValuesSupportAndPosition)
 {
     TTestModel model;

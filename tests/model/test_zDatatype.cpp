@@ -307,8 +307,9 @@ TEST(DataType, ModelCheckReportsAndRepairs)
         TMessages m;
         EXPECT_TRUE(c.Type.CheckObject(false, m.Handler()));
         EXPECT_EQ(m.Texts, k.messages) << k.type;
-        if (k.repaired)
+        if (k.repaired) {
             EXPECT_TRUE(k.repaired(c.Type)) << k.type;
+        }
         for (TCRVMessageKind kind : m.Kinds)
             EXPECT_EQ(kind, mkError);
     }

@@ -1,14 +1,13 @@
 #include "foundation/zStringUtils.h"
+#include "model/zDatatype.h"
 #include "model/zImporterUtils.h"
+#include "tests/model/ModelObjectsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString S(const char* Text)
-{
-    return QString::fromUtf8(Text);
-}
+using ModelTest::S;
 
 QStringList Tokens(const QString& Text)
 {
@@ -221,6 +220,66 @@ TEST(ImporterNames, DequoteTypeName)
     EXPECT_EQ(DequoteTypeName(S("'a'.'b'")), S("a.b"));
     EXPECT_EQ(DequoteTypeName(S("\"")), S("\""));
     EXPECT_EQ(DequoteTypeName(S("")), S(""));
+}
+
+struct ColumnCase
+{
+    const char* text;
+    const char* type;
+    const char* length;
+    int precision;
+    const char* items;
+    bool autoNumber, isUnsigned, zeroFill;
+    int seed, increment;
+};
+
+TEST(ImporterColumns, ParseColumnDefinitions)
+{
+    const ColumnCase cases[] = {
+        {"varchar(50)", "VARCHAR", "50", 0, "", false, false, false, 1, 1},
+        {"DECIMAL(10,2)", "DECIMAL", "10", 2, "", false, false, false, 1, 1},
+        {"decimal(10, 2)", "DECIMAL", "10", 2, "", false, false, false, 1, 1},
+        {"nvarchar(max)", "NVARCHAR", "max", 0, "", false, false, false, 1, 1},
+        {"numeric(8,x)", "NUMERIC", "8", 0, "", false, false, false, 1, 1},
+        {"int", "INT", "0", 0, "", false, false, false, 1, 1},
+        {"int(11) unsigned zerofill auto_increment", "INT", "11", 0, "", true, true, true, 0, 1},
+        {"int identity(1000, 5) not null", "INT", "0", 0, "", true, false, false, 1000, 5},
+        {"int identity", "INT", "0", 0, "", true, false, false, 0, 1},
+        {"bigint IDENTITY(x,2)", "BIGINT", "0", 0, "", true, false, false, 0, 2},
+        {"enum('x, y', 'z')", "ENUM", "0", 0, "'x, y','z'", false, false, false, 1, 1},
+        {"set('a')", "SET", "0", 0, "'a'", false, false, false, 1, 1},
+        {"\"dbo\".\"money\"", "DBO.MONEY", "0", 0, "", false, false, false, 1, 1},
+        {"[dbo].[money](4)", "DBO.MONEY", "4", 0, "", false, false, false, 1, 1},
+        {"varchar()", "VARCHAR", "0", 0, "", false, false, false, 1, 1},
+    };
+    for (const ColumnCase& c : cases) {
+        TCRVDataType type(nullptr);
+        type.Items = S("old");
+        type.SetPrecision(9);
+        ParseColumnDefinitionIntoAttribute(S(c.text), &type);
+        EXPECT_EQ(type.DataType, S(c.type)) << c.text;
+        EXPECT_EQ(type.Length, S(c.length)) << c.text;
+        EXPECT_EQ(type.Precision, c.precision) << c.text;
+        EXPECT_EQ(type.Items, S(c.items)) << c.text;
+        EXPECT_EQ(type.AutoNumber, c.autoNumber) << c.text;
+        EXPECT_EQ(type.Unsigned, c.isUnsigned) << c.text;
+        EXPECT_EQ(type.ZeroFill, c.zeroFill) << c.text;
+        EXPECT_EQ(type.Seed, c.seed) << c.text;
+        EXPECT_EQ(type.Increment, c.increment) << c.text;
+    }
+
+    // Nothing to read: the data type stays as it was.
+    TCRVDataType untouched(nullptr);
+    untouched.DataType = S("KEEP");
+    ParseColumnDefinitionIntoAttribute(S("  "), &untouched);
+    EXPECT_EQ(untouched.DataType, S("KEEP"));
+
+    // Under a target a synonym becomes the target's list name.
+    ModelTest::TTestModel model;
+    TCRVDataType mapped(model.Add(S("E")));
+    ParseColumnDefinitionIntoAttribute(S("decimal(10,2)"), &mapped);
+    EXPECT_EQ(mapped.DataType, S("NUMERIC"));
+    EXPECT_EQ(mapped.GetPhysicalText(), S("NUMERIC(10,2)"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "model/zDatatype.h"
 #include "model/zDomain.h"
 
+#include <QSettings>
+
 #include <stdexcept>
 
 using namespace ModelTest;
@@ -388,6 +390,73 @@ TEST(ReferentialActions, TextsAndNames)
     QStringList names;
     AddReferentialActionNames(TCRVReferentialActionSet::FromBits(1 | 4 | 16), names);
     EXPECT_EQ(names, (QStringList{u"None"_s, u"Cascade"_s, u"Set Default"_s}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ForeignKeyOptions, LoadAndSaveUnderTheirRegistryNames)
+{
+    const QString file = TarvikTest::NewTempDir() + u"/options.ini"_s;
+    {
+        QSettings registry(file, QSettings::IniFormat);
+        registry.setValue(u"fkpropagateondelete"_s, u"0"_s);
+        registry.setValue(u"autocreatefk"_s, false);
+        registry.setValue(u"nameconflictresolution"_s, 1);
+        registry.setValue(u"fkcolumnnamegenerationoption3"_s, u"%parent%_%columnname%"_s);
+    }
+    {
+        const QSettings registry(file, QSettings::IniFormat);
+        LoadFKPropagationOptions(registry);
+    }
+    EXPECT_FALSE(FKPropagateOnDelete);
+    EXPECT_FALSE(AutoCreateFK);
+    EXPECT_EQ(NameConflictResolution, 1);
+    EXPECT_EQ(FKColumnNameTemplate, u"%parent%_%columnname%"_s);
+
+    AutoCreateFK = true;
+    {
+        QSettings registry(file, QSettings::IniFormat);
+        SaveFKPropagationOptions(registry);
+    }
+    {
+        const QSettings empty(TarvikTest::NewTempDir() + u"/none.ini"_s, QSettings::IniFormat);
+        LoadFKPropagationOptions(empty);
+    }
+    EXPECT_TRUE(FKPropagateOnDelete);
+    EXPECT_EQ(NameConflictResolution, 0);
+    EXPECT_EQ(FKColumnNameTemplate, u"%columnname%"_s);
+    {
+        const QSettings registry(file, QSettings::IniFormat);
+        LoadFKPropagationOptions(registry);
+    }
+    EXPECT_FALSE(FKPropagateOnDelete);
+    EXPECT_TRUE(AutoCreateFK);
+    EXPECT_EQ(NameConflictResolution, 1);
+    FKPropagateOnDelete = true;
+    NameConflictResolution = 0;
+    FKColumnNameTemplate = u"%columnname%"_s;
+}
+
+class BulkChangeTest : public DictTest
+{
+};
+
+TEST_F(BulkChangeTest, BulkChangeKeepsForeignKeysAndRebuildAppliesMandatoryParent)
+{
+    TCRVEntity* p = Entity(u"P"_s, {u"ID"_s}, {u"ID"_s});
+    TCRVEntity* c = Entity(u"C"_s, {u"CID"_s}, {u"CID"_s});
+    TCRVRelationship* r = Relate(p, c, rtNonIdentifying);
+    TCRVAttribute* fk = Find(c, u"ID"_s);
+    EXPECT_FALSE(fk->IsNotNull());
+    r->MandatoryParent = true;
+    Dict->RebuildAllForeignKeys();
+    EXPECT_TRUE(fk->IsNotNull());
+    EXPECT_TRUE(r->MandatoryParent);
+    Dict->BulkChange = true;
+    Dict->DeleteObject(r);
+    EXPECT_EQ(Names(c), (QStringList{u"CID"_s, u"ID"_s}));
 }
 
 } // namespace
