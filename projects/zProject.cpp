@@ -176,12 +176,16 @@ void CheckProjectFileComplete(const QString& FileName)
         throw ECRVError(u"The project file \"%1\" is incomplete: it does not end with \"</tarvik>\"."_s.arg(FileName));
 }
 
-QString WithoutSaveDates(const QString& Text)
+// Neither the date of saving nor the place the file was saved to is a change of the project.
+QString WithoutSaveMarks(const QString& Text)
 {
-    QString a, b;
-    RemoveXMLElements(u"MODIFIED"_s, Text, a);
-    RemoveXMLElements(u"VERSIONDATE"_s, a, b);
-    return b;
+    QString result = Text;
+    for (const QString& tag : {u"MODIFIED"_s, u"VERSIONDATE"_s, u"PROJECTFILENAME"_s}) {
+        QString removed;
+        RemoveXMLElements(tag, result, removed);
+        result = std::move(removed);
+    }
+    return result;
 }
 
 // Every VERSION element of a file after the first, as the version list writes them.
@@ -857,8 +861,12 @@ void TCRVProject::Open(const QString& FileName)
     };
     try {
         CheckProjectFileComplete(fileToLoad);
-        Versions->LoadFromProjectFile(fileToLoad);
-        LoadFromVersionXML(ExtractFirstVersionXML(fileToLoad), false);
+        try {
+            Versions->LoadFromProjectFile(fileToLoad);
+            LoadFromVersionXML(ExtractFirstVersionXML(fileToLoad), false);
+        } catch (const ECRVError& e) {
+            throw ECRVError(u"The project file \"%1\" cannot be opened. %2"_s.arg(FileName, e.Message()));
+        }
     } catch (...) {
         // What was read goes again: the project is as new, the version file empty.
         Versions->ClearAndFree();
@@ -935,9 +943,9 @@ bool TCRVProject::HasUnsavedChanges() const
 {
     if (!QFileInfo::exists(m_FileName))
         return true;
-    const QString current = WithoutSaveDates(GetCurrentVersionXML());
+    const QString current = WithoutSaveMarks(GetCurrentVersionXML());
     const QString saved =
-        WithoutSaveDates(TrimXMLText(u"<VERSION>"_s + ExtractFirstVersionXML(m_FileName) + u"</VERSION>"_s));
+        WithoutSaveMarks(TrimXMLText(u"<VERSION>"_s + ExtractFirstVersionXML(m_FileName) + u"</VERSION>"_s));
     if (current != saved)
         return true;
     // An archived version made, relabelled or dropped since the last save is a change too: closing
