@@ -1,10 +1,12 @@
 #include "ddl/frmGenerate.h"
 
 #include "ddl/framObjectsCheckListBox.h"
+#include "ddl/frmGeneratedFiles.h"
 #include "ddl/zGenerationOptions.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zHelpRouter.h"
+#include "foundation/zProgress.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zSettingsListInspector.h"
 #include "foundation/zStringUtils.h"
@@ -15,6 +17,9 @@
 #include "model/zEntity.h"
 #include "model/zSequence.h"
 #include "model/zTargetDatabases.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+#include "diagram/zDiagram.h"
 #include "reveng/framLoadDatabase.h"
 
 #include <QCheckBox>
@@ -332,4 +337,41 @@ void TFormGenerate::sbCheckAllInActiveDiagramClick()
             objects.append(entity->Triggers.GetItem(c));
     }
     ObjectsList->CheckObjects(objects);
+}
+
+bool TFormGenerate::Execute(TCRVDataDictionary* AModel)
+{
+    TCRVProject* project = GetActiveProject();
+    if (!project || !AModel)
+        return false;
+    TTargetDatabases targets;
+    targets.LoadDefinitions();
+    TCRVProjectSettings& settings = *project->Settings;
+    TFormGenerate form(nullptr, AModel, &settings.GenDB_DBParams, &settings.GenDB_Options,
+                       &settings.CongenDirectives, &targets);
+    form.RepositoryProject = project->IsRepositoryProject();
+    form.CollectActiveDiagramObjects = [](QList<TCRVNamedObject*>& List) {
+        if (const TCRVDiagram* diagram = GetActiveDiagram())
+            diagram->GetModelObjects(List);
+    };
+    return form.exec() == mrOk;
+}
+
+TGenerateDatabaseCalls WindowGenerateDatabaseCalls()
+{
+    TGenerateDatabaseCalls calls;
+    calls.ExecuteGenerateDialog = [](TCRVDataDictionary* Model) { return TFormGenerate::Execute(Model); };
+    calls.ReportMessage = [](quint8 Kind, TCRVNamedObject* Object, const QString& Text) {
+        if (Kind == mkError || Kind == mkWarning)
+            WriteBatchLine((Object ? Object->GetName() + u": "_s : QString()) + Text);
+    };
+    calls.ShowProgress = [](const QString& Text) { ShowProgress(Text); };
+    calls.HideProgress = [] { HideProgress(); };
+    calls.ShowErrorMessage = [](const QString& Text) { ShowErrorMessage(Text); };
+    calls.ConfirmCreateDirectory = [](const QString& Folder) { return ConfirmCreateDirectory(Folder); };
+    calls.PrepareOutputFile = [](const QString& FileName) { return PrepareOutputFile(FileName); };
+    calls.ShowGeneratedFiles = [](const QStringList& Files, const QString& ArchivedVersion) {
+        ShowGeneratedFilesDialog(Files, ArchivedVersion);
+    };
+    return calls;
 }

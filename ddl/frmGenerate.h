@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ddl/zGenerateDatabase.h"
 #include "foundation/frmSimple.h"
 
 #include <QList>
@@ -80,3 +81,8 @@ public:
     void InitializeForm() override;
     void done(int Result) override;
 };
+
+// The generate command's calls of the windows: the generate dialog, progress, the questions
+// before the output is written and the generated-files dialog. In batch mode the message routines
+// ask nothing and write to standard error.
+TGenerateDatabaseCalls WindowGenerateDatabaseCalls();

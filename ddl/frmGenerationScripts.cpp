@@ -2,7 +2,9 @@
 
 #include "foundation/zCodePanel.h"
 #include "foundation/zSettingsList.h"
+#include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
+#include "projects/zProject.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,4 +72,14 @@ void TFormGenerationScripts::SaveSettings()
 {
     if (CurrentIndex >= 0 && CurrentIndex < Entries.size())
         Properties->SetValue(Entries.at(CurrentIndex).Key, Editor->GetCode());
+}
+
+void ShowGenerationScriptsDialog()
+{
+    TCRVProject* project = GetActiveProject();
+    if (!project)
+        return;
+    TFormGenerationScripts form(nullptr, &project->GetProperties(),
+                                project->DataDictionary->DatabaseSettings.get());
+    form.exec();
 }

@@ -1,5 +1,6 @@
 #include "reveng/framLoadDatabase.h"
 
+#include "ddl/zGenerateDatabase.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
@@ -148,7 +149,7 @@ const TCRVSettingsList& TFrameLoadDatabase::PurposeParameters() const
 {
     switch (m_Purpose) {
     case puGenerate:
-        return DatabaseSettings->fedbparams;
+        return m_GenerationParameters;
     case puAlter:
         return DatabaseSettings->moddbparams;
     default:
@@ -200,6 +201,7 @@ void TFrameLoadDatabase::RebuildParameterControls()
     DatabaseSettings->DBID = m_DBID;
     if (!m_DBID.isEmpty())
         DatabaseSettings->LoadFromDefinitionFile();
+    GetGenerationParameters(*DatabaseSettings, m_GenerationParameters);
 
     for (QWidget* control : ParameterControls())
         delete control;

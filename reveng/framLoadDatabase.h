@@ -73,7 +73,8 @@ public:
     void CheckRequiredParameters() const;
     int GetRequiredHeight() const;
 
-    // The parameter list, info text and file filter of the purpose.
+    // The parameter list, info text and file filter of the purpose. Generation for a target whose
+    // driver cannot run statements yet asks for script files.
     const TCRVSettingsList& PurposeParameters() const;
     QString PurposeInfoText() const;
     QString PurposeFileFilter() const;
@@ -102,5 +103,7 @@ private:
 
     QString m_DBID;
     quint8 m_Purpose = puImport;
+    // What generation for the target asks for (its parameters or the script files).
+    TCRVSettingsList m_GenerationParameters;
     bool m_ShowInfo = true;
 };

@@ -1,0 +1,291 @@
+#include "ddl/zGenerateDatabase.h"
+
+#include "ddl/zDBDrivers.h"
+#include "ddl/zDBRestructure.h"
+#include "ddl/zGenerationOptions.h"
+#include "foundation/zCodePage.h"
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zSettingsList.h"
+#include "foundation/zStringUtils.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+#include "projects/zVersions.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DatabaseIndependentType = u"Database Independent"_s;
+
+// Hides the progress window when the step ends, also on an exception.
+class TProgressStep
+{
+public:
+    TProgressStep(const TGenerateDatabaseCalls& Calls, const QString& Text) : m_Calls(Calls)
+    {
+        if (m_Calls.ShowProgress)
+            m_Calls.ShowProgress(Text);
+    }
+    ~TProgressStep() { Hide(); }
+    void Hide()
+    {
+        if (m_Shown && m_Calls.HideProgress)
+            m_Calls.HideProgress();
+        m_Shown = false;
+    }
+
+private:
+    const TGenerateDatabaseCalls& m_Calls;
+    bool m_Shown = true;
+};
+
+bool IsIndependentTarget(const TCRVDataDictionary& Model)
+{
+    return Model.DatabaseSettings && TargetTypeFromText(Model.DatabaseSettings->targettype) ==
+                                         TargetTypeFromText(DatabaseIndependentType);
+}
+
+bool HasScriptFileParameter(const TCRVDatabaseSettings& Target)
+{
+    return Target.fedbparams.IndexOfName(u"SQLCREATEFILE"_s) >= 0;
+}
+
+// Whether the driver of the target has a connection of its own, one that can run statements.
+bool HasLiveConnection(const TCRVDatabaseSettings& Target)
+{
+    try {
+        const std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(Target.drivername);
+        return !dynamic_cast<TSQLConnection*>(connection.get());
+    } catch (const ECRVError&) {
+        return false;
+    }
+}
+
+// The generation parameters with every file named without a folder placed in the documents
+// folder, as the generate dialog places them.
+void ResolveOutputFiles(const TCRVSettingsList& Params, TCRVSettingsList& Resolved)
+{
+    Resolved.Assign(Params);
+    for (const QString& key : {u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s, u"SQLMODIFYFILE"_s, u"DATABASEFILE"_s}) {
+        const QString value = Resolved.GetValue(key);
+        if (!value.isEmpty())
+            Resolved.SetValue(key, ResolveToDocumentsFolder(value));
+    }
+}
+
+void WriteScriptFile(const QString& FileName, const QStringList& Lines)
+{
+    if (FileName.trimmed().isEmpty())
+        throw ECRVError(u"SQL create file is required."_s);
+    SaveBytesToFile(FileName, EncodeFileText(StringListText(Lines)));
+}
+
+// The model check of the copy when no window runs it: the check against the target, every
+// message reported, an error stopping the command.
+void CheckModel(TCRVDataDictionary& Model, const TGenerateDatabaseCalls& Calls)
+{
+    int errors = 0;
+    Model.OnMessage = [&](TCRVObject*, TCRVMessageKind Kind, TCRVNamedObject* Item, const QString& Text) {
+        if (Kind == mkError)
+            ++errors;
+        if (Calls.ReportMessage)
+            Calls.ReportMessage(Kind, Item, Text);
+    };
+    try {
+        Model.AdaptToTarget();
+    } catch (...) {
+        Model.OnMessage = nullptr;
+        throw;
+    }
+    Model.OnMessage = nullptr;
+    if (errors > 0)
+        throw ECRVError(u"Model contains error(s). Please correct the errors first."_s);
+}
+
+} // namespace
+
+void GetGenerationParameters(const TCRVDatabaseSettings& Target, TCRVSettingsList& Parameters)
+{
+    Parameters.Clear();
+    if (Target.DBID.isEmpty() || HasScriptFileParameter(Target) || HasLiveConnection(Target)) {
+        Parameters.Assign(Target.fedbparams);
+        return;
+    }
+    Parameters.SetValue(u"SQLCREATEFILE"_s, QString());
+    Parameters.SetValue(u"SQLDROPFILE"_s, QString());
+}
+
+bool IsScriptGenerationTarget(const TCRVDatabaseSettings& Target)
+{
+    return HasScriptFileParameter(Target) || !HasLiveConnection(Target);
+}
+
+bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QStringList& Files)
+{
+    TCRVDatabaseSettings& target = *Model->DatabaseSettings;
+    TCRVProjectSettings& settings = *Project->Settings;
+    TCRVSettingsList params;
+    ResolveOutputFiles(settings.GenDB_DBParams, params);
+    const TCRVSettingsList& options = settings.GenDB_Options;
+    const bool scriptTarget = IsScriptGenerationTarget(target);
+    const QString createFile = params.GetValue(u"SQLCREATEFILE"_s);
+    const QString dropFile = params.GetValue(u"SQLDROPFILE"_s);
+
+    const std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(target.drivername);
+    connection->Parameters.Assign(params);
+    connection->SetDBID(Model->GetDBID());
+    TDBRestructure& builder = *connection->Restructure;
+
+    const QString directive = options.GetValue(u"GENERATIONDIRECTIVE"_s);
+    if (target.enablebeginendscripts && !IsGenerationOptionOn(options, u"DONOTUSEDATABASESCRIPTS"_s))
+        for (const QString& key : {u"BEGINDATABASESCRIPT"_s, u"ENDDATABASESCRIPT"_s,
+                                   u"BEGINDROPDATABASESCRIPT"_s, u"ENDDROPDATABASESCRIPT"_s})
+            builder.DatabaseScripts.SetValue(
+                key, ResolveConditionalBlocksBySymbols(Project->GetProperties().GetValue(key), directive));
+
+    builder.GeneratorName = u"Tarvik for Databases"_s;
+    builder.GeneratorVersion = u"V9.2.1"_s;
+    builder.ProjectFile = QFileInfo(Project->FileName()).fileName();
+    builder.ProjectName = Project->GetProjectName();
+    builder.Author = Project->GetAuthor();
+    builder.IncludeHeader = !IsGenerationOptionOn(options, u"EXCLUDEHEADER"_s);
+    builder.IncludeRemarks = !IsGenerationOptionOn(options, u"EXCLUDEREMARKS"_s);
+    builder.SelectedOnly = true;
+
+    bool success = builder.BuildCreateScript(Model, scriptTarget);
+    const QStringList createScript = builder.ScriptLines;
+    QStringList dropScript;
+    const bool withDrop = scriptTarget && !dropFile.isEmpty();
+    if (success && withDrop) {
+        // The drop build starts a log of its own; both logs go into the one file.
+        const QStringList createLog = builder.Lines;
+        const int createErrors = builder.ErrorCount;
+        success = builder.BuildDropScript(Model);
+        dropScript = builder.ScriptLines;
+        builder.Lines = createLog + builder.Lines;
+        builder.ErrorCount += createErrors;
+    }
+
+    QString logFile;
+    if (success) {
+        TCRVSettingsList names;
+        GetGenerationParameters(target, names);
+        CollectGenerationOutputFiles(names, params, Files);
+        CollectGenerationOutputDirectories(names, params, Files);
+    }
+    const QString logFolder = GenerationLogFolder.isEmpty() ? GetPersonalFolder() : GenerationLogFolder;
+    logFile = builder.SaveToFile(logFolder, u"CreateDBLog"_s);
+    if (success && scriptTarget) {
+        WriteScriptFile(createFile, createScript);
+        if (withDrop)
+            SaveBytesToFile(dropFile, EncodeFileText(StringListText(dropScript)));
+    }
+    if (!logFile.isEmpty())
+        Files.append(logFile);
+    return success;
+}
+
+void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseCalls& Calls)
+{
+    struct TFinally
+    {
+        const TGenerateDatabaseCalls& Calls;
+        ~TFinally()
+        {
+            if (Calls.UpdateCommandStates)
+                Calls.UpdateCommandStates();
+        }
+    } finally{Calls};
+    if (!Project)
+        return;
+
+    TCRVDataDictionary* model = Project->DataDictionary.get();
+    TCRVProjectSettings& settings = *Project->Settings;
+    TCRVSettingsList& options = settings.GenDB_Options;
+    TCRVDataDictionary copy;
+    QStringList files;
+    QString archivedVersion;
+
+    if (Batch)
+        model->SelectAllObjectsDeep();
+    else if (Calls.ExecuteGenerateDialog && !Calls.ExecuteGenerateDialog(model))
+        return;
+
+    {
+        TProgressStep progress(Calls,
+                               u"Applying database generation options to database objects. Please wait."_s);
+        copy.Assign(*model);
+        if (IsIndependentTarget(copy)) {
+            const QString independent = copy.GetDBID();
+            const QString chosen = settings.GenDB_DBParams.GetValue(u"DBID"_s);
+            if (chosen.isEmpty())
+                throw ECRVError(u"Database type is required."_s);
+            copy.SetTargetDBMS(chosen);
+            copy.ChangeTargetDBMS(independent);
+            copy.AdaptToTarget();
+        }
+        TCRVDataDictionary::SetDefaultPrepareOptions(options, *copy.DatabaseSettings);
+        if (ConditionalBlocksResolver)
+            ConditionalBlocksResolver(copy.Items(), options.GetValue(u"GENERATIONDIRECTIVE"_s));
+        copy.PrepareForGeneration(&options);
+    }
+
+    if (IsGenerationOptionOn(options, u"CHECKMODEL"_s)) {
+        if (Calls.RunModelCheck)
+            Calls.RunModelCheck(&copy);
+        else
+            CheckModel(copy, Calls);
+    }
+
+    if (!Batch) {
+        TCRVSettingsList names;
+        GetGenerationParameters(*copy.DatabaseSettings, names);
+        TCRVSettingsList params;
+        ResolveOutputFiles(settings.GenDB_DBParams, params);
+        QStringList folders;
+        CollectGenerationOutputDirectories(names, params, folders);
+        for (const QString& folder : folders)
+            if (Calls.ConfirmCreateDirectory && !Calls.ConfirmCreateDirectory(folder))
+                return;
+        QStringList outputs;
+        CollectGenerationOutputFiles(names, params, outputs);
+        for (const QString& file : outputs)
+            if (Calls.PrepareOutputFile && !Calls.PrepareOutputFile(file))
+                return;
+    }
+
+    bool success;
+    {
+        TProgressStep progress(Calls, u"Generating database. Please wait."_s);
+        success = WriteGenerationScripts(Project, &copy, files);
+        progress.Hide();
+        const QString failure =
+            u"Database generation was not successful. The errors can be found in the logfile."_s;
+        if (!success && !Batch && Calls.ShowErrorMessage)
+            Calls.ShowErrorMessage(failure);
+        if (success && IsGenerationOptionOn(options, u"ARCHIVEMODEL"_s)) {
+            TProgressStep archiving(Calls, u"Archiving model. Please wait."_s);
+            const TCRVVersionInfo* version = Project->ArchiveCurrentVersion(
+                vtDiagramsAndDataDictionary,
+                u"Archived generated model "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s),
+                u"This version has been archived automatically after generating the database."_s);
+            archivedVersion = version->VersionNumber;
+            if (Batch)
+                Project->Save();
+        }
+        if (!files.isEmpty()) {
+            Project->SetLastGeneratedFiles(files.join(u';'));
+            if (!Batch && Calls.ShowGeneratedFiles)
+                Calls.ShowGeneratedFiles(files, archivedVersion);
+        }
+        if (!success && Batch)
+            throw ECRVError(failure + (files.isEmpty() ? QString() : u"\r\n"_s + files.last()));
+    }
+}
