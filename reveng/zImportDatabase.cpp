@@ -7,6 +7,9 @@
 #include "model/zDatabaseObject.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zRelationship.h"
+
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +28,33 @@ void Resolve(QString& Text, const QStringList& Symbols)
     Text = ResolveConditionalBlocks(Text, Symbols);
 }
 
-void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols)
+// The relationships of a model by the identifier of their child, gathered in one pass: the
+// foreign keys of every entity without a search of the whole model per entity.
+class TForeignKeysByChild
+{
+public:
+    const QList<TCRVRelationship*>& Of(const TCRVEntity* Entity)
+    {
+        const auto* owner = dynamic_cast<const TCRVNamedObjectsList*>(Entity->Owner);
+        if (owner != m_Owner) {
+            m_Owner = owner;
+            m_ByChild.clear();
+            for (int i = 0; owner && i < owner->Count(); ++i)
+                if (auto* relationship = dynamic_cast<TCRVRelationship*>(owner->GetItem(i)))
+                    if (relationship->PairCount() > 0)
+                        m_ByChild[relationship->ChildObjectID].append(relationship);
+        }
+        static const QList<TCRVRelationship*> none;
+        const auto it = m_ByChild.constFind(Entity->ID());
+        return it == m_ByChild.constEnd() ? none : *it;
+    }
+
+private:
+    const TCRVNamedObjectsList* m_Owner = nullptr;
+    QHash<qint32, QList<TCRVRelationship*>> m_ByChild;
+};
+
+void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols, TForeignKeysByChild& ForeignKeys)
 {
     Resolve(Entity->BeginTableScript, Symbols);
     Resolve(Entity->EndTableScript, Symbols);
@@ -52,9 +81,8 @@ void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols)
         Resolve(static_cast<TCRVIndex*>(Entity->Indexes.GetItem(i))->IndexOptions, Symbols);
     for (int i = Entity->Triggers.Count() - 1; i >= 0; --i)
         Resolve(static_cast<TCRVCodeObject*>(Entity->Triggers.GetItem(i))->Code, Symbols);
-    if (const TCRVConstraintsList* keys = Entity->BuildForeignKeyConstraints())
-        for (int i = 0; i < keys->Count(); ++i)
-            Resolve(static_cast<TCRVConstraint*>(keys->GetItem(i))->ConstraintOptions, Symbols);
+    for (TCRVRelationship* relationship : ForeignKeys.Of(Entity))
+        Resolve(relationship->FKConstraint->ConstraintOptions, Symbols);
 }
 
 } // namespace
@@ -63,10 +91,11 @@ void ApplyConditionalBlocksToObjects(const QList<TCRVNamedObject*>& Objects, con
 {
     QStringList symbols;
     SplitString(Symbols, symbols, u";"_s);
+    TForeignKeysByChild foreignKeys;
     for (qsizetype i = Objects.size() - 1; i >= 0; --i) {
         TCRVNamedObject* object = Objects.at(i);
         if (auto* entity = dynamic_cast<TCRVEntity*>(object))
-            ResolveEntity(entity, symbols);
+            ResolveEntity(entity, symbols, foreignKeys);
         else if (auto* code = dynamic_cast<TCRVCodeObject*>(object))
             Resolve(code->Code, symbols);
     }

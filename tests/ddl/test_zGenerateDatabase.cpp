@@ -469,3 +469,67 @@ TEST_F(GenerateFlow, AScriptFileThatCannotBeWrittenIsAnError)
     Params().SetValue(u"SQLCREATEFILE"_s, QString());
     EXPECT_EQ(Generate(), u"SQL create file is required."_s);
 }
+
+namespace {
+
+struct TServerCase
+{
+    TarvikTest::SqlSystem System;
+    const char* Target;
+    bool DomainsAndSequences;
+};
+
+class GenerateOnServers : public GenerateFlow, public ::testing::WithParamInterface<TServerCase>
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = TarvikTest::SqlSystemUnavailableReason(GetParam().System);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        GenerateFlow::SetUp();
+    }
+    static QString TablesQuery(TarvikTest::SqlSystem System)
+    {
+        return System == TarvikTest::SqlSystem::PostgreSQL
+                   ? u"SELECT upper(table_name) FROM information_schema.tables WHERE table_schema = 'public' "
+                     u"AND table_type = 'BASE TABLE' ORDER BY 1"_s
+                   : u"SELECT upper(table_name) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                     u"AND table_type = 'BASE TABLE' ORDER BY 1"_s;
+    }
+};
+
+} // namespace
+
+TEST_P(GenerateOnServers, TheScriptsCreateEveryTableAndDropThemAgain)
+{
+    Open(QString::fromLatin1(GetParam().Target), true);
+    // The bodies of the trigger and the procedure are written for no server in particular.
+    Options().SetValue(u"DONOTUSETRIGGERS"_s, u"1"_s);
+    Options().SetValue(u"DONOTUSEPROCEDURES"_s, u"1"_s);
+    ASSERT_EQ(Generate(), QString());
+    const QStringList files = LastGeneratedFiles();
+    ASSERT_EQ(files.size(), 3);
+    const QString create = Text(files.at(0));
+    EXPECT_EQ(create.contains(u"CREATE DOMAIN"_s), GetParam().DomainsAndSequences);
+    EXPECT_EQ(create.contains(u"CREATE SEQUENCE"_s), GetParam().DomainsAndSequences);
+
+    TarvikTest::ScratchDatabase db(GetParam().System);
+    const TarvikTest::SqlRunResult created = db.RunScriptFile(files.at(0));
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << Text(files.at(0)).toStdString();
+    EXPECT_EQ(db.Query(TablesQuery(GetParam().System)),
+              (QStringList{u"AUDIT"_s, u"CUSTOMER"_s, u"ORDERLINE"_s, u"ORDERS"_s}));
+    EXPECT_EQ(db.Query(u"SELECT count(*) FROM information_schema.views WHERE upper(table_name) LIKE 'V\\_%'"_s)
+                  .value(0),
+              u"2"_s);
+    const TarvikTest::SqlRunResult dropped = db.RunScriptFile(files.at(1));
+    ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << Text(files.at(1)).toStdString();
+    EXPECT_TRUE(db.Query(TablesQuery(GetParam().System)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GenerateOnServers,
+                         ::testing::Values(TServerCase{TarvikTest::SqlSystem::PostgreSQL, "postgresql9", true},
+                                           TServerCase{TarvikTest::SqlSystem::MariaDB, "mysql5", false}),
+                         [](const ::testing::TestParamInfo<TServerCase>& Info) {
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString();
+                         });

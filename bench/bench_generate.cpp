@@ -1,0 +1,124 @@
+// Generating the database of a project of 2,000 entities (eight attributes, an index and on
+// average one and a half relationships each) for PostgreSQL, as the command line does it: the
+// project file is opened and its create and drop scripts and the log are written.
+
+#include "ddl/zGenerateDatabase.h"
+
+#include "foundation/zGlobals.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+#include "reveng/zImportDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void Prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static int argc = 1;
+    static char name[] = "bench_generate";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    UserDataFolder = Folder().path() + u"/data/"_s;
+    QDir().mkpath(UserDataFolder + u"temp"_s);
+    QDir().mkpath(Folder().path() + u"/logs"_s);
+    GenerationLogFolder = Folder().path() + u"/logs/"_s;
+    InstallImportCore();
+}
+
+// The project file, built and saved once per run.
+QString ProjectFile(int Entities)
+{
+    const QString file = Folder().filePath(u"generate%1.tvk"_s.arg(Entities));
+    if (QFileInfo::exists(file))
+        return file;
+    TCRVProjectPtr project(new TCRVProject());
+    TCRVDataDictionary& model = *project->DataDictionary;
+    model.SetTargetDBMS(u"postgresql9"_s);
+    QList<TCRVEntity*> entities;
+    for (int i = 0; i < Entities; ++i) {
+        auto* entity = model.AddNew<TCRVEntity>(false);
+        entity->SetID(model.NewID());
+        entity->SetName(u"TABLE_%1"_s.arg(i));
+        entity->Comment = u"Entity number %1."_s.arg(i);
+        for (int a = 0; a < 8; ++a) {
+            auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            attribute->SetName(u"COLUMN_%1"_s.arg(a));
+            attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : u"VARCHAR"_s);
+            if (a == 0)
+                attribute->SetPrimaryKey(true);
+            else
+                attribute->DataType->SetLength(u"40"_s);
+        }
+        auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), false));
+        index->SetName(u"IDX_TABLE_%1"_s.arg(i));
+        index->AddColumn(static_cast<TCRVAttribute*>(entity->Attributes.GetItem(1)), QString());
+        entities.append(entity);
+    }
+    for (int k = 0; k < Entities * 3 / 2; ++k) {
+        const int parent = (k * 7) % Entities;
+        int child = (k * 13 + 1) % Entities;
+        if (child == parent)
+            child = (child + 1) % Entities;
+        auto* relationship = model.AddNew<TCRVRelationship>(false);
+        relationship->SetID(model.NewID());
+        relationship->SetNameTemplate(u"%parent%_%child%"_s);
+        relationship->RelationshipType = rtNonIdentifying;
+        relationship->SetParentObjectID(entities[parent]->ID());
+        relationship->SetChildObjectID(entities[child]->ID());
+        relationship->AddMissingForeignKeys();
+    }
+    model.RepairRelationships();
+    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder().filePath(u"create.sql"_s));
+    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder().filePath(u"drop.sql"_s));
+    project->SetFileName(file);
+    project->Save();
+    return file;
+}
+
+// Open and generate in this process.
+void BM_GenerateProject(benchmark::State& State)
+{
+    Prepare();
+    const QString file = ProjectFile(int(State.range(0)));
+    for (auto _ : State) {
+        TCRVProjectPtr project(new TCRVProject());
+        project->Open(file);
+        GenerateDatabase(project.get(), true, TGenerateDatabaseCalls());
+        State.PauseTiming();
+        project.reset();
+        State.ResumeTiming();
+    }
+    State.counters["script MB"] = double(QFileInfo(Folder().filePath(u"create.sql"_s)).size()) / 1e6;
+}
+BENCHMARK(BM_GenerateProject)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
