@@ -304,7 +304,8 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
         ChangeNameCase(DatabaseSettings->internaltextformat);
 }
 
-void TCRVDataDictionary::SetDefaultPrepareOptions(TCRVSettingsList& Options, const TCRVDatabaseSettings& Target)
+void TCRVDataDictionary::SetDefaultPrepareOptions(TCRVSettingsList& Options,
+                                                  const TCRVDatabaseSettings& Target)
 {
     Options.SetValue(u"CHANGETEXTFORMAT"_s, u"1"_s);
     const std::pair<QString, bool> features[] = {
