@@ -22,14 +22,32 @@ namespace {
 
 // ---- Placeholders
 
+char16_t FoldAscii(char16_t C)
+{
+    return C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C;
+}
+
+// Placeholders are ASCII words between "%" signs, so only the "%" of the text are looked at; a
+// template holds a few of them and is asked for some hundred placeholders.
 bool Holds(const QString& Text, const QString& Placeholder)
 {
-    return Text.contains(Placeholder, Qt::CaseInsensitive);
+    const qsizetype n = Placeholder.size();
+    const QChar* wanted = Placeholder.constData();
+    const QChar* text = Text.constData();
+    for (qsizetype i = Text.indexOf(u'%'); i >= 0 && i + n <= Text.size(); i = Text.indexOf(u'%', i + 1)) {
+        qsizetype k = 1;
+        while (k < n && FoldAscii(text[i + k].unicode()) == FoldAscii(wanted[k].unicode()))
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 
 void Put(QString& Text, const QString& Placeholder, const QString& Value)
 {
-    Text = ReplacePlaceholder(Text, Placeholder, Value);
+    if (Holds(Text, Placeholder))
+        Text = ReplacePlaceholder(Text, Placeholder, Value);
 }
 
 // The value is made only when the text holds the placeholder.
@@ -62,7 +80,7 @@ struct TNamePlaceholder
     QString Placeholder;
     TNameForm Form;
 };
-using TNamePlaceholders = std::initializer_list<TNamePlaceholder>;
+using TNamePlaceholders = QList<TNamePlaceholder>;
 
 QString NameOf(const TCRVDatabaseObject* Object, TNameForm Form)
 {
@@ -84,7 +102,7 @@ QString NameOf(const TCRVDatabaseObject* Object, TNameForm Form)
 }
 
 // A missing object gives empty values.
-void PutNames(QString& Text, const TCRVDatabaseObject* Object, TNamePlaceholders Placeholders)
+void PutNames(QString& Text, const TCRVDatabaseObject* Object, const TNamePlaceholders& Placeholders)
 {
     for (const TNamePlaceholder& p : Placeholders)
         PutIf(Text, p.Placeholder, [&] { return NameOf(Object, p.Form); });
@@ -92,33 +110,43 @@ void PutNames(QString& Text, const TCRVDatabaseObject* Object, TNamePlaceholders
 
 // The five forms of an object's own names: quoted qualified, plain qualified, quoted simple,
 // plain, and the short form (quoted qualified again).
-void PutFiveNames(QString& Text, const TCRVDatabaseObject* Object, const QString& Word)
+TNamePlaceholders FiveNames(const QString& Word)
 {
-    PutNames(Text, Object,
-             {{u"%quotedqualified"_s + Word + u"name%"_s, nfQuotedQualified},
-              {u"%nonquotedqualified"_s + Word + u"name%"_s, nfPlainQualified},
-              {u"%quotedsimple"_s + Word + u"name%"_s, nfQuotedSimple},
-              {u"%nonquotedsimple"_s + Word + u"name%"_s, nfPlain},
-              {u'%' + Word + u"name%"_s, nfQuotedQualified}});
+    return {{u"%quotedqualified"_s + Word + u"name%"_s, nfQuotedQualified},
+            {u"%nonquotedqualified"_s + Word + u"name%"_s, nfPlainQualified},
+            {u"%quotedsimple"_s + Word + u"name%"_s, nfQuotedSimple},
+            {u"%nonquotedsimple"_s + Word + u"name%"_s, nfPlain},
+            {u'%' + Word + u"name%"_s, nfQuotedQualified}};
 }
 
-const TNamePlaceholders TableNames = {{u"%quotedqualifiedtablename%"_s, nfQuotedQualified},
-                                      {u"%nonquotedqualifiedtablename%"_s, nfPlainQualified},
-                                      {u"%quotedsimpletablename%"_s, nfQuotedSimple},
-                                      {u"%nonquotedsimpletablename%"_s, nfPlain},
-                                      {u"%tablename%"_s, nfQuotedQualified},
-                                      {u"%tablename_nonfixed%"_s, nfName}};
-
-// The five table names without "%tablename_nonfixed%", with a prefix after the "%".
-void PutTableNames(QString& Text, const TCRVEntity* Entity, const QString& Prefix)
+// The five table names, with a prefix after the "%".
+TNamePlaceholders FiveTableNames(const QString& Prefix)
 {
-    PutNames(Text, Entity,
-             {{u'%' + Prefix + u"quotedqualifiedtablename%"_s, nfQuotedQualified},
-              {u'%' + Prefix + u"nonquotedqualifiedtablename%"_s, nfPlainQualified},
-              {u'%' + Prefix + u"quotedsimpletablename%"_s, nfQuotedSimple},
-              {u'%' + Prefix + u"nonquotedsimpletablename%"_s, nfPlain},
-              {u'%' + Prefix + u"tablename%"_s, nfQuotedQualified}});
+    return {{u'%' + Prefix + u"quotedqualifiedtablename%"_s, nfQuotedQualified},
+            {u'%' + Prefix + u"nonquotedqualifiedtablename%"_s, nfPlainQualified},
+            {u'%' + Prefix + u"quotedsimpletablename%"_s, nfQuotedSimple},
+            {u'%' + Prefix + u"nonquotedsimpletablename%"_s, nfPlain},
+            {u'%' + Prefix + u"tablename%"_s, nfQuotedQualified}};
 }
+
+const TNamePlaceholders ConstraintNames = FiveNames(u"constraint"_s);
+const TNamePlaceholders IndexNames = FiveNames(u"index"_s);
+const TNamePlaceholders DomainNames = FiveNames(u"domain"_s);
+const TNamePlaceholders SequenceNames = FiveNames(u"seq"_s);
+const TNamePlaceholders ViewNames = FiveNames(u"view"_s);
+const TNamePlaceholders ProcedureNames = FiveNames(u"proc"_s);
+const TNamePlaceholders RuleNames = FiveNames(u"rule"_s);
+const TNamePlaceholders OwnTableNames = FiveTableNames(QString());
+const TNamePlaceholders OldTableNames = FiveTableNames(u"old"_s);
+const TNamePlaceholders ParentTableNames = FiveTableNames(u"parent"_s);
+const TNamePlaceholders ChildTableNames = FiveTableNames(u"child"_s);
+const TNamePlaceholders TableNames = OwnTableNames + TNamePlaceholders{{u"%tablename_nonfixed%"_s, nfName}};
+const TNamePlaceholders ColumnNames = {{u"%columnname%"_s, nfQuotedQualified},
+                                       {u"%columnname_nonfixed%"_s, nfName}};
+const TNamePlaceholders TriggerNames = {{u"%quotedqualifiedtriggername%"_s, nfQuotedQualified},
+                                        {u"%nonquotedqualifiedtriggername%"_s, nfPlainQualified},
+                                        {u"%quotedsimpletriggername%"_s, nfQuotedSimple},
+                                        {u"%nonquotedsimpletriggername%"_s, nfPlain}};
 
 void PutTableSchema(QString& Text, const TCRVEntity* Entity)
 {
@@ -240,6 +268,8 @@ QString ReferentialClause(const QString& Prefix, quint8 Action)
 
 QString FinishTemplateText(const QString& Text)
 {
+    if (!Text.contains(u'#'))
+        return Text;
     QString result = Text;
     result.replace(u"#13#10"_s, CRLF, Qt::CaseInsensitive);
     result.replace(u"<#"_s, u"{"_s);
@@ -249,6 +279,8 @@ QString FinishTemplateText(const QString& Text)
 
 QString ProtectBraces(const QString& Text)
 {
+    if (!Text.contains(u'{') && !Text.contains(u'}'))
+        return Text;
     QString result = Text;
     result.replace(u'{', u"<#"_s);
     result.replace(u'}', u"#>"_s);
@@ -427,7 +459,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
         return QString();
     TCRVEntity* entity = Attribute->GetEntity();
     PutComment(text, u"%columncomment%"_s, Attribute, false);
-    PutNames(text, Attribute, {{u"%columnname%"_s, nfQuotedQualified}, {u"%columnname_nonfixed%"_s, nfName}});
+    PutNames(text, Attribute, ColumnNames);
     PutOldNames(text, Attribute,
                 {{u"%oldcolumnname%"_s, nfQuotedQualified}, {u"%oldcolumnname_nonfixed%"_s, nfName}});
     PutTableSchema(text, entity);
@@ -444,12 +476,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     text = FillDataTypeTemplate(Attribute->DataType.get(), text);
     PutIf(text, u"%datatype%"_s, [&] { return Attribute->GetDataTypeText(); });
     const TCRVDomain* domain = Attribute->GetDomain();
-    PutNames(text, domain,
-             {{u"%quotedqualifieddomainname%"_s, nfQuotedQualified},
-              {u"%nonquotedqualifieddomainname%"_s, nfPlainQualified},
-              {u"%quotedsimpledomainname%"_s, nfQuotedSimple},
-              {u"%nonquotedsimpledomainname%"_s, nfPlain},
-              {u"%domainname%"_s, nfQuotedQualified}});
+    PutNames(text, domain, DomainNames);
     if (Holds(text, u"%defaultvalue%"_s)) {
         Attribute->DefaultRule->ScriptState = 2;
         Put(text, u"%defaultvalue%"_s, Attribute->DefaultRule->GetExpandedValue());
@@ -520,15 +547,15 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
         return QString();
     const TCRVEntity* entity = Constraint->GetOwnerEntity();
     const auto* relationship = dynamic_cast<const TCRVRelationship*>(Constraint->Owner);
-    PutFiveNames(text, Constraint, u"constraint"_s);
+    PutNames(text, Constraint, ConstraintNames);
     PutOldNames(text, Constraint, {{u"%oldconstraintname%"_s, nfQuotedQualified}});
-    PutTableNames(text, entity, QString());
-    PutTableNames(text, entity, u"old"_s);
+    PutNames(text, entity, OwnTableNames);
+    PutNames(text, entity, OldTableNames);
     PutIf(text, u"%constraint%"_s, [&] {
         return Constraint->ConstraintType == ctCheck ? ProtectBraces(Constraint->GetExpandedValue())
                                                      : Constraint->Value;
     });
-    PutTableNames(text, relationship ? relationship->GetParentEntity() : nullptr, u"parent"_s);
+    PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
     PutIf(text, u"%parentcolumns%"_s,
           [&] { return relationship ? relationship->GetParentKeyNames(true) : QString(); });
     Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
@@ -544,7 +571,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
         return attribute ? attribute->DataType->GetPhysicalText() : QString();
     });
     PutIf(text, u"%childcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
-    PutTableNames(text, entity, u"child"_s);
+    PutNames(text, entity, ChildTableNames);
     return Terminated(text);
 }
 
@@ -565,9 +592,9 @@ QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& T
         return QString();
     const TCRVEntity* entity = Index->GetEntity();
     PutComment(text, u"%indexcomment%"_s, Index, false);
-    PutFiveNames(text, Index, u"index"_s);
+    PutNames(text, Index, IndexNames);
     PutIf(text, u"%oldindexname%"_s, [&] { return Index->GetDDLQualifiedName(); });
-    PutTableNames(text, entity, QString());
+    PutNames(text, entity, OwnTableNames);
     Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
     Put(text, u"%indextype%"_s, Index->IndexType);
     Put(text, u"%indexcompression%"_s, Index->Compression);
@@ -610,7 +637,7 @@ QString TCRVTemplateFiller::FillIndexColumnTemplate(const TCRVIndex* Index,
     QString text = ResolveFixedName(Template);
     if (text.isEmpty())
         return QString();
-    PutFiveNames(text, Index, u"index"_s);
+    PutNames(text, Index, IndexNames);
     PutIf(text, u"%indexcolumnname%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
     PutIf(text, u"%indexcolumn%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
     PutIf(text, u"%indexcolumn_nonfixed%"_s, [&] { return IndexColumn->GetName(); });
@@ -627,7 +654,7 @@ QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString
     if (text.isEmpty())
         return QString();
     PutComment(text, u"%domaincomment%"_s, Domain, false);
-    PutFiveNames(text, Domain, u"domain"_s);
+    PutNames(text, Domain, DomainNames);
     PutIf(text, u"%domainname_nonfixed%"_s, [&] { return Domain->GetName(); });
     PutOldNames(text, Domain,
                 {{u"%oldquotedqualifieddomainname%"_s, nfQuotedQualified},
@@ -681,7 +708,7 @@ QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence* Sequence, const Q
     if (text.isEmpty())
         return QString();
     PutComment(text, u"%seqcomment%"_s, Sequence, false);
-    PutFiveNames(text, Sequence, u"seq"_s);
+    PutNames(text, Sequence, SequenceNames);
     Put(text, u"%seqseed%"_s, QString::number(Sequence->Seed));
     Put(text, u"%seqincrement%"_s, QString::number(Sequence->Increment));
     Put(text, u"%seqmin%"_s, Sequence->Min);
@@ -707,7 +734,7 @@ QString TCRVTemplateFiller::FillViewTemplate(TCRVView* View, const QString& Temp
         return QString();
     PutComment(text, u"%viewcomment%"_s, View, false);
     PutIf(text, u"%viewcode%"_s, [&] { return ProtectBraces(View->GetCode()); });
-    PutFiveNames(text, View, u"view"_s);
+    PutNames(text, View, ViewNames);
     return Terminated(text);
 }
 
@@ -729,7 +756,7 @@ QString TCRVTemplateFiller::FillProcedureTemplate(TCRVProcedure* Procedure, cons
     if (text.isEmpty())
         return QString();
     PutCode(text, Procedure, u"proc"_s);
-    PutFiveNames(text, Procedure, u"proc"_s);
+    PutNames(text, Procedure, ProcedureNames);
     text = ReplacePlaceholder(text, u"%terminator%"_s, Settings().TERMINATOR);
     if (AsciiUpper(text).startsWith(u"DROP PROCEDURE"_s) && IsFunctionCode(Procedure->GetCode()))
         text.replace(u"DROP PROCEDURE"_s, u"DROP FUNCTION"_s, Qt::CaseInsensitive);
@@ -743,7 +770,7 @@ QString TCRVTemplateFiller::FillRuleTemplate(TCRVRule* Rule, const QString& Temp
         return QString();
     PutCode(text, Rule, u"rule"_s);
     Put(text, u"%ruletype%"_s, Rule->RuleType);
-    PutFiveNames(text, Rule, u"rule"_s);
+    PutNames(text, Rule, RuleNames);
     return Terminated(text);
 }
 
@@ -754,18 +781,14 @@ QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const Q
         return QString();
     const auto* entity = dynamic_cast<const TCRVEntity*>(Trigger->Owner);
     PutIf(text, u"%triggercode%"_s, [&] { return ProtectBraces(Trigger->GetCode()); });
-    PutNames(text, Trigger,
-             {{u"%quotedqualifiedtriggername%"_s, nfQuotedQualified},
-              {u"%nonquotedqualifiedtriggername%"_s, nfPlainQualified},
-              {u"%quotedsimpletriggername%"_s, nfQuotedSimple},
-              {u"%nonquotedsimpletriggername%"_s, nfPlain}});
+    PutNames(text, Trigger, TriggerNames);
     PutIf(text, u"%triggername%"_s, [&] {
         if (entity == nullptr || entity->Schema.isEmpty())
             return Trigger->GetDDLDelimitedName();
         return Settings().QuoteDDLIdentifier(entity->Schema + u'.' + Trigger->GetDDLDelimitedName());
     });
     Put(text, u"%tableschema%"_s, entity ? entity->Schema : QString());
-    PutTableNames(text, entity, QString());
+    PutNames(text, entity, OwnTableNames);
     if (auto* trigger = dynamic_cast<TCRVTrigger*>(Trigger)) {
         if (TCRVAttribute* attribute = trigger->GetAutonumberAttribute()) {
             text = FillColumnTemplate(attribute, text);

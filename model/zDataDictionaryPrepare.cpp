@@ -287,10 +287,9 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
         ClearDescriptions();
     if (o.On(u"DONOTUSESCHEMANAMES"_s))
         ClearSchemaNames();
-    QList<TCRVRelationship*> relationships;
-    GetRelationships(relationships);
-    for (TCRVRelationship* relationship : relationships)
-        relationship->SetNameTemplate(relationship->GetName());
+    for (TCRVNamedObject* item : Items())
+        if (auto* relationship = dynamic_cast<TCRVRelationship*>(item))
+            relationship->SetNameTemplate(relationship->GetName());
 
     const QString prefix = TrimControl(Options->GetValue(u"GLOBALPREFIX"_s));
     if (!prefix.isEmpty()) {
@@ -337,10 +336,9 @@ void TCRVDataDictionary::ClearDescriptions()
     for (int i = Count() - 1; i >= 0; --i)
         if (auto* object = dynamic_cast<TCRVDatabaseObject*>(GetItem(i)))
             object->Comment.clear();
-    QList<TCRVEntity*> entities;
-    GetEntities(entities);
-    for (TCRVEntity* entity : entities)
-        for (TCRVDatabaseObjectsList* list : {&entity->Attributes, &entity->Triggers, &entity->Indexes})
-            for (TCRVNamedObject* child : list->Items())
-                static_cast<TCRVDatabaseObject*>(child)->Comment.clear();
+    for (TCRVNamedObject* item : Items())
+        if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+            for (TCRVDatabaseObjectsList* list : {&entity->Attributes, &entity->Triggers, &entity->Indexes})
+                for (TCRVNamedObject* child : list->Items())
+                    static_cast<TCRVDatabaseObject*>(child)->Comment.clear();
 }

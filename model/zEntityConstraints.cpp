@@ -19,7 +19,9 @@ namespace {
 
 void BindToAttribute(TCRVConstraint* Rule, const TCRVAttribute* Attribute)
 {
-    static_cast<QStringList&>(Rule->AttributeIDs) = QStringList{QString::number(Attribute->ID())};
+    TCRVAttributeIDs& ids = Rule->AttributeIDs;
+    if (ids.size() != 1 || ids.first().toInt() != Attribute->ID())
+        static_cast<QStringList&>(ids) = QStringList{QString::number(Attribute->ID())};
 }
 
 bool IndexCoversAttributes(const TCRVIndex* Index, const QList<TCRVAttribute*>& Attributes)
@@ -35,16 +37,23 @@ bool IndexCoversAttributes(const TCRVIndex* Index, const QList<TCRVAttribute*>& 
     return true;
 }
 
-// Exact, case-sensitive comparison of the name as GetName gives it, then of the value.
-bool ConstraintAfter(const TCRVConstraint* A, const TCRVConstraint* B)
+// Constraints are ordered by type, then by the name as GetName gives it, then by value, both
+// compared exactly; the names are made once per sort.
+struct TConstraintKey
 {
-    if (A->ConstraintType != B->ConstraintType)
-        return A->ConstraintType > B->ConstraintType;
-    const int names = QString::compare(A->GetName(), B->GetName(), Qt::CaseSensitive);
-    if (names != 0)
-        return names > 0;
-    return QString::compare(A->Value, B->Value, Qt::CaseSensitive) > 0;
-}
+    quint8 Type;
+    QString Name;
+    QString Value;
+
+    bool operator>(const TConstraintKey& B) const
+    {
+        if (Type != B.Type)
+            return Type > B.Type;
+        if (const int names = QString::compare(Name, B.Name, Qt::CaseSensitive); names != 0)
+            return names > 0;
+        return QString::compare(Value, B.Value, Qt::CaseSensitive) > 0;
+    }
+};
 
 // Every item on a line of its own, after a line break.
 void AddItem(QString& Block, const QString& Text)
@@ -53,12 +62,40 @@ void AddItem(QString& Block, const QString& Text)
         Block += CRLF + Text;
 }
 
+// While the scripts of an entity are made nothing changes the relationships of the model, so its
+// foreign keys, which take a walk over the whole model, are collected once.
+const TCRVEntity* g_ForeignKeysKnown = nullptr;
+
+class TForeignKeysKnown
+{
+public:
+    explicit TForeignKeysKnown(TCRVEntity* Entity) : m_Set(g_ForeignKeysKnown == nullptr)
+    {
+        if (!m_Set)
+            return;
+        Entity->BuildForeignKeyConstraints();
+        g_ForeignKeysKnown = Entity;
+    }
+    ~TForeignKeysKnown()
+    {
+        if (m_Set)
+            g_ForeignKeysKnown = nullptr;
+    }
+    TForeignKeysKnown(const TForeignKeysKnown&) = delete;
+    TForeignKeysKnown& operator=(const TForeignKeysKnown&) = delete;
+
+private:
+    bool m_Set;
+};
+
 } // namespace
 
 // ---- Constraint lists
 
 TCRVConstraintsList* TCRVEntity::BuildForeignKeyConstraints()
 {
+    if (g_ForeignKeysKnown == this)
+        return &ForeignKeyConstraints;
     ForeignKeyConstraints.Clear();
     QList<TCRVRelationship*> relationships;
     GetRelationshipsWithChild(ID(), dynamic_cast<const TCRVNamedObjectsList*>(Owner), relationships);
@@ -130,12 +167,19 @@ void TCRVEntity::RefreshCheckConstraintAttributes()
 
 void TCRVEntity::SortConstraints(TCRVConstraintsList& List)
 {
+    QList<TConstraintKey> keys;
+    for (int i = 0; i < List.Count(); ++i) {
+        const TCRVConstraint* c = List.GetConstraint(i);
+        keys.append({c->ConstraintType, c->GetName(), c->Value});
+    }
+    // A bubble sort: equal constraints keep their order.
     bool exchanged = true;
     while (exchanged) {
         exchanged = false;
         for (int i = 0; i + 1 < List.Count(); ++i) {
-            if (ConstraintAfter(List.GetConstraint(i), List.GetConstraint(i + 1))) {
+            if (keys[i] > keys[i + 1]) {
                 List.Exchange(i, i + 1);
+                keys.swapItemsAt(i, i + 1);
                 exchanged = true;
             }
         }
@@ -212,6 +256,7 @@ QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
     TCRVDatabaseSettings* settings = GetDatabaseSettings();
     if (settings == nullptr)
         return QString();
+    const TForeignKeysKnown known(this);
 
     // Every state the fills may change is put back at the end.
     QList<std::pair<TCRVDatabaseObject*, quint8>> states;
@@ -275,6 +320,7 @@ QString TCRVEntity::GetFullTableScript(bool FixedNames)
     TCRVDatabaseSettings* settings = GetDatabaseSettings();
     if (settings == nullptr)
         return QString();
+    const TForeignKeysKnown known(this);
     QString result = GetCreateTableScript(FixedNames, false);
 
     TCRVTemplateFiller filler;
