@@ -132,7 +132,27 @@ void BM_PrepareCopyAndCreateScript(benchmark::State& State)
     }
 }
 
+// The preparation alone, on a fresh copy each time.
+void BM_PrepareForGeneration(benchmark::State& State)
+{
+    TTestTarget target;
+    const std::unique_ptr<TCRVDataDictionary> model = BuildModel(int(State.range(0)));
+    TCRVSettingsList options;
+    TCRVDataDictionary::SetDefaultPrepareOptions(options, *model->DatabaseSettings);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto copy = std::make_unique<TCRVDataDictionary>();
+        copy->Assign(*model);
+        State.ResumeTiming();
+        copy->PrepareForGeneration(&options);
+        State.PauseTiming();
+        copy.reset();
+        State.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_CreateScript)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareCopyAndCreateScript)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareForGeneration)->Arg(2000)->Unit(benchmark::kMillisecond);

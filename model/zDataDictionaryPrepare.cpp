@@ -19,6 +19,8 @@
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,12 +30,24 @@ class TPrepareOptions
 {
 public:
     TPrepareOptions(const TCRVSettingsList& Options, const TCRVDatabaseSettings& Target)
-        : m_Options(Options), m_Quote(Target.QUOTE.left(1)),
+        : m_Quote(Target.QUOTE.left(1)),
           m_Escape(AsciiUpper(Target.DBID).contains(u"MYSQL"_s) ? u"\\"_s : m_Quote)
     {
+        // The options are asked for every object: their answers are taken once, the first
+        // setting of a name deciding as in the list.
+        QSet<QString> seen;
+        for (int i = 0; i < Options.Count(); ++i) {
+            const QString name = AsciiUpper(Options.GetName(i));
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            if (Options.Values().at(i) == u"1"_s)
+                m_On.insert(name);
+        }
     }
 
-    bool On(const QString& Name) const { return m_Options.GetValue(Name) == u"1"_s; }
+    // Name is given in upper case.
+    bool On(const QString& Name) const { return m_On.contains(Name); }
 
     // The code without comments and blank lines, as the options say.
     QString CleanCode(const QString& Code, bool Format = false) const
@@ -55,7 +69,7 @@ public:
     }
 
 private:
-    const TCRVSettingsList& m_Options;
+    QSet<QString> m_On;
     QString m_Quote;
     QString m_Escape;
 };
