@@ -82,6 +82,11 @@ TEST_F(FillerTest, TableNamesCommentsOptionsAndBraces)
     EXPECT_EQ(
         Filler.FillTableTemplate(orders, u"%mssqltableschema%.{%tableschema%.}%tablename%%terminator%"_s),
         u"dbo.[Orders];"_s);
+
+    // A quote inside a name is part of it; the end delimiter inside it is doubled.
+    orders->SetName(u"O'Brien]x"_s);
+    EXPECT_EQ(Filler.FillTableTemplate(orders, u"%tablename% %nonquotedsimpletablename%"_s),
+              u"[O'Brien]]x] OBrienx"_s);
 }
 
 TEST_F(FillerTest, OldNamesComeFromTheOldModel)
