@@ -7,6 +7,7 @@
 #include "model/zDefinitionFiles.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zPackages.h"
 #include "model/zRelationship.h"
 
 #include "foundation/zSettingsList.h"
@@ -17,10 +18,19 @@
 
 namespace {
 
+// The test target, and a packages folder that holds none.
 struct TTestTarget
 {
-    TTestTarget() { SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/tests/fixtures/definitions")); }
-    ~TTestTarget() { SetDefinitionsFolder(QString()); }
+    TTestTarget()
+    {
+        SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/tests/fixtures/definitions"));
+        PackagesBaseFolder = QStringLiteral(TARVIK_SOURCE_DIR "/tests/fixtures/packages/");
+    }
+    ~TTestTarget()
+    {
+        SetDefinitionsFolder(QString());
+        PackagesBaseFolder.clear();
+    }
 };
 
 TCRVAttribute* AddColumn(TCRVEntity* Entity, int Table, int Column)

@@ -251,39 +251,44 @@ TCRVIndex* TCRVEntity::AddIndexForForeignKey(TCRVConstraint* ForeignKey)
 
 // ---- Scripts
 
-QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
+namespace {
+
+// The create-table script of Entity; the foreign keys that the table text itself holds are added
+// to InTable when it is given.
+QString CreateTableScript(TCRVEntity& Entity, bool FixedNames, bool SkipTriggers,
+                          QList<TCRVConstraint*>* InTable)
 {
-    TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    TCRVDatabaseSettings* settings = Entity.GetDatabaseSettings();
     if (settings == nullptr)
         return QString();
-    const TForeignKeysKnown known(this);
+    const TForeignKeysKnown known(&Entity);
 
     // Every state the fills may change is put back at the end.
     QList<std::pair<TCRVDatabaseObject*, quint8>> states;
     const auto note = [&states](TCRVDatabaseObject* Object) { states.append({Object, Object->ScriptState}); };
     TCRVConstraintsList sorted(false);
-    for (TCRVNamedObject* constraint : GetAllConstraints()->Items()) {
+    for (TCRVNamedObject* constraint : Entity.GetAllConstraints()->Items()) {
         note(static_cast<TCRVConstraint*>(constraint));
         sorted.AddReference(constraint);
     }
-    note(PKConstraint.get());
-    for (int i = 0; i < Attributes.Count(); ++i) {
-        const TCRVAttribute* attribute = GetAttribute(i);
+    note(Entity.PKConstraint.get());
+    for (int i = 0; i < Entity.Attributes.Count(); ++i) {
+        const TCRVAttribute* attribute = Entity.GetAttribute(i);
         for (TCRVConstraint* rule :
              {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
             note(rule);
     }
     TCRVDatabaseObjectsList indexes(false);
-    for (int i = 0; i < Indexes.Count(); ++i) {
-        note(GetIndex(i));
-        indexes.AddReference(GetIndex(i));
+    for (int i = 0; i < Entity.Indexes.Count(); ++i) {
+        note(Entity.GetIndex(i));
+        indexes.AddReference(Entity.GetIndex(i));
     }
-    SortConstraints(sorted);
+    Entity.SortConstraints(sorted);
 
     TCRVTemplateFiller filler;
     filler.DatabaseSettings = settings;
     filler.SkipStarredTemplates = FixedNames;
-    QString result = filler.FillTableTemplate(this, settings->SQLCreateTable);
+    QString result = filler.FillTableTemplate(&Entity, settings->SQLCreateTable);
 
     QString constraints;
     for (int i = 0; i < sorted.Count(); ++i) {
@@ -300,8 +305,8 @@ QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
     }
     QString triggers;
     if (!SkipTriggers) {
-        for (int i = 0; i < Triggers.Count(); ++i) {
-            TCRVCodeObject* trigger = GetTrigger(i);
+        for (int i = 0; i < Entity.Triggers.Count(); ++i) {
+            TCRVCodeObject* trigger = Entity.GetTrigger(i);
             if (trigger->ScriptState != 2)
                 AddItem(triggers, filler.FillTriggerTemplate(trigger, settings->SQLCreateTrigger));
         }
@@ -310,9 +315,20 @@ QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
         if (!block.isEmpty())
             result += CRLF + block;
 
-    for (const auto& [object, state] : states)
+    for (const auto& [object, state] : states) {
+        if (InTable && object->ScriptState == 2 && state != 2)
+            if (auto* c = dynamic_cast<TCRVConstraint*>(object); c && c->ConstraintType == ctForeignKey)
+                InTable->append(c);
         object->ScriptState = state;
+    }
     return result;
+}
+
+} // namespace
+
+QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
+{
+    return CreateTableScript(*this, FixedNames, SkipTriggers, nullptr);
 }
 
 QString TCRVEntity::GetFullTableScript(bool FixedNames)
@@ -321,16 +337,22 @@ QString TCRVEntity::GetFullTableScript(bool FixedNames)
     if (settings == nullptr)
         return QString();
     const TForeignKeysKnown known(this);
-    QString result = GetCreateTableScript(FixedNames, false);
+    QList<TCRVConstraint*> inTable;
+    QString result = CreateTableScript(*this, FixedNames, false, &inTable);
 
     TCRVTemplateFiller filler;
     filler.DatabaseSettings = settings;
     filler.SkipStarredTemplates = FixedNames;
 
     QList<TCRVConstraint*> foreignKeys;
-    for (TCRVNamedObject* item : BuildForeignKeyConstraints()->Items())
-        if (item->Selected)
-            foreignKeys.append(static_cast<TCRVConstraint*>(item));
+    for (TCRVNamedObject* item : BuildForeignKeyConstraints()->Items()) {
+        auto* foreignKey = static_cast<TCRVConstraint*>(item);
+        // One that the table text holds already is created, and is not added a second time.
+        if (inTable.contains(foreignKey))
+            foreignKey->ScriptState = 2;
+        else if (item->Selected)
+            foreignKeys.append(foreignKey);
+    }
     const auto relationshipID = [](const TCRVConstraint* C) {
         return C->Owner ? static_cast<const TCRVNamedObject*>(C->Owner)->ID() : 0;
     };
