@@ -141,9 +141,18 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
         if (attribute->CheckRule->IsEffective())
             scratch.AddReference(attribute->CheckRule.get());
     }
-    scratch.SortByNameSelection();
+    // The selection sort by name of the lists, with each name made once.
+    QList<std::pair<QString, TCRVNamedObject*>> byName;
     for (TCRVNamedObject* constraint : scratch.Items())
-        List.AddReference(constraint);
+        byName.append({AsciiUpper(constraint->GetName()), constraint});
+    for (qsizetype i = 0; i < byName.size(); ++i) {
+        qsizetype candidate = i;
+        for (qsizetype j = i + 1; j < byName.size(); ++j)
+            if (byName[j].first.compare(byName[candidate].first, Qt::CaseSensitive) <= 0)
+                candidate = j;
+        byName.swapItemsAt(i, candidate);
+        List.AddReference(byName[i].second);
+    }
 }
 
 TCRVConstraintsList* TCRVEntity::GetAllConstraints()
