@@ -1,41 +1,168 @@
-#include "ddl/zParseScript.h"
+// The create script of a model of N entities (10 attributes each, checks, defaults and comments,
+// an index) with 1.5 N relationships, filled from the statement templates of the test target: every
+// table with its keys, constraints, indexes, foreign keys and comments.
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zPackages.h"
+#include "model/zRelationship.h"
 
-#include "foundation/zCodePage.h"
-
-#include <QDir>
-#include <QFile>
+#include "foundation/zSettingsList.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
-QString ChinookScript(const char* Name)
+// The test target, and a packages folder that holds none.
+struct TTestTarget
 {
-    const QByteArray env = qgetenv("TARVIK_TESTDATA");
-    const QString folder = env.isEmpty() ? QDir::cleanPath(QStringLiteral(TARVIK_SOURCE_DIR "/../shared/testdata"))
-                                         : QString::fromLocal8Bit(env);
-    QFile file(folder + QStringLiteral("/chinook/") + QLatin1String(Name));
-    return file.open(QIODevice::ReadOnly) ? DecodeFileText(file.readAll()) : QString();
+    TTestTarget()
+    {
+        SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/tests/fixtures/definitions"));
+        PackagesBaseFolder = QStringLiteral(TARVIK_SOURCE_DIR "/tests/fixtures/packages/");
+    }
+    ~TTestTarget()
+    {
+        SetDefinitionsFolder(QString());
+        PackagesBaseFolder.clear();
+    }
+};
+
+TCRVAttribute* AddColumn(TCRVEntity* Entity, int Table, int Column)
+{
+    auto* a = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    a->SetName(QStringLiteral("COL%1_%2").arg(Table).arg(Column));
+    switch (Column % 4) {
+    case 0:
+        a->DataType->SetListName(QStringLiteral("INTEGER"));
+        break;
+    case 1:
+        a->DataType->SetListName(QStringLiteral("NUMERIC"));
+        a->DataType->SetLength(QStringLiteral("12"));
+        a->DataType->SetPrecision(2);
+        a->SetCheckValue(QStringLiteral("VALUE >= 0"));
+        break;
+    case 2:
+        a->SetDefaultValue(QStringLiteral("none"));
+        a->Comment = QStringLiteral("a column");
+        break;
+    default:
+        a->SetNotNull(true);
+        break;
+    }
+    return a;
 }
 
-// The splitter alone over the Chinook PostgreSQL script (600 KB, 15,000 value rows).
-void BM_SplitChinookPostgreSQL(benchmark::State& State)
+TCRVEntity* AddTable(TCRVDataDictionary& Model, int Table)
 {
-    const QString text = ChinookScript("Chinook_PostgreSql.sql");
-    if (text.isEmpty()) {
-        State.SkipWithError("Chinook_PostgreSql.sql not found (set TARVIK_TESTDATA)");
-        return;
-    }
-    for (auto _ : State) {
-        TCRVSQLScriptParser parser;
-        parser.SplitMode = smTerminator;
-        parser.Compact = false;
-        parser.Parse(text);
-        parser.Finish();
-        benchmark::DoNotOptimize(parser.Count());
-    }
-    State.SetBytesProcessed(State.iterations() * text.size() * qint64(sizeof(QChar)));
+    auto* e = Model.AddNew<TCRVEntity>(false);
+    e->SetID(Model.NewID());
+    e->SetName(QStringLiteral("TABLE%1").arg(Table));
+    e->Comment = QStringLiteral("table %1").arg(Table);
+    e->PKConstraint->SetNameTemplate(QStringLiteral("PK_%table%"));
+    for (int c = 0; c < 10; ++c)
+        AddColumn(e, Table, c);
+    e->GetAttribute(0)->SetPrimaryKey(true);
+    auto* index = static_cast<TCRVIndex*>(e->AddChildObject(ClassOf<TCRVIndex>(), false));
+    index->SetNameTemplate(QStringLiteral("IX_%table%_%counter%"));
+    index->AddColumn(e->GetAttribute(3), QString());
+    return e;
 }
-BENCHMARK(BM_SplitChinookPostgreSQL)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<TCRVDataDictionary> BuildModel(int Entities)
+{
+    auto d = std::make_unique<TCRVDataDictionary>();
+    d->SetTargetDBMS(QStringLiteral("testsql"));
+    QList<TCRVEntity*> entities;
+    for (int i = 0; i < Entities; ++i)
+        entities.append(AddTable(*d, i));
+    // Every entity but the first has a parent before it, the last half a second one.
+    const auto relate = [&](int Parent, int Child) {
+        auto* r = d->AddNew<TCRVRelationship>(false);
+        r->SetID(d->NewID());
+        r->SetNameTemplate(QStringLiteral("%parent%_%child%"));
+        r->FKConstraint->SetNameTemplate(QStringLiteral("FK_%relname%"));
+        r->RelationshipType = rtNonIdentifying;
+        r->SetParentObjectID(entities[Parent]->ID());
+        r->SetChildObjectID(entities[Child]->ID());
+        r->AddMissingForeignKeys();
+    };
+    for (int i = 1; i < Entities; ++i)
+        relate((i * 7 + 3) % i, i);
+    for (int i = Entities - Entities / 2 - 1; i < Entities; ++i)
+        relate((i * 13 + 5) % i, i);
+    d->SelectAllObjectsDeep();
+    return d;
+}
+
+QString CreateScript(TCRVDataDictionary& Model)
+{
+    Model.ResetObjectStatusFlags();
+    QList<TCRVEntity*> entities;
+    Model.GetEntities(entities);
+    QString script;
+    for (TCRVEntity* entity : entities)
+        script += entity->GetFullTableScript(true) + QStringLiteral("\r\n\r\n");
+    return script;
+}
+
+void BM_CreateScript(benchmark::State& State)
+{
+    TTestTarget target;
+    const std::unique_ptr<TCRVDataDictionary> model = BuildModel(int(State.range(0)));
+    qsizetype size = 0;
+    for (auto _ : State) {
+        size = CreateScript(*model).size();
+        benchmark::DoNotOptimize(size);
+    }
+    State.counters["chars"] = double(size);
+}
+
+// As generation does it: a scratch copy, prepared with the options the target asks for, then
+// the script.
+void BM_PrepareCopyAndCreateScript(benchmark::State& State)
+{
+    TTestTarget target;
+    const std::unique_ptr<TCRVDataDictionary> model = BuildModel(int(State.range(0)));
+    TCRVSettingsList options;
+    TCRVDataDictionary::SetDefaultPrepareOptions(options, *model->DatabaseSettings);
+    for (auto _ : State) {
+        auto copy = std::make_unique<TCRVDataDictionary>();
+        copy->Assign(*model);
+        copy->PrepareForGeneration(&options);
+        benchmark::DoNotOptimize(CreateScript(*copy).size());
+        State.PauseTiming();
+        copy.reset();
+        State.ResumeTiming();
+    }
+}
+
+// The preparation alone, on a fresh copy each time.
+void BM_PrepareForGeneration(benchmark::State& State)
+{
+    TTestTarget target;
+    const std::unique_ptr<TCRVDataDictionary> model = BuildModel(int(State.range(0)));
+    TCRVSettingsList options;
+    TCRVDataDictionary::SetDefaultPrepareOptions(options, *model->DatabaseSettings);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto copy = std::make_unique<TCRVDataDictionary>();
+        copy->Assign(*model);
+        State.ResumeTiming();
+        copy->PrepareForGeneration(&options);
+        State.PauseTiming();
+        copy.reset();
+        State.ResumeTiming();
+    }
+}
 
 } // namespace
+
+BENCHMARK(BM_CreateScript)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareCopyAndCreateScript)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareForGeneration)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -22,18 +22,77 @@ namespace {
 
 // ---- Placeholders
 
-bool Holds(const QString& Text, const QString& Placeholder)
+char16_t FoldAscii(char16_t C)
 {
-    return Text.contains(Placeholder, Qt::CaseInsensitive);
+    return C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C;
 }
 
-void Put(QString& Text, const QString& Placeholder, const QString& Value)
+// A template text while it is filled. Placeholders are ASCII words between "%" signs, and a
+// template is asked for a hundred placeholders of which it holds a few: the letters that follow a
+// "%" in the text are kept as a set, so most questions are answered without a search.
+class TText
 {
-    Text = ReplacePlaceholder(Text, Placeholder, Value);
+public:
+    explicit TText(const QString& Text) : m_Text(Text) { Scan(); }
+
+    const QString& Text() const { return m_Text; }
+    bool IsEmpty() const { return m_Text.isEmpty(); }
+    void Set(const QString& Text)
+    {
+        m_Text = Text;
+        Scan();
+    }
+
+    bool Holds(const QString& Placeholder) const
+    {
+        const qsizetype n = Placeholder.size();
+        const QChar* wanted = Placeholder.constData();
+        if (n > 1 && !(m_Letters & LetterBit(wanted[1].unicode())))
+            return false;
+        const QChar* text = m_Text.constData();
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + n <= m_Text.size();
+             i = m_Text.indexOf(u'%', i + 1)) {
+            qsizetype k = 1;
+            while (k < n && FoldAscii(text[i + k].unicode()) == FoldAscii(wanted[k].unicode()))
+                ++k;
+            if (k == n)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // Letters a-z fold to their own bit; everything else shares the last one.
+    static quint32 LetterBit(char16_t C)
+    {
+        const char16_t f = FoldAscii(C);
+        return f >= u'a' && f <= u'z' ? quint32(1) << (f - u'a') : quint32(1) << 31;
+    }
+    void Scan()
+    {
+        m_Letters = 0;
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + 1 < m_Text.size();
+             i = m_Text.indexOf(u'%', i + 1))
+            m_Letters |= LetterBit(m_Text[i + 1].unicode());
+    }
+
+    QString m_Text;
+    quint32 m_Letters = 0;
+};
+
+bool Holds(const TText& Text, const QString& Placeholder)
+{
+    return Text.Holds(Placeholder);
+}
+
+void Put(TText& Text, const QString& Placeholder, const QString& Value)
+{
+    if (Holds(Text, Placeholder))
+        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, Value));
 }
 
 // The value is made only when the text holds the placeholder.
-template <class F> void PutIf(QString& Text, const QString& Placeholder, F&& Value)
+template <class F> void PutIf(TText& Text, const QString& Placeholder, F&& Value)
 {
     if (Holds(Text, Placeholder))
         Put(Text, Placeholder, Value());
@@ -41,7 +100,7 @@ template <class F> void PutIf(QString& Text, const QString& Placeholder, F&& Val
 
 // Nested statements are finished texts; their braces must not pass for the groups of the
 // template they go into.
-void PutStatement(QString& Text, const QString& Placeholder, const QString& Statement)
+void PutStatement(TText& Text, const QString& Placeholder, const QString& Statement)
 {
     Put(Text, Placeholder, ProtectBraces(Statement));
 }
@@ -62,7 +121,7 @@ struct TNamePlaceholder
     QString Placeholder;
     TNameForm Form;
 };
-using TNamePlaceholders = std::initializer_list<TNamePlaceholder>;
+using TNamePlaceholders = QList<TNamePlaceholder>;
 
 QString NameOf(const TCRVDatabaseObject* Object, TNameForm Form)
 {
@@ -84,7 +143,7 @@ QString NameOf(const TCRVDatabaseObject* Object, TNameForm Form)
 }
 
 // A missing object gives empty values.
-void PutNames(QString& Text, const TCRVDatabaseObject* Object, TNamePlaceholders Placeholders)
+void PutNames(TText& Text, const TCRVDatabaseObject* Object, const TNamePlaceholders& Placeholders)
 {
     for (const TNamePlaceholder& p : Placeholders)
         PutIf(Text, p.Placeholder, [&] { return NameOf(Object, p.Form); });
@@ -92,35 +151,55 @@ void PutNames(QString& Text, const TCRVDatabaseObject* Object, TNamePlaceholders
 
 // The five forms of an object's own names: quoted qualified, plain qualified, quoted simple,
 // plain, and the short form (quoted qualified again).
-void PutFiveNames(QString& Text, const TCRVDatabaseObject* Object, const QString& Word)
+TNamePlaceholders FiveNames(const QString& Word)
 {
-    PutNames(Text, Object,
-             {{u"%quotedqualified"_s + Word + u"name%"_s, nfQuotedQualified},
-              {u"%nonquotedqualified"_s + Word + u"name%"_s, nfPlainQualified},
-              {u"%quotedsimple"_s + Word + u"name%"_s, nfQuotedSimple},
-              {u"%nonquotedsimple"_s + Word + u"name%"_s, nfPlain},
-              {u'%' + Word + u"name%"_s, nfQuotedQualified}});
+    return {{u"%quotedqualified"_s + Word + u"name%"_s, nfQuotedQualified},
+            {u"%nonquotedqualified"_s + Word + u"name%"_s, nfPlainQualified},
+            {u"%quotedsimple"_s + Word + u"name%"_s, nfQuotedSimple},
+            {u"%nonquotedsimple"_s + Word + u"name%"_s, nfPlain},
+            {u'%' + Word + u"name%"_s, nfQuotedQualified}};
 }
 
-const TNamePlaceholders TableNames = {{u"%quotedqualifiedtablename%"_s, nfQuotedQualified},
-                                      {u"%nonquotedqualifiedtablename%"_s, nfPlainQualified},
-                                      {u"%quotedsimpletablename%"_s, nfQuotedSimple},
-                                      {u"%nonquotedsimpletablename%"_s, nfPlain},
-                                      {u"%tablename%"_s, nfQuotedQualified},
-                                      {u"%tablename_nonfixed%"_s, nfName}};
-
-// The five table names without "%tablename_nonfixed%", with a prefix after the "%".
-void PutTableNames(QString& Text, const TCRVEntity* Entity, const QString& Prefix)
+// The five table names, with a prefix after the "%".
+TNamePlaceholders FiveTableNames(const QString& Prefix)
 {
-    PutNames(Text, Entity,
-             {{u'%' + Prefix + u"quotedqualifiedtablename%"_s, nfQuotedQualified},
-              {u'%' + Prefix + u"nonquotedqualifiedtablename%"_s, nfPlainQualified},
-              {u'%' + Prefix + u"quotedsimpletablename%"_s, nfQuotedSimple},
-              {u'%' + Prefix + u"nonquotedsimpletablename%"_s, nfPlain},
-              {u'%' + Prefix + u"tablename%"_s, nfQuotedQualified}});
+    return {{u'%' + Prefix + u"quotedqualifiedtablename%"_s, nfQuotedQualified},
+            {u'%' + Prefix + u"nonquotedqualifiedtablename%"_s, nfPlainQualified},
+            {u'%' + Prefix + u"quotedsimpletablename%"_s, nfQuotedSimple},
+            {u'%' + Prefix + u"nonquotedsimpletablename%"_s, nfPlain},
+            {u'%' + Prefix + u"tablename%"_s, nfQuotedQualified}};
 }
 
-void PutTableSchema(QString& Text, const TCRVEntity* Entity)
+const TNamePlaceholders ConstraintNames = FiveNames(u"constraint"_s);
+const TNamePlaceholders IndexNames = FiveNames(u"index"_s);
+const TNamePlaceholders DomainNames = FiveNames(u"domain"_s);
+const TNamePlaceholders SequenceNames = FiveNames(u"seq"_s);
+const TNamePlaceholders ViewNames = FiveNames(u"view"_s);
+const TNamePlaceholders ProcedureNames = FiveNames(u"proc"_s);
+const TNamePlaceholders RuleNames = FiveNames(u"rule"_s);
+const TNamePlaceholders OwnTableNames = FiveTableNames(QString());
+const TNamePlaceholders OldTableNames = FiveTableNames(u"old"_s);
+const TNamePlaceholders ParentTableNames = FiveTableNames(u"parent"_s);
+const TNamePlaceholders ChildTableNames = FiveTableNames(u"child"_s);
+const TNamePlaceholders TableNames = OwnTableNames + TNamePlaceholders{{u"%tablename_nonfixed%"_s, nfName}};
+const TNamePlaceholders OldTableNamesOfTable =
+    OldTableNames + TNamePlaceholders{{u"%oldtablename_nonfixed%"_s, nfName}};
+const TNamePlaceholders OldColumnNames = {{u"%oldcolumnname%"_s, nfQuotedQualified},
+                                          {u"%oldcolumnname_nonfixed%"_s, nfName}};
+const TNamePlaceholders OldConstraintNames = {{u"%oldconstraintname%"_s, nfQuotedQualified}};
+const TNamePlaceholders OldDomainNames = {{u"%oldquotedqualifieddomainname%"_s, nfQuotedQualified},
+                                          {u"%oldnonquotedqualifieddomainname%"_s, nfPlainQualified},
+                                          {u"%oldquotedsimpledomainname%"_s, nfQuotedSimple},
+                                          {u"%oldnonquotedsimpledomainname%"_s, nfPlain},
+                                          {u"%olddomainname%"_s, nfQuotedQualified}};
+const TNamePlaceholders ColumnNames = {{u"%columnname%"_s, nfQuotedQualified},
+                                       {u"%columnname_nonfixed%"_s, nfName}};
+const TNamePlaceholders TriggerNames = {{u"%quotedqualifiedtriggername%"_s, nfQuotedQualified},
+                                        {u"%nonquotedqualifiedtriggername%"_s, nfPlainQualified},
+                                        {u"%quotedsimpletriggername%"_s, nfQuotedSimple},
+                                        {u"%nonquotedsimpletriggername%"_s, nfPlain}};
+
+void PutTableSchema(TText& Text, const TCRVEntity* Entity)
 {
     const QString schema = Entity ? Entity->Schema : QString();
     Put(Text, u"%mssqltableschema%"_s, schema.isEmpty() ? u"dbo"_s : schema);
@@ -234,12 +313,50 @@ QString ReferentialClause(const QString& Prefix, quint8 Action)
     }
 }
 
+void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Object, bool Trim,
+                const TCRVDatabaseSettings& Settings)
+{
+    if (!Text.Text().contains(Placeholder))
+        return;
+    Object->CommentState = 2;
+    const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment;
+    Put(Text, Placeholder, ProtectBracesAndLineBreaks(Settings.QuoteStringLiteral(comment, false)));
+}
+
+// Names of the counterpart of Object in the old model; without an old model they stay.
+void PutOldNames(TText& Text, const TCRVDataDictionary* OldModel, const TCRVNamedObject* Object,
+                 const TNamePlaceholders& Placeholders)
+{
+    if (OldModel == nullptr)
+        return;
+    bool held = false;
+    for (const TNamePlaceholder& p : Placeholders)
+        held = held || Holds(Text, p.Placeholder);
+    if (held)
+        PutNames(Text, dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Object)),
+                 Placeholders);
+}
+
+// The comment, the parameter list and the code of a procedure or rule; Word begins their
+// placeholders.
+void PutCode(TText& Text, TCRVCodeObject* Object, const QString& Word, const TCRVDatabaseSettings& Settings)
+{
+    const QString code = ProtectBraces(Object->GetCode());
+    PutComment(Text, u'%' + Word + u"comment%"_s, Object, false, Settings);
+    const QString params = u'%' + Word + u"params%"_s;
+    if (QString parameters; Holds(Text, params) && CodeParameters(code, parameters))
+        Put(Text, params, parameters);
+    Put(Text, u'%' + Word + u"code%"_s, code);
+}
+
 } // namespace
 
 // ---- Common rules
 
 QString FinishTemplateText(const QString& Text)
 {
+    if (!Text.contains(u'#'))
+        return Text;
     QString result = Text;
     result.replace(u"#13#10"_s, CRLF, Qt::CaseInsensitive);
     result.replace(u"<#"_s, u"{"_s);
@@ -249,6 +366,8 @@ QString FinishTemplateText(const QString& Text)
 
 QString ProtectBraces(const QString& Text)
 {
+    if (!Text.contains(u'{') && !Text.contains(u'}'))
+        return Text;
     QString result = Text;
     result.replace(u'{', u"<#"_s);
     result.replace(u'}', u"#>"_s);
@@ -291,54 +410,23 @@ QString TCRVTemplateFiller::Terminated(const QString& Text) const
     return FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR));
 }
 
-void TCRVTemplateFiller::PutComment(QString& Text, const QString& Placeholder, TCRVDatabaseObject* Object,
-                                    bool Trim) const
-{
-    if (!Text.contains(Placeholder))
-        return;
-    Object->CommentState = 2;
-    const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment;
-    Put(Text, Placeholder, ProtectBracesAndLineBreaks(Settings().QuoteStringLiteral(comment, false)));
-}
-
-void TCRVTemplateFiller::PutOldNames(QString& Text, const TCRVNamedObject* Object,
-                                     std::initializer_list<std::pair<QString, int>> Placeholders) const
-{
-    if (OldModel == nullptr)
-        return;
-    bool held = false;
-    for (const auto& p : Placeholders)
-        held = held || Holds(Text, p.first);
-    if (!held)
-        return;
-    const auto* counterpart = dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Object));
-    for (const auto& p : Placeholders)
-        PutIf(Text, p.first, [&] { return NameOf(counterpart, TNameForm(p.second)); });
-}
-
 // ---- Tables and columns
 
 QString TCRVTemplateFiller::FillTableNamePlaceholders(const TCRVEntity* Entity, const QString& Text) const
 {
-    QString text = Text;
+    TText text(Text);
     PutNames(text, Entity, TableNames);
-    return text;
+    return text.Text();
 }
 
 QString TCRVTemplateFiller::FillTableTemplate(TCRVEntity* Entity, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
-    PutComment(text, u"%tablecomment%"_s, Entity, true);
+    PutComment(text, u"%tablecomment%"_s, Entity, true, Settings());
     PutNames(text, Entity, TableNames);
-    PutOldNames(text, Entity,
-                {{u"%oldquotedqualifiedtablename%"_s, nfQuotedQualified},
-                 {u"%oldnonquotedqualifiedtablename%"_s, nfPlainQualified},
-                 {u"%oldquotedsimpletablename%"_s, nfQuotedSimple},
-                 {u"%oldnonquotedsimpletablename%"_s, nfPlain},
-                 {u"%oldtablename%"_s, nfQuotedQualified},
-                 {u"%oldtablename_nonfixed%"_s, nfName}});
+    PutOldNames(text, OldModel, Entity, OldTableNamesOfTable);
     PutTableSchema(text, Entity);
     if (Holds(text, u"%tablecolumns%"_s)) {
         QList<TCRVAttribute*> attributes;
@@ -365,7 +453,7 @@ QString TCRVTemplateFiller::FillTableTemplate(TCRVEntity* Entity, const QString&
     for (const auto& [placeholder, script] : scripts)
         PutIf(text, placeholder,
               [&, script = script] { return ProtectBraces(FillTableNamePlaceholders(Entity, *script)); });
-    return Terminated(text);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::BuildTableColumns(const QList<TCRVAttribute*>& Attributes)
@@ -422,14 +510,13 @@ QString TCRVTemplateFiller::BuildTableConstraints(TCRVEntity* Entity)
 
 QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
     TCRVEntity* entity = Attribute->GetEntity();
-    PutComment(text, u"%columncomment%"_s, Attribute, false);
-    PutNames(text, Attribute, {{u"%columnname%"_s, nfQuotedQualified}, {u"%columnname_nonfixed%"_s, nfName}});
-    PutOldNames(text, Attribute,
-                {{u"%oldcolumnname%"_s, nfQuotedQualified}, {u"%oldcolumnname_nonfixed%"_s, nfName}});
+    PutComment(text, u"%columncomment%"_s, Attribute, false, Settings());
+    PutNames(text, Attribute, ColumnNames);
+    PutOldNames(text, OldModel, Attribute, OldColumnNames);
     PutTableSchema(text, entity);
     PutNames(text, entity, TableNames);
     PutIf(text, u"%position%"_s,
@@ -441,15 +528,10 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
         return position <= 0 ? u"FIRST"_s
                              : u"AFTER "_s + entity->GetAttribute(position - 1)->GetDDLQualifiedName();
     });
-    text = FillDataTypeTemplate(Attribute->DataType.get(), text);
+    text.Set(FillDataTypeTemplate(Attribute->DataType.get(), text.Text()));
     PutIf(text, u"%datatype%"_s, [&] { return Attribute->GetDataTypeText(); });
     const TCRVDomain* domain = Attribute->GetDomain();
-    PutNames(text, domain,
-             {{u"%quotedqualifieddomainname%"_s, nfQuotedQualified},
-              {u"%nonquotedqualifieddomainname%"_s, nfPlainQualified},
-              {u"%quotedsimpledomainname%"_s, nfQuotedSimple},
-              {u"%nonquotedsimpledomainname%"_s, nfPlain},
-              {u"%domainname%"_s, nfQuotedQualified}});
+    PutNames(text, domain, DomainNames);
     if (Holds(text, u"%defaultvalue%"_s)) {
         Attribute->DefaultRule->ScriptState = 2;
         Put(text, u"%defaultvalue%"_s, Attribute->DefaultRule->GetExpandedValue());
@@ -484,14 +566,14 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
                          IsListedRule(rule.first, Attribute)
                              ? FillConstraintTemplateOnce(rule.first, *rule.second)
                              : QString());
-    return Terminated(text);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, const QString& Text) const
 {
-    QString text = Text;
     if (DataType == nullptr)
-        return text;
+        return Text;
+    TText text(Text);
     Put(text, u"%physicaldatatype%"_s, DataType->PhysName);
     Put(text, u"%length%"_s, DataType->Length);
     PutIf(text, u"%precision%"_s, [&] { return QString::number(DataType->Precision); });
@@ -508,27 +590,27 @@ QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, c
     Put(text, u"%zerofill%"_s, DataType->ZeroFill ? u"ZEROFILL"_s : QString());
     Put(text, u"%auto_increment%"_s, DataType->AutoNumber ? u"AUTO_INCREMENT"_s : QString());
     Put(text, u"%autoincrement%"_s, DataType->AutoNumber ? u"AUTOINCREMENT"_s : QString());
-    return text;
+    return text.Text();
 }
 
 // ---- Constraints and indexes
 
 QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
     const TCRVEntity* entity = Constraint->GetOwnerEntity();
     const auto* relationship = dynamic_cast<const TCRVRelationship*>(Constraint->Owner);
-    PutFiveNames(text, Constraint, u"constraint"_s);
-    PutOldNames(text, Constraint, {{u"%oldconstraintname%"_s, nfQuotedQualified}});
-    PutTableNames(text, entity, QString());
-    PutTableNames(text, entity, u"old"_s);
+    PutNames(text, Constraint, ConstraintNames);
+    PutOldNames(text, OldModel, Constraint, OldConstraintNames);
+    PutNames(text, entity, OwnTableNames);
+    PutNames(text, entity, OldTableNames);
     PutIf(text, u"%constraint%"_s, [&] {
         return Constraint->ConstraintType == ctCheck ? ProtectBraces(Constraint->GetExpandedValue())
                                                      : Constraint->Value;
     });
-    PutTableNames(text, relationship ? relationship->GetParentEntity() : nullptr, u"parent"_s);
+    PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
     PutIf(text, u"%parentcolumns%"_s,
           [&] { return relationship ? relationship->GetParentKeyNames(true) : QString(); });
     Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
@@ -544,8 +626,8 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
         return attribute ? attribute->DataType->GetPhysicalText() : QString();
     });
     PutIf(text, u"%childcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
-    PutTableNames(text, entity, u"child"_s);
-    return Terminated(text);
+    PutNames(text, entity, ChildTableNames);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::FillConstraintTemplateOnce(TCRVConstraint* Constraint, const QString& Template)
@@ -560,14 +642,14 @@ QString TCRVTemplateFiller::FillConstraintTemplateOnce(TCRVConstraint* Constrain
 
 QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
     const TCRVEntity* entity = Index->GetEntity();
-    PutComment(text, u"%indexcomment%"_s, Index, false);
-    PutFiveNames(text, Index, u"index"_s);
+    PutComment(text, u"%indexcomment%"_s, Index, false, Settings());
+    PutNames(text, Index, IndexNames);
     PutIf(text, u"%oldindexname%"_s, [&] { return Index->GetDDLQualifiedName(); });
-    PutTableNames(text, entity, QString());
+    PutNames(text, entity, OwnTableNames);
     Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
     Put(text, u"%indextype%"_s, Index->IndexType);
     Put(text, u"%indexcompression%"_s, Index->Compression);
@@ -583,7 +665,7 @@ QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& T
             return QString();
         return Settings().DELIMITERDDLBEGIN + entity->Schema + Settings().DELIMITERDDLEND;
     });
-    return Terminated(text);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::FillIndexTemplateOnce(TCRVIndex* Index, const QString& Template)
@@ -607,34 +689,29 @@ QString TCRVTemplateFiller::FillIndexColumnTemplate(const TCRVIndex* Index,
                                                     const TCRVIndexColumn* IndexColumn,
                                                     const QString& Template) const
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
-    PutFiveNames(text, Index, u"index"_s);
+    PutNames(text, Index, IndexNames);
     PutIf(text, u"%indexcolumnname%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
     PutIf(text, u"%indexcolumn%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
     PutIf(text, u"%indexcolumn_nonfixed%"_s, [&] { return IndexColumn->GetName(); });
     Put(text, u"%indexcolumnsortoption%"_s, IndexColumn->ColumnSortOption);
     Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
-    return Terminated(text);
+    return Terminated(text.Text());
 }
 
 // ---- Domains, sequences, views, procedures, rules and triggers
 
 QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
-    PutComment(text, u"%domaincomment%"_s, Domain, false);
-    PutFiveNames(text, Domain, u"domain"_s);
+    PutComment(text, u"%domaincomment%"_s, Domain, false, Settings());
+    PutNames(text, Domain, DomainNames);
     PutIf(text, u"%domainname_nonfixed%"_s, [&] { return Domain->GetName(); });
-    PutOldNames(text, Domain,
-                {{u"%oldquotedqualifieddomainname%"_s, nfQuotedQualified},
-                 {u"%oldnonquotedqualifieddomainname%"_s, nfPlainQualified},
-                 {u"%oldquotedsimpledomainname%"_s, nfQuotedSimple},
-                 {u"%oldnonquotedsimpledomainname%"_s, nfPlain},
-                 {u"%olddomainname%"_s, nfQuotedQualified}});
+    PutOldNames(text, OldModel, Domain, OldDomainNames);
 
     const QString name = Domain->GetName();
     const QString check = Domain->CheckConstraint->GetExpandedValue();
@@ -667,21 +744,21 @@ QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString
     PutIf(text, u"%mssqlunbindefault%"_s,
           [&] { return ifDefault(u"EXEC sp_unbindefault "_s + Domain->GetPlainQualifiedName()); });
 
-    text = FillDataTypeTemplate(Domain->DataType.get(), text);
+    text.Set(FillDataTypeTemplate(Domain->DataType.get(), text.Text()));
     PutIf(text, u"%datatype%"_s, [&] { return Domain->DataType->GetPhysicalText(); });
     Put(text, u"%defaultvalue%"_s, defaultValue);
     Put(text, u"%checkconstraint%"_s, ProtectBraces(check));
     Put(text, u"%collate%"_s, Domain->Collate);
-    return Terminated(text);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence* Sequence, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
-    PutComment(text, u"%seqcomment%"_s, Sequence, false);
-    PutFiveNames(text, Sequence, u"seq"_s);
+    PutComment(text, u"%seqcomment%"_s, Sequence, false, Settings());
+    PutNames(text, Sequence, SequenceNames);
     Put(text, u"%seqseed%"_s, QString::number(Sequence->Seed));
     Put(text, u"%seqincrement%"_s, QString::number(Sequence->Increment));
     Put(text, u"%seqmin%"_s, Sequence->Min);
@@ -697,81 +774,66 @@ QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence* Sequence, const Q
     Put(text, u"%seqcache%"_s, Sequence->Cache);
     Put(text, u"%seqcachecode%"_s, Sequence->CacheCode);
     Put(text, u"%seqorder%"_s, Sequence->Order);
-    return Terminated(text);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::FillViewTemplate(TCRVView* View, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
-    PutComment(text, u"%viewcomment%"_s, View, false);
+    PutComment(text, u"%viewcomment%"_s, View, false, Settings());
     PutIf(text, u"%viewcode%"_s, [&] { return ProtectBraces(View->GetCode()); });
-    PutFiveNames(text, View, u"view"_s);
-    return Terminated(text);
-}
-
-// The comment, the parameter list and the code of a procedure or rule; Word begins their
-// placeholders.
-void TCRVTemplateFiller::PutCode(QString& Text, TCRVCodeObject* Object, const QString& Word) const
-{
-    const QString code = ProtectBraces(Object->GetCode());
-    PutComment(Text, u'%' + Word + u"comment%"_s, Object, false);
-    const QString params = u'%' + Word + u"params%"_s;
-    if (QString parameters; Holds(Text, params) && CodeParameters(code, parameters))
-        Put(Text, params, parameters);
-    Put(Text, u'%' + Word + u"code%"_s, code);
+    PutNames(text, View, ViewNames);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::FillProcedureTemplate(TCRVProcedure* Procedure, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
-    PutCode(text, Procedure, u"proc"_s);
-    PutFiveNames(text, Procedure, u"proc"_s);
-    text = ReplacePlaceholder(text, u"%terminator%"_s, Settings().TERMINATOR);
-    if (AsciiUpper(text).startsWith(u"DROP PROCEDURE"_s) && IsFunctionCode(Procedure->GetCode()))
-        text.replace(u"DROP PROCEDURE"_s, u"DROP FUNCTION"_s, Qt::CaseInsensitive);
-    return FinishTemplateText(text);
+    PutCode(text, Procedure, u"proc"_s, Settings());
+    PutNames(text, Procedure, ProcedureNames);
+    Put(text, u"%terminator%"_s, Settings().TERMINATOR);
+    QString result = text.Text();
+    if (AsciiUpper(result).startsWith(u"DROP PROCEDURE"_s) && IsFunctionCode(Procedure->GetCode()))
+        result.replace(u"DROP PROCEDURE"_s, u"DROP FUNCTION"_s, Qt::CaseInsensitive);
+    return FinishTemplateText(result);
 }
 
 QString TCRVTemplateFiller::FillRuleTemplate(TCRVRule* Rule, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
-    PutCode(text, Rule, u"rule"_s);
+    PutCode(text, Rule, u"rule"_s, Settings());
     Put(text, u"%ruletype%"_s, Rule->RuleType);
-    PutFiveNames(text, Rule, u"rule"_s);
-    return Terminated(text);
+    PutNames(text, Rule, RuleNames);
+    return Terminated(text.Text());
 }
 
 QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const QString& Template)
 {
-    QString text = ResolveFixedName(Template);
-    if (text.isEmpty())
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
         return QString();
     const auto* entity = dynamic_cast<const TCRVEntity*>(Trigger->Owner);
     PutIf(text, u"%triggercode%"_s, [&] { return ProtectBraces(Trigger->GetCode()); });
-    PutNames(text, Trigger,
-             {{u"%quotedqualifiedtriggername%"_s, nfQuotedQualified},
-              {u"%nonquotedqualifiedtriggername%"_s, nfPlainQualified},
-              {u"%quotedsimpletriggername%"_s, nfQuotedSimple},
-              {u"%nonquotedsimpletriggername%"_s, nfPlain}});
+    PutNames(text, Trigger, TriggerNames);
     PutIf(text, u"%triggername%"_s, [&] {
         if (entity == nullptr || entity->Schema.isEmpty())
             return Trigger->GetDDLDelimitedName();
         return Settings().QuoteDDLIdentifier(entity->Schema + u'.' + Trigger->GetDDLDelimitedName());
     });
     Put(text, u"%tableschema%"_s, entity ? entity->Schema : QString());
-    PutTableNames(text, entity, QString());
+    PutNames(text, entity, OwnTableNames);
     if (auto* trigger = dynamic_cast<TCRVTrigger*>(Trigger)) {
         if (TCRVAttribute* attribute = trigger->GetAutonumberAttribute()) {
-            text = FillColumnTemplate(attribute, text);
+            text.Set(FillColumnTemplate(attribute, text.Text()));
             if (TCRVSequence* sequence = trigger->GetAutonumberSequence())
-                text = FillSequenceTemplate(sequence, text);
+                text.Set(FillSequenceTemplate(sequence, text.Text()));
         }
     }
-    return Terminated(text);
+    return Terminated(text.Text());
 }

@@ -3,9 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <initializer_list>
-#include <utility>
-
 class TCRVAttribute;
 class TCRVCodeObject;
 class TCRVConstraint;
@@ -83,11 +80,6 @@ public:
 private:
     const TCRVDatabaseSettings& Settings() const;
     QString Terminated(const QString& Text) const;
-    void PutCode(QString& Text, TCRVCodeObject* Object, const QString& Word) const;
-    void PutComment(QString& Text, const QString& Placeholder, TCRVDatabaseObject* Object, bool Trim) const;
-    // Placeholders with the name form of each, filled from the counterpart in OldModel.
-    void PutOldNames(QString& Text, const TCRVNamedObject* Object,
-                     std::initializer_list<std::pair<QString, int>> Placeholders) const;
 };
 
 // The last step of every fill that gives a statement: "#13#10" becomes CR LF, "<#" "{" and "#>"

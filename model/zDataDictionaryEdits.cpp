@@ -14,6 +14,8 @@
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,11 +23,6 @@ namespace {
 void ConvertName(TCRVNamedObject* Object, int Mode)
 {
     Object->SetName(ApplyNamingCase(Mode, Object->GetName()));
-    Object->SetNameTemplate(ApplyNamingCase(Mode, Object->NameTemplate()));
-}
-
-void ConvertTemplate(TCRVNamedObject* Object, int Mode)
-{
     Object->SetNameTemplate(ApplyNamingCase(Mode, Object->NameTemplate()));
 }
 
@@ -44,6 +41,37 @@ qint32 NewIDOf(const TCRVNamedObjectsList& Source, qint32 ID, qint32 Missing)
     return object ? object->ID() : Missing;
 }
 
+// Every database object of the model and of its entities and relationships, the rules of the
+// attributes and the foreign keys included: the objects of GetAllObjectsDeep and the rules that
+// do not apply, found without building the constraint lists.
+void ForEachObjectDeep(const TCRVDataDictionary& Model, const std::function<void(TCRVDatabaseObject*)>& Visit)
+{
+    const auto visitList = [&](const TCRVNamedObjectsList& List) {
+        for (TCRVNamedObject* item : List.Items())
+            Visit(static_cast<TCRVDatabaseObject*>(item));
+    };
+    for (TCRVNamedObject* item : Model.Items()) {
+        auto* object = dynamic_cast<TCRVDatabaseObject*>(item);
+        if (object == nullptr)
+            continue;
+        Visit(object);
+        if (auto* entity = dynamic_cast<TCRVEntity*>(object)) {
+            Visit(entity->PKConstraint.get());
+            for (const TCRVNamedObjectsList* list : std::initializer_list<const TCRVNamedObjectsList*>{
+                     &entity->Attributes, &entity->Triggers, &entity->Indexes, &entity->Constraints})
+                visitList(*list);
+            for (int i = 0; i < entity->Attributes.Count(); ++i) {
+                const TCRVAttribute* attribute = entity->GetAttribute(i);
+                for (TCRVConstraint* rule :
+                     {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
+                    Visit(rule);
+            }
+        } else if (auto* relationship = dynamic_cast<TCRVRelationship*>(object)) {
+            Visit(relationship->FKConstraint.get());
+        }
+    }
+}
+
 } // namespace
 
 void TCRVDataDictionary::ChangeNameCase(int Mode)
@@ -51,34 +79,29 @@ void TCRVDataDictionary::ChangeNameCase(int Mode)
     TCRVDatabaseObjectsList::ChangeNameCase(Mode);
     if (Mode == ncMixedCase)
         return;
-    QList<TCRVAttribute*> attributes;
-    GetAllAttributes(attributes);
-    for (TCRVAttribute* attribute : attributes) {
-        ConvertName(attribute, Mode);
-        for (TCRVConstraint* rule :
-             {attribute->CheckRule.get(), attribute->NotNullRule.get(), attribute->DefaultRule.get()})
-            ConvertTemplate(rule, Mode);
+    // The children of entities and the constraints of every kind, those of the entities' full
+    // constraint lists included, without building the lists.
+    for (TCRVNamedObject* item : Items()) {
+        if (auto* relationship = dynamic_cast<TCRVRelationship*>(item)) {
+            ConvertName(relationship->FKConstraint.get(), Mode);
+            continue;
+        }
+        auto* entity = dynamic_cast<TCRVEntity*>(item);
+        if (entity == nullptr)
+            continue;
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            TCRVAttribute* attribute = entity->GetAttribute(i);
+            ConvertName(attribute, Mode);
+            for (TCRVConstraint* rule :
+                 {attribute->CheckRule.get(), attribute->NotNullRule.get(), attribute->DefaultRule.get()})
+                ConvertName(rule, Mode);
+        }
+        for (const TCRVNamedObjectsList* list : std::initializer_list<const TCRVNamedObjectsList*>{
+                 &entity->Triggers, &entity->Indexes, &entity->Constraints})
+            for (TCRVNamedObject* child : list->Items())
+                ConvertName(child, Mode);
+        ConvertName(entity->PKConstraint.get(), Mode);
     }
-    QList<TCRVCodeObject*> triggers;
-    GetAllTriggers(triggers);
-    for (TCRVCodeObject* trigger : triggers)
-        ConvertName(trigger, Mode);
-    QList<TCRVIndex*> indexes;
-    GetAllIndexes(indexes);
-    for (TCRVIndex* index : indexes)
-        ConvertName(index, Mode);
-    QList<TCRVConstraint*> constraints;
-    GetAllConstraints(constraints);
-    for (TCRVConstraint* constraint : constraints)
-        ConvertName(constraint, Mode);
-    QList<TCRVEntity*> entities;
-    GetEntities(entities);
-    for (TCRVEntity* entity : entities)
-        ConvertTemplate(entity->PKConstraint.get(), Mode);
-    QList<TCRVRelationship*> relationships;
-    GetRelationships(relationships);
-    for (TCRVRelationship* relationship : relationships)
-        ConvertTemplate(relationship->FKConstraint.get(), Mode);
 }
 
 void TCRVDataDictionary::GetSchemaNames(QStringList& Strings) const
@@ -166,29 +189,21 @@ void TCRVDataDictionary::AppendObjectsWithNewIDs(TCRVDataDictionary& Source)
 
 void TCRVDataDictionary::ResetObjectStatusFlags()
 {
-    QList<TCRVNamedObject*> all;
-    GetAllObjectsDeep(all);
-    for (TCRVNamedObject* item : all) {
-        if (auto* object = dynamic_cast<TCRVDatabaseObject*>(item)) {
-            object->ScriptState = 0;
-            object->CommentState = 0;
-        }
-    }
+    ForEachObjectDeep(*this, [](TCRVDatabaseObject* Object) {
+        Object->ScriptState = 0;
+        Object->CommentState = 0;
+    });
 }
 
 void TCRVDataDictionary::ClearCompareFlags()
 {
-    QList<TCRVNamedObject*> all;
-    GetAllObjectsDeep(all);
-    for (TCRVNamedObject* item : all) {
-        if (auto* object = dynamic_cast<TCRVDatabaseObject*>(item)) {
-            object->CompareChanged = false;
-            object->CompareNew = false;
-            object->CompareMissing = false;
-            object->PositionChanged = false;
-            object->InsertedBeforeExisting = false;
-        }
-    }
+    ForEachObjectDeep(*this, [](TCRVDatabaseObject* Object) {
+        Object->CompareChanged = false;
+        Object->CompareNew = false;
+        Object->CompareMissing = false;
+        Object->PositionChanged = false;
+        Object->InsertedBeforeExisting = false;
+    });
 }
 
 void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)

@@ -19,6 +19,8 @@
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,12 +30,24 @@ class TPrepareOptions
 {
 public:
     TPrepareOptions(const TCRVSettingsList& Options, const TCRVDatabaseSettings& Target)
-        : m_Options(Options), m_Quote(Target.QUOTE.left(1)),
+        : m_Quote(Target.QUOTE.left(1)),
           m_Escape(AsciiUpper(Target.DBID).contains(u"MYSQL"_s) ? u"\\"_s : m_Quote)
     {
+        // The options are asked for every object: their answers are taken once, the first
+        // setting of a name deciding as in the list.
+        QSet<QString> seen;
+        for (int i = 0; i < Options.Count(); ++i) {
+            const QString name = AsciiUpper(Options.GetName(i));
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            if (Options.Values().at(i) == u"1"_s)
+                m_On.insert(name);
+        }
     }
 
-    bool On(const QString& Name) const { return m_Options.GetValue(Name) == u"1"_s; }
+    // Name is given in upper case.
+    bool On(const QString& Name) const { return m_On.contains(Name); }
 
     // The code without comments and blank lines, as the options say.
     QString CleanCode(const QString& Code, bool Format = false) const
@@ -55,7 +69,7 @@ public:
     }
 
 private:
-    const TCRVSettingsList& m_Options;
+    QSet<QString> m_On;
     QString m_Quote;
     QString m_Escape;
 };
@@ -287,10 +301,9 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
         ClearDescriptions();
     if (o.On(u"DONOTUSESCHEMANAMES"_s))
         ClearSchemaNames();
-    QList<TCRVRelationship*> relationships;
-    GetRelationships(relationships);
-    for (TCRVRelationship* relationship : relationships)
-        relationship->SetNameTemplate(relationship->GetName());
+    for (TCRVNamedObject* item : Items())
+        if (auto* relationship = dynamic_cast<TCRVRelationship*>(item))
+            relationship->SetNameTemplate(relationship->GetName());
 
     const QString prefix = TrimControl(Options->GetValue(u"GLOBALPREFIX"_s));
     if (!prefix.isEmpty()) {
@@ -304,7 +317,8 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
         ChangeNameCase(DatabaseSettings->internaltextformat);
 }
 
-void TCRVDataDictionary::SetDefaultPrepareOptions(TCRVSettingsList& Options, const TCRVDatabaseSettings& Target)
+void TCRVDataDictionary::SetDefaultPrepareOptions(TCRVSettingsList& Options,
+                                                  const TCRVDatabaseSettings& Target)
 {
     Options.SetValue(u"CHANGETEXTFORMAT"_s, u"1"_s);
     const std::pair<QString, bool> features[] = {
@@ -336,10 +350,9 @@ void TCRVDataDictionary::ClearDescriptions()
     for (int i = Count() - 1; i >= 0; --i)
         if (auto* object = dynamic_cast<TCRVDatabaseObject*>(GetItem(i)))
             object->Comment.clear();
-    QList<TCRVEntity*> entities;
-    GetEntities(entities);
-    for (TCRVEntity* entity : entities)
-        for (TCRVDatabaseObjectsList* list : {&entity->Attributes, &entity->Triggers, &entity->Indexes})
-            for (TCRVNamedObject* child : list->Items())
-                static_cast<TCRVDatabaseObject*>(child)->Comment.clear();
+    for (TCRVNamedObject* item : Items())
+        if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+            for (TCRVDatabaseObjectsList* list : {&entity->Attributes, &entity->Triggers, &entity->Indexes})
+                for (TCRVNamedObject* child : list->Items())
+                    static_cast<TCRVDatabaseObject*>(child)->Comment.clear();
 }

@@ -50,8 +50,8 @@ bool ConvertByRule(const TConversionSources& Sources, TCRVDataType* DataType)
     QString type;
     QString length;
     qint32 precision = 0;
-    if (!Sources.TypeRules.ConvertDataType(DataType->DataType, DataType->Length, DataType->Precision, type, length,
-                                           precision))
+    if (!Sources.TypeRules.ConvertDataType(DataType->DataType, DataType->Length, DataType->Precision, type,
+                                           length, precision))
         return false;
     DataType->SetListName(type);
     DataType->SetLength(length);
@@ -63,7 +63,8 @@ void ConvertDefault(const TConversionSources& Sources, const QString& Value,
                     const std::function<void(const QString&)>& Store)
 {
     QString result;
-    if (Sources.FunctionRulesKnown && Sources.FunctionRules.ConvertExpression(Value, result) && result != Value)
+    if (Sources.FunctionRulesKnown && Sources.FunctionRules.ConvertExpression(Value, result) &&
+        result != Value)
         Store(result);
 }
 
@@ -90,7 +91,8 @@ void MapType(TCRVDataDictionary& Model, const TConversionSources& Sources, TCRVD
 void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
 {
     if (!SourceDBID.isEmpty() && !IsPlainFileName(SourceDBID))
-        throw ECRVError(u"Invalid target DBMS id \"%1\": it cannot name a definition file."_s.arg(SourceDBID));
+        throw ECRVError(
+            u"Invalid target DBMS id \"%1\": it cannot name a definition file."_s.arg(SourceDBID));
     TConversionSources sources;
     if (!SourceDBID.isEmpty() && !SameText(SourceDBID, GetDBID())) {
         const QString types = ExistingDefinitionsFile(SourceDBID + u".typ"_s);
@@ -118,7 +120,8 @@ void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
     for (TCRVDomain* domain : domains) {
         TCRVDataType* type = domain->DataType.get();
         const bool converted = ConvertByRule(sources, type);
-        ConvertDefault(sources, domain->GetDefaultValue(), [&](const QString& V) { domain->SetDefaultValue(V); });
+        ConvertDefault(sources, domain->GetDefaultValue(),
+                       [&](const QString& V) { domain->SetDefaultValue(V); });
         if (!converted) {
             TDefRec source;
             TDefRec mapped;
@@ -144,7 +147,8 @@ void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
         TDefRec source;
         TDefRec mapped;
         MapType(*this, sources, type, attribute, source, mapped);
-        if (source.TypeGroup == u"Autonumber"_s && mapped.TypeGroup != u"Autonumber"_s && mapped.EnableAutoNumber)
+        if (source.TypeGroup == u"Autonumber"_s && mapped.TypeGroup != u"Autonumber"_s &&
+            mapped.EnableAutoNumber)
             type->SetAutoNumber(true);
         // The type texts of the new target's definition, also when the list name stayed.
         type->DoChange();
@@ -266,15 +270,18 @@ void TCRVDataDictionary::AdaptToTarget()
             dynamic_cast<TCRVDomain*>(item))
             item->CheckObject(false, handler);
         else if (dynamic_cast<TCRVSequence*>(item))
-            checkOrRemove(item, s.enablesequences,
-                          u"Target DBMS does not support sequences/generators. Sequence/generator will be removed."_s);
+            checkOrRemove(
+                item, s.enablesequences,
+                u"Target DBMS does not support sequences/generators. Sequence/generator will be removed."_s);
         else if (dynamic_cast<TCRVProcedure*>(item))
             checkOrRemove(item, s.enableprocedures,
                           u"Target DBMS does not support procedures. Procedure will be removed."_s);
         else if (dynamic_cast<TCRVView*>(item))
-            checkOrRemove(item, s.enableviews, u"Target DBMS does not support views. View will be removed."_s);
+            checkOrRemove(item, s.enableviews,
+                          u"Target DBMS does not support views. View will be removed."_s);
         else if (dynamic_cast<TCRVRule*>(item))
-            checkOrRemove(item, s.enablerules, u"Target DBMS does not support rules. Rules will be removed."_s);
+            checkOrRemove(item, s.enablerules,
+                          u"Target DBMS does not support rules. Rules will be removed."_s);
     }
     if (OnCheckProgress)
         OnCheckProgress(nullptr);

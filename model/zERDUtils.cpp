@@ -158,18 +158,25 @@ void GetConnectionsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVCon
                 Result.append(c);
 }
 
+// The ends are asked first: a virtual call is far cheaper than a cast over a whole model.
 void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result)
 {
+    qint32 parent = 0;
+    qint32 child = 0;
     for (TCRVNamedObject* o : List)
-        if (auto* r = dynamic_cast<TCRVRelationship*>(o); r && r->ParentObjectID == ID)
-            Result.append(r);
+        if (o->GetConnectionEnds(parent, child) && parent == ID)
+            if (auto* r = dynamic_cast<TCRVRelationship*>(o))
+                Result.append(r);
 }
 
 void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result)
 {
+    qint32 parent = 0;
+    qint32 child = 0;
     for (TCRVNamedObject* o : List)
-        if (auto* r = dynamic_cast<TCRVRelationship*>(o); r && r->ChildObjectID == ID)
-            Result.append(r);
+        if (o->GetConnectionEnds(parent, child) && child == ID)
+            if (auto* r = dynamic_cast<TCRVRelationship*>(o))
+                Result.append(r);
 }
 
 void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result)

@@ -19,7 +19,9 @@ namespace {
 
 void BindToAttribute(TCRVConstraint* Rule, const TCRVAttribute* Attribute)
 {
-    static_cast<QStringList&>(Rule->AttributeIDs) = QStringList{QString::number(Attribute->ID())};
+    TCRVAttributeIDs& ids = Rule->AttributeIDs;
+    if (ids.size() != 1 || ids.first().toInt() != Attribute->ID())
+        static_cast<QStringList&>(ids) = QStringList{QString::number(Attribute->ID())};
 }
 
 bool IndexCoversAttributes(const TCRVIndex* Index, const QList<TCRVAttribute*>& Attributes)
@@ -35,16 +37,23 @@ bool IndexCoversAttributes(const TCRVIndex* Index, const QList<TCRVAttribute*>& 
     return true;
 }
 
-// Exact, case-sensitive comparison of the name as GetName gives it, then of the value.
-bool ConstraintAfter(const TCRVConstraint* A, const TCRVConstraint* B)
+// Constraints are ordered by type, then by the name as GetName gives it, then by value, both
+// compared exactly; the names are made once per sort.
+struct TConstraintKey
 {
-    if (A->ConstraintType != B->ConstraintType)
-        return A->ConstraintType > B->ConstraintType;
-    const int names = QString::compare(A->GetName(), B->GetName(), Qt::CaseSensitive);
-    if (names != 0)
-        return names > 0;
-    return QString::compare(A->Value, B->Value, Qt::CaseSensitive) > 0;
-}
+    quint8 Type;
+    QString Name;
+    QString Value;
+
+    bool operator>(const TConstraintKey& B) const
+    {
+        if (Type != B.Type)
+            return Type > B.Type;
+        if (const int names = QString::compare(Name, B.Name, Qt::CaseSensitive); names != 0)
+            return names > 0;
+        return QString::compare(Value, B.Value, Qt::CaseSensitive) > 0;
+    }
+};
 
 // Every item on a line of its own, after a line break.
 void AddItem(QString& Block, const QString& Text)
@@ -53,12 +62,40 @@ void AddItem(QString& Block, const QString& Text)
         Block += CRLF + Text;
 }
 
+// While the scripts of an entity are made nothing changes the relationships of the model, so its
+// foreign keys, which take a walk over the whole model, are collected once.
+const TCRVEntity* g_ForeignKeysKnown = nullptr;
+
+class TForeignKeysKnown
+{
+public:
+    explicit TForeignKeysKnown(TCRVEntity* Entity) : m_Set(g_ForeignKeysKnown == nullptr)
+    {
+        if (!m_Set)
+            return;
+        Entity->BuildForeignKeyConstraints();
+        g_ForeignKeysKnown = Entity;
+    }
+    ~TForeignKeysKnown()
+    {
+        if (m_Set)
+            g_ForeignKeysKnown = nullptr;
+    }
+    TForeignKeysKnown(const TForeignKeysKnown&) = delete;
+    TForeignKeysKnown& operator=(const TForeignKeysKnown&) = delete;
+
+private:
+    bool m_Set;
+};
+
 } // namespace
 
 // ---- Constraint lists
 
 TCRVConstraintsList* TCRVEntity::BuildForeignKeyConstraints()
 {
+    if (g_ForeignKeysKnown == this)
+        return &ForeignKeyConstraints;
     ForeignKeyConstraints.Clear();
     QList<TCRVRelationship*> relationships;
     GetRelationshipsWithChild(ID(), dynamic_cast<const TCRVNamedObjectsList*>(Owner), relationships);
@@ -104,9 +141,18 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
         if (attribute->CheckRule->IsEffective())
             scratch.AddReference(attribute->CheckRule.get());
     }
-    scratch.SortByNameSelection();
+    // The selection sort by name of the lists, with each name made once.
+    QList<std::pair<QString, TCRVNamedObject*>> byName;
     for (TCRVNamedObject* constraint : scratch.Items())
-        List.AddReference(constraint);
+        byName.append({AsciiUpper(constraint->GetName()), constraint});
+    for (qsizetype i = 0; i < byName.size(); ++i) {
+        qsizetype candidate = i;
+        for (qsizetype j = i + 1; j < byName.size(); ++j)
+            if (byName[j].first.compare(byName[candidate].first, Qt::CaseSensitive) <= 0)
+                candidate = j;
+        byName.swapItemsAt(i, candidate);
+        List.AddReference(byName[i].second);
+    }
 }
 
 TCRVConstraintsList* TCRVEntity::GetAllConstraints()
@@ -130,12 +176,19 @@ void TCRVEntity::RefreshCheckConstraintAttributes()
 
 void TCRVEntity::SortConstraints(TCRVConstraintsList& List)
 {
+    QList<TConstraintKey> keys;
+    for (int i = 0; i < List.Count(); ++i) {
+        const TCRVConstraint* c = List.GetConstraint(i);
+        keys.append({c->ConstraintType, c->GetName(), c->Value});
+    }
+    // A bubble sort: equal constraints keep their order.
     bool exchanged = true;
     while (exchanged) {
         exchanged = false;
         for (int i = 0; i + 1 < List.Count(); ++i) {
-            if (ConstraintAfter(List.GetConstraint(i), List.GetConstraint(i + 1))) {
+            if (keys[i] > keys[i + 1]) {
                 List.Exchange(i, i + 1);
+                keys.swapItemsAt(i, i + 1);
                 exchanged = true;
             }
         }
@@ -207,38 +260,44 @@ TCRVIndex* TCRVEntity::AddIndexForForeignKey(TCRVConstraint* ForeignKey)
 
 // ---- Scripts
 
-QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
+namespace {
+
+// The create-table script of Entity; the foreign keys that the table text itself holds are added
+// to InTable when it is given.
+QString CreateTableScript(TCRVEntity& Entity, bool FixedNames, bool SkipTriggers,
+                          QList<TCRVConstraint*>* InTable)
 {
-    TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    TCRVDatabaseSettings* settings = Entity.GetDatabaseSettings();
     if (settings == nullptr)
         return QString();
+    const TForeignKeysKnown known(&Entity);
 
     // Every state the fills may change is put back at the end.
     QList<std::pair<TCRVDatabaseObject*, quint8>> states;
     const auto note = [&states](TCRVDatabaseObject* Object) { states.append({Object, Object->ScriptState}); };
     TCRVConstraintsList sorted(false);
-    for (TCRVNamedObject* constraint : GetAllConstraints()->Items()) {
+    for (TCRVNamedObject* constraint : Entity.GetAllConstraints()->Items()) {
         note(static_cast<TCRVConstraint*>(constraint));
         sorted.AddReference(constraint);
     }
-    note(PKConstraint.get());
-    for (int i = 0; i < Attributes.Count(); ++i) {
-        const TCRVAttribute* attribute = GetAttribute(i);
+    note(Entity.PKConstraint.get());
+    for (int i = 0; i < Entity.Attributes.Count(); ++i) {
+        const TCRVAttribute* attribute = Entity.GetAttribute(i);
         for (TCRVConstraint* rule :
              {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
             note(rule);
     }
     TCRVDatabaseObjectsList indexes(false);
-    for (int i = 0; i < Indexes.Count(); ++i) {
-        note(GetIndex(i));
-        indexes.AddReference(GetIndex(i));
+    for (int i = 0; i < Entity.Indexes.Count(); ++i) {
+        note(Entity.GetIndex(i));
+        indexes.AddReference(Entity.GetIndex(i));
     }
-    SortConstraints(sorted);
+    Entity.SortConstraints(sorted);
 
     TCRVTemplateFiller filler;
     filler.DatabaseSettings = settings;
     filler.SkipStarredTemplates = FixedNames;
-    QString result = filler.FillTableTemplate(this, settings->SQLCreateTable);
+    QString result = filler.FillTableTemplate(&Entity, settings->SQLCreateTable);
 
     QString constraints;
     for (int i = 0; i < sorted.Count(); ++i) {
@@ -255,8 +314,8 @@ QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
     }
     QString triggers;
     if (!SkipTriggers) {
-        for (int i = 0; i < Triggers.Count(); ++i) {
-            TCRVCodeObject* trigger = GetTrigger(i);
+        for (int i = 0; i < Entity.Triggers.Count(); ++i) {
+            TCRVCodeObject* trigger = Entity.GetTrigger(i);
             if (trigger->ScriptState != 2)
                 AddItem(triggers, filler.FillTriggerTemplate(trigger, settings->SQLCreateTrigger));
         }
@@ -265,9 +324,20 @@ QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
         if (!block.isEmpty())
             result += CRLF + block;
 
-    for (const auto& [object, state] : states)
+    for (const auto& [object, state] : states) {
+        if (InTable && object->ScriptState == 2 && state != 2)
+            if (auto* c = dynamic_cast<TCRVConstraint*>(object); c && c->ConstraintType == ctForeignKey)
+                InTable->append(c);
         object->ScriptState = state;
+    }
     return result;
+}
+
+} // namespace
+
+QString TCRVEntity::GetCreateTableScript(bool FixedNames, bool SkipTriggers)
+{
+    return CreateTableScript(*this, FixedNames, SkipTriggers, nullptr);
 }
 
 QString TCRVEntity::GetFullTableScript(bool FixedNames)
@@ -275,16 +345,23 @@ QString TCRVEntity::GetFullTableScript(bool FixedNames)
     TCRVDatabaseSettings* settings = GetDatabaseSettings();
     if (settings == nullptr)
         return QString();
-    QString result = GetCreateTableScript(FixedNames, false);
+    const TForeignKeysKnown known(this);
+    QList<TCRVConstraint*> inTable;
+    QString result = CreateTableScript(*this, FixedNames, false, &inTable);
 
     TCRVTemplateFiller filler;
     filler.DatabaseSettings = settings;
     filler.SkipStarredTemplates = FixedNames;
 
     QList<TCRVConstraint*> foreignKeys;
-    for (TCRVNamedObject* item : BuildForeignKeyConstraints()->Items())
-        if (item->Selected)
-            foreignKeys.append(static_cast<TCRVConstraint*>(item));
+    for (TCRVNamedObject* item : BuildForeignKeyConstraints()->Items()) {
+        auto* foreignKey = static_cast<TCRVConstraint*>(item);
+        // One that the table text holds already is created, and is not added a second time.
+        if (inTable.contains(foreignKey))
+            foreignKey->ScriptState = 2;
+        else if (item->Selected)
+            foreignKeys.append(foreignKey);
+    }
     const auto relationshipID = [](const TCRVConstraint* C) {
         return C->Owner ? static_cast<const TCRVNamedObject*>(C->Owner)->ID() : 0;
     };

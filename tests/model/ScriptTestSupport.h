@@ -2,6 +2,8 @@
 
 #include "DictTestSupport.h"
 
+#include "model/zDatatype.h"
+#include "model/zDomain.h"
 #include "model/zIndex.h"
 
 namespace ModelTest {
@@ -16,6 +18,17 @@ inline TCRVIndex* AddIndexOn(TCRVEntity* E, const QString& Name, const QList<TCR
     for (const TCRVAttribute* a : Columns)
         index->AddColumn(a, QString());
     return index;
+}
+
+// A domain of the model with a type and a length.
+inline TCRVDomain* AddDomain(TCRVDataDictionary& Model, const QString& Name, const QString& Type,
+                             const QString& Length)
+{
+    auto* domain = Model.AddNew<TCRVDomain>();
+    domain->SetName(Name);
+    domain->DataType->SetListName(Type);
+    domain->DataType->SetLength(Length);
+    return domain;
 }
 
 } // namespace ModelTest

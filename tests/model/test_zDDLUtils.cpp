@@ -1,4 +1,4 @@
-#include "DictTestSupport.h"
+#include "ScriptTestSupport.h"
 
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
@@ -82,6 +82,11 @@ TEST_F(FillerTest, TableNamesCommentsOptionsAndBraces)
     EXPECT_EQ(
         Filler.FillTableTemplate(orders, u"%mssqltableschema%.{%tableschema%.}%tablename%%terminator%"_s),
         u"dbo.[Orders];"_s);
+
+    // A quote inside a name is part of it; the end delimiter inside it is doubled.
+    orders->SetName(u"O'Brien]x"_s);
+    EXPECT_EQ(Filler.FillTableTemplate(orders, u"%tablename% %nonquotedsimpletablename%"_s),
+              u"[O'Brien]]x] OBrienx"_s);
 }
 
 TEST_F(FillerTest, OldNamesComeFromTheOldModel)
@@ -143,10 +148,7 @@ TEST_F(FillerTest, ColumnPositionsNullabilityAndTypes)
 
 TEST_F(FillerTest, ColumnRulesDomainsAndComments)
 {
-    auto* amount = Dict->AddNew<TCRVDomain>();
-    amount->SetName(u"Amount"_s);
-    amount->DataType->SetListName(u"NUMERIC"_s);
-    amount->DataType->SetLength(u"12"_s);
+    TCRVDomain* amount = AddDomain(*Dict, u"Amount"_s, u"NUMERIC"_s, u"12"_s);
     amount->SetCheckExpression(u"VALUE >= 0"_s);
     TCRVEntity* t = Entity(u"T"_s, {u"price"_s, u"note"_s});
     TCRVAttribute* price = Find(t, u"price"_s);
@@ -302,10 +304,7 @@ TEST_F(FillerTest, IndexesAndTheirColumns)
 
 TEST_F(FillerTest, DomainsAndTheirServerForms)
 {
-    auto* amount = Dict->AddNew<TCRVDomain>();
-    amount->SetName(u"Amount"_s);
-    amount->DataType->SetListName(u"VARCHAR"_s);
-    amount->DataType->SetLength(u"10"_s);
+    TCRVDomain* amount = AddDomain(*Dict, u"Amount"_s, u"VARCHAR"_s, u"10"_s);
     amount->SetCheckExpression(u"value > 0 AND total_value < 5"_s);
     const QString forms = u"%mssqlrule%|%mssqldroprule%|%mssqlbindrule%|%mssqlunbindrule%|%mssqladdtype%"_s;
     EXPECT_EQ(Filler.FillDomainTemplate(amount, forms),

@@ -175,16 +175,26 @@ TEST_F(EntityScriptTest, FullTableScriptAddsForeignKeysAndComments)
     Find(c, u"CID"_s)->Comment = u"key"_s;
     Dict->SelectAllObjectsDeep();
 
-    const QString script = c->GetFullTableScript(true);
-    EXPECT_TRUE(script.endsWith(
+    // The table text holds the foreign keys: they are not added once more.
+    const QString inside = c->GetFullTableScript(true);
+    EXPECT_EQ(inside.count(u"FOREIGN KEY"_s), 2) << qPrintable(inside);
+    EXPECT_TRUE(inside.endsWith(u"\r\n);\r\nCOMMENT ON TABLE \"C\" IS 'the C';\r\n"
+                                "COMMENT ON COLUMN \"C\".\"CID\" IS 'key';"_s))
+        << qPrintable(inside);
+    EXPECT_EQ(bc->FKConstraint->ScriptState, 2);
+
+    // A target that adds its foreign keys after the table, in the order of their relationships.
+    Dict->DatabaseSettings->SQLCreateFKConstraint.clear();
+    Dict->ResetObjectStatusFlags();
+    const QString after = c->GetFullTableScript(true);
+    EXPECT_TRUE(after.contains(
         u"\r\n\r\nALTER TABLE \"C\" ADD CONSTRAINT \"FK_B\" FOREIGN KEY (\"BID\") REFERENCES \"B\" (\"BID\");"
         "\r\nALTER TABLE \"C\" ADD CONSTRAINT \"FK_A\" FOREIGN KEY (\"AID\") REFERENCES \"A\" (\"AID\");"
-        "\r\nCOMMENT ON TABLE \"C\" IS 'the C';\r\nCOMMENT ON COLUMN \"C\".\"CID\" IS 'key';"_s))
-        << qPrintable(script);
+        "\r\nCOMMENT ON TABLE"_s))
+        << qPrintable(after);
     // The foreign keys are created now; deselected ones never are.
     EXPECT_EQ(bc->FKConstraint->ScriptState, 2);
-    bc->FKConstraint->ScriptState = 0;
-    ac->FKConstraint->ScriptState = 0;
+    Dict->ResetObjectStatusFlags();
     ac->FKConstraint->Selected = false;
     EXPECT_FALSE(c->GetFullTableScript(true).contains(u"FK_A"_s));
 }

@@ -32,7 +32,8 @@ protected:
                                "[general]\r\ntargettype=Database Independent\r\ndrivername=\r\n");
         TarvikTest::WriteBytes(
             dir + u"/othersql.typ"_s,
-            "List Name;PhysName;PhysExtra;PhysAutoNumber;TypeGroup;DefLength;DefPrecision;Is Default Data Type;"
+            "List Name;PhysName;PhysExtra;PhysAutoNumber;TypeGroup;DefLength;DefPrecision;Is Default Data "
+            "Type;"
             "EnableAutoNumber;IsAutoNumber;FKPhysName;MaxLength;Synonyms;DefinitionID;ViewInDomainOnly;"
             "CreateAsType\r\n"
             "VARCHAR;VARCHAR2(%L);;;String;50;0;1;0;0;;4000;;8;0;0\r\n"
@@ -98,8 +99,9 @@ TEST_F(TargetSwitchTest, DataTypesFollowTheRulesAndTheMapping)
     EXPECT_EQ(f->GetDefaultValue(), u"CURRENT_TIMESTAMP"_s);
     EXPECT_EQ(domain->DataType->GetPhysicalText(), u"INTEGER"_s);
     EXPECT_EQ(domain->GetDefaultValue(), u"DATE_ADD(day,1,x)"_s);
-    EXPECT_EQ(Messages, (QStringList{u"2:No exact match found for source data type \"GEOMETRY\". Overall default "
-                                     "data type will be used:\"VARCHAR\"."_s}));
+    EXPECT_EQ(Messages,
+              (QStringList{u"2:No exact match found for source data type \"GEOMETRY\". Overall default "
+                           "data type will be used:\"VARCHAR\"."_s}));
 }
 
 TEST_F(TargetSwitchTest, TheDriverDecidesWhatTargetSettingsStay)
@@ -118,8 +120,12 @@ TEST_F(TargetSwitchTest, TheDriverDecidesWhatTargetSettingsStay)
     };
     const auto describe = [](TCRVEntity* t) {
         const TCRVAttribute* a = t->GetAttribute(0);
-        return QStringList{t->Schema, t->TableOptions, a->Collate, a->DataType->CharacterSet,
-                           t->GetIndex(0)->IndexOptions, QString::number(t->GetIndex(0)->ColumnCount())};
+        return QStringList{t->Schema,
+                           t->TableOptions,
+                           a->Collate,
+                           a->DataType->CharacterSet,
+                           t->GetIndex(0)->IndexOptions,
+                           QString::number(t->GetIndex(0)->ColumnCount())};
     };
     for (const auto& [source, expected] : std::initializer_list<std::pair<QString, QStringList>>{
              {u"samesql"_s, {u"s"_s, u"WITH X"_s, u"C"_s, u"UTF8"_s, u"opt"_s, u"2"_s}},
@@ -160,12 +166,14 @@ TEST_F(TargetSwitchTest, TheModelCheckRemovesWhatTheTargetLacks)
     Messages.clear();
     Dict->AdaptToTarget();
 
-    EXPECT_EQ(Messages.count(
-                  u"3:Target DBMS does not support sequences/generators. Sequence/generator will be removed."_s),
-              3);
+    EXPECT_EQ(
+        Messages.count(
+            u"3:Target DBMS does not support sequences/generators. Sequence/generator will be removed."_s),
+        3);
     EXPECT_EQ(Messages.count(u"3:Target DBMS does not support rules. Rules will be removed."_s), 1);
     EXPECT_TRUE(Messages.contains(u"3:Index name \"IX\" is not unique."_s));
-    EXPECT_EQ(Messages.count(u"3:Name \"same\" is not unique."_s) + Messages.count(u"3:Name \"Same\" is not unique."_s),
+    EXPECT_EQ(Messages.count(u"3:Name \"same\" is not unique."_s) +
+                  Messages.count(u"3:Name \"Same\" is not unique."_s),
               2);
     QList<TCRVSequence*> sequences;
     Dict->GetSequences(sequences);
