@@ -1,6 +1,11 @@
+#include "ddl/zDBConnection.h"
+#include "ddl/zDBScript.h"
 #include "ddl/zParseScript.h"
 
+#include "model/zDefinitionFiles.h"
+
 #include "foundation/zCodePage.h"
+#include "foundation/zStringUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,5 +42,28 @@ void BM_SplitChinookPostgreSQL(benchmark::State& State)
     State.SetBytesProcessed(State.iterations() * text.size() * qint64(sizeof(QChar)));
 }
 BENCHMARK(BM_SplitChinookPostgreSQL)->Unit(benchmark::kMillisecond);
+
+// The whole reading of the script: comments out, literals into the string table, the split and
+// the continuations.
+void BM_PrepareChinookPostgreSQL(benchmark::State& State)
+{
+    const QString text = ChinookScript("Chinook_PostgreSql.sql");
+    if (text.isEmpty()) {
+        State.SkipWithError("Chinook_PostgreSql.sql not found (set TARVIK_TESTDATA)");
+        return;
+    }
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    TDBConnection connection;
+    connection.SetDBID(QStringLiteral("postgresql9"));
+    const QStringList lines = TextToStringList(text);
+    for (auto _ : State) {
+        std::unique_ptr<TDBScript> script = connection.CreateScript();
+        script->SourceLines = lines;
+        script->Prepare();
+        benchmark::DoNotOptimize(script->StatementList.size());
+    }
+    SetDefinitionsFolder(QString());
+}
+BENCHMARK(BM_PrepareChinookPostgreSQL)->Unit(benchmark::kMillisecond);
 
 } // namespace
