@@ -16,6 +16,8 @@ class TCRVDiagrams
 {
 public:
     explicit TCRVDiagrams(TCRVProject* Project = nullptr);
+    // Frees the diagrams without events; the model objects keep their lists of controls, so a
+    // model that outlives the list is Clear-ed through the list first.
     ~TCRVDiagrams();
     TCRVDiagrams(const TCRVDiagrams&) = delete;
     TCRVDiagrams& operator=(const TCRVDiagrams&) = delete;
