@@ -169,8 +169,8 @@ QStringView WholeElement(const QString& Tag, const QString& XML)
 
 // A file of the current format is whole when it holds a complete first model version, no model
 // version that is left open, and its closing root tag. A cut or damaged file is refused before
-// anything of it is loaded.
-void CheckProjectFileComplete(const QString& FileName)
+// anything of it is loaded; the messages name the file as the user knows it.
+void CheckProjectFileComplete(const QString& FileName, const QString& ShownName)
 {
     qint64 from = 0;
     int versions = 0;
@@ -182,11 +182,10 @@ void CheckProjectFileComplete(const QString& FileName)
         from = finish + 1;
     }
     if (versions == 0)
-        throw ECRVError(u"The project file \"%1\" is damaged: it holds no complete model."_s.arg(FileName));
+        throw ECRVError(u"The project file \"%1\" is damaged: it holds no complete model."_s.arg(ShownName));
     if (FindTextInFile(FileName, u"<VERSION>"_s, from) >= 0)
         throw ECRVError(
-            u"The project file \"%1\" is damaged: model version %2 is not complete."_s.arg(FileName).arg(
-                versions + 1));
+            u"The project file \"%1\" is damaged: an archived version is cut off."_s.arg(ShownName));
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(FileName, file.errorString()));
@@ -194,7 +193,7 @@ void CheckProjectFileComplete(const QString& FileName)
     file.seek(file.size() - tail);
     if (!file.read(tail).trimmed().endsWith("</tarvik>"))
         throw ECRVError(
-            u"The project file \"%1\" is incomplete: it does not end with \"</tarvik>\"."_s.arg(FileName));
+            u"The project file \"%1\" is incomplete: it does not end with \"</tarvik>\"."_s.arg(ShownName));
 }
 
 // Neither the date of saving nor the place the file was saved to is a change of the project.
@@ -886,7 +885,7 @@ void TCRVProject::Open(const QString& FileName)
             QFile::remove(fileToLoad);
     };
     try {
-        CheckProjectFileComplete(fileToLoad);
+        CheckProjectFileComplete(fileToLoad, FileName);
         try {
             Versions->LoadFromProjectFile(fileToLoad);
             LoadFromVersionXML(ExtractFirstVersionXML(fileToLoad), false);
@@ -897,6 +896,8 @@ void TCRVProject::Open(const QString& FileName)
         // What was read goes again: the project is as new, the version file empty.
         Versions->ClearAndFree();
         Versions->SetVersionFileName(Versions->VersionFileName);
+        Diagrams->Clear();
+        DataDictionary->Clear();
         dropConverted();
         throw;
     }

@@ -241,6 +241,8 @@ TEST_F(ProjectFileTest, FilesThatCannotBeOpenedChangeNothing)
             EXPECT_TRUE(message.contains(file)) << qPrintable(message);
         EXPECT_EQ(TarvikTest::ReadBytes(file), c.Content) << qPrintable(c.Name);
         EXPECT_EQ(project->Versions->Count(), 0) << qPrintable(c.Name);
+        EXPECT_EQ(project->DataDictionary->Count(), 0) << qPrintable(c.Name);
+        EXPECT_EQ(project->Diagrams->Count(), 0) << qPrintable(c.Name);
         EXPECT_EQ(QFileInfo(versionFile).size(), 0) << qPrintable(c.Name);
     }
     EXPECT_EQ(TarvikTest::ErrorMessage([&] { NewProject()->Open(Folder + u"missing.tvk"_s); }),
