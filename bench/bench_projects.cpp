@@ -39,18 +39,20 @@ QTemporaryDir& Folder()
     return dir;
 }
 
-void BuildProject(TCRVProject& Project, int Entities)
+void BuildProject(TCRVProject& Project, int Entities, bool WithDiagram)
 {
     TCRVDataDictionary& dict = *Project.DataDictionary;
     dict.SetTargetDBMS(u"postgresql9"_s);
-    TCRVDiagram* main = Project.Diagrams->AddMainDiagram();
+    TCRVDiagram* main = WithDiagram ? Project.Diagrams->AddMainDiagram() : nullptr;
     TCRVEntity* previous = nullptr;
     for (int i = 0; i < Entities; ++i) {
-        auto* e = dict.AddNew<TCRVEntity>();
+        // Named here, so the model does not search for free default names.
+        auto* e = dict.AddNew<TCRVEntity>(false);
+        e->SetID(dict.NewID());
         e->SetName(u"TABLE_%1"_s.arg(i));
         e->Comment = u"Entity number %1 of the benchmark."_s.arg(i);
         for (int a = 0; a < 5; ++a) {
-            auto* attribute = static_cast<TCRVAttribute*>(e->AddChildObject(ClassOf<TCRVAttribute>(), true));
+            auto* attribute = static_cast<TCRVAttribute*>(e->AddChildObject(ClassOf<TCRVAttribute>(), false));
             attribute->SetName(u"COLUMN_%1"_s.arg(a));
             attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : u"VARCHAR"_s);
             if (a == 0)
@@ -58,36 +60,41 @@ void BuildProject(TCRVProject& Project, int Entities)
             else
                 attribute->DataType->SetLength(u"40"_s);
         }
-        auto* shape = dynamic_cast<TDGControl*>(Project.Diagrams->AddObjectToDiagram(e, main));
+        auto* shape =
+            main ? dynamic_cast<TDGControl*>(Project.Diagrams->AddObjectToDiagram(e, main)) : nullptr;
         if (shape)
             shape->SetBounds(40 + (i % 50) * 260, 40 + (i / 50) * 220, shape->Width, shape->Height);
         if (previous) {
-            auto* r = dict.AddNew<TCRVRelationship>();
+            auto* r = dict.AddNew<TCRVRelationship>(false);
+            r->SetID(dict.NewID());
+            r->SetName(u"REL_%1"_s.arg(i));
             r->RelationshipType = rtNonIdentifying;
             r->SetParentObjectID(previous->ID());
             r->SetChildObjectID(e->ID());
             r->AddMissingForeignKeys();
-            Project.Diagrams->AddObjectToDiagram(r, main);
+            if (main)
+                Project.Diagrams->AddObjectToDiagram(r, main);
         }
         previous = e;
     }
+    Project.RefreshAllDiagrams();
 }
 
 // The project of that size, built and saved once per run.
-const SavedProject& Saved(int Entities)
+const SavedProject& Saved(int Entities, bool WithDiagram = true)
 {
-    static std::map<int, SavedProject> saved;
-    auto it = saved.find(Entities);
+    static std::map<std::pair<int, bool>, SavedProject> saved;
+    auto it = saved.find({Entities, WithDiagram});
     if (it != saved.end())
         return it->second;
     SavedProject s;
-    s.FileName = Folder().filePath(u"bench%1.tvk"_s.arg(Entities));
+    s.FileName = Folder().filePath(u"bench%1%2.tvk"_s.arg(Entities).arg(WithDiagram ? u"d"_s : QString()));
     TCRVProjectPtr project(new TCRVProject());
-    BuildProject(*project, Entities);
+    BuildProject(*project, Entities, WithDiagram);
     project->SetFileName(s.FileName);
     project->Save();
     s.Bytes = QFileInfo(s.FileName).size();
-    return saved.emplace(Entities, s).first->second;
+    return saved.emplace(std::make_pair(Entities, WithDiagram), s).first->second;
 }
 
 void Prepare()
@@ -128,7 +135,7 @@ void BM_OpenProject(benchmark::State& State)
 {
     Prepare();
     const int entities = int(State.range(0));
-    const SavedProject& saved = Saved(entities);
+    const SavedProject& saved = Saved(entities, State.range(1) != 0);
     for (auto _ : State) {
         TCRVProjectPtr project(new TCRVProject());
         project->Open(saved.FileName);
@@ -140,6 +147,8 @@ void BM_OpenProject(benchmark::State& State)
     State.counters["MB"] = double(saved.Bytes) / 1e6;
     State.SetBytesProcessed(State.iterations() * saved.Bytes);
 }
-BENCHMARK(BM_OpenProject)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+// The second argument: 1 with the diagram, 0 the model alone (the diagram's shapes measure
+// themselves when they are read, which the model alone does not need).
+BENCHMARK(BM_OpenProject)->ArgsProduct({{2000, 8000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 } // namespace

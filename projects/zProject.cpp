@@ -50,16 +50,26 @@ struct DefaultSetting
 };
 
 constexpr DefaultSetting kDefaultProperties[] = {
-    {"PROJECTFILENAME", ""},       {"MODIFIED", ""},
-    {"CREATED", ""},               {"CREATED2", ""},
-    {"PROJECTNAME", ""},           {"PROJECTDESCRIPTION", ""},
-    {"AUTHOR", ""},                {"COPYRIGHT", ""},
-    {"LASTGENERATEDFILES", ""},    {"PRINTORIENTATION", "PORTRAIT"},
-    {"PRINTPAGETYPE", "A4"},       {"DEFTABLEOPTIONS", ""},
-    {"DEFINDEXOPTIONS", ""},       {"AUTOCREATEINDEXESONKEYS", "0"},
-    {"BEGINDATABASESCRIPT", ""},   {"ENDDATABASESCRIPT", ""},
-    {"BEGINALTERDATABASESCRIPT", ""}, {"ENDALTERDATABASESCRIPT", ""},
-    {"BEGINDROPDATABASESCRIPT", ""},  {"ENDDROPDATABASESCRIPT", ""},
+    {"PROJECTFILENAME", ""},
+    {"MODIFIED", ""},
+    {"CREATED", ""},
+    {"CREATED2", ""},
+    {"PROJECTNAME", ""},
+    {"PROJECTDESCRIPTION", ""},
+    {"AUTHOR", ""},
+    {"COPYRIGHT", ""},
+    {"LASTGENERATEDFILES", ""},
+    {"PRINTORIENTATION", "PORTRAIT"},
+    {"PRINTPAGETYPE", "A4"},
+    {"DEFTABLEOPTIONS", ""},
+    {"DEFINDEXOPTIONS", ""},
+    {"AUTOCREATEINDEXESONKEYS", "0"},
+    {"BEGINDATABASESCRIPT", ""},
+    {"ENDDATABASESCRIPT", ""},
+    {"BEGINALTERDATABASESCRIPT", ""},
+    {"ENDALTERDATABASESCRIPT", ""},
+    {"BEGINDROPDATABASESCRIPT", ""},
+    {"ENDDROPDATABASESCRIPT", ""},
 };
 
 constexpr DefaultSetting kDefaultNameTemplates[] = {
@@ -142,16 +152,25 @@ QString CreateVersionFile()
 
 // ---- Structure of a project file
 
-bool ElementIsUnclosed(const QString& Tag, const QString& XML)
+// The first element of Tag in XML, its tags included; null when there is none. Throws ECRVError
+// when it opens but is never closed: a model text cut short must not load as a smaller model.
+QStringView WholeElement(const QString& Tag, const QString& XML)
 {
-    const int open = PosFrom(u"<"_s + Tag + u'>', XML, 0);
-    return open >= 0 && PosFrom(u"</"_s + Tag + u'>', XML, open) < 0;
+    const QString open = u'<' + Tag + u'>';
+    const QString close = u"</"_s + Tag + u'>';
+    const qsizetype at = XML.indexOf(open, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QStringView();
+    const qsizetype end = XML.indexOf(close, at + open.size(), Qt::CaseInsensitive);
+    if (end < 0)
+        throw ECRVError(u"The model text is damaged: its %1 element is not closed."_s.arg(Tag));
+    return QStringView(XML).mid(at, end + close.size() - at);
 }
 
 // A file of the current format is whole when it holds a complete first model version, no model
 // version that is left open, and its closing root tag. A cut or damaged file is refused before
-// anything of it is loaded.
-void CheckProjectFileComplete(const QString& FileName)
+// anything of it is loaded; the messages name the file as the user knows it.
+void CheckProjectFileComplete(const QString& FileName, const QString& ShownName)
 {
     qint64 from = 0;
     int versions = 0;
@@ -163,17 +182,18 @@ void CheckProjectFileComplete(const QString& FileName)
         from = finish + 1;
     }
     if (versions == 0)
-        throw ECRVError(u"The project file \"%1\" is damaged: it holds no complete model."_s.arg(FileName));
+        throw ECRVError(u"The project file \"%1\" is damaged: it holds no complete model."_s.arg(ShownName));
     if (FindTextInFile(FileName, u"<VERSION>"_s, from) >= 0)
-        throw ECRVError(u"The project file \"%1\" is damaged: model version %2 is not complete."_s.arg(FileName)
-                            .arg(versions + 1));
+        throw ECRVError(
+            u"The project file \"%1\" is damaged: an archived version is cut off."_s.arg(ShownName));
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(FileName, file.errorString()));
     const qint64 tail = std::min<qint64>(file.size(), 64);
     file.seek(file.size() - tail);
     if (!file.read(tail).trimmed().endsWith("</tarvik>"))
-        throw ECRVError(u"The project file \"%1\" is incomplete: it does not end with \"</tarvik>\"."_s.arg(FileName));
+        throw ECRVError(
+            u"The project file \"%1\" is incomplete: it does not end with \"</tarvik>\"."_s.arg(ShownName));
 }
 
 // Neither the date of saving nor the place the file was saved to is a change of the project.
@@ -192,17 +212,16 @@ QString WithoutSaveMarks(const QString& Text)
 QString ArchivedVersionsOfFile(const QString& FileName)
 {
     QString result;
-    bool first = true;
-    ForEachVersionElement(FileName, [&](const QString& Content) {
-        if (!first) {
+    ForEachVersionElement(
+        FileName,
+        [&](const QString& Content) {
             result += u"<VERSION>"_s;
             result += Content;
             result += u"</VERSION>"_s;
             result += CRLF;
-        }
-        first = false;
-        return true;
-    });
+            return true;
+        },
+        1);
     return result;
 }
 
@@ -316,7 +335,8 @@ TCRVProject::TCRVProject()
 
     Diagrams->DataDictionary = DataDictionary.get();
     Diagrams->OnActiveDiagramChanged = [this](TCRVDiagram* Diagram) { DiagramActivated(Diagram); };
-    Diagrams->OnDiagramRenamed = [this](TCRVDiagram* Diagram, const QString& NewName, const QString& OldName) {
+    Diagrams->OnDiagramRenamed = [this](TCRVDiagram* Diagram, const QString& NewName,
+                                        const QString& OldName) {
         DiagramRenamed(Diagram, NewName, OldName);
     };
     Diagrams->OnDiagramDeleted = [this](TCRVDiagram* Diagram) {
@@ -618,8 +638,9 @@ bool TCRVProject::IsOwnDiagram(const TCRVDiagram* Diagram) const
     return Diagram && Diagrams->IndexOf(Diagram) >= 0;
 }
 
-TCRVNamedObject* TCRVProject::CreateObjectOnDiagram(const TCRVNamedObjectClass& ObjectClass, TCRVDiagram* Diagram,
-                                                    int Left, int Top, qint32 ParentID, qint32 ChildID)
+TCRVNamedObject* TCRVProject::CreateObjectOnDiagram(const TCRVNamedObjectClass& ObjectClass,
+                                                    TCRVDiagram* Diagram, int Left, int Top, qint32 ParentID,
+                                                    qint32 ChildID)
 {
     if (!IsOwnDiagram(Diagram))
         return nullptr;
@@ -645,7 +666,8 @@ void TCRVProject::PasteObjectsXML(const QString& XML, TCRVDiagram* Diagram, bool
     Diagrams->SynchronizeWithMainDiagram();
 }
 
-QString TCRVProject::GetObjectsXMLWithControls(const QList<TCRVNamedObject*>& Objects, TCRVDiagram* Diagram) const
+QString TCRVProject::GetObjectsXMLWithControls(const QList<TCRVNamedObject*>& Objects,
+                                               TCRVDiagram* Diagram) const
 {
     QString result;
     for (const TCRVNamedObject* object : Objects)
@@ -718,7 +740,8 @@ int TCRVProject::IndexOfHiddenAttributeRule(const TCRVDiagram* Diagram, const TC
 int TCRVProject::GetRepositoryVersionNumber() const
 {
     int value = -1;
-    if (!TryStrToIntStrict(TrimControl(Settings->RepositorySettings.GetValue(REPOSITORYVERSIONNUMBER)), value))
+    if (!TryStrToIntStrict(TrimControl(Settings->RepositorySettings.GetValue(REPOSITORYVERSIONNUMBER)),
+                           value))
         return -1;
     return value;
 }
@@ -757,7 +780,8 @@ TCRVVersionInfo* TCRVProject::AddArchivedVersion(std::unique_ptr<TCRVVersionInfo
 {
     // Written first, so a failed write leaves no version in the list without its model.
     Versions->AppendVersion(VersionInfo.get(), Settings.get(),
-                            VersionInfo->VersionType == vtDiagramsAndDataDictionary ? Diagrams.get() : nullptr,
+                            VersionInfo->VersionType == vtDiagramsAndDataDictionary ? Diagrams.get()
+                                                                                    : nullptr,
                             DataDictionary.get());
     VersionInfo->Owner = Versions.get();
     return Versions->Add(std::move(VersionInfo));
@@ -842,8 +866,9 @@ QString TCRVProject::ConvertOlderFormat(const QString& FileName)
         }
     } endNotice{this};
     if (!ProjectFileConversion)
-        throw ECRVError(u"Project files of Tarvik for Databases %1 cannot be converted by this program."_s.arg(
-            QLatin1String(format->VersionText)));
+        throw ECRVError(
+            u"Project files of Tarvik for Databases %1 cannot be converted by this program."_s.arg(
+                QLatin1String(format->VersionText)));
     return ProjectFileConversion(this, FileName, backupName);
 }
 
@@ -860,7 +885,7 @@ void TCRVProject::Open(const QString& FileName)
             QFile::remove(fileToLoad);
     };
     try {
-        CheckProjectFileComplete(fileToLoad);
+        CheckProjectFileComplete(fileToLoad, FileName);
         try {
             Versions->LoadFromProjectFile(fileToLoad);
             LoadFromVersionXML(ExtractFirstVersionXML(fileToLoad), false);
@@ -871,6 +896,8 @@ void TCRVProject::Open(const QString& FileName)
         // What was read goes again: the project is as new, the version file empty.
         Versions->ClearAndFree();
         Versions->SetVersionFileName(Versions->VersionFileName);
+        Diagrams->Clear();
+        DataDictionary->Clear();
         dropConverted();
         throw;
     }
@@ -1034,23 +1061,17 @@ void ReadVersionElement(TCRVVersionInfo* VersionInfo, TCRVProjectSettings* Setti
 void ReadDataDictionarySection(TCRVDataDictionary* DataDictionary, const QString& XML)
 {
     DataDictionary->ClearAndFree();
-    if (ElementIsUnclosed(u"DATADICT"_s, XML))
-        throw ECRVError(u"The model text is damaged: its DATADICT element is not closed."_s);
-    int position = 0;
-    QString content;
-    ExtractXMLElement(u"DATADICT"_s, position, XML, content, XML);
-    DataDictionary->LoadFromXML(content);
+    const QStringView element = WholeElement(u"DATADICT"_s, XML);
+    DataDictionary->LoadFromXML(element.isNull() ? XML : element.toString());
 }
 
 void ReadDiagramsSection(TCRVDiagrams* Diagrams, const QString& XML)
 {
     Diagrams->Clear();
-    if (ElementIsUnclosed(u"DIAGRAMS"_s, XML))
-        throw ECRVError(u"The model text is damaged: its DIAGRAMS element is not closed."_s);
     // A version without diagrams leaves the list empty; the DATADICT's counter is no diagram's.
-    if (PosFrom(u"<DIAGRAMS>"_s, XML, 0) < 0)
-        return;
-    Diagrams->ReadXML(XML);
+    const QStringView element = WholeElement(u"DIAGRAMS"_s, XML);
+    if (!element.isNull())
+        Diagrams->ReadXML(element.toString());
 }
 
 // ---- The diagram part of a VERSION text

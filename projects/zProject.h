@@ -112,8 +112,8 @@ public:
     void UpdateStamps();
     // A new object with a default name on Diagram (and the main diagram); nullptr when Diagram is
     // not one of this project's.
-    TCRVNamedObject* CreateObjectOnDiagram(const TCRVNamedObjectClass& ObjectClass, TCRVDiagram* Diagram, int Left,
-                                           int Top, qint32 ParentID, qint32 ChildID);
+    TCRVNamedObject* CreateObjectOnDiagram(const TCRVNamedObjectClass& ObjectClass, TCRVDiagram* Diagram,
+                                           int Left, int Top, qint32 ParentID, qint32 ChildID);
     void PasteObjectsXML(const QString& XML, TCRVDiagram* Diagram, bool WithConnections);
     // The clipboard text of Objects and of their diagram objects on Diagram (when given).
     QString GetObjectsXMLWithControls(const QList<TCRVNamedObject*>& Objects, TCRVDiagram* Diagram) const;

@@ -32,10 +32,10 @@ const char* const kDirectivesElement = "CONGENDIRECTIVES";
 const char* const kFiltersElement = "Filters";
 
 // The database dialogs' lists, in the order they are written.
-const char* const kDialogLists[] = {"ImpDB_DBParams",   "ImpDB_Options",    "GenDB_DBParams", "GenDB_Options",
-                                    "AltDB_DBParams",   "AltDB_Options",    "UpdModel_DBParams",
-                                    "UpdModel_Options", "UpdDB_DBParams",   "UpdDB_Options",
-                                    "CompVer_DBParams", "CompVer_Options",  "Merge_Settings", "Rep_Settings"};
+const char* const kDialogLists[] = {
+    "ImpDB_DBParams",   "ImpDB_Options",     "GenDB_DBParams",   "GenDB_Options",  "AltDB_DBParams",
+    "AltDB_Options",    "UpdModel_DBParams", "UpdModel_Options", "UpdDB_DBParams", "UpdDB_Options",
+    "CompVer_DBParams", "CompVer_Options",   "Merge_Settings",   "Rep_Settings"};
 
 QString ElementText(const char* Tag, const QString& XML)
 {

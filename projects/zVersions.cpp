@@ -172,7 +172,8 @@ void ReadVersionInfoSection(TCRVVersionInfo* VersionInfo, const QString& XML)
 
 // ---- Walking the VERSION elements of a file
 
-void ForEachVersionElement(const QString& FileName, const std::function<bool(const QString& Content)>& Visit)
+void ForEachVersionElement(const QString& FileName, const std::function<bool(const QString& Content)>& Visit,
+                           int Skip)
 {
     QFile file(FileName);
     if (!file.exists())
@@ -189,10 +190,13 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
             declaration = head.left(end + 2);
     }
     qint64 from = 0;
-    for (;;) {
+    for (int index = 0;; ++index) {
         qint64 start = from, finish = 0;
         if (!FindXMLElementInFile(FileName, start, finish, u"VERSION"_s))
             return;
+        from = finish + 1;
+        if (index < Skip)
+            continue;
         QByteArray bytes;
         if (finish >= start) {
             if (!file.seek(start))
@@ -201,12 +205,16 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
             if (bytes.size() != finish - start + 1)
                 throw ECRVError(u"Cannot read file \"%1\". %2"_s.arg(FileName, file.errorString()));
         }
-        const QString content = declaration.isEmpty()
-                                    ? DecodeFileText(bytes)
-                                    : DecodeFileText(declaration + bytes).mid(declaration.size());
+        QString content;
+        if (declaration.isEmpty()) {
+            content = DecodeFileText(bytes);
+        } else {
+            bytes.prepend(declaration);
+            content = DecodeFileText(bytes);
+            content.remove(0, declaration.size());
+        }
         if (!Visit(content))
             return;
-        from = finish + 1;
     }
 }
 
@@ -247,18 +255,17 @@ void TCRVOldVersions::LoadFromProjectFile(const QString& FileName)
     QFile out(VersionFileName);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
         throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(VersionFileName, out.errorString()));
-    bool first = true;
-    ForEachVersionElement(FileName, [&](const QString& Content) {
-        if (first) {
-            first = false;
+    // The first element is the current model, not an archived version.
+    ForEachVersionElement(
+        FileName,
+        [&](const QString& Content) {
+            auto info = std::make_unique<TCRVVersionInfo>(this);
+            ReadVersionInfoSection(info.get(), Content);
+            Add(std::move(info));
+            WriteAllBytes(out, EncodeFileText(u"<VERSION>"_s + Content + u"</VERSION>"_s));
             return true;
-        }
-        auto info = std::make_unique<TCRVVersionInfo>(this);
-        ReadVersionInfoSection(info.get(), Content);
-        Add(std::move(info));
-        WriteAllBytes(out, EncodeFileText(u"<VERSION>"_s + Content + u"</VERSION>"_s));
-        return true;
-    });
+        },
+        1);
     if (!out.flush())
         throw ECRVError(u"Cannot write file \"%1\". %2"_s.arg(VersionFileName, out.errorString()));
 }

@@ -65,8 +65,10 @@ void ReadVersionInfoSection(TCRVVersionInfo* VersionInfo, const QString& XML);
 
 // The content of every VERSION element of a project or version file, in file order, decoded as
 // the file declares (else UTF-8 when valid, Windows-1252 otherwise); Visit returns false to stop.
-// Nested VERSION tags are balanced. Throws ECRVError when the file is missing or unreadable.
-void ForEachVersionElement(const QString& FileName, const std::function<bool(const QString& Content)>& Visit);
+// Nested VERSION tags are balanced. The first Skip elements are passed over unread. Throws
+// ECRVError when the file is missing or unreadable.
+void ForEachVersionElement(const QString& FileName, const std::function<bool(const QString& Content)>& Visit,
+                           int Skip = 0);
 
 // The archived versions of a project, in the order of the version file, and that file. The
 // version file holds the archived models while the project is open: plain UTF-8 text, one VERSION

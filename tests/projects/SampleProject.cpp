@@ -19,6 +19,10 @@
 #include "model/zSequence.h"
 
 #include <QHash>
+#include <QPoint>
+
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -46,9 +50,9 @@ public:
     void Build()
     {
         m_Project.SetProjectName(u"Online shop"_s);
-        m_Project.SetProjectDescription(
-            u"Sample model of a small online shop: customers and their orders, the catalogue and its suppliers, "
-            "payments and shipments."_s);
+        m_Project.SetProjectDescription(u"Sample model of a small online shop: customers and their orders, "
+                                        u"the catalogue and its suppliers, "
+                                        "payments and shipments."_s);
         m_Project.SetAuthor(u"Corvanith"_s);
         m_Project.SetCopyright(u"Free to use and change"_s);
         m_Project.SetCreated(SampleCreated);
@@ -168,7 +172,13 @@ private:
                 {u"STREET"_s, u"VARCHAR"_s, u"120"_s, false, true},
                 {u"POSTAL_CODE"_s, u"VARCHAR"_s, u"12"_s, false, true},
                 {u"CITY"_s, u"VARCHAR"_s, u"80"_s, false, true},
-                {u"COUNTRY_CODE"_s, u"CHAR"_s, u"2"_s, false, true, {}, u"COUNTRY_CODE = UPPER(COUNTRY_CODE)"_s}});
+                {u"COUNTRY_CODE"_s,
+                 u"CHAR"_s,
+                 u"2"_s,
+                 false,
+                 true,
+                 {},
+                 u"COUNTRY_CODE = UPPER(COUNTRY_CODE)"_s}});
         Entity(u"CUSTOMER_ORDER"_s, u"An order placed by a customer."_s,
                {{u"ORDER_ID"_s, u"INTEGER"_s, {}, true},
                 {u"ORDER_NO"_s, u"INTEGER"_s, {}, false, true},
@@ -275,7 +285,7 @@ private:
                      "were."_s;
         m_Note = note;
         auto* stamp = m_Dict.AddNew<TCRVStamp>();
-        stamp->Properties = {u"Project"_s, u"Author"_s, u"Created"_s, u"Modified"_s, u"Target DBMS"_s};
+        stamp->Properties = {u"Project Name"_s, u"Author"_s, u"Created"_s, u"Modified"_s, u"Target DBMS"_s};
         m_Stamp = stamp;
         auto* box = m_Dict.AddNew<TCRVGroupbox>();
         box->ObjectCaption = u"Catalogue"_s;
@@ -288,21 +298,28 @@ private:
         TDGObject* control = m_Project.Diagrams->AddObjectToDiagram(Object, Diagram);
         auto* shape = dynamic_cast<TDGControl*>(control);
         if (shape)
-            shape->SetBounds(Left, Top, Width > 0 ? Width : shape->Width, Height > 0 ? Height : shape->Height);
+            shape->SetBounds(Left, Top, Width > 0 ? Width : shape->Width,
+                             Height > 0 ? Height : shape->Height);
         return shape;
     }
 
-    // Shows the named entities at their places, then every connection between shown objects.
-    void Show(TCRVDiagram* Diagram, const QList<std::tuple<QString, int, int>>& Places)
+    // Shows the named entities at their places (and the subcategory, when given a place), then
+    // every connection between shown objects.
+    void Show(TCRVDiagram* Diagram, const QList<std::tuple<QString, int, int>>& Places,
+              std::optional<QPoint> SubCategoryPlace = std::nullopt)
     {
         for (const auto& [name, left, top] : Places)
             Place(Diagram, m_Entities.value(name), left, top);
-        if (Diagram->IsMainDiagram)
-            Place(Diagram, m_SubCategory, 860, 700);
-        for (TCRVNamedObject* c : m_Relationships)
-            m_Project.Diagrams->AddObjectToDiagram(c, Diagram);
-        for (TCRVNamedObject* c : m_SubCategoryConnections)
-            m_Project.Diagrams->AddObjectToDiagram(c, Diagram);
+        if (SubCategoryPlace)
+            Place(Diagram, m_SubCategory, SubCategoryPlace->x(), SubCategoryPlace->y());
+        QList<TCRVNamedObject*> connections = m_Relationships;
+        connections.append(m_SubCategoryConnections);
+        for (TCRVNamedObject* c : connections) {
+            qint32 parent = -1, child = -1;
+            c->GetConnectionEnds(parent, child);
+            if (Diagram->FindControlByObjectID(parent) && Diagram->FindControlByObjectID(child))
+                m_Project.Diagrams->AddObjectToDiagram(c, Diagram);
+        }
     }
 
     void BuildDiagrams()
@@ -310,43 +327,48 @@ private:
         TCRVDiagrams& diagrams = *m_Project.Diagrams;
         TCRVDiagram* main = diagrams.AddMainDiagram();
         main->Description = u"Every table of the shop."_s;
-        Place(main, m_GroupBox, 20, 560, 560, 360);
-        Show(main, {{u"CUSTOMER"_s, 40, 40},
-                    {u"ADDRESS"_s, 40, 300},
-                    {u"CUSTOMER_ORDER"_s, 360, 40},
-                    {u"ORDER_LINE"_s, 360, 300},
-                    {u"SHIPMENT"_s, 680, 300},
-                    {u"PAYMENT"_s, 680, 40},
-                    {u"CARD_PAYMENT"_s, 760, 860},
-                    {u"BANK_TRANSFER"_s, 1000, 860},
-                    {u"CATEGORY"_s, 40, 600},
-                    {u"PRODUCT"_s, 300, 600},
-                    {u"SUPPLIER"_s, 40, 780},
-                    {u"PRODUCT_SUPPLIER"_s, 300, 780},
-                    {u"REVIEW"_s, 1000, 560}});
-        Place(main, m_Note, 1000, 40, 260, 80);
-        Place(main, m_Stamp, 1000, 300);
+        if (TDGControl* box = Place(main, m_GroupBox, 530, 480, 480, 440))
+            box->Brush().SetColor(0xE6F5FA); // a pale sand colour behind the catalogue
+        Show(main,
+             {{u"ADDRESS"_s, 40, 40},
+              {u"CUSTOMER"_s, 300, 40},
+              {u"SHIPMENT"_s, 40, 280},
+              {u"CUSTOMER_ORDER"_s, 300, 280},
+              {u"REVIEW"_s, 560, 280},
+              {u"PAYMENT"_s, 40, 520},
+              {u"ORDER_LINE"_s, 300, 520},
+              {u"PRODUCT"_s, 560, 540},
+              {u"CATEGORY"_s, 820, 540},
+              {u"PRODUCT_SUPPLIER"_s, 560, 760},
+              {u"SUPPLIER"_s, 820, 760},
+              {u"CARD_PAYMENT"_s, 40, 800},
+              {u"BANK_TRANSFER"_s, 240, 800}},
+             QPoint(90, 690));
+        Place(main, m_Note, 820, 40, 260, 80);
+        Place(main, m_Stamp, 820, 200);
 
         TCRVDiagram* sales = diagrams.AddDiagram();
         sales->SetName(u"Sales"_s);
         sales->Description = u"Customers, their orders and how the orders are paid and sent."_s;
-        Show(sales, {{u"CUSTOMER"_s, 40, 40},
-                     {u"ADDRESS"_s, 40, 320},
-                     {u"CUSTOMER_ORDER"_s, 380, 40},
-                     {u"ORDER_LINE"_s, 380, 320},
-                     {u"PAYMENT"_s, 720, 40},
-                     {u"SHIPMENT"_s, 720, 320}});
-        Place(sales, m_Note, 40, 560, 300, 80);
+        Show(sales, {{u"ADDRESS"_s, 40, 40},
+                     {u"CUSTOMER"_s, 300, 40},
+                     {u"SHIPMENT"_s, 40, 280},
+                     {u"CUSTOMER_ORDER"_s, 300, 280},
+                     {u"PAYMENT"_s, 560, 280},
+                     {u"ORDER_LINE"_s, 300, 520}});
+        Place(sales, m_Note, 560, 40, 260, 80);
 
         TCRVDiagram* catalogue = diagrams.AddDiagram();
         catalogue->SetName(u"Catalogue"_s);
         catalogue->Description = u"The articles, their shelves, suppliers and reviews."_s;
-        Show(catalogue, {{u"CATEGORY"_s, 40, 40},
-                         {u"PRODUCT"_s, 340, 40},
-                         {u"SUPPLIER"_s, 40, 300},
-                         {u"PRODUCT_SUPPLIER"_s, 340, 300},
-                         {u"REVIEW"_s, 640, 40}});
+        Show(catalogue, {{u"REVIEW"_s, 40, 40},
+                         {u"PRODUCT"_s, 300, 40},
+                         {u"CATEGORY"_s, 560, 40},
+                         {u"PRODUCT_SUPPLIER"_s, 300, 280},
+                         {u"SUPPLIER"_s, 560, 280}});
         diagrams.SetActiveDiagram(main);
+        // Shapes size themselves to what they show.
+        m_Project.RefreshAllDiagrams();
     }
 
     TCRVProject& m_Project;

@@ -39,6 +39,7 @@ protected:
         rule->SetName(u"R_POSITIVE"_s);
         rule->Code = u"CREATE RULE %rulename% AS ON INSERT TO shop.PRODUCT DO INSTEAD NOTHING"_s;
         project->Settings->HiddenAttributeRules = {u"[Catalogue].BODY"_s, u"CREATED_AT"_s};
+        project->RefreshAllDiagrams();
         project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, u"shop.sql"_s);
         project->Settings->Labels.SetValue(u"LABEL1"_s, u"Reviewed"_s);
         project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"First & <draft>"_s, u"before prices"_s);
@@ -74,7 +75,8 @@ TEST_F(ProjectFileTest, ANewProjectSavedAtOnce)
     ASSERT_TRUE(project->Save());
     const QByteArray bytes = TarvikTest::ReadBytes(file);
     ASSERT_EQ(kHeader.size(), 51);
-    const QByteArray start = kHeader + "\r\n\r\n<FILEFORMATVERSION>60</FILEFORMATVERSION>\r\n<VERSION>\r\n<PROJECTSETTINGS>";
+    const QByteArray start =
+        kHeader + "\r\n\r\n<FILEFORMATVERSION>60</FILEFORMATVERSION>\r\n<VERSION>\r\n<PROJECTSETTINGS>";
     EXPECT_TRUE(bytes.startsWith(start)) << bytes.left(200).constData();
     EXPECT_TRUE(bytes.endsWith("</DIAGRAMS>\r\n</VERSION>\r\n</tarvik>")) << bytes.right(100).constData();
     EXPECT_EQ(bytes.count("<VERSION>"), 1);
@@ -225,8 +227,7 @@ TEST_F(ProjectFileTest, FilesThatCannotBeOpenedChangeNothing)
         {u"no model"_s, kHeader + "\r\n\r\n<FILEFORMATVERSION>60</FILEFORMATVERSION>\r\n</tarvik>",
          u"The project file"_s},
         {u"model not closed"_s, bytes.left(dict) + bytes.mid(dict + 11), u"The project file"_s},
-        {u"bad number"_s,
-         bytes.left(firstEnd).replace("<LASTID>", "<LASTID>x") + bytes.mid(firstEnd),
+        {u"bad number"_s, bytes.left(firstEnd).replace("<POSNR>", "<POSNR>q") + bytes.mid(firstEnd),
          u"The project file"_s},
     };
     for (const Case& c : cases) {
@@ -240,6 +241,8 @@ TEST_F(ProjectFileTest, FilesThatCannotBeOpenedChangeNothing)
             EXPECT_TRUE(message.contains(file)) << qPrintable(message);
         EXPECT_EQ(TarvikTest::ReadBytes(file), c.Content) << qPrintable(c.Name);
         EXPECT_EQ(project->Versions->Count(), 0) << qPrintable(c.Name);
+        EXPECT_EQ(project->DataDictionary->Count(), 0) << qPrintable(c.Name);
+        EXPECT_EQ(project->Diagrams->Count(), 0) << qPrintable(c.Name);
         EXPECT_EQ(QFileInfo(versionFile).size(), 0) << qPrintable(c.Name);
     }
     EXPECT_EQ(TarvikTest::ErrorMessage([&] { NewProject()->Open(Folder + u"missing.tvk"_s); }),
@@ -284,7 +287,8 @@ TEST_F(ProjectFileTest, TextEncodingOfTheFile)
         QByteArray Bytes;
     } cases[] = {
         {u"Caf\u00e9 \u20ac"_s, kHeader, "Caf\xe9 \x80"},
-        {u"\u03a9mega \u00e9"_s, R"(<?xml version="1.0" encoding="utf-8"?><tarvik>)", "\xce\xa9mega \xc3\xa9"},
+        {u"\u03a9mega \u00e9"_s, R"(<?xml version="1.0" encoding="utf-8"?><tarvik>)",
+         "\xce\xa9mega \xc3\xa9"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -336,15 +340,17 @@ TEST_F(ProjectFileTest, OlderFormatsAreConvertedAfterTheQuestion)
         TCRVProjectPtr project = NewProject();
         watch(*project);
         const QString message = TarvikTest::ErrorMessage([&] { project->Open(old); });
-        EXPECT_EQ(message, u"Project files of Tarvik for Databases version 5 cannot be converted by this program."_s);
+        EXPECT_EQ(message,
+                  u"Project files of Tarvik for Databases version 5 cannot be converted by this program."_s);
         EXPECT_EQ(events, (QStringList{u"confirm"_s, u"start"_s, u"end"_s}));
     }
-    EXPECT_EQ(question,
-              u"This is a project file for Tarvik for Databases version 5 and needs to be converted.\r\n\r\n"
-              "For your convenience, a backup of the (original) file will be created. The original file \""_s +
-                  old + u"\" will be saved as \""_s + expectedBackup +
-                  u"\".\r\n\r\nPlease note that when you save the converted project, the project can't be "
-                  "opened in an older version of Tarvik for Databases anymore.\r\n\r\nDo you wish to continue?"_s);
+    EXPECT_EQ(
+        question,
+        u"This is a project file for Tarvik for Databases version 5 and needs to be converted.\r\n\r\n"
+        "For your convenience, a backup of the (original) file will be created. The original file \""_s +
+            old + u"\" will be saved as \""_s + expectedBackup +
+            u"\".\r\n\r\nPlease note that when you save the converted project, the project can't be "
+            "opened in an older version of Tarvik for Databases anymore.\r\n\r\nDo you wish to continue?"_s);
 
     // A refusal stops before anything happens.
     {

@@ -60,7 +60,8 @@ TEST_F(SampleProjectTest, TheShippedSampleIsWhatTheGeneratorWrites)
         WriteSample(QString::fromLocal8Bit(target));
     const QString written = WriteSample(Folder.chopped(1));
     ASSERT_TRUE(QFile::exists(ShippedSample())) << "run with TARVIK_WRITE_SAMPLE=<source>/samples";
-    EXPECT_EQ(WithoutSaveDate(TarvikTest::ReadBytes(written)), WithoutSaveDate(TarvikTest::ReadBytes(ShippedSample())))
+    EXPECT_EQ(WithoutSaveDate(TarvikTest::ReadBytes(written)),
+              WithoutSaveDate(TarvikTest::ReadBytes(ShippedSample())))
         << "the generator changed: run with TARVIK_WRITE_SAMPLE=<source>/samples and commit the file";
 }
 
@@ -73,7 +74,7 @@ TEST_F(SampleProjectTest, TheSampleOpensWithItsModelAndDiagrams)
     EXPECT_FALSE(project->HasUnsavedChanges());
     EXPECT_EQ(project->GetProjectName(), u"Online shop"_s);
     EXPECT_EQ(project->DataDictionary->GetDBID(), u"postgresql9"_s);
-    EXPECT_EQ(project->DataDictionary->CountOfClass(ClassOf<TCRVEntity>()), 15);
+    EXPECT_EQ(project->DataDictionary->CountOfClass(ClassOf<TCRVEntity>()), 13);
     EXPECT_GE(project->DataDictionary->CountOfClass(ClassOf<TCRVRelationship>()), 14);
     QStringList names;
     project->Diagrams->GetDiagramNames(names);

@@ -176,12 +176,17 @@ TEST_F(ProjectTest, StampsFollowTheProperties)
 TEST_F(ProjectTest, AStampOfATargetThatIsNotInstalledIsReported)
 {
     TCRVProjects list;
-    TTargetDatabases none; // no definitions loaded
+    // The installed targets are those of an empty folder.
+    SetDefinitionsFolder(TarvikTest::NewTempDir());
+    const TTargetDatabases none;
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    ASSERT_EQ(none.Count(), 0);
     list.TargetDatabases = &none;
     TCRVProject* project = list.NewProject();
     project->DataDictionary->SetTargetDBMS(u"postgresql9"_s);
     QStringList messages;
-    project->DataDictionary->OnMessage = [&](TCRVObject*, TCRVMessageKind Kind, TCRVNamedObject*, const QString& Text) {
+    project->DataDictionary->OnMessage = [&](TCRVObject*, TCRVMessageKind Kind, TCRVNamedObject*,
+                                             const QString& Text) {
         messages.append(QString::number(Kind) + u':' + Text);
     };
     auto* stamp = project->DataDictionary->AddNew<TCRVStamp>();
@@ -217,7 +222,7 @@ TEST_F(ProjectTest, NewObjectsTakeTheNameTemplates)
         bool Options;
         bool Schemas;
     };
-    for (const Case& c : {Case{u"postgresql9"_s, true, true}, Case{u"sqlite"_s, false, false}}) {
+    for (const Case& c : {Case{u"postgresql9"_s, true, true}, Case{u"firebird15"_s, false, false}}) {
         project->DataDictionary->SetTargetDBMS(c.Target);
         TCRVEntity* e = AddEntity(*project, u"T_"_s + c.Target);
         EXPECT_EQ(e->PKConstraint->NameTemplate(), u"PK_%table%"_s);
@@ -294,8 +299,9 @@ TEST_F(ProjectTest, DeletingAModelObjectDeletesItsShapesFirst)
         EXPECT_TRUE(Model || Shape);
     };
     project->DataDictionary->DeleteObject(e);
-    // The shape on the active diagram is reported too; the model object comes last, bare.
-    EXPECT_EQ(events, (QStringList{u"shape"_s, u"model:0"_s}));
+    // The shapes are reported by the diagrams that have been active (here each, as each was
+    // active when added); the model object comes last, without its shapes.
+    EXPECT_EQ(events, (QStringList{u"shape"_s, u"shape"_s, u"shape"_s, u"model:0"_s}));
     for (TCRVDiagram* d : diagrams)
         EXPECT_EQ(d->ControlCount(), 0);
 }
@@ -314,8 +320,8 @@ TEST_F(ProjectTest, UnplacedObjectsLandOnTheGivenDiagram)
     r->SetChildObjectID(b->ID());
     TIntegersList placed;
     project->AddUnplacedObjectsToDiagram(second, placed);
-    EXPECT_EQ(placed.GetCommaText(), QString::number(a->ID()) + u',' + QString::number(b->ID()) + u',' +
-                                         QString::number(r->ID()));
+    EXPECT_EQ(placed.GetCommaText(),
+              QString::number(a->ID()) + u',' + QString::number(b->ID()) + u',' + QString::number(r->ID()));
     for (TCRVEntity* e : {a, b}) {
         auto* shape = dynamic_cast<TDGControl*>(second->FindControlByObjectID(e->ID()));
         ASSERT_NE(shape, nullptr);
@@ -355,7 +361,8 @@ TEST_F(ProjectTest, ObjectsAreCreatedOnTheProjectsOwnDiagramsOnly)
     EXPECT_EQ(shape->Top, 120);
     EXPECT_NE(main->FindControlByObjectID(a->ID()), nullptr);
     TCRVNamedObject* b = project->CreateObjectOnDiagram(ClassOf<TCRVEntity>(), second, 500, 120, -1, -1);
-    TCRVNamedObject* r = project->CreateObjectOnDiagram(ClassOf<TCRVRelationship>(), second, 0, 0, a->ID(), b->ID());
+    TCRVNamedObject* r =
+        project->CreateObjectOnDiagram(ClassOf<TCRVRelationship>(), second, 0, 0, a->ID(), b->ID());
     auto* relationship = dynamic_cast<TCRVRelationship*>(r);
     ASSERT_NE(relationship, nullptr);
     EXPECT_EQ(relationship->ParentObjectID, a->ID());
@@ -401,7 +408,8 @@ TEST_F(ProjectTest, RepositoryBookkeeping)
     }
     EXPECT_EQ(project->GetRepositoryLatestVersionDate(), QString());
     repository.SetValue(REPOSITORYGETLATESTVERSIONDATE, u" 2024-05-06 07:08:09 "_s);
-    EXPECT_EQ(project->GetRepositoryLatestVersionDate(), QLocale().toString(QDate(2024, 5, 6), QLocale::ShortFormat));
+    EXPECT_EQ(project->GetRepositoryLatestVersionDate(),
+              QLocale().toString(QDate(2024, 5, 6), QLocale::ShortFormat));
     repository.SetValue(REPOSITORYGETLATESTVERSIONDATE, u"not a date"_s);
     EXPECT_EQ(project->GetRepositoryLatestVersionDate(), QString());
 }

@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kDoNotUseKeys = {u"DONOTUSESEQUENCESEED"_s, u"DONOTUSEINDEXESONPK"_s, u"DONOTUSEINDEXESONFK"_s,
-                                   u"DONOTUSEINDEXESONAK"_s};
+const QStringList kDoNotUseKeys = {u"DONOTUSESEQUENCESEED"_s, u"DONOTUSEINDEXESONPK"_s,
+                                   u"DONOTUSEINDEXESONFK"_s, u"DONOTUSEINDEXESONAK"_s};
 
 // The block tags of a PROJECTSETTINGS text in the order they stand, as written.
 QStringList TopLevelTags(const QString& XML)
@@ -52,16 +52,16 @@ TEST(ProjectSettings, EverySectionIsWrittenInItsOrderWithItsSpelling)
 {
     const TCRVProjectSettings s;
     const QString xml = s.GetXML();
-    EXPECT_TRUE(xml.startsWith(u"\r\n<PROJECTSETTINGS>\r\n<COMMONSETTINGS>\r\n</COMMONSETTINGS>"_s)) << qPrintable(xml);
+    EXPECT_TRUE(xml.startsWith(u"\r\n<PROJECTSETTINGS>\r\n<COMMONSETTINGS>\r\n</COMMONSETTINGS>"_s))
+        << qPrintable(xml);
     EXPECT_TRUE(xml.endsWith(u"\r\n<FILTERS></FILTERS>\r\n</PROJECTSETTINGS>"_s)) << qPrintable(xml);
-    const QStringList expected = {u"COMMONSETTINGS"_s,   u"LABELS"_s,           u"RULESFORHIDINGATTRIBUTES"_s,
-                                  u"NAMETEMPLATES"_s,    u"REPOSITORYSETTINGS"_s, u"STOREDFILTERS"_s,
-                                  u"ImpDB_DBParams"_s,   u"ImpDB_Options"_s,    u"GenDB_DBParams"_s,
-                                  u"GenDB_Options"_s,    u"AltDB_DBParams"_s,   u"AltDB_Options"_s,
-                                  u"UpdModel_DBParams"_s, u"UpdModel_Options"_s, u"UpdDB_DBParams"_s,
-                                  u"UpdDB_Options"_s,    u"CompVer_DBParams"_s, u"CompVer_Options"_s,
-                                  u"Merge_Settings"_s,   u"Rep_Settings"_s,     u"CONGENDIRECTIVES"_s,
-                                  u"FILTERS"_s};
+    const QStringList expected = {
+        u"COMMONSETTINGS"_s,     u"LABELS"_s,           u"RULESFORHIDINGATTRIBUTES"_s, u"NAMETEMPLATES"_s,
+        u"REPOSITORYSETTINGS"_s, u"STOREDFILTERS"_s,    u"ImpDB_DBParams"_s,           u"ImpDB_Options"_s,
+        u"GenDB_DBParams"_s,     u"GenDB_Options"_s,    u"AltDB_DBParams"_s,           u"AltDB_Options"_s,
+        u"UpdModel_DBParams"_s,  u"UpdModel_Options"_s, u"UpdDB_DBParams"_s,           u"UpdDB_Options"_s,
+        u"CompVer_DBParams"_s,   u"CompVer_Options"_s,  u"Merge_Settings"_s,           u"Rep_Settings"_s,
+        u"CONGENDIRECTIVES"_s,   u"FILTERS"_s};
     EXPECT_EQ(TopLevelTags(xml), expected);
     EXPECT_TRUE(xml.contains(u"\r\n<UpdDB_Options>\r\n<DONOTUSESEQUENCESEED>1</DONOTUSESEQUENCESEED>"_s));
 }

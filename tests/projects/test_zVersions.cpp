@@ -127,7 +127,8 @@ TEST_F(VersionsTest, ArchivingNumbersAndLabels)
     TCRVOldVersions& versions = *project->Versions;
     EXPECT_EQ(versions.GetNextVersionNumber(), u"1"_s);
     const QString first = project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"X"_s, u"c1"_s)->Label;
-    const QString second = project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"X"_s, QString())->Label;
+    const QString second =
+        project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"X"_s, QString())->Label;
     const QString third = project->ArchiveCurrentVersion(vtDataDictionaryOnly, u"X"_s, QString())->Label;
     EXPECT_EQ(first, u"X"_s);
     EXPECT_EQ(second, u"X 1"_s);
@@ -271,8 +272,8 @@ TEST_F(VersionsTest, TheVersionFileIsPrivateNumberedAndGoesWithTheProject)
     EXPECT_EQ(b, VersionFolder() + u"tvkversions2.dvf"_s);
     ASSERT_TRUE(QFileInfo::exists(a));
     EXPECT_EQ(QFileInfo(a).size(), 0);
-    EXPECT_EQ(QFile::permissions(a) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                       QFileDevice::WriteOther),
+    EXPECT_EQ(QFile::permissions(a) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                       QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(a));
