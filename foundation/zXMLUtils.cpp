@@ -78,22 +78,6 @@ bool IsCRLFAt(const QString& Text, qsizetype I)
     return Text[I] == QLatin1Char('\r') && Text[I + 1] == QLatin1Char('\n');
 }
 
-// The content between Begin and End without its leading and trailing CR LF, then LF.
-QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
-{
-    if (End < Begin)
-        End = Begin;
-    while (End - Begin >= 2 && IsCRLFAt(XML, Begin))
-        Begin += 2;
-    while (End - Begin >= 2 && IsCRLFAt(XML, End - 2))
-        End -= 2;
-    while (End > Begin && XML[Begin] == QLatin1Char('\n'))
-        ++Begin;
-    while (End > Begin && XML[End - 1] == QLatin1Char('\n'))
-        --End;
-    return XML.mid(Begin, End - Begin);
-}
-
 bool EntityAt(const QString& Text, qsizetype I, QLatin1StringView Entity)
 {
     if (I + Entity.size() > Text.size())
@@ -109,6 +93,21 @@ bool EntityAt(const QString& Text, qsizetype I, QLatin1StringView Entity)
 }
 
 } // namespace
+
+QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
+{
+    if (End < Begin)
+        End = Begin;
+    while (End - Begin >= 2 && IsCRLFAt(XML, Begin))
+        Begin += 2;
+    while (End - Begin >= 2 && IsCRLFAt(XML, End - 2))
+        End -= 2;
+    while (End > Begin && XML[Begin] == QLatin1Char('\n'))
+        ++Begin;
+    while (End > Begin && XML[End - 1] == QLatin1Char('\n'))
+        --End;
+    return XML.mid(Begin, End - Begin);
+}
 
 namespace {
 

@@ -25,6 +25,9 @@ QString DecodeXMLText(const QString& Text);
 // at its ends; Default when there is none, empty when it is not closed (Position stays in both).
 void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Content,
                        const QString& Default);
+// XML from Begin up to End without CR LF, then LF, at both ends: an element's content as the
+// readers give it.
+QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End);
 // ExtractXMLElement, decoded (Default too).
 void ReadXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Value,
                     const QString& Default);

@@ -29,52 +29,71 @@ std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObj
 
 TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 {
-    // Walks the tags once, keeping the names of the open elements; an element that opens while
-    // none is open is one of the object's own.
-    QStringList open;
+    // Walks the tags once, keeping the open elements; an element that opens while none is open
+    // is one of the object's own, and ends where the element that opened it is closed.
+    struct Open
+    {
+        QString Tag;
+        qsizetype Own; // index of an own element in the list of its tag, else -1
+    };
+    QList<Open> open;
     const qsizetype n = XML.size();
-    for (qsizetype lt = XML.indexOf(QLatin1Char('<')); lt >= 0 && lt < n;
-         lt = XML.indexOf(QLatin1Char('<'), lt + 1)) {
+    for (qsizetype lt = XML.indexOf(QLatin1Char('<')); lt >= 0 && lt < n; lt = XML.indexOf(QLatin1Char('<'), lt + 1)) {
         const qsizetype gt = XML.indexOf(QLatin1Char('>'), lt + 1);
         if (gt < 0)
             break;
         const QString tag = AsciiUpper(XML.mid(lt + 1, gt - lt - 1));
         if (tag.startsWith(QLatin1Char('/'))) {
-            const qsizetype at = open.lastIndexOf(tag.mid(1));
-            if (at >= 0)
+            qsizetype at = open.size() - 1;
+            while (at >= 0 && open[at].Tag != QStringView(tag).mid(1))
+                --at;
+            if (at >= 0) {
+                if (open[at].Own >= 0)
+                    m_Elements[open[at].Tag][open[at].Own].ContentEnd = lt;
                 open.resize(at);
+            }
         } else if (!tag.isEmpty()) {
-            if (open.isEmpty() && !m_Starts.contains(tag))
-                m_Starts.insert(tag, int(lt));
-            open.append(tag);
+            qsizetype own = -1;
+            if (open.isEmpty()) {
+                QList<Element>& list = m_Elements[tag];
+                own = list.size();
+                list.append(Element{gt + 1, -1});
+            }
+            open.append(Open{tag, own});
         }
         lt = gt;
     }
 }
 
+QString TCRVOwnXMLElements::Content(const Element& E) const
+{
+    if (E.ContentEnd < 0)
+        return QString();
+    return TrimmedContent(m_XML, E.ContentBegin, E.ContentEnd);
+}
+
 bool TCRVOwnXMLElements::Contains(const QString& Tag) const
 {
-    return m_Starts.contains(AsciiUpper(Tag));
+    return m_Elements.contains(AsciiUpper(Tag));
 }
 
 QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) const
 {
-    int position = m_Starts.value(AsciiUpper(Tag), -1);
-    if (position < 0)
-        return Default;
-    QString content;
-    ExtractXMLElement(Tag, position, m_XML, content, Default);
-    return content;
+    const auto it = m_Elements.constFind(AsciiUpper(Tag));
+    return it == m_Elements.constEnd() ? Default : Content(it->first());
 }
 
 QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
 {
-    int position = m_Starts.value(AsciiUpper(Tag), -1);
-    if (position < 0)
-        return DecodeXMLText(Default);
-    QString value;
-    ReadXMLElement(Tag, position, m_XML, value, Default);
-    return value;
+    return DecodeXMLText(Raw(Tag, Default));
+}
+
+QStringList TCRVOwnXMLElements::All(const QString& Tag) const
+{
+    QStringList contents;
+    for (const Element& e : m_Elements.value(AsciiUpper(Tag)))
+        contents.append(Content(e));
+    return contents;
 }
 
 // ---- TCRVNamedObject

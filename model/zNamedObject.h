@@ -54,20 +54,31 @@ std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObj
 
 // The elements at the top level of an object's XML text. Elements inside nested blocks (an
 // entity's attributes, a relationship's key pairs, the extra properties) are not the object's
-// own and are never found here. The text is scanned once.
+// own and are never found here. The text is scanned once; an element ends at the closing tag
+// that balances it, so a nested element of the same tag does not cut it short.
 class TCRVOwnXMLElements
 {
 public:
     explicit TCRVOwnXMLElements(const QString& XML);
     bool Contains(const QString& Tag) const;
-    // The still escaped content of the first own element of Tag; Default when there is none.
+    // The still escaped content of the first own element of Tag, without the line breaks at its
+    // ends; Default when there is none, empty when it is not closed.
     QString Raw(const QString& Tag, const QString& Default) const;
     // Raw, decoded.
     QString Value(const QString& Tag, const QString& Default) const;
+    // The raw contents of every own element of Tag, in document order.
+    QStringList All(const QString& Tag) const;
 
 private:
+    struct Element
+    {
+        qsizetype ContentBegin = 0;
+        qsizetype ContentEnd = -1; // -1 while not closed
+    };
+    QString Content(const Element& E) const;
+
     QString m_XML;
-    QHash<QString, int> m_Starts; // upper-case tag -> position of its first own element
+    QHash<QString, QList<Element>> m_Elements; // upper-case tag -> its own elements in order
 };
 
 // The root class of every item of a model and of other named items of the program.

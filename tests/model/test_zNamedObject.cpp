@@ -283,6 +283,17 @@ TEST(NamedObjectXML, ChildrenNeverCountAsOwnElements)
 TEST(ObjectClasses, FactoriesByKind)
 {
     TCRVNamedObjectsList owner;
+    // The kind's own class comes back afterwards, for the tests that read stamps.
+    const TCRVNamedObjectClass* stampClass = ObjectKindClasses(okStamp);
+    struct Restore
+    {
+        const TCRVNamedObjectClass* Class;
+        ~Restore()
+        {
+            if (Class)
+                RegisterObjectKindClass(okStamp, *Class);
+        }
+    } restore{stampClass};
     RegisterObjectKindClass(okStamp, ClassOf<TCounted>());
     std::unique_ptr<TCRVNamedObject> made = CreateObjectOfKind(okStamp, &owner);
     ASSERT_NE(made, nullptr);

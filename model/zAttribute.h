@@ -1,0 +1,114 @@
+#pragma once
+
+#include "model/zConstraint.h"
+#include "model/zDatabaseObject.h"
+#include "model/zDatatype.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class TCRVDomain;
+class TCRVEntity;
+
+// One column of an entity: its data type, its not-null, default and check rules, and its links
+// to a domain, a sequence, a numbering trigger of its entity and an attribute package item.
+class TCRVAttribute : public TCRVDatabaseObject
+{
+public:
+    explicit TCRVAttribute(TCRVObject* AOwner);
+    ~TCRVAttribute() override;
+    const TCRVNamedObjectClass& ClassType() const override;
+
+    std::unique_ptr<TCRVDataType> DataType;
+    qint32 DomainID = -1;
+    qint32 SequenceID = -1;
+    qint32 TriggerID = -1;
+    bool AutoNumberTrigger = false;
+    bool AutoNumberDefault = false;
+    // The rules hold exactly the attribute's ID: check ID 3, not-null ID 1, default ID 2.
+    std::unique_ptr<TCRVConstraint> CheckRule;
+    std::unique_ptr<TCRVConstraint> NotNullRule;
+    std::unique_ptr<TCRVConstraint> DefaultRule;
+    QString Collate;
+    QString AttributeOptions;
+    // Put in the column text in place of NOT NULL for a nullable column: "NULL" or empty.
+    QString NullText;
+    QString PackageName;
+    qint32 PackageItem = -1;
+    // Set when the script import gave the attribute its sequence; only kept.
+    bool SimulateAutoNumber = false;
+    // Resolved into SequenceID by the script import.
+    QString ImportedSequenceName;
+
+    TCRVEntity* GetEntity() const;
+
+    void SetID(qint32 Value) override;
+    QString GetPropertyValue(const QString& PropertyName) const override;
+    void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
+    quint8 GetPropertySupport(const QString& PropertyName) const override;
+    void ValidateName(const QString& PropertyName, const QString& Text) override;
+    QString GetQualifiedName() const override;
+    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
+    bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
+    QString WriteXML() const override;
+    bool ReadXML(const QString& Text) override;
+
+    // ---- Keys
+    bool IsPrimaryKey() const;
+    void SetPrimaryKey(bool On);
+    bool IsForeignKey() const;
+    bool IsKeyAttribute() const;
+    void GetReferencedParentAttributes(QList<TCRVAttribute*>& List) const;
+    QString GetReferencesText() const;
+
+    // ---- Column rules
+    bool IsNotNull() const;
+    void SetNotNull(bool On);
+    QString GetDefaultValue() const;
+    void SetDefaultValue(const QString& Text);
+    QString GetCheckValue() const;
+    void SetCheckValue(const QString& Text);
+
+    // ---- Domain
+    qint32 GetDomainID() const { return DomainID; }
+    TCRVDomain* GetDomain() const;
+    void SetDomainID(qint32 Value);
+    void SetDomainByName(const QString& Name);
+    QString GetDomainName() const;
+    QString GetDomainQualifiedName() const;
+    void ApplyDomain();
+
+    // ---- Data type
+    TCRVDataType* GetDataType() const { return DataType.get(); }
+    QString GetDataTypeText() const;
+    QString GetDisplayDataTypeText() const;
+
+    // ---- Numbering through a sequence or a trigger
+    qint32 GetValidSequenceID() const;
+    TCRVDatabaseObject* GetSequence() const;
+    QString GetSequenceDDLQualifiedName() const;
+    QString GetSequencePlainQualifiedName() const;
+    QString GetSequenceDDLDelimitedName() const;
+    QString GetSequencePlainName() const;
+    QString GetSequenceName() const;
+    void SetSequenceID(qint32 Value);
+    void SetSequenceByName(const QString& Name);
+    qint32 GetValidTriggerID() const;
+    bool GetAutoNumberTrigger() const;
+    bool GetAutoNumberDefault() const { return AutoNumberDefault; }
+    void SetAutoNumberTrigger(bool On);
+    void SetAutoNumberDefault(bool On);
+
+    QString GetPackageItemName() const;
+    QString GetColumnScript();
+
+private:
+    int NumberingMode() const;
+    const TCRVNamedObject* FindPackageItem() const;
+    // A name form of the valid sequence; empty without one.
+    QString SequenceNameForm(QString (TCRVDatabaseObject::*Form)() const) const;
+    void ReadRule(TCRVConstraint* Rule, const TCRVOwnXMLElements& Own, const QString& Tag, qint32 RuleID,
+                  quint8 Type);
+};

@@ -1,0 +1,332 @@
+#include "model/zCodeObjects.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+#include "model/zAttribute.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zERDUtils.h"
+#include "model/zEntity.h"
+#include "model/zImporterUtils.h"
+#include "model/zSequence.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const bool g_Registered = [] {
+    RegisterObjectKindClass(okView, ClassOf<TCRVView>());
+    RegisterObjectKindClass(okProcedure, ClassOf<TCRVProcedure>());
+    RegisterObjectKindClass(okRule, ClassOf<TCRVRule>());
+    RegisterObjectKindClass(okTrigger, ClassOf<TCRVTrigger>());
+    return true;
+}();
+
+const TCRVNamedObjectsList* ModelList(const TCRVNamedObject* Object)
+{
+    return dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(Object));
+}
+
+int MaxLength(const TCRVDatabaseSettings* Settings, qint32 TCRVDatabaseSettings::*Key)
+{
+    return Settings ? Settings->*Key : -1;
+}
+
+// "Comment" is supported when the target enables comments for the kind.
+quint8 CommentSupport(const TCRVDatabaseSettings* Settings, bool TCRVDatabaseSettings::*Key)
+{
+    return Settings && Settings->*Key ? psApplies : psNotSupported;
+}
+
+} // namespace
+
+// ---- View
+
+TCRVView::TCRVView(TCRVObject* AOwner) : TCRVCodeObject(AOwner)
+{
+    ObjectKind = okView;
+}
+
+const TCRVNamedObjectClass& TCRVView::ClassType() const
+{
+    return ClassOf<TCRVView>();
+}
+
+quint8 TCRVView::GetPropertySupport(const QString& PropertyName) const
+{
+    if (SameText(PropertyName, u"Comment"_s))
+        return CommentSupport(GetDatabaseSettings(), &TCRVDatabaseSettings::enableviewcomments);
+    return TCRVCodeObject::GetPropertySupport(PropertyName);
+}
+
+void TCRVView::ValidateName(const QString& PropertyName, const QString& Text)
+{
+    if (SameText(PropertyName, u"ObjectName"_s))
+        CheckName(Text, u"View name"_s, ModelList(this),
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxviewnamelength), nullptr, false,
+                  false);
+}
+
+bool TCRVView::CheckObject(bool, const TCRVMessageEvent& Handler)
+{
+    ValidateObjectName(GetPlainQualifiedName(), u"View name"_s, nullptr,
+                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxviewnamelength), Handler,
+                       false, false);
+    return false;
+}
+
+// ---- Procedure
+
+TCRVProcedure::TCRVProcedure(TCRVObject* AOwner) : TCRVCodeObject(AOwner)
+{
+    ObjectKind = okProcedure;
+}
+
+const TCRVNamedObjectClass& TCRVProcedure::ClassType() const
+{
+    return ClassOf<TCRVProcedure>();
+}
+
+quint8 TCRVProcedure::GetPropertySupport(const QString& PropertyName) const
+{
+    if (SameText(PropertyName, u"Comment"_s))
+        return CommentSupport(GetDatabaseSettings(), &TCRVDatabaseSettings::enableprocedurecomments);
+    return TCRVCodeObject::GetPropertySupport(PropertyName);
+}
+
+void TCRVProcedure::ValidateName(const QString& PropertyName, const QString& Text)
+{
+    if (SameText(PropertyName, u"ObjectName"_s))
+        CheckName(Text, u"Procedure name"_s, ModelList(this),
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), nullptr,
+                  false, false);
+}
+
+bool TCRVProcedure::CheckObject(bool, const TCRVMessageEvent& Handler)
+{
+    ValidateObjectName(GetPlainQualifiedName(), u"Procedure name"_s, nullptr,
+                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength),
+                       Handler, false, true);
+    return true;
+}
+
+// ---- Rule
+
+TCRVRule::TCRVRule(TCRVObject* AOwner) : TCRVCodeObject(AOwner)
+{
+    ObjectKind = okRule;
+    if (const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+        settings && !settings->ruletypes.isEmpty())
+        RuleType = settings->ruletypes.first();
+}
+
+const TCRVNamedObjectClass& TCRVRule::ClassType() const
+{
+    return ClassOf<TCRVRule>();
+}
+
+QString TCRVRule::GetPropertyValue(const QString& PropertyName) const
+{
+    if (SameText(PropertyName, u"RuleType"_s))
+        return RuleType;
+    return TCRVCodeObject::GetPropertyValue(PropertyName);
+}
+
+void TCRVRule::SetPropertyValue(const QString& PropertyName, const QString& Text)
+{
+    TCRVCodeObject::SetPropertyValue(PropertyName, Text);
+    if (SameText(PropertyName, u"RuleType"_s))
+        RuleType = Text;
+}
+
+quint8 TCRVRule::GetPropertySupport(const QString& PropertyName) const
+{
+    if (SameText(PropertyName, u"Comment"_s))
+        return psApplies;
+    return TCRVCodeObject::GetPropertySupport(PropertyName);
+}
+
+void TCRVRule::ValidateName(const QString& PropertyName, const QString& Text)
+{
+    if (SameText(PropertyName, u"ObjectName"_s))
+        CheckName(Text, u"Rule name"_s, ModelList(this),
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength), nullptr,
+                  false, false);
+}
+
+bool TCRVRule::CheckObject(bool, const TCRVMessageEvent& Handler)
+{
+    ValidateObjectName(GetPlainQualifiedName(), u"Rule name"_s, nullptr,
+                       MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxprocedurenamelength),
+                       Handler, false, true);
+    return true;
+}
+
+void TCRVRule::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    TCRVCodeObject::Assign(Source, CopyControls);
+    if (auto* s = dynamic_cast<const TCRVRule*>(&Source))
+        RuleType = s->RuleType;
+}
+
+QString TCRVRule::WriteXML() const
+{
+    return TCRVCodeObject::WriteXML() + MakeXMLElement(u"RULETYPE"_s, RuleType);
+}
+
+bool TCRVRule::ReadXML(const QString& XML)
+{
+    const bool result = TCRVCodeObject::ReadXML(XML);
+    RuleType = TCRVOwnXMLElements(XML).Value(u"RULETYPE"_s, QString());
+    return result;
+}
+
+// ---- Trigger
+
+TCRVTrigger::TCRVTrigger(TCRVObject* AOwner) : TCRVCodeObject(AOwner)
+{
+    ObjectKind = okTrigger;
+}
+
+const TCRVNamedObjectClass& TCRVTrigger::ClassType() const
+{
+    return ClassOf<TCRVTrigger>();
+}
+
+const TCRVNamedObjectsList* TCRVTrigger::TriggerList() const
+{
+    auto* entity = dynamic_cast<const TCRVEntity*>(Owner);
+    return entity ? &entity->Triggers : nullptr;
+}
+
+TCRVAttribute* TCRVTrigger::GetAutonumberAttribute() const
+{
+    auto* entity = dynamic_cast<const TCRVEntity*>(Owner);
+    if (!entity)
+        return nullptr;
+    for (int i = 0; i < entity->Attributes.Count(); ++i) {
+        auto* a = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
+        if (a->TriggerID == ID())
+            return a;
+    }
+    return nullptr;
+}
+
+TCRVSequence* TCRVTrigger::GetAutonumberSequence() const
+{
+    const TCRVAttribute* a = GetAutonumberAttribute();
+    return a ? dynamic_cast<TCRVSequence*>(a->GetSequence()) : nullptr;
+}
+
+bool TCRVTrigger::CanDelete() const
+{
+    if (GetAutonumberAttribute())
+        throw ECRVError(
+            u"Unable to delete trigger \"%1\" because one or more attributes are associated with this trigger."_s
+                .arg(GetName()));
+    return true;
+}
+
+void TCRVTrigger::FillDescription(QStringList& Lines) const
+{
+    Lines.clear();
+    Lines.append(GetName());
+}
+
+void TCRVTrigger::ValidateName(const QString& PropertyName, const QString& Text)
+{
+    if (SameText(PropertyName, u"ObjectName"_s))
+        CheckName(Text, u"Trigger name"_s, TriggerList(),
+                  MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxtriggernamelength), nullptr,
+                  false, false);
+}
+
+bool TCRVTrigger::CheckObject(bool, const TCRVMessageEvent& Handler)
+{
+    CheckName(GetName(), u"Trigger name"_s, TriggerList(),
+              MaxLength(GetDatabaseSettings(), &TCRVDatabaseSettings::maxtriggernamelength), Handler, false,
+              false);
+    if (TrimControl(GetCode()).isEmpty())
+        ReportMessage(mkError, u"Trigger contains no code."_s, Handler);
+    return true;
+}
+
+// ---- Layout of view code
+
+namespace {
+
+// Leading blanks become "!" while Edit runs, so that a keyword at the very start of the line
+// gets no line break in front of it.
+QString EditProtectingIndent(const QString& Line, const std::function<void(QString&)>& Edit)
+{
+    int indent = 0;
+    while (indent < Line.size() && Line[indent] == u' ')
+        ++indent;
+    QString text = QString(indent, u'!') + Line.mid(indent);
+    Edit(text);
+    for (int i = 0; i < indent && i < text.size(); ++i)
+        text[i] = u' ';
+    return text;
+}
+
+void JoinLines(const QStringList& Lines, QString& Result)
+{
+    Result.clear();
+    for (int i = 0; i < Lines.size(); ++i) {
+        Result += Lines[i];
+        if (i < Lines.size() - 1 && !Lines[i].endsWith(CRLF))
+            Result += CRLF;
+    }
+}
+
+// " KEYWORD " becomes CR LF "KEYWORD ".
+void BreakBefore(QString& Text, const char* Keyword)
+{
+    const QString k = QString::fromLatin1(Keyword);
+    Text.replace(u' ' + k + u' ', CRLF + k + u' ', Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void FormatSelectText(const QString& Text, QString& Result)
+{
+    QString text;
+    RemoveCodeComments(Text, text);
+    text.replace(u'\t', u' ');
+    text.replace(CRLF, u" "_s);
+    text.replace(u","_s, CRLF + u","_s);
+    text.remove(u'`');
+    for (int run = 8; run >= 2; --run)
+        text.replace(QString(run, u' '), u" "_s);
+    text.replace(u", "_s, u","_s);
+    text.replace(u" as "_s, u" AS "_s, Qt::CaseInsensitive);
+
+    QStringList lines;
+    for (const QString& line : TextToStringList(text))
+        lines.append(EditProtectingIndent(line, [](QString& t) {
+            for (const char* k :
+                 {"SELECT", "FROM", "WHERE", "ORDER BY", "GROUP BY", "LEFT JOIN", "LEFT OUTER JOIN",
+                  "RIGHT JOIN", "RIGHT OUTER JOIN", "LEFT INNER JOIN", "RIGHT INNER JOIN"})
+                BreakBefore(t, k);
+            t.replace(u") JOIN "_s, u")"_s + CRLF + u"JOIN "_s, Qt::CaseInsensitive);
+            t.replace(u" END; "_s, CRLF + u"END;"_s + CRLF, Qt::CaseInsensitive);
+            t.replace(u" BEGIN "_s, CRLF + u"BEGIN"_s + CRLF, Qt::CaseInsensitive);
+            for (const char* k : {"VAR", "DECLARE", "ON"})
+                BreakBefore(t, k);
+        }));
+    QString formatted;
+    JoinLines(lines, formatted);
+
+    lines.clear();
+    for (const QString& line : TextToStringList(formatted)) {
+        if (line.size() <= 80) {
+            lines.append(line);
+            continue;
+        }
+        lines.append(EditProtectingIndent(line, [](QString& t) {
+            t.replace(u" AND "_s, CRLF + u" AND "_s, Qt::CaseInsensitive);
+            t.replace(u" OR "_s, CRLF + u" OR "_s, Qt::CaseInsensitive);
+        }));
+    }
+    JoinLines(lines, Result);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "model/zDatabaseObject.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TCRVAttribute;
+class TCRVCodeObject;
+class TCRVConstraint;
+class TCRVDatabaseSettings;
+class TCRVDomain;
+class TCRVEntity;
+class TCRVIndex;
+class TCRVPackages;
+class TCRVProcedure;
+class TCRVRelationship;
+class TCRVRule;
+class TCRVSequence;
+class TCRVSubCategory;
+class TCRVTextArea;
+class TCRVView;
+class TSLDatatypes;
+
+// The model of one project version: every top-level object (entities, relationships, domains,
+// sequences, views, procedures, rules, subcategories and their connections, text areas, group
+// boxes and stamps), the identifier counter, the target definition with its data types, and the
+// events through which diagrams, browsers and undo follow every change. Written and read as the
+// DATADICT element.
+class TCRVDataDictionary : public TCRVDatabaseObjectsList
+{
+public:
+    TCRVDataDictionary();
+    ~TCRVDataDictionary() override;
+
+    // While true, removing a relationship leaves its foreign-key attributes in place.
+    bool BulkChange = false;
+    std::unique_ptr<TCRVDatabaseSettings> DatabaseSettings;
+    std::unique_ptr<TSLDatatypes> DataTypes;
+    // The attribute packages of the target; not created until the packages unit is built.
+    std::unique_ptr<TCRVPackages> Packages;
+    bool Loading = false;
+
+    std::function<void(TCRVObject* Sender, TCRVNamedObject* Item, const QString& Text)> OnObjectLoaded;
+    std::function<void(TCRVNamedObject* Item)> OnObjectAdded;
+    std::function<void(TCRVNamedObject* Item)> OnObjectAppended;
+    std::function<void(TCRVNamedObject* Item)> OnObjectNameChanged;
+    std::function<void(TCRVNamedObject* Item)> OnObjectChanged;
+    std::function<void(TCRVNamedObject* Item)> OnRelationshipChange;
+    std::function<void(TCRVObject* Sender, qint64 Amount)> OnReadProgress;
+    TCRVMessageEvent OnMessage;
+    std::function<void(TCRVNamedObject* Item)> OnCheckProgress;
+
+    // ---- Target
+    // Loads the target definition, its data types (when the target has a ".typ" file) and
+    // packages. Throws ECRVError for a DBID that cannot be a file name (nothing changes then) and
+    // for a missing definition.
+    void SetTargetDBMS(const QString& DBID);
+    QString GetDBID() const;
+    // Deletes every object with the cascade and its events, last first.
+    void DeleteAllObjects();
+    void Clear();
+
+    // ---- Creating and copying
+    // With InitNew the object gets a default name and a new ID; without it, it keeps the
+    // defaults of its constructor (the reader's form).
+    TCRVNamedObject* AddNewObject(const TCRVNamedObjectClass& Class, bool InitNew);
+    template <class T> T* AddNew(bool InitNew = true)
+    {
+        return static_cast<T*>(AddNewObject(ClassOf<T>(), InitNew));
+    }
+    // A copy with Source's ID; no handlers, no events.
+    TCRVNamedObject* AddCopyOfObject(const TCRVNamedObject& Source);
+    // A scratch copy of a whole model: target, objects and counter, without handlers.
+    void Assign(const TCRVDataDictionary& Source);
+
+    // ---- Lookups; the lists named Get... are sorted by ID
+    TCRVNamedObject* GetObjectByID(qint32 ID) const;
+    TCRVEntity* FindEntityByQualifiedName(const QString& Text) const;
+    TCRVProcedure* FindProcedureByQualifiedName(const QString& Text) const;
+    TCRVSequence* FindSequenceByQualifiedName(const QString& Text) const;
+    TCRVDomain* FindDomainByQualifiedName(const QString& Text) const;
+    TCRVRelationship* FindRelationshipByQualifiedName(const QString& Text) const;
+    TCRVDomain* FindDomainByName(const QString& Text) const;
+    void GetEntities(QList<TCRVEntity*>& Target) const;
+    void GetRelationships(QList<TCRVRelationship*>& Target) const;
+    void GetDomains(QList<TCRVDomain*>& Target) const;
+    void GetSequences(QList<TCRVSequence*>& Target) const;
+    void GetViews(QList<TCRVView*>& Target) const;
+    void GetProcedures(QList<TCRVProcedure*>& Target) const;
+    void GetRules(QList<TCRVRule*>& Target) const;
+    void GetSubCategories(QList<TCRVSubCategory*>& Target) const;
+    void GetTextAreas(QList<TCRVTextArea*>& Target) const;
+    void GetEntitiesParentsFirst(QList<TCRVEntity*>& Target) const;
+    // Entity by entity in list order.
+    void GetAllAttributes(QList<TCRVAttribute*>& Target) const;
+    void GetAllTriggers(QList<TCRVCodeObject*>& Target) const;
+    void GetAllIndexes(QList<TCRVIndex*>& Target) const;
+    void GetAllConstraints(QList<TCRVConstraint*>& Target) const;
+    // Clears Target; true when it holds a foreign key afterwards.
+    bool GetForeignKeyConstraints(QList<TCRVConstraint*>& Target) const;
+    void GetAllObjectsDeep(QList<TCRVNamedObject*>& Target) const;
+    void GetCodeObjects(QList<TCRVCodeObject*>& Target) const;
+    void SelectAllObjectsDeep();
+    void DeselectAllObjectsDeep();
+    // The object of this model that stands for Item of another model: by ID and class, inside
+    // the matching entity or relationship for their children.
+    TCRVNamedObject* FindMatchingObject(const TCRVNamedObject* Item) const override;
+
+    // ---- Persistence
+    QString GetXML() const;
+    // Reads the content of a DATADICT element (or a text holding one) and repairs the model.
+    void LoadFromXML(const QString& Text);
+    // The object reader of a load (Append false) and of a paste (Append true).
+    void ReadObjectsFromXML(const QString& Text, bool Append, bool WithConnections);
+
+    // ---- Repairs after a load
+    void CheckDuplicateAttributeIDs();
+    void FixGroupBoxNames();
+    void RepairRelationships();
+    void RebuildAllForeignKeys();
+
+    // ---- Messages and events
+    // Fires OnMessage; without a handler nothing happens.
+    void ReportMessage(TCRVObject* Sender, TCRVMessageKind Kind, TCRVNamedObject* Item, const QString& Text);
+    TCRVMessageEvent MessageHandler();
+    void DoObjectAdded(TCRVNamedObject* Item);
+    void HandleObjectChange(TCRVObject* Sender);
+    void HandleObjectNameChange(TCRVObject* Sender);
+    void HandleEntityChildRemoved(TCRVNamedObject* Item);
+    void HandleRelationshipEvent(TCRVNamedObject* Item);
+
+    void ObjectRemoved(TCRVNamedObject* Item) override;
+
+private:
+    template <class T> void CollectSorted(QList<T*>& Target) const;
+    template <class T> T* FindQualified(const QString& Text) const;
+    void HookObject(TCRVNamedObject* Object);
+    void SortObjectsByID();
+    void RenumberDuplicateIDs();
+    bool SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed);
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "model/zDatabaseObject.h"
+#include "model/zSLDatatypes.h"
+
+#include <QString>
+
+// The data type of one attribute, domain or package item. It names a type definition of the
+// target's data types by list name; the definition decides which values apply, their defaults
+// and the physical type text. Written as the DT element inside the owner's element.
+class TCRVDataType : public TCRVDatabaseObject
+{
+public:
+    explicit TCRVDataType(TCRVObject* AOwner);
+    const TCRVNamedObjectClass& ClassType() const override;
+
+    qint32 Precision = 0;
+    qint32 Seed = 1;
+    qint32 Increment = 1;
+    bool Unsigned = false;
+    bool ZeroFill = false;
+    bool AllowZeroLength = false;
+    bool AutoNumber = false;
+    QString Length;
+    QString Items;
+    QString Expression;
+    QString CharacterSet;
+    QString Collation;
+    QString SubType;
+    QString SegmentSize;
+    QString DTOptions;
+    QString ArrayOptions;
+    // The list name of the type definition.
+    QString DataType;
+    // The definition's three templates filled with these values; empty for an unknown name.
+    QString PhysAutoNumberText;
+    QString PhysName;
+    QString PhysExtraText;
+
+    // The values a new data type starts with: the target's default type and its defaults.
+    // The constructor runs it; a subclass that takes its data types from elsewhere runs it
+    // again once it can reach them.
+    void InitNewDataType();
+
+    // Each setter acts only on a real change (texts compared case-sensitively) and then
+    // refreshes the filled templates.
+    void SetListName(const QString& Value);
+    void SetLength(const QString& Value);
+    void SetPrecision(qint32 Value);
+    void SetSeed(qint32 Value);
+    void SetIncrement(qint32 Value);
+    void SetUnsigned(bool Value);
+    void SetZeroFill(bool Value);
+    void SetAllowZeroLength(bool Value);
+    void SetAutoNumber(bool Value);
+    void SetItems(const QString& Value);
+    void SetExpression(const QString& Value);
+    void SetCharacterSet(const QString& Value);
+    void SetCollation(const QString& Value);
+    void SetSubType(const QString& Value);
+    void SetSegmentSize(const QString& Value);
+    void SetDataTypeOptions(const QString& Value);
+    void SetArrayOptions(const QString& Value);
+    void Changed();
+
+    void ResetToTypeDefaults();
+    bool GetTypeDefinition(TDefRec& Record) const;
+    // Throws ECRVError for a definition whose group text is no group name.
+    int GetTypeGroup() const;
+    bool RequiresLength() const;
+    bool RequiresPrecision() const;
+
+    QString GetPhysicalText() const;
+    QString GetAutoNumberText() const;
+    QString GetPhysicalTypeName() const;
+    TDataTypeValues GetValues() const;
+
+    void ReportMessage(TCRVMessageKind Kind, const QString& Text, const TCRVMessageEvent& Handler) override;
+    QString GetPropertyValue(const QString& PropertyName) const override;
+    void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
+    quint8 GetPropertySupport(const QString& PropertyName) const override;
+    void ValidateName(const QString& PropertyName, const QString& Value) override;
+    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
+    bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
+    // Refreshes the filled templates; fires no change event.
+    void DoChange() override;
+    // Always the DT element, whatever tag is asked for.
+    QString WriteXMLElement(const QString& Tag) const override;
+    // The elements inside DT.
+    QString WriteXML() const override;
+    // Reads the elements of a DT element's content.
+    bool ReadXML(const QString& Text) override;
+
+private:
+    template <typename T> void Store(T& Field, const T& Value);
+    TCRVNamedObject* MessageObject();
+};

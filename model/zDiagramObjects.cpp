@@ -1,0 +1,239 @@
+#include "model/zDiagramObjects.h"
+
+#include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+#include "model/zERDUtils.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString ReadText(const QString& XML, const QString& Tag)
+{
+    return TCRVOwnXMLElements(XML).Value(Tag, QString());
+}
+
+const bool g_Registered = [] {
+    RegisterObjectKindClass(okTextArea, ClassOf<TCRVTextArea>());
+    RegisterObjectKindClass(okStamp, ClassOf<TCRVStamp>());
+    RegisterObjectKindClass(okGroupbox, ClassOf<TCRVGroupbox>());
+    RegisterObjectKindClass(okSubCategory, ClassOf<TCRVSubCategory>());
+    RegisterObjectKindClass(okSubCategoryConnection, ClassOf<TCRVSubCategoryConnection>());
+    return true;
+}();
+
+} // namespace
+
+// ---- Text area
+
+TCRVTextArea::TCRVTextArea(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner)
+{
+    ObjectKind = okTextArea;
+    OnMainDiagram = false;
+}
+
+const TCRVNamedObjectClass& TCRVTextArea::ClassType() const
+{
+    return ClassOf<TCRVTextArea>();
+}
+
+QString TCRVTextArea::GetPropertyValue(const QString& PropertyName) const
+{
+    QString result = TCRVDatabaseObject::GetPropertyValue(PropertyName);
+    if (SameText(PropertyName, u"Text"_s))
+        result = Text;
+    return result;
+}
+
+void TCRVTextArea::SetPropertyValue(const QString& PropertyName, const QString& Value)
+{
+    TCRVDatabaseObject::SetPropertyValue(PropertyName, Value);
+    if (SameText(PropertyName, u"Text"_s))
+        Text = Value;
+}
+
+void TCRVTextArea::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    TCRVDatabaseObject::Assign(Source, CopyControls);
+    if (auto* s = dynamic_cast<const TCRVTextArea*>(&Source))
+        Text = s->Text;
+}
+
+QString TCRVTextArea::WriteXML() const
+{
+    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"TEXT"_s, Text);
+}
+
+bool TCRVTextArea::ReadXML(const QString& XML)
+{
+    const bool result = TCRVDatabaseObject::ReadXML(XML);
+    Text = ReadText(XML, u"TEXT"_s);
+    return result;
+}
+
+// ---- Stamp
+
+TCRVStamp::TCRVStamp(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner)
+{
+    ObjectKind = okStamp;
+    OnMainDiagram = false;
+}
+
+const TCRVNamedObjectClass& TCRVStamp::ClassType() const
+{
+    return ClassOf<TCRVStamp>();
+}
+
+void TCRVStamp::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    TCRVDatabaseObject::Assign(Source, CopyControls);
+    if (auto* s = dynamic_cast<const TCRVStamp*>(&Source)) {
+        ProjectName = s->ProjectName;
+        Created = s->Created;
+        Modified = s->Modified;
+        Author = s->Author;
+        CopyRight = s->CopyRight;
+        DBMSName = s->DBMSName;
+        Properties = s->Properties;
+    }
+}
+
+QString TCRVStamp::WriteXML() const
+{
+    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"PROPERTIES"_s, JoinStrings(Properties, u";"_s)) +
+           MakeXMLElement(u"PROJECTNAME"_s, ProjectName) + MakeXMLElement(u"CREATED"_s, Created) +
+           MakeXMLElement(u"MODIFIED"_s, Modified) + MakeXMLElement(u"AUTHOR"_s, Author) +
+           MakeXMLElement(u"COPYRIGHT"_s, CopyRight) + MakeXMLElement(u"DBMSNAME"_s, DBMSName);
+}
+
+bool TCRVStamp::ReadXML(const QString& XML)
+{
+    const bool result = TCRVDatabaseObject::ReadXML(XML);
+    const TCRVOwnXMLElements own(XML);
+    Properties.clear();
+    SplitStringToList(Properties, own.Value(u"PROPERTIES"_s, QString()), u";"_s);
+    ProjectName = own.Value(u"PROJECTNAME"_s, QString());
+    Created = own.Value(u"CREATED"_s, QString());
+    Modified = own.Value(u"MODIFIED"_s, QString());
+    Author = own.Value(u"AUTHOR"_s, QString());
+    CopyRight = own.Value(u"COPYRIGHT"_s, QString());
+    DBMSName = own.Value(u"DBMSNAME"_s, QString());
+    return result;
+}
+
+// ---- Group box
+
+TCRVGroupbox::TCRVGroupbox(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner)
+{
+    ObjectKind = okGroupbox;
+    OnMainDiagram = false;
+}
+
+const TCRVNamedObjectClass& TCRVGroupbox::ClassType() const
+{
+    return ClassOf<TCRVGroupbox>();
+}
+
+void TCRVGroupbox::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    TCRVDatabaseObject::Assign(Source, CopyControls);
+    if (auto* s = dynamic_cast<const TCRVGroupbox*>(&Source))
+        ObjectCaption = s->ObjectCaption;
+}
+
+QString TCRVGroupbox::WriteXML() const
+{
+    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"OBJECTCAPTION"_s, ObjectCaption);
+}
+
+bool TCRVGroupbox::ReadXML(const QString& XML)
+{
+    const bool result = TCRVDatabaseObject::ReadXML(XML);
+    ObjectCaption = ReadText(XML, u"OBJECTCAPTION"_s);
+    return result;
+}
+
+// ---- Subcategory
+
+TCRVSubCategory::TCRVSubCategory(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner)
+{
+    ObjectKind = okSubCategory;
+    NeedsParentConnection = true;
+    NeedsChildConnection = true;
+}
+
+const TCRVNamedObjectClass& TCRVSubCategory::ClassType() const
+{
+    return ClassOf<TCRVSubCategory>();
+}
+
+// ---- Connection
+
+TCRVConnection::TCRVConnection(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner) {}
+
+const TCRVNamedObjectClass& TCRVConnection::ClassType() const
+{
+    return ClassOf<TCRVConnection>();
+}
+
+TCRVNamedObject* TCRVConnection::FindEnd(qint32 ID) const
+{
+    auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(Owner));
+    return list ? list->FindByID(ID) : nullptr;
+}
+
+TCRVNamedObject* TCRVConnection::GetParentObject() const
+{
+    return FindEnd(ParentObjectID);
+}
+
+TCRVNamedObject* TCRVConnection::GetChildObject() const
+{
+    return FindEnd(ChildObjectID);
+}
+
+void TCRVConnection::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    TCRVDatabaseObject::Assign(Source, CopyControls);
+    if (auto* s = dynamic_cast<const TCRVConnection*>(&Source)) {
+        ParentObjectID = s->ParentObjectID;
+        ChildObjectID = s->ChildObjectID;
+    }
+}
+
+QString TCRVConnection::WriteXML() const
+{
+    // An end that is not in the list keeps its stored ID, so the file stays readable.
+    const TCRVNamedObject* parent = GetParentObject();
+    const TCRVNamedObject* child = GetChildObject();
+    return TCRVDatabaseObject::WriteXML() +
+           MakeXMLElement(u"PARENTOBJECTID"_s, QString::number(parent ? parent->ID() : ParentObjectID)) +
+           MakeXMLElement(u"CHILDOBJECTID"_s, QString::number(child ? child->ID() : ChildObjectID));
+}
+
+bool TCRVConnection::ReadXML(const QString& XML)
+{
+    const bool result = TCRVDatabaseObject::ReadXML(XML);
+    const TCRVOwnXMLElements own(XML);
+    SetParentObjectID(StrToIntStrict(own.Raw(u"PARENTOBJECTID"_s, u"1"_s)));
+    SetChildObjectID(StrToIntStrict(own.Raw(u"CHILDOBJECTID"_s, u"1"_s)));
+    return result;
+}
+
+bool TCRVConnection::GetConnectionEnds(qint32& AParentObjectID, qint32& AChildObjectID) const
+{
+    AParentObjectID = ParentObjectID;
+    AChildObjectID = ChildObjectID;
+    return true;
+}
+
+TCRVSubCategoryConnection::TCRVSubCategoryConnection(TCRVObject* AOwner) : TCRVConnection(AOwner)
+{
+    ObjectKind = okSubCategoryConnection;
+}
+
+const TCRVNamedObjectClass& TCRVSubCategoryConnection::ClassType() const
+{
+    return ClassOf<TCRVSubCategoryConnection>();
+}

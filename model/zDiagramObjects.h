@@ -1,0 +1,101 @@
+#pragma once
+
+#include "model/zDatabaseObject.h"
+
+#include <QString>
+#include <QStringList>
+
+// The model objects that exist for the diagrams: free text areas, stamps (title blocks), group
+// boxes, subcategories and the connections that join two top-level objects by their IDs. None of
+// them becomes a database object in a script.
+
+class TCRVTextArea : public TCRVDatabaseObject
+{
+public:
+    explicit TCRVTextArea(TCRVObject* AOwner);
+    const TCRVNamedObjectClass& ClassType() const override;
+
+    QString Text;
+
+    QString GetPropertyValue(const QString& PropertyName) const override;
+    void SetPropertyValue(const QString& PropertyName, const QString& Value) override;
+    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
+    QString WriteXML() const override;
+    bool ReadXML(const QString& XML) override;
+};
+
+class TCRVStamp : public TCRVDatabaseObject
+{
+public:
+    explicit TCRVStamp(TCRVObject* AOwner);
+    const TCRVNamedObjectClass& ClassType() const override;
+
+    QString ProjectName;
+    QString Created;
+    QString Modified;
+    QString Author;
+    QString CopyRight;
+    QString DBMSName;
+    // The items the stamp shows, in display order.
+    QStringList Properties;
+
+    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
+    QString WriteXML() const override;
+    bool ReadXML(const QString& XML) override;
+};
+
+class TCRVGroupbox : public TCRVDatabaseObject
+{
+public:
+    explicit TCRVGroupbox(TCRVObject* AOwner);
+    const TCRVNamedObjectClass& ClassType() const override;
+
+    QString ObjectCaption;
+
+    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
+    QString WriteXML() const override;
+    bool ReadXML(const QString& XML) override;
+};
+
+// Lives only while connections reach it at both ends: the cascading delete removes it when the
+// last parent or child connection goes.
+class TCRVSubCategory : public TCRVDatabaseObject
+{
+public:
+    explicit TCRVSubCategory(TCRVObject* AOwner);
+    const TCRVNamedObjectClass& ClassType() const override;
+};
+
+// Joins two top-level objects of the list that holds it; -1 means no object.
+class TCRVConnection : public TCRVDatabaseObject
+{
+public:
+    explicit TCRVConnection(TCRVObject* AOwner);
+    const TCRVNamedObjectClass& ClassType() const override;
+
+    qint32 ParentObjectID = -1;
+    qint32 ChildObjectID = -1;
+
+    void SetParentObjectID(qint32 Value) { ParentObjectID = Value; }
+    void SetChildObjectID(qint32 Value) { ChildObjectID = Value; }
+
+    // The object of that ID among the items of the list at the end of the owner chain; nil when
+    // there is no such list or no such object.
+    virtual TCRVNamedObject* GetParentObject() const;
+    virtual TCRVNamedObject* GetChildObject() const;
+
+    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
+    QString WriteXML() const override;
+    bool ReadXML(const QString& XML) override;
+    bool GetConnectionEnds(qint32& AParentObjectID, qint32& AChildObjectID) const override;
+
+protected:
+    TCRVNamedObject* FindEnd(qint32 ID) const;
+};
+
+class TCRVSubCategoryConnection : public TCRVConnection
+{
+public:
+    explicit TCRVSubCategoryConnection(TCRVObject* AOwner);
+    const TCRVNamedObjectClass& ClassType() const override;
+};

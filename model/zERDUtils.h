@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TCRVObject;
+class TCRVNamedObject;
+class TCRVNamedObjectsList;
+class TCRVConnection;
+class TCRVRelationship;
+class TCRVEntity;
+class TCRVAttribute;
+struct TCRVNamedObjectClass;
+
+// Free routines over model objects and lists of them. An object list is any list of model
+// objects, usually the items of the data dictionary. Results are appended unless a routine says
+// it clears its result first; nothing here creates model objects.
+
+using TCRVObjectList = QList<TCRVNamedObject*>;
+
+// ---- Paper settings
+bool OrientationFromText(const QString& Text);
+QString OrientationToText(int Orientation);
+// The index in PaperSizeNames (case ignored, the last match wins); 4 (A4) when none matches.
+int PaperSizeFromText(const QString& Text);
+
+// ---- Names
+// The part after the last "."; Name itself without one.
+QString RemoveQualifier(const QString& Name);
+// ObjectName is the last dotted part. With TwoPart, First is the part before it; otherwise
+// Second is that part and First the one before it.
+void SplitQualifiedName(const QString& Name, QString& First, QString& Second, bool TwoPart, bool StripQuotes,
+                        QString& ObjectName);
+
+// ---- Owner walk: the first owner that is not a named object (the model of every model object);
+// Item itself when it is not a named object.
+TCRVObject* GetOwningDataDictionary(TCRVObject* Item);
+const TCRVObject* GetOwningDataDictionary(const TCRVObject* Item);
+
+// ---- Filters and order
+void FilterByClass(const TCRVObjectList& List, const TCRVNamedObjectClass& Class, TCRVObjectList& Result);
+// Selection sort ascending by ID; among equal IDs the last is taken first. Null entries stay.
+void SortByID(TCRVObjectList& List);
+template <typename T> void SortByID(QList<T*>& List)
+{
+    TCRVObjectList l(List.begin(), List.end());
+    SortByID(l);
+    for (int i = 0; i < l.size(); ++i)
+        List[i] = static_cast<T*>(l[i]);
+}
+// An entity comes after every entity of the list that is its parent; cycles keep their order.
+void SortEntitiesParentsFirst(QList<TCRVEntity*>& List);
+
+// ---- Connections and relationships by the ID of one end, in list order
+void GetConnectionsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCRVConnection*>& Result);
+void GetConnectionsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRVConnection*>& Result);
+void GetConnectionsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVConnection*>& Result);
+void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);
+void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);
+// The same over the items of a list; nothing for no list.
+void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List,
+                                QList<TCRVRelationship*>& Result);
+void GetRelationshipsWithChild(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result);
+// Clears Result first.
+void GetRelationshipsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);
+// Entities may be null (a relationship without that end); duplicates are kept.
+void GetChildEntities(qint32 ID, const TCRVObjectList& List, QList<TCRVEntity*>& Result);
+void GetParentEntities(qint32 ID, const TCRVObjectList& List, QList<TCRVEntity*>& Result);
+void GetRelatedEntities(qint32 ID, const TCRVObjectList& List, QList<TCRVEntity*>& Result);
+void SetConnectionsMarked(bool Value, const TCRVObjectList& List);
+
+// ---- Collectors of the cascading delete; objects being deleted are skipped
+void CollectAliasObjects(qint32 ID, const TCRVObjectList& List, TCRVObjectList& Result);
+void CollectObjectsMissingParentConnection(const TCRVObjectList& List, TCRVObjectList& Result);
+void CollectObjectsMissingChildConnection(const TCRVObjectList& List, TCRVObjectList& Result);
+
+// ---- Usage of domains and sequences by the attributes of the list's entities
+bool IsDomainUsed(qint32 DomainID, const TCRVObjectList& List);
+// Both clear Result first.
+void GetAttributesUsingDomain(qint32 DomainID, const TCRVObjectList& List, QList<TCRVAttribute*>& Result);
+void GetAttributesUsingSequence(qint32 SequenceID, const TCRVObjectList& List, QList<TCRVAttribute*>& Result);
+
+// ---- Walks over connected objects
+// Depth first through the relationships (not Non Identifying, not yet Marked) whose child is
+// Entity; marks each relationship it follows. The caller clears the marks first.
+void CollectIdentifyingAncestors(const QList<TCRVRelationship*>& Relationships, TCRVEntity* Entity,
+                                 QList<TCRVEntity*>& Result);
+// Direction 1 children, 0 parents, any other value both; subcategories pass the walk on.
+void CollectConnectedObjects(TCRVNamedObject* Item, const TCRVObjectList& List, TCRVObjectList& Result,
+                             int Direction);
+// The diagram's select commands: modes 0-3 connected objects, 4 by name masks, 6 by schema.
+void CollectObjectsForSelection(const TCRVObjectList& Selected, const TCRVObjectList& All, int Mode,
+                                const QString& IncludeMasks, const QString& ExcludeMasks,
+                                TCRVObjectList& Result);

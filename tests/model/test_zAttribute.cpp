@@ -1,0 +1,350 @@
+#include "tests/model/ModelObjectsTestSupport.h"
+
+#include "foundation/zXMLUtils.h"
+
+#include <gtest/gtest.h>
+
+using namespace ModelTest;
+
+namespace {
+
+struct TAttributeCase
+{
+    TTestModel Model;
+    TCRVEntity* Orders = Model.Add(S("Orders"));
+    TCRVAttribute* ID = TTestModel::AddAttribute(Orders, S("ID"), S("INTEGER"));
+    TCRVAttribute* Name = TTestModel::AddAttribute(Orders, S("Name"), S("VARCHAR"));
+};
+
+TEST(Attribute, NewAttributeAndItsRules)
+{
+    TAttributeCase c;
+    TCRVAttribute* a = c.ID;
+    EXPECT_EQ(a->ObjectKind, okAttribute);
+    EXPECT_EQ(a->DomainID, -1);
+    EXPECT_EQ(a->SequenceID, -1);
+    EXPECT_EQ(a->TriggerID, -1);
+    EXPECT_EQ(a->PackageItem, -1);
+    EXPECT_FALSE(a->IsNotNull());
+    EXPECT_TRUE(a->GetDefaultValue().isEmpty());
+    const std::pair<TCRVConstraint*, std::pair<int, quint8>> rules[] = {
+        {a->NotNullRule.get(), {1, ctNotNull}},
+        {a->DefaultRule.get(), {2, ctDefault}},
+        {a->CheckRule.get(), {3, ctCheck}}};
+    for (const auto& [rule, idType] : rules) {
+        EXPECT_EQ(rule->ID(), idType.first);
+        EXPECT_EQ(rule->ConstraintType, idType.second);
+        EXPECT_EQ(rule->ConstraintLevel, clColumn);
+        EXPECT_EQ(rule->AttributeIDs, QStringList{QString::number(a->ID())});
+    }
+    a->SetID(17);
+    EXPECT_EQ(a->CheckRule->AttributeIDs, QStringList{S("17")});
+    EXPECT_EQ(a->GetQualifiedName(), S("Orders.ID"));
+    EXPECT_EQ(a->GetDataTypeText(), S("INTEGER"));
+    EXPECT_EQ(c.Name->GetDisplayDataTypeText(), S("VARCHAR(50)"));
+}
+
+TEST(Attribute, PrimaryKeyMakesTheColumnRequired)
+{
+    TAttributeCase c;
+    c.ID->SetPropertyValue(S("PrimaryKey"), S("yes"));
+    EXPECT_TRUE(c.ID->IsPrimaryKey());
+    EXPECT_TRUE(c.ID->IsNotNull());
+    EXPECT_EQ(c.ID->GetPropertyValue(S("PK")), S("Yes"));
+    EXPECT_EQ(c.ID->GetPropertyValue(S("Key")), S("(PK)"));
+    EXPECT_FALSE(c.ID->IsForeignKey());
+    EXPECT_TRUE(c.ID->IsKeyAttribute());
+    EXPECT_EQ(c.Name->GetPropertyValue(S("Key")), S(""));
+    c.ID->SetPropertyValue(S("PK"), S("No"));
+    EXPECT_FALSE(c.ID->IsPrimaryKey());
+    EXPECT_TRUE(c.ID->IsNotNull());
+
+    // Asking whether NOT NULL can be changed on a key attribute makes it NOT NULL.
+    c.ID->SetPrimaryKey(true);
+    c.ID->SetNotNull(false);
+    EXPECT_EQ(c.ID->GetPropertySupport(S("NotNull")), 1);
+    EXPECT_TRUE(c.ID->IsNotNull());
+    EXPECT_EQ(c.Name->GetPropertySupport(S("NotNull")), 0);
+    EXPECT_EQ(c.Name->GetPropertySupport(S("Key")), 1);
+
+    c.Model.Settings().pkalwaysnotnull = false;
+    c.Name->SetPrimaryKey(true);
+    EXPECT_FALSE(c.Name->IsNotNull());
+}
+
+TEST(Attribute, PropertiesReadAndWrite)
+{
+    TAttributeCase c;
+    TCRVAttribute* a = c.Name;
+    a->SetPropertyValue(S("Length"), S("80"));
+    a->SetPropertyValue(S("Collate"), S("C"));
+    a->SetPropertyValue(S("NotNull"), S("YES"));
+    a->SetPropertyValue(S("DefaultValue"), S("'x'"));
+    a->SetPropertyValue(S("CheckConstraint"), S("Name <> ''"));
+    a->SetPropertyValue(S("CheckConstraintNameTemplate"), S("CK"));
+    a->SetPropertyValue(S("checkconstraintoptions"), S("NOVALIDATE"));
+    a->SetPropertyValue(S("AttributeOptions"), S("opt"));
+    a->SetPropertyValue(S("CharacterSet"), S("UTF8"));
+    EXPECT_EQ(a->DataType->Length, S("80"));
+    EXPECT_EQ(a->DataType->CharacterSet, S("UTF8"));
+    const std::pair<const char*, const char*> values[] = {
+        {"Length", "80"},
+        {"Precision", "0"},
+        {"PhysName", "VARCHAR(80)"},
+        {"GetScriptDataType", "VARCHAR(80) CHARACTER SET UTF8"},
+        {"GetDisplayDataType", "VARCHAR(80)"},
+        {"DataType", "VARCHAR"},
+        {"NotNull", "Yes"},
+        {"Collate", "C"},
+        {"CheckConstraint", "Name <> ''"},
+        {"CheckConstraintName", "CK"},
+        {"CheckConstraintNameTemplate", "CK"},
+        {"checkconstraintoptions", "NOVALIDATE"},
+        {"DefaultValue", "'x'"},
+        {"DefaultConstraintName", ""}, // the target has no default constraint names
+        {"AttributeOptions", "opt"},
+        {"CharacterSet", "UTF8"}, // from the data type
+        {"DomainName", ""},
+        {"RefersTo", ""},
+        {"AttributeSequence", ""},
+        {"AutoNumberTrigger", "No"},
+        {"AutoNumberDefault", "No"},
+        {"ObjectName", "Name"},
+    };
+    for (const auto& [property, value] : values)
+        EXPECT_EQ(a->GetPropertyValue(S(property)), S(value)) << property;
+
+    a->SetPropertyValue(S("DataType"), S("INTEGER"));
+    EXPECT_EQ(a->DataType->DataType, S("INTEGER"));
+    EXPECT_EQ(a->DataType->Length, S("0"));
+    a->SetPropertyValue(S("Seed"), S("4"));
+    EXPECT_EQ(a->DataType->Seed, 4);
+}
+
+TEST(Attribute, PropertySupportFollowsTheTargetAndNumbering)
+{
+    TAttributeCase c;
+    TCRVAttribute* a = c.ID;
+    EXPECT_EQ(a->GetPropertySupport(S("Collate")), 0);
+    EXPECT_EQ(a->GetPropertySupport(S("Comment")), 0);
+    EXPECT_EQ(a->GetPropertySupport(S("NotNullConstraintName")), 2);
+    EXPECT_EQ(a->GetPropertySupport(S("DefaultConstraintNameTemplate")), 2);
+    EXPECT_EQ(a->GetPropertySupport(S("CheckConstraintName")), 0);
+    EXPECT_EQ(a->GetPropertySupport(S("AutoNumberTrigger")), 2);
+    EXPECT_EQ(a->GetPropertySupport(S("AutoNumberDefault")), 2);
+    EXPECT_EQ(a->GetPropertySupport(S("AttributeSequence")), 2);
+    EXPECT_EQ(a->GetPropertySupport(S("Length")), 1); // INTEGER takes no length
+    EXPECT_EQ(c.Name->GetPropertySupport(S("Length")), 0);
+    c.Model.Settings().enablecolumncollate = false;
+    c.Model.Settings().enablecolumncomments = false;
+    EXPECT_EQ(a->GetPropertySupport(S("Collate")), 2);
+    EXPECT_EQ(a->GetPropertySupport(S("Comment")), 2);
+
+    c.Model.Settings().simulateautonumber = 1;
+    EXPECT_EQ(a->GetPropertySupport(S("AutoNumberTrigger")), 0);
+    c.Model.Settings().simulateautonumber = 3;
+    EXPECT_EQ(a->GetPropertySupport(S("AutoNumberDefault")), 0);
+    EXPECT_EQ(a->GetPropertySupport(S("AttributeSequence")), 0);
+    EXPECT_EQ(c.Name->GetPropertySupport(S("AttributeSequence")), 1); // not numeric
+
+    // A linked package item fixes the values: with no such package the rules above apply.
+    a->PackageName = S("P");
+    a->PackageItem = -1;
+    EXPECT_EQ(a->GetPropertySupport(S("Collate")), 0);
+    a->PackageItem = 0;
+    EXPECT_EQ(a->GetPropertySupport(S("Collate")), 2);
+    EXPECT_EQ(a->GetPackageItemName(), S(""));
+}
+
+TEST(Attribute, NumberingThroughTheDefault)
+{
+    TAttributeCase c;
+    c.Model.Settings().simulateautonumber = 3;
+    c.Model.Settings().autonumberdefaulttemplate =
+        S("nextval(%QuotedQualifiedSeqName%|%nonquotedqualifiedseqname%|%quotedsimpleseqname%|"
+          "%nonquotedsimpleseqname%|%seqname%)");
+    TTestSequence* seq = c.Model.Add<TTestSequence>(S("Order_Seq"));
+    seq->Schema = S("app");
+    c.ID->SetPropertyValue(S("AttributeSequence"), S("order_seq"));
+    EXPECT_EQ(c.ID->SequenceID, seq->ID());
+    EXPECT_TRUE(c.ID->GetAutoNumberDefault());
+    EXPECT_EQ(c.ID->GetDefaultValue(),
+              S("nextval(\"app\".\"Order_Seq\"|app.Order_Seq|\"Order_Seq\"|Order_Seq|Order_Seq)"));
+    EXPECT_EQ(c.ID->GetPropertyValue(S("AttributeSequence")), S("Order_Seq"));
+    EXPECT_TRUE(c.ID->WriteXML().contains(MakeXMLElement(S("SEQID"), QString::number(seq->ID()))));
+
+    c.ID->SetSequenceID(-1);
+    EXPECT_FALSE(c.ID->GetAutoNumberDefault());
+    EXPECT_TRUE(c.ID->GetDefaultValue().isEmpty());
+
+    // Only a sequence numbers a column: an entity of the same name is no sequence.
+    TCRVEntity* clash = c.Model.Add(S("Clash"));
+    TTestSequence* clashSeq = c.Model.Add<TTestSequence>(S("clash"));
+    c.ID->SetSequenceByName(S("CLASH"));
+    EXPECT_EQ(c.ID->SequenceID, clashSeq->ID());
+    c.ID->SequenceID = clash->ID();
+    EXPECT_EQ(c.ID->GetValidSequenceID(), -1);
+
+    // Under another numbering mode, or on a non-numeric type, the link is written as -1.
+    c.ID->SequenceID = seq->ID();
+    c.Model.Settings().simulateautonumber = 0;
+    EXPECT_TRUE(c.ID->WriteXML().contains(MakeXMLElement(S("SEQID"), S("-1"))));
+    c.Model.Settings().simulateautonumber = 2;
+    c.Name->SequenceID = seq->ID();
+    EXPECT_EQ(c.Name->GetValidSequenceID(), -1);
+    EXPECT_EQ(c.ID->GetValidSequenceID(), seq->ID());
+}
+
+TEST(Attribute, NumberingThroughATrigger)
+{
+    TAttributeCase c;
+    c.Model.Settings().simulateautonumber = 2;
+    TTestSequence* seq = c.Model.Add<TTestSequence>(S("S"));
+    c.ID->SetSequenceID(seq->ID());
+    ASSERT_EQ(c.Orders->Triggers.Count(), 1);
+    TCRVCodeObject* trigger = c.Orders->GetTrigger(0);
+    const qint32 triggerID = trigger->ID();
+    EXPECT_EQ(trigger->GetName(), S("Trg_Orders1"));
+    EXPECT_EQ(trigger->Code, c.Model.Settings().autonumbertriggertemplate);
+    EXPECT_EQ(c.ID->TriggerID, triggerID);
+    EXPECT_TRUE(c.ID->GetAutoNumberTrigger());
+    EXPECT_EQ(c.ID->GetValidTriggerID(), triggerID);
+    EXPECT_TRUE(c.ID->WriteXML().contains(MakeXMLElement(S("AUTONUMBERTRIGGER"), S("1"))));
+
+    c.ID->SetSequenceID(-1);
+    EXPECT_EQ(c.Orders->Triggers.Count(), 0);
+    EXPECT_FALSE(c.ID->GetAutoNumberTrigger());
+    EXPECT_EQ(c.ID->TriggerID, triggerID); // kept, but no longer valid
+    EXPECT_EQ(c.ID->GetValidTriggerID(), -1);
+}
+
+TEST(Attribute, ModelCheck)
+{
+    TAttributeCase c;
+    const auto check = [](TCRVAttribute* A) {
+        TMessages m;
+        EXPECT_TRUE(A->CheckObject(false, m.Handler()));
+        return m.Texts;
+    };
+    EXPECT_TRUE(check(c.ID).isEmpty());
+
+    c.ID->SetPrimaryKey(true);
+    c.ID->SetNotNull(false);
+    EXPECT_EQ(check(c.ID), QStringList{S("Primary key attribute must be not null (required).")});
+
+    TCRVAttribute* data = TTestModel::AddAttribute(c.Orders, S("Data"), S("BLOB"));
+    data->SetDefaultValue(S("x"));
+    EXPECT_EQ(check(data), QStringList{S("Binary data type \"BLOB\" does not allow a default value.")});
+
+    c.Model.Settings().uniquealwaysnotnull = true;
+    for (int i = 0; i < 2; ++i)
+        c.Orders->AddConstraintOfType(ctUnique, clTable)->AttributeIDs.AddAttribute(c.Name);
+    EXPECT_EQ(check(c.Name),
+              QStringList{S(
+                  "Attribute is part of one or more unique constraint(s) but is not defined as not null.")});
+
+    TCRVAttribute* counter = TTestModel::AddAttribute(c.Orders, S("Counter"), S("INTEGER"));
+    counter->DataType->SetAutoNumber(true);
+    EXPECT_EQ(check(counter), QStringList{S("Autonumber/AUTO_INCREMENT attribute must be required.")});
+
+    TCRVAttribute* bad = TTestModel::AddAttribute(c.Orders, S("select"), S("INTEGER"));
+    bad->DataType->Length = S("5");
+    bad->SetNotNull(true);
+    EXPECT_EQ(check(bad),
+              (QStringList{S("Attribute name \"select\" contains a reserved word."),
+                           S("No length allowed for data type \"INTEGER\". Length set to zero.")}));
+
+    // A stale domain link goes.
+    bad->DomainID = 12345;
+    check(bad);
+    EXPECT_EQ(bad->DomainID, -1);
+}
+
+TEST(Attribute, ValidateName)
+{
+    TAttributeCase c;
+    EXPECT_EQ(Message([&] { c.Name->ValidateName(S("ObjectName"), S("id")); }),
+              S("Attribute name \"id\" is not unique."));
+    EXPECT_EQ(Message([&] { c.Name->ValidateName(S("ObjectName"), S("")); }),
+              S("Attribute name may not be empty."));
+    EXPECT_EQ(Message([&] { c.Name->ValidateName(S("ObjectName"), S("Title")); }), S(""));
+    EXPECT_EQ(Message([&] { c.Name->ValidateName(S("DataType"), S("@Money")); }), S(""));
+    EXPECT_EQ(Message([&] { c.Name->ValidateName(S("DataType"), S("Nope")); }),
+              S("Data type \"Nope\" does not exist in list of data types."));
+    EXPECT_EQ(Message([&] { c.Name->ValidateName(S("Length"), S("0")); }),
+              S("Length is required for data type \"VARCHAR\"."));
+}
+
+TEST(Attribute, XMLRoundTripAndReading)
+{
+    TAttributeCase c;
+    TCRVAttribute* a = c.Name;
+    a->SimulateAutoNumber = true;
+    a->PackageName = S("Pkg");
+    a->PackageItem = 2;
+    a->Collate = S("C");
+    a->AttributeOptions = S("opt");
+    a->SetNotNull(true);
+    a->SetCheckValue(S("Name <> ''"));
+    a->SetDefaultValue(S("'n/a'"));
+    a->CheckRule->SetNameTemplate(S("CK_N"));
+    const QString xml = a->WriteXML();
+    const QString tail =
+        MakeXMLElement(S("DOMAINID"), S("-1")) + a->DataType->WriteXMLElement(QString()) +
+        MakeXMLElement(S("AUTONUM"), S("1")) + MakeXMLElement(S("PKGNAME"), S("Pkg")) +
+        MakeXMLElement(S("PKGITEM"), S("2")) + MakeXMLElement(S("COLLATE"), S("C")) +
+        MakeXMLElement(S("ATTROPT"), S("opt")) + a->NotNullRule->WriteXMLElement(S("NNCON")) +
+        a->CheckRule->WriteXMLElement(S("CCON")) + a->DefaultRule->WriteXMLElement(S("DEFCON"));
+    EXPECT_TRUE(xml.endsWith(tail));
+
+    TCRVAttribute* back = TTestModel::AddAttribute(c.Orders, QString());
+    back->ReadXML(xml);
+    EXPECT_EQ(back->WriteXML(), xml);
+    EXPECT_EQ(back->CheckRule->NameTemplate(), S("CK_N"));
+
+    // Rules read from the element keep their type and level, and hold the attribute's ID.
+    TCRVAttribute* odd = TTestModel::AddAttribute(c.Orders, QString());
+    odd->ReadXML(MakeXMLElement(S("ID"), S("9")) + MakeXMLElement(S("SIMULATEAUTONUMBER"), S("yes")) +
+                 MakeXMLBlock(S("NNCON"), MakeXMLElement(S("VALUE"), S("1")) +
+                                              MakeXMLElement(S("CONTYPE"), S("2")) +
+                                              MakeXMLElement(S("CONLEVEL"), S("2"))) +
+                 MakeXMLElement(S("DOMAINID"), S("4711")));
+    EXPECT_EQ(odd->ID(), 9);
+    EXPECT_TRUE(odd->SimulateAutoNumber);
+    EXPECT_TRUE(odd->IsNotNull());
+    EXPECT_EQ(odd->NotNullRule->ConstraintType, ctNotNull);
+    EXPECT_EQ(odd->NotNullRule->ConstraintLevel, clColumn);
+    EXPECT_EQ(odd->NotNullRule->AttributeIDs, QStringList{S("9")});
+    EXPECT_EQ(odd->DefaultRule->ID(), 2);
+    EXPECT_EQ(odd->CheckRule->ID(), 3);
+    EXPECT_EQ(odd->DomainID, -1);
+
+    EXPECT_EQ(Message([&] { odd->ReadXML(MakeXMLElement(S("SEQID"), S("one"))); }),
+              S("'one' is not a valid integer value"));
+}
+
+TEST(Attribute, AssignCopiesTypeRulesAndLinks)
+{
+    TAttributeCase c;
+    c.Name->SetNotNull(true);
+    c.Name->SetDefaultValue(S("d"));
+    c.Name->Collate = S("C");
+    c.Name->NullText = S("NULL");
+    c.Name->SequenceID = 5;
+    c.Name->AutoNumberTrigger = true; // without a valid trigger it does not count
+    c.Name->DataType->SetLength(S("12"));
+    TCRVAttribute copy(c.Orders);
+    copy.Assign(*c.Name, false);
+    EXPECT_EQ(copy.GetName(), S("Name"));
+    EXPECT_EQ(copy.ID(), c.Name->ID());
+    EXPECT_TRUE(copy.IsNotNull());
+    EXPECT_EQ(copy.GetDefaultValue(), S("d"));
+    EXPECT_EQ(copy.Collate, S("C"));
+    EXPECT_EQ(copy.NullText, S("NULL"));
+    EXPECT_EQ(copy.SequenceID, 5);
+    EXPECT_FALSE(copy.AutoNumberTrigger);
+    EXPECT_EQ(copy.DataType->Length, S("12"));
+    EXPECT_EQ(copy.DefaultRule->AttributeIDs, QStringList{QString::number(c.Name->ID())});
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "DictTestSupport.h"
+
+#include "foundation/zXMLUtils.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
+#include "model/zDiagramObjects.h"
+#include "model/zDomain.h"
+#include "model/zSLDatatypes.h"
+#include "model/zSequence.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+using namespace ModelTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DataDictionaryTest : public DictTest
+{
+protected:
+    // A model with one object of every kind and a few relationships.
+    void BuildSampleModel()
+    {
+        auto* domain = Dict->AddNew<TCRVDomain>();
+        domain->SetName(u"Amount"_s);
+        domain->DataType->SetListName(u"NUMERIC"_s);
+        domain->SetCheckExpression(u"value > 0"_s);
+        TCRVEntity* customers = Entity(u"Customers"_s, {u"ID"_s, u"Name"_s}, {u"ID"_s});
+        customers->Schema = u"sales"_s;
+        customers->Comment = u"People & firms <who> \"buy\""_s;
+        TCRVEntity* orders = Entity(u"Orders"_s, {u"NO"_s, u"Total"_s}, {u"NO"_s});
+        Find(orders, u"Total"_s)->SetDomainID(domain->ID());
+        TCRVEntity* lines = Entity(u"Lines"_s, {u"LNO"_s}, {u"LNO"_s});
+        Relate(customers, orders, rtNonIdentifying);
+        Relate(orders, lines, rtIdentifying);
+        Relate(customers, lines, rtViewConnection, false);
+        auto* seq = Dict->AddNew<TCRVSequence>();
+        seq->Max = u"1000"_s;
+        auto* view = Dict->AddNew<TCRVView>();
+        view->Code += u"SELECT * FROM Orders"_s;
+        // Values are read back without line breaks at their ends, so the sample has none there.
+        Dict->AddNew<TCRVProcedure>()->Code = u"CREATE PROCEDURE %procname%\r\nBEGIN END"_s;
+        auto* rule = Dict->AddNew<TCRVRule>();
+        rule->Code = u"x"_s;
+        auto* text = Dict->AddNew<TCRVTextArea>();
+        text->Text = u"line 1\r\nline 2"_s;
+        auto* stamp = Dict->AddNew<TCRVStamp>();
+        stamp->Properties = QStringList{u"Author"_s, u"Created"_s};
+        stamp->Author = u"me"_s;
+        auto* box = Dict->AddNew<TCRVGroupbox>();
+        box->ObjectCaption = u"Sales"_s;
+        auto* sub = Dict->AddNew<TCRVSubCategory>();
+        auto* in = Dict->AddNew<TCRVSubCategoryConnection>();
+        in->SetParentObjectID(customers->ID());
+        in->SetChildObjectID(sub->ID());
+        auto* out = Dict->AddNew<TCRVSubCategoryConnection>();
+        out->SetParentObjectID(sub->ID());
+        out->SetChildObjectID(orders->ID());
+        Dict->RepairRelationships();
+    }
+
+    QString Reloaded(const QString& XML)
+    {
+        TCRVDataDictionary other;
+        other.LoadFromXML(XML);
+        return other.GetXML();
+    }
+};
+
+TEST_F(DataDictionaryTest, EmptyModelWritesEveryGroup)
+{
+    const QString expected =
+        u"\r\n<DATADICT>\r\n<DBID>testsql</DBID>\r\n<LASTID>1</LASTID>"_s
+        "\r\n<DOMAINS>\r\n</DOMAINS>\r\n<ENTITIES>\r\n</ENTITIES>\r\n<SUBCATEGORIES>\r\n</SUBCATEGORIES>"
+        "\r\n<TEXTAREAS>\r\n</TEXTAREAS>\r\n<GROUPBOXES>\r\n</GROUPBOXES>\r\n<STAMPS>\r\n</STAMPS>"
+        "\r\n<SEQUENCES>\r\n</SEQUENCES>\r\n<PROCEDURES>\r\n</PROCEDURES>\r\n<VIEWS>\r\n</VIEWS>"
+        "\r\n<RELATIONSHIPS>\r\n</RELATIONSHIPS>\r\n<SUBCATEGORYCONNECTIONS>\r\n</SUBCATEGORYCONNECTIONS>"
+        "\r\n<RULES>\r\n</RULES>\r\n</DATADICT>"_s;
+    EXPECT_EQ(Dict->GetXML(), expected);
+}
+
+TEST_F(DataDictionaryTest, RoundTripGivesTheSameBytes)
+{
+    BuildSampleModel();
+    const QString xml = Dict->GetXML();
+    EXPECT_TRUE(xml.contains(u"<RELTYPE>3</RELTYPE>"_s));
+    const QString again = Reloaded(xml);
+    EXPECT_EQ(again, xml);
+    EXPECT_EQ(Reloaded(again), xml);
+
+    TCRVDataDictionary copy;
+    copy.Assign(*Dict);
+    EXPECT_EQ(copy.GetXML(), xml);
+}
+
+TEST_F(DataDictionaryTest, LoadRestoresObjectsInIDOrderWithTheirLinks)
+{
+    BuildSampleModel();
+    TCRVDataDictionary other;
+    QStringList loaded;
+    other.OnObjectLoaded = [&loaded](TCRVObject*, TCRVNamedObject* Item, const QString&) {
+        loaded.append(Item->GetName());
+    };
+    other.LoadFromXML(Dict->GetXML());
+    EXPECT_FALSE(other.Loading);
+    EXPECT_EQ(other.Count(), Dict->Count());
+    EXPECT_EQ(loaded.first(), u"Amount"_s); // domains are read first
+    for (int i = 1; i < other.Count(); ++i)
+        EXPECT_LT(other.GetItem(i - 1)->ID(), other.GetItem(i)->ID());
+    TCRVEntity* orders = other.FindEntityByQualifiedName(u"Orders"_s);
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(Find(orders, u"Total"_s)->GetDomain(), other.FindDomainByName(u"AMOUNT"_s));
+    EXPECT_EQ(other.FindEntityByQualifiedName(u"[sales].[customers]"_s)->Comment,
+              u"People & firms <who> \"buy\""_s);
+    QList<TCRVRelationship*> rels;
+    other.GetRelationships(rels);
+    ASSERT_EQ(rels.size(), 3);
+    EXPECT_EQ(rels[1]->GetName(), u"Orders_Lines"_s);
+    EXPECT_EQ(rels[1]->GetChildEntity()->GetName(), u"Lines"_s);
+    EXPECT_EQ(other.LastID, Dict->LastID);
+}
+
+TEST_F(DataDictionaryTest, TargetFallsBackToOracle9AndRefusesPathNames)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    for (const char* ext : {".def", ".typ"})
+        ASSERT_TRUE(QFile::copy(FixtureFolder() + u"/testsql"_s + QLatin1String(ext),
+                                folder + u"/oracle9"_s + QLatin1String(ext)));
+    DefinitionsFolder inFolder(folder);
+    TCRVDataDictionary d;
+    d.LoadFromXML(u"<DATADICT><ENTITIES><ENT><NAME>T</NAME><ID>5</ID></ENT></ENTITIES></DATADICT>"_s);
+    EXPECT_EQ(d.GetDBID(), u"oracle9"_s);
+    EXPECT_EQ(d.Count(), 1);
+    EXPECT_EQ(d.LastID, 5);
+
+    TCRVDataDictionary bad;
+    EXPECT_EQ(Message([&] { bad.LoadFromXML(u"<DATADICT><DBID>../oracle9</DBID></DATADICT>"_s); }),
+              u"Invalid target DBMS id \"../oracle9\": it cannot name a definition file."_s);
+    EXPECT_TRUE(bad.GetDBID().isEmpty());
+    EXPECT_FALSE(bad.Loading);
+}
+
+TEST(DataDictionaryShipped, ModelWithoutTargetOpensOnTheShippedDefault)
+{
+    TCRVDataDictionary d;
+    d.LoadFromXML(u"<DATADICT><LASTID>3</LASTID></DATADICT>"_s);
+    EXPECT_EQ(d.GetDBID(), u"oracle9"_s);
+    EXPECT_FALSE(d.DatabaseSettings->dbmsname.isEmpty());
+    EXPECT_GT(d.DataTypes->Lines().size(), 0);
+}
+
+TEST_F(DataDictionaryTest, CounterOfAnEmptyModelWithoutLastIDStartsAtOne)
+{
+    TCRVDataDictionary d;
+    d.LoadFromXML(u"<DATADICT><DBID>testsql</DBID></DATADICT>"_s);
+    EXPECT_EQ(d.LastID, 1);
+    EXPECT_EQ(d.NewID(), 2);
+    TCRVDataDictionary bad;
+    EXPECT_EQ(Message([&] { bad.LoadFromXML(u"<DBID>testsql</DBID><LASTID>x</LASTID>"_s); }),
+              u"'x' is not a valid integer value"_s);
+}
+
+TEST_F(DataDictionaryTest, DamagedModelIsRepairedAndReported)
+{
+    BuildSampleModel();
+    QString xml = Dict->GetXML();
+    TCRVEntity* customers = Dict->FindEntityByQualifiedName(u"sales.Customers"_s);
+    TCRVEntity* orders = Dict->FindEntityByQualifiedName(u"Orders"_s);
+    // The relationship Customers -> Orders loses its parent: the entity element goes.
+    const qsizetype start = xml.indexOf(u"<ENT>"_s);
+    const qsizetype end = xml.indexOf(u"</ENT>"_s, start) + 6;
+    ASSERT_TRUE(xml.mid(start, end - start).contains(u"<NAME>Customers</NAME>"_s));
+    xml.remove(start, end - start);
+    // Two attributes of Orders with one ID, and a relationship element outside its group.
+    const QString ordersNo = QString::number(Find(orders, u"NO"_s)->ID());
+    const QString ordersTotal = QString::number(Find(orders, u"Total"_s)->ID());
+    const qsizetype totalAt = xml.indexOf(u"<NAME>Total</NAME>"_s);
+    const qsizetype idAt = xml.indexOf(u"<ID>"_s + ordersTotal + u"</ID>"_s, totalAt);
+    ASSERT_GT(idAt, 0);
+    xml.replace(idAt, 9 + ordersTotal.size(), u"<ID>"_s + ordersNo + u"</ID>"_s);
+    xml.replace(u"</DATADICT>"_s,
+                u"<REL><NAME>Loose</NAME><ID>900</ID><PARENTOBJECTID>%1</PARENTOBJECTID><CHILDOBJECTID>%1"
+                "</CHILDOBJECTID><RELTYPE>1</RELTYPE></REL></DATADICT>"_s.arg(orders->ID()));
+    // A group box without caption.
+    xml.replace(u"<OBJECTCAPTION>Sales</OBJECTCAPTION>"_s, u"<OBJECTCAPTION></OBJECTCAPTION>"_s);
+
+    TCRVDataDictionary d;
+    QStringList messages;
+    QStringList removed;
+    d.OnMessage = [&messages](TCRVObject*, TCRVMessageKind Kind, TCRVNamedObject*, const QString& Text) {
+        messages.append(QString::number(Kind) + u":"_s + Text);
+    };
+    d.OnObjectRemoved = [&removed](TCRVNamedObject* Item) { removed.append(Item->GetName()); };
+    d.LoadFromXML(xml);
+
+    TCRVEntity* o = d.FindEntityByQualifiedName(u"Orders"_s);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(d.FindEntityByQualifiedName(u"sales.Customers"_s), nullptr);
+    // The relationship that lost its parent is gone; the child keeps the columns it had.
+    EXPECT_TRUE(std::any_of(removed.begin(), removed.end(), [](const QString& n) {
+        return n.endsWith(u"_Orders"_s);
+    })) << removed.join(u","_s).toStdString();
+    EXPECT_NE(Find(o, u"ID"_s), nullptr);
+    EXPECT_EQ(o->Attributes.FindByID(Find(o, u"NO"_s)->ID()), Find(o, u"NO"_s));
+    EXPECT_NE(Find(o, u"Total"_s)->ID(), Find(o, u"NO"_s)->ID());
+    EXPECT_NE(d.FindByID(900), nullptr); // read from outside the RELATIONSHIPS group
+    auto* box = static_cast<TCRVGroupbox*>(d.FindByName(u"Groupbox2"_s));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->ObjectCaption, u"Groupbox1"_s);
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+        return m.contains(u"has no parent entity and was removed"_s);
+    })) << messages.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                            [](const QString& m) { return m.contains(u"of another attribute"_s); }));
+    (void)customers;
+}
+
+TEST_F(DataDictionaryTest, TruncatedModelsLoadOrFailWithAMessage)
+{
+    BuildSampleModel();
+    const QString xml = Dict->GetXML();
+    for (qsizetype cut = 0; cut < xml.size(); cut += xml.size() / 60 + 1) {
+        TCRVDataDictionary d;
+        try {
+            d.LoadFromXML(xml.left(cut));
+        } catch (const ECRVError& e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        EXPECT_FALSE(d.Loading);
+        // Whatever was read is a usable model.
+        d.RepairRelationships();
+        EXPECT_FALSE(d.GetXML().isEmpty());
+    }
+}
+
+TEST_F(DataDictionaryTest, DuplicateTopLevelIDsGetNewOnes)
+{
+    const QString xml =
+        u"<DATADICT><DBID>testsql</DBID><LASTID>7</LASTID><ENTITIES><ENT><NAME>A</NAME><ID>7</ID></ENT>"
+        "<ENT><NAME>B</NAME><ID>7</ID></ENT></ENTITIES><VIEWS><VIEW><NAME>V</NAME><ID>7</ID></VIEW></VIEWS>"
+        "</DATADICT>"_s;
+    TCRVDataDictionary d;
+    QStringList messages;
+    d.OnMessage = [&messages](TCRVObject*, TCRVMessageKind, TCRVNamedObject*, const QString& Text) {
+        messages.append(Text);
+    };
+    d.LoadFromXML(xml);
+    ASSERT_EQ(d.Count(), 3);
+    EXPECT_EQ(d.FindByID(7)->GetName(), u"A"_s);
+    EXPECT_EQ(d.FindByName(u"B"_s)->ID(), 8);
+    EXPECT_EQ(d.FindByName(u"V"_s)->ID(), 9);
+    EXPECT_EQ(messages.size(), 2);
+}
+
+TEST_F(DataDictionaryTest, NewObjectsGetDefaultNamesAndCode)
+{
+    auto* view = Dict->AddNew<TCRVView>();
+    EXPECT_EQ(view->GetName(), u"View1"_s);
+    EXPECT_EQ(view->Code, u"CREATE VIEW %viewname% AS\r\n"_s);
+    EXPECT_EQ(Dict->AddNew<TCRVView>()->GetName(), u"View2"_s);
+    EXPECT_EQ(Dict->AddNew<TCRVProcedure>()->Code, u"CREATE PROCEDURE %procname%\r\n"_s);
+    EXPECT_EQ(Dict->AddNew<TCRVRule>()->GetName(), u"Rules1"_s);
+    EXPECT_EQ(Dict->AddNew<TCRVTextArea>()->GetName(), u"Text Area1"_s);
+    auto* seq = Dict->AddNew<TCRVSequence>();
+    EXPECT_EQ(seq->IntegerType, u"SMALLINT"_s);
+    EXPECT_EQ(seq->ID(), 7);
+
+    QStringList added;
+    Dict->OnObjectAdded = [&added](TCRVNamedObject* Item) { added.append(Item->GetName()); };
+    TCRVEntity* e = Entity(u"E"_s);
+    Attribute(e, u"A"_s);
+    ASSERT_EQ(added.size(), 2); // the entity, then its attribute while it still has no name
+    EXPECT_EQ(added[0], u"Entity1"_s);
+}
+
+TEST_F(DataDictionaryTest, PasteRenamesRenumbersAndRewiresConnections)
+{
+    TCRVEntity* p = Entity(u"P"_s, {u"ID"_s}, {u"ID"_s});
+    TCRVEntity* c = Entity(u"C"_s, {u"CID"_s}, {u"CID"_s});
+    TCRVEntity* other = Entity(u"Other"_s, {u"OID"_s}, {u"OID"_s});
+    Relate(p, c, rtNonIdentifying);
+    Relate(other, c, rtNonIdentifying);
+    const QString clip = p->WriteXMLElement(QString()) + c->WriteXMLElement(QString()) +
+                         Dict->GetItem(3)->WriteXMLElement(QString()) +
+                         Dict->GetItem(4)->WriteXMLElement(QString());
+    const int before = Dict->Count();
+    QStringList appended;
+    Dict->OnObjectAppended = [&appended](TCRVNamedObject* Item) { appended.append(Item->GetName()); };
+    Dict->ReadObjectsFromXML(clip, true, true);
+    ASSERT_EQ(Dict->Count(), before + 4);
+    auto* p1 = static_cast<TCRVEntity*>(Dict->FindByName(u"P1"_s));
+    auto* c1 = static_cast<TCRVEntity*>(Dict->FindByName(u"C1"_s));
+    ASSERT_NE(p1, nullptr);
+    ASSERT_NE(c1, nullptr);
+    EXPECT_GT(p1->ID(), other->ID());
+    auto* r1 = static_cast<TCRVRelationship*>(Dict->GetItem(before + 2));
+    auto* r2 = static_cast<TCRVRelationship*>(Dict->GetItem(before + 3));
+    EXPECT_EQ(r1->GetParentEntity(), p1);
+    EXPECT_EQ(r1->GetChildEntity(), c1);
+    EXPECT_EQ(r2->GetParentEntity(), other); // its parent was not pasted
+    EXPECT_EQ(r2->GetChildEntity(), c);
+    EXPECT_EQ(appended.size(), 4);
+}
+
+TEST_F(DataDictionaryTest, PastedAttributesFollowPastedDomains)
+{
+    auto* domain = Dict->AddNew<TCRVDomain>();
+    domain->SetName(u"Money"_s);
+    TCRVEntity* e = Entity(u"E"_s, {u"Price"_s});
+    Find(e, u"Price"_s)->SetDomainID(domain->ID());
+    const QString clip = domain->WriteXMLElement(QString()) + e->WriteXMLElement(QString());
+    Dict->ReadObjectsFromXML(clip, true, false);
+    auto* money1 = Dict->FindDomainByName(u"Money1"_s);
+    auto* e1 = static_cast<TCRVEntity*>(Dict->FindByName(u"E1"_s));
+    ASSERT_NE(money1, nullptr);
+    ASSERT_NE(e1, nullptr);
+    EXPECT_EQ(Find(e1, u"Price"_s)->GetDomain(), money1);
+    EXPECT_EQ(Find(e, u"Price"_s)->GetDomain(), domain);
+}
+
+TEST_F(DataDictionaryTest, LookupsAndMatching)
+{
+    BuildSampleModel();
+    QList<TCRVAttribute*> attributes;
+    Dict->GetAllAttributes(attributes);
+    EXPECT_EQ(attributes.size(), 2 + 3 + 2); // Orders and Lines carry foreign keys
+    QList<TCRVEntity*> parentsFirst;
+    Dict->GetEntitiesParentsFirst(parentsFirst);
+    ASSERT_EQ(parentsFirst.size(), 3);
+    EXPECT_EQ(parentsFirst[0]->GetName(), u"Customers"_s);
+    EXPECT_EQ(parentsFirst[2]->GetName(), u"Lines"_s);
+    QList<TCRVCodeObject*> code;
+    Dict->GetCodeObjects(code);
+    EXPECT_EQ(code.size(), 3);
+
+    TCRVDataDictionary copy;
+    copy.Assign(*Dict);
+    TCRVEntity* orders = Dict->FindEntityByQualifiedName(u"Orders"_s);
+    TCRVAttribute* total = Find(orders, u"Total"_s);
+    TCRVNamedObject* match = copy.FindMatchingObject(total);
+    ASSERT_NE(match, nullptr);
+    EXPECT_NE(match, total);
+    EXPECT_EQ(match->GetName(), u"Total"_s);
+    auto* rel = static_cast<TCRVRelationship*>(copy.FindByName(u"Orders_Lines"_s));
+    ASSERT_NE(rel, nullptr);
+    EXPECT_EQ(copy.FindMatchingObject(
+                  static_cast<TCRVRelationship*>(Dict->FindByName(u"Orders_Lines"_s))->GetPair(0)),
+              rel->GetPair(0));
+    EXPECT_EQ(copy.FindMatchingObject(nullptr), nullptr);
+}
+
+TEST_F(DataDictionaryTest, DeletingASubcategoryConnectionRemovesTheSubcategory)
+{
+    BuildSampleModel();
+    QList<TCRVSubCategory*> subs;
+    Dict->GetSubCategories(subs);
+    ASSERT_EQ(subs.size(), 1);
+    const qint32 subID = subs[0]->ID();
+    TCRVNamedObject* in = nullptr;
+    for (TCRVNamedObject* o : Dict->Items())
+        if (auto* c = dynamic_cast<TCRVSubCategoryConnection*>(o); c && c->ChildObjectID == subID)
+            in = c;
+    ASSERT_NE(in, nullptr);
+    Dict->DeleteObject(in);
+    EXPECT_EQ(Dict->FindByID(subID), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "DictTestSupport.h"
+
+#include "model/zConstraint.h"
+#include "model/zDiagramObjects.h"
+#include "model/zERDUtils.h"
+#include "model/zIndex.h"
+#include "model/zNamingUtils.h"
+
+using namespace ModelTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ModelHelpersTest : public DictTest
+{
+};
+
+TEST(PaperAndNames, TextForms)
+{
+    EXPECT_EQ(PaperSizeFromText(u"a4"_s), 4);
+    EXPECT_EQ(PaperSizeFromText(u"B7"_s), 4);
+    EXPECT_EQ(PaperSizeFromText(u"custom"_s), 13);
+    EXPECT_EQ(PaperSizeFromText(u"LEGAL"_s), 1);
+    EXPECT_TRUE(OrientationFromText(u"landscape"_s));
+    EXPECT_EQ(OrientationToText(1), u"LANDSCAPE"_s);
+    EXPECT_EQ(OrientationToText(7), u"PORTRAIT"_s);
+    EXPECT_EQ(RemoveQualifier(u"a.b.c"_s), u"c"_s);
+    EXPECT_EQ(RemoveQualifier(u"a."_s), u""_s);
+    EXPECT_EQ(RemoveQualifier(u"abc"_s), u"abc"_s);
+
+    struct Case
+    {
+        QString Name;
+        bool TwoPart;
+        bool Strip;
+        QString First, Second, Object;
+    };
+    const Case cases[] = {
+        {u"[db].[dbo].[T1]"_s, false, true, u"db"_s, u"dbo"_s, u"T1"_s},
+        {u"[db].[dbo].[T1]"_s, true, true, u"dbo"_s, u""_s, u"T1"_s},
+        {u"x.y.db.dbo.T"_s, false, false, u"db"_s, u"dbo"_s, u"T"_s},
+        {u"\"s\".T"_s, false, false, u""_s, u"\"s\""_s, u"T"_s},
+        {u"s."_s, true, true, u"s"_s, u""_s, u""_s},
+        {u""_s, false, true, u""_s, u""_s, u""_s},
+    };
+    for (const Case& c : cases) {
+        QString first = u"junk"_s, second = u"junk"_s, object = u"junk"_s;
+        SplitQualifiedName(c.Name, first, second, c.TwoPart, c.Strip, object);
+        EXPECT_EQ(first, c.First) << c.Name.toStdString();
+        EXPECT_EQ(second, c.Second) << c.Name.toStdString();
+        EXPECT_EQ(object, c.Object) << c.Name.toStdString();
+    }
+}
+
+TEST_F(ModelHelpersTest, SortsByIDAndParentsFirst)
+{
+    TCRVEntity* a = Entity(u"A"_s, {u"AID"_s}, {u"AID"_s});
+    TCRVEntity* b = Entity(u"B"_s, {u"BID"_s}, {u"BID"_s});
+    TCRVEntity* self = Entity(u"S"_s, {u"SID"_s}, {u"SID"_s});
+    Relate(b, a, rtNonIdentifying);
+    Relate(self, self, rtNonIdentifying);
+    QList<TCRVEntity*> list{a, b, self};
+    SortEntitiesParentsFirst(list);
+    // An entity placed in a pass lets the next ones of the same pass follow at once.
+    EXPECT_EQ(list, (QList<TCRVEntity*>{b, self, a}));
+
+    TCRVEntity* x = Entity(u"X"_s, {u"XID"_s}, {u"XID"_s});
+    TCRVEntity* y = Entity(u"Y"_s, {u"YID"_s}, {u"YID"_s});
+    Relate(x, y, rtNonIdentifying);
+    Relate(y, x, rtNonIdentifying);
+    QList<TCRVEntity*> mutual{y, x};
+    SortEntitiesParentsFirst(mutual);
+    EXPECT_EQ(mutual, (QList<TCRVEntity*>{y, x}));
+
+    a->SetID(5);
+    b->SetID(3);
+    self->SetID(9);
+    QList<TCRVEntity*> ids{a, b, self};
+    SortByID(ids);
+    EXPECT_EQ(ids, (QList<TCRVEntity*>{b, a, self}));
+}
+
+TEST_F(ModelHelpersTest, ConnectedObjectsAndSelections)
+{
+    TCRVEntity* top = Entity(u"Top"_s, {u"T"_s}, {u"T"_s});
+    TCRVEntity* mid = Entity(u"Mid"_s, {u"M"_s}, {u"M"_s});
+    TCRVEntity* low = Entity(u"Low"_s, {u"L"_s}, {u"L"_s});
+    TCRVEntity* side = Entity(u"Side"_s, {u"S"_s}, {u"S"_s});
+    Relate(top, mid, rtNonIdentifying);
+    Relate(mid, low, rtNonIdentifying);
+    Relate(side, low, rtNonIdentifying);
+    const TCRVObjectList all = Dict->Items();
+
+    TCRVObjectList result;
+    CollectObjectsForSelection({mid}, all, 1, QString(), QString(), result);
+    EXPECT_EQ(result, (TCRVObjectList{mid, low}));
+    CollectObjectsForSelection({mid}, all, 0, QString(), QString(), result);
+    EXPECT_EQ(result, (TCRVObjectList{mid, top}));
+    CollectObjectsForSelection({top}, all, 3, QString(), QString(), result);
+    EXPECT_EQ(result.size(), 4);
+    EXPECT_TRUE(result.contains(side));
+    CollectObjectsForSelection({}, all, 4, u"*i*"_s, QString(), result);
+    EXPECT_EQ(result, (TCRVObjectList{side, mid}));
+    CollectObjectsForSelection({top}, all, 5, QString(), QString(), result);
+    EXPECT_TRUE(result.isEmpty());
+
+    QList<TCRVEntity*> related;
+    GetRelatedEntities(low->ID(), all, related);
+    EXPECT_EQ(related, (QList<TCRVEntity*>{mid, side}));
+    QList<TCRVRelationship*> rels;
+    GetRelationshipsOfObject(mid->ID(), all, rels);
+    EXPECT_EQ(rels.size(), 2);
+}
+
+TEST_F(ModelHelpersTest, DomainAndSequenceUsage)
+{
+    TCRVEntity* e = Entity(u"E"_s, {u"A"_s, u"B"_s});
+    Find(e, u"B"_s)->DomainID = 42;
+    Find(e, u"A"_s)->SequenceID = 43;
+    EXPECT_TRUE(IsDomainUsed(42, Dict->Items()));
+    EXPECT_FALSE(IsDomainUsed(43, Dict->Items()));
+    QList<TCRVAttribute*> users{nullptr};
+    GetAttributesUsingSequence(43, Dict->Items(), users);
+    EXPECT_EQ(users, QList<TCRVAttribute*>{Find(e, u"A"_s)});
+}
+
+TEST_F(ModelHelpersTest, NameTemplatesByClass)
+{
+    TCRVEntity* orders = Entity(u"Orders"_s, {u"ID"_s, u"Code"_s}, {u"ID"_s});
+    orders->SetAbbreviation(u"ORD"_s);
+    orders->Schema = u"sales"_s;
+    TCRVEntity* customers = Entity(u"Customers"_s, {u"CID"_s}, {u"CID"_s});
+    customers->SetAbbreviation(u"CUS"_s);
+
+    struct Case
+    {
+        const TCRVNamedObject* Object;
+        QString Template;
+        QString Expected;
+    };
+    TCRVRelationship* r = Relate(customers, orders, rtNonIdentifying);
+    TCRVConstraint* unique = orders->AddConstraintOfType(ctUnique, clTable);
+    unique->GetAttributeIDs().AddAttribute(Find(orders, u"Code"_s));
+    TCRVConstraint* check = orders->AddConstraintOfType(ctCheck, clTable);
+    auto* index = static_cast<TCRVIndex*>(orders->AddChildObject(ClassOf<TCRVIndex>(), true));
+    const Case cases[] = {
+        {orders->PKConstraint.get(), u"PK_%table%_%counter%"_s, u"PK_Orders_0"_s},
+        {check, u"TCC_%TABLE%_%Counter%"_s, u"TCC_Orders_2"_s},
+        {unique, u"TUC_%tableabb%_%column%"_s, u"TUC_ORD_Code"_s},
+        {index, u"IDX_%table%_%counter%"_s, u"IDX_Orders_1"_s},
+        {index, u"IDX_%seqname%"_s, u"IDX_%seqname%"_s},
+        {orders, u"no placeholders"_s, u"no placeholders"_s},
+        {orders, u"%quotedqualifiedtablename%"_s, u"\"sales\".\"Orders\""_s},
+        {Find(orders, u"Code"_s), u"%table%.%columnname%#%counter%"_s, u"Orders.Code#2"_s},
+        {r, u"%parent%_%child%"_s, u"Customers_Orders"_s},
+        {r, u"%parentabb%-%parenttableabbreviation%"_s, u"%parentabb%-CUS"_s},
+        {r, u"%childabb%/%parentcolumn%/%childcolumn%"_s, u"ORD/CID/CID"_s},
+        {r, u"%childquotedsimpletablename%|%parentquotedsimpletablename%"_s,
+         u"\"sales\".\"Orders\"|\"Customers\""_s},
+        {r->FKConstraint.get(), u"FK_%relname%"_s, u"FK_Customers_Orders"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandNameTemplate(c.Object, c.Template), c.Expected) << c.Template.toStdString();
+
+    // A relationship whose template names the relationship itself takes its stored name there.
+    r->SetName(u"Stored"_s);
+    r->SetNameTemplate(u"R_%relname%"_s);
+    EXPECT_EQ(r->GetName(), u"R_Stored"_s);
+    r->FKConstraint->SetNameTemplate(u"FK_%relname%"_s);
+    EXPECT_EQ(r->FKConstraint->GetName(), u"FK_R_Stored"_s);
+}
+
+} // namespace
