@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "app/zAppSettings.h"
 #include "app/zAppStandIns.h"
+#include "model/zRelationship.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"

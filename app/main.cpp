@@ -4,7 +4,6 @@
 #include "app/main.h"
 
 #include "app/frmNewMessagesList.h"
-#include "app/frmNewObjectBrowser.h"
 #include "app/frmOptions.h"
 #include "app/zAppSettings.h"
 #include "app/zAppStandIns.h"
@@ -19,6 +18,7 @@
 #include "foundation/zGraphicUtils.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zMenuUtils.h"
+#include "foundation/zMessagesPanel.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zRegistryUtils.h"
 #include "foundation/zStringUtils.h"
@@ -233,8 +233,13 @@ void TFormMain::CreateDockWindows()
 {
     FormNewMessagesList = new TFormNewMessagesList(this);
     aqDockingMessagesList = NewDockControl(QStringLiteral("aqDockingMessagesList"), FormNewMessagesList);
-    FormNewObjectBrowser = new TFormNewObjectBrowser(this);
-    aqDockingObjectBrowser = NewDockControl(QStringLiteral("aqDockingObjectBrowser"), FormNewObjectBrowser);
+    QListWidget* messages = FormNewMessagesList->MessagesPanel->Box;
+    messages->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(messages, &QWidget::customContextMenuRequested, this, [this, messages](const QPoint& Point) {
+        PopupMessagesList->popup(messages->viewport()->mapToGlobal(Point));
+    });
+    QWidget* browser = CreateObjectBrowser();
+    aqDockingObjectBrowser = NewDockControl(QStringLiteral("aqDockingObjectBrowser"), browser);
     auto* packages = new QWidget(this);
     packages->setWindowTitle(QStringLiteral("Package browser"));
     aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), packages);
@@ -247,7 +252,7 @@ void TFormMain::CreateDockWindows()
     tabifyDockWidget(aqDockingObjectBrowser, aqDockingPackageBrowser);
     addDockWidget(Qt::RightDockWidgetArea, aqDockingPanAndZoom);
     addDockWidget(Qt::BottomDockWidgetArea, aqDockingMessagesList);
-    resizeDocks({aqDockingObjectBrowser}, {FormNewObjectBrowser->width()}, Qt::Horizontal);
+    resizeDocks({aqDockingObjectBrowser}, {browser->width()}, Qt::Horizontal);
     resizeDocks({aqDockingMessagesList}, {FormNewMessagesList->height()}, Qt::Vertical);
     // The layout a user gets back with "Restore dockable windows": browser and messages shown.
     aqDockingPackageBrowser->hide();

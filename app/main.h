@@ -29,6 +29,8 @@ class TCRVObject;
 class TCRVProject;
 class TCRVProjects;
 class TCRVUndoList;
+class TDGObject;
+class TDGPanel;
 class TFormNewMessagesList;
 class TFormNewObjectBrowser;
 class TTargetDatabases;
@@ -38,7 +40,6 @@ class TFormMain;
 // ---- Program-wide objects of the main window; they live for the whole run.
 inline TFormMain* FormMain = nullptr;
 inline TCRVUndoList* UndoList = nullptr;
-inline TCRVProjects* Projects = nullptr;
 inline TTargetDatabases* TargetDatabases = nullptr;
 // The fields a stamp shape can show, in this order.
 inline QStringList StampFieldNames;
@@ -432,6 +433,8 @@ public:
     // The panel on which the open project's diagrams are shown.
     QWidget* pContainer;
     QLabel* pContainerCaption;
+    // The window of the active diagram; it shows one diagram at a time.
+    TDGPanel* DiagramPanel = nullptr;
     QDockWidget* aqDockingObjectBrowser = nullptr;
     QDockWidget* aqDockingPanAndZoom = nullptr;
     QDockWidget* aqDockingPackageBrowser = nullptr;
@@ -511,6 +514,19 @@ public:
     void UndoPerformed();
     void UndoListChanged();
     void GenerateDatabase(bool OldVersion, bool Batch);
+    // The handlers of the open project's events.
+    void CurrentDiagramChanged(TCRVDiagram* Diagram);
+    void ObjectDeleting(TCRVNamedObject* Object, TDGObject* DiagramObject);
+    void DiagramDeleting(TCRVDiagram* Diagram);
+    void ObjectAdded(TCRVNamedObject* Object);
+    void DiagramAdded(TCRVDiagram* Diagram);
+    void ProjectPropertiesChanged();
+    void ShowOpenProgress(int Percent);
+    // Throws ECRVError when the user refuses the conversion.
+    static void ConfirmConversion(const QString& Message);
+    static void ShowConversionProgress();
+    QString AskTargetForOldFormat(TCRVProject* Project);
+    void FinishConversion(TCRVProject* Project);
 
     // ---- Handlers of this window's own commands
     void mnuNewProjectClick();
@@ -589,6 +605,14 @@ private:
     int ActiveRepositoryVersionNumber() const;
     void ClearBrowsers();
     void UpdateProjectCommandStates();
+    void NewProject();
+    // Saves the active project to its file; False (after the not-saved message) when it was not.
+    bool SaveActiveProject();
+    void AttachProjectEvents(TCRVProject* Project);
+    void DetachProjectEvents(TCRVProject* Project);
+    void EditObjectsOfKind(int Kind);
+    // The object browser's window with its popup menu.
+    QWidget* CreateObjectBrowser();
 
     bool m_Shown = false;
     // The window has appeared: the docking layout is stored from now on.

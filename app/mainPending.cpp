@@ -2,7 +2,6 @@
 // open. Replaced by the project commands when the project units are in the tree.
 
 #include "app/frmNewMessagesList.h"
-#include "app/frmNewObjectBrowser.h"
 #include "app/main.h"
 #include "app/zAppSettings.h"
 #include "foundation/zErrors.h"
@@ -11,11 +10,13 @@
 #include <QLabel>
 #include <QToolButton>
 
-TFormNewObjectBrowser::TFormNewObjectBrowser(QWidget* Owner) : QWidget(Owner)
+QWidget* TFormMain::CreateObjectBrowser()
 {
-    setObjectName(QStringLiteral("FormNewObjectBrowser"));
-    setWindowTitle(QStringLiteral("Object browser"));
-    resize(220, 400);
+    auto* browser = new QWidget(this);
+    browser->setObjectName(QStringLiteral("FormNewObjectBrowser"));
+    browser->setWindowTitle(QStringLiteral("Object browser"));
+    browser->resize(230, 420);
+    return browser;
 }
 
 void TFormMain::CreateUndoList() {}
