@@ -147,7 +147,7 @@ int TCRVObjectBrowserTree::CompareNodes(TCRVObject* First, TCRVObject* Second, q
     const auto* diagramB = dynamic_cast<const TCRVDiagramNode*>(Second);
     if (diagramA && diagramB && Diagrams)
         return Diagrams->IndexOf(diagramA->Diagram) - Diagrams->IndexOf(diagramB->Diagram);
-    return CompareTextAscii(GetObjectCaption(First), GetObjectCaption(Second));
+    return TCRVObjectsTree::CompareNodes(First, Second, smCaption);
 }
 
 int TCRVObjectBrowserTree::GetImageIndex(const TCRVTreeNode* Node) const

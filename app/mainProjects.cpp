@@ -740,7 +740,7 @@ void TFormMain::mnuUndoClick()
         dictionary->OnObjectNameChanged = renamed;
         diagrams->OnObjectChange = objectChange;
     });
-    UndoList->Undo(project);
+    UndoList->Undo(project->Diagrams.get());
     UpdateCommandStates();
 }
 

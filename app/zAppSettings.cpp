@@ -1,6 +1,7 @@
 #include "app/zAppSettings.h"
 
 #include "app/zAppStandIns.h"
+#include "foundation/zEditor.h"
 #include "model/zRelationship.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-// Settings held by the attribute packages and the code editor, whose units are not in the tree
-// yet; the application settings read and write them here until those units provide them.
+// The packages folder is held by the attribute packages, whose unit is not in the tree yet; the
+// application settings read and write it here until that unit provides it.
 inline QString PackagesBaseFolder;
-inline QString CodeEditorOptions;
-inline QString SyntaxStyleSettings;

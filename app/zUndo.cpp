@@ -6,13 +6,13 @@
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
-#include "projects/zProject.h"
 
 namespace {
 
@@ -584,11 +584,6 @@ void TCRVUndoList::ReplayDiagramObjectRecord(TCRVDiagrams* Diagrams, const TCRVU
     default:
         break;
     }
-}
-
-void TCRVUndoList::Undo(TCRVProject* Project)
-{
-    Undo(Project ? Project->Diagrams.get() : nullptr);
 }
 
 void TCRVUndoList::Undo(TCRVDiagrams* Diagrams)

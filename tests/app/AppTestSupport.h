@@ -67,12 +67,7 @@ inline void PrepareDocumentsFolder()
 // The real main window, shown and past its start-up message, on a fresh settings store.
 class MainWindowFixture : public ::testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        PrepareEnvironment();
-        StartWindow();
-    }
+public:
     // A fresh settings store, a documents folder and no dialogs.
     static void PrepareEnvironment()
     {
@@ -80,6 +75,13 @@ protected:
         ClearSettingsStore();
         PrepareDocumentsFolder();
         SetBatchMode(true);
+    }
+
+protected:
+    void SetUp() override
+    {
+        PrepareEnvironment();
+        StartWindow();
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #include "app/zAppSettings.h"
 #include "app/zAppStandIns.h"
+#include "foundation/zEditor.h"
 #include "model/zRelationship.h"
 #include "foundation/zGlobals.h"
 #include "foundation/zMiscUtils.h"
