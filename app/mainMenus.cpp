@@ -864,7 +864,6 @@ void TFormMain::CreatePanels()
     bDiagram = new QToolButton(pDiagram);
     bDiagram->setObjectName(QStringLiteral("bDiagram"));
     bDiagram->setAutoRaise(true);
-    bDiagram->setPopupMode(QToolButton::InstantPopup);
     bDiagram->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(bDiagram, &QToolButton::clicked, this, [this] { RunCommand([this] { bDiagramClick(); }); });
     column->addWidget(pDiagram2);
@@ -884,6 +883,8 @@ void TFormMain::CreatePanels()
     containerLayout->addWidget(pContainerCaption);
     diagramLayout->addWidget(pContainer);
     column->addWidget(aqDockingDiagramWindow, 1);
+    // Without a project the diagram bar stays at the top.
+    column->addStretch(0);
     setCentralWidget(pContainer1);
 
     pStatus = new QStatusBar(this);

@@ -7,6 +7,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zMessagesPanel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 
@@ -43,6 +44,8 @@ void TFormMain::UpdateProjectCommandStates()
 void TFormMain::UpdateDiagramButton()
 {
     bDiagram->setText(QStringLiteral("No active diagram"));
+    bDiagram->setGeometry(0, 0, QFontMetrics(bDiagram->font()).horizontalAdvance(bDiagram->text()) + 26,
+                          pDiagram->height());
 }
 void TFormMain::ShowDiagramList() {}
 void TFormMain::DiagramListItemClick(QAction*) {}
