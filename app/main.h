@@ -50,6 +50,9 @@ inline QStringList DuplicateBuffer;
 // The title of the program's task entry: "Tarvik9" at start, then the product and project name.
 inline QString ApplicationTitle;
 
+// The first 39 characters of a clipboard text of model objects.
+extern const QString ClipboardHeader;
+
 // Colour from six hexadecimal digits with an optional leading "#": red, green, blue; the value
 // red + green * 256 + blue * 65536. Throws ECRVError for a text that is not hexadecimal.
 qint32 HexTextToColor(const QString& Text);
@@ -564,6 +567,9 @@ public:
     void mnuViewViewsClick();
     void mnuViewRulesClick();
     void mnuSortAttributesClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void mnuDuplicateClick();
 
     // The docking layout stored in the settings ("Docking").
     QByteArray DockingLayout() const;
@@ -611,6 +617,12 @@ private:
     void AttachProjectEvents(TCRVProject* Project);
     void DetachProjectEvents(TCRVProject* Project);
     void EditObjectsOfKind(int Kind);
+    // The clipboard of model objects: the objects of Object (the selection when nullptr) with
+    // their shapes as one text into List; the text on and off the clipboard.
+    void CollectObjectsXML(TDGObject* Object, QStringList& List);
+    static void CopyTextToClipboard(const QStringList& List);
+    static QString ReadClipboardObjectsXML();
+    void DuplicateObjects(TDGObject* Object);
     // The object browser's window with its popup menu.
     QWidget* CreateObjectBrowser();
 

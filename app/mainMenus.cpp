@@ -151,10 +151,10 @@ void TFormMain::CreateMenus()
     mnuAddStamp = Item(mnuEdit, QStringLiteral("mnuAddStamp"), QStringLiteral("Add &stamp"), none);
     Separator(mnuEdit);
     mnuCopy = Item(mnuEdit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"),
-                   QKeySequence(QStringLiteral("Ctrl+C")));
+                   QKeySequence(QStringLiteral("Ctrl+C")), &TFormMain::mnuCopyClick);
     mnuCopyAsImage = Item(mnuEdit, QStringLiteral("mnuCopyAsImage"), QStringLiteral("Copy as image"), none);
     mnuPaste = Item(mnuEdit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste"),
-                    QKeySequence(QStringLiteral("Ctrl+V")));
+                    QKeySequence(QStringLiteral("Ctrl+V")), &TFormMain::mnuPasteClick);
     mnuDelete =
         Item(mnuEdit, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete));
     Separator(mnuEdit);
@@ -185,7 +185,7 @@ void TFormMain::CreateMenus()
     mnuHighlightusingafilter = Item(mnuHighlight, QStringLiteral("mnuHighlightusingafilter"),
                                     QStringLiteral("Highlight using a filter..."), none);
     mnuDuplicate = Item(mnuEdit, QStringLiteral("mnuDuplicate"), QStringLiteral("D&uplicate"),
-                        QKeySequence(QStringLiteral("Ctrl+U")));
+                        QKeySequence(QStringLiteral("Ctrl+U")), &TFormMain::mnuDuplicateClick);
     Separator(mnuEdit);
     mnuAlign = Item(mnuEdit, QStringLiteral("mnuAlign"), QStringLiteral("&Align"), none,
                     When(EditorCalls.ShowAlignDialog, &TFormMain::mnuAlignClick));
@@ -786,9 +786,10 @@ void TFormMain::CreateToolBars()
     sbToolHighlight->setMenu(PopupHighlightRelatedObjects);
 
     ToolBarEdit = newBar(QStringLiteral("ToolBarEdit"), QStringLiteral("Edit"));
-    sbCopy = Button(ToolBarEdit, QStringLiteral("sbCopy"), QStringLiteral("Copy"), QStringLiteral("COPY"));
-    sbPaste =
-        Button(ToolBarEdit, QStringLiteral("sbPaste"), QStringLiteral("Paste"), QStringLiteral("PASTE"));
+    sbCopy = Button(ToolBarEdit, QStringLiteral("sbCopy"), QStringLiteral("Copy"), QStringLiteral("COPY"),
+                    &TFormMain::mnuCopyClick);
+    sbPaste = Button(ToolBarEdit, QStringLiteral("sbPaste"), QStringLiteral("Paste"), QStringLiteral("PASTE"),
+                     &TFormMain::mnuPasteClick);
     sbDelete =
         Button(ToolBarEdit, QStringLiteral("sbDelete"), QStringLiteral("Delete"), QStringLiteral("DELETE"));
     ToolBarEdit->addSeparator();

@@ -104,3 +104,6 @@ void TFormMain::mnuViewProceduresClick() {}
 void TFormMain::mnuViewViewsClick() {}
 void TFormMain::mnuViewRulesClick() {}
 void TFormMain::mnuSortAttributesClick() {}
+void TFormMain::mnuCopyClick() {}
+void TFormMain::mnuPasteClick() {}
+void TFormMain::mnuDuplicateClick() {}
