@@ -1,13 +1,27 @@
-#include <QApplication>
-#include <QMainWindow>
+// The program entry: the application, the splash window, the main window and the message loop.
+
+#include "app/frmSplash.h"
+#include "app/main.h"
+#include "app/zApplication.h"
+#include "foundation/zDialogs.h"
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvik9"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarvik9"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    TCRVApplication app(argc, argv);
+    ApplicationTitle = QStringLiteral("Tarvik9");
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    // A batch generation runs without any window asking or waiting.
+    if (TFormMain::HasGenerateOption(arguments))
+        SetBatchMode(true);
+    if (!IsBatchMode())
+        ShowSplash();
+    auto form = std::make_unique<TFormMain>();
+    form->CommandLineArguments = arguments;
+    form->showMaximized();
+    const int result = app.exec();
+    const int batchResult = form->BatchExitCode;
+    form.reset();
+    return batchResult != 0 ? batchResult : result;
 }

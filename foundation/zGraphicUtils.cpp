@@ -348,21 +348,25 @@ void AssignIconTitleFont(TFont& Font)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    const int size = system.pointSize() > 0 ? system.pointSize() : MulDiv(system.pixelSize(), 72, 96);
+    AssignQFont(Font, QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
+void AssignQFont(TFont& Font, const QFont& Source)
+{
+    const int size = Source.pointSize() > 0 ? Source.pointSize() : MulDiv(Source.pixelSize(), 72, 96);
     Font.SetSize(size);
-    Font.SetName(system.family());
+    Font.SetName(Source.family());
     TFontStyles style = 0;
-    if (system.weight() >= QFont::Bold)
+    if (Source.weight() >= QFont::Bold)
         style |= fsBold;
-    if (system.italic())
+    if (Source.italic())
         style |= fsItalic;
-    if (system.underline())
+    if (Source.underline())
         style |= fsUnderline;
-    if (system.strikeOut())
+    if (Source.strikeOut())
         style |= fsStrikeOut;
     Font.SetStyle(style);
-    Font.SetPitch(system.fixedPitch() ? fpFixed : fpDefault);
+    Font.SetPitch(Source.fixedPitch() ? fpFixed : fpDefault);
 }
 
 // ---- Measuring

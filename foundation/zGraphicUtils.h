@@ -194,6 +194,8 @@ TColor HTMLColorToColor(const QString& Text);
 // ---- Fonts of the desktop
 // The desktop's general font: name, size and styles; unchanged when there is no application.
 void AssignIconTitleFont(TFont& Font);
+// Name, size, styles and pitch of a Qt font; the colour stays.
+void AssignQFont(TFont& Font, const QFont& Source);
 
 // ---- Measuring (at 96 units per inch; nothing is drawn)
 int TextWidthInFont(const TFont& Font, const QString& Text);

@@ -1,0 +1,662 @@
+// The main window: construction, the first show, the start-up message, the command line, closing,
+// the application's exception handler and the window's caption.
+
+#include "app/main.h"
+
+#include "app/frmNewMessagesList.h"
+#include "app/frmOptions.h"
+#include "app/zAppSettings.h"
+#include "app/zAppStandIns.h"
+#include "app/zApplication.h"
+#include "app/zCursors.h"
+#include "app/zHTMLHelpRouter.h"
+#include "app/zServiceCalls.h"
+#include "foundation/zDialogs.h"
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zGlobals.h"
+#include "foundation/zGraphicUtils.h"
+#include "foundation/zGraphicUtilsWidgets.h"
+#include "foundation/zMenuUtils.h"
+#include "foundation/zMessagesPanel.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zRegistryUtils.h"
+#include "foundation/zStringUtils.h"
+#include "model/zTargetDatabases.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString ProjectFileFilter = QStringLiteral("Tarvik file (*.tvk)|*.tvk|All files (*.*)|*.*");
+
+} // namespace
+
+qint32 HexTextToColor(const QString& Text)
+{
+    return HTMLColorToColor(Text);
+}
+
+void DequoteParam(QString& Text)
+{
+    if (Text.isEmpty())
+        return;
+    const QChar quote = Text[0];
+    if (quote != QLatin1Char('"') && quote != QLatin1Char('\''))
+        return;
+    // The quote character doubled inside stands for one.
+    QString result;
+    int i = 1;
+    for (; i < Text.size(); ++i) {
+        if (Text[i] == quote) {
+            if (i + 1 < Text.size() && Text[i + 1] == quote) {
+                result += quote;
+                ++i;
+                continue;
+            }
+            break;
+        }
+        result += Text[i];
+    }
+    Text = result;
+}
+
+TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    FormMain = this;
+    resize(1028, 765);
+
+    TFont iconTitleFont;
+    AssignIconTitleFont(iconTitleFont);
+    setFont(iconTitleFont.ToQFont());
+    BatchMode = false;
+    OpeningProject = false;
+    RegistryRootKey = QStringLiteral("SOFTWARE\\Corvanith\\Tarvik for Databases V9");
+    ProductVersion = QStringLiteral("V9.2.1");
+    ProductName = QStringLiteral("Tarvik for Databases");
+
+    CreateMenus();
+    CreatePopupMenus();
+    CreateToolBars();
+    CreatePanels();
+
+    // The canvas popup's "Diagram" item shows the main "Diagram" menu.
+    connect(PopupDiagramWindow, &QMenu::aboutToShow, this,
+            [this] { RunCommand([this] { CopyMenuItems(Diagram1, mnuDiagramPopupMenu); }); });
+
+    KnownCommandLineOptions.clear();
+    CommandLineOptions.Clear();
+    CreateUndoList();
+    RepositorySettings.Clear();
+    auto* router = new TCRVHTMLHelpRouter;
+    HelpRouter = router;
+    ApplicationExceptionHandler = [this](QObject* Sender, const std::exception& E) {
+        ApplicationException(Sender, E);
+    };
+    TargetDatabases = new TTargetDatabases;
+    CreateProjectList();
+
+    ClipboardBuffer.clear();
+    DuplicateBuffer.clear();
+    StampFieldNames = {QStringLiteral("Project Name"), QStringLiteral("Created"),
+                       QStringLiteral("Modified"),     QStringLiteral("Author"),
+                       QStringLiteral("Copyright"),    QStringLiteral("Target DBMS"),
+                       QStringLiteral("Diagram Name")};
+
+    MRUList = new TCRVMRU(mnuReopen, RegistryRootKey + QStringLiteral("\\MRU"));
+    MRUList->OnOpenFile = [this](TCRVMRU*, const QString& FileName) { OpenProjectFile(FileName); };
+
+    OpenProjectDialog = new QFileDialog(this, QStringLiteral("Open Project"));
+    OpenProjectDialog->setObjectName(QStringLiteral("OpenProjectDialog"));
+    OpenProjectDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenProjectDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    SaveProjectDialog = new QFileDialog(this, QStringLiteral("Save Project"));
+    SaveProjectDialog->setObjectName(QStringLiteral("SaveProjectDialog"));
+    SaveProjectDialog->setAcceptMode(QFileDialog::AcceptSave);
+    for (QFileDialog* dialog : {OpenProjectDialog, SaveProjectDialog}) {
+        dialog->setNameFilters(FileDialogFilters(ProjectFileFilter));
+        dialog->setDefaultSuffix(FileDialogSuffix(QStringLiteral("tvk")));
+    }
+    FontDialog = new QFontDialog(this);
+    FontDialog->setObjectName(QStringLiteral("FontDialog"));
+
+    LoadCustomCursors();
+
+    for (QAction* level : {mnudlAttributes, mnudlKeys, mnudlPrimaryKeys, mnudlEntity})
+        cbDisplayLevel->addItem(QString(level->text()).remove(QLatin1Char('&')));
+    pDatabaseType->setText(QString());
+    UpdateCaption();
+    router->HelpFile = GetApplicationFolder() + QStringLiteral("tarvik9.chm");
+    mnuPanAndZoom->setVisible(true);
+
+    // The Select and Highlight items of both canvas popups run the main menu's commands.
+    const QList<QPair<QMenu*, QMenu*>> copies = {{puSelect, mnuSelect},
+                                                 {puHighlight, mnuHighlight},
+                                                 {puDiagramSelect, mnuSelect},
+                                                 {puDiagramHighlight, mnuHighlight}};
+    for (const auto& [popup, main] : copies)
+        for (QAction* item : popup->actions()) {
+            const QString caption = QString(item->text()).remove(QLatin1Char('&'));
+            for (QAction* source : main->actions())
+                if (QString(source->text()).remove(QLatin1Char('&')) == caption &&
+                    !IsCommandAvailable(item) && IsCommandAvailable(source)) {
+                    m_Pending.remove(item);
+                    connect(item, &QAction::triggered, source, &QAction::trigger);
+                }
+        }
+}
+
+TFormMain::~TFormMain()
+{
+    KnownCommandLineOptions.clear();
+    CommandLineOptions.Clear();
+    RepositorySettings.Clear();
+    delete HelpRouter;
+    HelpRouter = nullptr;
+    delete MRUList;
+    MRUList = nullptr;
+    ClipboardBuffer.clear();
+    DuplicateBuffer.clear();
+    StampFieldNames.clear();
+    delete TargetDatabases;
+    TargetDatabases = nullptr;
+    FreeProjectList();
+    FreeUndoList();
+    ApplicationExceptionHandler = nullptr;
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::MarkPending(QAction* Item)
+{
+    m_Pending.insert(Item);
+    Item->setEnabled(false);
+}
+
+bool TFormMain::IsCommandAvailable(const QAction* Item) const
+{
+    return Item && !m_Pending.contains(Item);
+}
+
+void TFormMain::RunCommand(const std::function<void()>& Command)
+{
+    try {
+        Command();
+    } catch (const std::exception& e) {
+        ApplicationException(this, e);
+    }
+}
+
+void TFormMain::ApplicationException(QObject* Sender, const std::exception& E)
+{
+    const auto* error = dynamic_cast<const ECRVError*>(&E);
+    ShowErrorMessage(error ? error->Message() : QString::fromUtf8(E.what()));
+}
+
+// ---- First show
+
+void TFormMain::showEvent(QShowEvent* Event)
+{
+    QMainWindow::showEvent(Event);
+    if (!Event->spontaneous() && !m_Shown) {
+        m_Shown = true;
+        RunCommand([this] { DoShow(); });
+    }
+}
+
+QDockWidget* TFormMain::NewDockControl(const QString& Name, QWidget* Content)
+{
+    auto* dock = new QDockWidget(Content->windowTitle(), this);
+    dock->setObjectName(Name);
+    dock->setWidget(Content);
+    dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    connect(dock, &QDockWidget::visibilityChanged, this, [this] { DockControlVisibilityChanged(); });
+    return dock;
+}
+
+void TFormMain::CreateDockWindows()
+{
+    FormNewMessagesList = new TFormNewMessagesList(this);
+    aqDockingMessagesList = NewDockControl(QStringLiteral("aqDockingMessagesList"), FormNewMessagesList);
+    QListWidget* messages = FormNewMessagesList->MessagesPanel->Box;
+    messages->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(messages, &QWidget::customContextMenuRequested, this, [this, messages](const QPoint& Point) {
+        PopupMessagesList->popup(messages->viewport()->mapToGlobal(Point));
+    });
+    QWidget* browser = CreateObjectBrowser();
+    aqDockingObjectBrowser = NewDockControl(QStringLiteral("aqDockingObjectBrowser"), browser);
+    auto* packages = new QWidget(this);
+    packages->setWindowTitle(QStringLiteral("Package browser"));
+    aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), packages);
+    auto* panAndZoom = new QWidget(this);
+    panAndZoom->setWindowTitle(QStringLiteral("Pan and zoom"));
+    aqDockingPanAndZoom = NewDockControl(QStringLiteral("aqDockingPanAndZoom"), panAndZoom);
+
+    addDockWidget(Qt::LeftDockWidgetArea, aqDockingObjectBrowser);
+    addDockWidget(Qt::LeftDockWidgetArea, aqDockingPackageBrowser);
+    tabifyDockWidget(aqDockingObjectBrowser, aqDockingPackageBrowser);
+    addDockWidget(Qt::RightDockWidgetArea, aqDockingPanAndZoom);
+    addDockWidget(Qt::BottomDockWidgetArea, aqDockingMessagesList);
+    resizeDocks({aqDockingObjectBrowser}, {browser->width()}, Qt::Horizontal);
+    resizeDocks({aqDockingMessagesList}, {FormNewMessagesList->height()}, Qt::Vertical);
+    // The layout a user gets back with "Restore dockable windows": browser and messages shown.
+    aqDockingPackageBrowser->hide();
+    aqDockingPanAndZoom->hide();
+    m_InitialLayout = saveState();
+
+    for (QDockWidget* dock :
+         {aqDockingObjectBrowser, aqDockingPanAndZoom, aqDockingPackageBrowser, aqDockingMessagesList})
+        dock->hide();
+    aqDockingDiagramWindow->hide();
+}
+
+void TFormMain::ApplyFontToStatusPanels()
+{
+    QFont bold = font();
+    bold.setBold(true);
+    pStatus->setFont(bold);
+    pStatus->setFixedHeight(QFontMetrics(bold).height() + 4 + 4);
+    QFont plain = font();
+    plain.setBold(false);
+    for (QLabel* panel : {pProgressBarText, pDatabaseType, Panel2, pZoomPercentage})
+        panel->setFont(plain);
+    QFont caption = font();
+    caption.setBold(true);
+    caption.setPointSize(10);
+    pDiagram->setFont(caption);
+    bDiagram->setFont(caption);
+}
+
+void TFormMain::DoShow()
+{
+    ApplyApplicationFont(this);
+    CreateDockWindows();
+    LoadApplicationSettings();
+    if (UseAppFont) {
+        setFont(AppFont.ToQFont());
+        ApplyApplicationFont(this);
+    }
+    ApplyFontToStatusPanels();
+    RebuildTargetMenus();
+    SaveDockingLayout();
+    try {
+        RegisterFileType(QStringLiteral(".tvk"), QStringLiteral("Tarvik Project File"));
+    } catch (const std::exception&) {
+    }
+    PlaceToolbarsOnDefaultPositions();
+    QMetaObject::invokeMethod(
+        this, [this] { RunCommand([this] { WMStartUp(); }); }, Qt::QueuedConnection);
+}
+
+// ---- Start-up message
+
+void TFormMain::WMStartUp()
+{
+    m_DockSiteShown = true;
+    if (!QDir(GetApplicationFolder() + QStringLiteral("definitions/")).exists()) {
+        ShowErrorMessage(
+            QStringLiteral("Unable to find the required subdirectories. This executable must be placed "
+                           "in Tarvik's application directory."));
+        BatchExitCode = 1;
+        QCoreApplication::exit(1);
+        return;
+    }
+    InitUserDataFolder();
+    if (RepositoryCalls.PrepareLocalRepository)
+        RepositoryCalls.PrepareLocalRepository();
+    RepositorySettings.Clear();
+    if (RepositoryCalls.LoadRepositoryConnectionSettings)
+        RepositoryCalls.LoadRepositoryConnectionSettings(RepositorySettings);
+
+    const struct
+    {
+        QString* Folder;
+        QString Default;
+        const char* What;
+        const char* DefaultWhat;
+    } folders[] = {
+        {&DataDirectory, DefaultDataDirectory(), "data directory", "default data dictionary"},
+        {&PackagesBaseFolder, DefaultPackagesDirectory(), "packages directory", "default packages directory"},
+        {&LogFilesDirectory, DefaultLogFilesDirectory(), "log files directory",
+         "default log files directory"},
+    };
+    for (const auto& f : folders)
+        if (!QDir(*f.Folder).exists()) {
+            ShowInfoMessage(
+                QStringLiteral("Your %1 \"%2\" does not exist. The %1 will be set to the %3 \"%4\".")
+                    .arg(QLatin1String(f.What), *f.Folder, QLatin1String(f.DefaultWhat), f.Default));
+            *f.Folder = f.Default;
+        }
+
+    ActiveProjectChanged();
+
+    // A batch generation runs also on a first start: its caller waits for the program to end.
+    const bool generating = HasGenerateOption(CommandLineArguments);
+    if (!FirstRun || generating) {
+        if (FirstRun)
+            ResetFoldersOfFirstRun();
+        if (!CommandLineArguments.isEmpty())
+            RunCommandLine();
+        else if (AutoOpen && MRUList->GetFirstItem())
+            MRUList->GetFirstItem()->Click();
+    } else {
+        ResetFoldersOfFirstRun();
+        const QString sample = SampleModelsDirectory() + FirstRunModel;
+        if (QFileInfo::exists(sample))
+            OpenProjectFile(sample);
+    }
+}
+
+void TFormMain::ResetFoldersOfFirstRun()
+{
+    FirstRun = false;
+    DataDirectory = DefaultDataDirectory();
+    PackagesBaseFolder = DefaultPackagesDirectory();
+    LogFilesDirectory = DefaultLogFilesDirectory();
+    LastFolder = SampleModelsDirectory();
+}
+
+bool TFormMain::HasGenerateOption(const QStringList& Arguments)
+{
+    for (int i = 1; i < Arguments.size(); ++i) {
+        QString argument = Arguments[i];
+        DequoteParam(argument);
+        if (argument.compare(QLatin1String("-generate"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// ---- Command line
+
+void TFormMain::RegisterCommandLineOptions()
+{
+    KnownCommandLineOptions.clear();
+    KnownCommandLineOptions.append(QStringLiteral("-generate"));
+}
+
+void TFormMain::ParseCommandLineOptions()
+{
+    CommandLineOptions.Clear();
+    for (QString argument : CommandLineArguments) {
+        DequoteParam(argument);
+        if (argument.startsWith(QLatin1Char('-')) &&
+            KnownCommandLineOptions.contains(argument, Qt::CaseInsensitive))
+            CommandLineOptions.SetValue(argument.mid(1), QStringLiteral("YES"));
+    }
+}
+
+void TFormMain::CheckGenerateOption()
+{
+    if (CommandLineOptions.IndexOfName(QStringLiteral("generate")) < 0)
+        throw ECRVError(QStringLiteral("Command line option \"-generate\" is required."));
+}
+
+void TFormMain::RunCommandLine()
+{
+    if (CommandLineArguments.isEmpty())
+        return;
+    QString projectFile = CommandLineArguments.first();
+    DequoteParam(projectFile);
+    if (CommandLineArguments.size() == 1) {
+        if (QFileInfo::exists(projectFile))
+            OpenProjectFile(projectFile);
+        return;
+    }
+    // A batch generation reports its failure on standard error and ends with exit code 1.
+    const bool batch = HasGenerateOption(CommandLineArguments);
+    if (batch)
+        SetBatchMode(true);
+    try {
+        if (!QFileInfo::exists(projectFile))
+            throw ECRVError(QStringLiteral("Command line options used and no valid file was given."));
+        RegisterCommandLineOptions();
+        ParseCommandLineOptions();
+        CheckGenerateOption();
+        OpenProjectFile(projectFile);
+        if (!CommandLineOptions.GetValue(QStringLiteral("generate")).isEmpty())
+            GenerateDatabase(false, true);
+    } catch (const std::exception& e) {
+        if (!batch)
+            throw;
+        const auto* error = dynamic_cast<const ECRVError*>(&e);
+        WriteBatchLine(error ? error->Message() : QString::fromUtf8(e.what()));
+        BatchExitCode = 1;
+    }
+    BatchMode = true;
+    close();
+}
+
+void TFormMain::GenerateDatabase(bool OldVersion, bool Batch)
+{
+    if (!GenerateDatabaseCall)
+        throw ECRVError(
+            QStringLiteral("Generating a database is not available in this version of the program."));
+    GenerateDatabaseCall(OldVersion, Batch);
+}
+
+void TFormMain::mnuGenerateDatabaseClick()
+{
+    GenerateDatabase(false, false);
+}
+
+// ---- Closing
+
+void TFormMain::FormCloseQuery(bool& CanClose)
+{
+    if (BatchMode) {
+        CanClose = true;
+        return;
+    }
+    CanClose = !OpeningProject && CloseProjectWithPrompt();
+}
+
+void TFormMain::FormClose()
+{
+    SaveApplicationSettings();
+    if (!HasActiveProject())
+        SaveDockingLayout();
+}
+
+void TFormMain::closeEvent(QCloseEvent* Event)
+{
+    bool canClose = false;
+    RunCommand([&] { FormCloseQuery(canClose); });
+    if (!canClose) {
+        Event->ignore();
+        return;
+    }
+    RunCommand([this] { FormClose(); });
+    Event->accept();
+}
+
+void TFormMain::mnuExitClick()
+{
+    close();
+}
+
+// ---- Caption
+
+void TFormMain::UpdateCaption()
+{
+    QString caption = QStringLiteral("Tarvik for Databases - ");
+    const QString fileName = ActiveProjectFileName();
+    if (!fileName.isEmpty()) {
+        caption += fileName;
+        ApplicationTitle = QStringLiteral("Tarvik for Databases - ") + QFileInfo(fileName).fileName();
+    } else
+        ApplicationTitle = QStringLiteral("Tarvik for Databases");
+    caption += QStringLiteral(" -");
+    const int version = ActiveRepositoryVersionNumber();
+    if (version >= 0)
+        caption += QStringLiteral(" [Version: %1]").arg(version);
+    setWindowTitle(caption);
+}
+
+// ---- Settings, options and the dock windows
+
+void TFormMain::mnuOptionsClick()
+{
+    ShowOptionsDialog();
+}
+
+QString TFormMain::DefaultDockingFile() const
+{
+    return GetApplicationFolder() + QStringLiteral("defaultdockingsettings.txt");
+}
+
+QByteArray TFormMain::DockingLayout() const
+{
+    const auto registry = OpenRegistryKey(RegistryRootKey + QStringLiteral("\\Docking"));
+    return QByteArray::fromBase64(registry->value(QStringLiteral("Layout")).toString().toLatin1());
+}
+
+void TFormMain::SaveDockingLayout()
+{
+    // Only a layout that a project showed is stored: the hidden windows of the no-project state
+    // would otherwise replace the user's layout at every start.
+    if (m_DockSiteShown && m_LayoutOnScreen) {
+        const auto registry = OpenRegistryKey(RegistryRootKey + QStringLiteral("\\Docking"));
+        registry->setValue(QStringLiteral("Layout"), QString::fromLatin1(saveState().toBase64()));
+    }
+    m_LayoutOnScreen = false;
+    ClearBrowsers();
+    for (QDockWidget* dock :
+         {aqDockingPackageBrowser, aqDockingMessagesList, aqDockingPanAndZoom, aqDockingObjectBrowser})
+        if (dock)
+            dock->hide();
+}
+
+void TFormMain::RestoreDockingLayout()
+{
+    const QByteArray layout = DockingLayout();
+    if (layout.isEmpty() || !restoreState(layout))
+        restoreState(m_InitialLayout);
+    m_LayoutOnScreen = true;
+}
+
+void TFormMain::mnuRestoreDockableWindowsClick()
+{
+    QByteArray layout;
+    if (QFileInfo::exists(DefaultDockingFile()))
+        layout = QByteArray::fromBase64(LoadBytesFromFile(DefaultDockingFile()).trimmed());
+    if (layout.isEmpty() || !restoreState(layout))
+        restoreState(m_InitialLayout);
+}
+
+void TFormMain::mnuObjectBrowserClick()
+{
+    aqDockingObjectBrowser->setVisible(aqDockingObjectBrowser->isHidden());
+}
+
+void TFormMain::mnuMessageListClick()
+{
+    aqDockingMessagesList->setVisible(aqDockingMessagesList->isHidden());
+}
+
+QList<QToolBar*> TFormMain::AllToolBars() const
+{
+    return {ToolBarStandard, ToolBarDrawingTools, ToolBarView, ToolBarEdit, ToolBarHelp, ToolBarDatabase};
+}
+
+void TFormMain::ToggleToolBar(QAction* Item, QToolBar* Bar)
+{
+    Bar->setVisible(!Bar->isVisible());
+    Item->setChecked(Bar->isVisible());
+}
+
+void TFormMain::PlaceToolbarsOnDefaultPositions()
+{
+    // Left to right as the window was designed; a floating bar docks again.
+    for (QToolBar* bar :
+         {ToolBarStandard, ToolBarEdit, ToolBarView, ToolBarDrawingTools, ToolBarDatabase, ToolBarHelp}) {
+        removeToolBar(bar);
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+    }
+}
+
+void TFormMain::mnuPlaceToolbarsonDefaultPositionsClick()
+{
+    PlaceToolbarsOnDefaultPositions();
+}
+
+void TFormMain::DockControlVisibilityChanged()
+{
+    UpdateCommandStates();
+}
+
+void TFormMain::FloatingToolBarClose()
+{
+    UpdateCommandStates();
+}
+
+void TFormMain::SetStatusText(const QString& Text)
+{
+    pProgressBarText->setText(Text);
+    pProgressBarText->repaint();
+}
+
+// ---- Messages list
+
+void TFormMain::popupClearwarningsClick()
+{
+    FormNewMessagesList->ClearMessagesOfKind(mkWarning);
+}
+
+void TFormMain::popupClearhintsClick()
+{
+    FormNewMessagesList->ClearMessagesOfKind(mkHint);
+}
+
+// ---- File commands
+
+void TFormMain::mnuNewProjectClick()
+{
+    OpenProjectFile(QString());
+}
+
+void TFormMain::mnuOpenProjectClick()
+{
+    OpenProjectDialog->setDirectory(GetLastFolder());
+    if (OpenProjectDialog->exec() != QDialog::Accepted || OpenProjectDialog->selectedFiles().isEmpty())
+        return;
+    const QString fileName = OpenProjectDialog->selectedFiles().constFirst();
+    LastFolder = ExtractFolderPart(fileName);
+    OpenProjectFile(fileName);
+}
+
+void TFormMain::mnuCloseProjectClick()
+{
+    CloseProject();
+}
+
+void TFormMain::mnuSaveProjectClick()
+{
+    SaveProject();
+}
+
+void TFormMain::mnuSaveProjectAsClick()
+{
+    SaveProjectAs();
+}
+
+void TFormMain::bDiagramClick()
+{
+    ShowDiagramList();
+}

@@ -1,0 +1,637 @@
+#pragma once
+
+#include "foundation/zSettingsList.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class QActionGroup;
+class QComboBox;
+class QDockWidget;
+class QFileDialog;
+class QFontDialog;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TCRVDataDictionary;
+class TCRVDiagram;
+class TCRVMRU;
+class TCRVNamedObject;
+class TCRVObject;
+class TCRVProject;
+class TCRVProjects;
+class TCRVUndoList;
+class TDGObject;
+class TDGPanel;
+class TFormNewMessagesList;
+class TFormNewObjectBrowser;
+class TTargetDatabases;
+
+class TFormMain;
+
+// ---- Program-wide objects of the main window; they live for the whole run.
+inline TFormMain* FormMain = nullptr;
+inline TCRVUndoList* UndoList = nullptr;
+inline TTargetDatabases* TargetDatabases = nullptr;
+// The fields a stamp shape can show, in this order.
+inline QStringList StampFieldNames;
+// XML text of copied model objects: exchanged with the clipboard by copy and paste, and the
+// buffer of the duplicate command.
+inline QStringList ClipboardBuffer;
+inline QStringList DuplicateBuffer;
+// The title of the program's task entry: "Tarvik9" at start, then the product and project name.
+inline QString ApplicationTitle;
+
+// The first 39 characters of a clipboard text of model objects.
+extern const QString ClipboardHeader;
+
+// Colour from six hexadecimal digits with an optional leading "#": red, green, blue; the value
+// red + green * 256 + blue * 65536. Throws ECRVError for a text that is not hexadecimal.
+qint32 HexTextToColor(const QString& Text);
+// An argument beginning with a double or single quote, dequoted with that quote character.
+void DequoteParam(QString& Text);
+
+// The program's only main window: menus, toolbars, the dock windows, the diagram area and the
+// status bar, the start-up and shutdown of the program, the command states and the project
+// commands. Menu items and buttons keep the names of their commands.
+class TFormMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget* Owner = nullptr);
+    ~TFormMain() override;
+
+    // ---- Main menu
+    QMenu* mnuFile;
+    QAction* mnuNewProject;
+    QAction* mnuOpenProject;
+    QMenu* mnuReopen;
+    QAction* mnuCloseProject;
+    QAction* mnuSaveProject;
+    QAction* mnuSaveProjectAs;
+    QAction* mnuMergeprojects;
+    QAction* mnuVersions;
+    QMenu* mnuImportDatabase;
+    QAction* mnuSwitchTargetDatabase;
+    QAction* mnuProjectOptions;
+    QAction* mnuDisplayPreferences;
+    QAction* mnuExportImage;
+    QAction* mnuReports;
+    QAction* mnuPagesetup;
+    QAction* mnuPrint;
+    QAction* mnuExit;
+
+    QMenu* mnuEdit;
+    QAction* mnuUndo;
+    QMenu* mnuInsert;
+    QAction* mnuInsertPointer;
+    QAction* mnuInsertEntity;
+    QAction* mnuInsertIdentifyingRelationship;
+    QAction* mnuInsertNonIdentifyingRelationship;
+    QAction* mnuInsertManytoManyRelationship;
+    QAction* mnuInsertSubCategory;
+    QAction* mnuInsertTextArea;
+    QAction* mnuInsertGroupBox;
+    QAction* mnuAddStamp;
+    QAction* mnuCopy;
+    QAction* mnuCopyAsImage;
+    QAction* mnuPaste;
+    QAction* mnuDelete;
+    QMenu* mnuSelect;
+    QAction* mnuSelectAll;
+    QAction* mnuSelectTransitive;
+    QAction* mnuSelectparents;
+    QAction* mnuSelectchildren;
+    QAction* mnuSelectparentsandchildren;
+    QAction* mnuSelectusingafilter;
+    QMenu* mnuHighlight;
+    QAction* mnuHighlighttransitive;
+    QAction* mnuHighlightparents;
+    QAction* mnuHighlightchildren;
+    QAction* mnuHighlightparentsandchildren;
+    QAction* mnuHighlightusingafilter;
+    QAction* mnuDuplicate;
+    QAction* mnuAlign;
+    QAction* mnuAligntoGrid;
+    QAction* mnuSearch;
+    QAction* mnuSearchAndReplace;
+
+    QMenu* mnuView;
+    QAction* mnuObjectProperties;
+    QAction* mnuObjectBrowser;
+    QAction* mnuPackagebrowser;
+    QAction* mnuPanAndZoom;
+    QAction* mnuMessageList;
+    QAction* mnuToDoList;
+    QMenu* mnuToolbars;
+    QAction* mnuToolBarStandard;
+    QAction* mnuToolBarDrawingTools;
+    QAction* mnuToolBarEdit;
+    QAction* mnuToolbarView;
+    QAction* mnuToolbarDatabase;
+    QAction* mnuToolBarHelp;
+    QMenu* mnuRestore;
+    QAction* mnuRestoreDockableWindows;
+    QAction* mnuPlaceToolbarsonDefaultPositions;
+
+    QMenu* Diagram1;
+    QMenu* mnuNotation;
+    QAction* mnuNotationDefault;
+    QAction* mnuNotationIDEF1X;
+    QMenu* Entitydisplaypreferences1;
+    QMenu* mnuDisplayLevel;
+    QAction* mnudlAttributes;
+    QAction* mnudlKeys;
+    QAction* mnudlPrimaryKeys;
+    QAction* mnudlEntity;
+    QMenu* mnuIndexesToDisplay;
+    QAction* mnuIndexesToDisplayNone;
+    QAction* mnuIndexesToDisplayAllIndexes;
+    QAction* mnuIndexesToDisplayNonkeyindexes;
+    QMenu* mnuIndicators;
+    QAction* mnuShowPrimaryKeyIndicator;
+    QAction* mnuShowForeignKeyIndicator;
+    QAction* mnuShowNotNullIndicator;
+    QAction* mnuShowIndexIndicator;
+    QMenu* mnuDataTypeDisplayLevel;
+    QAction* mnuNamesOnly;
+    QAction* mnuNamesWithDatatype;
+    QAction* mnuNamesWithDatatypeorDomain;
+    QAction* mnuNameswithPhysicalDatatype;
+    QAction* mnuNameswithPhysicalDatatypeorDomain;
+    QMenu* mnuEntitycaptionstyle;
+    QAction* mnuEntitycaptionstyleSimpleName;
+    QAction* mnuEntitycaptionstyleQualifiedName;
+    QMenu* Relationshipdisplaypreferences1;
+    QMenu* mnuCaptionStyle;
+    QAction* mnuCaptionStyleNone;
+    QAction* mnuCaptionStyleBothEnds;
+    QAction* mnuCaptionStyleCenter;
+    QAction* mnuDiagramColor;
+    QMenu* mnuZooming;
+    QAction* mnuZoomIn;
+    QAction* mnuZoomOut;
+    QAction* mnuFittoview;
+    QAction* mnuZoomTo100;
+    QAction* mnuAutoLayOut;
+    QAction* mnuDiagram;
+    QAction* mnuAddRemoveObjects;
+    QAction* mnuShowHideRelationships;
+    QAction* mnuHiddenAttributes;
+    QAction* mnuNewDiagram;
+    QAction* mnuNewDiagramFromSelection;
+    QAction* mnuCreateDiagramsForEachSchema;
+    QAction* mnuDiagrams;
+    QAction* mnuDeleteDiagram;
+
+    QMenu* mnuDictionary;
+    QAction* mnuNewEntity;
+    QAction* mnuDeleteentity;
+    QAction* mnuEntities;
+    QAction* mnuNewRelationship;
+    QAction* mnuDeleterelationship;
+    QAction* mnuRelationships;
+    QAction* mnuDomains;
+    QAction* mnuViewSequences;
+    QAction* mnuViewProcedures;
+    QAction* mnuViewViews;
+    QAction* mnuViewRules;
+    QAction* mnuManageSchemasowners;
+    QAction* mnuSchemasSeparator;
+    QAction* mnuUpdateIndexes;
+    QAction* mnuAttributePackages;
+    QAction* mnuPrepostgenerationscripts;
+
+    QMenu* mnuFormat;
+    QAction* mnuFormatColor;
+    QAction* mnuFormatLineColor;
+    QMenu* mnuFormatLineStyle;
+    QAction* mnuFormatSolid;
+    QAction* mnuFormatDash;
+    QAction* mnuFormatDot;
+    QAction* mnuFormatDashDot;
+    QMenu* mnuFormatLineWidth;
+    QAction* mnuLineWidth0;
+    QAction* mnuLineWidth1;
+    QAction* mnuLineWidth2;
+    QAction* mnuLineWidth3;
+    QAction* mnuLineWidth4;
+    QAction* mnuFormatFont;
+    QMenu* mnuFormatTransparency;
+    QAction* mnuTransparencyOn;
+    QAction* mnuTransparencyOff;
+    QAction* mnuFormatStraightenAll;
+
+    QMenu* mnuDatabase;
+    QAction* mnuCheckModel;
+    QAction* mnuGenerateDatabase;
+    QMenu* mnuCompareToDatabaseAndUpdateModel;
+    QAction* mnuUpdateModelConnecttodatabase;
+    QAction* mnuUpdateModelLoadfromSQLfile;
+    QMenu* mnuCompareToDatabaseAndUpdateDatabase;
+    QAction* mnuUpdateDatabaseConnecttodatabase;
+    QAction* mnuUpdateDatabaseLoadfromSQLfile;
+    QAction* mnuCompareArchivedModelsAndUpdateDatabase;
+    QAction* mnuViewLastGenerated;
+
+    QMenu* mnuTools;
+    QAction* mnuOptions;
+    QAction* mnuSortAttributes;
+    QAction* mnuSmartrelationshipfinder;
+    QMenu* mnuNamingTool;
+    QAction* mnuSearchreplacenames;
+    QMenu* mnuApplynametemplates;
+    QAction* mnuApplyNameTemplatePrimarykey;
+    QAction* mnuApplyNameTemplateForeignkey;
+    QAction* mnuApplyNameTemplateNotnullconstraints;
+    QAction* mnuApplyNameTemplateDefaultconstraints;
+    QAction* mnuApplyNameTemplateUniqueconstraints;
+    QAction* mnuApplyNameTemplateChecktableconstraints;
+    QAction* mnuApplyNameTemplateCheckcolumnconstraints;
+    QAction* mnuApplyNameTemplateRelationshipnames;
+    QAction* mnuFindAndReplaceDataType;
+    QMenu* mnuResources;
+    QMenu* mnuManageDataTypes;
+    QAction* mnuEditdatatypeconversionrules;
+    QAction* mnuCreateNewDatabaseDefinitionFile;
+
+    QMenu* mnuRepository;
+    QAction* mnuRepositoryProjects;
+    QAction* mnuOpenprojectfromrepository;
+    QAction* mnuAddactiveprojecttorepository;
+    QAction* mnuCommitprojectchanges;
+    QAction* mnuGetlatestversion;
+    QAction* mnuShowprojecthistory;
+    QAction* mnuChangepassword;
+    QAction* mnuSetuprepositorydatabaseconnection;
+
+    QMenu* mnuHelp;
+    QAction* mnuHelpIndex;
+    QAction* mnuAbout;
+
+    // ---- Popup menus
+    QMenu* PopupMessagesList;
+    QAction* popupClearAllMessages;
+    QAction* popupClearErrors;
+    QAction* popupClearSearchResults;
+    QAction* popupClearwarnings;
+    QAction* popupClearhints;
+    QAction* popupViewObject;
+    QAction* popupMesSaveToFile;
+    QAction* popupMesPrint1;
+
+    QMenu* PopupMenu;
+    QAction* puProperties;
+    QAction* puAttributes;
+    QAction* puIndexes;
+    QAction* puTriggers;
+    QAction* puEditText;
+    QAction* puSeperator1;
+    QAction* puCopy;
+    QAction* puCopyAsImage;
+    QAction* puDelete;
+    QAction* puDuplicate;
+    QAction* puCopyAttributes;
+    QAction* puSeperator2;
+    QMenu* puTableSQL;
+    QAction* puTableSQLSelect;
+    QAction* puTableSQLInsert;
+    QAction* puTableSQLUpdate;
+    QAction* puSeperator3;
+    QMenu* puSelect;
+    QAction* puSelectAll;
+    QAction* puSelectTransitive;
+    QAction* puSelectparents;
+    QAction* puSelectchildren;
+    QAction* puSelectparentsandchildren;
+    QMenu* puHighlight;
+    QAction* puHighlightselectedobjects;
+    QAction* puHighlighttransitive;
+    QAction* puHighlightparents;
+    QAction* puHighlightchildren;
+    QAction* puHighlightparentsandchildren;
+    QAction* puSeparator4;
+    QMenu* puFormat;
+    QAction* puAutoSize;
+    QAction* puColor;
+    QAction* puLineColor;
+    QAction* puAttributeDisplaySettings;
+    QMenu* puLineStyle;
+    QAction* puSolid;
+    QAction* puDash;
+    QAction* puDot;
+    QAction* puDashDot;
+    QMenu* puLineWidth;
+    QMenu* puPadding;
+    QAction* puFont;
+    QAction* puTransparency;
+    QMenu* puAlignment;
+    QAction* puLeft;
+    QAction* puRight;
+    QAction* puCenter;
+    QAction* puWordWrap;
+    QMenu* puLevel;
+    QAction* puBringtofront;
+    QAction* puSendtoback;
+    QAction* puShowhideattributes;
+    QAction* puRecalculateSize;
+    QAction* puStraighten;
+    QMenu* puAlignmentGroupbox;
+    QAction* puLeftTop;
+    QAction* puRighttop;
+    QAction* puCentertop;
+    QAction* puLeftBottom;
+    QAction* puRightbottom;
+    QAction* puCenterbottom;
+    QAction* puHiderelationship;
+    QMenu* puRouting;
+    QAction* puAutoRouting;
+    QAction* puTreeStyleHorizontal;
+    QAction* puTreeStyleVertical;
+    QMenu* puRelatedobjects;
+    QMenu* puInDiagrams;
+
+    QMenu* PopupTreeview;
+    QAction* putvProperties;
+    QAction* putvNewAttribute;
+    QAction* putvNewIndex;
+    QAction* putvNewTrigger;
+    QAction* putvNew;
+    QAction* putvDelete;
+    QAction* putvAddRemoveObjects;
+    QMenu* putvRelatedobjects;
+    QMenu* puTVInDiagrams;
+    QAction* putvNewDiagramFolder;
+    QAction* putvDeleteDiagramFolder;
+    QAction* putvRenameDiagramFolder;
+
+    QMenu* PopupDiagramWindow;
+    QMenu* mnuDiagramPopupMenu;
+    QMenu* puDiagramInsert;
+    QMenu* puDiagramSelect;
+    QMenu* puDiagramHighlight;
+    QAction* puDiagramExportasImage;
+    QAction* puDiagramPrint;
+    QAction* puDiagramAlign;
+
+    QMenu* PopupDiagrams;
+    QMenu* PopupPackages;
+    QMenu* PopupHighlightRelatedObjects;
+    QAction* puDropDownHighlightTransitive;
+    QAction* puDropDownHighLightParents;
+    QAction* puDropDownHighLightChildren;
+    QAction* puDropDownHighlightparentsandchildren;
+
+    // ---- Toolbars and their buttons
+    QToolBar* ToolBarStandard;
+    QAction* sbNewProject;
+    QAction* sbOpen;
+    QAction* sbSave;
+    QAction* sbPrint;
+    QAction* sbExportAsImage;
+    QToolBar* ToolBarDrawingTools;
+    QActionGroup* DrawingTools;
+    QAction* sbToolPointer;
+    QAction* sbToolHighlight;
+    QAction* sbToolHand;
+    QAction* sbToolEntity;
+    QAction* sbToolIdentifyingRelationship;
+    QAction* sbToolNonIdentifyingRelationship;
+    QAction* sbToolManyToManyRelationship;
+    QAction* sbToolSubcategory;
+    QAction* sbToolTextArea;
+    QAction* sbGroupbox;
+    QToolBar* ToolBarEdit;
+    QAction* sbCopy;
+    QAction* sbPaste;
+    QAction* sbDelete;
+    QAction* sbAlign;
+    QAction* sbSearch;
+    QToolBar* ToolBarDatabase;
+    QAction* sbGenerateDatabase;
+    QAction* sbCheckModel;
+    QToolBar* ToolBarView;
+    QComboBox* cbDisplayLevel;
+    QAction* sbZoomIn;
+    QAction* sbZoomOut;
+    QAction* sbZoomTo100;
+    QAction* sbFitToView;
+    QToolBar* ToolBarHelp;
+    QAction* sbHelp;
+
+    // ---- Panels and dock windows
+    QWidget* pContainer1;
+    QWidget* pDiagram2;
+    QWidget* pDiagram;
+    QToolButton* bDiagram;
+    QWidget* aqDockingDiagramWindow;
+    // The panel on which the open project's diagrams are shown.
+    QWidget* pContainer;
+    QLabel* pContainerCaption;
+    // The window of the active diagram; it shows one diagram at a time.
+    TDGPanel* DiagramPanel = nullptr;
+    QDockWidget* aqDockingObjectBrowser = nullptr;
+    QDockWidget* aqDockingPanAndZoom = nullptr;
+    QDockWidget* aqDockingPackageBrowser = nullptr;
+    QDockWidget* aqDockingMessagesList = nullptr;
+    TFormNewObjectBrowser* FormNewObjectBrowser = nullptr;
+    TFormNewMessagesList* FormNewMessagesList = nullptr;
+    QStatusBar* pStatus;
+    QLabel* pDatabaseType;
+    QLabel* pZoomPercentage;
+    QLabel* Panel2;
+    QLabel* pProgressBarText;
+    QFileDialog* SaveProjectDialog;
+    QFileDialog* OpenProjectDialog;
+    QFontDialog* FontDialog;
+
+    // ---- State of the run
+    // A command-line generation ran; closing asks nothing.
+    bool BatchMode = false;
+    // A project file is being opened; closing is refused meanwhile.
+    bool OpeningProject = false;
+    bool StraighteningAll = false;
+    QStringList KnownCommandLineOptions;
+    TCRVSettingsList CommandLineOptions;
+    TCRVSettingsList RepositorySettings;
+    TCRVMRU* MRUList = nullptr;
+    // The arguments of the process without the program name; the program entry sets them.
+    QStringList CommandLineArguments;
+    // The exit code of a batch run: 0, or 1 after a failure.
+    int BatchExitCode = 0;
+
+    // ---- Start-up and shutdown
+    void DoShow();
+    void WMStartUp();
+    void RunCommandLine();
+    void RegisterCommandLineOptions();
+    void ParseCommandLineOptions();
+    void CheckGenerateOption();
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+    void ApplicationException(QObject* Sender, const std::exception& E);
+    void UpdateCaption();
+    // True when an argument after the first is "-generate" (in any case).
+    static bool HasGenerateOption(const QStringList& Arguments);
+
+    // ---- Menus, toolbars and dock windows
+    void PlaceToolbarsOnDefaultPositions();
+    void SaveDockingLayout();
+    void RestoreDockingLayout();
+    void ApplyOptionsToAllDiagrams();
+    // True once the command of the item is built into the program; the others stay disabled.
+    bool IsCommandAvailable(const QAction* Item) const;
+
+    // ---- Command states
+    void UpdateCommandStates();
+    void EnableAllCommands(bool Enabled);
+    void UpdateDiagramButton();
+    void ShowDiagramList();
+    void DiagramListItemClick(QAction* Item);
+    void RebuildTargetMenus();
+    void FillDataTypeMenu();
+    void FillImportMenu();
+    void CreateMissingTargetFiles();
+    void DockControlVisibilityChanged();
+    void FloatingToolBarClose();
+
+    // ---- Project commands
+    void OpenProjectFile(const QString& FileName);
+    void SaveProject();
+    void SaveProjectAs();
+    bool CloseProject();
+    bool CloseProjectWithPrompt();
+    void RefreshBrowsers();
+    void ProjectsChanged();
+    void ActiveProjectChanged();
+    void AfterProjectOpened();
+    void ClearUndo();
+    void UndoPerformed();
+    void UndoListChanged();
+    void GenerateDatabase(bool OldVersion, bool Batch);
+    // The handlers of the open project's events.
+    void CurrentDiagramChanged(TCRVDiagram* Diagram);
+    void ObjectDeleting(TCRVNamedObject* Object, TDGObject* DiagramObject);
+    void DiagramDeleting(TCRVDiagram* Diagram);
+    void ObjectAdded(TCRVNamedObject* Object);
+    void DiagramAdded(TCRVDiagram* Diagram);
+    void ProjectPropertiesChanged();
+    void ShowOpenProgress(int Percent);
+    // Throws ECRVError when the user refuses the conversion.
+    static void ConfirmConversion(const QString& Message);
+    static void ShowConversionProgress();
+    QString AskTargetForOldFormat(TCRVProject* Project);
+    void FinishConversion(TCRVProject* Project);
+
+    // ---- Handlers of this window's own commands
+    void mnuNewProjectClick();
+    void mnuOpenProjectClick();
+    void mnuCloseProjectClick();
+    void mnuSaveProjectClick();
+    void mnuSaveProjectAsClick();
+    void mnuExitClick();
+    void mnuUndoClick();
+    void mnuOptionsClick();
+    void mnuObjectBrowserClick();
+    void mnuMessageListClick();
+    void mnuRestoreDockableWindowsClick();
+    void mnuPlaceToolbarsonDefaultPositionsClick();
+    void ToggleToolBar(QAction* Item, QToolBar* Bar);
+    void bDiagramClick();
+    void popupClearwarningsClick();
+    void popupClearhintsClick();
+    void putvNewDiagramFolderClick();
+    void putvRenameDiagramFolderClick();
+    void putvDeleteDiagramFolderClick();
+    void mnuGenerateDatabaseClick();
+    void mnuCreateNewDatabaseDefinitionFileClick();
+    // Handlers that open a dialog of the object editors.
+    void mnuProjectOptionsClick();
+    void mnuDisplayPreferencesClick();
+    void mnuPrintClick();
+    void mnuAlignClick();
+    void mnuToDoListClick();
+    void mnuDiagramClick();
+    void mnuAddRemoveObjectsClick();
+    void mnuDomainsClick();
+    void mnuViewSequencesClick();
+    void mnuViewProceduresClick();
+    void mnuViewViewsClick();
+    void mnuViewRulesClick();
+    void mnuSortAttributesClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void mnuDuplicateClick();
+
+    // The docking layout stored in the settings ("Docking").
+    QByteArray DockingLayout() const;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreateMenus();
+    void CreatePopupMenus();
+    void CreateToolBars();
+    void CreatePanels();
+    void CreateDockWindows();
+    QDockWidget* NewDockControl(const QString& Name, QWidget* Content);
+    // A menu item; without a handler its command is not built yet and the item stays disabled.
+    QAction* Item(QMenu* Parent, const QString& Name, const QString& Caption, const QKeySequence& Shortcut,
+                  void (TFormMain::*Handler)() = nullptr);
+    QMenu* SubMenu(QWidget* Parent, const QString& Name, const QString& Caption);
+    QAction* Separator(QMenu* Parent, const QString& Name = QString());
+    QAction* Button(QToolBar* Bar, const QString& Name, const QString& Hint, const QString& Glyph,
+                    void (TFormMain::*Handler)() = nullptr);
+    // Runs a command; an exception it throws reaches the application's handler.
+    void RunCommand(const std::function<void()>& Command);
+    void MarkPending(QAction* Item);
+    void SetStatusText(const QString& Text);
+    void ApplyFontToStatusPanels();
+    QList<QToolBar*> AllToolBars() const;
+    QList<QMenu*> OwnedPopupMenus() const;
+    QString DefaultDockingFile() const;
+    void ResetFoldersOfFirstRun();
+    // The parts that reach the projects, the undo list and the browsers.
+    void CreateUndoList();
+    void FreeUndoList();
+    void CreateProjectList();
+    void FreeProjectList();
+    bool HasActiveProject() const;
+    QString ActiveProjectFileName() const;
+    int ActiveRepositoryVersionNumber() const;
+    void ClearBrowsers();
+    void UpdateProjectCommandStates();
+    void NewProject();
+    // Saves the active project to its file; False (after the not-saved message) when it was not.
+    bool SaveActiveProject();
+    void AttachProjectEvents(TCRVProject* Project);
+    void DetachProjectEvents(TCRVProject* Project);
+    void EditObjectsOfKind(int Kind);
+    // The clipboard of model objects: the objects of Object (the selection when nullptr) with
+    // their shapes as one text into List; the text on and off the clipboard.
+    void CollectObjectsXML(TDGObject* Object, QStringList& List);
+    static void CopyTextToClipboard(const QStringList& List);
+    static QString ReadClipboardObjectsXML();
+    void DuplicateObjects(TDGObject* Object);
+    // The object browser's window with its popup menu.
+    QWidget* CreateObjectBrowser();
+
+    bool m_Shown = false;
+    // The window has appeared: the docking layout is stored from now on.
+    bool m_DockSiteShown = false;
+    // The dock windows show a project's layout (restored, not the no-project state).
+    bool m_LayoutOnScreen = false;
+    QSet<const QAction*> m_Pending;
+    // The docking layout as the window was first shown, restored with the dockable windows.
+    QByteArray m_InitialLayout;
+};

@@ -1,0 +1,107 @@
+// Model objects and their shapes on the clipboard: copy, paste and duplicate.
+
+#include "app/main.h"
+
+#include "app/zUndo.h"
+#include "diagram/zDiagram.h"
+#include "foundation/zStringUtils.h"
+#include "model/zDataDictionary.h"
+#include "projects/zProject.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+const QString ClipboardHeader = QStringLiteral("***TARVIK CLIPBOARD FORMATVERSION:60***");
+
+void TFormMain::CollectObjectsXML(TDGObject* Object, QStringList& List)
+{
+    List.clear();
+    TCRVProject* project = GetActiveProject();
+    TCRVDiagram* diagram = GetActiveDiagram();
+    if (!project || !diagram)
+        return;
+    QList<TCRVNamedObject*> objects;
+    if (Object) {
+        if (Object->ModelObject())
+            objects.append(Object->ModelObject());
+    } else
+        diagram->GetSelectedModelObjects(objects, false);
+    List.append(project->GetObjectsXMLWithControls(objects, diagram));
+}
+
+void TFormMain::CopyTextToClipboard(const QStringList& List)
+{
+    QGuiApplication::clipboard()->setText(ClipboardHeader + StringListText(List));
+}
+
+QString TFormMain::ReadClipboardObjectsXML()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.startsWith(ClipboardHeader))
+        return QString();
+    const int start = text.indexOf(QLatin1Char('<'), ClipboardHeader.size());
+    return start < 0 ? QString() : text.mid(start);
+}
+
+// Inserts the objects of a clipboard text; each new object is recorded as added in the open undo
+// action, so that undoing the command takes them away again.
+static void PasteRecorded(TCRVProject* Project, const QString& Text, bool WithConnections)
+{
+    TCRVDataDictionary* dictionary = Project->DataDictionary.get();
+    const auto appended = dictionary->OnObjectAppended;
+    dictionary->OnObjectAppended = [&appended](TCRVNamedObject* Object) {
+        if (appended)
+            appended(Object);
+        UndoList->RecordAdded(Object);
+    };
+    try {
+        Project->PasteObjectsXML(Text, GetActiveDiagram(), WithConnections);
+    } catch (...) {
+        dictionary->OnObjectAppended = appended;
+        throw;
+    }
+    dictionary->OnObjectAppended = appended;
+}
+
+void TFormMain::DuplicateObjects(TDGObject* Object)
+{
+    CollectObjectsXML(Object, DuplicateBuffer);
+    if (TCRVProject* project = GetActiveProject())
+        PasteRecorded(project, StringListText(DuplicateBuffer), false);
+}
+
+void TFormMain::mnuCopyClick()
+{
+    CollectObjectsXML(nullptr, ClipboardBuffer);
+    CopyTextToClipboard(ClipboardBuffer);
+}
+
+void TFormMain::mnuPasteClick()
+{
+    const QString text = ReadClipboardObjectsXML();
+    TCRVProject* project = GetActiveProject();
+    if (text.isEmpty() || !project)
+        return;
+    ClipboardBuffer = TextToStringList(text);
+    UndoList->BeginAction();
+    try {
+        PasteRecorded(project, StringListText(ClipboardBuffer), true);
+    } catch (...) {
+        UndoList->EndAction(QString(), false);
+        throw;
+    }
+    UndoList->EndAction(QStringLiteral("paste objects"), true);
+}
+
+void TFormMain::mnuDuplicateClick()
+{
+    // Duplicating from the menu is undone as the popup's duplicate is.
+    UndoList->BeginAction();
+    try {
+        DuplicateObjects(nullptr);
+    } catch (...) {
+        UndoList->EndAction(QString(), false);
+        throw;
+    }
+    UndoList->EndAction(QStringLiteral("duplicate object(s)"), true);
+}

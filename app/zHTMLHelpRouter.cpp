@@ -1,0 +1,37 @@
+#include "app/zHTMLHelpRouter.h"
+
+#include "foundation/zDialogs.h"
+#include "foundation/zFileUtils.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+QString TCRVHTMLHelpRouter::TopicPage(const QString& Keyword, const QString& File) const
+{
+    const QString helpFile = LocalPath(File.isEmpty() ? HelpFile : File);
+    if (helpFile.isEmpty())
+        return QString();
+    const QFileInfo info(helpFile);
+    const QString folder =
+        info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('/');
+    for (const QString& name : {Keyword, QStringLiteral("index")}) {
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.startsWith(QLatin1Char('.')))
+            continue;
+        const QString page = folder + name + QStringLiteral(".html");
+        if (QFileInfo::exists(page))
+            return page;
+    }
+    return QString();
+}
+
+void TCRVHTMLHelpRouter::ShowTopicHelp(const QString& Keyword, const QString& File)
+{
+    const QString page = TopicPage(Keyword, File);
+    if (page.isEmpty()) {
+        ShowInfoMessage(QStringLiteral("The help is not installed."));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}

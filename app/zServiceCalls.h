@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class TCRVDataDictionary;
+class TCRVDiagram;
+class TCRVEntity;
+class TCRVGroupbox;
+class TCRVNamedObject;
+class TCRVRelationship;
+class TCRVStamp;
+class TCRVSubCategory;
+class TCRVTextArea;
+class TDGControl;
+class TDGEntityControl;
+
+// The dialogs and flows of the higher subsystems that the main window's commands open. Each
+// subsystem assigns its calls when the program starts; a call that is not assigned is not built
+// into the program, and the menu items and buttons that need it stay disabled.
+
+// ---- Object editors, diagram dialogs and model tools
+struct TCRVEditorCalls
+{
+    // True when the editor changed objects (ChangedEntities is not empty).
+    std::function<bool(TCRVEntity* Entity, TCRVNamedObject* ObjectToShow, QList<TCRVEntity*>& ChangedEntities,
+                       int NewPartKind, int Page)>
+        EditEntity;
+    std::function<bool(TCRVRelationship* Relationship, int Page, int Reserved)> EditRelationship;
+    std::function<bool(TCRVTextArea* TextArea)> EditTextArea;
+    std::function<bool(TCRVGroupbox* Groupbox)> EditGroupBox;
+    std::function<bool(TCRVStamp* Stamp)> EditStampProperties;
+    std::function<bool(TCRVSubCategory* SubCategory)> EditSubCategory;
+    // The grid editor of all objects of one kind (5, 8, 14, 15 or 19), opened on the object with ID.
+    std::function<bool(TCRVDataDictionary* DataDictionary, int Kind, int ID, bool New)> EditGridObjects;
+    // Page 0 general, 1 add or remove objects; inside its own undo action "edit diagram".
+    std::function<bool(TCRVDiagram* Diagram, int Page)> EditDiagramProperties;
+    std::function<bool(TCRVDiagram* Diagram)> EditNewDiagramProperties;
+    std::function<bool(TCRVNamedObject* PackageOrItem, int Page, bool& Renamed)> EditAttributePackage;
+    std::function<void()> EditProjectProperties;
+    std::function<void()> EditDisplayPreferences;
+    std::function<void()> ShowToDoList;
+    std::function<void()> ShowAlignDialog;
+    std::function<void()> ShowPrintPreview;
+    std::function<void(TCRVDataDictionary* DataDictionary)> EditSchemas;
+    std::function<void()> ShowNamingTool;
+    std::function<void()> FindAndReplaceDataType;
+    std::function<void()> ShowHiddenAttributesDialog;
+    std::function<void()> ShowHiddenRelationshipsDialog;
+    std::function<void()> ShowCreateDiagramsForEachSchemaDialog;
+    std::function<void()> ShowPageSetup;
+    std::function<void(const QString& NameTemplateKey)> ApplyNameTemplatesDialog;
+    std::function<void(TDGEntityControl* EntityShape)> ShowAttributeColorSettings;
+    std::function<void(TDGEntityControl* EntityShape)> ShowEntityAttributesVisibilityDialog;
+    std::function<void(TCRVEntity* Entity)> CopyAttributesToEntities;
+    std::function<bool(TCRVDiagram* Diagram)> ShowAutoLayoutDialog;
+    // Names receives the names of the ticked diagrams.
+    std::function<bool(TCRVNamedObject* Object, QStringList& Names)> ShowManageDiagramOccurrencesDialog;
+    std::function<void(TCRVDiagram* SourceDiagram, TCRVDiagram* TargetDiagram)> AddSelectionToDiagram;
+    std::function<bool(QStringList& IncludeList, QStringList& ExcludeList)> DefineIncludeAndExcludeFilter;
+    // The chosen target identifier, empty when cancelled.
+    std::function<QString(const QString& Caption, bool ConversionMode)> SelectTargetDatabase;
+    std::function<bool(bool SearchOnly)> ShowSearchAndReplace;
+    // Sorts the attributes of all entities inside an undo action "sorting attributes".
+    std::function<bool(TCRVDataDictionary* DataDictionary)> SortAttributesOfEntities;
+};
+inline TCRVEditorCalls EditorCalls;
+
+// ---- Database drivers and reverse engineering: the import commands of the "Import database"
+// menu, given the position of the target in the sorted list of non-independent target names.
+struct TCRVImportCalls
+{
+    std::function<void(int TargetIndex)> ImportDatabaseItemClick;
+    std::function<void(int TargetIndex)> ImportSQLFileItemClick;
+};
+inline TCRVImportCalls ImportCalls;
+
+// ---- Team repository
+struct TCRVRepositoryCalls
+{
+    // Copies the local repository's tables into the user's folder on first use.
+    std::function<void()> PrepareLocalRepository;
+    // Fills Settings with the repository connection; leaves it empty when none is set up.
+    std::function<void(class TCRVSettingsList& Settings)> LoadRepositoryConnectionSettings;
+};
+inline TCRVRepositoryCalls RepositoryCalls;
+
+// ---- Database generation: the generate flow of the main window (old-version and batch flags).
+inline std::function<void(bool OldVersion, bool BatchMode)> GenerateDatabaseCall;
+
+// ---- Data-type, conversion-rule and new-target dialogs
+struct TCRVTargetFileCalls
+{
+    // The data-type dialog of one target.
+    std::function<void(const QString& TargetID)> ShowDataTypesDialog;
+    // The new-target dialog; True when a definition file was made.
+    std::function<bool()> CreateNewTargetDBMS;
+};
+inline TCRVTargetFileCalls TargetFileCalls;

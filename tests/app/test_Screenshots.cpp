@@ -1,0 +1,85 @@
+// Pictures of the program as a user sees it on a first start: the main window on the sample
+// project, the options dialog and the object browser. With TARVIK_SCREENSHOT_DIR set
+// (scripts/app-screenshots.sh, which runs them on a virtual X display) each picture is written
+// there as a PNG; without it the windows are only drawn and checked to have content.
+
+#include "app/frmOptions.h"
+#include "app/zAppSettings.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QDockWidget>
+#include <QScreen>
+
+using namespace AppTest;
+
+namespace {
+
+class AppScreenshots : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::PrepareEnvironment();
+        m_Form = std::make_unique<TFormMain>();
+        m_Form->resize(1180, 800);
+        m_Form->show();
+        // The first start opens the sample project.
+        GuiTest::Settle(400);
+    }
+    void TearDown() override
+    {
+        m_Form->BatchMode = true;
+        m_Form->close();
+        m_Form.reset();
+        ResetBatchMode();
+    }
+    // The window as drawn; on a real display what the screen shows of it.
+    static QImage Picture(QWidget* Window)
+    {
+        GuiTest::Settle(100);
+        QScreen* screen = Window->screen();
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && screen && Window->isWindow())
+            return screen->grabWindow(Window->winId()).toImage();
+        return Window->grab().toImage();
+    }
+    static void Save(const QImage& Image, const QString& Name)
+    {
+        ASSERT_FALSE(Image.isNull()) << Name.toStdString();
+        EXPECT_GT(Image.width(), 100);
+        const QString dir = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        EXPECT_TRUE(Image.save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"))) << Name.toStdString();
+    }
+    std::unique_ptr<TFormMain> m_Form;
+};
+
+} // namespace
+
+TEST_F(AppScreenshots, MainWindowOnTheSampleProject)
+{
+    Save(Picture(m_Form.get()), QStringLiteral("main-window"));
+}
+
+TEST_F(AppScreenshots, OptionsDialog)
+{
+    auto picture = std::make_shared<QImage>();
+    GuiTest::OnNextModal([picture](QDialog* Dialog) {
+        *picture = Picture(Dialog);
+        Dialog->done(mrCancel);
+    });
+    SetBatchMode(false);
+    ShowOptionsDialog();
+    SetBatchMode(true);
+    Save(*picture, QStringLiteral("options-dialog"));
+}
+
+TEST_F(AppScreenshots, ObjectBrowser)
+{
+    QDockWidget* browser = m_Form->aqDockingObjectBrowser;
+    ASSERT_NE(browser, nullptr);
+    browser->show();
+    GuiTest::Settle(100);
+    Save(browser->grab().toImage(), QStringLiteral("object-browser"));
+}

@@ -1,0 +1,284 @@
+// The real main window with projects: creating one, adding objects, undo, saving, closing and
+// opening again, and the command states and captions on the way.
+
+#include "app/frmNewObjectBrowser.h"
+#include "app/zServiceCalls.h"
+#include "app/zUndo.h"
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "foundation/zErrors.h"
+#include "foundation/zGlobals.h"
+#include "foundation/zMenuUtils.h"
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "model/zTargetDatabases.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace AppTest;
+
+namespace {
+
+class MainProjectsTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareEnvironment();
+        TTargetDatabases targets;
+        QStringList names;
+        targets.GetModelTargetNames(names);
+        ASSERT_FALSE(names.isEmpty());
+        m_TargetName = names.first();
+        m_TargetID = targets.IDFromName(m_TargetName);
+        EditorCalls.SelectTargetDatabase = [this](const QString&, bool) { return m_TargetID; };
+        m_Folder = TarvikTest::NewTempDir();
+        StartWindow();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        EditorCalls.SelectTargetDatabase = nullptr;
+    }
+    TCRVProject* Project() const { return GetActiveProject(); }
+    TCRVEntity* AddEntity(const QString& Name)
+    {
+        TCRVDiagram* main = Project()->Diagrams->GetMainDiagram();
+        UndoList->BeginAction();
+        auto* entity = static_cast<TCRVEntity*>(
+            Project()->CreateObjectOnDiagram(ClassOf<TCRVEntity>(), main, 120, 80, -1, -1));
+        entity->SetName(Name);
+        UndoList->EndAction(QStringLiteral("add entity"), true);
+        return entity;
+    }
+    QStringList EntityNames() const
+    {
+        QStringList names;
+        QList<TCRVEntity*> entities;
+        Project()->DataDictionary->GetEntities(entities);
+        for (TCRVEntity* e : entities)
+            names << e->GetName();
+        return names;
+    }
+    bool BrowserShows(TCRVNamedObject* Object) const
+    {
+        return Form()->FormNewObjectBrowser->ObjectBrowserTree->FindNodeOfObject(Object) != nullptr;
+    }
+    // Saves under FileName through the save dialog.
+    void SaveAs(const QString& FileName)
+    {
+        GuiTest::OnNextModal([FileName](QDialog* D) {
+            auto* dialog = qobject_cast<QFileDialog*>(D);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(FileName);
+            dialog->accept();
+        });
+        Form()->mnuSaveProjectAs->trigger();
+        GuiTest::Settle();
+    }
+
+    QString m_TargetName;
+    QString m_TargetID;
+    QString m_Folder;
+};
+
+} // namespace
+
+TEST_F(MainProjectsTest, ANewProjectHasItsMainDiagramAndTheCommandsOfAnOpenProject)
+{
+    TFormMain& f = *Form();
+    ASSERT_TRUE(f.mnuNewProject->isEnabled());
+    f.mnuNewProject->trigger();
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->DataDictionary->GetDBID(), m_TargetID);
+    EXPECT_EQ(f.bDiagram->text(), QStringLiteral("Main Diagram"));
+    EXPECT_EQ(f.pDatabaseType->text(), m_TargetName);
+    EXPECT_EQ(f.pZoomPercentage->text(), QStringLiteral("100%"));
+    EXPECT_TRUE(QFileInfo(Project()->FileName()).fileName().startsWith(QStringLiteral("Project")));
+    EXPECT_EQ(f.windowTitle(),
+              QStringLiteral("Tarvik for Databases - ") + Project()->FileName() + QStringLiteral(" -"));
+    EXPECT_EQ(ApplicationTitle,
+              QStringLiteral("Tarvik for Databases - ") + QFileInfo(Project()->FileName()).fileName());
+    for (QAction* on :
+         {f.mnuSaveProject, f.mnuSaveProjectAs, f.mnuCloseProject, f.sbSave, f.mnuObjectBrowser})
+        EXPECT_TRUE(on->isEnabled()) << on->objectName().toStdString();
+    EXPECT_FALSE(f.mnuUndo->isEnabled());
+    EXPECT_TRUE(f.mnudlAttributes->isChecked());
+    EXPECT_TRUE(f.mnuNotationDefault->isChecked());
+    EXPECT_TRUE(f.mnuInsertPointer->isChecked());
+    EXPECT_TRUE(f.aqDockingObjectBrowser->isVisible());
+    EXPECT_TRUE(f.pProgressBarText->text().isEmpty());
+}
+
+TEST_F(MainProjectsTest, AddingUndoingAndAddingAgainFollowsTheUndoListAndTheBrowser)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    TCRVEntity* customer = AddEntity(QStringLiteral("CUSTOMER"));
+    EXPECT_EQ(f.mnuUndo->text(), QStringLiteral("Undo add entity"));
+    EXPECT_TRUE(f.mnuUndo->isEnabled());
+    EXPECT_TRUE(BrowserShows(customer));
+    TCRVDiagram* main = Project()->Diagrams->GetMainDiagram();
+    const qint32 id = customer->ID();
+    EXPECT_NE(main->FindControlByObjectID(id), nullptr);
+
+    f.mnuUndo->trigger();
+    EXPECT_TRUE(EntityNames().isEmpty());
+    EXPECT_EQ(main->FindControlByObjectID(id), nullptr);
+    EXPECT_EQ(f.mnuUndo->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(f.mnuUndo->isEnabled());
+    EXPECT_EQ(f.FormNewObjectBrowser->ObjectBrowserTree->EntitiesFolder->ChildCount(), 0);
+
+    // There is no redo command: the change is made again.
+    TCRVEntity* again = AddEntity(QStringLiteral("CUSTOMER"));
+    EXPECT_EQ(EntityNames(), QStringList{QStringLiteral("CUSTOMER")});
+    EXPECT_TRUE(BrowserShows(again));
+    EXPECT_EQ(f.mnuUndo->text(), QStringLiteral("Undo add entity"));
+}
+
+TEST_F(MainProjectsTest, SavingClosingAndOpeningAgainKeepsTheModel)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    AddEntity(QStringLiteral("CUSTOMER"));
+    AddEntity(QStringLiteral("ORDERS"));
+    const QString file = m_Folder + QStringLiteral("/shop.tvk");
+    SaveAs(file);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(Project()->FileName(), file);
+    EXPECT_EQ(f.MRUList->GetFirstItem()->FileName(), file);
+    EXPECT_EQ(LastFolder, m_Folder + QLatin1Char('/'));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tarvik for Databases - ") + file + QStringLiteral(" -"));
+
+    // Saved: closing asks nothing.
+    SetBatchAnswer(mrCancel);
+    f.mnuCloseProject->trigger();
+    EXPECT_EQ(Project(), nullptr);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tarvik for Databases -  -"));
+    EXPECT_FALSE(f.mnuSaveProject->isEnabled());
+    EXPECT_EQ(f.pProgressBarText->text(), QStringLiteral("No active project"));
+
+    f.MRUList->GetFirstItem()->trigger();
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->FileName(), file);
+    QStringList names = EntityNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("CUSTOMER"), QStringLiteral("ORDERS")}));
+    TCRVDiagram* main = Project()->Diagrams->GetMainDiagram();
+    ASSERT_NE(main, nullptr);
+    for (TCRVNamedObject* object : Project()->DataDictionary->Items())
+        EXPECT_NE(main->FindControlByObjectID(object->ID()), nullptr);
+    EXPECT_FALSE(f.mnuUndo->isEnabled());
+    EXPECT_TRUE(f.pProgressBarText->text().isEmpty());
+    EXPECT_FALSE(f.OpeningProject);
+}
+
+TEST_F(MainProjectsTest, ClosingAChangedProjectAsksFirst)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    const QString file = m_Folder + QStringLiteral("/kept.tvk");
+    SaveAs(file);
+    AddEntity(QStringLiteral("NEW_ONE"));
+
+    SetBatchAnswer(mrCancel);
+    EXPECT_FALSE(f.CloseProjectWithPrompt());
+    EXPECT_NE(Project(), nullptr);
+
+    SetBatchAnswer(mrNo);
+    EXPECT_TRUE(f.CloseProjectWithPrompt());
+    EXPECT_EQ(Project(), nullptr);
+    f.OpenProjectFile(file);
+    EXPECT_TRUE(EntityNames().isEmpty());
+
+    AddEntity(QStringLiteral("SAVED_ONE"));
+    SetBatchAnswer(mrYes);
+    EXPECT_TRUE(f.CloseProjectWithPrompt());
+    f.OpenProjectFile(file);
+    EXPECT_EQ(EntityNames(), QStringList{QStringLiteral("SAVED_ONE")});
+}
+
+TEST_F(MainProjectsTest, AnArchivedVersionMadeAfterTheSaveIsAChangeToAskAbout)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    SaveAs(m_Folder + QStringLiteral("/versions.tvk"));
+    Project()->ArchiveCurrentVersion(0, QStringLiteral("before the change"), QString());
+    SetBatchAnswer(mrCancel);
+    EXPECT_FALSE(f.CloseProjectWithPrompt());
+    EXPECT_NE(Project(), nullptr);
+}
+
+TEST_F(MainProjectsTest, AFileThatCannotBeOpenedLeavesNoProjectAndNoRecentEntry)
+{
+    TFormMain& f = *Form();
+    const QString file = m_Folder + QStringLiteral("/broken.tvk");
+    TarvikTest::WriteBytes(file, "this is no project");
+    EXPECT_NE(TarvikTest::ErrorMessage([&] { f.OpenProjectFile(file); }), QString());
+    EXPECT_EQ(Project(), nullptr);
+    EXPECT_EQ(f.MRUList->GetFirstItem(), nullptr);
+    EXPECT_TRUE(f.pProgressBarText->text().isEmpty());
+    EXPECT_FALSE(f.OpeningProject);
+    EXPECT_FALSE(f.mnuSaveProject->isEnabled());
+}
+
+TEST_F(MainProjectsTest, AReadOnlyRepositoryProjectCannotBeSaved)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    TCRVSettingsList& repository = Project()->Settings->RepositorySettings;
+    repository.SetValue(QStringLiteral("REPOSITORYVERSIONNUMBER"), QStringLiteral("3"));
+    repository.SetValue(QStringLiteral("REPOSITORYPROJECTPERMISSION"), QStringLiteral(" Read "));
+    f.UpdateCommandStates();
+    EXPECT_FALSE(f.mnuSaveProject->isEnabled());
+    EXPECT_FALSE(f.mnuSaveProjectAs->isEnabled());
+    EXPECT_FALSE(f.mnuVersions->isEnabled());
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - [Version: 3]")));
+    EXPECT_EQ(f.Panel2->text(),
+              QStringLiteral("  *Repository project* [Version: 3] - [Permission(s): Read]"));
+    repository.SetValue(QStringLiteral("REPOSITORYPROJECTPERMISSION"), QStringLiteral("read and update"));
+    f.UpdateCommandStates();
+    EXPECT_TRUE(f.mnuSaveProject->isEnabled());
+}
+
+TEST_F(MainProjectsTest, TheDiagramListOffersEveryDiagramAndActivatesTheChosenOne)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    TCRVDiagram* sales = Project()->Diagrams->AddDiagram();
+    sales->SetName(QStringLiteral("Sales"));
+    Project()->Diagrams->SetActiveDiagram(Project()->Diagrams->GetMainDiagram());
+    f.ShowDiagramList();
+    QStringList entries;
+    for (QAction* entry : f.PopupDiagrams->actions())
+        entries << entry->text();
+    f.PopupDiagrams->hide();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Main Diagram"), QStringLiteral("Sales")}));
+    f.DiagramListItemClick(f.PopupDiagrams->actions().at(1));
+    EXPECT_EQ(GetActiveDiagram(), sales);
+    EXPECT_EQ(f.bDiagram->text(), QStringLiteral("Sales"));
+    EXPECT_TRUE(f.mnuAddRemoveObjects->isEnabled() || !f.IsCommandAvailable(f.mnuAddRemoveObjects));
+}
+
+TEST_F(MainProjectsTest, ABatchGenerationEndsTheProgramWithoutQuestions)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    const QString file = m_Folder + QStringLiteral("/batch.tvk");
+    SaveAs(file);
+    CloseWindow();
+    bool generated = false;
+    GenerateDatabaseCall = [&](bool OldVersion, bool Batch) { generated = !OldVersion && Batch; };
+    StartWindow({file, QStringLiteral("-GENERATE"), QStringLiteral("extra")});
+    GenerateDatabaseCall = nullptr;
+    EXPECT_TRUE(generated);
+    EXPECT_TRUE(Form()->BatchMode);
+    EXPECT_EQ(Form()->BatchExitCode, 0);
+    EXPECT_FALSE(Form()->isVisible());
+}
