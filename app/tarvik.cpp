@@ -3,13 +3,23 @@
 #include "app/frmSplash.h"
 #include "app/main.h"
 #include "app/zApplication.h"
+#include "ddl/frmGenerate.h"
 #include "foundation/zDialogs.h"
+#include "reveng/zImportDatabase.h"
 
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    // A batch generation needs no display.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    if (TFormMain::HasGenerateOption(rawArguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TCRVApplication app(argc, argv);
+    InstallImportCore();
+    InstallGenerateDatabaseCommand();
     ApplicationTitle = QStringLiteral("Tarvik9");
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     // A batch generation runs without any window asking or waiting.

@@ -91,6 +91,9 @@ inline TCRVRepositoryCalls RepositoryCalls;
 
 // ---- Database generation: the generate flow of the main window (old-version and batch flags).
 inline std::function<void(bool OldVersion, bool BatchMode)> GenerateDatabaseCall;
+// The pre/post generation scripts dialog and the generated-files dialog of the last generation.
+inline std::function<void()> GenerationScriptsCall;
+inline std::function<void(const QStringList& Files)> LastGeneratedFilesCall;
 
 // ---- Data-type, conversion-rule and new-target dialogs
 struct TCRVTargetFileCalls

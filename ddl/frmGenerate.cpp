@@ -1,11 +1,17 @@
 #include "ddl/frmGenerate.h"
 
+#include "app/main.h"
+#include "app/frmNewMessagesList.h"
+#include "app/zAppSettings.h"
+#include "app/zServiceCalls.h"
 #include "ddl/framObjectsCheckListBox.h"
+#include "ddl/frmGenerationScripts.h"
 #include "ddl/frmGeneratedFiles.h"
 #include "ddl/zGenerationOptions.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zHelpRouter.h"
+#include "foundation/zMessagesPanel.h"
 #include "foundation/zProgress.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zSettingsListInspector.h"
@@ -24,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -362,8 +369,14 @@ TGenerateDatabaseCalls WindowGenerateDatabaseCalls()
     TGenerateDatabaseCalls calls;
     calls.ExecuteGenerateDialog = [](TCRVDataDictionary* Model) { return TFormGenerate::Execute(Model); };
     calls.ReportMessage = [](quint8 Kind, TCRVNamedObject* Object, const QString& Text) {
-        if (Kind == mkError || Kind == mkWarning)
-            WriteBatchLine((Object ? Object->GetName() + u": "_s : QString()) + Text);
+        if (IsBatchMode() || !FormMain || !FormMain->FormNewMessagesList) {
+            if (Kind == mkError || Kind == mkWarning)
+                WriteBatchLine((Object ? Object->GetName() + u": "_s : QString()) + Text);
+            return;
+        }
+        FormMain->FormNewMessagesList->MessagesPanel->AddMessage(Kind, Object, Text);
+        if (Kind == mkError && FormMain->aqDockingMessagesList)
+            FormMain->aqDockingMessagesList->show();
     };
     calls.ShowProgress = [](const QString& Text) { ShowProgress(Text); };
     calls.HideProgress = [] { HideProgress(); };
@@ -373,5 +386,19 @@ TGenerateDatabaseCalls WindowGenerateDatabaseCalls()
     calls.ShowGeneratedFiles = [](const QStringList& Files, const QString& ArchivedVersion) {
         ShowGeneratedFilesDialog(Files, ArchivedVersion);
     };
+    calls.UpdateCommandStates = [] {
+        if (FormMain)
+            FormMain->UpdateCommandStates();
+    };
     return calls;
+}
+
+void InstallGenerateDatabaseCommand()
+{
+    GenerateDatabaseCall = [](bool, bool Batch) {
+        GenerationLogFolder = LogFilesDirectory;
+        GenerateDatabase(GetActiveProject(), Batch, WindowGenerateDatabaseCalls());
+    };
+    GenerationScriptsCall = [] { ShowGenerationScriptsDialog(); };
+    LastGeneratedFilesCall = [](const QStringList& Files) { ShowLastGeneratedFilesDialog(Files); };
 }

@@ -86,3 +86,7 @@ public:
 // before the output is written and the generated-files dialog. In batch mode the message routines
 // ask nothing and write to standard error.
 TGenerateDatabaseCalls WindowGenerateDatabaseCalls();
+
+// Gives the main window the generate command, the pre/post generation scripts and the last
+// generated files; run at start-up before the main window is made.
+void InstallGenerateDatabaseCommand();

@@ -312,7 +312,8 @@ TEST_F(UndoTest, StylesAndAttributeColoursOfShapesAreUndone)
     auto setting = std::make_unique<TAttrColorSetting>();
     setting->AttrID = Find(e, QStringLiteral("A"))->ID();
     setting->Color = 0x0000FF;
-    shape->AddAttributeColor(setting->AttrID, std::move(setting));
+    const qint32 attributeID = setting->AttrID;
+    shape->AddAttributeColor(attributeID, std::move(setting));
 
     Command(QStringLiteral("change color"), [&] {
         Undo.RecordBrush(shape);
