@@ -70,7 +70,8 @@ QString ProjectFile(int Entities)
         entity->SetName(u"TABLE_%1"_s.arg(i));
         entity->Comment = u"Entity number %1."_s.arg(i);
         for (int a = 0; a < 8; ++a) {
-            auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            auto* attribute =
+                static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
             attribute->SetName(u"COLUMN_%1"_s.arg(a));
             attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : u"VARCHAR"_s);
             if (a == 0)

@@ -494,7 +494,8 @@ protected:
         return System == TarvikTest::SqlSystem::PostgreSQL
                    ? u"SELECT upper(table_name) FROM information_schema.tables WHERE table_schema = 'public' "
                      u"AND table_type = 'BASE TABLE' ORDER BY 1"_s
-                   : u"SELECT upper(table_name) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                   : u"SELECT upper(table_name) FROM information_schema.tables WHERE table_schema = "
+                     u"DATABASE() "
                      u"AND table_type = 'BASE TABLE' ORDER BY 1"_s;
     }
 };
@@ -519,17 +520,55 @@ TEST_P(GenerateOnServers, TheScriptsCreateEveryTableAndDropThemAgain)
     ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << Text(files.at(0)).toStdString();
     EXPECT_EQ(db.Query(TablesQuery(GetParam().System)),
               (QStringList{u"AUDIT"_s, u"CUSTOMER"_s, u"ORDERLINE"_s, u"ORDERS"_s}));
-    EXPECT_EQ(db.Query(u"SELECT count(*) FROM information_schema.views WHERE upper(table_name) LIKE 'V\\_%'"_s)
-                  .value(0),
-              u"2"_s);
+    EXPECT_EQ(
+        db.Query(u"SELECT count(*) FROM information_schema.views WHERE upper(table_name) LIKE 'V\\_%'"_s)
+            .value(0),
+        u"2"_s);
     const TarvikTest::SqlRunResult dropped = db.RunScriptFile(files.at(1));
     ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << Text(files.at(1)).toStdString();
     EXPECT_TRUE(db.Query(TablesQuery(GetParam().System)).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GenerateOnServers,
-                         ::testing::Values(TServerCase{TarvikTest::SqlSystem::PostgreSQL, "postgresql9", true},
+                         ::testing::Values(TServerCase{TarvikTest::SqlSystem::PostgreSQL, "postgresql9",
+                                                       true},
                                            TServerCase{TarvikTest::SqlSystem::MariaDB, "mysql5", false}),
                          [](const ::testing::TestParamInfo<TServerCase>& Info) {
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString();
                          });
+
+TEST_F(GenerateFlow, TheShippedSampleCreatesEveryTableOnPostgreSQL)
+{
+    const QString reason = TarvikTest::SqlSystemUnavailableReason(TarvikTest::SqlSystem::PostgreSQL);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const QString copy = Folder + u"online-shop.tvk"_s;
+    ASSERT_TRUE(QFile::copy(TarvikTest::SourceDir() + u"/samples/online-shop.tvk"_s, copy));
+    Project.reset(new TCRVProject());
+    Project->Open(copy);
+    // The sample names its scripts without a folder: they go to the documents folder.
+    QDir().mkpath(GetPersonalFolder());
+    ASSERT_EQ(Generate(), QString());
+    const QStringList files = LastGeneratedFiles();
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files.at(0), ResolveToDocumentsFolder(u"online-shop.sql"_s));
+
+    TarvikTest::ScratchDatabase db(TarvikTest::SqlSystem::PostgreSQL);
+    const TarvikTest::SqlRunResult created = db.RunScriptFile(files.at(0));
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << Text(files.at(0)).toStdString();
+    QStringList expected;
+    for (TCRVNamedObject* object : Project->DataDictionary->Items())
+        if (auto* entity = dynamic_cast<TCRVEntity*>(object))
+            expected.append(entity->GetPlainQualifiedName().toUpper());
+    expected.sort();
+    EXPECT_EQ(db.Query(u"SELECT upper(table_schema || '.' || table_name) FROM information_schema.tables "
+                       u"WHERE table_type = 'BASE TABLE' AND table_schema NOT IN ('pg_catalog', "
+                       u"'information_schema') ORDER BY 1"_s),
+              expected);
+    const TarvikTest::SqlRunResult dropped = db.RunScriptFile(files.at(1));
+    ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << Text(files.at(1)).toStdString();
+    EXPECT_TRUE(db.Query(u"SELECT schema_name FROM information_schema.schemata WHERE schema_name = 'shop'"_s)
+                    .isEmpty());
+    QFile::remove(files.at(0));
+    QFile::remove(files.at(1));
+}

@@ -1,6 +1,7 @@
 #include "tests/projects/SampleProject.h"
 
 #include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
 
 #include "diagram/dgbase.h"
 #include "diagram/zDiagram.h"
@@ -58,6 +59,12 @@ public:
         m_Project.SetCreated(SampleCreated);
         m_Project.GetNameTemplates().SetValue(u"DEFAULTSCHEMANAME"_s, u"shop"_s);
         m_Dict.SetTargetDBMS(u"postgresql9"_s);
+        // A generation from the command line writes its scripts into the user's documents folder.
+        m_Project.Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, u"online-shop.sql"_s);
+        m_Project.Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, u"online-shop-drop.sql"_s);
+        // The tables live in the schema "shop", which the scripts make and remove.
+        m_Project.GetProperties().SetValue(u"BEGINDATABASESCRIPT"_s, u"CREATE SCHEMA shop;"_s);
+        m_Project.GetProperties().SetValue(u"ENDDROPDATABASESCRIPT"_s, u"DROP SCHEMA shop;"_s);
 
         BuildDomainsAndSequences();
         BuildSales();
@@ -155,6 +162,7 @@ private:
         auto* seq = m_Dict.AddNew<TCRVSequence>();
         seq->SetName(u"SEQ_ORDER_NO"_s);
         seq->Min = u"1000"_s;
+        seq->Seed = 1000;
         seq->Comment = u"Numbers of the orders as the customers see them."_s;
     }
 
@@ -265,7 +273,7 @@ private:
         auto* trigger = static_cast<TCRVTrigger*>(
             m_Entities.value(u"CUSTOMER_ORDER"_s)->AddChildObject(ClassOf<TCRVTrigger>(), true));
         trigger->SetName(u"TRG_ORDER_NO"_s);
-        trigger->Code = u"CREATE TRIGGER %triggername% BEFORE INSERT ON %quotedqualifiedtablename%\r\n"
+        trigger->Code = u"CREATE TRIGGER %quotedsimpletriggername% BEFORE INSERT ON %quotedqualifiedtablename%\r\n"
                         "FOR EACH ROW EXECUTE PROCEDURE shop.next_order_no()"_s;
         auto* view = m_Dict.AddNew<TCRVView>();
         view->SetName(u"OPEN_ORDERS"_s);
