@@ -2,6 +2,10 @@
 
 #include "ddl/zGenerationOptions.h"
 
+#include "model/zConstraint.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/foundation/GuiTestSupport.h"
 
@@ -127,4 +131,66 @@ TEST_F(ObjectsCheckList, TheFirstGroupTakesTheFocus)
     Frame.FocusFirst();
     EXPECT_EQ(Frame.Tree->currentItem(), Group(0));
     EXPECT_TRUE(Group(0)->isExpanded());
+}
+
+TEST(ObjectsCheckListParts, TheGroupsOfTableParts)
+{
+    auto model = NewModel(u"postgresql9"_s);
+    TCRVEntity* customer = AddEntity(*model, u"Customer"_s);
+    TCRVAttribute* id = AddAttribute(customer, u"Id"_s, true);
+    TCRVAttribute* email = AddAttribute(customer, u"Email"_s);
+    TCRVEntity* orders = AddEntity(*model, u"Orders"_s);
+    AddAttribute(orders, u"No"_s, true);
+    auto* relationship = model->AddNew<TCRVRelationship>();
+    relationship->SetNameTemplate(u"%parent%_%child%"_s);
+    relationship->RelationshipType = rtNonIdentifying;
+    relationship->SetParentObjectID(customer->ID());
+    relationship->SetChildObjectID(orders->ID());
+    relationship->AddMissingForeignKeys();
+    auto* index = static_cast<TCRVIndex*>(customer->AddChildObject(ClassOf<TCRVIndex>(), false));
+    index->UsesNameTemplate = false;
+    index->SetName(u"IX_Email"_s);
+    index->AddColumn(email, QString());
+    auto* trigger = static_cast<TCRVTrigger*>(orders->AddChildObject(ClassOf<TCRVTrigger>(), false));
+    trigger->SetName(u"TR_Orders"_s);
+    TCRVConstraint* unique = customer->AddConstraintOfType(ctUnique, clTable);
+    unique->UsesNameTemplate = false;
+    unique->SetName(u"UQ_Email"_s);
+    unique->GetAttributeIDs().AddAttribute(email);
+    Q_UNUSED(id);
+
+    TFrameObjectsCheckListBox frame;
+    frame.Model = model.get();
+    frame.AddGroup(u"Indexes"_s, ClassOf<TCRVIndex>());
+    frame.AddGroup(u"Triggers"_s, ClassOf<TCRVTrigger>());
+    frame.AddGroup(u"Foreign keys"_s, ClassOf<TCRVRelationship>());
+    frame.AddGroup(u"Constraints"_s, ClassOf<TCRVConstraint>());
+    frame.UnselectedKeys = {GenerationObjectKey(index)};
+    frame.Fill();
+    QTreeWidget* tree = frame.Tree;
+    ASSERT_EQ(tree->topLevelItemCount(), 4);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), u"[Customer].IX_Email"_s);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), u"[Orders].TR_Orders"_s);
+    ASSERT_EQ(tree->topLevelItem(2)->childCount(), 1);
+    EXPECT_TRUE(tree->topLevelItem(2)->child(0)->text(0).startsWith(u"[Orders]"_s));
+    QTreeWidgetItem* constraints = tree->topLevelItem(3);
+    ASSERT_EQ(constraints->childCount(), 3);
+    EXPECT_EQ(constraints->child(0)->text(0), u"Primary key constraints"_s);
+    EXPECT_EQ(constraints->child(1)->text(0), u"Unique constraints"_s);
+    EXPECT_EQ(constraints->child(2)->text(0), u"Check constraints"_s);
+    EXPECT_EQ(constraints->child(0)->childCount(), 2);
+    ASSERT_EQ(constraints->child(1)->childCount(), 1);
+    EXPECT_TRUE(constraints->child(1)->child(0)->text(0).startsWith(u"[Customer]:UQ_Email UNIQUE"_s))
+        << constraints->child(1)->child(0)->text(0).toStdString();
+
+    // Unchecking the constraints unchecks their sub-groups and leaves the objects out.
+    constraints->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(constraints->child(1)->checkState(0), Qt::Unchecked);
+    model->SelectAllObjectsDeep();
+    frame.ApplySelection();
+    EXPECT_FALSE(unique->Selected);
+    EXPECT_FALSE(index->Selected);
+    EXPECT_TRUE(trigger->Selected);
+    EXPECT_TRUE(frame.UnselectedKeys.contains(GenerationObjectKey(unique)));
 }
