@@ -637,16 +637,17 @@ void FillHorizontalGradient(QPainter& Canvas, const TRect& Rect)
     double step[3];
     for (int c = 0; c < 3; ++c)
         step[c] = double(end[c] - start[c]) / width;
-    const QPen oldPen = Canvas.pen();
+    // One row of the column colours stretched over the height: the pixels of a line per column,
+    // drawn at once (diagrams fill thousands of boxes this way).
+    QImage row(width, 1, QImage::Format_RGB32);
     for (int i = 0; i < width; ++i) {
         int channel[3];
         for (int c = 0; c < 3; ++c)
             channel[c] = (start[c] + int(std::ceil(i * step[c]))) & 0xFF;
-        Canvas.setPen(QPen(QColor(channel[0], channel[1], channel[2]), 0));
-        if (Rect.Bottom > Rect.Top)
-            Canvas.drawLine(Rect.Left + i, Rect.Top, Rect.Left + i, Rect.Bottom - 1);
+        row.setPixel(i, 0, qRgb(channel[0], channel[1], channel[2]));
     }
-    Canvas.setPen(oldPen);
+    if (Rect.Bottom > Rect.Top)
+        Canvas.drawImage(QRect(Rect.Left, Rect.Top, width, Rect.Bottom - Rect.Top), row);
 }
 
 void StretchDrawBitmapBits(QImage& Target, const QImage& Source, int Width, int Height)

@@ -404,17 +404,28 @@ QString UpperFirstLowerRest(const QString& Text)
 
 QString AsciiUpper(const QString& Text)
 {
+    // Most texts (tags, keys) are upper case already: share them instead of copying.
+    qsizetype i = 0;
+    while (i < Text.size() && !(Text[i] >= QLatin1Char('a') && Text[i] <= QLatin1Char('z')))
+        ++i;
+    if (i == Text.size())
+        return Text;
     QString result = Text;
-    for (QChar& c : result)
-        c = AsciiUpperChar(c);
+    for (QChar* c = result.data() + i, *e = result.data() + result.size(); c != e; ++c)
+        *c = AsciiUpperChar(*c);
     return result;
 }
 
 QString AsciiLower(const QString& Text)
 {
+    qsizetype i = 0;
+    while (i < Text.size() && !(Text[i] >= QLatin1Char('A') && Text[i] <= QLatin1Char('Z')))
+        ++i;
+    if (i == Text.size())
+        return Text;
     QString result = Text;
-    for (QChar& c : result)
-        c = AsciiLowerChar(c);
+    for (QChar* c = result.data() + i, *e = result.data() + result.size(); c != e; ++c)
+        *c = AsciiLowerChar(*c);
     return result;
 }
 

@@ -29,40 +29,71 @@ std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObj
 
 TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 {
+    // A cached text keeps its data alive, so equal data pointers mean the same unchanged text.
+    struct Cached
+    {
+        QString Text;
+        std::shared_ptr<const TElementMap> Elements;
+    };
+    constexpr int cacheSize = 4;
+    thread_local Cached cache[cacheSize];
+    thread_local int next = 0;
+    for (const Cached& c : cache) {
+        if (c.Elements && c.Text.constData() == XML.constData() && c.Text.size() == XML.size()) {
+            m_Elements = c.Elements;
+            return;
+        }
+    }
+    m_Elements = std::make_shared<const TElementMap>(Scan(XML));
+    // Only heap texts: a cached copy of a raw-data text would not keep its memory alive.
+    if (XML.size() > 0 && const_cast<QString&>(XML).data_ptr().d_ptr() != nullptr) {
+        cache[next] = Cached{XML, m_Elements};
+        next = (next + 1) % cacheSize;
+    }
+}
+
+TCRVOwnXMLElements::TElementMap TCRVOwnXMLElements::Scan(const QString& XML)
+{
     // Walks the tags once, keeping the open elements; an element that opens while none is open
     // is one of the object's own, and ends where the element that opened it is closed.
     struct Open
     {
-        QString Tag;
-        qsizetype Own; // index of an own element in the list of its tag, else -1
+        QStringView Tag;
+        QList<Element>* OwnList; // the list of an own element, else null
+        qsizetype Own;
     };
+    TElementMap elements;
     QList<Open> open;
     const qsizetype n = XML.size();
-    for (qsizetype lt = XML.indexOf(QLatin1Char('<')); lt >= 0 && lt < n; lt = XML.indexOf(QLatin1Char('<'), lt + 1)) {
-        const qsizetype gt = XML.indexOf(QLatin1Char('>'), lt + 1);
+    const QStringView xml(XML);
+    for (qsizetype lt = xml.indexOf(QLatin1Char('<')); lt >= 0 && lt < n; lt = xml.indexOf(QLatin1Char('<'), lt + 1)) {
+        const qsizetype gt = xml.indexOf(QLatin1Char('>'), lt + 1);
         if (gt < 0)
             break;
-        const QString tag = AsciiUpper(XML.mid(lt + 1, gt - lt - 1));
+        const QStringView tag = xml.mid(lt + 1, gt - lt - 1);
         if (tag.startsWith(QLatin1Char('/'))) {
+            const QStringView name = tag.mid(1);
             qsizetype at = open.size() - 1;
-            while (at >= 0 && open[at].Tag != QStringView(tag).mid(1))
+            while (at >= 0 && open[at].Tag.compare(name, Qt::CaseInsensitive) != 0)
                 --at;
             if (at >= 0) {
-                if (open[at].Own >= 0)
-                    m_Elements[open[at].Tag][open[at].Own].ContentEnd = lt;
+                if (open[at].OwnList)
+                    (*open[at].OwnList)[open[at].Own].ContentEnd = lt;
                 open.resize(at);
             }
         } else if (!tag.isEmpty()) {
+            QList<Element>* list = nullptr;
             qsizetype own = -1;
             if (open.isEmpty()) {
-                QList<Element>& list = m_Elements[tag];
-                own = list.size();
-                list.append(Element{gt + 1, -1});
+                list = &elements[AsciiUpper(tag.toString())];
+                own = list->size();
+                list->append(Element{gt + 1, -1});
             }
-            open.append(Open{tag, own});
+            open.append(Open{tag, list, own});
         }
         lt = gt;
     }
+    return elements;
 }
 
 QString TCRVOwnXMLElements::Content(const Element& E) const
@@ -74,13 +105,13 @@ QString TCRVOwnXMLElements::Content(const Element& E) const
 
 bool TCRVOwnXMLElements::Contains(const QString& Tag) const
 {
-    return m_Elements.contains(AsciiUpper(Tag));
+    return m_Elements->contains(AsciiUpper(Tag));
 }
 
 QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) const
 {
-    const auto it = m_Elements.constFind(AsciiUpper(Tag));
-    return it == m_Elements.constEnd() ? Default : Content(it->first());
+    const auto it = m_Elements->constFind(AsciiUpper(Tag));
+    return it == m_Elements->constEnd() ? Default : Content(it->first());
 }
 
 QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
@@ -91,7 +122,7 @@ QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) co
 QStringList TCRVOwnXMLElements::All(const QString& Tag) const
 {
     QStringList contents;
-    for (const Element& e : m_Elements.value(AsciiUpper(Tag)))
+    for (const Element& e : m_Elements->value(AsciiUpper(Tag)))
         contents.append(Content(e));
     return contents;
 }

@@ -75,10 +75,13 @@ private:
         qsizetype ContentBegin = 0;
         qsizetype ContentEnd = -1; // -1 while not closed
     };
+    using TElementMap = QHash<QString, QList<Element>>; // upper-case tag -> own elements in order
+    static TElementMap Scan(const QString& XML);
     QString Content(const Element& E) const;
 
     QString m_XML;
-    QHash<QString, QList<Element>> m_Elements; // upper-case tag -> its own elements in order
+    // Shared with the few texts scanned last: every class level of an object reads the same text.
+    std::shared_ptr<const TElementMap> m_Elements;
 };
 
 // The root class of every item of a model and of other named items of the program.

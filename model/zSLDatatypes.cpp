@@ -325,8 +325,8 @@ void TSLDatatypes::RebuildIndex()
     m_ListNameIndex.clear();
     m_ListNameIndex.reserve(m_Lines.size());
     m_AllCapabilities = TDataTypeCapabilities();
-    for (const QString& line : m_Lines) {
-        const TDefRec r = ParseDataTypeLine(line);
+    for (int li = 0; li < m_Lines.size(); ++li) {
+        const TDefRec& r = RecordAt(li);
         m_ListNameIndex.append(r.ListName);
         m_AllCapabilities += CapabilitiesOf(r);
     }
@@ -353,8 +353,8 @@ void TSLDatatypes::SaveToFile(const QString& FileName) const
 {
     QStringList out = {HeaderLine};
     int lastGroup = -1;
-    for (const QString& line : m_Lines) {
-        const TDefRec r = ParseDataTypeLine(line);
+    for (int li = 0; li < m_Lines.size(); ++li) {
+        const TDefRec& r = RecordAt(li);
         const int group = TypeGroupFromText(r.TypeGroup);
         if (group != lastGroup)
             out.append(QString());
@@ -430,7 +430,7 @@ int TSLDatatypes::IndexOfNameOrSynonym(const QString& Name) const
             return int(i);
     }
     for (qsizetype i = 0; i < m_Lines.size(); ++i)
-        if (HasSynonym(ParseDataTypeLine(m_Lines[i]), Name))
+        if (HasSynonym(RecordAt(i), Name))
             return int(i);
     return -1;
 }
@@ -438,26 +438,41 @@ int TSLDatatypes::IndexOfNameOrSynonym(const QString& Name) const
 int TSLDatatypes::IndexOfDefinitionID(qint32 DefinitionID) const
 {
     for (qsizetype i = 0; i < m_Lines.size(); ++i)
-        if (ParseDataTypeLine(m_Lines[i]).DefinitionID == DefinitionID)
+        if (RecordAt(i).DefinitionID == DefinitionID)
             return int(i);
     return -1;
 }
 
 QString TSLDatatypes::FindBySynonym(const QString& Name) const
 {
-    for (const QString& line : m_Lines) {
-        const TDefRec r = ParseDataTypeLine(line);
+    for (int li = 0; li < m_Lines.size(); ++li) {
+        const TDefRec& r = RecordAt(li);
         if (HasSynonym(r, Name))
             return r.ListName;
     }
     return QString();
 }
 
+const TDefRec& TSLDatatypes::RecordAt(int Index) const
+{
+    if (m_ParsedLines.size() != m_Lines.size()) {
+        m_ParsedLines.resize(m_Lines.size());
+        m_ParsedRecords.resize(m_Lines.size());
+    }
+    QString& parsed = m_ParsedLines[Index];
+    const QString& line = m_Lines[Index];
+    if (parsed.isNull() || parsed != line) {
+        m_ParsedRecords[Index] = ParseDataTypeLine(line);
+        parsed = line.isNull() ? QLatin1String("") : line;
+    }
+    return m_ParsedRecords[Index];
+}
+
 TDefRec TSLDatatypes::GetRecord(int Index) const
 {
     if (Index < 0 || Index >= m_Lines.size())
         throw ECRVError(QStringLiteral("List index out of bounds (%1).").arg(Index));
-    return ParseDataTypeLine(m_Lines[Index]);
+    return RecordAt(Index);
 }
 
 namespace {
@@ -474,27 +489,27 @@ TDefRec TSLDatatypes::GetByListName(const QString& ListName) const
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         throw DataTypeNotFound(ListName);
-    return ParseDataTypeLine(m_Lines[i]);
+    return RecordAt(i);
 }
 
 TDefRec TSLDatatypes::GetByNameOrSynonym(const QString& Name) const
 {
     const int i = IndexOfListName(Name);
     if (i >= 0 && i < m_Lines.size())
-        return ParseDataTypeLine(m_Lines[i]);
+        return RecordAt(i);
     const QString listName = FindBySynonym(Name);
     if (!listName.isEmpty()) {
         const int j = IndexOfListName(listName);
         if (j >= 0 && j < m_Lines.size())
-            return ParseDataTypeLine(m_Lines[j]);
+            return RecordAt(j);
     }
     throw DataTypeNotFound(Name);
 }
 
 bool TSLDatatypes::GetDefaultDataType(TDefRec& Record) const
 {
-    for (const QString& line : m_Lines) {
-        const TDefRec r = ParseDataTypeLine(line);
+    for (int li = 0; li < m_Lines.size(); ++li) {
+        const TDefRec& r = RecordAt(li);
         if (r.IsDefaultDataType) {
             Record = r;
             return true;
@@ -506,8 +521,8 @@ bool TSLDatatypes::GetDefaultDataType(TDefRec& Record) const
 QString TSLDatatypes::GetAutoNumberTypeName() const
 {
     QString name;
-    for (const QString& line : m_Lines) {
-        const TDefRec r = ParseDataTypeLine(line);
+    for (int li = 0; li < m_Lines.size(); ++li) {
+        const TDefRec& r = RecordAt(li);
         if (r.IsAutoNumber)
             name = r.ListName;
     }
@@ -519,14 +534,14 @@ bool TSLDatatypes::IsNumeric(const QString& ListName) const
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         return false;
-    const int group = TypeGroupFromText(ParseDataTypeLine(m_Lines[i]).TypeGroup);
+    const int group = TypeGroupFromText(RecordAt(i).TypeGroup);
     return group == dtgExactNumeric || group == dtgApproximateNumeric;
 }
 
 bool TSLDatatypes::IsCreateAsType(const QString& ListName) const
 {
     const int i = IndexOfListName(ListName);
-    return i >= 0 && i < m_Lines.size() && ParseDataTypeLine(m_Lines[i]).CreateAsType;
+    return i >= 0 && i < m_Lines.size() && RecordAt(i).CreateAsType;
 }
 
 TDataTypeCapabilities TSLDatatypes::CapabilitiesOf(const TDefRec& R)
@@ -560,7 +575,7 @@ TDataTypeCapabilities TSLDatatypes::GetCapabilities(const QString& ListName) con
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         return TDataTypeCapabilities();
-    return CapabilitiesOf(ParseDataTypeLine(m_Lines[i]));
+    return CapabilitiesOf(RecordAt(i));
 }
 
 bool TSLDatatypes::HasLengthParameter(const QString& ListName) const
@@ -570,7 +585,7 @@ bool TSLDatatypes::HasLengthParameter(const QString& ListName) const
         return false;
     TDataTypeValues v;
     v.Length = QStringLiteral("0");
-    return FillDataTypeTemplate(ParseDataTypeLine(m_Lines[i]).PhysName, v, false).contains(QLatin1Char('0'));
+    return FillDataTypeTemplate(RecordAt(i).PhysName, v, false).contains(QLatin1Char('0'));
 }
 
 bool TSLDatatypes::HasPrecisionParameter(const QString& ListName, const QString& Length) const
@@ -578,7 +593,7 @@ bool TSLDatatypes::HasPrecisionParameter(const QString& ListName, const QString&
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         return false;
-    const QString physName = ParseDataTypeLine(m_Lines[i]).PhysName;
+    const QString physName = RecordAt(i).PhysName;
     if (!physName.contains("%P"_L1))
         return false;
     TDataTypeValues v;
@@ -588,14 +603,14 @@ bool TSLDatatypes::HasPrecisionParameter(const QString& ListName, const QString&
 
 void TSLDatatypes::GetAllListNames(QStringList& List) const
 {
-    for (const QString& line : m_Lines)
-        List.append(ParseDataTypeLine(line).ListName);
+    for (int li = 0; li < m_Lines.size(); ++li)
+        List.append(RecordAt(li).ListName);
 }
 
 void TSLDatatypes::GetSelectableListNames(QStringList& List) const
 {
-    for (const QString& line : m_Lines) {
-        const TDefRec r = ParseDataTypeLine(line);
+    for (int li = 0; li < m_Lines.size(); ++li) {
+        const TDefRec& r = RecordAt(li);
         if (!r.ViewInDomainOnly)
             List.append(r.ListName);
     }
@@ -675,7 +690,7 @@ void TSLDatatypes::MapSourceDataType(qint32 DefinitionID, const QString& SourceN
     auto take = [&](int Index) {
         if (Index < 0 || Index >= m_Lines.size())
             return false;
-        Record = ParseDataTypeLine(m_Lines[Index]);
+        Record = RecordAt(Index);
         return true;
     };
     if (DefinitionID > 0 && take(IndexOfDefinitionID(DefinitionID)))
@@ -706,7 +721,7 @@ QString TSLDatatypes::BuildPhysicalDataType(bool AutoNumber, const QString& List
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         return QString();
-    const TDefRec r = ParseDataTypeLine(m_Lines[i]);
+    const TDefRec r = RecordAt(i);
     // Brackets of these two values are text, not optional parts.
     TDataTypeValues v = Values;
     v.Expression.replace(QLatin1Char('['), "~!"_L1).replace(QLatin1Char(']'), "~*"_L1);
@@ -727,7 +742,7 @@ QString TSLDatatypes::BuildAutoNumberClause(bool AutoNumber, const QString& List
     const int i = IndexOfListName(ListName);
     if (!AutoNumber || i < 0 || i >= m_Lines.size())
         return QString();
-    const TDefRec r = ParseDataTypeLine(m_Lines[i]);
+    const TDefRec r = RecordAt(i);
     return TrimControl(r.PhysAutoNumber).isEmpty() ? QString()
                                                    : FillDataTypeTemplate(r.PhysAutoNumber, Values, false);
 }
@@ -737,7 +752,7 @@ QString TSLDatatypes::BuildPhysicalTypeName(const QString& ListName, const TData
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         return QString();
-    const TDefRec r = ParseDataTypeLine(m_Lines[i]);
+    const TDefRec r = RecordAt(i);
     const QString name = FillDataTypeTemplate(r.PhysName, Values, false);
     return name == QLatin1String("AS") ? r.ListName : name;
 }

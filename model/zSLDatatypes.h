@@ -143,12 +143,16 @@ public:
 private:
     static TDataTypeCapabilities CapabilitiesOf(const TDefRec& Record);
     void RebuildIndex();
+    // The parsed form of line Index, parsed again only when the line changed.
+    const TDefRec& RecordAt(int Index) const;
 
     QStringList m_Lines;
     QStringList m_ListNameIndex;
     mutable QHash<QString, int> m_NameLookup; // folded list name -> first index
     mutable bool m_NameLookupValid = false;
     TDataTypeCapabilities m_AllCapabilities;
+    mutable QStringList m_ParsedLines;
+    mutable QList<TDefRec> m_ParsedRecords;
 };
 
 // ---- Conversion rules (".dcr" data types, ".fcr" functions) of one source target.
