@@ -5,6 +5,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatatype.h"
 #include "model/zDefinitionFiles.h"
+#include "model/zERDUtils.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zPackages.h"
@@ -123,6 +124,18 @@ void BM_CreateScript(benchmark::State& State)
     State.counters["chars"] = double(size);
 }
 
+// The same while the relationships are looked up through an index, as a script builder can
+// keep one for a whole script.
+void BM_CreateScriptWithRelationshipIndex(benchmark::State& State)
+{
+    TTestTarget target;
+    const std::unique_ptr<TCRVDataDictionary> model = BuildModel(int(State.range(0)));
+    for (auto _ : State) {
+        const TRelationshipLookupScope index(model.get());
+        benchmark::DoNotOptimize(CreateScript(*model).size());
+    }
+}
+
 // As generation does it: a scratch copy, prepared with the options the target asks for, then
 // the script.
 void BM_PrepareCopyAndCreateScript(benchmark::State& State)
@@ -164,5 +177,6 @@ void BM_PrepareForGeneration(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_CreateScript)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateScriptWithRelationshipIndex)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareCopyAndCreateScript)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareForGeneration)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -271,25 +271,29 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
     deleteAllOf(empty);
 
     const bool convertDomains = o.On(u"CONVERTDOMAINS"_s);
-    for (int i = Count() - 1; i >= 0; --i) {
-        TCRVNamedObject* item = GetItem(i);
-        if (auto* entity = dynamic_cast<TCRVEntity*>(item)) {
-            PrepareEntity(*this, entity, o);
-        } else if (auto* domain = dynamic_cast<TCRVDomain*>(item)) {
-            if (convertDomains)
-                continue;
-            if (o.On(u"DONOTUSECHARSETS"_s))
-                domain->DataType->SetCharacterSet(QString());
-            if (o.On(u"DONOTUSECOLLATIONS"_s))
-                domain->Collate.clear();
-            FixDataTypeTexts(domain->DataType.get());
-        } else if (auto* view = dynamic_cast<TCRVView*>(item)) {
-            view->Code = o.CleanCode(view->Code, true);
-        } else if (auto* procedure = dynamic_cast<TCRVProcedure*>(item)) {
-            procedure->Code = o.CleanCode(procedure->Code);
-        } else if (auto* sequence = dynamic_cast<TCRVSequence*>(item)) {
-            if (o.On(u"DONOTUSESEQUENCESEED"_s))
-                sequence->Seed = 0;
+    {
+        // No relationship goes or changes its ends while the objects are prepared.
+        const TRelationshipLookupScope relationships(this);
+        for (int i = Count() - 1; i >= 0; --i) {
+            TCRVNamedObject* item = GetItem(i);
+            if (auto* entity = dynamic_cast<TCRVEntity*>(item)) {
+                PrepareEntity(*this, entity, o);
+            } else if (auto* domain = dynamic_cast<TCRVDomain*>(item)) {
+                if (convertDomains)
+                    continue;
+                if (o.On(u"DONOTUSECHARSETS"_s))
+                    domain->DataType->SetCharacterSet(QString());
+                if (o.On(u"DONOTUSECOLLATIONS"_s))
+                    domain->Collate.clear();
+                FixDataTypeTexts(domain->DataType.get());
+            } else if (auto* view = dynamic_cast<TCRVView*>(item)) {
+                view->Code = o.CleanCode(view->Code, true);
+            } else if (auto* procedure = dynamic_cast<TCRVProcedure*>(item)) {
+                procedure->Code = o.CleanCode(procedure->Code);
+            } else if (auto* sequence = dynamic_cast<TCRVSequence*>(item)) {
+                if (o.On(u"DONOTUSESEQUENCESEED"_s))
+                    sequence->Seed = 0;
+            }
         }
     }
 

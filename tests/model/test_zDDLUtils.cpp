@@ -9,6 +9,8 @@
 #include "model/zIndex.h"
 #include "model/zSequence.h"
 
+#include "foundation/zStringUtils.h"
+
 using namespace ModelTest;
 using namespace Qt::StringLiterals;
 
@@ -383,6 +385,13 @@ TEST_F(FillerTest, ViewsAndTriggers)
     EXPECT_EQ(Filler.FillViewTemplate(v, Target().SQLCreateView),
               u"CREATE VIEW \"V\" AS SELECT '{a}' AS j"_s);
     EXPECT_EQ(Filler.FillViewTemplate(v, Target().SQLAddViewComment), u"COMMENT ON VIEW \"V\" IS 'c';"_s);
+
+    // Conditional blocks of the code come through the fill whole and resolve afterwards.
+    v->Code = u"SELECT 1{$IFDEF PG} AS one{$ENDIF PG} FROM %viewname%"_s;
+    const QString filled = Filler.FillViewTemplate(v, u"%viewcode%{ -- %viewcomment%}"_s);
+    EXPECT_EQ(filled, u"SELECT 1{$IFDEF PG} AS one{$ENDIF PG} FROM \"V\" -- 'c'"_s);
+    EXPECT_EQ(ResolveConditionalBlocksBySymbols(filled, u"PG"_s), u"SELECT 1 AS one FROM \"V\" -- 'c'"_s);
+    EXPECT_EQ(ResolveConditionalBlocksBySymbols(filled, u"ORA"_s), u"SELECT 1 FROM \"V\" -- 'c'"_s);
 
     SquareBrackets();
     TCRVEntity* t = Entity(u"T"_s, {u"ID"_s}, {u"ID"_s});
