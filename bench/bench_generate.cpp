@@ -120,6 +120,6 @@ void BM_GenerateProject(benchmark::State& State)
     }
     State.counters["script MB"] = double(QFileInfo(Folder().filePath(u"create.sql"_s)).size()) / 1e6;
 }
-BENCHMARK(BM_GenerateProject)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateProject)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,17 +15,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void ResolveProperty(TCRVNamedObject* Object, const QString& Property, const QStringList& Symbols)
+const QString BlockStart = QStringLiteral("{$");
+
+// The text with its blocks resolved; most texts have none and are left as they are.
+bool ResolveText(const QString& Text, const QStringList& Symbols, QString& Resolved)
 {
-    const QString text = Object->GetPropertyValue(Property);
-    const QString resolved = ResolveConditionalBlocks(text, Symbols);
-    if (resolved != text)
-        Object->SetPropertyValue(Property, resolved);
+    if (!Text.contains(BlockStart))
+        return false;
+    Resolved = ResolveConditionalBlocks(Text, Symbols);
+    return Resolved != Text;
 }
 
 void Resolve(QString& Text, const QStringList& Symbols)
 {
-    Text = ResolveConditionalBlocks(Text, Symbols);
+    QString resolved;
+    if (ResolveText(Text, Symbols, resolved))
+        Text = resolved;
+}
+
+// A text reached through its property, so that setting it keeps what the property keeps in step.
+void ResolveProperty(TCRVNamedObject* Object, const QString& Text, const QString& Property,
+                     const QStringList& Symbols)
+{
+    QString resolved;
+    if (ResolveText(Text, Symbols, resolved))
+        Object->SetPropertyValue(Property, resolved);
 }
 
 // The relationships of a model by the identifier of their child, gathered in one pass: the
@@ -61,10 +75,10 @@ void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols, TForeignKeysB
     Resolve(Entity->TableOptions, Symbols);
     for (int i = 0; i < Entity->Attributes.Count(); ++i) {
         auto* attribute = static_cast<TCRVAttribute*>(Entity->Attributes.GetItem(i));
-        ResolveProperty(attribute, u"CheckConstraint"_s, Symbols);
-        ResolveProperty(attribute, u"Characterset"_s, Symbols);
-        ResolveProperty(attribute, u"Collate"_s, Symbols);
-        ResolveProperty(attribute, u"DefaultValue"_s, Symbols);
+        ResolveProperty(attribute, attribute->GetCheckValue(), u"CheckConstraint"_s, Symbols);
+        ResolveProperty(attribute, attribute->DataType->CharacterSet, u"Characterset"_s, Symbols);
+        ResolveProperty(attribute, attribute->Collate, u"Collate"_s, Symbols);
+        ResolveProperty(attribute, attribute->GetDefaultValue(), u"DefaultValue"_s, Symbols);
         Resolve(attribute->AttributeOptions, Symbols);
         for (TCRVConstraint* rule :
              {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
