@@ -254,7 +254,11 @@ void TFormMain::CreateDockWindows()
     addDockWidget(Qt::BottomDockWidgetArea, aqDockingMessagesList);
     resizeDocks({aqDockingObjectBrowser}, {browser->width()}, Qt::Horizontal);
     resizeDocks({aqDockingMessagesList}, {FormNewMessagesList->height()}, Qt::Vertical);
-    // The layout a user gets back with "Restore dockable windows": browser and messages shown.
+    // The layout a user gets back with "Restore dockable windows": toolbars in their places,
+    // browser and messages shown.
+    PlaceToolbarsOnDefaultPositions();
+    aqDockingObjectBrowser->show();
+    aqDockingMessagesList->show();
     aqDockingPackageBrowser->hide();
     aqDockingPanAndZoom->hide();
     m_InitialLayout = saveState();

@@ -15,12 +15,14 @@
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zIntegersList.h"
 #include "foundation/zMenuUtils.h"
 #include "foundation/zMessagesPanel.h"
 #include "foundation/zProgress.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zDomain.h"
 #include "model/zERDUtils.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
@@ -166,9 +168,13 @@ void TFormMain::RefreshBrowsers()
 
 void TFormMain::ProjectsChanged()
 {
-    ClearBrowsers();
-    UndoList->DataDictionary = nullptr;
+    // The list reports a project added or removed after the active project changed; undo never
+    // crosses projects, and the browsers keep showing what is active.
+    TCRVProject* project = GetActiveProject();
+    if (!project)
+        ClearBrowsers();
     UndoList->Clear();
+    UndoList->DataDictionary = project ? project->DataDictionary.get() : nullptr;
     UndoListChanged();
 }
 
@@ -328,18 +334,19 @@ void TFormMain::OpenProjectFile(const QString& FileName)
     }
     SetStatusText(QStringLiteral("Opening project..."));
     OpeningProject = true;
+    const TAtExit reset([this] {
+        SetStatusText(QString());
+        OpeningProject = false;
+        UpdateCommandStates();
+    });
     TCRVProject* project = nullptr;
     try {
-        const TAtExit reset([this] {
-            SetStatusText(QString());
-            OpeningProject = false;
-            UpdateCommandStates();
-        });
         project = Projects->NewProject();
         project->Open(FileName);
         TIntegersList placed;
         project->AddUnplacedObjectsToDiagram(MainDiagramOf(project), placed);
     } catch (...) {
+        // The project that could not be opened goes; what was open before was closed already.
         if (project && Projects->GetActiveProject() == project)
             project->Close();
         throw;

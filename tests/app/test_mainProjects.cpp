@@ -16,9 +16,11 @@
 #include "projects/zProjectSettings.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 using namespace AppTest;
@@ -76,8 +78,11 @@ protected:
         GuiTest::OnNextModal([FileName](QDialog* D) {
             auto* dialog = qobject_cast<QFileDialog*>(D);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(FileName);
-            dialog->accept();
+            // The name as typed: the dialog reads its folder in the background.
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(FileName);
+            static_cast<QDialog*>(dialog)->accept();
         });
         Form()->mnuSaveProjectAs->trigger();
         GuiTest::Settle();

@@ -310,9 +310,10 @@ TEST_F(UndoTest, StylesAndAttributeColoursOfShapesAreUndone)
     shape->Pen().SetWidth(2);
     shape->ClearAttributeColors();
     auto setting = std::make_unique<TAttrColorSetting>();
-    setting->AttrID = Find(e, QStringLiteral("A"))->ID();
+    const qint32 attributeID = Find(e, QStringLiteral("A"))->ID();
+    setting->AttrID = attributeID;
     setting->Color = 0x0000FF;
-    shape->AddAttributeColor(setting->AttrID, std::move(setting));
+    shape->AddAttributeColor(attributeID, std::move(setting));
 
     Command(QStringLiteral("change color"), [&] {
         Undo.RecordBrush(shape);
