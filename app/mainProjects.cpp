@@ -747,7 +747,7 @@ void TFormMain::mnuUndoClick()
         dictionary->OnObjectNameChanged = renamed;
         diagrams->OnObjectChange = objectChange;
     });
-    UndoList->Undo(project->Diagrams.get());
+    UndoList->Undo(project);
     UpdateCommandStates();
 }
 

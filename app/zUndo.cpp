@@ -13,6 +13,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
+#include "projects/zProject.h"
 
 namespace {
 
@@ -584,6 +585,11 @@ void TCRVUndoList::ReplayDiagramObjectRecord(TCRVDiagrams* Diagrams, const TCRVU
     default:
         break;
     }
+}
+
+void TCRVUndoList::Undo(TCRVProject* Project)
+{
+    Undo(Project ? Project->Diagrams.get() : nullptr);
 }
 
 void TCRVUndoList::Undo(TCRVDiagrams* Diagrams)
