@@ -589,10 +589,10 @@ void TCRVUndoList::ReplayDiagramObjectRecord(TCRVDiagrams* Diagrams, const TCRVU
 
 void TCRVUndoList::Undo(TCRVProject* Project)
 {
-    Undo(Project ? Project->Diagrams.get() : nullptr);
+    UndoModelAndDiagrams(Project ? Project->Diagrams.get() : nullptr);
 }
 
-void TCRVUndoList::Undo(TCRVDiagrams* Diagrams)
+void TCRVUndoList::UndoModelAndDiagrams(TCRVDiagrams* Diagrams)
 {
     if (Recording || m_Actions.empty() || !DataDictionary)
         return;

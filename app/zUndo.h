@@ -132,7 +132,7 @@ public:
     // Puts the newest action's states back into DataDictionary and the diagrams of Project.
     void Undo(TCRVProject* Project);
     // The same with the diagram list given (nullptr: the model only).
-    void Undo(TCRVDiagrams* Diagrams);
+    void UndoModelAndDiagrams(TCRVDiagrams* Diagrams);
 
 private:
     TCRVUndoObject* NewRecord(bool DiagramList);

@@ -20,7 +20,7 @@ class AppScreenshots : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainWindowFixture::PrepareEnvironment();
+        MainWindowFixture::PrepareFirstStart();
         m_Form = std::make_unique<TFormMain>();
         m_Form->resize(1180, 800);
         m_Form->show();

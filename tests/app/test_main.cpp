@@ -412,13 +412,7 @@ TEST(CommandLine, HexTextToColorReadsRedGreenBlue)
 class CommandLineTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        PrepareEnvironment();
-        // Not the first start: the command line is read.
-        StartWindow();
-        CloseWindow();
-    }
+    void SetUp() override { PrepareEnvironment(); }
     void Run(const QStringList& Arguments)
     {
         m_Messages = MessagesOf([&] {

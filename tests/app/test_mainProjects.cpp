@@ -7,7 +7,9 @@
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zErrors.h"
+#include "app/zAppSettings.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zMenuUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -286,4 +288,32 @@ TEST_F(MainProjectsTest, ABatchGenerationEndsTheProgramWithoutQuestions)
     EXPECT_TRUE(Form()->BatchMode);
     EXPECT_EQ(Form()->BatchExitCode, 0);
     EXPECT_FALSE(Form()->isVisible());
+}
+
+TEST_F(MainProjectsTest, TheFirstStartOpensTheSampleAndIgnoresAProjectGivenOnTheCommandLine)
+{
+    CloseWindow();
+    const QString other = m_Folder + QStringLiteral("/other.tvk");
+    TarvikTest::WriteBytes(other, "x");
+    PrepareFirstStart();
+    StartWindow({other});
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(QFileInfo(Project()->FileName()).fileName(), QStringLiteral("online-shop.tvk"));
+    EXPECT_FALSE(FirstRun);
+    EXPECT_EQ(LastFolder, GetApplicationFolder() + QStringLiteral("sample models/"));
+    EXPECT_FALSE(Project()->DataDictionary->Items().isEmpty());
+    EXPECT_EQ(Form()->bDiagram->text(), Project()->Diagrams->GetMainDiagram()->Name());
+}
+
+TEST_F(MainProjectsTest, AutoOpenReopensTheMostRecentProject)
+{
+    Form()->mnuNewProject->trigger();
+    const QString file = m_Folder + QStringLiteral("/recent.tvk");
+    SaveAs(file);
+    AutoOpen = true;
+    CloseWindow();
+    StartWindow();
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->FileName(), file);
+    AutoOpen = false;
 }
