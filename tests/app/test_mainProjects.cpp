@@ -2,6 +2,7 @@
 // opening again, and the command states and captions on the way.
 
 #include "app/frmNewObjectBrowser.h"
+#include "foundation/frmInputDialog.h"
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
 #include "diagram/zDiagram.h"
@@ -316,4 +317,52 @@ TEST_F(MainProjectsTest, AutoOpenReopensTheMostRecentProject)
     ASSERT_NE(Project(), nullptr);
     EXPECT_EQ(Project()->FileName(), file);
     AutoOpen = false;
+}
+
+namespace {
+
+// Answers the next one-line prompt with Text.
+void AnswerNextPrompt(const QString& Text)
+{
+    GuiTest::OnNextModal([Text](QDialog* D) {
+        auto* form = qobject_cast<TFormInputDialog*>(D);
+        ASSERT_NE(form, nullptr);
+        form->eAnswer->setText(Text);
+        form->bOK->click();
+    });
+}
+
+} // namespace
+
+TEST_F(MainProjectsTest, DiagramFoldersAreMadeRenamedAndDeletedFromTheBrowser)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    TCRVDiagrams* diagrams = Project()->Diagrams.get();
+    TCRVObjectBrowserTree* tree = f.FormNewObjectBrowser->ObjectBrowserTree;
+
+    // The proposed name is taken as it is.
+    SetBatchAnswer(mrOk);
+    f.putvNewDiagramFolderClick();
+    EXPECT_EQ(diagrams->Folders.GetName(0), QStringLiteral("New folder 0"));
+    ASSERT_NE(tree->FindChildByCaption(tree->DiagramsFolder, QStringLiteral("New folder 0")), nullptr);
+
+    SetBatchMode(false);
+    AnswerNextPrompt(QStringLiteral("  new FOLDER 0 "));
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { f.putvNewDiagramFolderClick(); }),
+              QStringLiteral("Folder name is not unique."));
+
+    tree->SetFocusedNode(tree->FindChildByCaption(tree->DiagramsFolder, QStringLiteral("New folder 0")));
+    AnswerNextPrompt(QStringLiteral(" Archive "));
+    f.putvRenameDiagramFolderClick();
+    SetBatchMode(true);
+    EXPECT_EQ(diagrams->Folders.GetName(0), QStringLiteral("Archive"));
+
+    diagrams->AddDiagramToFolder(QStringLiteral("Archive"), diagrams->GetMainDiagram()->DiagramID, -1);
+    tree->BuildTree();
+    tree->SetFocusedNode(tree->FindChildByCaption(tree->DiagramsFolder, QStringLiteral("Archive")));
+    f.putvDeleteDiagramFolderClick();
+    EXPECT_EQ(diagrams->Folders.Count(), 0);
+    EXPECT_EQ(diagrams->Count(), 1);
+    EXPECT_EQ(tree->DiagramsFolder->ChildCount(), 1);
 }
