@@ -23,6 +23,7 @@
 #include "foundation/zRegistryUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zTargetDatabases.h"
+#include "projects/zProject.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -173,6 +174,8 @@ TFormMain::~TFormMain()
     ClipboardBuffer.clear();
     DuplicateBuffer.clear();
     StampFieldNames.clear();
+    if (Projects)
+        Projects->TargetDatabases = nullptr;
     delete TargetDatabases;
     TargetDatabases = nullptr;
     FreeProjectList();
