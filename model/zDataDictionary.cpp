@@ -53,7 +53,8 @@ struct TLoadingScope
 } // namespace
 
 TCRVDataDictionary::TCRVDataDictionary()
-    : DatabaseSettings(std::make_unique<TCRVDatabaseSettings>()), DataTypes(std::make_unique<TSLDatatypes>())
+    : DatabaseSettings(std::make_unique<TCRVDatabaseSettings>()), DataTypes(std::make_unique<TSLDatatypes>()),
+      Packages(std::make_unique<TCRVPackages>(this))
 {
     SetTargetDBMS(QString());
     Loading = false;
@@ -72,13 +73,13 @@ void TCRVDataDictionary::SetTargetDBMS(const QString& DBID)
     if (!DBID.isEmpty() && !IsPlainFileName(DBID))
         throw ECRVError(u"Invalid target DBMS id \"%1\": it cannot name a definition file."_s.arg(DBID));
     DatabaseSettings->DBID = DBID;
-    if (DBID.isEmpty())
-        return;
-    DatabaseSettings->LoadFromDefinitionFile();
-    const QString types = DefinitionsFilePath(DBID + u".typ"_s);
-    if (QFileInfo::exists(types))
-        DataTypes->LoadFromFile(types);
-    // The attribute packages of the target are reloaded here once the packages unit exists.
+    if (!DBID.isEmpty()) {
+        DatabaseSettings->LoadFromDefinitionFile();
+        const QString types = DefinitionsFilePath(DBID + u".typ"_s);
+        if (QFileInfo::exists(types))
+            DataTypes->LoadFromFile(types);
+    }
+    Packages->LoadForTarget(DBID);
 }
 
 QString TCRVDataDictionary::GetDBID() const
