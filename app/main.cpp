@@ -6,7 +6,7 @@
 #include "app/frmNewMessagesList.h"
 #include "app/frmOptions.h"
 #include "app/zAppSettings.h"
-#include "app/zAppStandIns.h"
+#include "model/zPackages.h"
 #include "app/zApplication.h"
 #include "app/zCursors.h"
 #include "app/zHTMLHelpRouter.h"

@@ -24,6 +24,7 @@
 #include "model/zDatabaseSettings.h"
 #include "model/zDomain.h"
 #include "model/zERDUtils.h"
+#include "model/zPackages.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 #include "model/zTargetDatabases.h"
@@ -695,6 +696,31 @@ void TFormMain::AfterProjectOpened()
     RefreshBrowsers();
     FormNewObjectBrowser->ObjectBrowserTree->collapseAll();
     project->Diagrams->SetActiveDiagram(MainDiagramOf(project));
+
+    TCRVDataDictionary* dictionary = project->DataDictionary.get();
+    TCRVMessagesPanel* messages = FormNewMessagesList->MessagesPanel;
+    const TCRVMessageEvent report = [messages](TCRVObject*, TCRVMessageKind Kind, TCRVNamedObject* Item,
+                                               const QString& Text) {
+        messages->ResetFirstNew();
+        messages->AddMessage(Kind, Item, Text);
+        messages->SelectCurrent();
+    };
+    if (TCRVPackages* packages = dictionary->Packages.get()) {
+        packages->OnMessage = report;
+        packages->OnConfirmDelete = [](TCRVObject*, bool& Confirmed) {
+            Confirmed =
+                AskYesNo(QStringLiteral("The project contains attributes linked to non existing packages or "
+                                        "non existing package items. Would you like to delete these "
+                                        "attributes?"));
+        };
+        const TAtExit detach([packages] { packages->OnConfirmDelete = nullptr; });
+        packages->RepairAttributeLinks();
+    }
+    const TCRVMessageEvent previous = std::exchange(dictionary->OnMessage, report);
+    {
+        const TAtExit detach([dictionary, &previous] { dictionary->OnMessage = previous; });
+        dictionary->AdaptToTarget();
+    }
     project->RefreshAllDiagrams();
     UpdateCommandStates();
 }
