@@ -324,6 +324,9 @@ void TFormMain::WMStartUp()
         return;
     }
     InitUserDataFolder();
+    // New projects and log files go to the user's documents folder, which a Linux desktop need not
+    // have made yet.
+    QDir().mkpath(GetPersonalFolder());
     if (RepositoryCalls.PrepareLocalRepository)
         RepositoryCalls.PrepareLocalRepository();
     RepositorySettings.Clear();
