@@ -402,7 +402,7 @@ TFormNewObjectBrowser::TFormNewObjectBrowser(QWidget* Owner) : QWidget(Owner)
 {
     setObjectName(QStringLiteral("FormNewObjectBrowser"));
     setWindowTitle(QStringLiteral("Object browser"));
-    resize(230, 420);
+    resize(260, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     pObjects = new QWidget(this);
@@ -432,6 +432,7 @@ TFormNewObjectBrowser::TFormNewObjectBrowser(QWidget* Owner) : QWidget(Owner)
     TabSetObjectBrowser = new QTabBar(pObjects);
     TabSetObjectBrowser->setObjectName(QStringLiteral("TabSetObjectBrowser"));
     TabSetObjectBrowser->setShape(QTabBar::RoundedSouth);
+    TabSetObjectBrowser->setUsesScrollButtons(false);
     TabSetObjectBrowser->addTab(QStringLiteral("All objects"));
     TabSetObjectBrowser->addTab(QStringLiteral("Active diagram objects"));
     TabSetObjectBrowser->setCurrentIndex(0);

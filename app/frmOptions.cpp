@@ -2,7 +2,7 @@
 
 #include "app/main.h"
 #include "app/zAppSettings.h"
-#include "app/zAppStandIns.h"
+#include "model/zPackages.h"
 #include "model/zRelationship.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zDialogs.h"

@@ -6,7 +6,7 @@
 #include "app/frmNewMessagesList.h"
 #include "app/frmOptions.h"
 #include "app/zAppSettings.h"
-#include "app/zAppStandIns.h"
+#include "model/zPackages.h"
 #include "app/zApplication.h"
 #include "app/zCursors.h"
 #include "app/zHTMLHelpRouter.h"
@@ -23,6 +23,7 @@
 #include "foundation/zRegistryUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zTargetDatabases.h"
+#include "projects/zProject.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -173,6 +174,8 @@ TFormMain::~TFormMain()
     ClipboardBuffer.clear();
     DuplicateBuffer.clear();
     StampFieldNames.clear();
+    if (Projects)
+        Projects->TargetDatabases = nullptr;
     delete TargetDatabases;
     TargetDatabases = nullptr;
     FreeProjectList();
@@ -254,7 +257,11 @@ void TFormMain::CreateDockWindows()
     addDockWidget(Qt::BottomDockWidgetArea, aqDockingMessagesList);
     resizeDocks({aqDockingObjectBrowser}, {browser->width()}, Qt::Horizontal);
     resizeDocks({aqDockingMessagesList}, {FormNewMessagesList->height()}, Qt::Vertical);
-    // The layout a user gets back with "Restore dockable windows": browser and messages shown.
+    // The layout a user gets back with "Restore dockable windows": toolbars in their places,
+    // browser and messages shown.
+    PlaceToolbarsOnDefaultPositions();
+    aqDockingObjectBrowser->show();
+    aqDockingMessagesList->show();
     aqDockingPackageBrowser->hide();
     aqDockingPanAndZoom->hide();
     m_InitialLayout = saveState();
@@ -317,6 +324,9 @@ void TFormMain::WMStartUp()
         return;
     }
     InitUserDataFolder();
+    // New projects and log files go to the user's documents folder, which a Linux desktop need not
+    // have made yet.
+    QDir().mkpath(GetPersonalFolder());
     if (RepositoryCalls.PrepareLocalRepository)
         RepositoryCalls.PrepareLocalRepository();
     RepositorySettings.Clear();

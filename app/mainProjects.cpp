@@ -15,13 +15,16 @@
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zIntegersList.h"
 #include "foundation/zMenuUtils.h"
 #include "foundation/zMessagesPanel.h"
 #include "foundation/zProgress.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zDomain.h"
 #include "model/zERDUtils.h"
+#include "model/zPackages.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 #include "model/zTargetDatabases.h"
@@ -166,9 +169,13 @@ void TFormMain::RefreshBrowsers()
 
 void TFormMain::ProjectsChanged()
 {
-    ClearBrowsers();
-    UndoList->DataDictionary = nullptr;
+    // The list reports a project added or removed after the active project changed; undo never
+    // crosses projects, and the browsers keep showing what is active.
+    TCRVProject* project = GetActiveProject();
+    if (!project)
+        ClearBrowsers();
     UndoList->Clear();
+    UndoList->DataDictionary = project ? project->DataDictionary.get() : nullptr;
     UndoListChanged();
 }
 
@@ -328,18 +335,19 @@ void TFormMain::OpenProjectFile(const QString& FileName)
     }
     SetStatusText(QStringLiteral("Opening project..."));
     OpeningProject = true;
+    const TAtExit reset([this] {
+        SetStatusText(QString());
+        OpeningProject = false;
+        UpdateCommandStates();
+    });
     TCRVProject* project = nullptr;
     try {
-        const TAtExit reset([this] {
-            SetStatusText(QString());
-            OpeningProject = false;
-            UpdateCommandStates();
-        });
         project = Projects->NewProject();
         project->Open(FileName);
         TIntegersList placed;
         project->AddUnplacedObjectsToDiagram(MainDiagramOf(project), placed);
     } catch (...) {
+        // The project that could not be opened goes; what was open before was closed already.
         if (project && Projects->GetActiveProject() == project)
             project->Close();
         throw;
@@ -688,6 +696,31 @@ void TFormMain::AfterProjectOpened()
     RefreshBrowsers();
     FormNewObjectBrowser->ObjectBrowserTree->collapseAll();
     project->Diagrams->SetActiveDiagram(MainDiagramOf(project));
+
+    TCRVDataDictionary* dictionary = project->DataDictionary.get();
+    TCRVMessagesPanel* messages = FormNewMessagesList->MessagesPanel;
+    const TCRVMessageEvent report = [messages](TCRVObject*, TCRVMessageKind Kind, TCRVNamedObject* Item,
+                                               const QString& Text) {
+        messages->ResetFirstNew();
+        messages->AddMessage(Kind, Item, Text);
+        messages->SelectCurrent();
+    };
+    if (TCRVPackages* packages = dictionary->Packages.get()) {
+        packages->OnMessage = report;
+        packages->OnConfirmDelete = [](TCRVObject*, bool& Confirmed) {
+            Confirmed =
+                AskYesNo(QStringLiteral("The project contains attributes linked to non existing packages or "
+                                        "non existing package items. Would you like to delete these "
+                                        "attributes?"));
+        };
+        const TAtExit detach([packages] { packages->OnConfirmDelete = nullptr; });
+        packages->RepairAttributeLinks();
+    }
+    const TCRVMessageEvent previous = std::exchange(dictionary->OnMessage, report);
+    {
+        const TAtExit detach([dictionary, &previous] { dictionary->OnMessage = previous; });
+        dictionary->AdaptToTarget();
+    }
     project->RefreshAllDiagrams();
     UpdateCommandStates();
 }
@@ -740,7 +773,7 @@ void TFormMain::mnuUndoClick()
         dictionary->OnObjectNameChanged = renamed;
         diagrams->OnObjectChange = objectChange;
     });
-    UndoList->Undo(project->Diagrams.get());
+    UndoList->Undo(project);
     UpdateCommandStates();
 }
 

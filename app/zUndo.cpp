@@ -13,6 +13,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
+#include "projects/zProject.h"
 
 namespace {
 
@@ -586,7 +587,12 @@ void TCRVUndoList::ReplayDiagramObjectRecord(TCRVDiagrams* Diagrams, const TCRVU
     }
 }
 
-void TCRVUndoList::Undo(TCRVDiagrams* Diagrams)
+void TCRVUndoList::Undo(TCRVProject* Project)
+{
+    UndoModelAndDiagrams(Project ? Project->Diagrams.get() : nullptr);
+}
+
+void TCRVUndoList::UndoModelAndDiagrams(TCRVDiagrams* Diagrams)
 {
     if (Recording || m_Actions.empty() || !DataDictionary)
         return;

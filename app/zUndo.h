@@ -14,6 +14,7 @@ class TCRVDataDictionary;
 class TCRVDiagram;
 class TCRVDiagrams;
 class TCRVNamedObject;
+class TCRVProject;
 class TDGConnector;
 class TDGEntityControl;
 class TDGObject;
@@ -128,9 +129,10 @@ public:
     // A connector drag that changed nothing leaves no undo step.
     void DropUnchangedConnector(TDGConnector* Connector);
 
-    // Puts the newest action's states back into DataDictionary and the diagram list (a project's
-    // diagrams; nullptr: the model only).
-    void Undo(TCRVDiagrams* Diagrams);
+    // Puts the newest action's states back into DataDictionary and the diagrams of Project.
+    void Undo(TCRVProject* Project);
+    // The same with the diagram list given (nullptr: the model only).
+    void UndoModelAndDiagrams(TCRVDiagrams* Diagrams);
 
 private:
     TCRVUndoObject* NewRecord(bool DiagramList);

@@ -68,8 +68,18 @@ inline void PrepareDocumentsFolder()
 class MainWindowFixture : public ::testing::Test
 {
 public:
-    // A fresh settings store, a documents folder and no dialogs.
+    // A fresh settings store of a user who ran the program before (no sample project at the
+    // start), a documents folder and no dialogs.
     static void PrepareEnvironment()
+    {
+        PrepareFirstStart();
+        QSettings store = SettingsStore();
+        store.setValue(QStringLiteral("Application/appversionnumber"), QStringLiteral("V9.2.1"));
+        store.setValue(QStringLiteral("Application/firstrun"), 0);
+        store.sync();
+    }
+    // As on the very first start of the program for a user.
+    static void PrepareFirstStart()
     {
         QApplication::setQuitOnLastWindowClosed(false);
         ClearSettingsStore();

@@ -3,6 +3,7 @@
 // (scripts/app-screenshots.sh, which runs them on a virtual X display) each picture is written
 // there as a PNG; without it the windows are only drawn and checked to have content.
 
+#include "app/frmNewObjectBrowser.h"
 #include "app/frmOptions.h"
 #include "app/zAppSettings.h"
 #include "tests/app/AppTestSupport.h"
@@ -19,7 +20,7 @@ class AppScreenshots : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainWindowFixture::PrepareEnvironment();
+        MainWindowFixture::PrepareFirstStart();
         m_Form = std::make_unique<TFormMain>();
         m_Form->resize(1180, 800);
         m_Form->show();
@@ -80,6 +81,17 @@ TEST_F(AppScreenshots, ObjectBrowser)
     QDockWidget* browser = m_Form->aqDockingObjectBrowser;
     ASSERT_NE(browser, nullptr);
     browser->show();
+    // The entities opened, as a user looks at them.
+    TCRVObjectBrowserTree* tree = m_Form->FormNewObjectBrowser->ObjectBrowserTree;
+    if (tree->EntitiesFolder) {
+        tree->Expand(tree->EntitiesFolder);
+        if (tree->EntitiesFolder->ChildCount() > 0) {
+            tree->Expand(tree->EntitiesFolder->Child(0));
+            tree->Expand(tree->EntitiesFolder->Child(0)->Child(0));
+        }
+    }
+    if (tree->DiagramsFolder)
+        tree->Expand(tree->DiagramsFolder);
     GuiTest::Settle(100);
     Save(browser->grab().toImage(), QStringLiteral("object-browser"));
 }

@@ -1,6 +1,6 @@
 #include "app/frmOptions.h"
 #include "app/zAppSettings.h"
-#include "app/zAppStandIns.h"
+#include "model/zPackages.h"
 #include "model/zRelationship.h"
 #include "foundation/corvanithctrls.h"
 #include "tests/app/AppTestSupport.h"

@@ -11,7 +11,9 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -412,13 +414,7 @@ TEST(CommandLine, HexTextToColorReadsRedGreenBlue)
 class CommandLineTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        PrepareEnvironment();
-        // Not the first start: the command line is read.
-        StartWindow();
-        CloseWindow();
-    }
+    void SetUp() override { PrepareEnvironment(); }
     void Run(const QStringList& Arguments)
     {
         m_Messages = MessagesOf([&] {
@@ -496,4 +492,32 @@ TEST(Program, ABatchGenerationOfAMissingFileReportsOnStandardErrorAndEnds)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Errors.contains(QStringLiteral("Command line options used and no valid file was given.")))
         << run.Errors.toStdString();
+}
+
+class StartUpTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override { PrepareEnvironment(); }
+};
+
+TEST_F(StartUpTest, AMissingDocumentsFolderIsMadeWithoutAMessage)
+{
+    const QString documents = QDir::homePath() + QStringLiteral("/Documents");
+    QDir(documents).removeRecursively();
+    EXPECT_TRUE(MessagesOf([this] { StartWindow(); }).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(documents));
+}
+
+TEST_F(StartUpTest, AStoredFolderThatIsGoneIsReportedAndReplacedByItsDefault)
+{
+    QSettings store = SettingsStore();
+    store.setValue(QStringLiteral("Options/datadirectory"), QStringLiteral("/gone/data"));
+    store.sync();
+    const QStringList messages = MessagesOf([this] { StartWindow(); });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(),
+              QStringLiteral("Your data directory \"/gone/data/\" does not exist. The data directory "
+                             "will be set to the default data dictionary \"%1\".")
+                  .arg(DefaultDataDirectory()));
+    EXPECT_EQ(DataDirectory, DefaultDataDirectory());
 }

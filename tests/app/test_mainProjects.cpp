@@ -2,12 +2,15 @@
 // opening again, and the command states and captions on the way.
 
 #include "app/frmNewObjectBrowser.h"
+#include "foundation/frmInputDialog.h"
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zErrors.h"
+#include "app/zAppSettings.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zMenuUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -16,9 +19,11 @@
 #include "projects/zProjectSettings.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 using namespace AppTest;
@@ -76,8 +81,11 @@ protected:
         GuiTest::OnNextModal([FileName](QDialog* D) {
             auto* dialog = qobject_cast<QFileDialog*>(D);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(FileName);
-            dialog->accept();
+            // The name as typed: the dialog reads its folder in the background.
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(FileName);
+            static_cast<QDialog*>(dialog)->accept();
         });
         Form()->mnuSaveProjectAs->trigger();
         GuiTest::Settle();
@@ -281,4 +289,80 @@ TEST_F(MainProjectsTest, ABatchGenerationEndsTheProgramWithoutQuestions)
     EXPECT_TRUE(Form()->BatchMode);
     EXPECT_EQ(Form()->BatchExitCode, 0);
     EXPECT_FALSE(Form()->isVisible());
+}
+
+TEST_F(MainProjectsTest, TheFirstStartOpensTheSampleAndIgnoresAProjectGivenOnTheCommandLine)
+{
+    CloseWindow();
+    const QString other = m_Folder + QStringLiteral("/other.tvk");
+    TarvikTest::WriteBytes(other, "x");
+    PrepareFirstStart();
+    StartWindow({other});
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(QFileInfo(Project()->FileName()).fileName(), QStringLiteral("online-shop.tvk"));
+    EXPECT_FALSE(FirstRun);
+    EXPECT_EQ(LastFolder, GetApplicationFolder() + QStringLiteral("sample models/"));
+    EXPECT_FALSE(Project()->DataDictionary->Items().isEmpty());
+    EXPECT_EQ(Form()->bDiagram->text(), Project()->Diagrams->GetMainDiagram()->Name());
+}
+
+TEST_F(MainProjectsTest, AutoOpenReopensTheMostRecentProject)
+{
+    Form()->mnuNewProject->trigger();
+    const QString file = m_Folder + QStringLiteral("/recent.tvk");
+    SaveAs(file);
+    AutoOpen = true;
+    CloseWindow();
+    StartWindow();
+    ASSERT_NE(Project(), nullptr);
+    EXPECT_EQ(Project()->FileName(), file);
+    AutoOpen = false;
+}
+
+namespace {
+
+// Answers the next one-line prompt with Text.
+void AnswerNextPrompt(const QString& Text)
+{
+    GuiTest::OnNextModal([Text](QDialog* D) {
+        auto* form = qobject_cast<TFormInputDialog*>(D);
+        ASSERT_NE(form, nullptr);
+        form->eAnswer->setText(Text);
+        form->bOK->click();
+    });
+}
+
+} // namespace
+
+TEST_F(MainProjectsTest, DiagramFoldersAreMadeRenamedAndDeletedFromTheBrowser)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    TCRVDiagrams* diagrams = Project()->Diagrams.get();
+    TCRVObjectBrowserTree* tree = f.FormNewObjectBrowser->ObjectBrowserTree;
+
+    // The proposed name is taken as it is.
+    SetBatchAnswer(mrOk);
+    f.putvNewDiagramFolderClick();
+    EXPECT_EQ(diagrams->Folders.GetName(0), QStringLiteral("New folder 0"));
+    ASSERT_NE(tree->FindChildByCaption(tree->DiagramsFolder, QStringLiteral("New folder 0")), nullptr);
+
+    SetBatchMode(false);
+    AnswerNextPrompt(QStringLiteral("  new FOLDER 0 "));
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { f.putvNewDiagramFolderClick(); }),
+              QStringLiteral("Folder name is not unique."));
+
+    tree->SetFocusedNode(tree->FindChildByCaption(tree->DiagramsFolder, QStringLiteral("New folder 0")));
+    AnswerNextPrompt(QStringLiteral(" Archive "));
+    f.putvRenameDiagramFolderClick();
+    SetBatchMode(true);
+    EXPECT_EQ(diagrams->Folders.GetName(0), QStringLiteral("Archive"));
+
+    diagrams->AddDiagramToFolder(QStringLiteral("Archive"), diagrams->GetMainDiagram()->DiagramID, -1);
+    tree->BuildTree();
+    tree->SetFocusedNode(tree->FindChildByCaption(tree->DiagramsFolder, QStringLiteral("Archive")));
+    f.putvDeleteDiagramFolderClick();
+    EXPECT_EQ(diagrams->Folders.Count(), 0);
+    EXPECT_EQ(diagrams->Count(), 1);
+    EXPECT_EQ(tree->DiagramsFolder->ChildCount(), 1);
 }

@@ -1,5 +1,5 @@
 #include "app/zAppSettings.h"
-#include "app/zAppStandIns.h"
+#include "model/zPackages.h"
 #include "foundation/zEditor.h"
 #include "model/zRelationship.h"
 #include "foundation/zGlobals.h"

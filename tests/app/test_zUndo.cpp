@@ -113,7 +113,7 @@ TEST_F(UndoTest, UndoingAnAdditionDeletesTheObjectWithoutPropagationAndRestoresT
         const int attributes = child->Attributes.Count();
         bool propagationDuringDelete = true;
         Dict->OnObjectRemoved = [&](TCRVNamedObject*) { propagationDuringDelete = FKPropagateOnDelete; };
-        Undo.Undo(nullptr);
+        Undo.UndoModelAndDiagrams(nullptr);
         EXPECT_EQ(Dict->GetObjectByID(id), nullptr);
         EXPECT_FALSE(propagationDuringDelete);
         // The foreign-key attribute stays: the child entity comes back through its own record.
@@ -134,7 +134,7 @@ TEST_F(UndoTest, UndoingADeletionBringsTheObjectBackWithItsIdentifierAndTheCount
     ASSERT_EQ(Dict->GetObjectByID(id), nullptr);
     const qint32 counter = Dict->LastID;
 
-    Undo.Undo(nullptr);
+    Undo.UndoModelAndDiagrams(nullptr);
     auto* back = dynamic_cast<TCRVEntity*>(Dict->GetObjectByID(id));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetName(), QStringLiteral("CUSTOMER"));
@@ -155,7 +155,7 @@ TEST_F(UndoTest, AnObjectChangedTwiceInOneActionKeepsItsFirstState)
         e->SetName(QStringLiteral("THIRD"));
     });
     EXPECT_EQ(Undo.GetAction(0)->ModelObjects.size(), 1u);
-    Undo.Undo(nullptr);
+    Undo.UndoModelAndDiagrams(nullptr);
     EXPECT_EQ(e->GetName(), QStringLiteral("FIRST"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(UndoTest, WithoutAModelUndoDoesNothing)
 {
     Command(QStringLiteral("edit entity"), [] {});
     Undo.DataDictionary = nullptr;
-    Undo.Undo(nullptr);
+    Undo.UndoModelAndDiagrams(nullptr);
     EXPECT_EQ(Undo.Count(), 1);
     EXPECT_EQ(Undos, 0);
 }
@@ -177,11 +177,11 @@ TEST_F(UndoTest, RulesComeBackLikeEveryOtherTopLevelObject)
         Undo.RecordRenamed(rule, QString());
         rule->SetName(QStringLiteral("r_age"));
     });
-    Undo.Undo(nullptr);
+    Undo.UndoModelAndDiagrams(nullptr);
     EXPECT_EQ(rule->GetName(), QStringLiteral("R_AGE"));
 
     Command(QStringLiteral("delete object(s)"), [&] { Dict->DeleteByID(id); });
-    Undo.Undo(nullptr);
+    Undo.UndoModelAndDiagrams(nullptr);
     ASSERT_NE(Dict->GetObjectByID(id), nullptr);
     EXPECT_EQ(Dict->GetObjectByID(id)->GetName(), QStringLiteral("R_AGE"));
 }
@@ -198,7 +198,7 @@ TEST_F(UndoTest, RenamesOfAttributesAndSchemaChangesAreUndone)
         Undo.RecordSchemaChanged(e, e->Schema);
         e->Schema = QStringLiteral("new");
     });
-    Undo.Undo(nullptr);
+    Undo.UndoModelAndDiagrams(nullptr);
     EXPECT_EQ(a->GetName(), QStringLiteral("Name"));
     EXPECT_EQ(e->Schema, QStringLiteral("old"));
     EXPECT_EQ(Find(other, QStringLiteral("Name"))->GetName(), QStringLiteral("Name"));
@@ -216,7 +216,7 @@ TEST_F(UndoTest, RenamedConstraintsGetTheirNameTemplatesBack)
     const TCRVUndoObject& record = *Undo.GetAction(0)->ModelObjects.front();
     EXPECT_EQ(record.AttributeID, a->ID());
     EXPECT_EQ(record.OwnerID, e->ID());
-    Undo.Undo(nullptr);
+    Undo.UndoModelAndDiagrams(nullptr);
     EXPECT_EQ(a->NotNullRule->NameTemplate(), QStringLiteral("nn_%columnname%"));
 }
 
@@ -244,7 +244,7 @@ TEST_F(UndoTest, UndoingAMovePutsShapesAndTheConnectorBetweenThemBack)
         b->MoveBy(100, 100);
         connector->Reroute();
     });
-    Undo.Undo(Diagrams.get());
+    Undo.UndoModelAndDiagrams(Diagrams.get());
     EXPECT_EQ(a->Left, 40);
     EXPECT_EQ(a->Top, 50);
     EXPECT_EQ(b->Left, 300);
@@ -292,7 +292,7 @@ TEST_F(UndoTest, ADeletedDiagramComesBackWithItsShapes)
         sub->Delete();
     });
     ASSERT_EQ(Diagrams->FindByID(subID), nullptr);
-    Undo.Undo(Diagrams.get());
+    Undo.UndoModelAndDiagrams(Diagrams.get());
     TCRVDiagram* back = Diagrams->FindByID(subID);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Name(), QStringLiteral("Sales"));
@@ -310,9 +310,9 @@ TEST_F(UndoTest, StylesAndAttributeColoursOfShapesAreUndone)
     shape->Pen().SetWidth(2);
     shape->ClearAttributeColors();
     auto setting = std::make_unique<TAttrColorSetting>();
-    setting->AttrID = Find(e, QStringLiteral("A"))->ID();
+    const qint32 attributeID = Find(e, QStringLiteral("A"))->ID();
+    setting->AttrID = attributeID;
     setting->Color = 0x0000FF;
-    const qint32 attributeID = setting->AttrID;
     shape->AddAttributeColor(attributeID, std::move(setting));
 
     Command(QStringLiteral("change color"), [&] {
@@ -323,7 +323,7 @@ TEST_F(UndoTest, StylesAndAttributeColoursOfShapesAreUndone)
         shape->Pen().SetWidth(4);
         shape->ClearAttributeColors();
     });
-    Undo.Undo(Diagrams.get());
+    Undo.UndoModelAndDiagrams(Diagrams.get());
     EXPECT_EQ(shape->Brush().Color(), 0x112233);
     EXPECT_EQ(shape->Pen().Width(), 2);
     ASSERT_EQ(shape->AttributeColorCount(), 1);
