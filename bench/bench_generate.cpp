@@ -17,6 +17,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -120,6 +121,32 @@ void BM_GenerateProject(benchmark::State& State)
     }
     State.counters["script MB"] = double(QFileInfo(Folder().filePath(u"create.sql"_s)).size()) / 1e6;
 }
+// The program itself: "tarvik PROJECT.tvk -generate", without a display.
+void BM_CommandLine(benchmark::State& State)
+{
+    Prepare();
+    const QString file = ProjectFile(int(State.range(0)));
+    const QString home = Folder().path() + u"/home"_s;
+    QDir().mkpath(home + u"/Documents"_s);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    env.remove(u"DISPLAY"_s);
+    env.insert(u"HOME"_s, home);
+    env.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+    env.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
+    const QString program = QCoreApplication::applicationDirPath() + u"/tarvik"_s;
+    for (auto _ : State) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, {file, u"-generate"_s});
+        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+            State.SkipWithError(process.readAllStandardError().constData());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CommandLine)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GenerateProject)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "foundation/zStringUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zERDUtils.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
 #include "projects/zVersions.h"
@@ -159,6 +160,8 @@ bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QSt
     builder.IncludeRemarks = !IsGenerationOptionOn(options, u"EXCLUDEREMARKS"_s);
     builder.SelectedOnly = true;
 
+    // The builds only read the model: its relationships are looked up by their ends.
+    const TRelationshipLookupScope lookups(Model);
     bool success = builder.BuildCreateScript(Model, scriptTarget);
     const QStringList createScript = builder.ScriptLines;
     QStringList dropScript;
@@ -213,9 +216,10 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     QStringList files;
     QString archivedVersion;
 
-    if (Batch)
+    if (Batch) {
+        const TRelationshipLookupScope lookups(model);
         model->SelectAllObjectsDeep();
-    else if (Calls.ExecuteGenerateDialog && !Calls.ExecuteGenerateDialog(model))
+    } else if (Calls.ExecuteGenerateDialog && !Calls.ExecuteGenerateDialog(model))
         return;
 
     {

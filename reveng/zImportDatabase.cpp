@@ -7,9 +7,9 @@
 #include "model/zDatabaseObject.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
-#include "model/zRelationship.h"
+#include "model/zERDUtils.h"
 
-#include <QHash>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,33 +42,7 @@ void ResolveProperty(TCRVNamedObject* Object, const QString& Text, const QString
         Object->SetPropertyValue(Property, resolved);
 }
 
-// The relationships of a model by the identifier of their child, gathered in one pass: the
-// foreign keys of every entity without a search of the whole model per entity.
-class TForeignKeysByChild
-{
-public:
-    const QList<TCRVRelationship*>& Of(const TCRVEntity* Entity)
-    {
-        const auto* owner = dynamic_cast<const TCRVNamedObjectsList*>(Entity->Owner);
-        if (owner != m_Owner) {
-            m_Owner = owner;
-            m_ByChild.clear();
-            for (int i = 0; owner && i < owner->Count(); ++i)
-                if (auto* relationship = dynamic_cast<TCRVRelationship*>(owner->GetItem(i)))
-                    if (relationship->PairCount() > 0)
-                        m_ByChild[relationship->ChildObjectID].append(relationship);
-        }
-        static const QList<TCRVRelationship*> none;
-        const auto it = m_ByChild.constFind(Entity->ID());
-        return it == m_ByChild.constEnd() ? none : *it;
-    }
-
-private:
-    const TCRVNamedObjectsList* m_Owner = nullptr;
-    QHash<qint32, QList<TCRVRelationship*>> m_ByChild;
-};
-
-void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols, TForeignKeysByChild& ForeignKeys)
+void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols)
 {
     Resolve(Entity->BeginTableScript, Symbols);
     Resolve(Entity->EndTableScript, Symbols);
@@ -95,8 +69,9 @@ void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols, TForeignKeysB
         Resolve(static_cast<TCRVIndex*>(Entity->Indexes.GetItem(i))->IndexOptions, Symbols);
     for (int i = Entity->Triggers.Count() - 1; i >= 0; --i)
         Resolve(static_cast<TCRVCodeObject*>(Entity->Triggers.GetItem(i))->Code, Symbols);
-    for (TCRVRelationship* relationship : ForeignKeys.Of(Entity))
-        Resolve(relationship->FKConstraint->ConstraintOptions, Symbols);
+    if (const TCRVConstraintsList* keys = Entity->BuildForeignKeyConstraints())
+        for (int i = 0; i < keys->Count(); ++i)
+            Resolve(static_cast<TCRVConstraint*>(keys->GetItem(i))->ConstraintOptions, Symbols);
 }
 
 } // namespace
@@ -105,11 +80,15 @@ void ApplyConditionalBlocksToObjects(const QList<TCRVNamedObject*>& Objects, con
 {
     QStringList symbols;
     SplitString(Symbols, symbols, u";"_s);
-    TForeignKeysByChild foreignKeys;
+    // The foreign keys of every entity are looked up by the entity's identifier.
+    std::optional<TRelationshipLookupScope> lookups;
     for (qsizetype i = Objects.size() - 1; i >= 0; --i) {
         TCRVNamedObject* object = Objects.at(i);
-        if (auto* entity = dynamic_cast<TCRVEntity*>(object))
-            ResolveEntity(entity, symbols, foreignKeys);
+        if (auto* entity = dynamic_cast<TCRVEntity*>(object)) {
+            if (!lookups)
+                lookups.emplace(dynamic_cast<const TCRVNamedObjectsList*>(entity->Owner));
+            ResolveEntity(entity, symbols);
+        }
         else if (auto* code = dynamic_cast<TCRVCodeObject*>(object))
             Resolve(code->Code, symbols);
     }

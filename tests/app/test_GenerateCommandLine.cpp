@@ -1,0 +1,173 @@
+// The program run as "tarvik PROJECT.tvk -generate": no display, no question, the scripts of the
+// project's target written, the exit code and standard error telling how it went.
+
+#include "foundation/zFileUtils.h"
+#include "foundation/zGlobals.h"
+#include "foundation/zMiscUtils.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zEntity.h"
+#include "model/zRelationship.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+
+#include "tests/support/SqlServers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TGenerateRun
+{
+    int ExitCode = -1;
+    QString Errors;
+};
+
+// The program in a fresh home folder, without a display and without a platform chosen for it.
+TGenerateRun RunGenerate(const QString& ProjectFile, const QString& Home)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    env.insert(u"HOME"_s, Home);
+    env.insert(u"XDG_CONFIG_HOME"_s, Home + u"/config"_s);
+    env.insert(u"XDG_DATA_HOME"_s, Home + u"/data"_s);
+    env.insert(u"XDG_DOCUMENTS_DIR"_s, Home + u"/Documents"_s);
+    process.setProcessEnvironment(env);
+    process.start(u"" TARVIK_BINARY_DIR "/bin/tarvik"_s, {ProjectFile, u"-generate"_s});
+    TGenerateRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    } else
+        run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.Errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A project of three related tables on a target, its scripts to be written into Folder.
+QString SaveProject(const QString& Folder, const QString& Target)
+{
+    const QString file = Folder + u"/orders.tvk"_s;
+    TCRVProjectPtr project(new TCRVProject());
+    TCRVDataDictionary& model = *project->DataDictionary;
+    model.SetTargetDBMS(Target);
+    QList<TCRVEntity*> tables;
+    for (const QString& name : {u"Customer"_s, u"Orders"_s, u"OrderLine"_s}) {
+        auto* table = model.AddNew<TCRVEntity>();
+        table->SetName(name);
+        auto* key = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), false));
+        key->SetName(name + u"Id"_s);
+        key->GetDataType()->SetListName(u"INTEGER"_s);
+        key->SetPrimaryKey(true);
+        tables.append(table);
+    }
+    for (int i = 0; i + 1 < tables.size(); ++i) {
+        auto* relationship = model.AddNew<TCRVRelationship>();
+        relationship->SetNameTemplate(u"%parent%_%child%"_s);
+        relationship->RelationshipType = rtNonIdentifying;
+        relationship->SetParentObjectID(tables[i]->ID());
+        relationship->SetChildObjectID(tables[i + 1]->ID());
+        relationship->AddMissingForeignKeys();
+    }
+    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + u"/out/create.sql"_s);
+    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + u"/out/drop.sql"_s);
+    project->SetFileName(file);
+    project->Save();
+    return file;
+}
+
+class GenerateCommandLine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Home = TarvikTest::NewTempDir();
+        QDir().mkpath(Home + u"/Documents"_s);
+        QDir().mkpath(Home + u"/out"_s);
+        m_OldUserDataFolder = UserDataFolder;
+        UserDataFolder = Home + u"/userdata/"_s;
+        QDir().mkpath(UserDataFolder + u"temp"_s);
+    }
+    void TearDown() override { UserDataFolder = m_OldUserDataFolder; }
+
+    QString Home;
+
+private:
+    QString m_OldUserDataFolder;
+};
+
+} // namespace
+
+TEST_F(GenerateCommandLine, WritesTheScriptsThatCreateEveryTable)
+{
+    const QString project = SaveProject(Home, u"sqlite"_s);
+    const TGenerateRun run = RunGenerate(project, Home);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    ASSERT_TRUE(QFile::exists(Home + u"/out/create.sql"_s)) << run.Errors.toStdString();
+    ASSERT_TRUE(QFile::exists(Home + u"/out/drop.sql"_s));
+    QStringList logs;
+    ListFilesInFolder(Home + u"/Documents/"_s, u"CreateDBLog_*.txt"_s, logs);
+    EXPECT_EQ(logs.size(), 1);
+
+    TarvikTest::ScratchDatabase db(TarvikTest::SqlSystem::SQLite);
+    const TarvikTest::SqlRunResult created = db.RunScriptFile(Home + u"/out/create.sql"_s);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString();
+    EXPECT_EQ(db.Query(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s),
+              (QStringList{u"Customer"_s, u"OrderLine"_s, u"Orders"_s}));
+    ASSERT_TRUE(db.RunScriptFile(Home + u"/out/drop.sql"_s).Ok());
+    EXPECT_TRUE(db.Query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s).isEmpty());
+}
+
+TEST_F(GenerateCommandLine, AFailureEndsWithItsMessageAndAnExitCode)
+{
+    const QString project = SaveProject(Home, u"sqlite"_s);
+    QDir(Home + u"/out"_s).removeRecursively();
+    const TGenerateRun run = RunGenerate(project, Home);
+    EXPECT_NE(run.ExitCode, 0);
+    EXPECT_GT(run.ExitCode, -1) << "the program did not end";
+    EXPECT_TRUE(run.Errors.contains(Home + u"/out/create.sql"_s)) << run.Errors.toStdString();
+    EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s));
+}
+
+TEST_F(GenerateCommandLine, TheShippedSampleGivesScriptsForItsServer)
+{
+    const QString reason = TarvikTest::SqlSystemUnavailableReason(TarvikTest::SqlSystem::PostgreSQL);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const QString sample = Home + u"/online-shop.tvk"_s;
+    ASSERT_TRUE(QFile::copy(TarvikTest::SourceDir() + u"/samples/online-shop.tvk"_s, sample));
+    const TGenerateRun run = RunGenerate(sample, Home);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    const QString create = Home + u"/Documents/online-shop.sql"_s;
+    ASSERT_TRUE(QFile::exists(create)) << run.Errors.toStdString();
+    ASSERT_TRUE(QFile::exists(Home + u"/Documents/online-shop-drop.sql"_s));
+
+    TCRVProjectPtr project(new TCRVProject());
+    project->Open(sample);
+    QStringList tables;
+    for (TCRVNamedObject* object : project->DataDictionary->Items())
+        if (auto* entity = dynamic_cast<TCRVEntity*>(object))
+            tables.append(entity->GetPlainQualifiedName().toLower());
+    tables.sort();
+    ASSERT_FALSE(tables.isEmpty());
+
+    TarvikTest::ScratchDatabase db(TarvikTest::SqlSystem::PostgreSQL);
+    const TarvikTest::SqlRunResult created = db.RunScriptFile(create);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString();
+    EXPECT_EQ(db.Query(u"SELECT lower(table_schema || '.' || table_name) FROM information_schema.tables "
+                       u"WHERE table_type = 'BASE TABLE' AND table_schema NOT IN ('pg_catalog', "
+                       u"'information_schema') ORDER BY 1"_s),
+              tables);
+}
