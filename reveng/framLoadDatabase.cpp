@@ -1,6 +1,11 @@
 #include "reveng/framLoadDatabase.h"
 
+#include "ddl/zDBConnection.h"
+#include "ddl/zDBDrivers.h"
 #include "ddl/zGenerateDatabase.h"
+#include "foundation/frmPickList.h"
+#include "foundation/zDialogs.h"
+#include "foundation/zProgress.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
@@ -98,6 +103,7 @@ TFrameLoadDatabase::TFrameLoadDatabase(QWidget* Owner)
     layout->addWidget(pTestConnection);
     layout->addStretch(1);
 
+    connect(bTestConnection, &QPushButton::clicked, this, [this] { HandleEventErrors([this] { TestConnection(); }); });
     connect(cbDatabaseType, &QComboBox::activated, this, [this] { cbDatabaseTypeClick(); });
     connect(cbStoredDatabaseConnection, &QComboBox::activated, this, [this] { StoredConnectionChange(); });
     UpdateLayoutHeights();
@@ -259,6 +265,8 @@ QWidget* TFrameLoadDatabase::CreateParameterControl(const QString& Key)
     if (Key == "DATABASENAME"_L1 && DatabaseSettings->getdatabasenamessupported) {
         auto* edit = new TCRVLabeledButtonEdit(gpConnectionParameters);
         edit->BoundButton()->setText(u"..."_s);
+        connect(edit->BoundButton(), &QToolButton::clicked, this,
+                [this] { HandleEventErrors([this] { SelectDatabaseName(); }); });
         labeled = edit;
         control = edit;
     } else if (Key == "DATABASEFILE"_L1 || Key == "SQLCREATEFILE"_L1 || Key == "SQLDROPFILE"_L1 ||
@@ -497,6 +505,57 @@ int TFrameLoadDatabase::GetRequiredHeight() const
     if (!pDatabaseType->isHidden())
         height += pDatabaseType->height();
     return height;
+}
+
+namespace {
+
+// The driver's connection for the frame's target with the parameters shown.
+std::unique_ptr<TDBConnection> ConnectionOfFrame(const TFrameLoadDatabase& Frame)
+{
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(GetDriverNameForDBID(Frame.GetDBID()));
+    TCRVSettingsList values;
+    Frame.GetConnectionParameters(values, true);
+    connection->SetDBID(Frame.GetDBID());
+    connection->Parameters.Assign(values);
+    return connection;
+}
+
+// Hides the progress window when the step ends, also on an exception.
+struct TProgressShown
+{
+    explicit TProgressShown(const QString& Text) { ShowProgress(Text); }
+    ~TProgressShown() { HideProgress(); }
+};
+
+} // namespace
+
+void TFrameLoadDatabase::TestConnection()
+{
+    CheckRequiredParameters();
+    const std::unique_ptr<TDBConnection> connection = ConnectionOfFrame(*this);
+    {
+        const TProgressShown progress(u"Testing connection to "_s + connection->GetDisplayName() + u'.');
+        connection->Connect();
+        connection->Disconnect();
+    }
+    ShowInfoMessage(u"Connected successfully."_s);
+}
+
+void TFrameLoadDatabase::SelectDatabaseName()
+{
+    QStringList names;
+    {
+        const TProgressShown progress(u"Collecting database names. Please wait...."_s);
+        const std::unique_ptr<TDBConnection> connection = ConnectionOfFrame(*this);
+        connection->ConnectToServer(&names);
+    }
+    names.sort();
+    const QString name = ShowPickList(names, u"Select a database"_s, QString());
+    auto* edit = qobject_cast<QLineEdit*>(FindParameterControl(u"DATABASENAME"_s));
+    if (name.isEmpty() || !edit)
+        return;
+    edit->setText(name);
+    edit->setFocus();
 }
 
 void TFrameLoadDatabase::cbDatabaseTypeClick()

@@ -72,6 +72,10 @@ public:
     void GetConnectionParameters(TCRVSettingsList& Values, bool VisibleOnly) const;
     void CheckRequiredParameters() const;
     int GetRequiredHeight() const;
+    // Connects and disconnects with the parameters shown; throws the driver's error.
+    void TestConnection();
+    // Offers the databases of the server in a pick list for the database name.
+    void SelectDatabaseName();
 
     // The parameter list, info text and file filter of the purpose. Generation for a target whose
     // driver cannot run statements yet asks for script files.

@@ -1,6 +1,9 @@
 #include "reveng/framLoadDatabase.h"
 
+#include "ddl/zDBConnection.h"
+#include "ddl/zDBDrivers.h"
 #include "foundation/corvanithctrls.h"
+#include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zSettingsList.h"
 #include "model/zDatabaseSettings.h"
@@ -45,15 +48,17 @@ protected:
         SetDefinitionsFolder(QString());
         GuiTest::GuiFixture::TearDown();
     }
-    void SetImportParameters(const QString& Text)
+    // Rewrites one key of the test target's definition.
+    void SetDefinitionKey(const QString& Key, const QString& Value)
     {
         const QString file = m_Folder + u"/testsql.def"_s;
         QString text = QString::fromUtf8(TarvikTest::ReadBytes(file));
-        const qsizetype from = text.indexOf(u"redbparams="_s);
+        const qsizetype from = text.indexOf(u'\n' + Key + u'=') + 1;
         const qsizetype to = text.indexOf(u'\n', from);
-        text.replace(from, to - from, u"redbparams="_s + Text + u'\r');
+        text.replace(from, to - from, Key + u'=' + Value + u'\r');
         TarvikTest::WriteBytes(file, text.toUtf8());
     }
+    void SetImportParameters(const QString& Text) { SetDefinitionKey(u"redbparams"_s, Text); }
     bool Shown(const QString& Key) const
     {
         QWidget* control = Frame->FindParameterControl(Key);
@@ -185,4 +190,53 @@ TEST_F(LoadDatabaseFrame, TheSameTargetAgainKeepsTypedValues)
     Frame->cbDatabaseTypeClick();
     EXPECT_EQ(Frame->GetDBID(), QString());
     EXPECT_EQ(Frame->FindParameterControl(u"SQLCREATEFILE"_s), nullptr);
+}
+
+namespace {
+
+// A connection that records what it was asked and fails when told to.
+class TRecordingConnection : public TSQLConnection
+{
+public:
+    static inline QStringList Calls;
+    static inline bool Fail = false;
+    void Connect() override
+    {
+        Calls.append(u"connect "_s + Parameters.GetValue(u"HOST"_s) + u':' + Parameters.GetValue(u"PORT"_s));
+        if (Fail)
+            throw ECRVError(u"no server"_s);
+    }
+    void Disconnect() override { Calls.append(u"disconnect"_s); }
+    void ConnectToServer(QStringList* Names) override
+    {
+        Calls.append(u"server"_s);
+        if (Names)
+            *Names = QStringList{u"sales"_s, u"archive"_s};
+    }
+};
+
+} // namespace
+
+TEST_F(LoadDatabaseFrame, TheConnectionIsTestedWithTheParametersShown)
+{
+    RegisterDatabaseDriver(u"postgresql"_s, [] { return std::make_unique<TRecordingConnection>(); });
+    TRecordingConnection::Calls.clear();
+    TRecordingConnection::Fail = false;
+    SetDefinitionKey(u"drivername"_s, u"postgresql"_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([this] { Frame->TestConnection(); }), u"Database type is required."_s);
+    Frame->SetDBID(u"testsql"_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([this] { Frame->TestConnection(); }), u"Database name is required."_s);
+    Edit(u"DATABASENAME"_s)->setText(u"shop"_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([this] { Frame->TestConnection(); }), QString());
+    EXPECT_EQ(TRecordingConnection::Calls, (QStringList{u"connect localhost:5432"_s, u"disconnect"_s}));
+
+    TRecordingConnection::Fail = true;
+    EXPECT_EQ(TarvikTest::ErrorMessage([this] { Frame->TestConnection(); }), u"no server"_s);
+
+    // The database names of the server; the batch pick list chooses none.
+    TRecordingConnection::Calls.clear();
+    Frame->SelectDatabaseName();
+    EXPECT_EQ(TRecordingConnection::Calls, QStringList{u"server"_s});
+    EXPECT_EQ(Edit(u"DATABASENAME"_s)->text(), u"shop"_s);
+    RegisterDatabaseDriver(u"postgresql"_s, [] { return std::make_unique<TSQLConnection>(); });
 }
