@@ -103,7 +103,8 @@ TFrameLoadDatabase::TFrameLoadDatabase(QWidget* Owner)
     layout->addWidget(pTestConnection);
     layout->addStretch(1);
 
-    connect(bTestConnection, &QPushButton::clicked, this, [this] { HandleEventErrors([this] { TestConnection(); }); });
+    connect(bTestConnection, &QPushButton::clicked, this,
+            [this] { HandleEventErrors([this] { TestConnection(); }); });
     connect(cbDatabaseType, &QComboBox::activated, this, [this] { cbDatabaseTypeClick(); });
     connect(cbStoredDatabaseConnection, &QComboBox::activated, this, [this] { StoredConnectionChange(); });
     UpdateLayoutHeights();
@@ -512,7 +513,8 @@ namespace {
 // The driver's connection for the frame's target with the parameters shown.
 std::unique_ptr<TDBConnection> ConnectionOfFrame(const TFrameLoadDatabase& Frame)
 {
-    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(GetDriverNameForDBID(Frame.GetDBID()));
+    std::unique_ptr<TDBConnection> connection =
+        CreateDatabaseConnection(GetDriverNameForDBID(Frame.GetDBID()));
     TCRVSettingsList values;
     Frame.GetConnectionParameters(values, true);
     connection->SetDBID(Frame.GetDBID());

@@ -88,8 +88,7 @@ void ApplyConditionalBlocksToObjects(const QList<TCRVNamedObject*>& Objects, con
             if (!lookups)
                 lookups.emplace(dynamic_cast<const TCRVNamedObjectsList*>(entity->Owner));
             ResolveEntity(entity, symbols);
-        }
-        else if (auto* code = dynamic_cast<TCRVCodeObject*>(object))
+        } else if (auto* code = dynamic_cast<TCRVCodeObject*>(object))
             Resolve(code->Code, symbols);
     }
 }

@@ -3,6 +3,8 @@
 
 #include "ddl/frmGenerate.h"
 #include "ddl/frmGeneratedFiles.h"
+#include "ddl/zDBDrivers.h"
+#include "ddl/zDBRestructure.h"
 #include "ddl/zGenerateDatabase.h"
 
 #include "app/zAppSettings.h"
@@ -16,6 +18,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "tests/ddl/RichModel.h"
+#include "tests/ddl/SqliteTestConnection.h"
 #include "tests/foundation/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -144,4 +148,53 @@ TEST_F(GenerateCommand, AnExistingScriptIsOverwrittenOnlyAfterTheQuestion)
     GuiTest::Settle();
     EXPECT_EQ(TarvikTest::ReadBytes(Folder + u"create.sql"_s), QByteArray("old"));
     EXPECT_FALSE(QFile::exists(Folder + u"drop.sql"_s));
+}
+
+TEST_F(GenerateCommand, ATypedPasswordIsUsedButNeverSaved)
+{
+    // A desktop target whose driver runs statements asks for its connection, password included.
+    RegisterDatabaseDriver(u"msaccess2000"_s, [] {
+        struct TLive : TSqliteTestConnection
+        {
+            TLive() { Restructure = std::make_unique<TDBRestructure>(this); }
+        };
+        return std::make_unique<TLive>();
+    });
+    TCRVDataDictionary& model = *Project->DataDictionary;
+    model.Clear();
+    model.SetTargetDBMS(u"msaccess2000"_s);
+    auto* table = model.AddNew<TCRVEntity>();
+    table->SetName(u"Customer"_s);
+    auto* key = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    key->SetName(u"Id"_s);
+    key->SetPrimaryKey(true);
+    GuiTest::OnNextModal([&](QDialog* Dialog) {
+        auto* form = qobject_cast<TFormGenerate*>(Dialog);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(Parameter(form, u"PASSWORD"_s));
+        Parameter(form, u"DATABASEFILE"_s)->setText(Folder + u"shop.mdb"_s);
+        Parameter(form, u"PASSWORD"_s)->setText(u"s3cret"_s);
+        GuiTest::OnNextModal([](QDialog* Next) {
+            QString text;
+            for (const QTextEdit* memo : Next->findChildren<QTextEdit*>())
+                text += memo->toPlainText();
+            EXPECT_TRUE(qobject_cast<TFormGeneratedFiles*>(Next)) << text.toStdString();
+            Next->done(mrOk);
+        });
+        GuiTest::ClickButton(form, u"Generate"_s);
+    });
+    GenerateDatabaseCall(false, false);
+    GuiTest::Settle();
+    RegisterDatabaseDriver(u"msaccess2000"_s, [] { return std::make_unique<TSQLConnection>(); });
+
+    EXPECT_EQ(Project->Settings->GenDB_DBParams.GetValue(u"PASSWORD"_s), u"s3cret"_s);
+    Project->SetFileName(Folder + u"shop.tvk"_s);
+    Project->Save();
+    const QByteArray file = TarvikTest::ReadBytes(Folder + u"shop.tvk"_s);
+    EXPECT_TRUE(file.contains(Folder.toUtf8() + "shop.mdb"));
+    EXPECT_FALSE(file.contains("s3cret"));
+    QStringList logs;
+    for (const QString& name : QDir(Folder).entryList({u"CreateDBLog_*"_s}))
+        logs.append(QString::fromUtf8(TarvikTest::ReadBytes(Folder + name)));
+    EXPECT_FALSE(logs.join(u'\n').contains(u"s3cret"_s));
 }
