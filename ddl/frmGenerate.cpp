@@ -8,6 +8,7 @@
 #include "ddl/frmGenerationScripts.h"
 #include "ddl/frmGeneratedFiles.h"
 #include "ddl/zGenerationOptions.h"
+#include "diagram/zDiagram.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zHelpRouter.h"
@@ -25,7 +26,6 @@
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
-#include "diagram/zDiagram.h"
 #include "reveng/framLoadDatabase.h"
 
 #include <QCheckBox>
@@ -39,8 +39,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -351,11 +349,16 @@ bool TFormGenerate::Execute(TCRVDataDictionary* AModel)
     TCRVProject* project = GetActiveProject();
     if (!project || !AModel)
         return false;
-    TTargetDatabases targets;
-    targets.LoadDefinitions();
+    // The program's list of targets; a list of its own where the main window has none.
+    TTargetDatabases own;
+    const TTargetDatabases* targets = TargetDatabases;
+    if (!targets) {
+        own.LoadDefinitions();
+        targets = &own;
+    }
     TCRVProjectSettings& settings = *project->Settings;
     TFormGenerate form(nullptr, AModel, &settings.GenDB_DBParams, &settings.GenDB_Options,
-                       &settings.CongenDirectives, &targets);
+                       &settings.CongenDirectives, targets);
     form.RepositoryProject = project->IsRepositoryProject();
     form.CollectActiveDiagramObjects = [](QList<TCRVNamedObject*>& List) {
         if (const TCRVDiagram* diagram = GetActiveDiagram())
