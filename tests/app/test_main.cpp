@@ -521,3 +521,18 @@ TEST_F(StartUpTest, AStoredFolderThatIsGoneIsReportedAndReplacedByItsDefault)
                   .arg(DefaultDataDirectory()));
     EXPECT_EQ(DataDirectory, DefaultDataDirectory());
 }
+
+TEST_F(MainWindowTest, TheInsertItemsFollowThePressedDrawingTool)
+{
+    TFormMain& f = *Form();
+    f.sbToolTextArea->setChecked(true);
+    f.UpdateCommandStates();
+    EXPECT_TRUE(f.mnuInsertTextArea->isChecked());
+    EXPECT_FALSE(f.mnuInsertPointer->isChecked());
+    f.sbToolManyToManyRelationship->setChecked(true);
+    f.UpdateCommandStates();
+    for (QAction* item : f.mnuInsert->actions())
+        EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
+    for (QAction* item : f.puDiagramInsert->actions())
+        EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
+}
