@@ -435,6 +435,8 @@ void TCRVDiagrams::MoveInTree(TCRVDiagram* Dragged, TCRVDiagram* TargetDiagram, 
 
 void TCRVDiagrams::ApplyDisplayPreferences()
 {
+    // Every shape asks the model for its relationships while it refreshes.
+    const TRelationshipLookupScope lookups(DataDictionary);
     const TCRVDisplayPreferences& p = *DisplayPreferences;
     auto intOr = [&p](const char* Key, int Default) {
         int value = 0;

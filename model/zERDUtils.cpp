@@ -8,6 +8,7 @@
 #include "model/zModelConsts.h"
 #include "model/zRelationship.h"
 
+#include <QHash>
 #include <QSet>
 
 bool OrientationFromText(const QString& Text)
@@ -158,8 +159,53 @@ void GetConnectionsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVCon
                 Result.append(c);
 }
 
+struct TRelationshipLookupScope::TIndex
+{
+    const TCRVObjectList* Items = nullptr;
+    QHash<qint32, QList<TCRVRelationship*>> ByParent;
+    QHash<qint32, QList<TCRVRelationship*>> ByChild;
+};
+
+namespace {
+
+thread_local TRelationshipLookupScope::TIndex* ActiveRelationshipIndex = nullptr;
+
+const TRelationshipLookupScope::TIndex* IndexFor(const TCRVObjectList& List)
+{
+    const auto* index = ActiveRelationshipIndex;
+    return index && index->Items == &List ? index : nullptr;
+}
+
+} // namespace
+
+TRelationshipLookupScope::TRelationshipLookupScope(const TCRVNamedObjectsList* List)
+    : m_Outer(ActiveRelationshipIndex)
+{
+    if (!List)
+        return;
+    m_Index = new TIndex;
+    m_Index->Items = &List->Items();
+    for (TCRVNamedObject* o : List->Items())
+        if (auto* r = dynamic_cast<TCRVRelationship*>(o)) {
+            m_Index->ByParent[r->ParentObjectID].append(r);
+            m_Index->ByChild[r->ChildObjectID].append(r);
+        }
+    ActiveRelationshipIndex = m_Index;
+}
+
+TRelationshipLookupScope::~TRelationshipLookupScope()
+{
+    if (m_Index)
+        ActiveRelationshipIndex = m_Outer;
+    delete m_Index;
+}
+
 void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result)
 {
+    if (const auto* index = IndexFor(List)) {
+        Result.append(index->ByParent.value(ID));
+        return;
+    }
     for (TCRVNamedObject* o : List)
         if (auto* r = dynamic_cast<TCRVRelationship*>(o); r && r->ParentObjectID == ID)
             Result.append(r);
@@ -167,6 +213,10 @@ void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCR
 
 void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result)
 {
+    if (const auto* index = IndexFor(List)) {
+        Result.append(index->ByChild.value(ID));
+        return;
+    }
     for (TCRVNamedObject* o : List)
         if (auto* r = dynamic_cast<TCRVRelationship*>(o); r && r->ChildObjectID == ID)
             Result.append(r);

@@ -61,6 +61,23 @@ void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRV
 void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List,
                                 QList<TCRVRelationship*>& Result);
 void GetRelationshipsWithChild(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result);
+// While one is alive, the relationship lookups by end over List's items answer from an index
+// built once instead of scanning the list each time. Neither the list nor the ends of its
+// relationships may change during the scope (bulk reads such as refreshing every shape).
+class TRelationshipLookupScope
+{
+public:
+    explicit TRelationshipLookupScope(const TCRVNamedObjectsList* List);
+    ~TRelationshipLookupScope();
+    TRelationshipLookupScope(const TRelationshipLookupScope&) = delete;
+    TRelationshipLookupScope& operator=(const TRelationshipLookupScope&) = delete;
+
+    struct TIndex;
+
+private:
+    TIndex* m_Index = nullptr;
+    TIndex* m_Outer = nullptr;
+};
 // Clears Result first.
 void GetRelationshipsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);
 // Entities may be null (a relationship without that end); duplicates are kept.

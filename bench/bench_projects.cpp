@@ -1,0 +1,154 @@
+// Saving and opening a project of 2,000 and 8,000 entities, each with five attributes and a
+// relationship to the one before it, all shown on the main diagram.
+
+#include "projects/zProject.h"
+
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "foundation/zGlobals.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
+#include "model/zEntity.h"
+#include "model/zRelationship.h"
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct SavedProject
+{
+    QString FileName;
+    qint64 Bytes = 0;
+};
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void BuildProject(TCRVProject& Project, int Entities, bool WithDiagram)
+{
+    TCRVDataDictionary& dict = *Project.DataDictionary;
+    dict.SetTargetDBMS(u"postgresql9"_s);
+    TCRVDiagram* main = WithDiagram ? Project.Diagrams->AddMainDiagram() : nullptr;
+    TCRVEntity* previous = nullptr;
+    for (int i = 0; i < Entities; ++i) {
+        // Named here, so the model does not search for free default names.
+        auto* e = dict.AddNew<TCRVEntity>(false);
+        e->SetID(dict.NewID());
+        e->SetName(u"TABLE_%1"_s.arg(i));
+        e->Comment = u"Entity number %1 of the benchmark."_s.arg(i);
+        for (int a = 0; a < 5; ++a) {
+            auto* attribute = static_cast<TCRVAttribute*>(e->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            attribute->SetName(u"COLUMN_%1"_s.arg(a));
+            attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : u"VARCHAR"_s);
+            if (a == 0)
+                attribute->SetPrimaryKey(true);
+            else
+                attribute->DataType->SetLength(u"40"_s);
+        }
+        auto* shape =
+            main ? dynamic_cast<TDGControl*>(Project.Diagrams->AddObjectToDiagram(e, main)) : nullptr;
+        if (shape)
+            shape->SetBounds(40 + (i % 50) * 260, 40 + (i / 50) * 220, shape->Width, shape->Height);
+        if (previous) {
+            auto* r = dict.AddNew<TCRVRelationship>(false);
+            r->SetID(dict.NewID());
+            r->SetName(u"REL_%1"_s.arg(i));
+            r->RelationshipType = rtNonIdentifying;
+            r->SetParentObjectID(previous->ID());
+            r->SetChildObjectID(e->ID());
+            r->AddMissingForeignKeys();
+            if (main)
+                Project.Diagrams->AddObjectToDiagram(r, main);
+        }
+        previous = e;
+    }
+    Project.RefreshAllDiagrams();
+}
+
+// The project of that size, built and saved once per run.
+const SavedProject& Saved(int Entities, bool WithDiagram = true)
+{
+    static std::map<std::pair<int, bool>, SavedProject> saved;
+    auto it = saved.find({Entities, WithDiagram});
+    if (it != saved.end())
+        return it->second;
+    SavedProject s;
+    s.FileName = Folder().filePath(u"bench%1%2.tvk"_s.arg(Entities).arg(WithDiagram ? u"d"_s : QString()));
+    TCRVProjectPtr project(new TCRVProject());
+    BuildProject(*project, Entities, WithDiagram);
+    project->SetFileName(s.FileName);
+    project->Save();
+    s.Bytes = QFileInfo(s.FileName).size();
+    return saved.emplace(std::make_pair(Entities, WithDiagram), s).first->second;
+}
+
+void Prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Shapes measure their texts, which needs the application's fonts.
+    static int argc = 1;
+    static char name[] = "bench_projects";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    UserDataFolder = Folder().path() + u"/data/"_s;
+    QDir().mkpath(UserDataFolder + u"temp"_s);
+}
+
+void BM_SaveProject(benchmark::State& State)
+{
+    Prepare();
+    const int entities = int(State.range(0));
+    const SavedProject& saved = Saved(entities);
+    TCRVProjectPtr project(new TCRVProject());
+    project->Open(saved.FileName);
+    const QString target = Folder().filePath(u"save%1.tvk"_s.arg(entities));
+    project->SetFileName(target);
+    for (auto _ : State)
+        project->Save();
+    State.counters["MB"] = double(saved.Bytes) / 1e6;
+    State.SetBytesProcessed(State.iterations() * saved.Bytes);
+}
+BENCHMARK(BM_SaveProject)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenProject(benchmark::State& State)
+{
+    Prepare();
+    const int entities = int(State.range(0));
+    const SavedProject& saved = Saved(entities, State.range(1) != 0);
+    for (auto _ : State) {
+        TCRVProjectPtr project(new TCRVProject());
+        project->Open(saved.FileName);
+        benchmark::DoNotOptimize(project->DataDictionary->Count());
+        State.PauseTiming();
+        project.reset();
+        State.ResumeTiming();
+    }
+    State.counters["MB"] = double(saved.Bytes) / 1e6;
+    State.SetBytesProcessed(State.iterations() * saved.Bytes);
+}
+// The second argument: 1 with the diagram, 0 the model alone (the diagram's shapes measure
+// themselves when they are read, which the model alone does not need).
+BENCHMARK(BM_OpenProject)->ArgsProduct({{2000, 8000}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+} // namespace

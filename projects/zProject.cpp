@@ -1,0 +1,1129 @@
+#include "projects/zProject.h"
+
+#include "projects/zProjectSettings.h"
+#include "projects/zVersions.h"
+
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "foundation/zCodePage.h"
+#include "foundation/zDateUtils.h"
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zGlobals.h"
+#include "foundation/zIntegersList.h"
+#include "foundation/zLogger.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zDiagramObjects.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zTargetDatabases.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+TCRVProjects* Projects = nullptr;
+TCRVProjectFileConversion ProjectFileConversion;
+
+namespace {
+
+const QString kVersionTag = u"VERSION"_s;
+
+// ---- Defaults of a new project
+
+struct DefaultSetting
+{
+    const char* Key;
+    const char* Value;
+};
+
+constexpr DefaultSetting kDefaultProperties[] = {
+    {"PROJECTFILENAME", ""},
+    {"MODIFIED", ""},
+    {"CREATED", ""},
+    {"CREATED2", ""},
+    {"PROJECTNAME", ""},
+    {"PROJECTDESCRIPTION", ""},
+    {"AUTHOR", ""},
+    {"COPYRIGHT", ""},
+    {"LASTGENERATEDFILES", ""},
+    {"PRINTORIENTATION", "PORTRAIT"},
+    {"PRINTPAGETYPE", "A4"},
+    {"DEFTABLEOPTIONS", ""},
+    {"DEFINDEXOPTIONS", ""},
+    {"AUTOCREATEINDEXESONKEYS", "0"},
+    {"BEGINDATABASESCRIPT", ""},
+    {"ENDDATABASESCRIPT", ""},
+    {"BEGINALTERDATABASESCRIPT", ""},
+    {"ENDALTERDATABASESCRIPT", ""},
+    {"BEGINDROPDATABASESCRIPT", ""},
+    {"ENDDROPDATABASESCRIPT", ""},
+};
+
+constexpr DefaultSetting kDefaultNameTemplates[] = {
+    {"PKCONNAMETEMPLATE", "PK_%table%"},
+    {"FKCONNAMETEMPLATE", "%relname%"},
+    {"CCONNAMETEMPLATE", "CC_%table%_%column%"},
+    {"NOTNULLCONNAMETEMPLATE", "NN_%table%_%column%"},
+    {"DEFAULTCONNAMETEMPLATE", "DEF_%table%_%column%"},
+    {"TUCONNAMETEMPLATE", "TUC_%table%_%counter%"},
+    {"TCCONNAMETEMPLATE", "TCC_%table%_%counter%"},
+    {"RELNAMETEMPLATE", "%parent%_%child%"},
+    {"INDEXNAMETEMPLATE", "IDX_%table%_%counter%"},
+    {"DEFAULTSCHEMANAME", ""},
+    {"PKINDEXNAMETEMPLATE", "IDX_%table%_PK"},
+    {"FKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_FK"},
+    {"AKINDEXNAMETEMPLATE", "IDX_%table%_%counter%_AK"},
+};
+
+// ---- File formats
+
+struct FileFormat
+{
+    const char* Version;
+    const char* BackupSuffix;
+    const char* VersionText;
+};
+
+constexpr FileFormat kFileFormats[] = {
+    {"60", "", ""},
+    {"51", " tarvikv5.tvk", "version 5"},
+    {"41", " tarvikv4.tvk", "version 4 (or 5)"},
+    {"40", " tarvikv4.tvk", "version 4"},
+    {"30", " tarvikv3.tvk", "version 3"},
+    {"20", " tarvikv2.tvk", "version 2"},
+};
+
+const FileFormat* FindFileFormat(const QString& Version)
+{
+    for (const FileFormat& f : kFileFormats)
+        if (Version == QLatin1String(f.Version))
+            return &f;
+    return nullptr;
+}
+
+QString Today()
+{
+    return QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+}
+
+// ---- The version file
+
+// The version file holds the whole model: it goes where only this user can write, under a name
+// that is taken by creating the file exclusively.
+QString VersionFileFolder()
+{
+    if (!TrimControl(UserDataFolder).isEmpty() && QFileInfo(UserDataFolder + u"temp"_s).isDir())
+        return AddTrailingBackslash(UserDataFolder) + u"temp/"_s;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return AddTrailingBackslash(runtime);
+    return GetTempFolder();
+}
+
+QString CreateVersionFile()
+{
+    const QString folder = VersionFileFolder();
+    for (;;) {
+        const QString name = MakeUniqueFileName(folder, u"tvkversions"_s, u".dvf"_s);
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return name;
+        }
+        // Taken since the name was made: try the next one. A folder that refuses files is left
+        // to the version list, whose writers report it.
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+// ---- Structure of a project file
+
+// The first element of Tag in XML, its tags included; null when there is none. Throws ECRVError
+// when it opens but is never closed: a model text cut short must not load as a smaller model.
+QStringView WholeElement(const QString& Tag, const QString& XML)
+{
+    const QString open = u'<' + Tag + u'>';
+    const QString close = u"</"_s + Tag + u'>';
+    const qsizetype at = XML.indexOf(open, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QStringView();
+    const qsizetype end = XML.indexOf(close, at + open.size(), Qt::CaseInsensitive);
+    if (end < 0)
+        throw ECRVError(u"The model text is damaged: its %1 element is not closed."_s.arg(Tag));
+    return QStringView(XML).mid(at, end + close.size() - at);
+}
+
+// A file of the current format is whole when it holds a complete first model version, no model
+// version that is left open, and its closing root tag. A cut or damaged file is refused before
+// anything of it is loaded; the messages name the file as the user knows it.
+void CheckProjectFileComplete(const QString& FileName, const QString& ShownName)
+{
+    qint64 from = 0;
+    int versions = 0;
+    for (;;) {
+        qint64 start = from, finish = 0;
+        if (!FindXMLElementInFile(FileName, start, finish, kVersionTag))
+            break;
+        ++versions;
+        from = finish + 1;
+    }
+    if (versions == 0)
+        throw ECRVError(u"The project file \"%1\" is damaged: it holds no complete model."_s.arg(ShownName));
+    if (FindTextInFile(FileName, u"<VERSION>"_s, from) >= 0)
+        throw ECRVError(
+            u"The project file \"%1\" is damaged: an archived version is cut off."_s.arg(ShownName));
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(FileName, file.errorString()));
+    const qint64 tail = std::min<qint64>(file.size(), 64);
+    file.seek(file.size() - tail);
+    if (!file.read(tail).trimmed().endsWith("</tarvik>"))
+        throw ECRVError(
+            u"The project file \"%1\" is incomplete: it does not end with \"</tarvik>\"."_s.arg(ShownName));
+}
+
+// Neither the date of saving nor the place the file was saved to is a change of the project.
+QString WithoutSaveMarks(const QString& Text)
+{
+    QString result = Text;
+    for (const QString& tag : {u"MODIFIED"_s, u"VERSIONDATE"_s, u"PROJECTFILENAME"_s}) {
+        QString removed;
+        RemoveXMLElements(tag, result, removed);
+        result = std::move(removed);
+    }
+    return result;
+}
+
+// Every VERSION element of a file after the first, as the version list writes them.
+QString ArchivedVersionsOfFile(const QString& FileName)
+{
+    QString result;
+    ForEachVersionElement(
+        FileName,
+        [&](const QString& Content) {
+            result += u"<VERSION>"_s;
+            result += Content;
+            result += u"</VERSION>"_s;
+            result += CRLF;
+            return true;
+        },
+        1);
+    return result;
+}
+
+QString ElementValue(const QString& Tag, const QString& XML, const QString& Default)
+{
+    int position = 0;
+    QString value;
+    ReadXMLElement(Tag, position, XML, value, Default);
+    return value;
+}
+
+// Visits the content of every element of Tag in XML, in text order.
+template <class Visit> void ForEachElement(const QString& Tag, const QString& XML, Visit&& Visitor)
+{
+    int position = 0;
+    for (;;) {
+        const int before = position;
+        QString element;
+        ExtractXMLElement(Tag, position, XML, element, QString());
+        if (position == before)
+            return;
+        if (!Visitor(element))
+            return;
+    }
+}
+
+} // namespace
+
+// ---- Global access to the active project
+
+TCRVProject* GetActiveProject()
+{
+    return Projects ? Projects->GetActiveProject() : nullptr;
+}
+
+TCRVDataDictionary* GetActiveDataDictionary()
+{
+    TCRVProject* project = GetActiveProject();
+    return project ? project->DataDictionary.get() : nullptr;
+}
+
+TCRVDiagram* GetActiveDiagram()
+{
+    TCRVProject* project = GetActiveProject();
+    return project ? project->Diagrams->ActiveDiagram : nullptr;
+}
+
+// ---- The project list
+
+TCRVProject* TCRVProjects::NewProject()
+{
+    auto* project = new TCRVProject();
+    project->ProjectList = this;
+    project->HostControl = HostControl;
+    project->OnClose = [this](TCRVProject* Sender) { ProjectClosing(Sender); };
+    m_Items.append(project);
+    SetActiveProject(project);
+    project->SetFileName(MakeUniqueFileName(GetPersonalFolder(), u"Project"_s, u".tvk"_s));
+    if (OnProjectAdded)
+        OnProjectAdded(project);
+    return project;
+}
+
+void TCRVProjects::SetActiveProject(TCRVProject* Project)
+{
+    PreviousProject = m_ActiveProject;
+    m_ActiveProject = Project;
+    ActiveProjectDiagrams = Project ? Project->Diagrams.get() : nullptr;
+    if (OnActiveProjectChanged)
+        OnActiveProjectChanged(Project);
+}
+
+void TCRVProjects::ProjectClosing(TCRVProject* Project)
+{
+    if (Project == m_ActiveProject)
+        SetActiveProject(nullptr);
+    if (Project == PreviousProject)
+        PreviousProject = nullptr;
+    if (OnProjectRemoved)
+        OnProjectRemoved(Project);
+}
+
+void TCRVProjects::Remove(TCRVProject* Project)
+{
+    m_Items.removeAll(Project);
+    if (m_ActiveProject == Project)
+        m_ActiveProject = nullptr;
+    if (PreviousProject == Project)
+        PreviousProject = nullptr;
+}
+
+// ---- The project
+
+TCRVProject::TCRVProject()
+    : Versions(std::make_unique<TCRVOldVersions>()), Settings(std::make_unique<TCRVProjectSettings>()),
+      DataDictionary(std::make_unique<TCRVDataDictionary>()), Diagrams(std::make_unique<TCRVDiagrams>(this))
+{
+    Versions->SetVersionFileName(CreateVersionFile());
+
+    DataDictionary->OnObjectNameChanged = [this](TCRVNamedObject* Object) {
+        if (OnObjectNameChanged)
+            OnObjectNameChanged(Object);
+    };
+    DataDictionary->OnObjectAdded = [this](TCRVNamedObject* Object) { ModelObjectAdded(Object); };
+    DataDictionary->OnObjectChanged = [this](TCRVNamedObject* Object) { ModelObjectChanged(Object); };
+    DataDictionary->OnObjectRemoved = [this](TCRVNamedObject* Object) { ModelObjectRemoved(Object); };
+    DataDictionary->OnRelationshipChange = [this](TCRVNamedObject* Object) {
+        if (OnObjectChanging)
+            OnObjectChanging(Object);
+    };
+
+    Diagrams->DataDictionary = DataDictionary.get();
+    Diagrams->OnActiveDiagramChanged = [this](TCRVDiagram* Diagram) { DiagramActivated(Diagram); };
+    Diagrams->OnDiagramRenamed = [this](TCRVDiagram* Diagram, const QString& NewName,
+                                        const QString& OldName) {
+        DiagramRenamed(Diagram, NewName, OldName);
+    };
+    Diagrams->OnDiagramDeleted = [this](TCRVDiagram* Diagram) {
+        if (OnDiagramRemoved)
+            OnDiagramRemoved(Diagram);
+    };
+    Diagrams->OnObjectChange = [this](TDGObject* Object) { DiagramObjectChanged(Object); };
+    Diagrams->OnDiagramAdded = [this](TCRVDiagram* Diagram) {
+        if (OnDiagramAdded)
+            OnDiagramAdded(Diagram);
+    };
+    Diagrams->OnQueryAttributeHidden = [this](TCRVDiagram* Diagram, TCRVAttribute* Attribute, bool& Hidden) {
+        Hidden = IndexOfHiddenAttributeRule(Diagram, Attribute) >= 0;
+    };
+
+    InitDefaultProperties();
+    // Only now: filling in the defaults does not touch the stamps.
+    Settings->OnChange = [this](TCRVProjectSettings*) { UpdateStamps(); };
+}
+
+TCRVProject::~TCRVProject()
+{
+    // The parts go without calling back into a project that is going.
+    Settings->OnChange = nullptr;
+    Diagrams->OnActiveDiagramChanged = nullptr;
+    Diagrams->OnDiagramRenamed = nullptr;
+    Diagrams->OnDiagramDeleted = nullptr;
+    Diagrams->OnObjectChange = nullptr;
+    Diagrams->OnDiagramAdded = nullptr;
+    Diagrams->OnQueryAttributeHidden = nullptr;
+    DataDictionary->OnObjectNameChanged = nullptr;
+    DataDictionary->OnObjectAdded = nullptr;
+    DataDictionary->OnObjectChanged = nullptr;
+    DataDictionary->OnObjectRemoved = nullptr;
+    DataDictionary->OnRelationshipChange = nullptr;
+    // Members go in reverse order: diagrams, model, settings, versions.
+}
+
+void TCRVProject::Close()
+{
+    if (OnClose)
+        OnClose(this);
+    Versions->DeleteVersionFile();
+    if (ProjectList && ProjectList->IndexOf(this) >= 0)
+        ProjectList->Remove(this);
+    delete this;
+}
+
+// ---- Properties
+
+TCRVSettingsList& TCRVProject::GetProperties()
+{
+    return Settings->CommonSettings;
+}
+
+TCRVSettingsList& TCRVProject::GetNameTemplates()
+{
+    return Settings->NameTemplates;
+}
+
+TSLDatatypes* TCRVProject::GetDataTypes() const
+{
+    return DataDictionary->DataTypes.get();
+}
+
+TCRVDiagram* TCRVProject::GetCurrentDiagram() const
+{
+    return Diagrams->ActiveDiagram;
+}
+
+void TCRVProject::InitDefaultProperties()
+{
+    for (const DefaultSetting& s : kDefaultProperties)
+        Settings->CommonSettings.SetValue(QLatin1String(s.Key), QLatin1String(s.Value));
+    for (const DefaultSetting& s : kDefaultNameTemplates)
+        Settings->NameTemplates.SetValue(QLatin1String(s.Key), QLatin1String(s.Value));
+}
+
+QString TCRVProject::GetCommonSetting(const QString& Key) const
+{
+    return Settings->CommonSettings.GetValue(Key);
+}
+
+void TCRVProject::SetCommonSetting(const QString& Key, const QString& Value)
+{
+    Settings->CommonSettings.SetValue(Key, Value);
+}
+
+QString TCRVProject::GetProjectName() const
+{
+    return GetCommonSetting(u"ProjectName"_s);
+}
+
+void TCRVProject::SetProjectName(const QString& Value)
+{
+    SetCommonSetting(u"ProjectName"_s, Value);
+}
+
+QString TCRVProject::GetProjectDescription() const
+{
+    return GetCommonSetting(u"ProjectDescription"_s);
+}
+
+void TCRVProject::SetProjectDescription(const QString& Value)
+{
+    SetCommonSetting(u"ProjectDescription"_s, Value);
+}
+
+QString TCRVProject::GetAuthor() const
+{
+    return GetCommonSetting(u"Author"_s);
+}
+
+void TCRVProject::SetAuthor(const QString& Value)
+{
+    SetCommonSetting(u"Author"_s, Value);
+}
+
+QString TCRVProject::GetCopyright() const
+{
+    return GetCommonSetting(u"CopyRight"_s);
+}
+
+void TCRVProject::SetCopyright(const QString& Value)
+{
+    SetCommonSetting(u"CopyRight"_s, Value);
+}
+
+QString TCRVProject::GetCreated() const
+{
+    return GetCommonSetting(u"Created"_s);
+}
+
+void TCRVProject::SetCreated(const QString& Value)
+{
+    SetCommonSetting(u"Created"_s, Value);
+}
+
+QString TCRVProject::GetModified() const
+{
+    return GetCommonSetting(u"Modified"_s);
+}
+
+void TCRVProject::SetModified(const QString& Value)
+{
+    SetCommonSetting(u"Modified"_s, Value);
+}
+
+QString TCRVProject::GetLastGeneratedFiles() const
+{
+    return GetCommonSetting(u"LastGeneratedFiles"_s);
+}
+
+void TCRVProject::SetLastGeneratedFiles(const QString& Value)
+{
+    SetCommonSetting(u"LastGeneratedFiles"_s, Value);
+}
+
+void TCRVProject::SetFileName(const QString& Name)
+{
+    if (Name == m_FileName)
+        return;
+    m_FileName = Name;
+    SetCommonSetting(u"PROJECTFILENAME"_s, Name);
+    if (OnFileNameChanged)
+        OnFileNameChanged(this);
+}
+
+// ---- Keeping the diagrams in step with the model
+
+void TCRVProject::ModelObjectAdded(TCRVNamedObject* Object)
+{
+    const TCRVSettingsList& templates = Settings->NameTemplates;
+    const TCRVDatabaseSettings& target = *DataDictionary->DatabaseSettings;
+    if (auto* attribute = dynamic_cast<TCRVAttribute*>(Object)) {
+        attribute->CheckRule->SetNameTemplate(templates.GetValue(u"CCONNAMETEMPLATE"_s));
+        attribute->NotNullRule->SetNameTemplate(templates.GetValue(u"NOTNULLCONNAMETEMPLATE"_s));
+        attribute->DefaultRule->SetNameTemplate(templates.GetValue(u"DEFAULTCONNAMETEMPLATE"_s));
+    } else if (auto* index = dynamic_cast<TCRVIndex*>(Object)) {
+        index->SetNameTemplate(templates.GetValue(u"INDEXNAMETEMPLATE"_s));
+        if (target.enableindexoptions)
+            index->IndexOptions = GetCommonSetting(u"DEFINDEXOPTIONS"_s);
+    } else if (auto* relationship = dynamic_cast<TCRVRelationship*>(Object)) {
+        relationship->SetNameTemplate(templates.GetValue(u"RELNAMETEMPLATE"_s));
+        relationship->FKConstraint->SetNameTemplate(templates.GetValue(u"FKCONNAMETEMPLATE"_s));
+    } else if (auto* entity = dynamic_cast<TCRVEntity*>(Object)) {
+        entity->PKConstraint->SetNameTemplate(templates.GetValue(u"PKCONNAMETEMPLATE"_s));
+        if (target.enabletableoptions)
+            entity->TableOptions = GetCommonSetting(u"DEFTABLEOPTIONS"_s);
+        if (target.enableschemas)
+            entity->Schema = templates.GetValue(u"DEFAULTSCHEMANAME"_s);
+    }
+    if (OnObjectAdded)
+        OnObjectAdded(Object);
+}
+
+void TCRVProject::ModelObjectChanged(TCRVNamedObject* Object)
+{
+    if (!Object)
+        return;
+    const QList<TDGObject*> controls = Object->Controls;
+    for (TDGObject* control : controls) {
+        control->Changed();
+        if (auto* shape = dynamic_cast<TDGControl*>(control))
+            shape->UpdateConnectors();
+    }
+    if (auto* connection = dynamic_cast<TCRVConnection*>(Object)) {
+        if (TCRVNamedObject* parent = connection->GetParentObject())
+            parent->DoChange();
+        if (TCRVNamedObject* child = connection->GetChildObject())
+            child->DoChange();
+    }
+}
+
+void TCRVProject::ModelObjectRemoved(TCRVNamedObject* Object)
+{
+    const QList<TDGObject*> controls = Object->Controls;
+    for (qsizetype i = controls.size() - 1; i >= 0; --i)
+        controls[i]->Delete();
+    if (OnObjectRemoved)
+        OnObjectRemoved(Object, nullptr);
+}
+
+void TCRVProject::DiagramObjectRemoved(TDGObject* Object)
+{
+    if (OnObjectRemoved)
+        OnObjectRemoved(nullptr, Object);
+}
+
+void TCRVProject::DiagramActivated(TCRVDiagram* Diagram)
+{
+    if (Diagram)
+        Diagram->OnObjectDelete = [this](TDGObject* Object) { DiagramObjectRemoved(Object); };
+    if (OnActiveDiagramChanged)
+        OnActiveDiagramChanged(Diagram);
+}
+
+void TCRVProject::DiagramRenamed(TCRVDiagram* Diagram, const QString& NewName, const QString& OldName)
+{
+    if (OnDiagramRenamed)
+        OnDiagramRenamed(Diagram);
+    const QString from = u'[' + OldName + u']';
+    const QString to = u'[' + NewName + u']';
+    for (QString& line : Settings->HiddenAttributeRules)
+        line.replace(from, to, Qt::CaseInsensitive);
+}
+
+void TCRVProject::DiagramObjectChanged(TDGObject* Object)
+{
+    Object->Changed();
+    if (auto* shape = dynamic_cast<TDGControl*>(Object))
+        shape->UpdateConnectors();
+}
+
+// ---- Model and diagrams
+
+void TCRVProject::RefreshAllDiagrams()
+{
+    for (int i = 0; i < Diagrams->Count(); ++i)
+        Diagrams->Get(i)->RefreshAllObjects();
+}
+
+void TCRVProject::UpdateStamps()
+{
+    QList<TCRVStamp*> stamps;
+    for (TCRVNamedObject* item : DataDictionary->Items())
+        if (auto* stamp = dynamic_cast<TCRVStamp*>(item))
+            stamps.append(stamp);
+    if (stamps.isEmpty())
+        return;
+    const QString dbid = DataDictionary->GetDBID();
+    QString dbmsName;
+    const TTargetDatabases* targets = ProjectList ? ProjectList->TargetDatabases : nullptr;
+    if (targets) {
+        try {
+            dbmsName = targets->GetByID(dbid).Name;
+        } catch (const ECRVError& e) {
+            // A model of a target that is not installed still opens; its stamps name the target
+            // by its identifier.
+            DataDictionary->ReportMessage(DataDictionary.get(), mkWarning, stamps.first(), e.Message());
+            dbmsName = dbid;
+        }
+    } else {
+        dbmsName = dbid.isEmpty() ? QString() : DataDictionary->DatabaseSettings->dbmsname;
+    }
+    for (TCRVStamp* stamp : stamps) {
+        stamp->ProjectName = GetProjectName();
+        stamp->Created = GetCreated();
+        stamp->Modified = GetModified();
+        stamp->Author = GetAuthor();
+        stamp->CopyRight = GetCopyright();
+        stamp->DBMSName = dbmsName;
+        stamp->DoChange();
+    }
+}
+
+bool TCRVProject::IsOwnDiagram(const TCRVDiagram* Diagram) const
+{
+    return Diagram && Diagrams->IndexOf(Diagram) >= 0;
+}
+
+TCRVNamedObject* TCRVProject::CreateObjectOnDiagram(const TCRVNamedObjectClass& ObjectClass,
+                                                    TCRVDiagram* Diagram, int Left, int Top, qint32 ParentID,
+                                                    qint32 ChildID)
+{
+    if (!IsOwnDiagram(Diagram))
+        return nullptr;
+    TCRVNamedObject* object = DataDictionary->AddNewObject(ObjectClass, true);
+    if (auto* connection = dynamic_cast<TCRVConnection*>(object)) {
+        connection->SetParentObjectID(ParentID);
+        connection->SetChildObjectID(ChildID);
+    }
+    TDGObject* control = Diagrams->AddObjectToDiagram(object, Diagram);
+    if (control) {
+        if (auto* shape = dynamic_cast<TDGControl*>(control))
+            shape->SetBounds(Left, Top, shape->Width, shape->Height);
+        Diagrams->CopyControlToMainDiagram(control);
+    }
+    return object;
+}
+
+void TCRVProject::PasteObjectsXML(const QString& XML, TCRVDiagram* Diagram, bool WithConnections)
+{
+    DataDictionary->ClearLoadedIDs();
+    DataDictionary->ReadObjectsFromXML(XML, true, WithConnections);
+    Diagrams->ReadControlsXML(XML, Diagram, true);
+    Diagrams->SynchronizeWithMainDiagram();
+}
+
+QString TCRVProject::GetObjectsXMLWithControls(const QList<TCRVNamedObject*>& Objects,
+                                               TCRVDiagram* Diagram) const
+{
+    QString result;
+    for (const TCRVNamedObject* object : Objects)
+        result += object->WriteXMLElement(QString());
+    if (!Diagram)
+        return result;
+    for (const TCRVNamedObject* object : Objects)
+        for (TDGObject* control : object->Controls)
+            if (control->Diagram == Diagram) {
+                QString element;
+                control->GetXMLElement(element);
+                result += element;
+            }
+    return result;
+}
+
+void TCRVProject::AddUnplacedObjectsToDiagram(TCRVDiagram* Diagram, TIntegersList& PlacedIDs)
+{
+    QList<TCRVEntity*> entities;
+    QList<TCRVRelationship*> relationships;
+    QList<TCRVTextArea*> textAreas;
+    DataDictionary->GetEntities(entities);
+    DataDictionary->GetRelationships(relationships);
+    DataDictionary->GetTextAreas(textAreas);
+    QList<TCRVNamedObject*> objects;
+    objects.append(QList<TCRVNamedObject*>(entities.begin(), entities.end()));
+    objects.append(QList<TCRVNamedObject*>(relationships.begin(), relationships.end()));
+    objects.append(QList<TCRVNamedObject*>(textAreas.begin(), textAreas.end()));
+    TCRVDiagram* main = Diagrams->GetMainDiagram();
+    for (TCRVNamedObject* object : objects) {
+        if (!object->Controls.isEmpty())
+            continue;
+        TDGObject* control = Diagrams->AddObjectToDiagram(object, Diagram);
+        if (!control)
+            continue;
+        const bool isTextArea = dynamic_cast<TCRVTextArea*>(object) != nullptr;
+        if (auto* shape = dynamic_cast<TDGControl*>(control)) {
+            if (dynamic_cast<TCRVEntity*>(object))
+                shape->SetBounds(100, 100, shape->Width, shape->Height);
+            else if (isTextArea)
+                shape->SetBounds(10, 10, shape->Width, shape->Height);
+        }
+        if (Diagram != main)
+            Diagrams->CopyControlToMainDiagram(control);
+        if (!isTextArea)
+            PlacedIDs.Add(object->ID());
+    }
+}
+
+int TCRVProject::IndexOfHiddenAttributeRule(const TCRVDiagram* Diagram, const TCRVAttribute* Attribute) const
+{
+    const QStringList& rules = Settings->HiddenAttributeRules;
+    if (rules.isEmpty() || !Attribute)
+        return -1;
+    const QString name = Attribute->GetName();
+    const auto indexOf = [&rules](const QString& Line) {
+        for (qsizetype i = 0; i < rules.size(); ++i)
+            if (SameText(rules[i], Line))
+                return int(i);
+        return -1;
+    };
+    const int index = indexOf(name);
+    if (index >= 0 || !Diagram)
+        return index;
+    return indexOf(u'[' + Diagram->Name() + u"]."_s + name);
+}
+
+// ---- Repository bookkeeping
+
+int TCRVProject::GetRepositoryVersionNumber() const
+{
+    int value = -1;
+    if (!TryStrToIntStrict(TrimControl(Settings->RepositorySettings.GetValue(REPOSITORYVERSIONNUMBER)),
+                           value))
+        return -1;
+    return value;
+}
+
+bool TCRVProject::IsRepositoryProject() const
+{
+    return GetRepositoryVersionNumber() >= 0;
+}
+
+QString TCRVProject::GetRepositoryLatestVersionDate() const
+{
+    const QString text = TrimControl(Settings->RepositorySettings.GetValue(REPOSITORYGETLATESTVERSIONDATE));
+    if (text.isEmpty())
+        return QString();
+    try {
+        return QLocale().toString(StrToDateTimeYMD(text).date(), QLocale::ShortFormat);
+    } catch (const ECRVError&) {
+        // The value comes from a file: one that is no date shows as none.
+        return QString();
+    }
+}
+
+// ---- Archived versions
+
+TCRVVersionInfo* TCRVProject::ArchiveCurrentVersion(quint8 VersionType, const QString& Label,
+                                                    const QString& Comments)
+{
+    std::unique_ptr<TCRVVersionInfo> info = Versions->CreateNextVersionInfo();
+    info->VersionType = VersionType;
+    info->Label = Versions->MakeUniqueLabel(Label);
+    info->Comments = Comments;
+    return AddArchivedVersion(std::move(info));
+}
+
+TCRVVersionInfo* TCRVProject::AddArchivedVersion(std::unique_ptr<TCRVVersionInfo> VersionInfo)
+{
+    // Written first, so a failed write leaves no version in the list without its model.
+    Versions->AppendVersion(VersionInfo.get(), Settings.get(),
+                            VersionInfo->VersionType == vtDiagramsAndDataDictionary ? Diagrams.get()
+                                                                                    : nullptr,
+                            DataDictionary.get());
+    VersionInfo->Owner = Versions.get();
+    return Versions->Add(std::move(VersionInfo));
+}
+
+QString TCRVProject::GetVersionLabel(const QString& VersionNumber) const
+{
+    return Versions->GetLabelOfNumber(VersionNumber);
+}
+
+void TCRVProject::LoadVersionDataDictionary(const QString& VersionNumber, TCRVDataDictionary& Target) const
+{
+    if (VersionNumber.isEmpty()) {
+        Target.Assign(*DataDictionary);
+        return;
+    }
+    ReadVersionElement(nullptr, nullptr, &Target, Versions->ReadVersionXML(VersionNumber), nullptr);
+}
+
+// ---- The project file
+
+QString TCRVProject::GetCurrentVersionXML() const
+{
+    return TrimXMLText(ComposeVersionXML(nullptr, Settings.get(), DataDictionary.get(), Diagrams.get()));
+}
+
+bool TCRVProject::Save()
+{
+    const QString today = Today();
+    SetModified(today);
+    if (GetCreated().isEmpty())
+        SetCreated(today);
+    if (!TrimControl(Settings->RepositorySettings.GetValue(REPOSITORYVERSIONNUMBER)).isEmpty())
+        Settings->RepositorySettings.SetValue(REPOSITORYPROJECTCHANGED, u"1"_s);
+
+    QString body = CRLF;
+    body += MakeXMLElement(u"FILEFORMATVERSION"_s, CurrentFileFormatVersion);
+    body += CRLF;
+    body += GetCurrentVersionXML();
+    Versions->WriteArchivedVersions(body);
+    body += CRLF;
+    body += u"</tarvik>"_s;
+
+    // The single-byte form when every character has a byte; else UTF-8, so no name is lost.
+    bool fits = false;
+    QByteArray bytes = EncodeWindows1252(body, &fits);
+    if (fits)
+        bytes.prepend(R"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)");
+    else
+        bytes = R"(<?xml version="1.0" encoding="utf-8"?><tarvik>)" + body.toUtf8();
+    SaveBytesToFile(m_FileName, bytes);
+    FileFormatVersion = CurrentFileFormatVersion;
+    return true;
+}
+
+QString TCRVProject::ConvertOlderFormat(const QString& FileName)
+{
+    const FileFormat* format = FindFileFormat(FileFormatVersion);
+    const QString folder = ExtractFolderPart(FileName);
+    const QString candidate = folder + ExtractBareFileName(FileName) + QLatin1String(format->BackupSuffix);
+    const QString backupName = MakeUniqueFileName(folder, ExtractBareFileName(candidate),
+                                                  candidate.mid(candidate.lastIndexOf(u'.')));
+    const QString question =
+        u"This is a project file for Tarvik for Databases %1 and needs to be converted."_s.arg(
+            QLatin1String(format->VersionText)) +
+        CRLF + CRLF + u"For your convenience, a backup of the (original) file will be created. "_s +
+        u"The original file \"%1\" will be saved as \"%2\"."_s.arg(FileName, backupName) + CRLF + CRLF +
+        u"Please note that when you save the converted project, the project can't be opened in an older "
+        "version of Tarvik for Databases anymore."_s +
+        CRLF + CRLF + u"Do you wish to continue?"_s;
+    if (OnConfirmConversion)
+        OnConfirmConversion(this, question);
+    if (OnConversionStart)
+        OnConversionStart(this);
+    struct EndNotice
+    {
+        TCRVProject* Project;
+        ~EndNotice()
+        {
+            if (Project->OnConversionEnd)
+                Project->OnConversionEnd(Project);
+        }
+    } endNotice{this};
+    if (!ProjectFileConversion)
+        throw ECRVError(
+            u"Project files of Tarvik for Databases %1 cannot be converted by this program."_s.arg(
+                QLatin1String(format->VersionText)));
+    return ProjectFileConversion(this, FileName, backupName);
+}
+
+void TCRVProject::Open(const QString& FileName)
+{
+    SetFileName(FileName);
+    FileFormatVersion = DetectFileFormatVersion(FileName);
+    if (FileFormatVersion.isEmpty())
+        throw ECRVError(u"Unsupported file format."_s);
+    const bool otherFormat = FileFormatVersion != CurrentFileFormatVersion;
+    const QString fileToLoad = otherFormat ? ConvertOlderFormat(FileName) : FileName;
+    const auto dropConverted = [&] {
+        if (fileToLoad != FileName && QFileInfo::exists(fileToLoad))
+            QFile::remove(fileToLoad);
+    };
+    try {
+        CheckProjectFileComplete(fileToLoad, FileName);
+        try {
+            Versions->LoadFromProjectFile(fileToLoad);
+            LoadFromVersionXML(ExtractFirstVersionXML(fileToLoad), false);
+        } catch (const ECRVError& e) {
+            throw ECRVError(u"The project file \"%1\" cannot be opened. %2"_s.arg(FileName, e.Message()));
+        }
+    } catch (...) {
+        // What was read goes again: the project is as new, the version file empty.
+        Versions->ClearAndFree();
+        Versions->SetVersionFileName(Versions->VersionFileName);
+        Diagrams->Clear();
+        DataDictionary->Clear();
+        dropConverted();
+        throw;
+    }
+    Settings->RepositorySettings.Delete(REPOSITORYPROJECTCHANGED);
+    if (otherFormat) {
+        dropConverted();
+        if (OnOtherFormatOpened)
+            OnOtherFormatOpened(this);
+    }
+}
+
+void TCRVProject::LoadFromVersionXML(const QString& XML, bool RebuildForeignKeys)
+{
+    DataDictionary->Clear();
+    Diagrams->Clear();
+    ProgressTotal = XML.size();
+    ProgressPosition = 0;
+    DataDictionary->OnReadProgress = [this](TCRVObject*, qint64 Count) { ReadProgress(Count); };
+    Diagrams->OnReadProgress = [this](TCRVDiagrams*, qint64 Count) { ReadProgress(Count); };
+    // Loaded objects neither take the name templates nor refresh their shapes one by one.
+    struct DetachedHooks
+    {
+        TCRVProject* Project;
+        std::function<void(TCRVNamedObject*)> NameChanged, Added, Changed;
+        TDGNotifyEvent ObjectChange;
+        explicit DetachedHooks(TCRVProject* P) : Project(P)
+        {
+            TCRVDataDictionary& dd = *P->DataDictionary;
+            NameChanged = std::exchange(dd.OnObjectNameChanged, nullptr);
+            Added = std::exchange(dd.OnObjectAdded, nullptr);
+            Changed = std::exchange(dd.OnObjectChanged, nullptr);
+            ObjectChange = std::exchange(P->Diagrams->OnObjectChange, nullptr);
+        }
+        ~DetachedHooks()
+        {
+            TCRVDataDictionary& dd = *Project->DataDictionary;
+            dd.OnReadProgress = nullptr;
+            Project->Diagrams->OnReadProgress = nullptr;
+            dd.OnObjectNameChanged = std::move(NameChanged);
+            dd.OnObjectAdded = std::move(Added);
+            dd.OnObjectChanged = std::move(Changed);
+            Project->Diagrams->OnObjectChange = std::move(ObjectChange);
+        }
+    };
+    {
+        const DetachedHooks detached(this);
+        ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, Diagrams.get());
+        if (RebuildForeignKeys)
+            DataDictionary->RebuildAllForeignKeys();
+    }
+    UpdateStamps();
+    if (OnLoaded)
+        OnLoaded(this);
+}
+
+void TCRVProject::ReadProgress(qint64 Count)
+{
+    ProgressPosition += Count;
+    if (ProgressTotal <= 0)
+        return;
+    const int percent = int(std::lround(double(ProgressPosition) / double(ProgressTotal) * 100.0));
+    if (percent == LastPercentage)
+        return;
+    LastPercentage = percent;
+    if (OnProgress)
+        OnProgress(this, percent);
+}
+
+bool TCRVProject::HasUnsavedChanges() const
+{
+    if (!QFileInfo::exists(m_FileName))
+        return true;
+    const QString current = WithoutSaveMarks(GetCurrentVersionXML());
+    const QString saved =
+        WithoutSaveMarks(TrimXMLText(u"<VERSION>"_s + ExtractFirstVersionXML(m_FileName) + u"</VERSION>"_s));
+    if (current != saved)
+        return true;
+    // An archived version made, relabelled or dropped since the last save is a change too: closing
+    // deletes the version file.
+    QString archived;
+    Versions->WriteArchivedVersions(archived);
+    return archived != ArchivedVersionsOfFile(m_FileName);
+}
+
+QString TCRVProject::GetBackupFileSuffix() const
+{
+    const FileFormat* format = FindFileFormat(FileFormatVersion);
+    return format ? QString(QLatin1String(format->BackupSuffix)) : QString();
+}
+
+QString TCRVProject::GetOldFormatVersionText() const
+{
+    const FileFormat* format = FindFileFormat(FileFormatVersion);
+    return format ? QString(QLatin1String(format->VersionText)) : QString();
+}
+
+// ---- Project files and VERSION elements
+
+QString DetectFileFormatVersion(const QString& FileName)
+{
+    if (!QFileInfo::exists(FileName))
+        return QString();
+    for (const char* version : {"60", "51", "41", "40"})
+        if (FindTextInFile(FileName, u"<FILEFORMATVERSION>"_s + QLatin1String(version), 0) >= 0)
+            return QLatin1String(version);
+    if (FindTextInFile(FileName, u"<FILEFORMATVERSIONNUMBER>"_s, 0) >= 0 ||
+        FindTextInFile(FileName, u"<TARVIKVERSIONNUMBER>"_s, 0) >= 0)
+        return u"30"_s;
+    const qint64 oldest = FindTextInFile(FileName, u"***VERSION***"_s, 0);
+    if (oldest >= 0 && oldest <= 9)
+        return u"20"_s;
+    return QString();
+}
+
+QString ExtractFirstVersionXML(const QString& FileName)
+{
+    QString result;
+    ForEachVersionElement(FileName, [&result](const QString& Content) {
+        result = Content;
+        return false;
+    });
+    return result;
+}
+
+QString ComposeVersionXML(const TCRVVersionInfo* VersionInfo, const TCRVProjectSettings* Settings,
+                          const TCRVDataDictionary* DataDictionary, const TCRVDiagrams* Diagrams)
+{
+    QString content;
+    if (VersionInfo)
+        content += VersionInfo->GetXML();
+    if (Settings)
+        content += Settings->GetXML();
+    if (DataDictionary)
+        content += DataDictionary->GetXML();
+    if (Diagrams) {
+        QString diagrams;
+        Diagrams->WriteXML(diagrams);
+        content += diagrams;
+    }
+    return MakeXMLBlock(kVersionTag, content);
+}
+
+void ReadVersionElement(TCRVVersionInfo* VersionInfo, TCRVProjectSettings* Settings,
+                        TCRVDataDictionary* DataDictionary, const QString& XML, TCRVDiagrams* Diagrams)
+{
+    if (VersionInfo)
+        ReadVersionInfoSection(VersionInfo, XML);
+    if (Settings) {
+        // Only the settings' own element: a model object's LABELS is no project setting.
+        int position = 0;
+        QString block;
+        if (TryReadXMLElement(u"PROJECTSETTINGS"_s, position, XML, block))
+            Settings->ReadFromXML(block);
+    }
+    if (DataDictionary)
+        ReadDataDictionarySection(DataDictionary, XML);
+    if (Diagrams)
+        ReadDiagramsSection(Diagrams, XML);
+}
+
+void ReadDataDictionarySection(TCRVDataDictionary* DataDictionary, const QString& XML)
+{
+    DataDictionary->ClearAndFree();
+    const QStringView element = WholeElement(u"DATADICT"_s, XML);
+    DataDictionary->LoadFromXML(element.isNull() ? XML : element.toString());
+}
+
+void ReadDiagramsSection(TCRVDiagrams* Diagrams, const QString& XML)
+{
+    Diagrams->Clear();
+    // A version without diagrams leaves the list empty; the DATADICT's counter is no diagram's.
+    const QStringView element = WholeElement(u"DIAGRAMS"_s, XML);
+    if (!element.isNull())
+        Diagrams->ReadXML(element.toString());
+}
+
+// ---- The diagram part of a VERSION text
+
+QString ExtractDiagramControlsXML(int DiagramID, const QString& XML)
+{
+    QString result;
+    for (int kind = 0; kind < ObjectKindCount; ++kind) {
+        const QString tag = ObjectKindControlTags[kind];
+        if (tag.isEmpty())
+            continue;
+        ForEachElement(tag, XML, [&](const QString& Element) {
+            if (ReadDiagramIDOfElement(Element) == DiagramID)
+                result += MakeXMLBlock(tag, Element);
+            return true;
+        });
+    }
+    return result;
+}
+
+QString FindDiagramXMLByName(const QString& Name, const QString& XML)
+{
+    QString result;
+    ForEachElement(u"DIAGRAM"_s, XML, [&](const QString& Element) {
+        if (!SameText(ElementValue(u"NAME"_s, Element, QString()), Name))
+            return true;
+        result = Element;
+        return false;
+    });
+    return result;
+}
+
+int ReadDiagramIDOfElement(const QString& XML)
+{
+    int value = -1;
+    if (!TryStrToIntStrict(ElementValue(u"DIAGRAMID"_s, XML, QString()), value))
+        return -1;
+    return value;
+}
+
+int ReadIDOfElement(const QString& XML)
+{
+    const QString text = ElementValue(u"ID"_s, XML, u"0"_s);
+    return StrToIntStrict(text);
+}
+
+void ListDiagramNamesInXML(QStringList& List, const QString& XML, bool SkipMainDiagram)
+{
+    ForEachElement(u"DIAGRAM"_s, XML, [&](const QString& Element) {
+        const QString isMain = ElementValue(u"ISMAINDIAGRAM"_s, Element, QString());
+        if (!(SkipMainDiagram && (isMain == u"1"_s || SameText(isMain, u"YES"_s))))
+            List.append(ElementValue(u"NAME"_s, Element, QString()));
+        return true;
+    });
+}

@@ -1,0 +1,422 @@
+#include "projects/zVersions.h"
+
+#include "projects/zProject.h"
+
+#include "foundation/zCodePage.h"
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+#include "model/zDataDictionary.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDateFormat = u"yyyy-MM-dd hh:mm"_s;
+
+struct VersionTypeTexts
+{
+    QLatin1StringView Code;
+    QLatin1StringView Description;
+};
+
+constexpr VersionTypeTexts kVersionTypes[] = {
+    {""_L1, "Diagrams and data dictionary"_L1},
+    {"DB"_L1, "Data dictionary only (no diagrams)"_L1},
+    {""_L1, ""_L1},
+};
+
+QString ElementValue(const QString& Tag, const QString& XML)
+{
+    int position = 0;
+    QString value;
+    ReadXMLElement(Tag, position, XML, value, QString());
+    return value;
+}
+
+int NumberValue(const TCRVVersionInfo* Info)
+{
+    return StrToIntOrZero(Info->VersionNumber);
+}
+
+void WriteAllBytes(QFile& File, const QByteArray& Bytes)
+{
+    if (File.write(Bytes) != Bytes.size())
+        throw ECRVError(u"Cannot write file \"%1\". %2"_s.arg(File.fileName(), File.errorString()));
+}
+
+} // namespace
+
+// ---- Version info
+
+TCRVVersionInfo::TCRVVersionInfo(TCRVObject* Owner) : TCRVNamedObject(Owner) {}
+
+const TCRVNamedObjectClass& TCRVVersionInfo::ClassType() const
+{
+    return ClassOf<TCRVVersionInfo>();
+}
+
+QString TCRVVersionInfo::GetDateText() const
+{
+    return Date.toString(kDateFormat);
+}
+
+QString TCRVVersionInfo::GetPropertyValue(const QString& PropertyName) const
+{
+    const QString& p = PropertyName;
+    if (SameText(p, "VersionNumber"_L1))
+        return VersionNumber;
+    if (SameText(p, "VersionLabel"_L1))
+        return Label;
+    if (SameText(p, "VersionDate"_L1))
+        return GetDateText();
+    if (SameText(p, "VersionType"_L1))
+        return VersionTypeDescription(VersionType);
+    if (SameText(p, "Comments"_L1))
+        return Comments;
+    return TCRVNamedObject::GetPropertyValue(p);
+}
+
+void TCRVVersionInfo::SetPropertyValue(const QString& PropertyName, const QString& Text)
+{
+    if (SameText(PropertyName, "VersionLabel"_L1))
+        Label = Text;
+    else if (SameText(PropertyName, "Comments"_L1))
+        Comments = Text;
+    else
+        TCRVNamedObject::SetPropertyValue(PropertyName, Text);
+}
+
+quint8 TCRVVersionInfo::GetPropertySupport(const QString& PropertyName) const
+{
+    if (SameText(PropertyName, "VersionLabel"_L1) || SameText(PropertyName, "Comments"_L1))
+        return psApplies;
+    return psNotApplicable;
+}
+
+void TCRVVersionInfo::ValidateName(const QString& PropertyName, const QString& Text)
+{
+    if (SameText(PropertyName, "VersionLabel"_L1) && Text.isEmpty())
+        throw ECRVError(u"Version label may not be empty."_s);
+}
+
+void TCRVVersionInfo::FillDescription(QStringList& Lines) const
+{
+    Lines.clear();
+    Lines << VersionNumber << Label << VersionTypeDescription(VersionType) << GetDateText() << Comments;
+}
+
+void TCRVVersionInfo::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    TCRVNamedObject::Assign(Source, CopyControls);
+    if (const auto* s = dynamic_cast<const TCRVVersionInfo*>(&Source)) {
+        Label = s->Label;
+        Date = s->Date;
+        VersionNumber = s->VersionNumber;
+        VersionType = s->VersionType;
+        DBID = s->DBID;
+        Comments = s->Comments;
+        Deleted = s->Deleted;
+    }
+}
+
+QString TCRVVersionInfo::GetXML() const
+{
+    QString content = MakeXMLElement(u"VERSIONNUMBER"_s, VersionNumber);
+    content += MakeXMLElement(u"VERSIONLABEL"_s, Label);
+    content += MakeXMLElement(u"VERSIONDATE"_s, GetDateText());
+    content += MakeXMLElement(u"VERSIONCOMMENTS"_s, Comments);
+    content += MakeXMLElement(u"VERSIONTYPE"_s, VersionTypeCode(VersionType));
+    content += MakeXMLElement(u"VERSIONTYPEDESC"_s, VersionTypeDescription(VersionType));
+    content += MakeXMLElement(u"VERSIONDBID"_s, DBID);
+    return MakeXMLBlock(u"VERSIONINFO"_s, content);
+}
+
+QString VersionTypeCode(quint8 VersionType)
+{
+    return VersionType < std::size(kVersionTypes) ? QString(kVersionTypes[VersionType].Code) : QString();
+}
+
+QString VersionTypeDescription(quint8 VersionType)
+{
+    return VersionType < std::size(kVersionTypes) ? QString(kVersionTypes[VersionType].Description)
+                                                  : QString();
+}
+
+quint8 VersionTypeFromCode(const QString& Code)
+{
+    for (quint8 t = 0; t < std::size(kVersionTypes); ++t)
+        if (kVersionTypes[t].Code == Code)
+            return t;
+    return 0;
+}
+
+void ReadVersionInfoSection(TCRVVersionInfo* VersionInfo, const QString& XML)
+{
+    int position = 0;
+    QString block;
+    ExtractXMLElement(u"VERSIONINFO"_s, position, XML, block, QString());
+    VersionInfo->VersionNumber = ElementValue(u"VERSIONNUMBER"_s, block);
+    VersionInfo->Label = ElementValue(u"VERSIONLABEL"_s, block);
+    VersionInfo->Date = ParseDateTimeText(ElementValue(u"VERSIONDATE"_s, block));
+    VersionInfo->Comments = ElementValue(u"VERSIONCOMMENTS"_s, block);
+    VersionInfo->VersionType = VersionTypeFromCode(ElementValue(u"VERSIONTYPE"_s, block));
+    VersionInfo->DBID = ElementValue(u"VERSIONDBID"_s, block);
+}
+
+// ---- Walking the VERSION elements of a file
+
+void ForEachVersionElement(const QString& FileName, const std::function<bool(const QString& Content)>& Visit,
+                           int Skip)
+{
+    QFile file(FileName);
+    if (!file.exists())
+        throw ECRVError(u"File \"%1\" does not exist."_s.arg(FileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(FileName, file.errorString()));
+    // Every element is decoded as the declaration at the head of the file says, which is kept in
+    // front of each element's bytes for the decoder.
+    QByteArray declaration;
+    {
+        const QByteArray head = file.read(256);
+        const qsizetype end = head.startsWith("<?xml") ? head.indexOf("?>") : -1;
+        if (end > 0 && std::none_of(head.begin(), head.begin() + end, [](char c) { return (c & 0x80) != 0; }))
+            declaration = head.left(end + 2);
+    }
+    qint64 from = 0;
+    for (int index = 0;; ++index) {
+        qint64 start = from, finish = 0;
+        if (!FindXMLElementInFile(FileName, start, finish, u"VERSION"_s))
+            return;
+        from = finish + 1;
+        if (index < Skip)
+            continue;
+        QByteArray bytes;
+        if (finish >= start) {
+            if (!file.seek(start))
+                throw ECRVError(u"Cannot read file \"%1\". %2"_s.arg(FileName, file.errorString()));
+            bytes = file.read(finish - start + 1);
+            if (bytes.size() != finish - start + 1)
+                throw ECRVError(u"Cannot read file \"%1\". %2"_s.arg(FileName, file.errorString()));
+        }
+        QString content;
+        if (declaration.isEmpty()) {
+            content = DecodeFileText(bytes);
+        } else {
+            bytes.prepend(declaration);
+            content = DecodeFileText(bytes);
+            content.remove(0, declaration.size());
+        }
+        if (!Visit(content))
+            return;
+    }
+}
+
+// ---- The list of archived versions
+
+TCRVOldVersions::TCRVOldVersions() : TCRVNamedObjectsList(true) {}
+
+TCRVOldVersions::~TCRVOldVersions() = default;
+
+void TCRVOldVersions::SetVersionFileName(const QString& Name)
+{
+    VersionFileName = Name;
+    QFile file(Name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TCRVOldVersions::DeleteVersionFile()
+{
+    if (!VersionFileName.isEmpty())
+        QFile::remove(VersionFileName);
+}
+
+void TCRVOldVersions::EnsureVersionFile() const
+{
+    if (QFileInfo::exists(VersionFileName))
+        return;
+    QFile file(VersionFileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ECRVError(u"Cannot create file \"%1\". %2"_s.arg(VersionFileName, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TCRVOldVersions::LoadFromProjectFile(const QString& FileName)
+{
+    ClearAndFree();
+    EnsureVersionFile();
+    QFile out(VersionFileName);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(VersionFileName, out.errorString()));
+    // The first element is the current model, not an archived version.
+    ForEachVersionElement(
+        FileName,
+        [&](const QString& Content) {
+            auto info = std::make_unique<TCRVVersionInfo>(this);
+            ReadVersionInfoSection(info.get(), Content);
+            Add(std::move(info));
+            WriteAllBytes(out, EncodeFileText(u"<VERSION>"_s + Content + u"</VERSION>"_s));
+            return true;
+        },
+        1);
+    if (!out.flush())
+        throw ECRVError(u"Cannot write file \"%1\". %2"_s.arg(VersionFileName, out.errorString()));
+}
+
+void TCRVOldVersions::AppendVersion(TCRVVersionInfo* VersionInfo, const TCRVProjectSettings* Settings,
+                                    const TCRVDiagrams* Diagrams, const TCRVDataDictionary* DataDictionary)
+{
+    if (DataDictionary)
+        VersionInfo->DBID = DataDictionary->GetDBID();
+    EnsureVersionFile();
+    const QString element = TrimXMLText(ComposeVersionXML(VersionInfo, Settings, DataDictionary, Diagrams));
+    AppendBytesToFile(VersionFileName, EncodeFileText(element + CRLF));
+}
+
+void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
+{
+    if (!QFileInfo::exists(VersionFileName))
+        return;
+    TCRVVersionInfo scratch(nullptr);
+    ForEachVersionElement(VersionFileName, [&](const QString& Content) {
+        ReadVersionInfoSection(&scratch, Content);
+        const TCRVVersionInfo* info = FindByNumber(scratch.VersionNumber);
+        if (!info || info->Deleted)
+            return true;
+        QString rest;
+        RemoveXMLElements(u"VERSIONINFO"_s, Content, rest);
+        Out += u"<VERSION>"_s;
+        Out += info->GetXML();
+        Out += rest;
+        Out += u"</VERSION>"_s;
+        Out += CRLF;
+        return true;
+    });
+}
+
+QString TCRVOldVersions::ReadVersionXML(const QString& VersionNumber) const
+{
+    if (!FindByNumber(VersionNumber))
+        throw ECRVError(u"Cannot find version \"%1\" in file \"%2\"."_s.arg(VersionNumber, VersionFileName));
+    QString result;
+    TCRVVersionInfo scratch(nullptr);
+    ForEachVersionElement(VersionFileName, [&](const QString& Content) {
+        ReadVersionInfoSection(&scratch, Content);
+        if (scratch.VersionNumber != VersionNumber)
+            return true;
+        result = Content;
+        return false;
+    });
+    return result;
+}
+
+// ---- Lookups
+
+TCRVVersionInfo* TCRVOldVersions::FindByNumber(const QString& VersionNumber) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (GetVersion(i)->VersionNumber == VersionNumber)
+            return GetVersion(i);
+    return nullptr;
+}
+
+TCRVVersionInfo* TCRVOldVersions::FindByLabel(const QString& Label) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (!GetVersion(i)->Deleted && GetVersion(i)->Label == Label)
+            return GetVersion(i);
+    return nullptr;
+}
+
+QString TCRVOldVersions::GetLabelOfNumber(const QString& VersionNumber) const
+{
+    const TCRVVersionInfo* info = FindByNumber(VersionNumber);
+    return info ? info->Label : QString();
+}
+
+bool TCRVOldVersions::LabelExists(const QString& Label) const
+{
+    return FindByLabel(Label) != nullptr;
+}
+
+bool TCRVOldVersions::IsLabelUnique(const QString& Label, const QString& VersionNumber) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TCRVVersionInfo* info = GetVersion(i);
+        if (!info->Deleted && info->VersionNumber != VersionNumber && info->Label == Label)
+            return false;
+    }
+    return true;
+}
+
+QString TCRVOldVersions::MakeUniqueLabel(const QString& Label) const
+{
+    if (!LabelExists(Label))
+        return Label;
+    for (int n = 1;; ++n) {
+        const QString candidate = Label + u' ' + QString::number(n);
+        if (!LabelExists(candidate))
+            return candidate;
+    }
+}
+
+QString TCRVOldVersions::GetNextVersionNumber() const
+{
+    if (Count() == 0)
+        return u"1"_s;
+    int highest = NumberValue(GetVersion(0));
+    for (int i = 1; i < Count(); ++i)
+        highest = std::max(highest, NumberValue(GetVersion(i)));
+    return QString::number(highest + 1);
+}
+
+std::unique_ptr<TCRVVersionInfo> TCRVOldVersions::CreateNextVersionInfo() const
+{
+    auto info = std::make_unique<TCRVVersionInfo>(const_cast<TCRVOldVersions*>(this));
+    info->VersionNumber = GetNextVersionNumber();
+    info->Label = MakeUniqueLabel(u"Version "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+    info->Date = QDateTime::currentDateTime();
+    info->VersionType = vtDiagramsAndDataDictionary;
+    return info;
+}
+
+void TCRVOldVersions::CollectActive(QList<TCRVVersionInfo*>& List) const
+{
+    List.clear();
+    for (int i = 0; i < Count(); ++i)
+        if (!GetVersion(i)->Deleted)
+            List.append(GetVersion(i));
+    std::stable_sort(List.begin(), List.end(), [](const TCRVVersionInfo* A, const TCRVVersionInfo* B) {
+        return NumberValue(A) > NumberValue(B);
+    });
+}
+
+void TCRVOldVersions::AddLabelsTo(QStringList& Strings, bool WithCurrent) const
+{
+    Strings.clear();
+    if (WithCurrent)
+        Strings.append(CurrentVersionCaption);
+    QList<TCRVVersionInfo*> active;
+    CollectActive(active);
+    for (const TCRVVersionInfo* info : active)
+        Strings.append(info->Label);
+}
+
+void TCRVOldVersions::MarkDeleted(const QString& VersionNumber)
+{
+    if (TCRVVersionInfo* info = FindByNumber(VersionNumber))
+        info->Deleted = true;
+}
+
+void TCRVOldVersions::MarkAllDeleted()
+{
+    for (int i = 0; i < Count(); ++i)
+        GetVersion(i)->Deleted = true;
+}

@@ -1,0 +1,298 @@
+#include "projects/zVersions.h"
+
+#include "tests/projects/ProjectTestSupport.h"
+
+#include "projects/zProjectSettings.h"
+
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "foundation/zXMLUtils.h"
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace ProjectTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class VersionsTest : public ProjectFixture
+{
+protected:
+    // A project on a target with one entity on its main diagram.
+    TCRVProjectPtr ProjectWithModel()
+    {
+        TCRVProjectPtr project = NewProject();
+        project->DataDictionary->SetTargetDBMS(u"postgresql9"_s);
+        project->Diagrams->AddMainDiagram();
+        auto* e = project->DataDictionary->AddNew<TCRVEntity>();
+        e->SetName(u"CUSTOMER"_s);
+        project->Diagrams->AddObjectToDiagram(e, project->Diagrams->GetMainDiagram());
+        return project;
+    }
+
+    static QStringList Numbers(const TCRVOldVersions& Versions)
+    {
+        QStringList result;
+        for (int i = 0; i < Versions.Count(); ++i)
+            result.append(Versions.GetVersion(i)->VersionNumber);
+        return result;
+    }
+};
+
+TEST_F(VersionsTest, VersionInfoPropertiesAndDescription)
+{
+    TCRVVersionInfo info(nullptr);
+    info.VersionNumber = u"12"_s;
+    info.Label = u"Before the merge"_s;
+    info.Comments = u"kept"_s;
+    info.Date = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30));
+    info.VersionType = vtDataDictionaryOnly;
+    EXPECT_EQ(info.GetPropertyValue(u"VersionNumber"_s), u"12"_s);
+    EXPECT_EQ(info.GetPropertyValue(u"VersionLabel"_s), u"Before the merge"_s);
+    EXPECT_EQ(info.GetPropertyValue(u"VersionDate"_s), u"2024-03-05 09:07"_s);
+    EXPECT_EQ(info.GetPropertyValue(u"VersionType"_s), u"Data dictionary only (no diagrams)"_s);
+    EXPECT_EQ(info.GetPropertyValue(u"Comments"_s), u"kept"_s);
+    EXPECT_EQ(info.GetPropertySupport(u"VersionLabel"_s), psApplies);
+    EXPECT_EQ(info.GetPropertySupport(u"Comments"_s), psApplies);
+    EXPECT_EQ(info.GetPropertySupport(u"VersionNumber"_s), psNotApplicable);
+
+    info.SetPropertyValue(u"VersionLabel"_s, u"Renamed"_s);
+    info.SetPropertyValue(u"Comments"_s, u"new"_s);
+    EXPECT_EQ(info.Label, u"Renamed"_s);
+    EXPECT_EQ(info.Comments, u"new"_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { info.ValidateName(u"VersionLabel"_s, QString()); }),
+              u"Version label may not be empty."_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { info.ValidateName(u"Comments"_s, QString()); }), QString());
+
+    QStringList lines{u"old"_s};
+    info.FillDescription(lines);
+    EXPECT_EQ(lines, (QStringList{u"12"_s, u"Renamed"_s, u"Data dictionary only (no diagrams)"_s,
+                                  u"2024-03-05 09:07"_s, u"new"_s}));
+
+    info.Deleted = true;
+    info.DBID = u"sqlite"_s;
+    TCRVVersionInfo copy(nullptr);
+    copy.Assign(info, false);
+    EXPECT_EQ(copy.GetXML(), info.GetXML());
+    EXPECT_TRUE(copy.Deleted);
+    EXPECT_EQ(copy.DBID, u"sqlite"_s);
+}
+
+TEST_F(VersionsTest, VersionInfoElementRoundTrip)
+{
+    TCRVVersionInfo info(nullptr);
+    info.VersionNumber = u"3"_s;
+    info.Label = u"A & B <release>"_s;
+    info.Comments = u"line 1\r\nline \"2\""_s;
+    info.Date = QDateTime(QDate(2025, 12, 31), QTime(23, 59));
+    info.VersionType = vtDataDictionaryOnly;
+    info.DBID = u"postgresql9"_s;
+    info.Deleted = true;
+    const QString xml = info.GetXML();
+    EXPECT_EQ(xml, u"\r\n<VERSIONINFO>\r\n<VERSIONNUMBER>3</VERSIONNUMBER>"
+                   "\r\n<VERSIONLABEL>A &amp; B &lt;release&gt;</VERSIONLABEL>"
+                   "\r\n<VERSIONDATE>2025-12-31 23:59</VERSIONDATE>"
+                   "\r\n<VERSIONCOMMENTS>line 1\r\nline &quot;2&quot;</VERSIONCOMMENTS>"
+                   "\r\n<VERSIONTYPE>DB</VERSIONTYPE>"
+                   "\r\n<VERSIONTYPEDESC>Data dictionary only (no diagrams)</VERSIONTYPEDESC>"
+                   "\r\n<VERSIONDBID>postgresql9</VERSIONDBID>\r\n</VERSIONINFO>"_s);
+    TCRVVersionInfo read(nullptr);
+    ReadVersionInfoSection(&read, u"<VERSION>"_s + xml + u"<DATADICT></DATADICT></VERSION>"_s);
+    EXPECT_FALSE(read.Deleted);
+    read.Deleted = true;
+    EXPECT_EQ(read.GetXML(), xml);
+}
+
+TEST_F(VersionsTest, VersionTypeCodes)
+{
+    struct Case
+    {
+        QString Code;
+        quint8 Type;
+    } cases[] = {{u""_s, 0}, {u"DB"_s, 1}, {u"db"_s, 0}, {u"XYZ"_s, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(VersionTypeFromCode(c.Code), c.Type) << qPrintable(c.Code);
+    EXPECT_EQ(VersionTypeCode(0), QString());
+    EXPECT_EQ(VersionTypeCode(1), u"DB"_s);
+    EXPECT_EQ(VersionTypeDescription(0), u"Diagrams and data dictionary"_s);
+    EXPECT_EQ(VersionTypeDescription(2), QString());
+}
+
+TEST_F(VersionsTest, ArchivingNumbersAndLabels)
+{
+    TCRVProjectPtr project = ProjectWithModel();
+    TCRVOldVersions& versions = *project->Versions;
+    EXPECT_EQ(versions.GetNextVersionNumber(), u"1"_s);
+    const QString first = project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"X"_s, u"c1"_s)->Label;
+    const QString second =
+        project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"X"_s, QString())->Label;
+    const QString third = project->ArchiveCurrentVersion(vtDataDictionaryOnly, u"X"_s, QString())->Label;
+    EXPECT_EQ(first, u"X"_s);
+    EXPECT_EQ(second, u"X 1"_s);
+    EXPECT_EQ(third, u"X 2"_s);
+    EXPECT_EQ(Numbers(versions), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(project->GetVersionLabel(u"2"_s), u"X 1"_s);
+    EXPECT_EQ(project->GetVersionLabel(u"9"_s), QString());
+    EXPECT_EQ(versions.GetVersion(0)->DBID, u"postgresql9"_s);
+    EXPECT_EQ(versions.GetVersion(0)->Comments, u"c1"_s);
+
+    versions.MarkDeleted(u"3"_s);
+    versions.MarkDeleted(u"77"_s);
+    EXPECT_EQ(versions.GetNextVersionNumber(), u"4"_s);
+    // A deleted version's label is free again.
+    EXPECT_EQ(versions.MakeUniqueLabel(u"X 2"_s), u"X 2"_s);
+    EXPECT_FALSE(versions.LabelExists(u"X 2"_s));
+    EXPECT_EQ(versions.FindByNumber(u"3"_s)->Label, u"X 2"_s);
+    EXPECT_EQ(versions.FindByLabel(u"X 2"_s), nullptr);
+    EXPECT_TRUE(versions.IsLabelUnique(u"X 1"_s, u"2"_s));
+    EXPECT_FALSE(versions.IsLabelUnique(u"X 1"_s, u"1"_s));
+
+    // The default label of a new record names today; archiving always puts the given one.
+    std::unique_ptr<TCRVVersionInfo> next = versions.CreateNextVersionInfo();
+    EXPECT_EQ(next->VersionNumber, u"4"_s);
+    EXPECT_EQ(next->Label, u"Version "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s));
+    EXPECT_EQ(next->VersionType, vtDiagramsAndDataDictionary);
+    EXPECT_EQ(versions.Count(), 3);
+}
+
+TEST_F(VersionsTest, NumbersAfterSavingAndOpeningAgain)
+{
+    const QString file = Folder + u"numbers.tvk"_s;
+    {
+        TCRVProjectPtr project = ProjectWithModel();
+        for (int i = 0; i < 3; ++i)
+            project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"V"_s, QString());
+        project->Versions->MarkDeleted(u"3"_s);
+        project->SetFileName(file);
+        project->Save();
+    }
+    TCRVProjectPtr reopened = NewProject();
+    reopened->Open(file);
+    EXPECT_EQ(Numbers(*reopened->Versions), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(reopened->Versions->GetNextVersionNumber(), u"3"_s);
+}
+
+TEST_F(VersionsTest, LabelsHighestNumberFirst)
+{
+    TCRVOldVersions versions;
+    for (const char* number : {"2", "10", "1"}) {
+        auto info = std::make_unique<TCRVVersionInfo>(&versions);
+        info->VersionNumber = QLatin1String(number);
+        info->Label = u"L"_s + QLatin1String(number);
+        versions.Add(std::move(info));
+    }
+    QStringList labels{u"stale"_s};
+    versions.AddLabelsTo(labels, true);
+    EXPECT_EQ(labels, (QStringList{u"[  current version  ]"_s, u"L10"_s, u"L2"_s, u"L1"_s}));
+    versions.MarkDeleted(u"2"_s);
+    versions.AddLabelsTo(labels, false);
+    EXPECT_EQ(labels, (QStringList{u"L10"_s, u"L1"_s}));
+    versions.MarkAllDeleted();
+    versions.AddLabelsTo(labels, false);
+    EXPECT_TRUE(labels.isEmpty());
+    EXPECT_EQ(versions.GetNextVersionNumber(), u"11"_s);
+}
+
+TEST_F(VersionsTest, ReadingOneVersionFromTheVersionFile)
+{
+    TCRVProjectPtr project = ProjectWithModel();
+    project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"with diagrams"_s, QString());
+    auto* e = project->DataDictionary->AddNew<TCRVEntity>();
+    e->SetName(u"ORDERS"_s);
+    project->ArchiveCurrentVersion(vtDataDictionaryOnly, u"model only"_s, QString());
+
+    const QString one = project->Versions->ReadVersionXML(u"1"_s);
+    const QString two = project->Versions->ReadVersionXML(u"2"_s);
+    EXPECT_TRUE(one.contains(u"<DIAGRAMS>"_s));
+    EXPECT_FALSE(two.contains(u"<DIAGRAMS>"_s));
+    EXPECT_FALSE(one.contains(u"ORDERS"_s));
+    EXPECT_TRUE(two.contains(u"ORDERS"_s));
+    EXPECT_TRUE(one.contains(u"<PROJECTSETTINGS>"_s));
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { project->Versions->ReadVersionXML(u"7"_s); }),
+              u"Cannot find version \"7\" in file \""_s + project->Versions->VersionFileName + u"\"."_s);
+
+    // Restoring a version without diagrams leaves the diagram list empty.
+    project->LoadFromVersionXML(two, false);
+    EXPECT_EQ(project->Diagrams->Count(), 0);
+    EXPECT_NE(project->DataDictionary->FindByName(u"ORDERS"_s), nullptr);
+    project->LoadFromVersionXML(one, false);
+    EXPECT_EQ(project->Diagrams->Count(), 1);
+    EXPECT_EQ(project->DataDictionary->FindByName(u"ORDERS"_s), nullptr);
+
+    TCRVDataDictionary archived;
+    project->LoadVersionDataDictionary(u"2"_s, archived);
+    EXPECT_NE(archived.FindByName(u"ORDERS"_s), nullptr);
+    EXPECT_EQ(archived.GetDBID(), u"postgresql9"_s);
+    TCRVDataDictionary current;
+    project->LoadVersionDataDictionary(QString(), current);
+    EXPECT_EQ(current.GetXML(), project->DataDictionary->GetXML());
+}
+
+TEST_F(VersionsTest, WritingTheArchivedVersionsForTheProjectFile)
+{
+    TCRVProjectPtr project = ProjectWithModel();
+    for (const QString& label : {u"one"_s, u"two"_s, u"three"_s})
+        project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, label, QString());
+    project->Versions->FindByNumber(u"2"_s)->Label = u"two & <more>"_s;
+    project->Versions->MarkDeleted(u"3"_s);
+    QString out;
+    project->Versions->WriteArchivedVersions(out);
+
+    QStringList labels;
+    int position = 0;
+    QString element;
+    while (TryReadXMLElement(u"VERSION"_s, position, out, element)) {
+        TCRVVersionInfo info(nullptr);
+        ReadVersionInfoSection(&info, element);
+        labels.append(info.Label);
+        // One VERSIONINFO each, the list's own.
+        EXPECT_EQ(element.count(u"<VERSIONINFO>"_s), 1);
+    }
+    EXPECT_EQ(labels, (QStringList{u"one"_s, u"two & <more>"_s}));
+    EXPECT_TRUE(out.startsWith(u"<VERSION>\r\n<VERSIONINFO>"_s));
+    EXPECT_TRUE(out.endsWith(u"</VERSION>\r\n"_s));
+
+    // A vanished version file writes nothing.
+    project->Versions->DeleteVersionFile();
+    QString none;
+    project->Versions->WriteArchivedVersions(none);
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(VersionsTest, TheVersionFileIsPrivateNumberedAndGoesWithTheProject)
+{
+    TCRVProjectPtr first = NewProject();
+    TCRVProjectPtr second = NewProject();
+    const QString a = first->Versions->VersionFileName;
+    const QString b = second->Versions->VersionFileName;
+    EXPECT_EQ(a, VersionFolder() + u"tvkversions1.dvf"_s);
+    EXPECT_EQ(b, VersionFolder() + u"tvkversions2.dvf"_s);
+    ASSERT_TRUE(QFileInfo::exists(a));
+    EXPECT_EQ(QFileInfo(a).size(), 0);
+    EXPECT_EQ(QFile::permissions(a) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                       QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(QFileInfo::exists(b));
+
+    // A name taken in the meantime is skipped, never shared.
+    TarvikTest::WriteBytes(VersionFolder() + u"tvkversions1.dvf"_s, "someone else's");
+    TCRVProjectPtr third = NewProject();
+    EXPECT_EQ(third->Versions->VersionFileName, VersionFolder() + u"tvkversions3.dvf"_s);
+    EXPECT_EQ(TarvikTest::ReadBytes(VersionFolder() + u"tvkversions1.dvf"_s), QByteArray("someone else's"));
+}
+
+TEST_F(VersionsTest, AppendingRecreatesAMissingVersionFile)
+{
+    TCRVProjectPtr project = ProjectWithModel();
+    project->Versions->DeleteVersionFile();
+    project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"again"_s, QString());
+    EXPECT_TRUE(QFileInfo::exists(project->Versions->VersionFileName));
+    EXPECT_TRUE(project->Versions->ReadVersionXML(u"1"_s).contains(u"<VERSIONLABEL>again</VERSIONLABEL>"_s));
+}
+
+} // namespace
