@@ -10,6 +10,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zDomain.h"
+#include "model/zERDUtils.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zNamingUtils.h"
@@ -1006,6 +1007,8 @@ bool TDBRestructure::BuildCreateScript(TCRVDataDictionary* Model, bool ScriptMod
     this->ScriptMode = ScriptMode;
     TemplateFiller->OldModel = nullptr;
     Model->ResetObjectStatusFlags();
+    // A build reads the model and changes no relationship: one index answers every lookup by end.
+    const TRelationshipLookupScope lookups(Model);
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     Log(mkInfo, nullptr,
         QStringLiteral("Generate a ") + (settings ? settings->dbmsname : QString()) + QStringLiteral(" database."));
@@ -1067,6 +1070,7 @@ bool TDBRestructure::BuildDropScript(TCRVDataDictionary* Model)
     ScriptMode = true;
     TemplateFiller->OldModel = nullptr;
     Model->ResetObjectStatusFlags();
+    const TRelationshipLookupScope lookups(Model);
     WriteScriptHeader(QStringLiteral("Database drop script"));
     RunDatabaseScript(QStringLiteral("BEGINDROPDATABASESCRIPT"));
 
