@@ -24,6 +24,10 @@ inline constexpr quint8 loMarkMultiLine = 4; // a line holding CR LF gets a clos
 // objects add no name to the lines. The logger keeps only the text, never the object.
 inline std::function<QString(const TCRVNamedObject* Object)> LoggerObjectName;
 
+// Whether an object belongs to an attribute package, whose messages keep no object. The packages
+// unit sets it; until then no object counts as a package item.
+inline std::function<bool(const TCRVNamedObject* Object)> IsPackageItem;
+
 // Collects the messages of a long operation with their kinds, counts the errors, tells a listener
 // about each one and writes the lines to a dated log file. Base of the database connections and
 // script builders.

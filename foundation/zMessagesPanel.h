@@ -44,9 +44,8 @@ private:
     QString m_ObjectName;
 };
 
-// Whether an object belongs to an attribute package, whose messages keep no object. The packages
-// unit sets it; until then no object counts as a package item.
-inline std::function<bool(const TCRVNamedObject* Object)> IsPackageItem;
+// IsPackageItem (foundation/zLogger.h) tells the objects of attribute packages, whose messages
+// keep no object.
 
 // The owner-drawn list of the panel: text between "<BOLD>" and "</BOLD>" is drawn bold, and an
 // arrowhead points at the selected line.

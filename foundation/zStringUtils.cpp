@@ -919,15 +919,91 @@ bool IsIfDefDirective(const QString& Directive)
     return AsciiUpper(Directive.left(kIfDef.size())) == kIfDef;
 }
 
+// The case folding of the characters that fold to an ASCII letter (the Kelvin sign and the long s
+// among them); every other character folds to something that is no ASCII letter.
+char16_t FoldTowardsAscii(char16_t C)
+{
+    if (C >= u'A' && C <= u'Z')
+        return char16_t(C + (u'a' - u'A'));
+    if (C == 0x212A)
+        return u'k';
+    if (C == 0x017F)
+        return u's';
+    return C;
+}
+
+bool IsAsciiText(const QString& Text)
+{
+    for (const QChar c : Text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// The first occurrence of an ASCII Sub at or after From, letters folded as the case-insensitive
+// search of the platform folds them.
+qsizetype IndexOfAsciiNoCase(const QString& Text, const QString& Sub, qsizetype From)
+{
+    const qsizetype n = Sub.size();
+    const QChar* text = Text.constData();
+    const QChar* sub = Sub.constData();
+    const char16_t head = FoldTowardsAscii(sub[0].unicode());
+    // A first character that is no letter (the "%" of a placeholder) is found by the fast search.
+    const bool plainHead = !(head >= u'a' && head <= u'z');
+    for (qsizetype i = From; i + n <= Text.size(); ++i) {
+        if (plainHead) {
+            i = Text.indexOf(QChar(head), i);
+            if (i < 0 || i + n > Text.size())
+                return -1;
+        } else if (FoldTowardsAscii(text[i].unicode()) != head) {
+            continue;
+        }
+        qsizetype k = 1;
+        while (k < n && FoldTowardsAscii(text[i + k].unicode()) == FoldTowardsAscii(sub[k].unicode()))
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+// Text with every occurrence of Placeholder replaced by Value; First is the position of the first
+// occurrence (-1 when there is none).
+QString ReplaceEveryOccurrence(const QString& Text, const QString& Placeholder, const QString& Value,
+                               qsizetype& First)
+{
+    // Placeholders are ASCII: one pass over the text finds them all.
+    if (!Placeholder.isEmpty() && IsAsciiText(Placeholder)) {
+        First = IndexOfAsciiNoCase(Text, Placeholder, 0);
+        if (First < 0)
+            return Text;
+        QString result;
+        result.reserve(Text.size() + Value.size());
+        qsizetype from = 0;
+        for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Placeholder, from)) {
+            result += QStringView(Text).mid(from, p - from);
+            result += Value;
+            from = p + Placeholder.size();
+        }
+        result += QStringView(Text).mid(from);
+        return result;
+    }
+    First = PosFrom(Placeholder, Text, 0);
+    if (First < 0)
+        return Text;
+    QString result = Text;
+    result.replace(Placeholder, Value, Qt::CaseInsensitive);
+    return result;
+}
+
 } // namespace
 
 QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value)
 {
-    const int first = PosFrom(Placeholder, Text, 0);
+    qsizetype first = -1;
+    QString result = ReplaceEveryOccurrence(Text, Placeholder, Value, first);
     if (first < 0)
         return Text;
-    QString result = Text;
-    result.replace(Placeholder, Value, Qt::CaseInsensitive);
 
     // The first occurrence now holds Value at `first`; its group is looked for outside Value.
     const qsizetype groupStart = FindGroupBrace(result, first - 1, -1, QLatin1Char('{'), QLatin1Char('}'));

@@ -11,7 +11,9 @@
 class TCRVAttribute;
 class TCRVCodeObject;
 class TCRVConstraint;
+class TCRVDataType;
 class TCRVDatabaseSettings;
+class TCRVSettingsList;
 class TCRVDomain;
 class TCRVEntity;
 class TCRVIndex;
@@ -40,7 +42,7 @@ public:
     bool BulkChange = false;
     std::unique_ptr<TCRVDatabaseSettings> DatabaseSettings;
     std::unique_ptr<TSLDatatypes> DataTypes;
-    // The attribute packages of the target; not created until the packages unit is built.
+    // The attribute packages of the target, reloaded with every target.
     std::unique_ptr<TCRVPackages> Packages;
     bool Loading = false;
 
@@ -134,6 +136,40 @@ public:
     void HandleRelationshipEvent(TCRVNamedObject* Item);
 
     void ObjectRemoved(TCRVNamedObject* Item) override;
+
+    // ---- Target switching and the model check
+    // Converts the model, which carries its new target already, from the target PreviousDBID:
+    // data types, then the settings the new target's driver would not understand.
+    void ChangeTargetDBMS(const QString& PreviousDBID);
+    // The data types of domains and attributes, by the conversion rules of the target for the
+    // source and by the target's type mapping. Throws ECRVError for a source id that cannot name a
+    // file.
+    void ConvertDataTypes(const QString& SourceDBID);
+    // Checks every object against the target and removes the kinds it does not support; reports
+    // through OnMessage and OnCheckProgress.
+    void AdaptToTarget();
+    void FixDataTypeTexts(TCRVDataType* DataType) const;
+
+    // ---- Model-wide edits and comparison flags
+    void ChangeNameCase(int Mode) override;
+    void GetSchemaNames(QStringList& Strings) const;
+    void ClearSchemaNames();
+    void RenameSchema(const QString& Old, const QString& New);
+    void ReplaceSchemaInCode(const QString& Old, const QString& New);
+    // Gives the objects of Source new identifiers of this model and adds copies of them.
+    void AppendObjectsWithNewIDs(TCRVDataDictionary& Source);
+    void ResetObjectStatusFlags();
+    void ClearCompareFlags();
+    // Flags the objects that differ between this model and Other, in both models.
+    void MarkChangedObjects(TCRVDataDictionary& Other);
+
+    // ---- Preparation for generation; options are on when their value is "1"
+    // Applies the options to this model, a scratch copy: deletes objects, empties fields and
+    // freezes generated names. Throws ECRVError for a nil list.
+    void PrepareForGeneration(const TCRVSettingsList* Options);
+    // Sets "CHANGETEXTFORMAT" and the options of the features that Target does not enable.
+    static void SetDefaultPrepareOptions(TCRVSettingsList& Options, const TCRVDatabaseSettings& Target);
+    void ClearDescriptions();
 
 private:
     template <class T> void CollectSorted(QList<T*>& Target) const;

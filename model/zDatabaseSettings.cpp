@@ -103,9 +103,31 @@ QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimi
 {
     if (Name.isEmpty())
         return QString();
-    QString s = StripIdentifierQuoteChars(Name);
-    s.replace(QLatin1Char('.'), EndDelimiter + QLatin1Char('.') + BeginDelimiter);
-    return BeginDelimiter + s + EndDelimiter;
+    // A bare name cannot hold a quote character.
+    if (BeginDelimiter.isEmpty() && EndDelimiter.isEmpty())
+        return StripIdentifierQuoteChars(Name);
+    // Each part loses the quotes that enclose it; a quote inside it is part of the name (O'Brien),
+    // and the end delimiter inside it is doubled so that the name cannot close its delimiters.
+    QString result = BeginDelimiter;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype dot = Name.indexOf(QLatin1Char('.'), from);
+        QStringView part = QStringView(Name).mid(from, (dot < 0 ? Name.size() : dot) - from);
+        static const QString openers = QStringLiteral("[\"`'");
+        static const QString closers = QStringLiteral("]\"`'");
+        const qsizetype kind = part.size() >= 2 ? openers.indexOf(part.front()) : -1;
+        if (kind >= 0 && part.back() == closers[kind])
+            part = part.mid(1, part.size() - 2);
+        if (!EndDelimiter.isEmpty() && part.contains(EndDelimiter))
+            result += part.toString().replace(EndDelimiter, EndDelimiter + EndDelimiter);
+        else
+            result += part;
+        result += EndDelimiter;
+        if (dot < 0)
+            return result;
+        result += QLatin1Char('.') + BeginDelimiter;
+        from = dot + 1;
+    }
 }
 
 bool IsDefaultValueKeyword(const QString& Value, const QStringList& Keywords)

@@ -10,6 +10,8 @@ class TCRVConnection;
 class TCRVRelationship;
 class TCRVEntity;
 class TCRVAttribute;
+class TCRVConstraint;
+class TCRVIndex;
 struct TCRVNamedObjectClass;
 
 // Free routines over model objects and lists of them. An object list is any list of model
@@ -109,3 +111,43 @@ void CollectConnectedObjects(TCRVNamedObject* Item, const TCRVObjectList& List, 
 void CollectObjectsForSelection(const TCRVObjectList& Selected, const TCRVObjectList& All, int Mode,
                                 const QString& IncludeMasks, const QString& ExcludeMasks,
                                 TCRVObjectList& Result);
+
+// ---- Key indexes of an entity. FK is a relationship's foreign-key constraint; finders append
+// each index once, in the entity's index order; deleters delete the last found first.
+// When the primary key has attributes: the "UNIQUE" indexes on exactly its attributes.
+void GetIndexesMatchingPrimaryKey(TCRVEntity* Entity, QList<TCRVIndex*>& Result);
+// The above, then the indexes made for the primary key.
+void GetPrimaryKeyIndexes(TCRVEntity* Entity, QList<TCRVIndex*>& Result);
+// The indexes that are not "UNIQUE", do not match the primary key and lie on exactly FK's attributes.
+void GetIndexesMatchingForeignKey(TCRVEntity* Entity, const TCRVConstraint* FK, QList<TCRVIndex*>& Result);
+void GetIndexesMatchingForeignKeys(TCRVEntity* Entity, QList<TCRVIndex*>& Result);
+// The matching ones, then those made for FK's relationship.
+void GetIndexesOfForeignKey(TCRVEntity* Entity, const TCRVConstraint* FK, QList<TCRVIndex*>& Result);
+void GetForeignKeyIndexes(TCRVEntity* Entity, QList<TCRVIndex*>& Result);
+// In the parent: the "UNIQUE" indexes, other than the primary key's, on exactly the parent key of
+// FK's relationship.
+void GetUniqueIndexesForRelationship(TCRVEntity* Entity, const TCRVConstraint* FK, QList<TCRVIndex*>& Result);
+void GetAlternateKeyIndexesOfRelationship(TCRVEntity* Entity, const TCRVConstraint* FK,
+                                          QList<TCRVIndex*>& Result);
+void GetAlternateKeyIndexCandidates(TCRVEntity* Entity, QList<TCRVIndex*>& Result);
+void GetAlternateKeyIndexes(TCRVEntity* Entity, QList<TCRVIndex*>& Result);
+// Each returns how many indexes it deleted.
+int DeletePrimaryKeyIndexes(TCRVEntity* Entity);
+int DeleteForeignKeyIndexes(TCRVEntity* Entity);
+int DeleteAlternateKeyIndexes(TCRVEntity* Entity);
+// Deletes every index that belongs to no key; every "UNIQUE" index counts as a key index.
+void DeleteNormalIndexes(TCRVEntity* Entity);
+// Nil when the relationship has no pairs or its parent key is the entity's primary key.
+TCRVIndex* CreateAlternateKeyIndex(TCRVEntity* Entity, const TCRVConstraint* FK);
+// Renew the key indexes of the entity; the counters are only ever increased. With KeepExisting a
+// renewed index keeps the name template, clustering and options of the one it replaces.
+void UpdatePrimaryKeyIndex(TCRVEntity* Entity, int& Created, int& Deleted, const QString& Template,
+                           bool KeepExisting, int& Updated);
+void UpdateForeignKeyIndexes(TCRVEntity* Entity, int& Created, int& Deleted, const QString& Template,
+                             bool KeepExisting, int& Updated);
+void UpdateAlternateKeyIndexes(TCRVEntity* Entity, int& Created, int& Deleted, const QString& Template,
+                               bool KeepExisting, int& Updated);
+// Template with the parent placeholders of a foreign-key index name filled from the parent of FK's
+// relationship, or removed when no column of the index is a foreign-key attribute of it.
+void ExpandForeignKeyIndexName(const TCRVIndex* Index, const TCRVConstraint* FK, const QString& Template,
+                               QString& Name);

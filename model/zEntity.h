@@ -87,8 +87,35 @@ public:
     QString GetDMLStatementText(int Kind) const;
 
     // ---- Derived lists and key indexes of the constraint-list unit
+    // The foreign keys of the relationships in which the entity is the child, each bound to the
+    // foreign-key attributes of its pairs; relationships without pairs give none.
+    TCRVConstraintsList* BuildForeignKeyConstraints();
+    // The column rules that apply, the primary key when it has attributes, then the table
+    // constraints and the column checks sorted by name.
+    void BuildConstraintList(TCRVConstraintsList& List);
+    // BuildConstraintList followed by the foreign keys; rebuilt on every call.
     TCRVConstraintsList* GetAllConstraints();
+    void RefreshCheckConstraintAttributes();
+    // Ascending by type, then name, then value.
+    void SortConstraints(TCRVConstraintsList& List);
+    void FindIndexesOnAttributes(const QList<TCRVAttribute*>& AttributeList, QList<TCRVIndex*>& Result);
     bool HasIndexOnAttributes(const QList<TCRVAttribute*>& AttributeList);
+    void CollectIndexesWithAttribute(const TCRVAttribute* Attribute, QList<TCRVIndex*>& List);
+    void CollectIndexesOfKind(quint8 Kind, QList<TCRVIndex*>& List);
+    // Nil when the primary key has no attributes.
+    TCRVIndex* AddIndexOnPrimaryKey();
+    // Nil when the relationship has no pairs or its foreign key is the primary key.
+    TCRVIndex* AddIndexForForeignKey(TCRVConstraint* ForeignKey);
+
+    // ---- Scripts; FixedNames is the filler's SkipStarredTemplates
+    // The create-table statement, then the constraints, indexes and triggers that it does not
+    // hold; the ScriptState of constraints and indexes is left as it was.
+    QString GetCreateTableScript(bool FixedNames, bool SkipTriggers);
+    // The create-table script with the foreign keys and the comment statements.
+    QString GetFullTableScript(bool FixedNames);
+
+    // The model check; may empty options the target lacks and remove unsupported triggers.
+    bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
 
     // ---- Persistence and copying
     QString WriteXML() const override;

@@ -258,6 +258,11 @@ const QString TSLDatatypes::HeaderLine = QStringLiteral(
 
 TDefRec TSLDatatypes::ParseDataTypeLine(const QString& Line)
 {
+    // Every type text of a script asks for its line: each line is taken apart once. The key is
+    // the line itself, so an edited line is parsed again.
+    static QHash<QString, TDefRec> parsed;
+    if (const auto known = parsed.constFind(Line); known != parsed.constEnd())
+        return *known;
     QStringList f;
     SplitString(Line, f, QStringLiteral(";"));
     const qsizetype n = f.size();
@@ -290,6 +295,7 @@ TDefRec TSLDatatypes::ParseDataTypeLine(const QString& Line)
     number(13, r.DefinitionID);
     flag(14, r.ViewInDomainOnly);
     flag(15, r.CreateAsType);
+    parsed.insert(Line, r);
     return r;
 }
 

@@ -40,6 +40,10 @@ TEST(Placeholders, GroupsKeptOrDropped)
         {"x &^ {y %a%}", "%a%", "1", "x &^ y 1"},
         {"{&^} %a%", "%b%", "1", "{&^} %a%"},
         {"{v %a%}", "%a%", "p&^q", "v p&^q"},
+        // Every occurrence in any letter case, letters that fold to ASCII ones included.
+        {"%Ab% %ab%%AB% %a", "%ab%", "-", "- -- %a"},
+        {"x %\u212Aey% %\u017Fx% %k\u00E9y%", "%KEY%", "v", "x v %\u017Fx% %k\u00E9y%"},
+        {"%sx%", "%\u017Fx%", "v", "v"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReplacePlaceholder(S(c.text), S(c.placeholder), S(c.value)), S(c.result)) << c.text;

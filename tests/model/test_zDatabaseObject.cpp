@@ -20,9 +20,9 @@ TEST(DatabaseObjectNames, FormsUnderTheTargetAndWithoutOne)
     EXPECT_EQ(orders->GetPlainQualifiedNameDML(), S("dbo.Orders"));
     EXPECT_EQ(orders->GetPlainName(), S("Orders"));
 
-    // Quote characters in a name go before it is quoted again.
+    // The quotes around a name go before it is quoted again; those inside it stay.
     TCRVEntity* quoted = model.Add(S("[Order `Lines`]"));
-    EXPECT_EQ(quoted->GetDDLQualifiedName(), S("\"Order Lines\""));
+    EXPECT_EQ(quoted->GetDDLQualifiedName(), S("\"Order `Lines`\""));
     EXPECT_EQ(quoted->GetPlainQualifiedName(), S("Order Lines"));
 
     TCRVEntity loose(nullptr);

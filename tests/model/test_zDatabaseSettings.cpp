@@ -78,8 +78,8 @@ TEST(TargetDefinition, ReadsTheTestTarget)
     EXPECT_EQ(d.SQLCopyData, S("INSERT INTO %tablename% (%columnlist%) SELECT %columnlist% FROM "
                                "%temptablename% WHERE a=b; -- keeps \"=\" and \";\""));
     EXPECT_EQ(d.SQLCreateTable,
-              S("CREATE TABLE %tablename% (#13#10%columns%{,#13#10  %pkconstraint%}{,#13#10  "
-                "%tableconstraints%}#13#10)%terminator%")); // templates are held as written
+              S("CREATE TABLE %tablename% (#13#10%tablecolumns%{,#13#10  %pkconstraint%}{,#13#10  "
+                "%tableconstraints%}#13#10){ %tableoptions%}%terminator%")); // templates are held as written
     EXPECT_TRUE(d.SQLDropColumn.isEmpty());
 
     EXPECT_EQ(d.ReservedWords.size(), 7);
@@ -326,8 +326,11 @@ TEST(IdentifierQuoting, Delimiting)
     const Case cases[] = {{"", "[", "]", ""},
                           {"[Order Lines]", "[", "]", "[Order Lines]"},
                           {"[Order Lines]", "\"", "\"", "\"Order Lines\""},
-                          {"O'Brien", "[", "]", "[OBrien]"},
+                          {"O'Brien", "[", "]", "[O'Brien]"},
                           {"O'Brien", "", "", "OBrien"},
+                          {"a]b", "[", "]", "[a]]b]"},
+                          {"x\"; DROP TABLE y; --", "\"", "\"", "\"x\"\"; DROP TABLE y; --\""},
+                          {"'t'.[u]", "\"", "\"", "\"t\".\"u\""},
                           {"dbo.Customer", "[", "]", "[dbo].[Customer]"},
                           {"a..b", "[", "]", "[a].[].[b]"},
                           {"a.", "[", "]", "[a].[]"},

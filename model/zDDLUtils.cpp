@@ -1,0 +1,839 @@
+#include "model/zDDLUtils.h"
+
+#include "foundation/zStringUtils.h"
+#include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zImporterUtils.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
+
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---- Placeholders
+
+char16_t FoldAscii(char16_t C)
+{
+    return C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C;
+}
+
+// A template text while it is filled. Placeholders are ASCII words between "%" signs, and a
+// template is asked for a hundred placeholders of which it holds a few: the letters that follow a
+// "%" in the text are kept as a set, so most questions are answered without a search.
+class TText
+{
+public:
+    explicit TText(const QString& Text) : m_Text(Text) { Scan(); }
+
+    const QString& Text() const { return m_Text; }
+    bool IsEmpty() const { return m_Text.isEmpty(); }
+    void Set(const QString& Text)
+    {
+        m_Text = Text;
+        Scan();
+    }
+
+    bool Holds(const QString& Placeholder) const
+    {
+        const qsizetype n = Placeholder.size();
+        const QChar* wanted = Placeholder.constData();
+        if (n > 1 && !(m_Letters & LetterBit(wanted[1].unicode())))
+            return false;
+        const QChar* text = m_Text.constData();
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + n <= m_Text.size();
+             i = m_Text.indexOf(u'%', i + 1)) {
+            qsizetype k = 1;
+            while (k < n && FoldAscii(text[i + k].unicode()) == FoldAscii(wanted[k].unicode()))
+                ++k;
+            if (k == n)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // Letters a-z fold to their own bit; everything else shares the last one.
+    static quint32 LetterBit(char16_t C)
+    {
+        const char16_t f = FoldAscii(C);
+        return f >= u'a' && f <= u'z' ? quint32(1) << (f - u'a') : quint32(1) << 31;
+    }
+    void Scan()
+    {
+        m_Letters = 0;
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + 1 < m_Text.size();
+             i = m_Text.indexOf(u'%', i + 1))
+            m_Letters |= LetterBit(m_Text[i + 1].unicode());
+    }
+
+    QString m_Text;
+    quint32 m_Letters = 0;
+};
+
+bool Holds(const TText& Text, const QString& Placeholder)
+{
+    return Text.Holds(Placeholder);
+}
+
+void Put(TText& Text, const QString& Placeholder, const QString& Value)
+{
+    if (Holds(Text, Placeholder))
+        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, Value));
+}
+
+// The value is made only when the text holds the placeholder.
+template <class F> void PutIf(TText& Text, const QString& Placeholder, F&& Value)
+{
+    if (Holds(Text, Placeholder))
+        Put(Text, Placeholder, Value());
+}
+
+// Nested statements are finished texts; their braces must not pass for the groups of the
+// template they go into.
+void PutStatement(TText& Text, const QString& Placeholder, const QString& Statement)
+{
+    Put(Text, Placeholder, ProtectBraces(Statement));
+}
+
+// ---- Name forms
+
+enum TNameForm
+{
+    nfQuotedQualified,
+    nfPlainQualified,
+    nfQuotedSimple,
+    nfPlain,
+    nfName
+};
+
+struct TNamePlaceholder
+{
+    QString Placeholder;
+    TNameForm Form;
+};
+using TNamePlaceholders = QList<TNamePlaceholder>;
+
+QString NameOf(const TCRVDatabaseObject* Object, TNameForm Form)
+{
+    if (Object == nullptr)
+        return QString();
+    switch (Form) {
+    case nfQuotedQualified:
+        return Object->GetDDLQualifiedName();
+    case nfPlainQualified:
+        return Object->GetPlainQualifiedName();
+    case nfQuotedSimple:
+        return Object->GetDDLDelimitedName();
+    case nfPlain:
+        return Object->GetPlainName();
+    case nfName:
+        return Object->GetName();
+    }
+    return QString();
+}
+
+// A missing object gives empty values.
+void PutNames(TText& Text, const TCRVDatabaseObject* Object, const TNamePlaceholders& Placeholders)
+{
+    for (const TNamePlaceholder& p : Placeholders)
+        PutIf(Text, p.Placeholder, [&] { return NameOf(Object, p.Form); });
+}
+
+// The five forms of an object's own names: quoted qualified, plain qualified, quoted simple,
+// plain, and the short form (quoted qualified again).
+TNamePlaceholders FiveNames(const QString& Word)
+{
+    return {{u"%quotedqualified"_s + Word + u"name%"_s, nfQuotedQualified},
+            {u"%nonquotedqualified"_s + Word + u"name%"_s, nfPlainQualified},
+            {u"%quotedsimple"_s + Word + u"name%"_s, nfQuotedSimple},
+            {u"%nonquotedsimple"_s + Word + u"name%"_s, nfPlain},
+            {u'%' + Word + u"name%"_s, nfQuotedQualified}};
+}
+
+// The five table names, with a prefix after the "%".
+TNamePlaceholders FiveTableNames(const QString& Prefix)
+{
+    return {{u'%' + Prefix + u"quotedqualifiedtablename%"_s, nfQuotedQualified},
+            {u'%' + Prefix + u"nonquotedqualifiedtablename%"_s, nfPlainQualified},
+            {u'%' + Prefix + u"quotedsimpletablename%"_s, nfQuotedSimple},
+            {u'%' + Prefix + u"nonquotedsimpletablename%"_s, nfPlain},
+            {u'%' + Prefix + u"tablename%"_s, nfQuotedQualified}};
+}
+
+const TNamePlaceholders ConstraintNames = FiveNames(u"constraint"_s);
+const TNamePlaceholders IndexNames = FiveNames(u"index"_s);
+const TNamePlaceholders DomainNames = FiveNames(u"domain"_s);
+const TNamePlaceholders SequenceNames = FiveNames(u"seq"_s);
+const TNamePlaceholders ViewNames = FiveNames(u"view"_s);
+const TNamePlaceholders ProcedureNames = FiveNames(u"proc"_s);
+const TNamePlaceholders RuleNames = FiveNames(u"rule"_s);
+const TNamePlaceholders OwnTableNames = FiveTableNames(QString());
+const TNamePlaceholders OldTableNames = FiveTableNames(u"old"_s);
+const TNamePlaceholders ParentTableNames = FiveTableNames(u"parent"_s);
+const TNamePlaceholders ChildTableNames = FiveTableNames(u"child"_s);
+const TNamePlaceholders TableNames = OwnTableNames + TNamePlaceholders{{u"%tablename_nonfixed%"_s, nfName}};
+const TNamePlaceholders OldTableNamesOfTable =
+    OldTableNames + TNamePlaceholders{{u"%oldtablename_nonfixed%"_s, nfName}};
+const TNamePlaceholders OldColumnNames = {{u"%oldcolumnname%"_s, nfQuotedQualified},
+                                          {u"%oldcolumnname_nonfixed%"_s, nfName}};
+const TNamePlaceholders OldConstraintNames = {{u"%oldconstraintname%"_s, nfQuotedQualified}};
+const TNamePlaceholders OldDomainNames = {{u"%oldquotedqualifieddomainname%"_s, nfQuotedQualified},
+                                          {u"%oldnonquotedqualifieddomainname%"_s, nfPlainQualified},
+                                          {u"%oldquotedsimpledomainname%"_s, nfQuotedSimple},
+                                          {u"%oldnonquotedsimpledomainname%"_s, nfPlain},
+                                          {u"%olddomainname%"_s, nfQuotedQualified}};
+const TNamePlaceholders ColumnNames = {{u"%columnname%"_s, nfQuotedQualified},
+                                       {u"%columnname_nonfixed%"_s, nfName}};
+const TNamePlaceholders TriggerNames = {{u"%quotedqualifiedtriggername%"_s, nfQuotedQualified},
+                                        {u"%nonquotedqualifiedtriggername%"_s, nfPlainQualified},
+                                        {u"%quotedsimpletriggername%"_s, nfQuotedSimple},
+                                        {u"%nonquotedsimpletriggername%"_s, nfPlain}};
+
+void PutTableSchema(TText& Text, const TCRVEntity* Entity)
+{
+    const QString schema = Entity ? Entity->Schema : QString();
+    Put(Text, u"%mssqltableschema%"_s, schema.isEmpty() ? u"dbo"_s : schema);
+    Put(Text, u"%tableschema%"_s, schema);
+}
+
+// ---- Small value rules
+
+bool IsAutoNumberColumn(const TCRVDataType* DataType)
+{
+    if (DataType->AutoNumber)
+        return true;
+    TDefRec definition;
+    return DataType->GetTypeDefinition(definition) && definition.TypeGroup == u"Autonumber"_s;
+}
+
+// A rule of an attribute is in its entity's full constraint list exactly when it is effective;
+// the list would also bind the rule to the attribute alone.
+bool IsListedRule(TCRVConstraint* Rule, const TCRVAttribute* Attribute)
+{
+    static_cast<QStringList&>(Rule->AttributeIDs) = QStringList{QString::number(Attribute->ID())};
+    return Rule->IsEffective();
+}
+
+bool IsWordChar(QChar C)
+{
+    return C.isLetterOrNumber() || C == u'_' || C == u'@' || C == u'#' || C == u'$';
+}
+
+// The rule parameter of a check: every word "value" (any case) becomes "@value"; "value" inside
+// a longer name stays.
+QString ValueToRuleParameter(const QString& Check)
+{
+    QString result;
+    qsizetype i = 0;
+    for (qsizetype p = Check.indexOf(u"value"_s, 0, Qt::CaseInsensitive); p >= 0;
+         p = Check.indexOf(u"value"_s, p + 5, Qt::CaseInsensitive)) {
+        const bool before = p > 0 && IsWordChar(Check[p - 1]);
+        const bool after = p + 5 < Check.size() && IsWordChar(Check[p + 5]);
+        if (before || after)
+            continue;
+        result += QStringView(Check).mid(i, p - i);
+        result += u"@value"_s;
+        i = p + 5;
+    }
+    result += QStringView(Check).mid(i);
+    return result;
+}
+
+// The parameter list of a code text: from its first "(" to the ")" that closes it. False when
+// the text has no such pair.
+bool CodeParameters(const QString& Code, QString& Parameters)
+{
+    const qsizetype open = Code.indexOf(u'(');
+    if (open < 0)
+        return false;
+    int depth = 0;
+    for (qsizetype i = open; i < Code.size(); ++i) {
+        if (Code[i] == u'(') {
+            ++depth;
+        } else if (Code[i] == u')' && --depth == 0) {
+            Parameters = Code.mid(open + 1, i - open - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsFunctionCode(const QString& Code)
+{
+    if (AsciiUpper(Code).contains(u"CREATE FUNCTION %"_s))
+        return true;
+    QStringList tokens;
+    TokenizeSQLText(Code, tokens);
+    int keyword = FindToken(u"REPLACE"_s, 0, tokens);
+    if (keyword < 0)
+        keyword = FindToken(u"CREATE"_s, 0, tokens);
+    return keyword >= 0 && SameText(GetNextToken(keyword, tokens), u"FUNCTION"_s);
+}
+
+QString SequenceLimit(const QString& Value, const QString& None, const QString& Keyword)
+{
+    const QString trimmed = TrimControl(Value);
+    if (trimmed.isEmpty() || AsciiUpper(trimmed) == None)
+        return None;
+    return Keyword + Value;
+}
+
+QString SequenceCache(const TCRVSequence* Sequence)
+{
+    if (Sequence->CacheCode.isEmpty())
+        return QString();
+    if (AsciiUpper(Sequence->CacheCode) == u"NOCACHE"_s)
+        return Sequence->CacheCode;
+    return Sequence->CacheCode + u' ' + Sequence->Cache;
+}
+
+QString ReferentialClause(const QString& Prefix, quint8 Action)
+{
+    switch (Action) {
+    case 1:
+        return Prefix + u"RESTRICT"_s;
+    case 2:
+        return Prefix + u"CASCADE"_s;
+    case 3:
+        return Prefix + u"SET NULL"_s;
+    case 4:
+        return Prefix + u"SET DEFAULT"_s;
+    default:
+        return QString();
+    }
+}
+
+void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Object, bool Trim,
+                const TCRVDatabaseSettings& Settings)
+{
+    if (!Text.Text().contains(Placeholder))
+        return;
+    Object->CommentState = 2;
+    const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment;
+    Put(Text, Placeholder, ProtectBracesAndLineBreaks(Settings.QuoteStringLiteral(comment, false)));
+}
+
+// Names of the counterpart of Object in the old model; without an old model they stay.
+void PutOldNames(TText& Text, const TCRVDataDictionary* OldModel, const TCRVNamedObject* Object,
+                 const TNamePlaceholders& Placeholders)
+{
+    if (OldModel == nullptr)
+        return;
+    bool held = false;
+    for (const TNamePlaceholder& p : Placeholders)
+        held = held || Holds(Text, p.Placeholder);
+    if (held)
+        PutNames(Text, dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Object)),
+                 Placeholders);
+}
+
+// The comment, the parameter list and the code of a procedure or rule; Word begins their
+// placeholders.
+void PutCode(TText& Text, TCRVCodeObject* Object, const QString& Word, const TCRVDatabaseSettings& Settings)
+{
+    const QString code = ProtectBraces(Object->GetCode());
+    PutComment(Text, u'%' + Word + u"comment%"_s, Object, false, Settings);
+    const QString params = u'%' + Word + u"params%"_s;
+    if (QString parameters; Holds(Text, params) && CodeParameters(code, parameters))
+        Put(Text, params, parameters);
+    Put(Text, u'%' + Word + u"code%"_s, code);
+}
+
+} // namespace
+
+// ---- Common rules
+
+QString FinishTemplateText(const QString& Text)
+{
+    if (!Text.contains(u'#'))
+        return Text;
+    QString result = Text;
+    result.replace(u"#13#10"_s, CRLF, Qt::CaseInsensitive);
+    result.replace(u"<#"_s, u"{"_s);
+    result.replace(u"#>"_s, u"}"_s);
+    return result;
+}
+
+QString ProtectBraces(const QString& Text)
+{
+    if (!Text.contains(u'{') && !Text.contains(u'}'))
+        return Text;
+    QString result = Text;
+    result.replace(u'{', u"<#"_s);
+    result.replace(u'}', u"#>"_s);
+    return result;
+}
+
+QString ProtectBracesAndLineBreaks(const QString& Text)
+{
+    QString result = ProtectBraces(Text);
+    result.replace(CRLF, u" "_s);
+    return result;
+}
+
+QString OnDeleteClause(quint8 Action)
+{
+    return ReferentialClause(u"ON DELETE "_s, Action);
+}
+
+QString OnUpdateClause(quint8 Action)
+{
+    return ReferentialClause(u"ON UPDATE "_s, Action);
+}
+
+const TCRVDatabaseSettings& TCRVTemplateFiller::Settings() const
+{
+    static const TCRVDatabaseSettings none;
+    return DatabaseSettings ? *DatabaseSettings : none;
+}
+
+QString TCRVTemplateFiller::ResolveFixedName(const QString& Template) const
+{
+    if (!Template.startsWith(u'*'))
+        return Template;
+    return SkipStarredTemplates ? QString() : Template.mid(1);
+}
+
+// The terminator goes last, then the finishing step.
+QString TCRVTemplateFiller::Terminated(const QString& Text) const
+{
+    return FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR));
+}
+
+// ---- Tables and columns
+
+QString TCRVTemplateFiller::FillTableNamePlaceholders(const TCRVEntity* Entity, const QString& Text) const
+{
+    TText text(Text);
+    PutNames(text, Entity, TableNames);
+    return text.Text();
+}
+
+QString TCRVTemplateFiller::FillTableTemplate(TCRVEntity* Entity, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    PutComment(text, u"%tablecomment%"_s, Entity, true, Settings());
+    PutNames(text, Entity, TableNames);
+    PutOldNames(text, OldModel, Entity, OldTableNamesOfTable);
+    PutTableSchema(text, Entity);
+    if (Holds(text, u"%tablecolumns%"_s)) {
+        QList<TCRVAttribute*> attributes;
+        for (int i = 0; i < Entity->Attributes.Count(); ++i)
+            attributes.append(Entity->GetAttribute(i));
+        PutStatement(text, u"%tablecolumns%"_s, BuildTableColumns(attributes));
+    }
+    if (Holds(text, u"%temptablecolumns%"_s))
+        PutStatement(text, u"%temptablecolumns%"_s, BuildTempTableColumns(Entity));
+    if (Holds(text, u"%pkconstraint%"_s)) {
+        // The primary key is in the full constraint list exactly when it has attributes.
+        TCRVConstraint* key = Entity->PKConstraint.get();
+        PutStatement(text, u"%pkconstraint%"_s,
+                     key->IsEffective() ? FillConstraintTemplateOnce(key, Settings().SQLCreatePKConstraint)
+                                        : QString());
+    }
+    if (Holds(text, u"%tableconstraints%"_s))
+        PutStatement(text, u"%tableconstraints%"_s, BuildTableConstraints(Entity));
+    Put(text, u"%tableabbreviation%"_s, Entity->Abbreviation);
+    const std::pair<QString, const QString*> scripts[] = {
+        {u"%tableoptions%"_s, &Entity->TableOptions},
+        {u"%begintablescript%"_s, &Entity->BeginTableScript},
+        {u"%endtablescript%"_s, &Entity->EndTableScript}};
+    for (const auto& [placeholder, script] : scripts)
+        PutIf(text, placeholder,
+              [&, script = script] { return ProtectBraces(FillTableNamePlaceholders(Entity, *script)); });
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::BuildTableColumns(const QList<TCRVAttribute*>& Attributes)
+{
+    const QString& column = Settings().SQLCreateColumn;
+    QString result;
+    for (int i = 0; i < Attributes.size(); ++i) {
+        if (Attributes[i] == nullptr) {
+            result += CRLF;
+            continue;
+        }
+        result += FillColumnTemplate(Attributes[i], column);
+        if (i < Attributes.size() - 1)
+            result += u',';
+    }
+    return result;
+}
+
+QString TCRVTemplateFiller::BuildTempTableColumns(TCRVEntity* Entity)
+{
+    QString result;
+    for (int i = 0; i < Entity->Attributes.Count(); ++i)
+        result += FillColumnTemplate(Entity->GetAttribute(i), Settings().SQLCreateTempTableColumn) + u',';
+    result.chop(1);
+    return result;
+}
+
+QString TCRVTemplateFiller::BuildTableConstraints(TCRVEntity* Entity)
+{
+    QStringList parts;
+    const auto add = [&](TCRVConstraint* Constraint, const QString& Template) {
+        if (!Constraint->Selected || Template.isEmpty())
+            return;
+        const QString part = FillConstraintTemplateOnce(Constraint, Template);
+        // A constraint that an earlier statement created leaves no empty part behind.
+        if (!part.isEmpty())
+            parts.append(part);
+    };
+    const TCRVDatabaseSettings& s = Settings();
+    for (int i = 0; i < Entity->Constraints.Count(); ++i) {
+        TCRVConstraint* c = Entity->GetConstraint(i);
+        if (c == nullptr)
+            continue;
+        if (c->ConstraintType == ctCheck)
+            add(c, s.SQLCreateCheckConstraint);
+        else if (c->ConstraintType == ctUnique)
+            add(c, s.SQLCreateUniqueConstraint);
+    }
+    TCRVConstraintsList* foreignKeys = Entity->BuildForeignKeyConstraints();
+    for (int i = 0; i < foreignKeys->Count(); ++i)
+        add(foreignKeys->GetConstraint(i), s.SQLCreateFKConstraint);
+    return parts.join(u',');
+}
+
+QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    TCRVEntity* entity = Attribute->GetEntity();
+    PutComment(text, u"%columncomment%"_s, Attribute, false, Settings());
+    PutNames(text, Attribute, ColumnNames);
+    PutOldNames(text, OldModel, Attribute, OldColumnNames);
+    PutTableSchema(text, entity);
+    PutNames(text, entity, TableNames);
+    PutIf(text, u"%position%"_s,
+          [&] { return QString::number(entity ? entity->Attributes.IndexOf(Attribute) : 0); });
+    PutIf(text, u"%attributeoptions%"_s, [&] { return ProtectBraces(Attribute->AttributeOptions); });
+    Put(text, u"%collate%"_s, Attribute->Collate);
+    PutIf(text, u"%prevcolumnname%"_s, [&] {
+        const int position = entity ? entity->Attributes.IndexOf(Attribute) : 0;
+        return position <= 0 ? u"FIRST"_s
+                             : u"AFTER "_s + entity->GetAttribute(position - 1)->GetDDLQualifiedName();
+    });
+    text.Set(FillDataTypeTemplate(Attribute->DataType.get(), text.Text()));
+    PutIf(text, u"%datatype%"_s, [&] { return Attribute->GetDataTypeText(); });
+    const TCRVDomain* domain = Attribute->GetDomain();
+    PutNames(text, domain, DomainNames);
+    if (Holds(text, u"%defaultvalue%"_s)) {
+        Attribute->DefaultRule->ScriptState = 2;
+        Put(text, u"%defaultvalue%"_s, Attribute->DefaultRule->GetExpandedValue());
+    }
+    if (Holds(text, u"%check%"_s)) {
+        Attribute->CheckRule->ScriptState = 2;
+        Put(text, u"%check%"_s, ProtectBraces(Attribute->CheckRule->GetExpandedValue()));
+    }
+    if (Holds(text, u"%notnull%"_s)) {
+        Attribute->NotNullRule->ScriptState = 2;
+        Put(text, u"%notnull%"_s, Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText);
+    }
+    PutIf(text, u"%sqliteautoincpk%"_s, [&] {
+        if (entity == nullptr || !IsAutoNumberColumn(Attribute->DataType.get()) ||
+            !Attribute->IsPrimaryKey() || entity->PKConstraint->AttributeIDs.size() != 1)
+            return QString();
+        entity->PKConstraint->ScriptState = 2;
+        return u"PRIMARY KEY AUTOINCREMENT"_s;
+    });
+    PutIf(text, u"%db2autoinc%"_s, [&] {
+        return IsAutoNumberColumn(Attribute->DataType.get())
+                   ? u"generated always as identity (start with 0, increment by 1, no cache)"_s
+                   : QString();
+    });
+    const std::pair<QString, std::pair<TCRVConstraint*, const QString*>> rules[] = {
+        {u"%defaultconstraint%"_s, {Attribute->DefaultRule.get(), &Settings().SQLCreateDefaultConstraint}},
+        {u"%notnullconstraint%"_s, {Attribute->NotNullRule.get(), &Settings().SQLCreateNotNullConstraint}},
+        {u"%checkconstraint%"_s, {Attribute->CheckRule.get(), &Settings().SQLCreateCheckConstraint}}};
+    for (const auto& [placeholder, rule] : rules)
+        if (Holds(text, placeholder))
+            PutStatement(text, placeholder,
+                         IsListedRule(rule.first, Attribute)
+                             ? FillConstraintTemplateOnce(rule.first, *rule.second)
+                             : QString());
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, const QString& Text) const
+{
+    if (DataType == nullptr)
+        return Text;
+    TText text(Text);
+    Put(text, u"%physicaldatatype%"_s, DataType->PhysName);
+    Put(text, u"%length%"_s, DataType->Length);
+    PutIf(text, u"%precision%"_s, [&] { return QString::number(DataType->Precision); });
+    const std::pair<QString, const QString*> texts[] = {{u"%items%"_s, &DataType->Items},
+                                                        {u"%expression%"_s, &DataType->Expression},
+                                                        {u"%characterset%"_s, &DataType->CharacterSet},
+                                                        {u"%collation%"_s, &DataType->Collation},
+                                                        {u"%subtype%"_s, &DataType->SubType},
+                                                        {u"%segmentsize%"_s, &DataType->SegmentSize},
+                                                        {u"%arrayoptions%"_s, &DataType->ArrayOptions}};
+    for (const auto& [placeholder, value] : texts)
+        Put(text, placeholder, *value);
+    Put(text, u"%unsigned%"_s, DataType->Unsigned ? u"UNSIGNED"_s : QString());
+    Put(text, u"%zerofill%"_s, DataType->ZeroFill ? u"ZEROFILL"_s : QString());
+    Put(text, u"%auto_increment%"_s, DataType->AutoNumber ? u"AUTO_INCREMENT"_s : QString());
+    Put(text, u"%autoincrement%"_s, DataType->AutoNumber ? u"AUTOINCREMENT"_s : QString());
+    return text.Text();
+}
+
+// ---- Constraints and indexes
+
+QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    const TCRVEntity* entity = Constraint->GetOwnerEntity();
+    const auto* relationship = dynamic_cast<const TCRVRelationship*>(Constraint->Owner);
+    PutNames(text, Constraint, ConstraintNames);
+    PutOldNames(text, OldModel, Constraint, OldConstraintNames);
+    PutNames(text, entity, OwnTableNames);
+    PutNames(text, entity, OldTableNames);
+    PutIf(text, u"%constraint%"_s, [&] {
+        return Constraint->ConstraintType == ctCheck ? ProtectBraces(Constraint->GetExpandedValue())
+                                                     : Constraint->Value;
+    });
+    PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
+    PutIf(text, u"%parentcolumns%"_s,
+          [&] { return relationship ? relationship->GetParentKeyNames(true) : QString(); });
+    Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
+    Put(text, u"%updaterule%"_s, relationship ? OnUpdateClause(relationship->UpdateRule) : QString());
+    PutIf(text, u"%constraintcolumn%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
+    PutIf(text, u"%constraintcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
+    PutIf(text, u"%constraintoptions%"_s, [&] { return ProtectBraces(Constraint->ConstraintOptions); });
+    PutIf(text, u"%defaultvalue%"_s, [&] { return Constraint->GetExpandedValue(); });
+    Put(text, u"%pkclustering%"_s, Constraint->PKClustering);
+    Put(text, u"%notnull%"_s, u"NOT NULL"_s);
+    PutIf(text, u"%columndatatype%"_s, [&] {
+        const auto* attribute = dynamic_cast<const TCRVAttribute*>(Constraint->Owner);
+        return attribute ? attribute->DataType->GetPhysicalText() : QString();
+    });
+    PutIf(text, u"%childcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
+    PutNames(text, entity, ChildTableNames);
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::FillConstraintTemplateOnce(TCRVConstraint* Constraint, const QString& Template)
+{
+    if (Constraint->ScriptState == 2)
+        return QString();
+    const QString text = FillConstraintTemplate(Constraint, Template);
+    if (!Template.isEmpty())
+        Constraint->ScriptState = 2;
+    return text;
+}
+
+QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    const TCRVEntity* entity = Index->GetEntity();
+    PutComment(text, u"%indexcomment%"_s, Index, false, Settings());
+    PutNames(text, Index, IndexNames);
+    PutIf(text, u"%oldindexname%"_s, [&] { return Index->GetDDLQualifiedName(); });
+    PutNames(text, entity, OwnTableNames);
+    Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
+    Put(text, u"%indextype%"_s, Index->IndexType);
+    Put(text, u"%indexcompression%"_s, Index->Compression);
+    Put(text, u"%indexclustering%"_s, Index->Clustering);
+    Put(text, u"%indexcase%"_s, Index->CaseProp);
+    PutIf(text, u"%ibfbidxprefix%"_s,
+          [&] { return Index->HasExpressionColumn() ? u"COMPUTED BY"_s : QString(); });
+    if (Holds(text, u"%indexcolumns%"_s))
+        PutStatement(text, u"%indexcolumns%"_s, BuildIndexColumnList(Index));
+    PutIf(text, u"%indexoptions%"_s, [&] { return ProtectBraces(Index->IndexOptions); });
+    PutIf(text, u"%tableschema%"_s, [&] {
+        if (entity == nullptr || entity->Schema.isEmpty())
+            return QString();
+        return Settings().DELIMITERDDLBEGIN + entity->Schema + Settings().DELIMITERDDLEND;
+    });
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::FillIndexTemplateOnce(TCRVIndex* Index, const QString& Template)
+{
+    const QString text = FillIndexTemplate(Index, Template);
+    if (!Template.isEmpty())
+        Index->ScriptState = 2;
+    return text;
+}
+
+QString TCRVTemplateFiller::BuildIndexColumnList(const TCRVIndex* Index) const
+{
+    QString result;
+    for (int i = 0; i < Index->ColumnCount(); ++i)
+        result += FillIndexColumnTemplate(Index, Index->GetColumn(i), Settings().SQLIndexColumn) + u',';
+    result.chop(1);
+    return result;
+}
+
+QString TCRVTemplateFiller::FillIndexColumnTemplate(const TCRVIndex* Index,
+                                                    const TCRVIndexColumn* IndexColumn,
+                                                    const QString& Template) const
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    PutNames(text, Index, IndexNames);
+    PutIf(text, u"%indexcolumnname%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
+    PutIf(text, u"%indexcolumn%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
+    PutIf(text, u"%indexcolumn_nonfixed%"_s, [&] { return IndexColumn->GetName(); });
+    Put(text, u"%indexcolumnsortoption%"_s, IndexColumn->ColumnSortOption);
+    Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
+    return Terminated(text.Text());
+}
+
+// ---- Domains, sequences, views, procedures, rules and triggers
+
+QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    PutComment(text, u"%domaincomment%"_s, Domain, false, Settings());
+    PutNames(text, Domain, DomainNames);
+    PutIf(text, u"%domainname_nonfixed%"_s, [&] { return Domain->GetName(); });
+    PutOldNames(text, OldModel, Domain, OldDomainNames);
+
+    const QString name = Domain->GetName();
+    const QString check = Domain->CheckConstraint->GetExpandedValue();
+    const QString defaultValue = Domain->DefaultConstraint->GetExpandedValue();
+    const auto ifCheck = [&](const QString& Value) { return check.isEmpty() ? QString() : Value; };
+    const auto ifDefault = [&](const QString& Value) { return defaultValue.isEmpty() ? QString() : Value; };
+    PutIf(text, u"%mssqlrule%"_s,
+          [&] { return ifCheck(u"CREATE RULE "_s + name + u"_RULE AS "_s + ValueToRuleParameter(check)); });
+    PutIf(text, u"%mssqldroprule%"_s, [&] { return ifCheck(u"DROP RULE "_s + name + u"_RULE"_s); });
+    PutIf(text, u"%mssqldefault%"_s,
+          [&] { return ifDefault(u"CREATE DEFAULT "_s + name + u"_DFT AS "_s + defaultValue); });
+    PutIf(text, u"%mssqldropdefault%"_s, [&] { return ifDefault(u"DROP DEFAULT "_s + name + u"_DFT"_s); });
+    PutIf(text, u"%mssqladdtype%"_s, [&] {
+        const QString physical = Domain->DataType->GetPhysicalText();
+        if (physical.contains(u'('))
+            return u"EXEC sp_addtype "_s + name + u", '"_s + physical + u"','NULL'"_s;
+        return u"EXEC sp_addtype "_s + name + u", "_s + physical + u",'NULL'"_s;
+    });
+    PutIf(text, u"%mssqldroptype%"_s, [&] { return u"EXEC sp_droptype "_s + name; });
+    PutIf(text, u"%mssqlbindrule%"_s, [&] {
+        return ifCheck(u"EXEC sp_bindrule '"_s + name + u"_RULE', '"_s + Domain->GetPlainQualifiedName() +
+                       u'\'');
+    });
+    PutIf(text, u"%mssqlunbindrule%"_s,
+          [&] { return ifCheck(u"EXEC sp_unbindrule "_s + Domain->GetPlainQualifiedName()); });
+    PutIf(text, u"%mssqlbindefault%"_s, [&] {
+        return ifDefault(u"EXEC sp_bindefault '"_s + name + u"_DFT', '"_s + Domain->GetPlainQualifiedName() +
+                         u'\'');
+    });
+    PutIf(text, u"%mssqlunbindefault%"_s,
+          [&] { return ifDefault(u"EXEC sp_unbindefault "_s + Domain->GetPlainQualifiedName()); });
+
+    text.Set(FillDataTypeTemplate(Domain->DataType.get(), text.Text()));
+    PutIf(text, u"%datatype%"_s, [&] { return Domain->DataType->GetPhysicalText(); });
+    Put(text, u"%defaultvalue%"_s, defaultValue);
+    Put(text, u"%checkconstraint%"_s, ProtectBraces(check));
+    Put(text, u"%collate%"_s, Domain->Collate);
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence* Sequence, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    PutComment(text, u"%seqcomment%"_s, Sequence, false, Settings());
+    PutNames(text, Sequence, SequenceNames);
+    Put(text, u"%seqseed%"_s, QString::number(Sequence->Seed));
+    Put(text, u"%seqincrement%"_s, QString::number(Sequence->Increment));
+    Put(text, u"%seqmin%"_s, Sequence->Min);
+    Put(text, u"%seqmax%"_s, Sequence->Max);
+    Put(text, u"%seqintegertype%"_s, Sequence->IntegerType);
+    PutIf(text, u"%oraseqmax%"_s,
+          [&] { return SequenceLimit(Sequence->Max, u"NOMAXVALUE"_s, u"MAXVALUE "_s); });
+    PutIf(text, u"%oraseqmin%"_s,
+          [&] { return SequenceLimit(Sequence->Min, u"NOMINVALUE"_s, u"MINVALUE "_s); });
+    PutIf(text, u"%oraseqcache%"_s, [&] { return SequenceCache(Sequence); });
+    PutIf(text, u"%mssqlserverseqcache%"_s, [&] { return SequenceCache(Sequence); });
+    Put(text, u"%seqcycle%"_s, Sequence->Cycle);
+    Put(text, u"%seqcache%"_s, Sequence->Cache);
+    Put(text, u"%seqcachecode%"_s, Sequence->CacheCode);
+    Put(text, u"%seqorder%"_s, Sequence->Order);
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::FillViewTemplate(TCRVView* View, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    PutComment(text, u"%viewcomment%"_s, View, false, Settings());
+    PutIf(text, u"%viewcode%"_s, [&] { return ProtectBraces(View->GetCode()); });
+    PutNames(text, View, ViewNames);
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::FillProcedureTemplate(TCRVProcedure* Procedure, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    PutCode(text, Procedure, u"proc"_s, Settings());
+    PutNames(text, Procedure, ProcedureNames);
+    Put(text, u"%terminator%"_s, Settings().TERMINATOR);
+    QString result = text.Text();
+    if (AsciiUpper(result).startsWith(u"DROP PROCEDURE"_s) && IsFunctionCode(Procedure->GetCode()))
+        result.replace(u"DROP PROCEDURE"_s, u"DROP FUNCTION"_s, Qt::CaseInsensitive);
+    return FinishTemplateText(result);
+}
+
+QString TCRVTemplateFiller::FillRuleTemplate(TCRVRule* Rule, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    PutCode(text, Rule, u"rule"_s, Settings());
+    Put(text, u"%ruletype%"_s, Rule->RuleType);
+    PutNames(text, Rule, RuleNames);
+    return Terminated(text.Text());
+}
+
+QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const QString& Template)
+{
+    TText text(ResolveFixedName(Template));
+    if (text.IsEmpty())
+        return QString();
+    const auto* entity = dynamic_cast<const TCRVEntity*>(Trigger->Owner);
+    PutIf(text, u"%triggercode%"_s, [&] { return ProtectBraces(Trigger->GetCode()); });
+    PutNames(text, Trigger, TriggerNames);
+    PutIf(text, u"%triggername%"_s, [&] {
+        if (entity == nullptr || entity->Schema.isEmpty())
+            return Trigger->GetDDLDelimitedName();
+        return Settings().QuoteDDLIdentifier(entity->Schema + u'.' + Trigger->GetDDLDelimitedName());
+    });
+    Put(text, u"%tableschema%"_s, entity ? entity->Schema : QString());
+    PutNames(text, entity, OwnTableNames);
+    if (auto* trigger = dynamic_cast<TCRVTrigger*>(Trigger)) {
+        if (TCRVAttribute* attribute = trigger->GetAutonumberAttribute()) {
+            text.Set(FillColumnTemplate(attribute, text.Text()));
+            if (TCRVSequence* sequence = trigger->GetAutonumberSequence())
+                text.Set(FillSequenceTemplate(sequence, text.Text()));
+        }
+    }
+    return Terminated(text.Text());
+}
