@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/zLogger.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDBConnection;
+class TCRVDatabaseSettings;
+
+struct TCRVStatement
+{
+    QString SQL;
+};
+
+// The text of a whole SQL script turned into statements: literals cut out into a string table
+// (so their terminators and quotes never split), comments removed, then split at the target's
+// terminator. Fill SourceLines, Prepare, then read StatementList and StringTable.
+class TDBScript
+{
+public:
+    using TLogEvent = std::function<void(TDBScript* Sender, TCRVMessageKind Kind, const QString& Text)>;
+
+    explicit TDBScript(TDBConnection* Connection);
+    virtual ~TDBScript();
+    TDBScript(const TDBScript&) = delete;
+    TDBScript& operator=(const TDBScript&) = delete;
+
+    QStringList Lines;
+    std::vector<std::unique_ptr<TCRVStatement>> StatementList;
+    TDBConnection* Connection = nullptr;
+    QStringList SourceLines;
+    QStringList StringTable;
+    // Statements that do not begin with CREATE, ALTER or DROP belong to the one before.
+    bool JoinContinuations = true;
+    TLogEvent OnLog;
+
+    virtual void SplitIntoStatements();
+    virtual void RemoveComments();
+
+    void Prepare();
+    void BuildStringTable();
+    // Literal (the text between its delimiters) stored in its delimiters with "#13#10" for
+    // each line break; its index in Table. Kinds: 0 apostrophes, 1 double quotes, 2 brackets.
+    static int AddToStringTable(const QString& Literal, int Kind, QStringList& Table);
+    bool IsContinuation(const QString& Text) const;
+    TCRVDatabaseSettings* GetDatabaseSettings() const;
+
+private:
+    void DoLog(const QString& Text);
+    // Replaces every literal from Open to the next Close by its string-table token.
+    void CutLiterals(QString& Text, QChar Open, QChar Close, int Kind);
+};

@@ -1,0 +1,62 @@
+#include "ddl/zSQLUtils.h"
+
+#include "foundation/zStringUtils.h"
+
+namespace {
+
+const int CommentWidth = 70;
+
+QString CommentBorder(const QString& CommentBegin, const QString& CommentEnd)
+{
+    return CommentBegin + QLatin1Char(' ') + QString(CommentWidth, QLatin1Char('-')) + QLatin1Char(' ') +
+           CommentEnd;
+}
+
+} // namespace
+
+QString GetStatementTableName(const QString& SQL)
+{
+    const qsizetype into = SQL.indexOf(QLatin1String("INTO "), 0, Qt::CaseInsensitive);
+    if (into < 0)
+        return QString();
+    QString name;
+    static const QString select = QStringLiteral(" SELECT");
+    for (qsizetype i = into + 5; i < SQL.size() && SQL[i] != QLatin1Char('('); ++i) {
+        name.append(SQL[i]);
+        if (EndsWithText(name, select)) {
+            name.chop(select.size());
+            break;
+        }
+    }
+    return TrimControl(name);
+}
+
+QString StripTrailingTerminator(const QString& Statement, const QString& Terminator)
+{
+    QString terminator = Terminator;
+    terminator.remove(QStringLiteral("#13#10"), Qt::CaseInsensitive);
+    terminator = TrimBlanksAndLineBreaks(terminator);
+    QString statement = TrimBlanksAndLineBreaks(Statement);
+    if (!terminator.isEmpty() && EndsWithText(statement, terminator))
+        statement.chop(terminator.size());
+    return statement;
+}
+
+QString MakeCommentBlock(const QString& Text, const QString& CommentBegin, const QString& CommentEnd)
+{
+    if (TrimControl(Text).isEmpty())
+        return QString();
+    const QString border = CommentBorder(CommentBegin, CommentEnd);
+    QString block = CRLF + border + CRLF;
+    for (const QString& line : TextToStringList(Text))
+        block += CommentBegin + QLatin1Char(' ') + PadRightWith(line, QLatin1Char(' '), CommentWidth) +
+                 QLatin1Char(' ') + CommentEnd + CRLF;
+    return block + border;
+}
+
+QString MakeCommentLine(const QString& Text, const QString& CommentBegin, const QString& CommentEnd)
+{
+    if (TrimControl(Text).isEmpty())
+        return QString();
+    return CRLF + CommentBegin + QLatin1Char(' ') + Text + QLatin1Char(' ') + CommentEnd;
+}
