@@ -395,3 +395,20 @@ TEST_F(MainProjectsTest, TheProjectsEventsShowProgressAndRefuseARefusedConversio
     EXPECT_EQ(TarvikTest::ErrorMessage([] { TFormMain::ConfirmConversion(QStringLiteral("Convert?")); }),
               QString());
 }
+
+TEST_F(MainProjectsTest, SaveAsOntoAnExistingFileAsksOnceAndNoKeepsBoth)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    const QString file = m_Folder + QStringLiteral("/taken.tvk");
+    TarvikTest::WriteBytes(file, "old");
+    const QString before = Project()->FileName();
+    SetBatchAnswer(mrNo);
+    SaveAs(file);
+    EXPECT_EQ(TarvikTest::ReadBytes(file), QByteArray("old"));
+    EXPECT_EQ(Project()->FileName(), before);
+    SetBatchAnswer(mrYes);
+    SaveAs(file);
+    EXPECT_EQ(Project()->FileName(), file);
+    EXPECT_NE(TarvikTest::ReadBytes(file), QByteArray("old"));
+}
