@@ -35,7 +35,7 @@ const QString FolderTriggers = QStringLiteral("Triggers");
 TCRVObjectKind KindOf(const TCRVObject* Object)
 {
     const auto* item = dynamic_cast<const TCRVDatabaseObject*>(Object);
-    return item ? item->ObjectKind : okNone;
+    return item ? item->ObjectKind : TCRVObjectKind(okNone);
 }
 
 bool IsEntityPart(TCRVObjectKind Kind)

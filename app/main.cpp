@@ -129,6 +129,8 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     SaveProjectDialog = new QFileDialog(this, QStringLiteral("Save Project"));
     SaveProjectDialog->setObjectName(QStringLiteral("SaveProjectDialog"));
     SaveProjectDialog->setAcceptMode(QFileDialog::AcceptSave);
+    // The overwrite question is the program's own.
+    SaveProjectDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     for (QFileDialog* dialog : {OpenProjectDialog, SaveProjectDialog}) {
         dialog->setNameFilters(FileDialogFilters(ProjectFileFilter));
         dialog->setDefaultSuffix(FileDialogSuffix(QStringLiteral("tvk")));

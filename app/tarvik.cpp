@@ -21,6 +21,7 @@ int main(int argc, char* argv[])
     InstallImportCore();
     InstallGenerateDatabaseCommand();
     ApplicationTitle = QStringLiteral("Tarvik9");
+    InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     // A batch generation runs without any window asking or waiting.
     if (TFormMain::HasGenerateOption(arguments))

@@ -48,7 +48,7 @@ const TCRVObjectKind DiagramObjectReplayOrder[] = {
 TCRVObjectKind KindOf(const TCRVNamedObject* Object)
 {
     const auto* item = dynamic_cast<const TCRVDatabaseObject*>(Object);
-    return item ? item->ObjectKind : okNone;
+    return item ? item->ObjectKind : TCRVObjectKind(okNone);
 }
 
 QString DiagramObjectXML(TDGObject* Object)

@@ -113,7 +113,8 @@ QString FormatCatalogSQL(const QString& Text, const QStringList& Arguments)
                 throw ECRVError(QStringLiteral("Format \"%1\" has more \"%s\" than arguments.").arg(Text));
             result.append(AsLiteralPart(Arguments[next++]));
         } else {
-            throw ECRVError(QStringLiteral("Format \"%1\" is invalid: a \"%\" must be written \"%%\".").arg(Text));
+            throw ECRVError(
+                QStringLiteral("Format \"%1\" is invalid: a \"%\" must be written \"%%\".").arg(Text));
         }
         ++i;
     }
@@ -185,7 +186,8 @@ void TDBConnection::OpenSQL(const QString& SQL)
     query.Open();
 }
 
-bool TDBConnection::ForEachCatalogRow(TCatalogRequest Request, const std::function<void(const TDBQuery& Query)>& Row)
+bool TDBConnection::ForEachCatalogRow(TCatalogRequest Request,
+                                      const std::function<void(const TDBQuery& Query)>& Row)
 {
     const QString text = GetCatalogSQL(Request);
     if (text.isEmpty())
@@ -291,8 +293,8 @@ void TDBConnection::ImportPrimaryKey(TCRVEntity*) {}
 void TDBConnection::ImportCheckConstraints(TCRVEntity*) {}
 void TDBConnection::ImportUniqueConstraints(TCRVEntity*) {}
 void TDBConnection::ImportTableTriggers(TCRVEntity*) {}
-void TDBConnection::SetImportedDataType(TCRVNamedObject*, const QString&, const QString&, int, const QString&, bool,
-                                        int, int)
+void TDBConnection::SetImportedDataType(TCRVNamedObject*, const QString&, const QString&, int, const QString&,
+                                        bool, int, int)
 {
 }
 void TDBConnection::ParseColumnDefinition(TCRVNamedObject*, const QString&) {}
@@ -399,8 +401,9 @@ void TDBConnection::GetRelationshipNames(QStringList& List, bool WithoutSchema)
             parent = parentSchema + QLatin1Char('.') + parent;
             child = ReadCatalogText(Query, RE_CHILDSCHEMA) + QLatin1Char('.') + child;
         }
-        List.append(parent + QLatin1Char('.') + ReadCatalogText(Query, RE_PARENTCOLUMN) + QStringLiteral(" - ") +
-                    child + QLatin1Char('.') + ReadCatalogText(Query, RE_CHILDCOLUMN));
+        List.append(parent + QLatin1Char('.') + ReadCatalogText(Query, RE_PARENTCOLUMN) +
+                    QStringLiteral(" - ") + child + QLatin1Char('.') +
+                    ReadCatalogText(Query, RE_CHILDCOLUMN));
     });
 }
 

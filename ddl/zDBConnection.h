@@ -22,7 +22,8 @@ class TDBScript;
 class TDBRestructure;
 
 // The numbered catalog requests a driver answers with a query text.
-enum TCatalogRequest : int {
+enum TCatalogRequest : int
+{
     crTableNames = 0,
     crTables = 1,
     crColumns = 2,
@@ -44,64 +45,64 @@ enum TCatalogRequest : int {
 // text), Integer, Flag (true for "1", "YES", "TRUE", "Y" in any case). A column that is missing
 // or null in a row gives the default. The columns after RE_RULETYPE are read only by drivers of
 // their own (disabled triggers, expressions of index columns, procedure texts and parameters).
-#define TDB_CATALOG_COLUMNS(X)                                                                     \
-    X(RE_TABLENAME, Text, "")                                                                      \
-    X(RE_SCHEMANAME, Text, "")                                                                     \
-    X(RE_COMMENT, Text, "")                                                                        \
-    X(RE_COLUMNNAME, Text, "")                                                                     \
-    X(RE_DATATYPE, Text, "")                                                                       \
-    X(RE_LENGTH, Text, "")                                                                         \
-    X(RE_CHAR_LENGTH, Text, "")                                                                    \
-    X(RE_PRECISION, Integer, "0")                                                                  \
-    X(RE_SCALE, Text, "")                                                                          \
-    X(RE_REQUIRED, Flag, "0")                                                                      \
-    X(RE_NOTREQUIRED, Flag, "0")                                                                   \
-    X(RE_NULLCONNAME, Text, "")                                                                    \
-    X(RE_DEFAULTVALUE, Text, "")                                                                   \
-    X(RE_DEFAULTCONNAME, Text, "")                                                                 \
-    X(RE_ISCOMPUTED, Flag, "0")                                                                    \
-    X(RE_POS, Integer, "0")                                                                        \
-    X(RE_SEED, Integer, "1")                                                                       \
-    X(RE_INCREMENT, Integer, "1")                                                                  \
-    X(RE_COLLATION, Text, "")                                                                      \
-    X(RE_CHARACTERSET, Text, "")                                                                   \
-    X(RE_AUTONUMBER, Flag, "0")                                                                    \
-    X(RE_SCRIPTDATATYPE, Text, "")                                                                 \
-    X(RE_COLUMNOPTIONS, Text, "")                                                                  \
-    X(RE_CONNAME, Text, "")                                                                        \
-    X(RE_CONSTRAINT, Text, "")                                                                     \
-    X(RE_TRIGGERNAME, Text, "")                                                                    \
-    X(RE_BODY, Text, "")                                                                           \
-    X(RE_INDEXNAME, Text, "")                                                                      \
-    X(RE_CLUSTERING, Text, "")                                                                     \
-    X(RE_SORTOPTION, Text, "")                                                                     \
-    X(RE_INDEXTYPE, Text, "")                                                                      \
-    X(RE_INDEXOPTIONS, Text, "")                                                                   \
-    X(RE_VIEWNAME, Text, "")                                                                       \
-    X(RE_PROCNAME, Text, "")                                                                       \
-    X(RE_DOMAINNAME, Text, "")                                                                     \
-    X(RE_CHECKCONSTRAINT, Text, "")                                                                \
-    X(RE_CHECKCONNAME, Text, "")                                                                   \
-    X(RE_SEQUENCENAME, Text, "")                                                                   \
-    X(RE_PARENTSCHEMA, Text, "")                                                                   \
-    X(RE_PARENT, Text, "")                                                                         \
-    X(RE_PARENTCOLUMN, Text, "")                                                                   \
-    X(RE_CHILDSCHEMA, Text, "")                                                                    \
-    X(RE_CHILD, Text, "")                                                                          \
-    X(RE_CHILDCOLUMN, Text, "")                                                                    \
-    X(RE_UPDATERULE, Text, "")                                                                     \
-    X(RE_DELETERULE, Text, "")                                                                     \
-    X(RE_RULENAME, Text, "")                                                                       \
-    X(RE_RULETYPE, Text, "")                                                                       \
-    X(RE_DISABLED, Text, "")                                                                       \
-    X(RE_TRIGGER_INACTIVE, Integer, "0")                                                           \
-    X(RE_EXPRESSION, Text, "")                                                                     \
-    X(RE_INCLUDED_COLUMNNAME, Flag, "0")                                                           \
-    X(RE_NAME, Text, "")                                                                           \
-    X(RE_INPUTS, Text, "")                                                                         \
-    X(RE_OUTPUTS, Text, "")                                                                        \
-    X(RE_PARAMETERS, Text, "")                                                                     \
-    X(RE_SOURCE, Text, "")                                                                         \
+#define TDB_CATALOG_COLUMNS(X)                                                                               \
+    X(RE_TABLENAME, Text, "")                                                                                \
+    X(RE_SCHEMANAME, Text, "")                                                                               \
+    X(RE_COMMENT, Text, "")                                                                                  \
+    X(RE_COLUMNNAME, Text, "")                                                                               \
+    X(RE_DATATYPE, Text, "")                                                                                 \
+    X(RE_LENGTH, Text, "")                                                                                   \
+    X(RE_CHAR_LENGTH, Text, "")                                                                              \
+    X(RE_PRECISION, Integer, "0")                                                                            \
+    X(RE_SCALE, Text, "")                                                                                    \
+    X(RE_REQUIRED, Flag, "0")                                                                                \
+    X(RE_NOTREQUIRED, Flag, "0")                                                                             \
+    X(RE_NULLCONNAME, Text, "")                                                                              \
+    X(RE_DEFAULTVALUE, Text, "")                                                                             \
+    X(RE_DEFAULTCONNAME, Text, "")                                                                           \
+    X(RE_ISCOMPUTED, Flag, "0")                                                                              \
+    X(RE_POS, Integer, "0")                                                                                  \
+    X(RE_SEED, Integer, "1")                                                                                 \
+    X(RE_INCREMENT, Integer, "1")                                                                            \
+    X(RE_COLLATION, Text, "")                                                                                \
+    X(RE_CHARACTERSET, Text, "")                                                                             \
+    X(RE_AUTONUMBER, Flag, "0")                                                                              \
+    X(RE_SCRIPTDATATYPE, Text, "")                                                                           \
+    X(RE_COLUMNOPTIONS, Text, "")                                                                            \
+    X(RE_CONNAME, Text, "")                                                                                  \
+    X(RE_CONSTRAINT, Text, "")                                                                               \
+    X(RE_TRIGGERNAME, Text, "")                                                                              \
+    X(RE_BODY, Text, "")                                                                                     \
+    X(RE_INDEXNAME, Text, "")                                                                                \
+    X(RE_CLUSTERING, Text, "")                                                                               \
+    X(RE_SORTOPTION, Text, "")                                                                               \
+    X(RE_INDEXTYPE, Text, "")                                                                                \
+    X(RE_INDEXOPTIONS, Text, "")                                                                             \
+    X(RE_VIEWNAME, Text, "")                                                                                 \
+    X(RE_PROCNAME, Text, "")                                                                                 \
+    X(RE_DOMAINNAME, Text, "")                                                                               \
+    X(RE_CHECKCONSTRAINT, Text, "")                                                                          \
+    X(RE_CHECKCONNAME, Text, "")                                                                             \
+    X(RE_SEQUENCENAME, Text, "")                                                                             \
+    X(RE_PARENTSCHEMA, Text, "")                                                                             \
+    X(RE_PARENT, Text, "")                                                                                   \
+    X(RE_PARENTCOLUMN, Text, "")                                                                             \
+    X(RE_CHILDSCHEMA, Text, "")                                                                              \
+    X(RE_CHILD, Text, "")                                                                                    \
+    X(RE_CHILDCOLUMN, Text, "")                                                                              \
+    X(RE_UPDATERULE, Text, "")                                                                               \
+    X(RE_DELETERULE, Text, "")                                                                               \
+    X(RE_RULENAME, Text, "")                                                                                 \
+    X(RE_RULETYPE, Text, "")                                                                                 \
+    X(RE_DISABLED, Text, "")                                                                                 \
+    X(RE_TRIGGER_INACTIVE, Integer, "0")                                                                     \
+    X(RE_EXPRESSION, Text, "")                                                                               \
+    X(RE_INCLUDED_COLUMNNAME, Flag, "0")                                                                     \
+    X(RE_NAME, Text, "")                                                                                     \
+    X(RE_INPUTS, Text, "")                                                                                   \
+    X(RE_OUTPUTS, Text, "")                                                                                  \
+    X(RE_PARAMETERS, Text, "")                                                                               \
+    X(RE_SOURCE, Text, "")                                                                                   \
     X(RE_SQLSCRIPT, Text, "")
 
 #define TDB_DECLARE_CATALOG_COLUMN(Name, Kind, Default) inline const QString Name = QStringLiteral(#Name);
@@ -157,8 +158,8 @@ public:
     virtual QString GetDisplayName();
     virtual QString GetSchemaFilter();
     virtual QString GetCatalogSQL(TCatalogRequest Request);
-    virtual bool AddDomainCheck(TCRVDataDictionary* DataDictionary, const QString& Name, const QString& CheckText,
-                                const QString& Schema);
+    virtual bool AddDomainCheck(TCRVDataDictionary* DataDictionary, const QString& Name,
+                                const QString& CheckText, const QString& Schema);
     virtual void ImportTables(TCRVDataDictionary* DataDictionary);
     virtual void ImportColumns(TCRVEntity* Entity);
     virtual TCRVAttribute* ImportColumn(TCRVEntity* Entity, TDBQuery* Query);
@@ -169,7 +170,8 @@ public:
     virtual void ImportUniqueConstraints(TCRVEntity* Entity);
     virtual void ImportTableTriggers(TCRVEntity* Entity);
     virtual void SetImportedDataType(TCRVNamedObject* Object, const QString& TypeName, const QString& Length,
-                                     int Precision, const QString& Scale, bool AutoNumber, int Seed, int Increment);
+                                     int Precision, const QString& Scale, bool AutoNumber, int Seed,
+                                     int Increment);
     virtual void ParseColumnDefinition(TCRVNamedObject* Object, const QString& DefinitionText);
     virtual void ImportRelationships(TCRVDataDictionary* DataDictionary);
     virtual void ImportDomains(TCRVDataDictionary* DataDictionary);
@@ -220,7 +222,8 @@ protected:
     // no text for it (no query is made then).
     bool ForEachCatalogRow(TCatalogRequest Request, const std::function<void(const TDBQuery& Query)>& Row);
     // The rows of a name list: Column, or schema + "." + Column when the row has a schema.
-    void GetObjectNames(TCatalogRequest Request, const QString& Column, QStringList& List, bool WithoutSchema);
+    void GetObjectNames(TCatalogRequest Request, const QString& Column, QStringList& List,
+                        bool WithoutSchema);
     // Runs SQL on a new query of the driver, closed and freed afterwards.
     void ExecuteInNewQuery(const QString& SQL);
     TDBQuery& RequireSharedQuery();

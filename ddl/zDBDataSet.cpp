@@ -247,8 +247,8 @@ void TDBSqlDataSet::Open()
     Execute();
     const QSqlRecord record = m_Query.record();
     for (int i = 0; i < record.count(); ++i)
-        m_Fields.push_back(std::make_unique<TDBSqlField>(m_Query, i, record.fieldName(i),
-                                                         record.field(i).metaType().id() == QMetaType::QByteArray));
+        m_Fields.push_back(std::make_unique<TDBSqlField>(
+            m_Query, i, record.fieldName(i), record.field(i).metaType().id() == QMetaType::QByteArray));
     m_Active = true;
     m_Row = -1;
     Next();

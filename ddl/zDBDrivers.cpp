@@ -74,6 +74,7 @@ std::unique_ptr<TDBConnection> CreateDatabaseConnection(const QString& DriverId)
 {
     const TDriverEntry* entry = FindDriver(DriverId);
     if (!entry)
-        throw ECRVError(QStringLiteral("Invalid database driver. Database driver \"%1\" not found.").arg(DriverId));
+        throw ECRVError(
+            QStringLiteral("Invalid database driver. Database driver \"%1\" not found.").arg(DriverId));
     return entry->Creator();
 }

@@ -137,7 +137,8 @@ TDBField* TDBQuery::FieldByName(const QString& Name) const
     if (settings)
         if (TDBField* field = DataSet->FindField(settings->QuoteDMLIdentifier(Name)))
             return field;
-    return DataSet->FindField(settings ? settings->StripDMLIdentifierQuotes(Name) : StripIdentifierQuoteChars(Name));
+    return DataSet->FindField(settings ? settings->StripDMLIdentifierQuotes(Name)
+                                       : StripIdentifierQuoteChars(Name));
 }
 
 QString TDBQuery::FieldAsText(TDBField* Field) const
@@ -203,10 +204,11 @@ TDBFieldType TDBQuery::GetBlobFieldType(TCRVAttribute* Attribute)
     if (!Attribute || !Attribute->GetDataType())
         return ftUnknown;
     const QString type = AsciiUpper(Attribute->GetDataType()->DataType);
-    static const QStringList blobs = {QStringLiteral("BLOB"),  QStringLiteral("TINYBLOB"), QStringLiteral("MEDIUMBLOB"),
-                                      QStringLiteral("LONGBLOB"), QStringLiteral("VARBINARY"), QStringLiteral("BINARY"),
-                                      QStringLiteral("IMAGE"), QStringLiteral("OID"), QStringLiteral("BYTEA"),
-                                      QStringLiteral("XML")};
+    static const QStringList blobs = {QStringLiteral("BLOB"),       QStringLiteral("TINYBLOB"),
+                                      QStringLiteral("MEDIUMBLOB"), QStringLiteral("LONGBLOB"),
+                                      QStringLiteral("VARBINARY"),  QStringLiteral("BINARY"),
+                                      QStringLiteral("IMAGE"),      QStringLiteral("OID"),
+                                      QStringLiteral("BYTEA"),      QStringLiteral("XML")};
     static const QStringList memos = {QStringLiteral("CLOB"), QStringLiteral("NCLOB")};
     if (blobs.contains(type))
         return ftBlob;
@@ -233,13 +235,15 @@ QString TDBQuery::BuildInsertStatement(TCRVEntity* Table, const TDBAttributeList
            QLatin1Char(')');
 }
 
-QString TDBQuery::WhereClause(const TDBAttributeList& NullKeyAttributes, const TDBAttributeList& KeyAttributes)
+QString TDBQuery::WhereClause(const TDBAttributeList& NullKeyAttributes,
+                              const TDBAttributeList& KeyAttributes)
 {
     static const QString separator = QStringLiteral(" AND ");
     QString where = QStringLiteral(" WHERE ");
     for (TCRVAttribute* key : KeyAttributes) {
         where += key->GetDMLQualifiedName();
-        where += NullKeyAttributes.contains(key) ? QStringLiteral(" IS NULL") : QStringLiteral(" = ") + GetParamMarker(key);
+        where += NullKeyAttributes.contains(key) ? QStringLiteral(" IS NULL")
+                                                 : QStringLiteral(" = ") + GetParamMarker(key);
         where += separator;
     }
     if (where.endsWith(separator))
@@ -248,11 +252,13 @@ QString TDBQuery::WhereClause(const TDBAttributeList& NullKeyAttributes, const T
 }
 
 QString TDBQuery::BuildUpdateStatement(TCRVEntity* Table, const TDBAttributeList& SetAttributes,
-                                       const TDBAttributeList& NullKeyAttributes, const TDBAttributeList& KeyAttributes)
+                                       const TDBAttributeList& NullKeyAttributes,
+                                       const TDBAttributeList& KeyAttributes)
 {
     QStringList assignments;
     for (TCRVAttribute* attribute : SetAttributes)
-        assignments.append(attribute->GetDMLQualifiedName() + QStringLiteral(" = ") + GetParamMarker(attribute));
+        assignments.append(attribute->GetDMLQualifiedName() + QStringLiteral(" = ") +
+                           GetParamMarker(attribute));
     return QStringLiteral("UPDATE ") + Table->GetDMLQualifiedName() + QStringLiteral(" SET ") +
            assignments.join(QLatin1Char(',')) + WhereClause(NullKeyAttributes, KeyAttributes);
 }
@@ -260,7 +266,8 @@ QString TDBQuery::BuildUpdateStatement(TCRVEntity* Table, const TDBAttributeList
 QString TDBQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttributeList& NullKeyAttributes,
                                        const TDBAttributeList& KeyAttributes)
 {
-    return QStringLiteral("DELETE FROM ") + Table->GetDMLQualifiedName() + WhereClause(NullKeyAttributes, KeyAttributes);
+    return QStringLiteral("DELETE FROM ") + Table->GetDMLQualifiedName() +
+           WhereClause(NullKeyAttributes, KeyAttributes);
 }
 
 // ---- TDBParamsQuery
@@ -272,7 +279,8 @@ TDBParam* TDBParamsQuery::ParamByName(const QString& Name)
         return nullptr;
     const QString name = MakeParamName(Name);
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    const QString bare = settings ? settings->StripDDLIdentifierQuotes(name) : StripIdentifierQuoteChars(name);
+    const QString bare =
+        settings ? settings->StripDDLIdentifierQuotes(name) : StripIdentifierQuoteChars(name);
     const QString forms[] = {QLatin1Char('"') + bare + QLatin1Char('"'),
                              settings ? settings->QuoteDDLIdentifier(name) : name, bare};
     for (const QString& form : forms)
@@ -338,8 +346,9 @@ TDBSqlQuery::TDBSqlQuery(TDBConnection* Connection) : TDBParamsQuery(Connection)
 
 void TDBSqlQuery::CreateDataSet()
 {
-    const auto* native =
-        Connection ? dynamic_cast<const TDBSqlNativeConnection*>(Connection->NativeConnection.get()) : nullptr;
+    const auto* native = Connection
+                             ? dynamic_cast<const TDBSqlNativeConnection*>(Connection->NativeConnection.get())
+                             : nullptr;
     DataSet = std::make_unique<TDBSqlDataSet>(native);
 }
 

@@ -10,6 +10,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zDomain.h"
+#include "model/zERDUtils.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zNamingUtils.h"
@@ -60,8 +61,7 @@ QString ExceptionText(const std::exception& Error)
     return QString::fromUtf8(Error.what());
 }
 
-template <class T>
-TDBObjectList ToObjectList(const QList<T*>& Items)
+template <class T> TDBObjectList ToObjectList(const QList<T*>& Items)
 {
     TDBObjectList list;
     list.reserve(Items.size());
@@ -76,16 +76,15 @@ bool IsSelected(const TCRVNamedObject* Object)
 }
 
 // Removes every object whose test says it is left out; the others keep their order.
-template <class Test>
-void RemoveUnselected(TDBObjectList& List, Test LeftOut)
+template <class Test> void RemoveUnselected(TDBObjectList& List, Test LeftOut)
 {
     List.erase(std::remove_if(List.begin(), List.end(), LeftOut), List.end());
 }
 
 // The model's objects of one kind by identifier; with SelectedOnly the selected ones.
 template <class T>
-TDBObjectList CollectFromModel(const TCRVDataDictionary& Model, void (TCRVDataDictionary::*Get)(QList<T*>&) const,
-                               bool SelectedOnly)
+TDBObjectList CollectFromModel(const TCRVDataDictionary& Model,
+                               void (TCRVDataDictionary::*Get)(QList<T*>&) const, bool SelectedOnly)
 {
     QList<T*> items;
     (Model.*Get)(items);
@@ -195,7 +194,8 @@ void TDBRestructure::AddRemarkBlock(const QString& Text)
 {
     if (IncludeRemarks)
         if (const TCRVDatabaseSettings* settings = GetDatabaseSettings()) {
-            ScriptLines.append(MakeCommentBlock(Text, settings->BLOCKCOMMENTBEGIN, settings->BLOCKCOMMENTEND));
+            ScriptLines.append(
+                MakeCommentBlock(Text, settings->BLOCKCOMMENTBEGIN, settings->BLOCKCOMMENTEND));
             if (settings->AddTerminatorAfterBlockComment) {
                 QString terminator = settings->TERMINATOR;
                 terminator.replace(QStringLiteral("#13#10"), CRLF, Qt::CaseInsensitive);
@@ -214,10 +214,12 @@ void TDBRestructure::WriteScriptHeader(const QString& ScriptType)
     const QString& end = settings->BLOCKCOMMENTEND;
     const QString dashes = begin + QLatin1Char(' ') + QString(70, QLatin1Char('-')) + QLatin1Char(' ') + end;
     auto row = [&](const QString& Label, const QString& Value) {
-        ScriptLines.append(begin + QLatin1Char(' ') + PadRightWith(Label, QLatin1Char(' '), HeaderLabelWidth) +
+        ScriptLines.append(begin + QLatin1Char(' ') +
+                           PadRightWith(Label, QLatin1Char(' '), HeaderLabelWidth) +
                            PadRightWith(Value, QLatin1Char(' '), HeaderValueWidth) + end);
     };
-    const TCRVDatabaseSettings* target = Model && Model->DatabaseSettings ? Model->DatabaseSettings.get() : settings;
+    const TCRVDatabaseSettings* target =
+        Model && Model->DatabaseSettings ? Model->DatabaseSettings.get() : settings;
     ScriptLines.append(dashes);
     if (ShowGenerator)
         row(QStringLiteral("Script generated with:"), GeneratorName + QLatin1Char(' ') + GeneratorVersion);
@@ -249,7 +251,8 @@ void TDBRestructure::RunDatabaseScript(const QString& Key)
     // The user's braces are hidden while the terminator goes in, so they are not optional groups.
     text.replace(QLatin1Char('{'), QStringLiteral("<#"));
     text.replace(QLatin1Char('}'), QStringLiteral("#>"));
-    text = ReplacePlaceholder(text, QStringLiteral("%terminator%"), settings ? settings->TERMINATOR : QString());
+    text =
+        ReplacePlaceholder(text, QStringLiteral("%terminator%"), settings ? settings->TERMINATOR : QString());
     text.replace(QStringLiteral("#13#10"), CRLF, Qt::CaseInsensitive);
     text.replace(QStringLiteral("<#"), QStringLiteral("{"));
     text.replace(QStringLiteral("#>"), QStringLiteral("}"));
@@ -279,25 +282,33 @@ QString TemplateText(const TDBRestructure& Builder, QString TCRVDatabaseSettings
     return settings ? settings->*Key : QString();
 }
 
-const auto FillTable = [](TCRVTemplateFiller& F, TCRVEntity* O, const QString& T) { return F.FillTableTemplate(O, T); };
+const auto FillTable = [](TCRVTemplateFiller& F, TCRVEntity* O, const QString& T) {
+    return F.FillTableTemplate(O, T);
+};
 const auto FillColumn = [](TCRVTemplateFiller& F, TCRVAttribute* O, const QString& T) {
     return F.FillColumnTemplate(O, T);
 };
-const auto FillIndex = [](TCRVTemplateFiller& F, TCRVIndex* O, const QString& T) { return F.FillIndexTemplate(O, T); };
+const auto FillIndex = [](TCRVTemplateFiller& F, TCRVIndex* O, const QString& T) {
+    return F.FillIndexTemplate(O, T);
+};
 const auto FillDomain = [](TCRVTemplateFiller& F, TCRVDomain* O, const QString& T) {
     return F.FillDomainTemplate(O, T);
 };
 const auto FillTrigger = [](TCRVTemplateFiller& F, TCRVTrigger* O, const QString& T) {
     return F.FillTriggerTemplate(O, T);
 };
-const auto FillView = [](TCRVTemplateFiller& F, TCRVView* O, const QString& T) { return F.FillViewTemplate(O, T); };
+const auto FillView = [](TCRVTemplateFiller& F, TCRVView* O, const QString& T) {
+    return F.FillViewTemplate(O, T);
+};
 const auto FillSequence = [](TCRVTemplateFiller& F, TCRVSequence* O, const QString& T) {
     return F.FillSequenceTemplate(O, T);
 };
 const auto FillProcedure = [](TCRVTemplateFiller& F, TCRVProcedure* O, const QString& T) {
     return F.FillProcedureTemplate(O, T);
 };
-const auto FillRule = [](TCRVTemplateFiller& F, TCRVRule* O, const QString& T) { return F.FillRuleTemplate(O, T); };
+const auto FillRule = [](TCRVTemplateFiller& F, TCRVRule* O, const QString& T) {
+    return F.FillRuleTemplate(O, T);
+};
 const auto FillConstraintOnce = [](TCRVTemplateFiller& F, TCRVConstraint* O, const QString& T) {
     return F.FillConstraintTemplateOnce(O, T);
 };
@@ -326,7 +337,8 @@ bool TDBRestructure::CreateIndex(TCRVIndex* Index)
 
 bool TDBRestructure::CreateDomain(TCRVDomain* Domain)
 {
-    return RunTemplate(*this, Domain, Domain && Domain->IsCreatedAsType() ? &TDef::SQLCreateType : &TDef::SQLCreateDomain,
+    return RunTemplate(*this, Domain,
+                       Domain && Domain->IsCreatedAsType() ? &TDef::SQLCreateType : &TDef::SQLCreateDomain,
                        FillDomain);
 }
 
@@ -427,10 +439,11 @@ bool TDBRestructure::DropConstraint(TCRVConstraint* Constraint, const QString& T
     // A nameless constraint can be dropped only by a statement whose name stands in an
     // optional group, which then goes.
     if (TrimControl(Constraint->GetName()).isEmpty()) {
-        static const QString closingNames[] = {
-            QStringLiteral("%quotedqualifiedconstraintname%}"), QStringLiteral("%nonquotedqualifiedconstraintname%}"),
-            QStringLiteral("%quotedsimpleconstraintname%}"), QStringLiteral("%nonquotedsimpleconstraintname%}"),
-            QStringLiteral("%constraintname%}")};
+        static const QString closingNames[] = {QStringLiteral("%quotedqualifiedconstraintname%}"),
+                                               QStringLiteral("%nonquotedqualifiedconstraintname%}"),
+                                               QStringLiteral("%quotedsimpleconstraintname%}"),
+                                               QStringLiteral("%nonquotedsimpleconstraintname%}"),
+                                               QStringLiteral("%constraintname%}")};
         if (std::none_of(std::cbegin(closingNames), std::cend(closingNames),
                          [&](const QString& Name) { return Template.contains(Name, Qt::CaseInsensitive); }))
             return false;
@@ -480,7 +493,8 @@ bool TDBRestructure::DropColumn(TCRVAttribute* Attribute)
 
 bool TDBRestructure::DropDomain(TCRVDomain* Domain)
 {
-    return RunTemplate(*this, Domain, Domain && Domain->IsCreatedAsType() ? &TDef::SQLDropType : &TDef::SQLDropDomain,
+    return RunTemplate(*this, Domain,
+                       Domain && Domain->IsCreatedAsType() ? &TDef::SQLDropType : &TDef::SQLDropDomain,
                        FillDomain);
 }
 
@@ -672,8 +686,8 @@ void TDBRestructure::AddObject(TCRVNamedObject* Object)
         }
     } catch (const std::exception& error) {
         Log(mkError, item,
-            QStringLiteral("Problem adding ") + KindName(item) + QLatin1Char(' ') + Quoted(item->GetQualifiedName()) +
-                QStringLiteral(". ") + CRLF + ExceptionText(error));
+            QStringLiteral("Problem adding ") + KindName(item) + QLatin1Char(' ') +
+                Quoted(item->GetQualifiedName()) + QStringLiteral(". ") + CRLF + ExceptionText(error));
         return;
     }
     if (done) {
@@ -729,8 +743,8 @@ void TDBRestructure::DropObject(TCRVNamedObject* Object)
         }
     } catch (const std::exception& error) {
         Log(mkError, item,
-            QStringLiteral("Problem dropping ") + KindName(item) + QLatin1Char(' ') + Quoted(item->GetQualifiedName()) +
-                QLatin1Char('.') + CRLF + ExceptionText(error));
+            QStringLiteral("Problem dropping ") + KindName(item) + QLatin1Char(' ') +
+                Quoted(item->GetQualifiedName()) + QLatin1Char('.') + CRLF + ExceptionText(error));
         return;
     }
     if (done) {
@@ -809,9 +823,11 @@ TDBObjectList ObjectsOfClass(const TDBObjectList& List, const TCRVNamedObjectCla
     for (TCRVNamedObject* object : List)
         if (object && Class.IsInstance(object))
             objects.append(object);
-    if (&Class == &ClassOf<TCRVView>() || &Class == &ClassOf<TCRVProcedure>() || &Class == &ClassOf<TCRVSequence>())
-        std::stable_sort(objects.begin(), objects.end(),
-                         [](const TCRVNamedObject* A, const TCRVNamedObject* B) { return A->PosNr < B->PosNr; });
+    if (&Class == &ClassOf<TCRVView>() || &Class == &ClassOf<TCRVProcedure>() ||
+        &Class == &ClassOf<TCRVSequence>())
+        std::stable_sort(
+            objects.begin(), objects.end(),
+            [](const TCRVNamedObject* A, const TCRVNamedObject* B) { return A->PosNr < B->PosNr; });
     return objects;
 }
 
@@ -952,7 +968,9 @@ void TDBRestructure::AddObjectComment(TCRVNamedObject* Object)
         return;
     }
     if (done) {
-        Log(mkInfo, item, QStringLiteral("Added/modified comment for object ") + Quoted(item->GetName()) + QLatin1Char('.'));
+        Log(mkInfo, item,
+            QStringLiteral("Added/modified comment for object ") + Quoted(item->GetName()) +
+                QLatin1Char('.'));
         item->CommentState = gsAdded;
     }
 }
@@ -974,12 +992,14 @@ void TDBRestructure::DropObjectComment(TCRVNamedObject* Object, bool Force)
             done = DropTableComment(entity);
     } catch (const std::exception& error) {
         Log(mkError, item,
-            QStringLiteral("Problem dropping comment for object ") + Quoted(item->GetName()) + QStringLiteral(". ") +
-                CRLF + ExceptionText(error));
+            QStringLiteral("Problem dropping comment for object ") + Quoted(item->GetName()) +
+                QStringLiteral(". ") + CRLF + ExceptionText(error));
         return;
     }
     if (done) {
-        Log(mkInfo, item, QStringLiteral("Added/modified comment for object ") + Quoted(item->GetName()) + QLatin1Char('.'));
+        Log(mkInfo, item,
+            QStringLiteral("Added/modified comment for object ") + Quoted(item->GetName()) +
+                QLatin1Char('.'));
         item->CommentState = gsDropped;
     }
 }
@@ -1006,9 +1026,12 @@ bool TDBRestructure::BuildCreateScript(TCRVDataDictionary* Model, bool ScriptMod
     this->ScriptMode = ScriptMode;
     TemplateFiller->OldModel = nullptr;
     Model->ResetObjectStatusFlags();
+    // A build reads the model and changes no relationship: one index answers every lookup by end.
+    const TRelationshipLookupScope lookups(Model);
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     Log(mkInfo, nullptr,
-        QStringLiteral("Generate a ") + (settings ? settings->dbmsname : QString()) + QStringLiteral(" database."));
+        QStringLiteral("Generate a ") + (settings ? settings->dbmsname : QString()) +
+            QStringLiteral(" database."));
     Log(mkInfo, nullptr, QStringLiteral("Date/time: ") + NowText());
     if (ScriptMode)
         WriteScriptHeader(QStringLiteral("Database creation script"));
@@ -1040,7 +1063,8 @@ bool TDBRestructure::BuildCreateScript(TCRVDataDictionary* Model, bool ScriptMod
     if (SelectedOnly)
         RemoveUnselected(list, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
     if (!list.isEmpty())
-        AddObjectsStep(list, ClassOf<TCRVConstraint>(), true, StepCaption(QStringLiteral("ADDFOREIGNKEYCONSTRAINTS")));
+        AddObjectsStep(list, ClassOf<TCRVConstraint>(), true,
+                       StepCaption(QStringLiteral("ADDFOREIGNKEYCONSTRAINTS")));
 
     CollectViews(list);
     AddObjectsStep(list, ClassOf<TCRVView>(), true, StepCaption(QStringLiteral("ADDVIEWS")));
@@ -1067,6 +1091,7 @@ bool TDBRestructure::BuildDropScript(TCRVDataDictionary* Model)
     ScriptMode = true;
     TemplateFiller->OldModel = nullptr;
     Model->ResetObjectStatusFlags();
+    const TRelationshipLookupScope lookups(Model);
     WriteScriptHeader(QStringLiteral("Database drop script"));
     RunDatabaseScript(QStringLiteral("BEGINDROPDATABASESCRIPT"));
 
@@ -1087,7 +1112,8 @@ bool TDBRestructure::BuildDropScript(TCRVDataDictionary* Model)
     if (SelectedOnly)
         RemoveUnselected(list, [](const TCRVNamedObject* Item) { return !IsSelected(Item); });
     if (!list.isEmpty())
-        DropObjectsStep(list, ClassOf<TCRVConstraint>(), true, StepCaption(QStringLiteral("DROPFOREIGNKEYCONSTRAINTS")));
+        DropObjectsStep(list, ClassOf<TCRVConstraint>(), true,
+                        StepCaption(QStringLiteral("DROPFOREIGNKEYCONSTRAINTS")));
 
     QList<TCRVEntity*> tables;
     Model->GetEntitiesParentsFirst(tables);

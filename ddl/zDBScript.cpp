@@ -115,8 +115,8 @@ bool TDBScript::IsContinuation(const QString& Text) const
     if (!JoinContinuations)
         return false;
     const QString head = TrimControl(Text);
-    return !StartsWithText(head, QStringLiteral("CREATE ")) && !StartsWithText(head, QStringLiteral("ALTER ")) &&
-           !StartsWithText(head, QStringLiteral("DROP "));
+    return !StartsWithText(head, QStringLiteral("CREATE ")) &&
+           !StartsWithText(head, QStringLiteral("ALTER ")) && !StartsWithText(head, QStringLiteral("DROP "));
 }
 
 void TDBScript::SplitIntoStatements()

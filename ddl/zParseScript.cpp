@@ -91,19 +91,21 @@ TCRVAbstractObject* TCRVAbstractObject::Clone() const
 
 QString TCRVAbstractObject::ToString() const
 {
-    const QString address =
-        QString::number(quintptr(this), 16).toUpper().rightJustified(int(sizeof(void*) * 2), QLatin1Char('0'));
+    const QString address = QString::number(quintptr(this), 16)
+                                .toUpper()
+                                .rightJustified(int(sizeof(void*) * 2), QLatin1Char('0'));
     return QStringLiteral("%1 <%2>").arg(ClassName(), address);
 }
 
 // ---- States
 
-void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer)
+void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                                TCRVTokenizer& Tokenizer)
 {
     QString text;
     QChar c = FirstChar;
-    bool have = true;        // c holds a character
-    bool readHere = false;   // c was read by this state, so it goes back when it ends the number
+    bool have = true;      // c holds a character
+    bool readHere = false; // c was read by this state, so it goes back when it ends the number
     auto next = [&] {
         have = Reader.Read(c);
         readHere = have;
@@ -196,7 +198,8 @@ void TCRVCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTo
     Token.TokenType = ttComment;
 }
 
-void TCRVCppCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer)
+void TCRVCppCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                                    TCRVTokenizer& Tokenizer)
 {
     QChar c;
     if (!Reader.Read(c)) {
@@ -403,7 +406,8 @@ TCRVTokenizerState* TCRVTokenizer::CharacterState(QChar C)
     return &m_SymbolState;
 }
 
-void TCRVTokenizer::TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options, TCRVTokenDynArray& Tokens)
+void TCRVTokenizer::TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options,
+                                    TCRVTokenDynArray& Tokens)
 {
     Tokens.clear();
     TCRVCharReader reader(Text);
@@ -452,12 +456,14 @@ void TCRVTokenizer::TokenizeToArray(const QString& Text, TCRVTokenizerOptions Op
         Tokens.append(TCRVToken{QString(), ttEnd});
 }
 
-void TCRVTokenizer::TokenizeStreamToArray(QTextStream& Stream, TCRVTokenizerOptions Options, TCRVTokenDynArray& Tokens)
+void TCRVTokenizer::TokenizeStreamToArray(QTextStream& Stream, TCRVTokenizerOptions Options,
+                                          TCRVTokenDynArray& Tokens)
 {
     TokenizeToArray(Stream.readAll(), Options, Tokens);
 }
 
-QStringList TCRVTokenizer::Tokenize(const QString& Text, TCRVTokenizerOptions Options, QList<TCRVTokenType>* Types)
+QStringList TCRVTokenizer::Tokenize(const QString& Text, TCRVTokenizerOptions Options,
+                                    QList<TCRVTokenType>* Types)
 {
     TCRVTokenDynArray tokens;
     TokenizeToArray(Text, Options, tokens);
@@ -475,7 +481,8 @@ QStringList TCRVTokenizer::Tokenize(const QString& Text, TCRVTokenizerOptions Op
     return texts;
 }
 
-QStringList TCRVTokenizer::TokenizeStream(QTextStream& Stream, TCRVTokenizerOptions Options, QList<TCRVTokenType>* Types)
+QStringList TCRVTokenizer::TokenizeStream(QTextStream& Stream, TCRVTokenizerOptions Options,
+                                          QList<TCRVTokenType>* Types)
 {
     return Tokenize(Stream.readAll(), Options, Types);
 }

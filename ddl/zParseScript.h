@@ -79,7 +79,10 @@ public:
     bool AtEnd() const { return m_Pos >= m_Text.size(); }
     qsizetype Position() const { return m_Pos; }
     // Appends the characters from From to the current position.
-    void AppendSince(qsizetype From, QString& Text) const { Text.append(QStringView(m_Text).mid(From, m_Pos - From)); }
+    void AppendSince(qsizetype From, QString& Text) const
+    {
+        Text.append(QStringView(m_Text).mid(From, m_Pos - From));
+    }
 
 private:
     const QString& m_Text;
@@ -92,19 +95,22 @@ class TCRVTokenizerState
 {
 public:
     virtual ~TCRVTokenizerState() = default;
-    virtual void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) = 0;
+    virtual void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                           TCRVTokenizer& Tokenizer) = 0;
 };
 
 class TCRVNumberState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) override;
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                   TCRVTokenizer& Tokenizer) override;
 };
 
 class TCRVQuoteState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) override;
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                   TCRVTokenizer& Tokenizer) override;
     virtual QString Quote(const QString& Text, QChar QuoteChar) const;
     virtual QString Unquote(const QString& Text, QChar QuoteChar) const;
 };
@@ -113,14 +119,16 @@ public:
 class TCRVCommentState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) override;
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                   TCRVTokenizer& Tokenizer) override;
 };
 
 // "/* ... */" and "// ..." comments; any other "/" is a symbol.
 class TCRVCppCommentState : public TCRVCommentState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) override;
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                   TCRVTokenizer& Tokenizer) override;
 };
 
 class TCRVSymbolNode;
@@ -152,13 +160,15 @@ public:
     QString Ancestry() const override { return QString(); }
 
 private:
-    std::unordered_map<char16_t, std::unique_ptr<TCRVSymbolNode>> m_High; // codes above 255, made on first use
+    std::unordered_map<char16_t, std::unique_ptr<TCRVSymbolNode>>
+        m_High; // codes above 255, made on first use
 };
 
 class TCRVSymbolState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) override;
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                   TCRVTokenizer& Tokenizer) override;
     virtual void AddSymbol(const QString& Text);
 
 private:
@@ -169,7 +179,8 @@ class TCRVWhitespaceState : public TCRVTokenizerState
 {
 public:
     TCRVWhitespaceState();
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) override;
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                   TCRVTokenizer& Tokenizer) override;
     void SetWhitespaceChars(int From, int To, bool Flag);
     bool IsWhitespaceChar(QChar C) const;
 
@@ -181,7 +192,8 @@ class TCRVWordState : public TCRVTokenizerState
 {
 public:
     TCRVWordState();
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer& Tokenizer) override;
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+                   TCRVTokenizer& Tokenizer) override;
     void SetWordChars(int From, int To, bool Flag);
     bool IsWordChar(QChar C) const;
 
@@ -199,7 +211,8 @@ public:
     // The same from the stream's current position to its end.
     virtual QStringList TokenizeStream(QTextStream& Stream, TCRVTokenizerOptions Options,
                                        QList<TCRVTokenType>* Types = nullptr) = 0;
-    virtual void TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options, TCRVTokenDynArray& Tokens) = 0;
+    virtual void TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options,
+                                 TCRVTokenDynArray& Tokens) = 0;
     virtual void TokenizeStreamToArray(QTextStream& Stream, TCRVTokenizerOptions Options,
                                        TCRVTokenDynArray& Tokens) = 0;
     virtual TCRVCommentState* GetCommentState() = 0;
@@ -220,8 +233,10 @@ public:
                          QList<TCRVTokenType>* Types = nullptr) override;
     QStringList TokenizeStream(QTextStream& Stream, TCRVTokenizerOptions Options,
                                QList<TCRVTokenType>* Types = nullptr) override;
-    void TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options, TCRVTokenDynArray& Tokens) override;
-    void TokenizeStreamToArray(QTextStream& Stream, TCRVTokenizerOptions Options, TCRVTokenDynArray& Tokens) override;
+    void TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options,
+                         TCRVTokenDynArray& Tokens) override;
+    void TokenizeStreamToArray(QTextStream& Stream, TCRVTokenizerOptions Options,
+                               TCRVTokenDynArray& Tokens) override;
     TCRVCommentState* GetCommentState() override { return &m_CommentState; }
     TCRVNumberState* GetNumberState() override { return &m_NumberState; }
     TCRVQuoteState* GetQuoteState() override { return &m_QuoteState; }

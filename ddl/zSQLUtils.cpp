@@ -8,7 +8,8 @@ const int CommentWidth = 70;
 
 QString CommentBorder(const QString& CommentBegin, const QString& CommentEnd)
 {
-    return CommentBegin + QLatin1Char(' ') + QString(CommentWidth, QLatin1Char('-')) + QLatin1Char(' ') + CommentEnd;
+    return CommentBegin + QLatin1Char(' ') + QString(CommentWidth, QLatin1Char('-')) + QLatin1Char(' ') +
+           CommentEnd;
 }
 
 } // namespace

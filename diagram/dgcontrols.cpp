@@ -1,11 +1,12 @@
 #include "diagram/dgcontrols.h"
 
 #include "diagram/dgSelection.h"
-#include "diagram/dgStandIn.h"
 #include "diagram/zDiagram.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDiagramObjects.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zERDUtils.h"
 #include "model/zRelationship.h"
 #include "foundation/zStringUtils.h"

@@ -28,6 +28,11 @@
 #include <queue>
 #include <typeinfo>
 #include <vector>
+#include "model/zDatatype.h"
+#include "model/zTargetDatabases.h"
+#include <functional>
+#include "foundation/zSettingsList.h"
+#include "model/zImporterUtils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -857,4 +862,861 @@ void TCRVDataDictionary::ObjectRemoved(TCRVNamedObject* Item)
     r->OnForeignKeyDelete = [this](TCRVNamedObject* Entity) { HandleRelationshipEvent(Entity); };
     r->RemoveForeignKeyAttributes();
     r->OnForeignKeyDelete = nullptr;
+}
+
+// The data dictionary's target switch and its model check.
+
+
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The rules and the source types that the conversion could load.
+struct TConversionSources
+{
+    TSLDatatypes SourceTypes;
+    TSLDataTypeConversionRules TypeRules;
+    TSLFunctionConversionRules FunctionRules;
+    bool SourceTypesKnown = false;
+    bool TypeRulesKnown = false;
+    bool FunctionRulesKnown = false;
+};
+
+// A definitions file of the target, or the empty text when there is none.
+QString ExistingDefinitionsFile(const QString& FileName)
+{
+    const QString path = DefinitionsFilePath(FileName);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+// The rule for the type's list name, length and precision; true when one applied.
+bool ConvertByRule(const TConversionSources& Sources, TCRVDataType* DataType)
+{
+    if (!Sources.TypeRulesKnown)
+        return false;
+    QString type;
+    QString length;
+    qint32 precision = 0;
+    if (!Sources.TypeRules.ConvertDataType(DataType->DataType, DataType->Length, DataType->Precision, type,
+                                           length, precision))
+        return false;
+    DataType->SetListName(type);
+    DataType->SetLength(length);
+    DataType->SetPrecision(precision);
+    return true;
+}
+
+void ConvertDefault(const TConversionSources& Sources, const QString& Value,
+                    const std::function<void(const QString&)>& Store)
+{
+    QString result;
+    if (Sources.FunctionRulesKnown && Sources.FunctionRules.ConvertExpression(Value, result) &&
+        result != Value)
+        Store(result);
+}
+
+// The target type that stands for the type's list name; the source definition it came from in
+// Source (an empty record when the source types do not know it).
+void MapType(TCRVDataDictionary& Model, const TConversionSources& Sources, TCRVDataType* DataType,
+             TCRVNamedObject* Item, TDefRec& Source, TDefRec& Mapped)
+{
+    qint32 hint = -1;
+    if (Sources.SourceTypesKnown && Sources.SourceTypes.IndexOfListName(DataType->DataType) >= 0) {
+        Source = Sources.SourceTypes.GetByListName(DataType->DataType);
+        hint = Source.DefinitionID;
+    }
+    Mapped.ListName = DataType->DataType;
+    QString message;
+    Model.DataTypes->MapSourceDataType(hint, DataType->DataType, Mapped, message);
+    if (!message.isEmpty())
+        Model.ReportMessage(&Model, mkWarning, Item, message);
+    DataType->SetListName(Mapped.ListName);
+}
+
+} // namespace
+
+void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
+{
+    if (!SourceDBID.isEmpty() && !IsPlainFileName(SourceDBID))
+        throw ECRVError(
+            u"Invalid target DBMS id \"%1\": it cannot name a definition file."_s.arg(SourceDBID));
+    TConversionSources sources;
+    if (!SourceDBID.isEmpty() && !SameText(SourceDBID, GetDBID())) {
+        const QString types = ExistingDefinitionsFile(SourceDBID + u".typ"_s);
+        if (!types.isEmpty()) {
+            sources.SourceTypes.LoadFromFile(types);
+            sources.SourceTypesKnown = true;
+        }
+    }
+    const QString dbid = GetDBID();
+    if (sources.SourceTypesKnown) {
+        const QString rules = ExistingDefinitionsFile(dbid + u".dcr"_s);
+        if (!rules.isEmpty()) {
+            sources.TypeRules.LoadRulesForSource(rules, SourceDBID);
+            sources.TypeRulesKnown = true;
+        }
+    }
+    const QString functions = ExistingDefinitionsFile(dbid + u".fcr"_s);
+    if (!functions.isEmpty()) {
+        sources.FunctionRules.LoadRulesForSource(functions, SourceDBID);
+        sources.FunctionRulesKnown = true;
+    }
+
+    QList<TCRVDomain*> domains;
+    GetDomains(domains);
+    for (TCRVDomain* domain : domains) {
+        TCRVDataType* type = domain->DataType.get();
+        const bool converted = ConvertByRule(sources, type);
+        ConvertDefault(sources, domain->GetDefaultValue(),
+                       [&](const QString& V) { domain->SetDefaultValue(V); });
+        if (!converted) {
+            TDefRec source;
+            TDefRec mapped;
+            MapType(*this, sources, type, domain, source, mapped);
+        }
+        type->Changed();
+    }
+
+    const QString autoNumberType = DataTypes->GetAutoNumberTypeName();
+    QList<TCRVAttribute*> attributes;
+    GetAllAttributes(attributes);
+    for (TCRVAttribute* attribute : attributes) {
+        TCRVDataType* type = attribute->DataType.get();
+        if (type->AutoNumber && !autoNumberType.isEmpty())
+            type->SetListName(autoNumberType);
+        const bool converted = ConvertByRule(sources, type);
+        ConvertDefault(sources, attribute->GetDefaultValue(),
+                       [&](const QString& V) { attribute->SetDefaultValue(V); });
+        if (converted) {
+            type->Changed();
+            continue;
+        }
+        TDefRec source;
+        TDefRec mapped;
+        MapType(*this, sources, type, attribute, source, mapped);
+        if (source.TypeGroup == u"Autonumber"_s && mapped.TypeGroup != u"Autonumber"_s &&
+            mapped.EnableAutoNumber)
+            type->SetAutoNumber(true);
+        // The type texts of the new target's definition, also when the list name stayed.
+        type->DoChange();
+    }
+}
+
+void TCRVDataDictionary::ChangeTargetDBMS(const QString& PreviousDBID)
+{
+    ConvertDataTypes(PreviousDBID);
+    const TCRVDatabaseSettings& s = *DatabaseSettings;
+    // A previous target whose definition is gone counts as one of another driver.
+    bool sameDriver = false;
+    try {
+        sameDriver = s.drivername == GetDriverNameForDBID(PreviousDBID);
+    } catch (const ECRVError&) {
+        sameDriver = false;
+    }
+    if (sameDriver)
+        return;
+    const bool independent = SameText(PreviousDBID, u"dbindependent"_s);
+
+    if (!s.enableschemas)
+        for (TCRVNamedObject* item : Items())
+            if (auto* object = dynamic_cast<TCRVDatabaseObject*>(item))
+                object->Schema.clear();
+    const bool keepCollations = independent && s.enablecolumncollate;
+    QList<TCRVDomain*> domains;
+    GetDomains(domains);
+    for (TCRVDomain* domain : domains) {
+        if (!keepCollations)
+            domain->Collate.clear();
+        if (!independent)
+            domain->DataType->SetCharacterSet(QString());
+    }
+    QList<TCRVAttribute*> attributes;
+    GetAllAttributes(attributes);
+    for (TCRVAttribute* attribute : attributes) {
+        if (!keepCollations)
+            attribute->Collate.clear();
+        if (!independent)
+            attribute->DataType->SetCharacterSet(QString());
+    }
+    const bool keepOptions = independent && s.enabletableoptions;
+    QList<TCRVEntity*> entities;
+    GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        if (!keepOptions)
+            entity->TableOptions.clear();
+        for (int i = 0; i < entity->Indexes.Count(); ++i) {
+            TCRVIndex* index = entity->GetIndex(i);
+            if (!keepOptions)
+                index->IndexOptions.clear();
+            for (int c = index->ColumnCount() - 1; c >= 0; --c)
+                if (index->GetColumn(c)->IsExpression)
+                    index->DeleteColumn(index->GetColumn(c));
+        }
+    }
+}
+
+void TCRVDataDictionary::AdaptToTarget()
+{
+    const TCRVMessageEvent handler = MessageHandler();
+    QList<TCRVAttribute*> attributes;
+    GetAllAttributes(attributes);
+    for (TCRVAttribute* attribute : attributes)
+        attribute->ApplyDomain();
+    ConvertDataTypes(QString());
+
+    {
+        // The packages report to this model while they check the links, and then to their own
+        // handlers again.
+        struct TRestore
+        {
+            TCRVPackages* Packages;
+            TCRVMessageEvent Previous;
+            QList<TCRVMessageEvent> PackagePrevious;
+            ~TRestore()
+            {
+                Packages->OnMessage = Previous;
+                for (int i = 0; i < Packages->PackageList->Count() && i < PackagePrevious.size(); ++i)
+                    Packages->GetPackage(i)->OnMessage = PackagePrevious[i];
+            }
+        } restore{Packages.get(), Packages->OnMessage, {}};
+        Packages->OnMessage = handler;
+        for (int i = 0; i < Packages->PackageList->Count(); ++i) {
+            restore.PackagePrevious.append(Packages->GetPackage(i)->OnMessage);
+            Packages->GetPackage(i)->OnMessage = handler;
+        }
+        Packages->RepairAttributeLinks();
+    }
+
+    QList<TCRVIndex*> indexes;
+    GetAllIndexes(indexes);
+    TCRVDatabaseObjectsList indexList(false);
+    for (TCRVIndex* index : indexes)
+        indexList.AddReference(index);
+    indexList.CheckQualifiedNamesUnique(u"Index name"_s, handler);
+    CheckQualifiedNamesUnique(u"Name"_s, handler);
+
+    const TCRVDatabaseSettings& s = *DatabaseSettings;
+    const auto checkOrRemove = [&](TCRVNamedObject* Item, bool Supported, const QString& Message) {
+        if (Supported) {
+            Item->CheckObject(false, handler);
+            return;
+        }
+        ReportMessage(this, mkError, nullptr, Message);
+        DeleteObject(Item);
+    };
+    for (int i = Count() - 1; i >= 0; --i) {
+        // A removal may take other objects with it.
+        if (i >= Count())
+            i = Count() - 1;
+        if (i < 0)
+            break;
+        TCRVNamedObject* item = GetItem(i);
+        if (OnCheckProgress)
+            OnCheckProgress(item);
+        if (dynamic_cast<TCRVEntity*>(item) || dynamic_cast<TCRVRelationship*>(item) ||
+            dynamic_cast<TCRVDomain*>(item))
+            item->CheckObject(false, handler);
+        else if (dynamic_cast<TCRVSequence*>(item))
+            checkOrRemove(
+                item, s.enablesequences,
+                u"Target DBMS does not support sequences/generators. Sequence/generator will be removed."_s);
+        else if (dynamic_cast<TCRVProcedure*>(item))
+            checkOrRemove(item, s.enableprocedures,
+                          u"Target DBMS does not support procedures. Procedure will be removed."_s);
+        else if (dynamic_cast<TCRVView*>(item))
+            checkOrRemove(item, s.enableviews,
+                          u"Target DBMS does not support views. View will be removed."_s);
+        else if (dynamic_cast<TCRVRule*>(item))
+            checkOrRemove(item, s.enablerules,
+                          u"Target DBMS does not support rules. Rules will be removed."_s);
+    }
+    if (OnCheckProgress)
+        OnCheckProgress(nullptr);
+}
+
+void TCRVDataDictionary::FixDataTypeTexts(TCRVDataType* DataType) const
+{
+    if (GetDBID().left(11) == u"mssqlserver"_s && SameText(DataType->Length, u"MAX"_s))
+        DataType->SetLength(u"max"_s);
+}
+
+// Edits of the data dictionary over the whole model: name case, schemas, appending another
+// model, and the status and comparison flags of generation.
+
+
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void ConvertName(TCRVNamedObject* Object, int Mode)
+{
+    Object->SetName(ApplyNamingCase(Mode, Object->GetName()));
+    Object->SetNameTemplate(ApplyNamingCase(Mode, Object->NameTemplate()));
+}
+
+// Objects that are no database objects of a script.
+bool HasNoSchema(const TCRVNamedObject* Object)
+{
+    return dynamic_cast<const TCRVConnection*>(Object) || dynamic_cast<const TCRVSubCategory*>(Object) ||
+           dynamic_cast<const TCRVTextArea*>(Object) || dynamic_cast<const TCRVStamp*>(Object) ||
+           dynamic_cast<const TCRVGroupbox*>(Object);
+}
+
+// The new identifier of the object of Source that was read with ID; Missing when there is none.
+qint32 NewIDOf(const TCRVNamedObjectsList& Source, qint32 ID, qint32 Missing)
+{
+    const TCRVNamedObject* object = Source.FindByLoadedID(ID);
+    return object ? object->ID() : Missing;
+}
+
+// Every database object of the model and of its entities and relationships, the rules of the
+// attributes and the foreign keys included: the objects of GetAllObjectsDeep and the rules that
+// do not apply, found without building the constraint lists.
+void ForEachObjectDeep(const TCRVDataDictionary& Model, const std::function<void(TCRVDatabaseObject*)>& Visit)
+{
+    const auto visitList = [&](const TCRVNamedObjectsList& List) {
+        for (TCRVNamedObject* item : List.Items())
+            Visit(static_cast<TCRVDatabaseObject*>(item));
+    };
+    for (TCRVNamedObject* item : Model.Items()) {
+        auto* object = dynamic_cast<TCRVDatabaseObject*>(item);
+        if (object == nullptr)
+            continue;
+        Visit(object);
+        if (auto* entity = dynamic_cast<TCRVEntity*>(object)) {
+            Visit(entity->PKConstraint.get());
+            for (const TCRVNamedObjectsList* list : std::initializer_list<const TCRVNamedObjectsList*>{
+                     &entity->Attributes, &entity->Triggers, &entity->Indexes, &entity->Constraints})
+                visitList(*list);
+            for (int i = 0; i < entity->Attributes.Count(); ++i) {
+                const TCRVAttribute* attribute = entity->GetAttribute(i);
+                for (TCRVConstraint* rule :
+                     {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
+                    Visit(rule);
+            }
+        } else if (auto* relationship = dynamic_cast<TCRVRelationship*>(object)) {
+            Visit(relationship->FKConstraint.get());
+        }
+    }
+}
+
+} // namespace
+
+void TCRVDataDictionary::ChangeNameCase(int Mode)
+{
+    TCRVDatabaseObjectsList::ChangeNameCase(Mode);
+    if (Mode == ncMixedCase)
+        return;
+    // The children of entities and the constraints of every kind, those of the entities' full
+    // constraint lists included, without building the lists.
+    for (TCRVNamedObject* item : Items()) {
+        if (auto* relationship = dynamic_cast<TCRVRelationship*>(item)) {
+            ConvertName(relationship->FKConstraint.get(), Mode);
+            continue;
+        }
+        auto* entity = dynamic_cast<TCRVEntity*>(item);
+        if (entity == nullptr)
+            continue;
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            TCRVAttribute* attribute = entity->GetAttribute(i);
+            ConvertName(attribute, Mode);
+            for (TCRVConstraint* rule :
+                 {attribute->CheckRule.get(), attribute->NotNullRule.get(), attribute->DefaultRule.get()})
+                ConvertName(rule, Mode);
+        }
+        for (const TCRVNamedObjectsList* list : std::initializer_list<const TCRVNamedObjectsList*>{
+                 &entity->Triggers, &entity->Indexes, &entity->Constraints})
+            for (TCRVNamedObject* child : list->Items())
+                ConvertName(child, Mode);
+        ConvertName(entity->PKConstraint.get(), Mode);
+    }
+}
+
+void TCRVDataDictionary::GetSchemaNames(QStringList& Strings) const
+{
+    for (const TCRVNamedObject* item : Items()) {
+        const auto* object = dynamic_cast<const TCRVDatabaseObject*>(item);
+        if (object == nullptr || HasNoSchema(object) || object->Schema.isEmpty())
+            continue;
+        if (!Strings.contains(object->Schema))
+            Strings.append(object->Schema);
+    }
+}
+
+void TCRVDataDictionary::ClearSchemaNames()
+{
+    for (TCRVNamedObject* item : Items())
+        if (auto* object = dynamic_cast<TCRVDatabaseObject*>(item))
+            object->Schema.clear();
+}
+
+void TCRVDataDictionary::RenameSchema(const QString& Old, const QString& New)
+{
+    if (Old == New)
+        return;
+    for (TCRVNamedObject* item : Items())
+        if (auto* object = dynamic_cast<TCRVDatabaseObject*>(item); object && object->Schema == Old)
+            object->Schema = New;
+}
+
+void TCRVDataDictionary::ReplaceSchemaInCode(const QString& Old, const QString& New)
+{
+    // A schema is taken as one when it stands after a line break, a blank or "(".
+    const auto forms = [](const QString& S) {
+        QStringList result;
+        for (const QString& before : {CRLF, u" "_s, u"("_s})
+            for (const QString& quoted : {S, u'[' + S + u']', u'"' + S + u'"'})
+                result.append(before + quoted + u'.');
+        return result;
+    };
+    const QStringList from = forms(Old);
+    const QStringList to = forms(New);
+    QList<TCRVCodeObject*> objects;
+    GetCodeObjects(objects);
+    for (TCRVCodeObject* object : objects)
+        for (int i = 0; i < from.size(); ++i)
+            object->Code.replace(from[i], to[i], Qt::CaseInsensitive);
+}
+
+void TCRVDataDictionary::AppendObjectsWithNewIDs(TCRVDataDictionary& Source)
+{
+    for (TCRVNamedObject* item : Source.Items()) {
+        item->LoadedID = item->ID();
+        item->SetID(NewID());
+    }
+    for (TCRVNamedObject* item : Source.Items()) {
+        auto* connection = dynamic_cast<TCRVConnection*>(item);
+        if (connection == nullptr)
+            continue;
+        // An end outside Source names no object of this model.
+        connection->SetParentObjectID(NewIDOf(Source, connection->ParentObjectID, -1));
+        connection->SetChildObjectID(NewIDOf(Source, connection->ChildObjectID, -1));
+    }
+    QList<TCRVEntity*> entities;
+    Source.GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            TCRVAttribute* attribute = entity->GetAttribute(i);
+            if (attribute->DomainID > 0) {
+                const TCRVNamedObject* domain = Source.FindByLoadedID(attribute->DomainID);
+                attribute->DomainID = dynamic_cast<const TCRVDomain*>(domain) ? domain->ID() : -1;
+            }
+            // The sequence and the relationships of indexes are links by model identifier too.
+            if (attribute->SequenceID > 0) {
+                const TCRVNamedObject* sequence = Source.FindByLoadedID(attribute->SequenceID);
+                attribute->SequenceID = dynamic_cast<const TCRVSequence*>(sequence) ? sequence->ID() : -1;
+            }
+        }
+        for (int i = 0; i < entity->Indexes.Count(); ++i)
+            if (TCRVIndex* index = entity->GetIndex(i); index->RelationshipID > 0)
+                index->RelationshipID = NewIDOf(Source, index->RelationshipID, 0);
+    }
+    for (TCRVNamedObject* item : Source.Items())
+        AddCopyOfObject(*item);
+}
+
+void TCRVDataDictionary::ResetObjectStatusFlags()
+{
+    ForEachObjectDeep(*this, [](TCRVDatabaseObject* Object) {
+        Object->ScriptState = 0;
+        Object->CommentState = 0;
+    });
+}
+
+void TCRVDataDictionary::ClearCompareFlags()
+{
+    ForEachObjectDeep(*this, [](TCRVDatabaseObject* Object) {
+        Object->CompareChanged = false;
+        Object->CompareNew = false;
+        Object->CompareMissing = false;
+        Object->PositionChanged = false;
+        Object->InsertedBeforeExisting = false;
+    });
+}
+
+void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
+{
+    Other.ClearCompareFlags();
+    ClearCompareFlags();
+    for (TCRVNamedObject* item : Other.Items()) {
+        auto* x = dynamic_cast<TCRVDatabaseObject*>(item);
+        auto* y = dynamic_cast<TCRVDatabaseObject*>(FindMatchingObject(item));
+        if (x == nullptr)
+            continue;
+        if (y == nullptr) {
+            x->CompareNew = true;
+            continue;
+        }
+        bool differ = false;
+        if (auto* entity = dynamic_cast<TCRVEntity*>(x))
+            differ = entity->GetCreateTableScript(false, false) !=
+                     static_cast<TCRVEntity*>(y)->GetCreateTableScript(false, false);
+        else if (auto* domain = dynamic_cast<TCRVDomain*>(x))
+            differ = domain->GetCreateScript() != static_cast<TCRVDomain*>(y)->GetCreateScript();
+        else if (auto* sequence = dynamic_cast<TCRVSequence*>(x))
+            differ = sequence->GetCreateScript() != static_cast<TCRVSequence*>(y)->GetCreateScript();
+        else if (dynamic_cast<TCRVProcedure*>(x) || dynamic_cast<TCRVView*>(x)) {
+            const auto* a = static_cast<TCRVCodeObject*>(x);
+            const auto* b = static_cast<TCRVCodeObject*>(y);
+            differ = a->GetCode() != b->GetCode() || a->GetPlainQualifiedName() != b->GetPlainQualifiedName();
+        }
+        if (differ) {
+            x->CompareChanged = true;
+            y->CompareChanged = true;
+        }
+    }
+    for (TCRVNamedObject* item : Items()) {
+        auto* z = dynamic_cast<TCRVDatabaseObject*>(item);
+        if (z && !z->CompareChanged && Other.FindMatchingObject(z) == nullptr)
+            z->CompareMissing = true;
+    }
+}
+
+// The preparation of a scratch copy of the model for script generation.
+
+
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The options of one preparation and the code cleaning they ask for.
+class TPrepareOptions
+{
+public:
+    TPrepareOptions(const TCRVSettingsList& Options, const TCRVDatabaseSettings& Target)
+        : m_Quote(Target.QUOTE.left(1)),
+          m_Escape(AsciiUpper(Target.DBID).contains(u"MYSQL"_s) ? u"\\"_s : m_Quote)
+    {
+        // The options are asked for every object: their answers are taken once, the first
+        // setting of a name deciding as in the list.
+        QSet<QString> seen;
+        for (int i = 0; i < Options.Count(); ++i) {
+            const QString name = AsciiUpper(Options.GetName(i));
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            if (Options.Values().at(i) == u"1"_s)
+                m_On.insert(name);
+        }
+    }
+
+    // Name is given in upper case.
+    bool On(const QString& Name) const { return m_On.contains(Name); }
+
+    // The code without comments and blank lines, as the options say.
+    QString CleanCode(const QString& Code, bool Format = false) const
+    {
+        QString code = Code;
+        if (On(u"DONOTUSECOMMENTSINCODE"_s)) {
+            QString result;
+            RemoveSQLComments(code, m_Quote, m_Quote, result, m_Escape);
+            code = result;
+        }
+        if (Format && On(u"FORMATCODEFORVIEWS"_s)) {
+            QString result;
+            FormatSelectText(code, result);
+            code = result;
+        }
+        if (On(u"DONOTUSEEMPTYLINES"_s))
+            code = RemoveBlankLines(code);
+        return code;
+    }
+
+private:
+    QSet<QString> m_On;
+    QString m_Quote;
+    QString m_Escape;
+};
+
+bool IsBlankCode(const TCRVCodeObject* Object)
+{
+    return TrimControl(Object->GetCode()).isEmpty();
+}
+
+// While it lives relationships that go keep their foreign-key attributes; it puts the switches
+// back also when the preparation fails.
+class TBulkChange
+{
+public:
+    explicit TBulkChange(TCRVDataDictionary& Model) : m_Model(Model), m_Propagate(FKPropagateOnDelete)
+    {
+        m_Model.BulkChange = true;
+        FKPropagateOnDelete = false;
+    }
+    ~TBulkChange()
+    {
+        FKPropagateOnDelete = m_Propagate;
+        m_Model.BulkChange = false;
+    }
+    TBulkChange(const TBulkChange&) = delete;
+    TBulkChange& operator=(const TBulkChange&) = delete;
+
+private:
+    TCRVDataDictionary& m_Model;
+    bool m_Propagate;
+};
+
+void PrepareConstraint(TCRVEntity* Entity, TCRVConstraint* Constraint, const TPrepareOptions& O)
+{
+    if (O.On(u"DONOTUSECONSTRAINTOPTIONS"_s))
+        Constraint->ConstraintOptions.clear();
+    Constraint->SetNameTemplate(Constraint->GetName());
+    const auto nameless = [&](const QString& Option) {
+        if (O.On(Option))
+            Constraint->SetNameTemplate(QString());
+    };
+    switch (Constraint->ConstraintType) {
+    case ctCheck:
+        nameless(u"DONOTUSECHECKCONNAMES"_s);
+        if (O.On(u"DONOTUSECHECKCONSTRAINTS"_s)) {
+            if (Constraint->ConstraintLevel == clColumn || Entity->Constraints.IndexOf(Constraint) < 0)
+                Constraint->Value.clear();
+            else
+                Entity->Constraints.DeleteObject(Constraint);
+        }
+        break;
+    case ctUnique:
+        nameless(u"DONOTUSEUNIQUECONNAMES"_s);
+        if (O.On(u"DONOTUSEALTERNATEKEYS"_s) && Entity->Constraints.IndexOf(Constraint) >= 0)
+            Entity->Constraints.DeleteObject(Constraint);
+        break;
+    case ctPrimaryKey:
+        nameless(u"DONOTUSEPKCONNAMES"_s);
+        if (O.On(u"DONOTUSEPRIMARYKEYS"_s))
+            Constraint->AttributeIDs.clear();
+        break;
+    case ctForeignKey:
+        nameless(u"DONOTUSEFKCONNAMES"_s);
+        if (O.On(u"DONOTUSEFOREIGNKEYS"_s) || !Entity->Selected)
+            Constraint->Selected = false;
+        break;
+    case ctNotNull:
+        nameless(u"DONOTUSENOTNULLCONNAMES"_s);
+        break;
+    case ctDefault:
+        nameless(u"DONOTUSEDEFAULTCONNAMES"_s);
+        if (O.On(u"DONOTUSEDEFAULTS"_s))
+            Constraint->Value.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void PrepareEntity(const TCRVDataDictionary& Model, TCRVEntity* Entity, const TPrepareOptions& O)
+{
+    if (O.On(u"DONOTUSETABLESCRIPTS"_s)) {
+        Entity->BeginTableScript.clear();
+        Entity->EndTableScript.clear();
+    }
+    if (O.On(u"DONOTUSETABLEOPTIONS"_s))
+        Entity->TableOptions.clear();
+    for (int i = 0; i < Entity->Attributes.Count(); ++i) {
+        TCRVAttribute* attribute = Entity->GetAttribute(i);
+        if (O.On(u"DONOTUSECHARSETS"_s))
+            attribute->DataType->SetCharacterSet(QString());
+        if (O.On(u"DONOTUSECOLLATIONS"_s))
+            attribute->Collate.clear();
+        attribute->NullText = O.On(u"USEEXPLICITNULLABILITY"_s) ? u"NULL"_s : QString();
+        if (O.On(u"CONVERTDOMAINS"_s)) {
+            attribute->ApplyDomain();
+            attribute->DomainID = -1;
+        }
+        Model.FixDataTypeTexts(attribute->DataType.get());
+    }
+    for (int i = 0; i < Entity->Indexes.Count(); ++i) {
+        TCRVIndex* index = Entity->GetIndex(i);
+        if (O.On(u"DONOTUSEINDEXOPTIONS"_s))
+            index->IndexOptions.clear();
+        // Generated names no longer follow later renames.
+        index->SetNameTemplate(index->GetName());
+    }
+    for (int i = Entity->Triggers.Count() - 1; i >= 0; --i) {
+        TCRVCodeObject* trigger = Entity->GetTrigger(i);
+        if (IsBlankCode(trigger) || O.On(u"DONOTUSETRIGGERS"_s))
+            Entity->Triggers.DeleteObject(trigger);
+        else
+            trigger->Code = O.CleanCode(trigger->Code);
+    }
+    QList<TCRVConstraint*> constraints;
+    for (TCRVNamedObject* item : Entity->GetAllConstraints()->Items())
+        constraints.append(static_cast<TCRVConstraint*>(item));
+    for (qsizetype i = constraints.size() - 1; i >= 0; --i)
+        PrepareConstraint(Entity, constraints[i], O);
+}
+
+} // namespace
+
+void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
+{
+    if (Options == nullptr)
+        throw ECRVError(u"Prepare options in prepare procedure may not be nil."_s);
+    const TPrepareOptions o(*Options, *DatabaseSettings);
+    const TBulkChange bulk(*this);
+
+    if (!o.On(u"DONOTDELETETEXTAREASANDGROUPBOXES"_s)) {
+        for (int i = Count() - 1; i >= 0; --i) {
+            if (i >= Count())
+                continue;
+            TCRVNamedObject* item = GetItem(i);
+            if (dynamic_cast<TCRVTextArea*>(item) || dynamic_cast<TCRVStamp*>(item) ||
+                dynamic_cast<TCRVGroupbox*>(item))
+                DeleteObject(item);
+        }
+    }
+
+    QList<TCRVDomain*> domains;
+    GetDomains(domains);
+    QList<TCRVAttribute*> attributes;
+    GetAllAttributes(attributes);
+    if (!domains.isEmpty()) {
+        for (TCRVAttribute* attribute : attributes) {
+            if (attribute->DomainID == -1)
+                continue;
+            if (const TCRVDomain* domain = attribute->GetDomain()) {
+                if (!domain->GetDefaultValue().isEmpty())
+                    attribute->SetDefaultValue(QString());
+            } else {
+                attribute->DomainID = -1;
+            }
+        }
+    }
+
+    QList<TCRVEntity*> entities;
+    for (TCRVNamedObject* item : Items())
+        if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+            entities.append(entity);
+    for (TCRVEntity* entity : entities) {
+        if (o.On(u"DONOTUSEINDEXESONPK"_s))
+            DeletePrimaryKeyIndexes(entity);
+        if (o.On(u"DONOTUSEINDEXESONFK"_s))
+            DeleteForeignKeyIndexes(entity);
+        if (o.On(u"DONOTUSEINDEXESONAK"_s))
+            DeleteAlternateKeyIndexes(entity);
+        if (o.On(u"DONOTUSEOTHERINDEXES"_s))
+            DeleteNormalIndexes(entity);
+    }
+
+    const auto deleteAllOf = [this](const QList<qint32>& IDs) {
+        for (qint32 id : IDs)
+            DeleteByID(id);
+    };
+    const auto idsOf = [this](const TCRVNamedObjectClass& Class) {
+        QList<qint32> ids;
+        for (const TCRVNamedObject* item : Items())
+            if (Class.IsInstance(item))
+                ids.append(item->ID());
+        return ids;
+    };
+    if (o.On(u"DONOTUSEVIEWS"_s))
+        deleteAllOf(idsOf(ClassOf<TCRVView>()));
+    if (o.On(u"DONOTUSEPROCEDURES"_s))
+        deleteAllOf(idsOf(ClassOf<TCRVProcedure>()));
+    if (o.On(u"DONOTUSERULES"_s))
+        deleteAllOf(idsOf(ClassOf<TCRVRule>()));
+    if (o.On(u"DONOTUSESEQUENCES"_s))
+        deleteAllOf(idsOf(ClassOf<TCRVSequence>()));
+
+    QList<qint32> empty;
+    for (const TCRVNamedObject* item : Items())
+        if ((dynamic_cast<const TCRVProcedure*>(item) || dynamic_cast<const TCRVView*>(item)) &&
+            IsBlankCode(static_cast<const TCRVCodeObject*>(item)))
+            empty.append(item->ID());
+    deleteAllOf(empty);
+
+    const bool convertDomains = o.On(u"CONVERTDOMAINS"_s);
+    {
+        // No relationship goes or changes its ends while the objects are prepared.
+        const TRelationshipLookupScope relationships(this);
+        for (int i = Count() - 1; i >= 0; --i) {
+            TCRVNamedObject* item = GetItem(i);
+            if (auto* entity = dynamic_cast<TCRVEntity*>(item)) {
+                PrepareEntity(*this, entity, o);
+            } else if (auto* domain = dynamic_cast<TCRVDomain*>(item)) {
+                if (convertDomains)
+                    continue;
+                if (o.On(u"DONOTUSECHARSETS"_s))
+                    domain->DataType->SetCharacterSet(QString());
+                if (o.On(u"DONOTUSECOLLATIONS"_s))
+                    domain->Collate.clear();
+                FixDataTypeTexts(domain->DataType.get());
+            } else if (auto* view = dynamic_cast<TCRVView*>(item)) {
+                view->Code = o.CleanCode(view->Code, true);
+            } else if (auto* procedure = dynamic_cast<TCRVProcedure*>(item)) {
+                procedure->Code = o.CleanCode(procedure->Code);
+            } else if (auto* sequence = dynamic_cast<TCRVSequence*>(item)) {
+                if (o.On(u"DONOTUSESEQUENCESEED"_s))
+                    sequence->Seed = 0;
+            }
+        }
+    }
+
+    if (convertDomains)
+        for (int i = Count() - 1; i >= 0; --i)
+            if (i < Count() && dynamic_cast<TCRVDomain*>(GetItem(i)))
+                DeleteObject(GetItem(i));
+    if (o.On(u"DONOTUSECOMMENTS"_s))
+        ClearDescriptions();
+    if (o.On(u"DONOTUSESCHEMANAMES"_s))
+        ClearSchemaNames();
+    for (TCRVNamedObject* item : Items())
+        if (auto* relationship = dynamic_cast<TCRVRelationship*>(item))
+            relationship->SetNameTemplate(relationship->GetName());
+
+    const QString prefix = TrimControl(Options->GetValue(u"GLOBALPREFIX"_s));
+    if (!prefix.isEmpty()) {
+        for (TCRVNamedObject* item : Items()) {
+            const auto* object = dynamic_cast<const TCRVDatabaseObject*>(item);
+            if (object && DatabaseSettings->applyprefixto.Contains(object->ObjectKind))
+                item->SetName(prefix + item->GetName());
+        }
+    }
+    if (o.On(u"CHANGETEXTFORMAT"_s) && DatabaseSettings->internaltextformat != ncMixedCase)
+        ChangeNameCase(DatabaseSettings->internaltextformat);
+}
+
+void TCRVDataDictionary::SetDefaultPrepareOptions(TCRVSettingsList& Options,
+                                                  const TCRVDatabaseSettings& Target)
+{
+    Options.SetValue(u"CHANGETEXTFORMAT"_s, u"1"_s);
+    const std::pair<QString, bool> features[] = {
+        {u"DONOTUSEFOREIGNKEYS"_s, Target.enablerelationships},
+        {u"DONOTUSETABLESCRIPTS"_s, Target.enablebeginendtablescripts},
+        {u"DONOTUSETABLEOPTIONS"_s, Target.enabletableoptions},
+        {u"DONOTUSECOLLATIONS"_s, Target.enablecolumncollate},
+        {u"CONVERTDOMAINS"_s, Target.enabledomains},
+        {u"DONOTUSEINDEXOPTIONS"_s, Target.enableindexoptions},
+        {u"DONOTUSEPKCONNAMES"_s, Target.enablepkconstraintnames},
+        {u"DONOTUSEFKCONNAMES"_s, Target.enablefkconstraintnames},
+        {u"DONOTUSECHECKCONNAMES"_s, Target.SupportsCheckConstraintNames()},
+        {u"DONOTUSEUNIQUECONNAMES"_s, Target.enableuniqueconstraintnames},
+        {u"DONOTUSENOTNULLCONNAMES"_s, Target.enablenotnullconstraintnames},
+        {u"DONOTUSECONSTRAINTOPTIONS"_s, Target.SupportsAnyConstraintOptions()},
+        {u"DONOTUSECOMMENTS"_s, Target.SupportsAnyObjectComments()},
+        {u"DONOTUSESCHEMANAMES"_s, Target.enableschemas},
+        {u"DONOTUSEVIEWS"_s, Target.enableviews},
+        {u"DONOTUSEPROCEDURES"_s, Target.enableprocedures},
+        {u"DONOTUSERULES"_s, Target.enablerules},
+        {u"DONOTUSESEQUENCES"_s, Target.enablesequences}};
+    for (const auto& [option, enabled] : features)
+        if (!enabled)
+            Options.SetValue(option, u"1"_s);
+}
+
+void TCRVDataDictionary::ClearDescriptions()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (auto* object = dynamic_cast<TCRVDatabaseObject*>(GetItem(i)))
+            object->Comment.clear();
+    for (TCRVNamedObject* item : Items())
+        if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+            for (TCRVDatabaseObjectsList* list : {&entity->Attributes, &entity->Triggers, &entity->Indexes})
+                for (TCRVNamedObject* child : list->Items())
+                    static_cast<TCRVDatabaseObject*>(child)->Comment.clear();
 }

@@ -521,3 +521,30 @@ TEST_F(StartUpTest, AStoredFolderThatIsGoneIsReportedAndReplacedByItsDefault)
                   .arg(DefaultDataDirectory()));
     EXPECT_EQ(DataDirectory, DefaultDataDirectory());
 }
+
+TEST_F(MainWindowTest, TheInsertItemsFollowThePressedDrawingTool)
+{
+    TFormMain& f = *Form();
+    f.sbToolTextArea->setChecked(true);
+    f.UpdateCommandStates();
+    EXPECT_TRUE(f.mnuInsertTextArea->isChecked());
+    EXPECT_FALSE(f.mnuInsertPointer->isChecked());
+    f.sbToolManyToManyRelationship->setChecked(true);
+    f.UpdateCommandStates();
+    for (QAction* item : f.mnuInsert->actions())
+        EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
+    for (QAction* item : f.puDiagramInsert->actions())
+        EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
+}
+
+TEST(Program, AFirstStartWithTheGenerateOptionRunsTheCommandLineAndEnds)
+{
+    const QString home = TarvikTest::NewTempDir();
+    const QString sample = QStringLiteral(TARVIK_BINARY_DIR "/bin/sample models/online-shop.tvk");
+    ASSERT_TRUE(QFileInfo::exists(sample));
+    const TRun run = RunProgram({sample, QStringLiteral("-GENERATE")}, home);
+    // The generator is not part of the program yet: the run says so and fails.
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Errors.contains(QStringLiteral("Generating a database is not available")))
+        << run.Errors.toStdString();
+}

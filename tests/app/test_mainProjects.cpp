@@ -13,6 +13,7 @@
 #include "foundation/zMiscUtils.h"
 #include "foundation/zMenuUtils.h"
 #include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zEntity.h"
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
@@ -365,4 +366,49 @@ TEST_F(MainProjectsTest, DiagramFoldersAreMadeRenamedAndDeletedFromTheBrowser)
     EXPECT_EQ(diagrams->Folders.Count(), 0);
     EXPECT_EQ(diagrams->Count(), 1);
     EXPECT_EQ(tree->DiagramsFolder->ChildCount(), 1);
+}
+
+TEST_F(MainProjectsTest, TheDictionaryMenuFollowsWhatTheTargetSupports)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    const TCRVDatabaseSettings* target = Project()->DataDictionary->DatabaseSettings.get();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(f.mnuViewSequences->isVisible(), target->enablesequences);
+    EXPECT_EQ(f.mnuViewSequences->text(), target->seqslabel + QStringLiteral("..."));
+    EXPECT_EQ(f.mnuViewRules->isVisible(), target->enablerules);
+    EXPECT_EQ(f.mnuViewViews->isVisible(), target->enableviews);
+    EXPECT_EQ(f.mnuManageSchemasowners->isVisible(), target->enableschemas);
+    EXPECT_EQ(f.mnuApplyNameTemplatePrimarykey->isVisible(), target->enablepkconstraintnames);
+    EXPECT_TRUE(f.mnuApplyNameTemplateRelationshipnames->isVisible());
+}
+
+TEST_F(MainProjectsTest, TheProjectsEventsShowProgressAndRefuseARefusedConversion)
+{
+    TFormMain& f = *Form();
+    f.ShowOpenProgress(57);
+    EXPECT_EQ(f.pProgressBarText->text(), QStringLiteral("Opening project..  57%"));
+    SetBatchAnswer(mrNo);
+    EXPECT_EQ(TarvikTest::ErrorMessage([] { TFormMain::ConfirmConversion(QStringLiteral("Convert?")); }),
+              QStringLiteral("User pressed cancel. Project not opened or converted."));
+    SetBatchAnswer(mrYes);
+    EXPECT_EQ(TarvikTest::ErrorMessage([] { TFormMain::ConfirmConversion(QStringLiteral("Convert?")); }),
+              QString());
+}
+
+TEST_F(MainProjectsTest, SaveAsOntoAnExistingFileAsksOnceAndNoKeepsBoth)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    const QString file = m_Folder + QStringLiteral("/taken.tvk");
+    TarvikTest::WriteBytes(file, "old");
+    const QString before = Project()->FileName();
+    SetBatchAnswer(mrNo);
+    SaveAs(file);
+    EXPECT_EQ(TarvikTest::ReadBytes(file), QByteArray("old"));
+    EXPECT_EQ(Project()->FileName(), before);
+    SetBatchAnswer(mrYes);
+    SaveAs(file);
+    EXPECT_EQ(Project()->FileName(), file);
+    EXPECT_NE(TarvikTest::ReadBytes(file), QByteArray("old"));
 }

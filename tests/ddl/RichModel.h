@@ -43,7 +43,8 @@ public:
         Customer = Table(QStringLiteral("Customer"));
         Customer->Comment = QStringLiteral("People who buy");
         Column(Customer, QStringLiteral("CustomerId"), QStringLiteral("INTEGER"), QString(), true);
-        TCRVAttribute* name = Column(Customer, QStringLiteral("Name"), QStringLiteral("VARCHAR"), QStringLiteral("80"));
+        TCRVAttribute* name =
+            Column(Customer, QStringLiteral("Name"), QStringLiteral("VARCHAR"), QStringLiteral("80"));
         name->SetNotNull(true);
         name->Comment = QStringLiteral("Full name");
         Email = Column(Customer, QStringLiteral("Email"), QStringLiteral("VARCHAR"), QStringLiteral("120"));
@@ -59,7 +60,8 @@ public:
         Column(Orders, QStringLiteral("OrderId"), QStringLiteral("INTEGER"), QString(), true);
         TCRVAttribute* date = Column(Orders, QStringLiteral("OrderDate"), QStringLiteral("DATE"));
         date->SetNotNull(true);
-        TCRVAttribute* total = Column(Orders, QStringLiteral("Total"), QStringLiteral("NUMERIC"), QStringLiteral("10"));
+        TCRVAttribute* total =
+            Column(Orders, QStringLiteral("Total"), QStringLiteral("NUMERIC"), QStringLiteral("10"));
         total->GetDataType()->SetPrecision(2);
         total->SetDefaultValue(QStringLiteral("0"));
         if (Money)
@@ -77,23 +79,27 @@ public:
         CustomerOrders = Relate(Customer, Orders, rtNonIdentifying);
         Relate(Orders, OrderLine, rtIdentifying);
 
-        BigOrders = View(QStringLiteral("V_BigOrders"), 2,
-                         QStringLiteral("CREATE VIEW %viewname% AS SELECT OrderId, Total FROM Orders WHERE Total > 1000"));
-        NamedOrders = View(QStringLiteral("V_CustomerOrders"), 1,
-                           QStringLiteral("CREATE VIEW %viewname% AS SELECT c.Name, o.OrderId FROM Customer c "
-                                          "JOIN Orders o ON o.CustomerId = c.CustomerId"));
+        BigOrders = View(
+            QStringLiteral("V_BigOrders"), 2,
+            QStringLiteral("CREATE VIEW %viewname% AS SELECT OrderId, Total FROM Orders WHERE Total > 1000"));
+        NamedOrders =
+            View(QStringLiteral("V_CustomerOrders"), 1,
+                 QStringLiteral("CREATE VIEW %viewname% AS SELECT c.Name, o.OrderId FROM Customer c "
+                                "JOIN Orders o ON o.CustomerId = c.CustomerId"));
         NamedOrders->Comment = QStringLiteral("Orders with the names of their customers");
 
         Rate = static_cast<TCRVTrigger*>(Orders->AddChildObject(ClassOf<TCRVTrigger>(), false));
         Rate->SetName(QStringLiteral("TR_Orders_Rate"));
-        Rate->Code = QStringLiteral("CREATE TRIGGER %triggername% AFTER INSERT ON %tablename%\r\nFOR EACH ROW\r\n"
-                                    "BEGIN\r\n  UPDATE Customer SET Rating = Rating + 1 WHERE CustomerId = "
-                                    "NEW.CustomerId;\r\nEND");
+        Rate->Code =
+            QStringLiteral("CREATE TRIGGER %triggername% AFTER INSERT ON %tablename%\r\nFOR EACH ROW\r\n"
+                           "BEGIN\r\n  UPDATE Customer SET Rating = Rating + 1 WHERE CustomerId = "
+                           "NEW.CustomerId;\r\nEND");
         if (ServerObjects) {
             Totals = Model.AddNew<TCRVProcedure>();
             Totals->SetName(QStringLiteral("P_Totals"));
-            Totals->Code = QStringLiteral("CREATE PROCEDURE %procname% AS\r\nBEGIN\r\n  SELECT SUM(Total) FROM "
-                                          "Orders;\r\nEND");
+            Totals->Code =
+                QStringLiteral("CREATE PROCEDURE %procname% AS\r\nBEGIN\r\n  SELECT SUM(Total) FROM "
+                               "Orders;\r\nEND");
             KeepOrders = Model.AddNew<TCRVRule>();
             KeepOrders->SetName(QStringLiteral("R_KeepOrders"));
             KeepOrders->Code = QStringLiteral("ON DELETE TO Orders DO INSTEAD NOTHING");
@@ -149,8 +155,8 @@ private:
         relationship->SetParentObjectID(Parent->ID());
         relationship->SetChildObjectID(Child->ID());
         relationship->AddMissingForeignKeys();
-        relationship->FKConstraint->SetNameTemplate(QStringLiteral("FK_") + Parent->GetName() + QLatin1Char('_') +
-                                                    Child->GetName());
+        relationship->FKConstraint->SetNameTemplate(QStringLiteral("FK_") + Parent->GetName() +
+                                                    QLatin1Char('_') + Child->GetName());
         return relationship;
     }
     TCRVView* View(const QString& Name, qint32 Position, const QString& Code)

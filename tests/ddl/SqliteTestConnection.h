@@ -2,13 +2,14 @@
 
 #include "ddl/zDBConnection.h"
 #include "ddl/zDBQuery.h"
+#include "ddl/zDBRestructure.h"
 
 #include <QHash>
 #include <QSqlDatabase>
 
 // A connection to an SQLite database file through Qt SQL, as a driver builds one: its native
-// connection, its shared query and its catalog texts (set by the test). DATABASEFILE names the
-// file.
+// connection, its shared query, the plain script builder and its catalog texts (set by the
+// test). DATABASEFILE names the file.
 class TSqliteTestConnection : public TDBConnection
 {
 public:
@@ -17,6 +18,7 @@ public:
         NativeConnection = std::make_unique<TDBSqlNativeConnection>(QStringLiteral("QSQLITE"));
         SharedQuery = TSqliteTestConnection::CreateQuery();
         --QueriesCreated;
+        Restructure = std::make_unique<TDBRestructure>(this);
     }
 
     QHash<int, QString> Catalog;

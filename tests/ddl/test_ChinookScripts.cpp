@@ -54,7 +54,12 @@ TEST(ChinookScripts, SplitterCutsEveryStatement)
         {"Chinook_Sqlite.sql", 57, {{S("DROP"), 11}, {S("CREATE"), 22}, {S("INSERT"), 24}}},
         {"Chinook_Oracle.sql",
          52,
-         {{S("GRANT"), 3}, {S("CONNECT"), 1}, {S("CREATE"), 11}, {S("ALTER"), 11}, {S("INSERT"), 24}, {S("COMMIT"), 1},
+         {{S("GRANT"), 3},
+          {S("CONNECT"), 1},
+          {S("CREATE"), 11},
+          {S("ALTER"), 11},
+          {S("INSERT"), 24},
+          {S("COMMIT"), 1},
           {S("EXIT"), 1}}},
     };
     for (const Case& c : cases) {
@@ -87,9 +92,9 @@ TEST(ChinookScripts, ScriptObjectPreparesEveryScript)
         int JoinedStatements; // continuations joined to the CREATE, ALTER or DROP before them
     };
     const Case cases[] = {
-        {"Chinook_Sqlite.sql", "sqlite", 57, 33},        {"Chinook_PostgreSql.sql", "postgresql9", 60, 35},
-        {"Chinook_MySql.sql", "mysql5", 60, 35},         {"Chinook_Oracle.sql", "oracle11", 52, 23},
-        {"Chinook_Db2.sql", "db2udb8", 57, 33},          {"Chinook_SqlServer.sql", "mssqlserver2008", 37, 35},
+        {"Chinook_Sqlite.sql", "sqlite", 57, 33}, {"Chinook_PostgreSql.sql", "postgresql9", 60, 35},
+        {"Chinook_MySql.sql", "mysql5", 60, 35},  {"Chinook_Oracle.sql", "oracle11", 52, 23},
+        {"Chinook_Db2.sql", "db2udb8", 57, 33},   {"Chinook_SqlServer.sql", "mssqlserver2008", 37, 35},
     };
     SetDefinitionsFolder(TarvikTest::SourceDir() + S("/definitions"));
     for (const Case& c : cases) {
@@ -111,7 +116,8 @@ TEST(ChinookScripts, ScriptObjectPreparesEveryScript)
             const int inserts = int(statements.join(CRLF).count(S("INSERT INTO")));
             EXPECT_EQ(rows + inserts, FileRowCount(text)) << c.File;
             EXPECT_TRUE(script->StringTable.contains(S("'Sully Erna; Tony Rombola'"))) << c.File;
-            EXPECT_TRUE(script->StringTable.contains(S("'Quanta Gente Veio ver--Bônus De Carnaval'"))) << c.File;
+            EXPECT_TRUE(script->StringTable.contains(S("'Quanta Gente Veio ver--Bônus De Carnaval'")))
+                << c.File;
         }
     }
     SetDefinitionsFolder(QString());

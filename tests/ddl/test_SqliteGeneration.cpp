@@ -83,23 +83,28 @@ protected:
     // The database holds what the model describes and behaves by its keys, checks and trigger.
     void CheckDatabase()
     {
-        EXPECT_EQ(DatabaseObjects(),
-                  QSet<QString>({S("table:Customer"), S("table:Orders"), S("table:OrderLine"), S("table:Audit"),
-                                 S("index:IDX_Customer_Name"), S("index:IDX_Orders_Date"), S("view:V_BigOrders"),
-                                 S("view:V_CustomerOrders"), S("trigger:TR_Orders_Rate")}));
-        Run({S("PRAGMA foreign_keys = ON"), S("INSERT INTO Customer (CustomerId, Name, Email) VALUES (1, 'Ann', 'a@x')"),
+        EXPECT_EQ(
+            DatabaseObjects(),
+            QSet<QString>({S("table:Customer"), S("table:Orders"), S("table:OrderLine"), S("table:Audit"),
+                           S("index:IDX_Customer_Name"), S("index:IDX_Orders_Date"), S("view:V_BigOrders"),
+                           S("view:V_CustomerOrders"), S("trigger:TR_Orders_Rate")}));
+        Run({S("PRAGMA foreign_keys = ON"),
+             S("INSERT INTO Customer (CustomerId, Name, Email) VALUES (1, 'Ann', 'a@x')"),
              S("INSERT INTO Orders (OrderId, OrderDate, CustomerId) VALUES (10, '2024-01-01', 1)"),
              S("INSERT INTO OrderLine (OrderId, LineNo, Quantity) VALUES (10, 1, 5)")});
         Connection.OpenSQL(S("SELECT Rating FROM Customer WHERE CustomerId = 1"));
         EXPECT_EQ(Connection.SharedQuery->FieldText(S("Rating")), S("1"));
         Connection.OpenSQL(S("SELECT Name FROM V_CustomerOrders"));
         EXPECT_EQ(Connection.SharedQuery->FieldText(S("Name")), S("Ann"));
-        EXPECT_TRUE(Failure(S("INSERT INTO Orders (OrderId, OrderDate, CustomerId) VALUES (11, '2024-01-02', 99)"))
-                        .contains(S("FOREIGN KEY")));
-        EXPECT_TRUE(Failure(S("INSERT INTO OrderLine (OrderId, LineNo, Quantity) VALUES (10, 2, 0)")).contains(S("CHECK")));
+        EXPECT_TRUE(
+            Failure(S("INSERT INTO Orders (OrderId, OrderDate, CustomerId) VALUES (11, '2024-01-02', 99)"))
+                .contains(S("FOREIGN KEY")));
+        EXPECT_TRUE(Failure(S("INSERT INTO OrderLine (OrderId, LineNo, Quantity) VALUES (10, 2, 0)"))
+                        .contains(S("CHECK")));
         EXPECT_TRUE(Failure(S("INSERT INTO Customer (CustomerId, Name, Email) VALUES (2, 'Bob', 'a@x')"))
                         .contains(S("UNIQUE")));
-        EXPECT_TRUE(Failure(S("INSERT INTO Customer (CustomerId, Email) VALUES (3, 'c@x')")).contains(S("NOT NULL")));
+        EXPECT_TRUE(
+            Failure(S("INSERT INTO Customer (CustomerId, Email) VALUES (3, 'c@x')")).contains(S("NOT NULL")));
         EXPECT_TRUE(Failure(S("UPDATE Customer SET Rating = -1")).contains(S("CHECK")));
     }
 
@@ -129,6 +134,8 @@ TEST_F(SqliteGeneration, ScriptsRunAndRemoveEverything)
 TEST_F(SqliteGeneration, StatementsRunDirectlyOnTheConnection)
 {
     TDBRestructure& builder = *Connection.Restructure;
+    // The database scripts belong to script files only.
+    builder.DatabaseScripts.SetValue(S("BEGINDATABASESCRIPT"), S("CREATE TABLE Marker (x INT)"));
     ASSERT_TRUE(builder.BuildCreateScript(&Rich->Model, false)) << builder.Lines.join(S("\n")).toStdString();
     // Remarks still go into the script lines; statements and the header do not.
     EXPECT_FALSE(builder.ScriptLines.join(CRLF).contains(S("Script generated with:")));
@@ -150,6 +157,26 @@ TEST_F(SqliteGeneration, StatementsRunDirectlyOnTheConnection)
 
     ASSERT_TRUE(builder.BuildDropScript(&Rich->Model));
     Connection.Connect();
+    Run(ReadBack(Connection, builder.ScriptLines));
+    EXPECT_TRUE(DatabaseObjects().isEmpty());
+}
+
+// The generation's own road: a scratch copy of the model prepared with the target's options.
+TEST_F(SqliteGeneration, PreparedCopyOfTheModel)
+{
+    TCRVDataDictionary copy;
+    copy.Assign(Rich->Model);
+    TCRVSettingsList options;
+    TCRVDataDictionary::SetDefaultPrepareOptions(options, *Connection.DatabaseSettings);
+    copy.PrepareForGeneration(&options);
+    TDBRestructure& builder = *Connection.Restructure;
+    builder.SelectedOnly = true;
+    ASSERT_TRUE(builder.BuildCreateScript(&copy, true)) << builder.Lines.join(S("\n")).toStdString();
+    const QStringList createScript = builder.ScriptLines;
+    ASSERT_TRUE(builder.BuildDropScript(&copy));
+    Connection.Connect();
+    Run(ReadBack(Connection, createScript));
+    CheckDatabase();
     Run(ReadBack(Connection, builder.ScriptLines));
     EXPECT_TRUE(DatabaseObjects().isEmpty());
 }

@@ -117,8 +117,8 @@ TEST(Connection, ObjectFilterAndMappings)
     EXPECT_TRUE(connection.PassesObjectFilter(S("B1")));
     EXPECT_FALSE(connection.PassesObjectFilter(S("C1")));
 
-    const std::pair<const char*, int> actions[] = {{"CASCADE", 2},    {"cascade", 2},     {"SET NULL", 3},
-                                                   {"set_null", 3},   {"RESTRICT", 1},    {"SET DEFAULT", 4},
+    const std::pair<const char*, int> actions[] = {{"CASCADE", 2},     {"cascade", 2},   {"SET NULL", 3},
+                                                   {"set_null", 3},    {"RESTRICT", 1},  {"SET DEFAULT", 4},
                                                    {"Set_Default", 4}, {"NO ACTION", 0}, {"", 0}};
     for (const auto& [text, action] : actions)
         EXPECT_EQ(connection.MapReferentialAction(S(text)), action) << text;
@@ -132,8 +132,8 @@ TEST(Connection, CatalogTextsTakeNamesAsLiterals)
     EXPECT_EQ(FormatCatalogSQL(S("SELECT 1"), {}), S("SELECT 1"));
     EXPECT_FALSE(ErrorOf([] { FormatCatalogSQL(S("WHERE a = '%s'"), {}); }).isEmpty());
     EXPECT_FALSE(ErrorOf([] { FormatCatalogSQL(S("WHERE a LIKE 'x%'"), {}); }).isEmpty());
-    EXPECT_EQ(PrepareCatalogSQL(S("WHERE s = '%schemaobject' AND t = '%s' AND u = '%schemaobject'"), S("dbo%'"),
-                                S("T")),
+    EXPECT_EQ(PrepareCatalogSQL(S("WHERE s = '%schemaobject' AND t = '%s' AND u = '%schemaobject'"),
+                                S("dbo%'"), S("T")),
               S("WHERE s = 'dbo%''' AND t = 'T' AND u = 'dbo%'''"));
     // "%schemaobject" is replaced as written only.
     EXPECT_EQ(PrepareCatalogSQL(S("'%SCHEMAOBJECT'"), S("x"), S("T")), S("'TCHEMAOBJECT'"));
@@ -173,7 +173,8 @@ TEST_F(SqliteConnection, StatementsRunOnTheSharedQuery)
 TEST_F(SqliteConnection, NameListsReadTheCatalogColumns)
 {
     Exec(S("CREATE TABLE cat (RE_TABLENAME TEXT, RE_SCHEMANAME TEXT, RE_VIEWNAME TEXT)"));
-    Exec(S("INSERT INTO cat VALUES ('T1', 'A', 'V1'), ('T2', 'A', NULL), ('T3', ' B ', 'V3'), ('T4', NULL, 'V4')"));
+    Exec(S("INSERT INTO cat VALUES ('T1', 'A', 'V1'), ('T2', 'A', NULL), ('T3', ' B ', 'V3'), ('T4', NULL, "
+           "'V4')"));
     Connection.Catalog[crTableNames] = S("SELECT * FROM cat");
     Connection.Catalog[crViews] = S("SELECT * FROM cat WHERE RE_VIEWNAME IS NOT NULL");
     QStringList names;
@@ -197,8 +198,9 @@ TEST_F(SqliteConnection, NameListsReadTheCatalogColumns)
     EXPECT_TRUE(names.isEmpty());
     EXPECT_EQ(Connection.QueriesCreated, queries);
 
-    Exec(S("CREATE TABLE fk (RE_PARENTSCHEMA TEXT, RE_PARENT TEXT, RE_PARENTCOLUMN TEXT, RE_CHILDSCHEMA TEXT, "
-           "RE_CHILD TEXT, RE_CHILDCOLUMN TEXT)"));
+    Exec(
+        S("CREATE TABLE fk (RE_PARENTSCHEMA TEXT, RE_PARENT TEXT, RE_PARENTCOLUMN TEXT, RE_CHILDSCHEMA TEXT, "
+          "RE_CHILD TEXT, RE_CHILDCOLUMN TEXT)"));
     Exec(S("INSERT INTO fk VALUES ('s', 'P', 'a', 'c', 'C', 'x'), ('s', 'P', 'b', 'c', 'C', 'y'), "
            "('', 'Q', 'k', '', 'D', 'k')"));
     Connection.Catalog[crRelationships] = S("SELECT * FROM fk");
@@ -212,8 +214,9 @@ TEST_F(SqliteConnection, NameListsReadTheCatalogColumns)
 
 TEST_F(SqliteConnection, CatalogColumnsHaveDefaults)
 {
-    Connection.OpenSQL(S("SELECT 'yes' AS re_required, NULL AS RE_SEED, ' 12 ' AS RE_PRECISION, 'x' AS RE_POS, "
-                         "NULL AS RE_COMMENT"));
+    Connection.OpenSQL(
+        S("SELECT 'yes' AS re_required, NULL AS RE_SEED, ' 12 ' AS RE_PRECISION, 'x' AS RE_POS, "
+          "NULL AS RE_COMMENT"));
     const TDBQuery& query = *Connection.SharedQuery;
     EXPECT_TRUE(ReadCatalogFlag(query, RE_REQUIRED));
     EXPECT_FALSE(ReadCatalogFlag(query, RE_NOTREQUIRED));

@@ -50,7 +50,8 @@ TEST(DataSet, ParamMarkers)
     EXPECT_EQ(MarkerNames(S("INSERT INTO t VALUES (:id, :Unit_DS_Price, :\"a b\", :$x)")),
               QStringList({S("id"), S("Unit_DS_Price"), S("\"a b\""), S("$x")}));
     // Literals, quoted names, comments, casts and assignments hold no markers.
-    EXPECT_EQ(MarkerNames(S("SELECT ':no', \"a:b\", [c:d], x::text, y := 1 -- :no\n/* :no */ FROM t WHERE a = :yes")),
+    EXPECT_EQ(MarkerNames(
+                  S("SELECT ':no', \"a:b\", [c:d], x::text, y := 1 -- :no\n/* :no */ FROM t WHERE a = :yes")),
               QStringList({S("yes")}));
     const auto markers = FindParamMarkers(S("a=:p1"));
     ASSERT_EQ(markers.size(), 1u);

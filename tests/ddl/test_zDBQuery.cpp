@@ -59,8 +59,8 @@ TEST(Query, LargeObjectTypes)
     TCRVAttribute attribute(nullptr);
     TDBQuery query(nullptr);
     const std::pair<const char*, TDBFieldType> types[] = {
-        {"BLOB", ftBlob},  {"longblob", ftBlob}, {"bytea", ftBlob}, {"Image", ftBlob}, {"XML", ftBlob},
-        {"CLOB", ftMemo},  {"nclob", ftMemo},    {"TEXT", ftUnknown}, {"VARCHAR", ftUnknown}};
+        {"BLOB", ftBlob}, {"longblob", ftBlob}, {"bytea", ftBlob},   {"Image", ftBlob},     {"XML", ftBlob},
+        {"CLOB", ftMemo}, {"nclob", ftMemo},    {"TEXT", ftUnknown}, {"VARCHAR", ftUnknown}};
     for (const auto& [type, code] : types) {
         attribute.GetDataType()->DataType = S(type);
         EXPECT_EQ(query.GetBlobFieldType(&attribute), code) << type;
@@ -77,19 +77,23 @@ TEST(Query, StatementsOfOneTable)
     orders->SetName(S("Orders"));
     TDBAttributeList columns;
     for (const char* name : {"Id", "Unit Price", "A", "B"}) {
-        auto* attribute = static_cast<TCRVAttribute*>(orders->AddChildObject(ClassOf<TCRVAttribute>(), false));
+        auto* attribute =
+            static_cast<TCRVAttribute*>(orders->AddChildObject(ClassOf<TCRVAttribute>(), false));
         attribute->SetName(S(name));
         columns.append(attribute);
     }
     TDBQuery query(nullptr);
     EXPECT_EQ(query.BuildInsertStatement(orders, columns.mid(0, 2)),
               S("INSERT INTO [Orders] ([Id],[Unit Price]) VALUES (:Id,:Unit_DS_Price)"));
-    EXPECT_EQ(query.BuildUpdateStatement(orders, columns.mid(0, 2), {columns[3]}, columns.mid(2, 2)),
-              S("UPDATE [Orders] SET [Id] = :Id,[Unit Price] = :Unit_DS_Price WHERE [A] = :A AND [B] IS NULL"));
-    EXPECT_EQ(query.BuildDeleteStatement(orders, {}, {columns[0]}), S("DELETE FROM [Orders] WHERE [Id] = :Id"));
+    EXPECT_EQ(
+        query.BuildUpdateStatement(orders, columns.mid(0, 2), {columns[3]}, columns.mid(2, 2)),
+        S("UPDATE [Orders] SET [Id] = :Id,[Unit Price] = :Unit_DS_Price WHERE [A] = :A AND [B] IS NULL"));
+    EXPECT_EQ(query.BuildDeleteStatement(orders, {}, {columns[0]}),
+              S("DELETE FROM [Orders] WHERE [Id] = :Id"));
     EXPECT_EQ(query.BuildDeleteStatement(orders, {}, {}), S("DELETE FROM [Orders] WHERE "));
     orders->Schema = S("dbo");
-    EXPECT_EQ(query.BuildDeleteStatement(orders, {}, {columns[0]}), S("DELETE FROM [dbo].[Orders] WHERE [Id] = :Id"));
+    EXPECT_EQ(query.BuildDeleteStatement(orders, {}, {columns[0]}),
+              S("DELETE FROM [dbo].[Orders] WHERE [Id] = :Id"));
     SetDefinitionsFolder(QString());
 }
 

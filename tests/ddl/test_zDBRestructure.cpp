@@ -103,14 +103,16 @@ TEST_F(Builder, RunStatementAppendsOrRuns)
     B().StripTerminator = true;
     EXPECT_TRUE(B().RunStatement(S("DROP TABLE U;\r\n"), nullptr));
     EXPECT_FALSE(B().RunStatement(S(";"), nullptr));
-    EXPECT_EQ(B().ScriptLines, QStringList({QString(), S("DROP TABLE T;\r\n"), QString(), S("DROP TABLE U")}));
+    EXPECT_EQ(B().ScriptLines,
+              QStringList({QString(), S("DROP TABLE T;\r\n"), QString(), S("DROP TABLE U")}));
 
     // Not in script mode the statement runs; the script-only connection has nowhere to run it.
     B().ScriptMode = false;
     EXPECT_FALSE(B().RunStatement(S("DROP TABLE V"), Rich->Customer));
     EXPECT_EQ(B().ErrorCount, 1);
     ASSERT_EQ(B().Lines.size(), 1);
-    EXPECT_TRUE(B().Lines[0].endsWith(CRLF + S("DROP TABLE V") + CRLF + S("?"))) << B().Lines[0].toStdString();
+    EXPECT_TRUE(B().Lines[0].endsWith(CRLF + S("DROP TABLE V") + CRLF + S("?")))
+        << B().Lines[0].toStdString();
 }
 
 TEST_F(Builder, RemarksAndTheHeader)
@@ -142,11 +144,12 @@ TEST_F(Builder, RemarksAndTheHeader)
     const QString dashes = S("/* ") + QString(70, QLatin1Char('-')) + S(" */");
     ASSERT_EQ(B().ScriptLines.size(), 10);
     EXPECT_EQ(B().ScriptLines[0], dashes);
-    EXPECT_EQ(B().ScriptLines[1], S("/* ") + S("Script generated with:").leftJustified(23) + S("Tarvik 9").leftJustified(48) +
-                                      S("*/"));
+    EXPECT_EQ(B().ScriptLines[1], S("/* ") + S("Script generated with:").leftJustified(23) +
+                                      S("Tarvik 9").leftJustified(48) + S("*/"));
     EXPECT_EQ(B().ScriptLines[2], S("/* ") + S("Target DBMS:").leftJustified(23) +
                                       S("Test SQL 1.0 (note)").leftJustified(48) + S("*/"));
-    EXPECT_EQ(B().ScriptLines[4], S("/* ") + S("Project name:").leftJustified(23) + QString(60, QLatin1Char('p')) + S("*/"));
+    EXPECT_EQ(B().ScriptLines[4],
+              S("/* ") + S("Project name:").leftJustified(23) + QString(60, QLatin1Char('p')) + S("*/"));
     EXPECT_TRUE(B().ScriptLines[5].startsWith(S("/* Script type:")));
     EXPECT_TRUE(B().ScriptLines[6].startsWith(S("/* Created on:")));
     EXPECT_TRUE(B().ScriptLines[7].startsWith(S("/* Model version:")));
@@ -198,29 +201,37 @@ TEST_F(Builder, CreateScriptInItsOrder)
     B().DatabaseScripts.SetValue(S("BEGINDATABASESCRIPT"), S("-- begin"));
     B().DatabaseScripts.SetValue(S("ENDDATABASESCRIPT"), S("-- end"));
     EXPECT_TRUE(B().BuildCreateScript(&Rich->Model, true));
-    EXPECT_EQ(Heads(B().ScriptLines),
-              QStringList({S("-- begin"), S("CREATE SEQUENCE \"SEQ_Orders\" INCREMENT BY 1 START WITH 100;"),
-                           S("COMMENT ON SEQUENCE \"SEQ_Orders\" IS 'Numbers of the orders';"),
-                           S("CREATE DOMAIN \"DM_Money\" AS NUMERIC(10,2) CHECK (VALUE >= 0);"),
-                           S("CREATE TABLE \"Customer\" ("), S("CREATE INDEX \"IDX_Customer_Name\" ON \"Customer\" (\"Name\");"),
-                           S("COMMENT ON TABLE \"Customer\" IS 'People who buy';"),
-                           S("COMMENT ON COLUMN \"Customer\".\"Name\" IS 'Full name';"), S("CREATE TABLE \"Orders\" ("),
-                           S("CREATE INDEX \"IDX_Orders_Date\" ON \"Orders\" (\"OrderDate\");"),
-                           S("CREATE TABLE \"OrderLine\" ("), S("CREATE TABLE \"Audit\" ("),
-                           S("ALTER TABLE \"Audit\" ADD CONSTRAINT \"FK_Customer_Audit\" FOREIGN KEY (\"CustomerId\") "
-                             "REFERENCES \"Customer\" (\"CustomerId\");"),
-                           S("ALTER TABLE \"Orders\" ADD CONSTRAINT \"FK_Customer_Orders\" FOREIGN KEY (\"CustomerId\") "
-                             "REFERENCES \"Customer\" (\"CustomerId\");"),
-                           S("ALTER TABLE \"OrderLine\" ADD CONSTRAINT \"FK_Orders_OrderLine\" FOREIGN KEY (\"OrderId\") "
-                             "REFERENCES \"Orders\" (\"OrderId\");"),
-                           S("COMMENT ON VIEW \"V_CustomerOrders\" IS 'Orders with the names of their customers';"),
-                           S("CREATE PROCEDURE \"P_Totals\" AS"), S("CREATE TRIGGER \"TR_Orders_Rate\" AFTER INSERT ON \"Orders\""),
-                           S("CREATE RULE \"R_KeepOrders\" AS ON DELETE TO Orders DO INSTEAD NOTHING;"), S("-- end")}));
+    EXPECT_EQ(
+        Heads(B().ScriptLines),
+        QStringList(
+            {S("-- begin"),
+             S("CREATE SEQUENCE \"SEQ_Orders\" INCREMENT BY 1 START WITH 100;"),
+             S("COMMENT ON SEQUENCE \"SEQ_Orders\" IS 'Numbers of the orders';"),
+             S("CREATE DOMAIN \"DM_Money\" AS NUMERIC(10,2) CHECK (VALUE >= 0);"),
+             S("CREATE TABLE \"Customer\" ("),
+             S("CREATE INDEX \"IDX_Customer_Name\" ON \"Customer\" (\"Name\");"),
+             S("COMMENT ON TABLE \"Customer\" IS 'People who buy';"),
+             S("COMMENT ON COLUMN \"Customer\".\"Name\" IS 'Full name';"),
+             S("CREATE TABLE \"Orders\" ("),
+             S("CREATE INDEX \"IDX_Orders_Date\" ON \"Orders\" (\"OrderDate\");"),
+             S("CREATE TABLE \"OrderLine\" ("),
+             S("CREATE TABLE \"Audit\" ("),
+             S("ALTER TABLE \"Audit\" ADD CONSTRAINT \"FK_Customer_Audit\" FOREIGN KEY (\"CustomerId\") "
+               "REFERENCES \"Customer\" (\"CustomerId\");"),
+             S("ALTER TABLE \"Orders\" ADD CONSTRAINT \"FK_Customer_Orders\" FOREIGN KEY (\"CustomerId\") "
+               "REFERENCES \"Customer\" (\"CustomerId\");"),
+             S("ALTER TABLE \"OrderLine\" ADD CONSTRAINT \"FK_Orders_OrderLine\" FOREIGN KEY (\"OrderId\") "
+               "REFERENCES \"Orders\" (\"OrderId\");"),
+             S("COMMENT ON VIEW \"V_CustomerOrders\" IS 'Orders with the names of their customers';"),
+             S("CREATE PROCEDURE \"P_Totals\" AS"),
+             S("CREATE TRIGGER \"TR_Orders_Rate\" AFTER INSERT ON \"Orders\""),
+             S("CREATE RULE \"R_KeepOrders\" AS ON DELETE TO Orders DO INSTEAD NOTHING;"),
+             S("-- end")}));
     EXPECT_EQ(Remarks(B().ScriptLines),
               QStringList({S("Add sequences"), S("Add domains"), S("Add tables"), S("Add table \"Customer\""),
                            S("Add table \"Orders\""), S("Add table \"OrderLine\""), S("Add table \"Audit\""),
-                           S("Add foreign key constraints"), S("Add views"), S("Add procedures"), S("Add triggers"),
-                           S("Add rules")}));
+                           S("Add foreign key constraints"), S("Add views"), S("Add procedures"),
+                           S("Add triggers"), S("Add rules")}));
     EXPECT_TRUE(B().ScriptLines[0].startsWith(S("/* ---")));
     // Every statement is preceded by exactly one empty line.
     for (qsizetype i = 1; i < B().ScriptLines.size(); ++i)
@@ -300,8 +311,9 @@ TEST_F(Builder, FailuresAreLogAndTheBuildGoesOn)
     EXPECT_EQ(failing.ErrorCount, 1);
     EXPECT_EQ(before, 4);
     EXPECT_EQ(after, 4);
-    EXPECT_EQ(failing.Lines.filter(S("Problem adding")),
-              QStringList({S("Error : Problem adding table \"Orders\". ") + CRLF + S("no room") + CRLF + S("?")}));
+    EXPECT_EQ(
+        failing.Lines.filter(S("Problem adding")),
+        QStringList({S("Error : Problem adding table \"Orders\". ") + CRLF + S("no room") + CRLF + S("?")}));
     EXPECT_TRUE(failing.ScriptLines.join(CRLF).contains(S("CREATE TABLE \"Audit\"")));
 
     // A failed database step stops the build: nothing but the header.
@@ -309,8 +321,8 @@ TEST_F(Builder, FailuresAreLogAndTheBuildGoesOn)
     noDatabase.FailDatabase = true;
     EXPECT_FALSE(noDatabase.BuildCreateScript(&Rich->Model, true));
     EXPECT_TRUE(ScriptStatements(noDatabase.ScriptLines).isEmpty());
-    EXPECT_TRUE(noDatabase.Lines.contains(S("Error : Problem creating database.") + CRLF + S("disk full") + CRLF +
-                                          S("?")));
+    EXPECT_TRUE(noDatabase.Lines.contains(S("Error : Problem creating database.") + CRLF + S("disk full") +
+                                          CRLF + S("?")));
 }
 
 TEST_F(Builder, DropScriptInReverseOrder)
@@ -327,12 +339,14 @@ TEST_F(Builder, DropScriptInReverseOrder)
                            S("DROP VIEW \"V_BigOrders\";"),
                            S("ALTER TABLE \"Audit\" DROP CONSTRAINT \"FK_Customer_Audit\";"),
                            S("ALTER TABLE \"Orders\" DROP CONSTRAINT \"FK_Customer_Orders\";"),
-                           S("ALTER TABLE \"OrderLine\" DROP CONSTRAINT \"FK_Orders_OrderLine\";"), S("DROP TABLE \"Audit\";"),
-                           S("DROP TABLE \"OrderLine\";"), S("DROP INDEX \"IDX_Orders_Date\";"), S("DROP TABLE \"Orders\";"),
+                           S("ALTER TABLE \"OrderLine\" DROP CONSTRAINT \"FK_Orders_OrderLine\";"),
+                           S("DROP TABLE \"Audit\";"), S("DROP TABLE \"OrderLine\";"),
+                           S("DROP INDEX \"IDX_Orders_Date\";"), S("DROP TABLE \"Orders\";"),
                            S("DROP INDEX \"IDX_Customer_Name\";"), S("DROP TABLE \"Customer\";"),
                            S("DROP DOMAIN \"DM_Money\";"), S("DROP SEQUENCE \"SEQ_Orders\";")}));
     // The table step writes its remark but drops no foreign key twice.
-    EXPECT_EQ(Remarks(B().ScriptLines).mid(5, 2), QStringList({S("Drop table \"Audit\""), S("Drop constraints")}));
+    EXPECT_EQ(Remarks(B().ScriptLines).mid(5, 2),
+              QStringList({S("Drop table \"Audit\""), S("Drop constraints")}));
     EXPECT_EQ(B().Lines.filter(S("\"Orders.FK_Customer_Orders\" dropped.")).size(), 1);
 
     // An empty model: the header and the two database scripts.
@@ -376,7 +390,8 @@ TEST(DriverFactory, DriverIdsGiveConnections)
             CreateDatabaseConnection(S(wrong));
             FAIL() << wrong;
         } catch (const ECRVError& e) {
-            EXPECT_EQ(e.Message(), S("Invalid database driver. Database driver \"") + S(wrong) + S("\" not found."));
+            EXPECT_EQ(e.Message(),
+                      S("Invalid database driver. Database driver \"") + S(wrong) + S("\" not found."));
         }
     }
     // A driver puts its class in place of the script-only connection.

@@ -68,8 +68,8 @@ TEST(Script, ContinuationsJoinTheStatementBefore)
     const QString text = S("CREATE TABLE T1 (A INT);\r\nINSERT INTO T1 VALUES (1);\r\n"
                            "-- a comment; with a terminator\r\n"
                            "/* and another; */ DROP TABLE T1;\r\nGRANT x");
-    EXPECT_EQ(on.Prepare(text),
-              QStringList({S("CREATE TABLE T1 (A INT);\r\nINSERT INTO T1 VALUES (1)"), S("DROP TABLE T1;\r\nGRANT x")}));
+    EXPECT_EQ(on.Prepare(text), QStringList({S("CREATE TABLE T1 (A INT);\r\nINSERT INTO T1 VALUES (1)"),
+                                             S("DROP TABLE T1;\r\nGRANT x")}));
     on.Script->JoinContinuations = false;
     // The last statement needs no terminator.
     EXPECT_EQ(on.Prepare(text), QStringList({S("CREATE TABLE T1 (A INT)"), S("INSERT INTO T1 VALUES (1)"),
@@ -87,16 +87,18 @@ TEST(Script, PrepareReportsItsSteps)
     };
     // An unbalanced quote leaves the rest of the text as it is.
     EXPECT_EQ(on.Prepare(S("SELECT 'open; SELECT 2")), QStringList({S("SELECT 'open; SELECT 2\r\n'")}));
-    EXPECT_EQ(log, QStringList({S("Start prepare."), S("Preparing the SQL script."), S("Building strings table."),
-                                S("End prepare."), S("Start parsing."), S("End parsing.")}));
+    EXPECT_EQ(log,
+              QStringList({S("Start prepare."), S("Preparing the SQL script."), S("Building strings table."),
+                           S("End prepare."), S("Start parsing."), S("End parsing.")}));
 }
 
 TEST(Script, TerminatorOfTheTarget)
 {
     // "GO" ends a statement in any case; only the blanks before it in its own spelling go.
     ScriptOnTarget server(S("mssqlserver2008"));
-    EXPECT_EQ(server.Prepare(S("CREATE TABLE a (x INT);\r\nGO\r\nCREATE VIEW v AS SELECT 'go' AS g\r\ngo\r\n")),
-              QStringList({S("CREATE TABLE a (x INT);"), S("CREATE VIEW v AS SELECT %s0% AS g\r\n")}));
+    EXPECT_EQ(
+        server.Prepare(S("CREATE TABLE a (x INT);\r\nGO\r\nCREATE VIEW v AS SELECT 'go' AS g\r\ngo\r\n")),
+        QStringList({S("CREATE TABLE a (x INT);"), S("CREATE VIEW v AS SELECT %s0% AS g\r\n")}));
     ScriptOnTarget firebird(S("firebird15"));
     EXPECT_EQ(firebird.Prepare(S("SET TERM ^ ;\r\nCREATE PROCEDURE p AS BEGIN x = 1; END^\r\nSET TERM ; ^\r\n"
                                  "DROP PROCEDURE p;")),

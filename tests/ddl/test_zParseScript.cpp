@@ -45,9 +45,8 @@ TEST(Tokenizer, DefaultTableGivesWordsNumbersAndSymbols)
                            S("2:3.5"), S("2:.1"), S("1:")}));
     EXPECT_EQ(Typed(S("-5 5. . -.")), QStringList({S("3:-5"), S("11: "), S("2:5."), S("11: "), S("6:."),
                                                    S("11: "), S("6:-"), S("6:."), S("1:")}));
-    EXPECT_EQ(Typed(S("a<=b=<c<>d>=")),
-              QStringList({S("9:a"), S("6:<="), S("9:b"), S("6:="), S("6:<"), S("9:c"), S("6:<>"), S("9:d"),
-                           S("6:>="), S("1:")}));
+    EXPECT_EQ(Typed(S("a<=b=<c<>d>=")), QStringList({S("9:a"), S("6:<="), S("9:b"), S("6:="), S("6:<"),
+                                                     S("9:c"), S("6:<>"), S("9:d"), S("6:>="), S("1:")}));
     // "_" alone is a symbol, inside a word it is part of it; letters 192..255 and above are letters.
     EXPECT_EQ(Typed(S("_x x_y Bônus Ωmega")),
               QStringList({S("6:_"), S("9:x"), S("11: "), S("9:x_y"), S("11: "), S("9:Bônus"), S("11: "),
@@ -75,8 +74,9 @@ TEST(Tokenizer, Options)
     const QString text = S("x  /* c */  'q' 12 7.5");
     EXPECT_EQ(Typed(text, toNoWhitespace | toNoComments | toNoEndToken),
               QStringList({S("9:x"), S("7:'q'"), S("3:12"), S("2:7.5")}));
-    EXPECT_EQ(Typed(text, toNoComments | toCollapseWhitespace | toUnquote | toOneNumberType),
-              QStringList({S("9:x"), S("11: "), S("7:q"), S("11: "), S("5:12"), S("11: "), S("5:7.5"), S("1:")}));
+    EXPECT_EQ(
+        Typed(text, toNoComments | toCollapseWhitespace | toUnquote | toOneNumberType),
+        QStringList({S("9:x"), S("11: "), S("7:q"), S("11: "), S("5:12"), S("11: "), S("5:7.5"), S("1:")}));
     // A dropped blank keeps digits and letters apart.
     EXPECT_EQ(Typed(S("LIMIT 10 OFFSET"), toNoWhitespace),
               QStringList({S("9:LIMIT"), S("3:10"), S("9:OFFSET"), S("1:")}));
@@ -136,8 +136,10 @@ TEST(ScriptParser, TerminatorOfSeveralTokens)
     QString remainder;
     EXPECT_EQ(Split(S("a$$ 2$$"), smTerminator, true, S("$$"), &remainder), QStringList());
     EXPECT_EQ(remainder, S("a$$ 2$$"));
-    EXPECT_EQ(Split(S("x go y GO GOTO z Go"), smTerminator, true, S("GO")), QStringList({S("x"), S("y"), S("GOTO z")}));
-    EXPECT_EQ(Split(S("x\r\nGO\r\ny GOTO z\r\ngo\r\n"), smGo, false), QStringList({S("x\r\n"), S("y GOTO z\r\n")}));
+    EXPECT_EQ(Split(S("x go y GO GOTO z Go"), smTerminator, true, S("GO")),
+              QStringList({S("x"), S("y"), S("GOTO z")}));
+    EXPECT_EQ(Split(S("x\r\nGO\r\ny GOTO z\r\ngo\r\n"), smGo, false),
+              QStringList({S("x\r\n"), S("y GOTO z\r\n")}));
     EXPECT_EQ(Split(S("a;b;"), smSemicolon, true), QStringList({S("a"), S("b")}));
 }
 
@@ -148,9 +150,10 @@ TEST(ScriptParser, SetTermAndDelimiterCommands)
                                "CREATE PROCEDURE P AS\r\nBEGIN\r\n  x = 1;\r\n  y = 2;\r\nEND^\r\n"
                                "SET TERM ; ^\r\n"
                                "DROP TABLE T;\r\n");
-    EXPECT_EQ(Split(firebird, smTerminator, false),
-              QStringList({S("CREATE TABLE T (A INT)"), S("CREATE PROCEDURE P AS\r\nBEGIN\r\n  x = 1;\r\n  y = 2;\r\nEND"),
-                           S("DROP TABLE T")}));
+    EXPECT_EQ(
+        Split(firebird, smTerminator, false),
+        QStringList({S("CREATE TABLE T (A INT)"),
+                     S("CREATE PROCEDURE P AS\r\nBEGIN\r\n  x = 1;\r\n  y = 2;\r\nEND"), S("DROP TABLE T")}));
     // The command-line form of DELIMITER ends with its line.
     const QString mysql = S("DELIMITER $$\r\n"
                             "CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END$$\r\n"
@@ -160,7 +163,8 @@ TEST(ScriptParser, SetTermAndDelimiterCommands)
                             "SELECT 4|");
     for (bool compact : {false, true})
         EXPECT_EQ(Split(mysql, smTerminator, compact),
-                  QStringList({S("CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END"), S("SELECT 3"), S("SELECT 4")}))
+                  QStringList({S("CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END"), S("SELECT 3"),
+                               S("SELECT 4")}))
             << compact;
     // The command at the very end of a script changes the terminator and adds no statement.
     TCRVSQLScriptParser parser;
@@ -206,7 +210,8 @@ TEST(ScriptParser, BlankLineMode)
 {
     const QString script = S("SELECT a\r\n  FROM t;\r\n\r\nSELECT b\r\n\r\n\r\n  SELECT c");
     QString remainder;
-    EXPECT_EQ(Split(script, smBlankLine, true, S(";"), &remainder), QStringList({S("SELECT a FROM t"), S("SELECT b")}));
+    EXPECT_EQ(Split(script, smBlankLine, true, S(";"), &remainder),
+              QStringList({S("SELECT a FROM t"), S("SELECT b")}));
     EXPECT_EQ(remainder, S("SELECT c"));
     // A line comment brings its own line break, so one more line break ends the statement.
     EXPECT_EQ(Split(S("SELECT x // note\r\n\r\nSELECT y\r\n\r\n"), smBlankLine, false),

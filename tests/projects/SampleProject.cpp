@@ -81,7 +81,8 @@ private:
         auto* d = m_Dict.AddNew<TCRVDomain>();
         d->SetName(Name);
         d->DataType->SetListName(Type);
-        d->DataType->SetLength(Length);
+        if (!Length.isEmpty())
+            d->DataType->SetLength(Length);
         if (!Check.isEmpty())
             d->SetCheckExpression(Check);
         d->Comment = Comment;
@@ -100,7 +101,8 @@ private:
                 a->SetDomainID(m_Domains.value(c.Type.mid(1))->ID());
             } else {
                 a->DataType->SetListName(c.Type);
-                a->DataType->SetLength(c.Length);
+                if (!c.Length.isEmpty())
+                    a->DataType->SetLength(c.Length);
             }
             if (c.Key)
                 a->SetPrimaryKey(true);
@@ -375,6 +377,8 @@ private:
                          {u"PRODUCT_SUPPLIER"_s, 300, 280},
                          {u"SUPPLIER"_s, 560, 280}});
         diagrams.SetActiveDiagram(main);
+        // What opening the file does to it, so the sample opens unchanged.
+        m_Dict.AdaptToTarget();
         // Shapes size themselves to what they show.
         m_Project.RefreshAllDiagrams();
     }

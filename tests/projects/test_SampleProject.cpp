@@ -97,4 +97,21 @@ TEST_F(SampleProjectTest, TheSampleOpensWithItsModelAndDiagrams)
     EXPECT_EQ(WithoutSaveDate(after), WithoutSaveDate(before));
 }
 
+TEST_F(SampleProjectTest, TheSampleFitsItsTargetWithoutMessages)
+{
+    const QString copy = Folder + SampleFileName;
+    ASSERT_TRUE(QFile::copy(ShippedSample(), copy));
+    TCRVProjectPtr project = NewProject();
+    project->Open(copy);
+    QStringList messages;
+    project->DataDictionary->OnMessage = [&messages](TCRVObject*, TCRVMessageKind Kind, TCRVNamedObject* Item,
+                                                     const QString& Text) {
+        if (Kind == mkError || Kind == mkWarning)
+            messages.append((Item ? Item->GetName() + u": "_s : QString()) + Text);
+    };
+    project->DataDictionary->AdaptToTarget();
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'\n'));
+    EXPECT_FALSE(project->HasUnsavedChanges());
+}
+
 } // namespace
