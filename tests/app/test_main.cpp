@@ -543,8 +543,7 @@ TEST(Program, AFirstStartWithTheGenerateOptionRunsTheCommandLineAndEnds)
     const QString sample = QStringLiteral(TARVIK_BINARY_DIR "/bin/sample models/online-shop.tvk");
     ASSERT_TRUE(QFileInfo::exists(sample));
     const TRun run = RunProgram({sample, QStringLiteral("-GENERATE")}, home);
-    // The generator is not part of the program yet: the run says so and fails.
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_TRUE(run.Errors.contains(QStringLiteral("Generating a database is not available")))
-        << run.Errors.toStdString();
+    // The sample's scripts are written where it names them, the user's documents folder.
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Documents/online-shop.sql"))) << run.Errors.toStdString();
 }
