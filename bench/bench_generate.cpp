@@ -1,6 +1,6 @@
 // Generating the database of a project of 2,000 entities (eight attributes, an index and on
-// average one and a half relationships each) for PostgreSQL, as the command line does it: the
-// project file is opened and its create and drop scripts and the log are written.
+// average one and a half relationships each) for PostgreSQL: the program run from the command
+// line, the same work in this process (open, then generate), and the generation alone.
 
 #include "ddl/zGenerateDatabase.h"
 
@@ -148,5 +148,16 @@ void BM_CommandLine(benchmark::State& State)
 BENCHMARK(BM_CommandLine)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_GenerateProject)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The generation alone, on a project opened once.
+void BM_GenerateOpenedProject(benchmark::State& State)
+{
+    Prepare();
+    TCRVProjectPtr project(new TCRVProject());
+    project->Open(ProjectFile(int(State.range(0))));
+    for (auto _ : State)
+        GenerateDatabase(project.get(), true, TGenerateDatabaseCalls());
+}
+BENCHMARK(BM_GenerateOpenedProject)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
