@@ -9,14 +9,33 @@
 
 #include <memory>
 
+namespace {
+
+// The offscreen platform of a batch run warns about window hints it cannot apply; those are
+// no news to the user of the command line.
+QtMessageHandler PreviousMessageHandler = nullptr;
+
+void BatchMessageFilter(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+{
+    if (Message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (PreviousMessageHandler)
+        PreviousMessageHandler(Type, Context, Message);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     // A batch generation needs no display.
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
-    if (TFormMain::HasGenerateOption(rawArguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (TFormMain::HasGenerateOption(rawArguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        PreviousMessageHandler = qInstallMessageHandler(BatchMessageFilter);
+    }
     TCRVApplication app(argc, argv);
     InstallImportCore();
     InstallGenerateDatabaseCommand();
