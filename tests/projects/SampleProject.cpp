@@ -163,6 +163,7 @@ private:
                                               u"An e-mail address."_s));
         auto* seq = m_Dict.AddNew<TCRVSequence>();
         seq->SetName(u"SEQ_ORDER_NO"_s);
+        seq->Schema = u"shop"_s;
         seq->Min = u"1000"_s;
         seq->Seed = 1000;
         seq->Comment = u"Numbers of the orders as the customers see them."_s;
