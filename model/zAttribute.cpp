@@ -101,53 +101,56 @@ void TCRVAttribute::SetPrimaryKey(bool On)
     }
 }
 
-bool TCRVAttribute::IsForeignKey() const
+namespace {
+
+// Visits the key pairs of the relationships in which the attribute's entity is the child (or the
+// parent) until Visit answers true.
+template <typename TVisit> void VisitEntityPairs(const TCRVAttribute& Attribute, bool AsChild, TVisit&& Visit)
 {
-    const TCRVEntity* entity = GetEntity();
-    const TCRVDataDictionary* dictionary = OwningDataDictionary();
+    const TCRVEntity* entity = Attribute.GetEntity();
+    const TCRVDataDictionary* dictionary = Attribute.OwningDataDictionary();
     if (entity == nullptr || dictionary == nullptr)
-        return false;
+        return;
     QList<TCRVRelationship*> relationships;
-    GetRelationshipsWithChild(entity->ID(), dictionary, relationships);
+    if (AsChild)
+        GetRelationshipsWithChild(entity->ID(), dictionary, relationships);
+    else
+        GetRelationshipsWithParent(entity->ID(), dictionary, relationships);
     for (const TCRVRelationship* r : relationships)
         for (int i = 0; i < r->Pairs->Count(); ++i)
-            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i));
-                pair && pair->ForeignKeyID == ID())
-                return true;
-    return false;
+            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i)); pair && Visit(r, pair))
+                return;
+}
+
+} // namespace
+
+bool TCRVAttribute::IsForeignKey() const
+{
+    bool found = false;
+    VisitEntityPairs(*this, true, [&](const TCRVRelationship*, const TCRVPair* Pair) {
+        return found = Pair->ForeignKeyID == ID();
+    });
+    return found;
 }
 
 bool TCRVAttribute::IsKeyAttribute() const
 {
     if (IsPrimaryKey() || IsForeignKey())
         return true;
-    const TCRVEntity* entity = GetEntity();
-    const TCRVDataDictionary* dictionary = OwningDataDictionary();
-    if (entity == nullptr || dictionary == nullptr)
-        return false;
-    QList<TCRVRelationship*> relationships;
-    GetRelationshipsWithParent(entity->ID(), dictionary, relationships);
-    for (const TCRVRelationship* r : relationships)
-        for (int i = 0; i < r->Pairs->Count(); ++i)
-            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i));
-                pair && pair->KeyID == ID())
-                return true;
-    return false;
+    bool found = false;
+    VisitEntityPairs(*this, false, [&](const TCRVRelationship*, const TCRVPair* Pair) {
+        return found = Pair->KeyID == ID();
+    });
+    return found;
 }
 
 void TCRVAttribute::GetReferencedParentAttributes(QList<TCRVAttribute*>& List) const
 {
-    const TCRVEntity* entity = GetEntity();
-    const TCRVDataDictionary* dictionary = OwningDataDictionary();
-    if (entity == nullptr || dictionary == nullptr)
-        return;
-    QList<TCRVRelationship*> relationships;
-    GetRelationshipsWithChild(entity->ID(), dictionary, relationships);
-    for (const TCRVRelationship* r : relationships)
-        for (int i = 0; i < r->Pairs->Count(); ++i)
-            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i));
-                pair && pair->ForeignKeyID == ID())
-                List.append(r->FindParentAttribute(pair->KeyID));
+    VisitEntityPairs(*this, true, [&](const TCRVRelationship* Relationship, const TCRVPair* Pair) {
+        if (Pair->ForeignKeyID == ID())
+            List.append(Relationship->FindParentAttribute(Pair->KeyID));
+        return false;
+    });
 }
 
 QString TCRVAttribute::GetReferencesText() const
