@@ -232,7 +232,8 @@ def sqlite(dbid="sqlite"):
         "refilefilter": "SQLite database (*.sqlite;*.db;*.db3)|*.sqlite;*.db;*.db3|All files (*.*)|*.*",
         "reInfoText": "The SQLite database file to import.",
         **SCRIPT_PARAMS,
-        "pkautoindexed": "1", "uniquealwaysnotnull": "0", "autonumberalwayspk": "1",
+        # A key column of SQLite takes NULL unless it is the row id or declared NOT NULL.
+        "pkautoindexed": "1", "pkalwaysnotnull": "1", "uniquealwaysnotnull": "0", "autonumberalwayspk": "1",
         **name_lengths(128),
         "enabledomains": "0", "enabletriggers": "1", "enableviews": "1", "enableattributeoptions": "1",
         "enableindexoptions": "1", "enableindexexpressions": "1", "enablefkconstraintoptions": "1",
