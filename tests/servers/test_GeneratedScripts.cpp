@@ -234,7 +234,13 @@ QStringList PostgreSQLCatalog(const ScratchDatabase& Db)
              u"ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_attrdef d ON "
              u"d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = 'public' AND c.relkind = 'r' "
              u"AND a.attnum > 0 AND NOT a.attisdropped"_s)) {
-        const QStringList f = row.split(u'|');
+        QStringList f = row.split(u'|');
+        // A serial column is an integer numbered by a sequence of its own.
+        static const QMap<QString, QString> serials = {
+            {u"integer"_s, u"SERIAL"_s}, {u"bigint"_s, u"BIGSERIAL"_s}, {u"smallint"_s, u"SMALLSERIAL"_s}};
+        const QString ownSequence = u"nextval('"_s + f.at(0).toLower() + u'_' + f.at(1).toLower() + u"_seq'::regclass)"_s;
+        if (serials.contains(f.at(2)) && f.at(3) == u"t"_s && f.at(4) == ownSequence)
+            f = QStringList{f.at(0), f.at(1), serials.value(f.at(2)), u"f"_s, QString()};
         lines.append(ColumnLine(SqlSystem::PostgreSQL, f.at(0), f.at(1), f.at(2), f.at(3) == u"t"_s, f.at(4)));
     }
     const QString actions = u"CASE %1 WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN "
@@ -484,7 +490,7 @@ QStringList ObjectsOf(const ScratchDatabase& Db)
             u"NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND c.relkind IN "
             u"('r', 'v', 'm', 'S', 'f', 'p') UNION ALL SELECT 'function', upper(n.nspname || '.' || p.proname) "
             u"FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname NOT IN "
-            u"('pg_catalog', 'information_schema') UNION ALL SELECT 'type ' || t.typtype, upper(n.nspname || "
+            u"('pg_catalog', 'information_schema') UNION ALL SELECT 'type ' || t.typtype::text, upper(n.nspname || "
             u"'.' || t.typname) FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE n.nspname "
             u"NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND t.typtype "
             u"IN ('d', 'e') UNION ALL SELECT 'schema', upper(nspname) FROM pg_namespace WHERE nspname NOT IN "
