@@ -67,7 +67,7 @@ QString CanonicalType(SqlSystem System, const QString& Type)
         // Display widths of integers are the server's, not the model's.
         {"^(TINYINT|SMALLINT|MEDIUMINT|INT|BIGINT)\\(\\d+\\)", "\\1"},
         {"^INTEGER", "INT"}, {"^BOOLEAN$", "TINYINT"}, {"^BOOL$", "TINYINT"}, {"^NUMERIC", "DECIMAL"},
-        {"^DECIMAL$", "DECIMAL(10,0)"}, {"^REAL", "DOUBLE"}, {"^DOUBLE PRECISION", "DOUBLE"},
+        {"^DECIMAL$", "DECIMAL(10,0)"}, {"^DECIMAL\\((\\d+)\\)$", "DECIMAL(\\1,0)"}, {"^REAL", "DOUBLE"}, {"^DOUBLE PRECISION", "DOUBLE"},
         {"^NCHAR", "CHAR"}, {"^NVARCHAR", "VARCHAR"}, {"^YEAR\\(4\\)$", "YEAR"}, {"^BIT$", "BIT(1)"},
         {"^JSON$", "LONGTEXT"}};
     static const QList<Spelling> firebird = {
@@ -98,6 +98,11 @@ QString CanonicalDefault(const QString& Value)
     v.remove(cast);
     while (v.startsWith(u'(') && v.endsWith(u')'))
         v = v.mid(1, v.size() - 2).trimmed();
+    // A number as its shortest spelling: 0.00 is 0.
+    static const QRegularExpression fraction(u"^(-?\\d+)(\\.\\d*?)0*$"_s);
+    const QRegularExpressionMatch number = fraction.match(v);
+    if (number.hasMatch())
+        v = number.captured(1) + (number.captured(2) == u"."_s ? QString() : number.captured(2));
     return v.toUpper();
 }
 
@@ -284,8 +289,10 @@ QStringList MariaDBCatalog(const ScratchDatabase& Db)
                                      u"table_schema = DATABASE() AND table_type = 'BASE TABLE'"_s))
         lines.append(t + u" TABLE"_s);
     for (const QString& row :
-         Db.Query(u"SELECT upper(table_name), upper(column_name), column_type, is_nullable, "
-                  u"coalesce(column_default, '') FROM information_schema.columns WHERE table_schema = DATABASE()"_s)) {
+         Db.Query(u"SELECT upper(c.table_name), upper(c.column_name), c.column_type, c.is_nullable, "
+                  u"coalesce(c.column_default, '') FROM information_schema.columns c JOIN information_schema.tables t "
+                  u"ON t.table_schema = c.table_schema AND t.table_name = c.table_name WHERE c.table_schema = "
+                  u"DATABASE() AND t.table_type = 'BASE TABLE'"_s)) {
         const QStringList f = row.split(u'|');
         lines.append(ColumnLine(SqlSystem::MariaDB, f.at(0), f.at(1), f.at(2), f.at(3) == u"NO"_s, f.at(4)));
     }
