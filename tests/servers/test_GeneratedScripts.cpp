@@ -56,29 +56,54 @@ QString CanonicalType(SqlSystem System, const QString& Type)
         const char* Pattern;
         const char* Replacement;
     };
-    static const QList<Spelling> postgresql = {
-        {"^CHARACTER VARYING", "VARCHAR"}, {"^CHARACTER\\(", "CHAR("}, {"^BPCHAR", "CHAR"},
-        {" WITHOUT TIME ZONE$", ""},       {"^TIMESTAMPTZ", "TIMESTAMP WITH TIME ZONE"},
-        {"^TIMETZ", "TIME WITH TIME ZONE"}, {"^INT4$", "INTEGER"}, {"^INT8$", "BIGINT"}, {"^INT2$", "SMALLINT"},
-        {"^FLOAT$", "DOUBLE PRECISION"},    {"^FLOAT8$", "DOUBLE PRECISION"}, {"^FLOAT4$", "REAL"},
-        {"^BOOL$", "BOOLEAN"},              {"^VARBIT", "BIT VARYING"}, {"^NUMERIC$", "NUMERIC"},
-        {"^BIT$", "BIT(1)"}};
-    static const QList<Spelling> mariadb = {
-        // Display widths of integers are the server's, not the model's.
-        {"^(TINYINT|SMALLINT|MEDIUMINT|INT|BIGINT)\\(\\d+\\)", "\\1"},
-        {"^INTEGER", "INT"}, {"^BOOLEAN$", "TINYINT"}, {"^BOOL$", "TINYINT"}, {"^NUMERIC", "DECIMAL"},
-        {"^DECIMAL$", "DECIMAL(10,0)"}, {"^DECIMAL\\((\\d+)\\)$", "DECIMAL(\\1,0)"}, {"^REAL", "DOUBLE"}, {"^DOUBLE PRECISION", "DOUBLE"},
-        {"^NCHAR", "CHAR"}, {"^NVARCHAR", "VARCHAR"}, {"^YEAR\\(4\\)$", "YEAR"}, {"^BIT$", "BIT(1)"},
-        {"^JSON$", "LONGTEXT"}};
+    static const QList<Spelling> postgresql = {{"^CHARACTER VARYING", "VARCHAR"},
+                                               {"^CHARACTER\\(", "CHAR("},
+                                               {"^BPCHAR", "CHAR"},
+                                               {" WITHOUT TIME ZONE$", ""},
+                                               {"^TIMESTAMPTZ", "TIMESTAMP WITH TIME ZONE"},
+                                               {"^TIMETZ", "TIME WITH TIME ZONE"},
+                                               {"^INT4$", "INTEGER"},
+                                               {"^INT8$", "BIGINT"},
+                                               {"^INT2$", "SMALLINT"},
+                                               {"^FLOAT$", "DOUBLE PRECISION"},
+                                               {"^FLOAT8$", "DOUBLE PRECISION"},
+                                               {"^FLOAT4$", "REAL"},
+                                               {"^BOOL$", "BOOLEAN"},
+                                               {"^VARBIT", "BIT VARYING"},
+                                               {"^NUMERIC$", "NUMERIC"},
+                                               {"^BIT$", "BIT(1)"}};
+    static const QList<Spelling> mariadb = {// Display widths of integers are the server's, not the model's.
+                                            {"^(TINYINT|SMALLINT|MEDIUMINT|INT|BIGINT)\\(\\d+\\)", "\\1"},
+                                            {"^INTEGER", "INT"},
+                                            {"^BOOLEAN$", "TINYINT"},
+                                            {"^BOOL$", "TINYINT"},
+                                            {"^NUMERIC", "DECIMAL"},
+                                            {"^DECIMAL$", "DECIMAL(10,0)"},
+                                            {"^DECIMAL\\((\\d+)\\)$", "DECIMAL(\\1,0)"},
+                                            {"^REAL", "DOUBLE"},
+                                            {"^DOUBLE PRECISION", "DOUBLE"},
+                                            {"^NCHAR", "CHAR"},
+                                            {"^NVARCHAR", "VARCHAR"},
+                                            {"^YEAR\\(4\\)$", "YEAR"},
+                                            {"^BIT$", "BIT(1)"},
+                                            {"^JSON$", "LONGTEXT"}};
     static const QList<Spelling> firebird = {
-        {"^NCHAR VARYING", "VARCHAR"}, {"^NCHAR", "CHAR"}, {"^INT$", "INTEGER"}, {"^DECIMAL$", "DECIMAL(9,0)"},
+        {"^NCHAR VARYING", "VARCHAR"}, {"^NCHAR", "CHAR"},
+        {"^INT$", "INTEGER"},          {"^DECIMAL$", "DECIMAL(9,0)"},
         {"^NUMERIC$", "NUMERIC(9,0)"}, {"^(NUMERIC|DECIMAL)\\((\\d+)\\)$", "\\1(\\2,0)"}};
     const QList<Spelling>* spellings = nullptr;
     switch (System) {
-    case SqlSystem::PostgreSQL: spellings = &postgresql; break;
-    case SqlSystem::MariaDB: spellings = &mariadb; break;
-    case SqlSystem::Firebird: spellings = &firebird; break;
-    case SqlSystem::SQLite: break;
+    case SqlSystem::PostgreSQL:
+        spellings = &postgresql;
+        break;
+    case SqlSystem::MariaDB:
+        spellings = &mariadb;
+        break;
+    case SqlSystem::Firebird:
+        spellings = &firebird;
+        break;
+    case SqlSystem::SQLite:
+        break;
     }
     if (spellings)
         for (const Spelling& s : *spellings)
@@ -175,9 +200,9 @@ QStringList ExpectedCatalog(SqlSystem System, const TCRVDataDictionary& Model)
             QStringList columns;
             for (int c = 0; c < index->ColumnCount(); ++c)
                 columns.append(Upper(index->GetColumn(c)->GetName()));
-            lines.append(table + u" INDEX "_s + Upper(index->GetName()) + u" ("_s + columns.join(u',') + u')' +
-                         (index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0 ? u" UNIQUE"_s
-                                                                                             : QString()));
+            lines.append(
+                table + u" INDEX "_s + Upper(index->GetName()) + u" ("_s + columns.join(u',') + u')' +
+                (index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0 ? u" UNIQUE"_s : QString()));
         }
     }
     QList<TCRVRelationship*> relationships;
@@ -235,7 +260,8 @@ QStringList PostgreSQLCatalog(const ScratchDatabase& Db)
              u"SELECT upper(c.relname), upper(a.attname), CASE WHEN t.typtype = 'd' THEN "
              u"format_type(t.typbasetype, t.typtypmod) ELSE format_type(a.atttypid, a.atttypmod) END, "
              u"a.attnotnull OR coalesce(t.typnotnull, false), coalesce(pg_get_expr(d.adbin, d.adrelid), "
-             u"t.typdefault, '') FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n "
+             u"t.typdefault, '') FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace "
+             u"n "
              u"ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_attrdef d ON "
              u"d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = 'public' AND c.relkind = 'r' "
              u"AND a.attnum > 0 AND NOT a.attisdropped"_s)) {
@@ -243,23 +269,25 @@ QStringList PostgreSQLCatalog(const ScratchDatabase& Db)
         // A serial column is an integer numbered by a sequence of its own.
         static const QMap<QString, QString> serials = {
             {u"integer"_s, u"SERIAL"_s}, {u"bigint"_s, u"BIGSERIAL"_s}, {u"smallint"_s, u"SMALLSERIAL"_s}};
-        const QString ownSequence = u"nextval('"_s + f.at(0).toLower() + u'_' + f.at(1).toLower() + u"_seq'::regclass)"_s;
+        const QString ownSequence =
+            u"nextval('"_s + f.at(0).toLower() + u'_' + f.at(1).toLower() + u"_seq'::regclass)"_s;
         if (serials.contains(f.at(2)) && f.at(3) == u"t"_s && f.at(4) == ownSequence)
             f = QStringList{f.at(0), f.at(1), serials.value(f.at(2)), u"f"_s, QString()};
-        lines.append(ColumnLine(SqlSystem::PostgreSQL, f.at(0), f.at(1), f.at(2), f.at(3) == u"t"_s, f.at(4)));
+        lines.append(
+            ColumnLine(SqlSystem::PostgreSQL, f.at(0), f.at(1), f.at(2), f.at(3) == u"t"_s, f.at(4)));
     }
     const QString actions = u"CASE %1 WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN "
                             u"'CASCADE' WHEN 'n' THEN 'SET NULL' WHEN 'd' THEN 'SET DEFAULT' ELSE '' END"_s;
     const QString keyColumns =
         u"(SELECT string_agg(upper(a.attname), ',' ORDER BY k.o) FROM unnest(c.%1) WITH ORDINALITY k(n, o) "
         u"JOIN pg_attribute a ON a.attrelid = c.%2 AND a.attnum = k.n)"_s;
-    for (const QString& row :
-         Db.Query(u"SELECT upper(cl.relname), c.contype, "_s + keyColumns.arg(u"conkey"_s, u"conrelid"_s) +
-                  u", coalesce(upper(p.relname), ''), coalesce("_s + keyColumns.arg(u"confkey"_s, u"confrelid"_s) +
-                  u", ''), "_s + actions.arg(u"c.confdeltype"_s) + u", "_s + actions.arg(u"c.confupdtype"_s) +
-                  u" FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid JOIN pg_namespace n ON n.oid = "
-                  u"cl.relnamespace LEFT JOIN pg_class p ON p.oid = c.confrelid WHERE n.nspname = 'public' AND "
-                  u"c.contype IN ('p', 'u', 'f')"_s)) {
+    for (const QString& row : Db.Query(
+             u"SELECT upper(cl.relname), c.contype, "_s + keyColumns.arg(u"conkey"_s, u"conrelid"_s) +
+             u", coalesce(upper(p.relname), ''), coalesce("_s + keyColumns.arg(u"confkey"_s, u"confrelid"_s) +
+             u", ''), "_s + actions.arg(u"c.confdeltype"_s) + u", "_s + actions.arg(u"c.confupdtype"_s) +
+             u" FROM pg_constraint c JOIN pg_class cl ON cl.oid = c.conrelid JOIN pg_namespace n ON n.oid = "
+             u"cl.relnamespace LEFT JOIN pg_class p ON p.oid = c.confrelid WHERE n.nspname = 'public' AND "
+             u"c.contype IN ('p', 'u', 'f')"_s)) {
         const QStringList f = row.split(u'|');
         if (f.at(1) == u"p"_s)
             lines.append(f.at(0) + u" PRIMARY KEY ("_s + f.at(2) + u')');
@@ -267,14 +295,17 @@ QStringList PostgreSQLCatalog(const ScratchDatabase& Db)
             lines.append(f.at(0) + u" UNIQUE ("_s + f.at(2) + u')');
         else
             lines.append(f.at(0) + u" FOREIGN KEY ("_s + f.at(2) + u") "_s + f.at(3) + u" ("_s + f.at(4) +
-                         u") ON DELETE "_s + CanonicalAction(f.at(5)) + u" ON UPDATE "_s + CanonicalAction(f.at(6)));
+                         u") ON DELETE "_s + CanonicalAction(f.at(5)) + u" ON UPDATE "_s +
+                         CanonicalAction(f.at(6)));
     }
-    for (const QString& row : Db.Query(
-             u"SELECT upper(t.relname), upper(i.relname), x.indisunique, (SELECT string_agg(upper(a.attname), "
-             u"',' ORDER BY k.o) FROM unnest(x.indkey) WITH ORDINALITY k(n, o) JOIN pg_attribute a ON a.attrelid "
-             u"= x.indrelid AND a.attnum = k.n) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN "
-             u"pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname "
-             u"= 'public' AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)"_s)) {
+    for (
+        const QString& row : Db.Query(
+            u"SELECT upper(t.relname), upper(i.relname), x.indisunique, (SELECT string_agg(upper(a.attname), "
+            u"',' ORDER BY k.o) FROM unnest(x.indkey) WITH ORDINALITY k(n, o) JOIN pg_attribute a ON "
+            u"a.attrelid "
+            u"= x.indrelid AND a.attnum = k.n) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN "
+            u"pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname "
+            u"= 'public' AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)"_s)) {
         const QStringList f = row.split(u'|');
         lines.append(f.at(0) + u" INDEX "_s + f.at(1) + u" ("_s + f.at(3) + u')' +
                      (f.at(2) == u"t"_s ? u" UNIQUE"_s : QString()));
@@ -288,11 +319,12 @@ QStringList MariaDBCatalog(const ScratchDatabase& Db)
     for (const QString& t : Db.Query(u"SELECT upper(table_name) FROM information_schema.tables WHERE "
                                      u"table_schema = DATABASE() AND table_type = 'BASE TABLE'"_s))
         lines.append(t + u" TABLE"_s);
-    for (const QString& row :
-         Db.Query(u"SELECT upper(c.table_name), upper(c.column_name), c.column_type, c.is_nullable, "
-                  u"coalesce(c.column_default, '') FROM information_schema.columns c JOIN information_schema.tables t "
-                  u"ON t.table_schema = c.table_schema AND t.table_name = c.table_name WHERE c.table_schema = "
-                  u"DATABASE() AND t.table_type = 'BASE TABLE'"_s)) {
+    for (const QString& row : Db.Query(
+             u"SELECT upper(c.table_name), upper(c.column_name), c.column_type, c.is_nullable, "
+             u"coalesce(c.column_default, '') FROM information_schema.columns c JOIN "
+             u"information_schema.tables t "
+             u"ON t.table_schema = c.table_schema AND t.table_name = c.table_name WHERE c.table_schema = "
+             u"DATABASE() AND t.table_type = 'BASE TABLE'"_s)) {
         const QStringList f = row.split(u'|');
         lines.append(ColumnLine(SqlSystem::MariaDB, f.at(0), f.at(1), f.at(2), f.at(3) == u"NO"_s, f.at(4)));
     }
@@ -304,24 +336,29 @@ QStringList MariaDBCatalog(const ScratchDatabase& Db)
              u"coalesce(group_concat(upper(k.referenced_column_name) ORDER BY k.ordinal_position), ''), "
              u"coalesce(max(r.delete_rule), ''), coalesce(max(r.update_rule), '') "
              u"FROM information_schema.table_constraints c JOIN information_schema.key_column_usage k ON "
-             u"k.constraint_schema = c.constraint_schema AND k.table_name = c.table_name AND k.constraint_name = "
-             u"c.constraint_name LEFT JOIN information_schema.referential_constraints r ON r.constraint_schema = "
+             u"k.constraint_schema = c.constraint_schema AND k.table_name = c.table_name AND "
+             u"k.constraint_name = "
+             u"c.constraint_name LEFT JOIN information_schema.referential_constraints r ON "
+             u"r.constraint_schema = "
              u"c.constraint_schema AND r.table_name = c.table_name AND r.constraint_name = c.constraint_name "
-             u"WHERE c.table_schema = DATABASE() AND c.constraint_type IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY') "
+             u"WHERE c.table_schema = DATABASE() AND c.constraint_type IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN "
+             u"KEY') "
              u"GROUP BY c.table_name, c.constraint_type, c.constraint_name"_s)) {
         const QStringList f = row.split(u'|');
         constraintNames.insert(f.at(0) + u'|' + f.at(2));
         if (f.at(1) == u"FOREIGN KEY"_s)
             lines.append(f.at(0) + u" FOREIGN KEY ("_s + f.at(3) + u") "_s + f.at(4) + u" ("_s + f.at(5) +
-                         u") ON DELETE "_s + CanonicalAction(f.at(6)) + u" ON UPDATE "_s + CanonicalAction(f.at(7)));
+                         u") ON DELETE "_s + CanonicalAction(f.at(6)) + u" ON UPDATE "_s +
+                         CanonicalAction(f.at(7)));
         else
             lines.append(f.at(0) + u' ' + f.at(1) + u" ("_s + f.at(3) + u')');
     }
     // The indexes behind keys and foreign keys carry the constraints' names.
-    for (const QString& row : Db.Query(
-             u"SELECT upper(table_name), upper(index_name), min(non_unique), "
-             u"group_concat(upper(column_name) ORDER BY seq_in_index) FROM information_schema.statistics "
-             u"WHERE table_schema = DATABASE() AND index_name <> 'PRIMARY' GROUP BY table_name, index_name"_s)) {
+    for (
+        const QString& row : Db.Query(
+            u"SELECT upper(table_name), upper(index_name), min(non_unique), "
+            u"group_concat(upper(column_name) ORDER BY seq_in_index) FROM information_schema.statistics "
+            u"WHERE table_schema = DATABASE() AND index_name <> 'PRIMARY' GROUP BY table_name, index_name"_s)) {
         const QStringList f = row.split(u'|');
         if (!constraintNames.contains(f.at(0) + u'|' + f.at(1)))
             lines.append(f.at(0) + u" INDEX "_s + f.at(1) + u" ("_s + f.at(3) + u')' +
@@ -339,20 +376,33 @@ QString FirebirdType(const QStringList& F)
     const int scale = -F.at(3).toInt();
     const QString length = F.at(4);
     if ((type == 7 || type == 8 || type == 16) && subType > 0)
-        return (subType == 1 ? u"NUMERIC("_s : u"DECIMAL("_s) + precision + u',' + QString::number(scale) + u')';
+        return (subType == 1 ? u"NUMERIC("_s : u"DECIMAL("_s) + precision + u',' + QString::number(scale) +
+               u')';
     switch (type) {
-    case 7: return u"SMALLINT"_s;
-    case 8: return u"INTEGER"_s;
-    case 16: return u"BIGINT"_s;
-    case 10: return u"FLOAT"_s;
-    case 27: return u"DOUBLE PRECISION"_s;
-    case 14: return u"CHAR("_s + length + u')';
-    case 37: return u"VARCHAR("_s + length + u')';
-    case 12: return u"DATE"_s;
-    case 13: return u"TIME"_s;
-    case 35: return u"TIMESTAMP"_s;
-    case 23: return u"BOOLEAN"_s;
-    case 261: return subType == 1 ? u"BLOB SUB_TYPE TEXT"_s : u"BLOB SUB_TYPE BINARY"_s;
+    case 7:
+        return u"SMALLINT"_s;
+    case 8:
+        return u"INTEGER"_s;
+    case 16:
+        return u"BIGINT"_s;
+    case 10:
+        return u"FLOAT"_s;
+    case 27:
+        return u"DOUBLE PRECISION"_s;
+    case 14:
+        return u"CHAR("_s + length + u')';
+    case 37:
+        return u"VARCHAR("_s + length + u')';
+    case 12:
+        return u"DATE"_s;
+    case 13:
+        return u"TIME"_s;
+    case 35:
+        return u"TIMESTAMP"_s;
+    case 23:
+        return u"BOOLEAN"_s;
+    case 261:
+        return subType == 1 ? u"BLOB SUB_TYPE TEXT"_s : u"BLOB SUB_TYPE BINARY"_s;
     }
     return u"TYPE "_s + F.at(0);
 }
@@ -360,36 +410,43 @@ QString FirebirdType(const QStringList& F)
 QStringList FirebirdCatalog(const ScratchDatabase& Db)
 {
     QStringList lines;
-    for (const QString& t : Db.Query(u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = "
-                                     u"0 AND RDB$VIEW_BLR IS NULL"_s))
+    for (const QString& t :
+         Db.Query(u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = "
+                  u"0 AND RDB$VIEW_BLR IS NULL"_s))
         lines.append(t + u" TABLE"_s);
-    // Fields: table, column, then the type's six numbers, then nullability and defaults.
-    for (const QString& row : Db.Query(
-             u"SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
-             u"COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(f.RDB$FIELD_SCALE, "
-             u"0), COALESCE(f.RDB$CHARACTER_LENGTH, 0), COALESCE(r.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), "
-             u"COALESCE(CAST(r.RDB$DEFAULT_SOURCE AS VARCHAR(200)), CAST(f.RDB$DEFAULT_SOURCE AS VARCHAR(200)), "
-             u"'') FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE JOIN "
-             u"RDB$RELATIONS t ON t.RDB$RELATION_NAME = r.RDB$RELATION_NAME WHERE t.RDB$SYSTEM_FLAG = 0 AND "
-             u"t.RDB$VIEW_BLR IS NULL AND f.RDB$COMPUTED_BLR IS NULL"_s)) {
+    // Fields: table, column, the type's five numbers, nullability, default, computing expression.
+    for (const QString& row :
+         Db.Query(u"SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
+                  u"COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$FIELD_PRECISION, 0), "
+                  u"COALESCE(f.RDB$FIELD_SCALE, "
+                  u"0), COALESCE(f.RDB$CHARACTER_LENGTH, 0), COALESCE(r.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), "
+                  u"COALESCE(CAST(r.RDB$DEFAULT_SOURCE AS VARCHAR(200)), CAST(f.RDB$DEFAULT_SOURCE AS "
+                  u"VARCHAR(200)), "
+                  u"''), COALESCE(CAST(f.RDB$COMPUTED_SOURCE AS VARCHAR(200)), '') FROM RDB$RELATION_FIELDS "
+                  u"r JOIN "
+                  u"RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE JOIN RDB$RELATIONS t ON "
+                  u"t.RDB$RELATION_NAME = "
+                  u"r.RDB$RELATION_NAME WHERE t.RDB$SYSTEM_FLAG = 0 AND t.RDB$VIEW_BLR IS NULL"_s)) {
         const QStringList f = row.split(u'|');
-        lines.append(ColumnLine(SqlSystem::Firebird, f.at(0), f.at(1), FirebirdType(f.mid(2, 5)), f.at(7) == u"1"_s,
-                                f.mid(8).join(u'|')));
+        const QString type = f.at(9).isEmpty() ? FirebirdType(f.mid(2, 5)) : u"COMPUTED BY "_s + f.at(9);
+        lines.append(ColumnLine(SqlSystem::Firebird, f.at(0), f.at(1), type, f.at(7) == u"1"_s, f.at(8)));
     }
     // The segments of every index: table, kind, index, position, column.
     QMap<QString, QString> owners;
     const QMap<QString, QString> columns = ColumnLists(
-        Db.Query(u"SELECT TRIM(i.RDB$RELATION_NAME), COALESCE(TRIM(c.RDB$CONSTRAINT_TYPE), CASE WHEN "
-                 u"i.RDB$UNIQUE_FLAG = 1 THEN 'UNIQUE INDEX' ELSE 'INDEX' END), TRIM(i.RDB$INDEX_NAME), "
-                 u"s.RDB$FIELD_POSITION, TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON "
-                 u"s.RDB$INDEX_NAME = i.RDB$INDEX_NAME LEFT JOIN RDB$RELATION_CONSTRAINTS c ON c.RDB$INDEX_NAME = "
-                 u"i.RDB$INDEX_NAME WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"_s),
+        Db.Query(
+            u"SELECT TRIM(i.RDB$RELATION_NAME), COALESCE(TRIM(c.RDB$CONSTRAINT_TYPE), CASE WHEN "
+            u"i.RDB$UNIQUE_FLAG = 1 THEN 'UNIQUE INDEX' ELSE 'INDEX' END), TRIM(i.RDB$INDEX_NAME), "
+            u"s.RDB$FIELD_POSITION, TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON "
+            u"s.RDB$INDEX_NAME = i.RDB$INDEX_NAME LEFT JOIN RDB$RELATION_CONSTRAINTS c ON c.RDB$INDEX_NAME = "
+            u"i.RDB$INDEX_NAME WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"_s),
         &owners);
     // Foreign key: referenced index, actions.
     QMap<QString, QStringList> references;
     for (const QString& row : Db.Query(
              u"SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$FOREIGN_KEY), TRIM(p.RDB$RELATION_NAME), "
-             u"TRIM(r.RDB$DELETE_RULE), TRIM(r.RDB$UPDATE_RULE) FROM RDB$RELATION_CONSTRAINTS c JOIN RDB$INDICES "
+             u"TRIM(r.RDB$DELETE_RULE), TRIM(r.RDB$UPDATE_RULE) FROM RDB$RELATION_CONSTRAINTS c JOIN "
+             u"RDB$INDICES "
              u"i ON i.RDB$INDEX_NAME = c.RDB$INDEX_NAME JOIN RDB$INDICES p ON p.RDB$INDEX_NAME = "
              u"i.RDB$FOREIGN_KEY JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = c.RDB$CONSTRAINT_NAME "
              u"WHERE c.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"_s))
@@ -416,13 +473,15 @@ QStringList FirebirdCatalog(const ScratchDatabase& Db)
 QStringList SQLiteCatalog(const ScratchDatabase& Db)
 {
     QStringList lines;
-    const QString tables = u"sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"_s;
+    const QString tables =
+        u"sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"_s;
     for (const QString& t : Db.Query(u"SELECT upper(m.name) FROM "_s + tables))
         lines.append(t + u" TABLE"_s);
     QMap<QString, QMap<int, QString>> keys;
-    const QStringList columnRows = Db.Query(u"SELECT upper(m.name), upper(p.name), p.type, p.\"notnull\", "
-                                            u"coalesce(p.dflt_value, ''), p.pk FROM pragma_table_info(m.name) p, "_s +
-                                            tables);
+    const QStringList columnRows =
+        Db.Query(u"SELECT upper(m.name), upper(p.name), p.type, p.\"notnull\", "
+                 u"coalesce(p.dflt_value, ''), p.pk FROM pragma_table_info(m.name) p, "_s +
+                 tables);
     for (const QString& row : columnRows) {
         const QStringList f = row.split(u'|');
         if (f.at(5) != u"0"_s)
@@ -434,14 +493,17 @@ QStringList SQLiteCatalog(const ScratchDatabase& Db)
         // column of type INTEGER.
         const bool rowId = keys.value(f.at(0)).size() == 1 && f.at(5) == u"1"_s &&
                            f.at(2).compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
-        lines.append(ColumnLine(SqlSystem::SQLite, f.at(0), f.at(1), f.at(2), f.at(3) == u"1"_s || rowId, f.at(4)));
+        lines.append(
+            ColumnLine(SqlSystem::SQLite, f.at(0), f.at(1), f.at(2), f.at(3) == u"1"_s || rowId, f.at(4)));
     }
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
         lines.append(it.key() + u" PRIMARY KEY ("_s + QStringList(it.value().values()).join(u',') + u')');
     QMap<QString, QString> owners;
     const QMap<QString, QString> columns = ColumnLists(
-        Db.Query(u"SELECT upper(m.name), l.origin || l.\"unique\", upper(l.name), i.seqno, upper(i.name) FROM "
-                 u"pragma_index_list(m.name) l, pragma_index_info(l.name) i, "_s + tables),
+        Db.Query(
+            u"SELECT upper(m.name), l.origin || l.\"unique\", upper(l.name), i.seqno, upper(i.name) FROM "
+            u"pragma_index_list(m.name) l, pragma_index_info(l.name) i, "_s +
+            tables),
         &owners);
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
         const QString table = it.value().section(u'|', 0, 0);
@@ -467,7 +529,8 @@ QStringList SQLiteCatalog(const ScratchDatabase& Db)
     }
     for (const QStringList& k : foreignKeys)
         lines.append(k.at(0) + u" FOREIGN KEY ("_s + k.at(2) + u") "_s + k.at(1) + u" ("_s + k.at(3) +
-                     u") ON DELETE "_s + CanonicalAction(k.at(4)) + u" ON UPDATE "_s + CanonicalAction(k.at(5)));
+                     u") ON DELETE "_s + CanonicalAction(k.at(4)) + u" ON UPDATE "_s +
+                     CanonicalAction(k.at(5)));
     return lines;
 }
 
@@ -475,10 +538,14 @@ QStringList SQLiteCatalog(const ScratchDatabase& Db)
 QStringList CatalogOf(const ScratchDatabase& Db)
 {
     switch (Db.System()) {
-    case SqlSystem::SQLite: return Sorted(SQLiteCatalog(Db));
-    case SqlSystem::PostgreSQL: return Sorted(PostgreSQLCatalog(Db));
-    case SqlSystem::MariaDB: return Sorted(MariaDBCatalog(Db));
-    case SqlSystem::Firebird: return Sorted(FirebirdCatalog(Db));
+    case SqlSystem::SQLite:
+        return Sorted(SQLiteCatalog(Db));
+    case SqlSystem::PostgreSQL:
+        return Sorted(PostgreSQLCatalog(Db));
+    case SqlSystem::MariaDB:
+        return Sorted(MariaDBCatalog(Db));
+    case SqlSystem::Firebird:
+        return Sorted(FirebirdCatalog(Db));
     }
     return {};
 }
@@ -493,25 +560,32 @@ QStringList ObjectsOf(const ScratchDatabase& Db)
     case SqlSystem::PostgreSQL:
         return Db.Query(
             u"SELECT kind || ' ' || name FROM (SELECT c.relkind::text AS kind, upper(n.nspname || '.' || "
-            u"c.relname) AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname "
-            u"NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND c.relkind IN "
-            u"('r', 'v', 'm', 'S', 'f', 'p') UNION ALL SELECT 'function', upper(n.nspname || '.' || p.proname) "
+            u"c.relname) AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+            u"n.nspname "
+            u"NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND c.relkind "
+            u"IN "
+            u"('r', 'v', 'm', 'S', 'f', 'p') UNION ALL SELECT 'function', upper(n.nspname || '.' || "
+            u"p.proname) "
             u"FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname NOT IN "
-            u"('pg_catalog', 'information_schema') UNION ALL SELECT 'type ' || t.typtype::text, upper(n.nspname || "
+            u"('pg_catalog', 'information_schema') UNION ALL SELECT 'type ' || t.typtype::text, "
+            u"upper(n.nspname || "
             u"'.' || t.typname) FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE n.nspname "
             u"NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND t.typtype "
             u"IN ('d', 'e') UNION ALL SELECT 'schema', upper(nspname) FROM pg_namespace WHERE nspname NOT IN "
             u"('pg_catalog', 'information_schema', 'public') AND nspname NOT LIKE 'pg\\_%') o ORDER BY 1"_s);
     case SqlSystem::MariaDB:
-        return Db.Query(u"SELECT concat(table_type, ' ', upper(table_name)) FROM information_schema.tables "
-                        u"WHERE table_schema = DATABASE() UNION ALL SELECT concat(routine_type, ' ', "
-                        u"upper(routine_name)) FROM information_schema.routines WHERE routine_schema = DATABASE() "
-                        u"UNION ALL SELECT concat('TRIGGER ', upper(trigger_name)) FROM "
-                        u"information_schema.triggers WHERE trigger_schema = DATABASE() ORDER BY 1"_s);
+        return Db.Query(
+            u"SELECT concat(table_type, ' ', upper(table_name)) FROM information_schema.tables "
+            u"WHERE table_schema = DATABASE() UNION ALL SELECT concat(routine_type, ' ', "
+            u"upper(routine_name)) FROM information_schema.routines WHERE routine_schema = DATABASE() "
+            u"UNION ALL SELECT concat('TRIGGER ', upper(trigger_name)) FROM "
+            u"information_schema.triggers WHERE trigger_schema = DATABASE() ORDER BY 1"_s);
     case SqlSystem::Firebird:
         return Db.Query(
-            u"SELECT kind || ' ' || name FROM (SELECT CASE WHEN RDB$VIEW_BLR IS NULL THEN 'TABLE' ELSE 'VIEW' "
-            u"END AS kind, TRIM(RDB$RELATION_NAME) AS name FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 UNION "
+            u"SELECT TRIM(kind) || ' ' || name FROM (SELECT CASE WHEN RDB$VIEW_BLR IS NULL THEN 'TABLE' ELSE "
+            u"'VIEW' "
+            u"END AS kind, TRIM(RDB$RELATION_NAME) AS name FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+            u"UNION "
             u"ALL SELECT 'GENERATOR', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 "
             u"UNION ALL SELECT 'PROCEDURE', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
             u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 UNION ALL SELECT 'TRIGGER', TRIM(RDB$TRIGGER_NAME) FROM "
@@ -584,15 +658,19 @@ protected:
         const QStringList before = ObjectsOf(db);
         const SqlRunResult created = db.RunScriptFile(files.at(0));
         ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << Text(files.at(0)).toStdString();
-        EXPECT_EQ(CatalogOf(db).join(u'\n').toStdString(), ExpectedCatalog(System(), Model).join(u'\n').toStdString())
+        EXPECT_EQ(CatalogOf(db).join(u'\n').toStdString(),
+                  ExpectedCatalog(System(), Model).join(u'\n').toStdString())
             << Text(files.at(0)).toStdString();
         if (!ExpectedObjects.isEmpty())
-            EXPECT_EQ(ObjectsOf(db), Sorted(ExpectedObjects + before)) << Text(files.at(0)).toStdString();
+            EXPECT_EQ(ObjectsOf(db).join(u'\n').toStdString(),
+                      Sorted(ExpectedObjects + before).join(u'\n').toStdString())
+                << Text(files.at(0)).toStdString();
         if (Created)
             Created(db);
         const SqlRunResult dropped = db.RunScriptFile(files.at(1));
         ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << "\n" << Text(files.at(1)).toStdString();
-        EXPECT_EQ(ObjectsOf(db), before) << Text(files.at(1)).toStdString();
+        EXPECT_EQ(ObjectsOf(db).join(u'\n').toStdString(), before.join(u'\n').toStdString())
+            << Text(files.at(1)).toStdString();
     }
 
     QString Folder;
@@ -609,9 +687,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScriptsOnServers,
                          ::testing::Values(TProofTarget{SqlSystem::SQLite, "sqlite"},
                                            TProofTarget{SqlSystem::PostgreSQL, "postgresql9"},
                                            TProofTarget{SqlSystem::MariaDB, "mysql5"},
-                                           TProofTarget{SqlSystem::Firebird, "firebird15"}),
+                                           TProofTarget{SqlSystem::Firebird, "firebird15"},
+                                           TProofTarget{SqlSystem::PostgreSQL, "postgresql83"},
+                                           TProofTarget{SqlSystem::MariaDB, "mysql4"},
+                                           TProofTarget{SqlSystem::Firebird, "interbase6"},
+                                           TProofTarget{SqlSystem::Firebird, "interbase7"}),
                          [](const ::testing::TestParamInfo<TProofTarget>& Info) {
-                             return TarvikTest::SqlSystemName(Info.param.System).toStdString();
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
+                                    Info.param.Target;
                          });
 
 namespace {
@@ -623,20 +706,24 @@ void WriteCodeFor(SqlSystem System, TRichModel& Rich)
     case SqlSystem::SQLite:
         break;
     case SqlSystem::MariaDB:
-        Rich.Totals->Code = u"CREATE PROCEDURE %procname%()\r\nBEGIN\r\n  SELECT SUM(Total) FROM Orders;\r\nEND"_s;
+        Rich.Totals->Code =
+            u"CREATE PROCEDURE %procname%()\r\nBEGIN\r\n  SELECT SUM(Total) FROM Orders;\r\nEND"_s;
         break;
     case SqlSystem::PostgreSQL:
-        Rich.Totals->Code = u"CREATE FUNCTION %procname%() RETURNS trigger AS $$\r\nBEGIN\r\n  UPDATE Customer SET "
-                            u"Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\n  RETURN NEW;\r\nEND\r\n$$ "
-                            u"LANGUAGE plpgsql"_s;
+        Rich.Totals->Code =
+            u"CREATE FUNCTION %procname%() RETURNS trigger AS $$\r\nBEGIN\r\n  UPDATE Customer SET "
+            u"Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\n  RETURN NEW;\r\nEND\r\n$$ "
+            u"LANGUAGE plpgsql"_s;
         Rich.Rate->Code = u"CREATE TRIGGER %triggername% AFTER INSERT ON %tablename%\r\nFOR EACH ROW EXECUTE "
                           u"FUNCTION P_Totals()"_s;
         break;
     case SqlSystem::Firebird:
-        Rich.Totals->Code = u"CREATE PROCEDURE %procname%\r\nRETURNS (TOTAL NUMERIC(18,2))\r\nAS\r\nBEGIN\r\n  "
-                            u"SELECT SUM(Total) FROM Orders INTO :TOTAL;\r\n  SUSPEND;\r\nEND"_s;
-        Rich.Rate->Code = u"CREATE TRIGGER %triggername% FOR %tablename%\r\nAFTER INSERT AS\r\nBEGIN\r\n  UPDATE "
-                          u"Customer SET Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\nEND"_s;
+        Rich.Totals->Code =
+            u"CREATE PROCEDURE %procname%\r\nRETURNS (TOTAL NUMERIC(18,2))\r\nAS\r\nBEGIN\r\n  "
+            u"SELECT SUM(Total) FROM Orders INTO :TOTAL;\r\n  SUSPEND;\r\nEND"_s;
+        Rich.Rate->Code =
+            u"CREATE TRIGGER %triggername% FOR %tablename%\r\nAFTER INSERT AS\r\nBEGIN\r\n  UPDATE "
+            u"Customer SET Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\nEND"_s;
         break;
     }
 }
@@ -648,26 +735,44 @@ TEST_P(ScriptsOnServers, TheRichModelIsBuiltExactlyAndDroppedCompletely)
     const bool serverObjects = System() != SqlSystem::SQLite;
     TRichModel rich(Target(), serverObjects);
     WriteCodeFor(System(), rich);
+    // Foreign keys with actions: an order outlives its customer, its lines go with it.
+    rich.CustomerOrders->DeleteRule = raSetNull;
+    rich.CustomerOrders->UpdateRule = raCascade;
+    QList<TCRVRelationship*> relationships;
+    rich.Model.GetRelationships(relationships);
+    for (TCRVRelationship* r : relationships)
+        if (r->GetChildEntity() == rich.OrderLine)
+            r->DeleteRule = raCascade;
+    const bool codeObjects = Target() != u"mysql4"_s;
     QStringList objects;
     switch (System()) {
     case SqlSystem::SQLite:
         objects = {u"index IDX_CUSTOMER_NAME"_s, u"index IDX_ORDERS_DATE"_s, u"table AUDIT"_s,
-                   u"table CUSTOMER"_s,          u"table ORDERLINE"_s,     u"table ORDERS"_s,
-                   u"trigger TR_ORDERS_RATE"_s,  u"view V_BIGORDERS"_s,    u"view V_CUSTOMERORDERS"_s};
+                   u"table CUSTOMER"_s,          u"table ORDERLINE"_s,       u"table ORDERS"_s,
+                   u"trigger TR_ORDERS_RATE"_s,  u"view V_BIGORDERS"_s,      u"view V_CUSTOMERORDERS"_s};
         break;
     case SqlSystem::PostgreSQL:
-        objects = {u"r PUBLIC.AUDIT"_s,         u"r PUBLIC.CUSTOMER"_s,      u"r PUBLIC.ORDERLINE"_s,
-                   u"r PUBLIC.ORDERS"_s,        u"S PUBLIC.SEQ_ORDERS"_s,    u"v PUBLIC.V_BIGORDERS"_s,
-                   u"v PUBLIC.V_CUSTOMERORDERS"_s, u"function PUBLIC.P_TOTALS"_s, u"type d PUBLIC.DM_MONEY"_s};
+        objects = {u"r PUBLIC.AUDIT"_s,
+                   u"r PUBLIC.CUSTOMER"_s,
+                   u"r PUBLIC.ORDERLINE"_s,
+                   u"r PUBLIC.ORDERS"_s,
+                   u"S PUBLIC.SEQ_ORDERS"_s,
+                   u"v PUBLIC.V_BIGORDERS"_s,
+                   u"v PUBLIC.V_CUSTOMERORDERS"_s,
+                   u"function PUBLIC.P_TOTALS"_s,
+                   u"type d PUBLIC.DM_MONEY"_s};
         break;
     case SqlSystem::MariaDB:
-        objects = {u"BASE TABLE AUDIT"_s,     u"BASE TABLE CUSTOMER"_s,  u"BASE TABLE ORDERLINE"_s,
-                   u"BASE TABLE ORDERS"_s,    u"VIEW V_BIGORDERS"_s,     u"VIEW V_CUSTOMERORDERS"_s,
-                   u"PROCEDURE P_TOTALS"_s,   u"TRIGGER TR_ORDERS_RATE"_s};
+        objects = {u"BASE TABLE AUDIT"_s, u"BASE TABLE CUSTOMER"_s, u"BASE TABLE ORDERLINE"_s,
+                   u"BASE TABLE ORDERS"_s};
+        // Views, procedures and triggers came with version 5.
+        if (codeObjects)
+            objects += {u"VIEW V_BIGORDERS"_s, u"VIEW V_CUSTOMERORDERS"_s, u"PROCEDURE P_TOTALS"_s,
+                        u"TRIGGER TR_ORDERS_RATE"_s};
         break;
     case SqlSystem::Firebird:
-        objects = {u"TABLE AUDIT"_s,      u"TABLE CUSTOMER"_s,       u"TABLE ORDERLINE"_s,
-                   u"TABLE ORDERS"_s,     u"VIEW V_BIGORDERS"_s,     u"VIEW V_CUSTOMERORDERS"_s,
+        objects = {u"TABLE AUDIT"_s,          u"TABLE CUSTOMER"_s,     u"TABLE ORDERLINE"_s,
+                   u"TABLE ORDERS"_s,         u"VIEW V_BIGORDERS"_s,   u"VIEW V_CUSTOMERORDERS"_s,
                    u"GENERATOR SEQ_ORDERS"_s, u"PROCEDURE P_TOTALS"_s, u"TRIGGER TR_ORDERS_RATE"_s,
                    u"DOMAIN DM_MONEY"_s};
         break;
@@ -678,10 +783,13 @@ TEST_P(ScriptsOnServers, TheRichModelIsBuiltExactlyAndDroppedCompletely)
             u"INSERT INTO Customer (CustomerId, Name) VALUES (1, 'Ann');\n"
             u"INSERT INTO Orders (OrderId, OrderDate, Total, CustomerId) VALUES (7, '2026-01-02', 1500, 1);\n"_s);
         ASSERT_TRUE(inserted.Ok()) << inserted.Output.toStdString();
-        EXPECT_EQ(Db.Query(u"SELECT Rating FROM Customer"_s), QStringList{u"1"_s});
-        EXPECT_EQ(Db.Query(u"SELECT OrderId FROM V_BigOrders"_s), QStringList{u"7"_s});
+        if (codeObjects) {
+            EXPECT_EQ(Db.Query(u"SELECT Rating FROM Customer"_s), QStringList{u"1"_s});
+            EXPECT_EQ(Db.Query(u"SELECT OrderId FROM V_BigOrders"_s), QStringList{u"7"_s});
+        }
         // The check constraints hold.
-        EXPECT_FALSE(Db.RunScript(u"INSERT INTO Customer (CustomerId, Name, Rating) VALUES (2, 'Bo', -1);\n"_s).Ok());
+        EXPECT_FALSE(
+            Db.RunScript(u"INSERT INTO Customer (CustomerId, Name, Rating) VALUES (2, 'Bo', -1);\n"_s).Ok());
         if (System() == SqlSystem::PostgreSQL || System() == SqlSystem::Firebird)
             EXPECT_FALSE(Db.RunScript(u"UPDATE Orders SET Total = -5;\n"_s).Ok()) << "the domain's check";
         Db.RunScript(u"DELETE FROM Orders;\nDELETE FROM Customer;\n"_s);
@@ -714,44 +822,82 @@ struct TChinookReference
 const QList<TChinookTable>& ChinookTables()
 {
     static const QList<TChinookTable> tables = {
-        {"Album", {{"AlbumId", "INTEGER", "", true}, {"Title", "NVARCHAR", "160", true}, {"ArtistId", "INTEGER", "", true}},
+        {"Album",
+         {{"AlbumId", "INTEGER", "", true},
+          {"Title", "NVARCHAR", "160", true},
+          {"ArtistId", "INTEGER", "", true}},
          {"AlbumId"}},
         {"Artist", {{"ArtistId", "INTEGER", "", true}, {"Name", "NVARCHAR", "120", false}}, {"ArtistId"}},
         {"Customer",
-         {{"CustomerId", "INTEGER", "", true}, {"FirstName", "NVARCHAR", "40", true}, {"LastName", "NVARCHAR", "20", true},
-          {"Company", "NVARCHAR", "80", false}, {"Address", "NVARCHAR", "70", false}, {"City", "NVARCHAR", "40", false},
-          {"State", "NVARCHAR", "40", false}, {"Country", "NVARCHAR", "40", false},
-          {"PostalCode", "NVARCHAR", "10", false}, {"Phone", "NVARCHAR", "24", false}, {"Fax", "NVARCHAR", "24", false},
-          {"Email", "NVARCHAR", "60", true}, {"SupportRepId", "INTEGER", "", false}},
+         {{"CustomerId", "INTEGER", "", true},
+          {"FirstName", "NVARCHAR", "40", true},
+          {"LastName", "NVARCHAR", "20", true},
+          {"Company", "NVARCHAR", "80", false},
+          {"Address", "NVARCHAR", "70", false},
+          {"City", "NVARCHAR", "40", false},
+          {"State", "NVARCHAR", "40", false},
+          {"Country", "NVARCHAR", "40", false},
+          {"PostalCode", "NVARCHAR", "10", false},
+          {"Phone", "NVARCHAR", "24", false},
+          {"Fax", "NVARCHAR", "24", false},
+          {"Email", "NVARCHAR", "60", true},
+          {"SupportRepId", "INTEGER", "", false}},
          {"CustomerId"}},
         {"Employee",
-         {{"EmployeeId", "INTEGER", "", true}, {"LastName", "NVARCHAR", "20", true}, {"FirstName", "NVARCHAR", "20", true},
-          {"Title", "NVARCHAR", "30", false}, {"ReportsTo", "INTEGER", "", false}, {"BirthDate", "DATETIME", "", false},
-          {"HireDate", "DATETIME", "", false}, {"Address", "NVARCHAR", "70", false}, {"City", "NVARCHAR", "40", false},
-          {"State", "NVARCHAR", "40", false}, {"Country", "NVARCHAR", "40", false},
-          {"PostalCode", "NVARCHAR", "10", false}, {"Phone", "NVARCHAR", "24", false}, {"Fax", "NVARCHAR", "24", false},
+         {{"EmployeeId", "INTEGER", "", true},
+          {"LastName", "NVARCHAR", "20", true},
+          {"FirstName", "NVARCHAR", "20", true},
+          {"Title", "NVARCHAR", "30", false},
+          {"ReportsTo", "INTEGER", "", false},
+          {"BirthDate", "DATETIME", "", false},
+          {"HireDate", "DATETIME", "", false},
+          {"Address", "NVARCHAR", "70", false},
+          {"City", "NVARCHAR", "40", false},
+          {"State", "NVARCHAR", "40", false},
+          {"Country", "NVARCHAR", "40", false},
+          {"PostalCode", "NVARCHAR", "10", false},
+          {"Phone", "NVARCHAR", "24", false},
+          {"Fax", "NVARCHAR", "24", false},
           {"Email", "NVARCHAR", "60", false}},
          {"EmployeeId"}},
         {"Genre", {{"GenreId", "INTEGER", "", true}, {"Name", "NVARCHAR", "120", false}}, {"GenreId"}},
         {"Invoice",
-         {{"InvoiceId", "INTEGER", "", true}, {"CustomerId", "INTEGER", "", true}, {"InvoiceDate", "DATETIME", "", true},
-          {"BillingAddress", "NVARCHAR", "70", false}, {"BillingCity", "NVARCHAR", "40", false},
-          {"BillingState", "NVARCHAR", "40", false}, {"BillingCountry", "NVARCHAR", "40", false},
-          {"BillingPostalCode", "NVARCHAR", "10", false}, {"Total", "NUMERIC", "10", true}},
+         {{"InvoiceId", "INTEGER", "", true},
+          {"CustomerId", "INTEGER", "", true},
+          {"InvoiceDate", "DATETIME", "", true},
+          {"BillingAddress", "NVARCHAR", "70", false},
+          {"BillingCity", "NVARCHAR", "40", false},
+          {"BillingState", "NVARCHAR", "40", false},
+          {"BillingCountry", "NVARCHAR", "40", false},
+          {"BillingPostalCode", "NVARCHAR", "10", false},
+          {"Total", "NUMERIC", "10", true}},
          {"InvoiceId"}},
         {"InvoiceLine",
-         {{"InvoiceLineId", "INTEGER", "", true}, {"InvoiceId", "INTEGER", "", true}, {"TrackId", "INTEGER", "", true},
-          {"UnitPrice", "NUMERIC", "10", true}, {"Quantity", "INTEGER", "", true}},
+         {{"InvoiceLineId", "INTEGER", "", true},
+          {"InvoiceId", "INTEGER", "", true},
+          {"TrackId", "INTEGER", "", true},
+          {"UnitPrice", "NUMERIC", "10", true},
+          {"Quantity", "INTEGER", "", true}},
          {"InvoiceLineId"}},
-        {"MediaType", {{"MediaTypeId", "INTEGER", "", true}, {"Name", "NVARCHAR", "120", false}}, {"MediaTypeId"}},
-        {"Playlist", {{"PlaylistId", "INTEGER", "", true}, {"Name", "NVARCHAR", "120", false}}, {"PlaylistId"}},
-        {"PlaylistTrack", {{"PlaylistId", "INTEGER", "", true}, {"TrackId", "INTEGER", "", true}},
+        {"MediaType",
+         {{"MediaTypeId", "INTEGER", "", true}, {"Name", "NVARCHAR", "120", false}},
+         {"MediaTypeId"}},
+        {"Playlist",
+         {{"PlaylistId", "INTEGER", "", true}, {"Name", "NVARCHAR", "120", false}},
+         {"PlaylistId"}},
+        {"PlaylistTrack",
+         {{"PlaylistId", "INTEGER", "", true}, {"TrackId", "INTEGER", "", true}},
          {"PlaylistId", "TrackId"}},
         {"Track",
-         {{"TrackId", "INTEGER", "", true}, {"Name", "NVARCHAR", "200", true}, {"AlbumId", "INTEGER", "", false},
-          {"MediaTypeId", "INTEGER", "", true}, {"GenreId", "INTEGER", "", false},
-          {"Composer", "NVARCHAR", "220", false}, {"Milliseconds", "INTEGER", "", true},
-          {"Bytes", "INTEGER", "", false}, {"UnitPrice", "NUMERIC", "10", true}},
+         {{"TrackId", "INTEGER", "", true},
+          {"Name", "NVARCHAR", "200", true},
+          {"AlbumId", "INTEGER", "", false},
+          {"MediaTypeId", "INTEGER", "", true},
+          {"GenreId", "INTEGER", "", false},
+          {"Composer", "NVARCHAR", "220", false},
+          {"Milliseconds", "INTEGER", "", true},
+          {"Bytes", "INTEGER", "", false},
+          {"UnitPrice", "NUMERIC", "10", true}},
          {"TrackId"}},
     };
     return tables;
@@ -760,11 +906,16 @@ const QList<TChinookTable>& ChinookTables()
 const QList<TChinookReference>& ChinookReferences()
 {
     static const QList<TChinookReference> references = {
-        {"Album", "ArtistId", "Artist"},           {"Customer", "SupportRepId", "Employee"},
-        {"Employee", "ReportsTo", "Employee"},     {"Invoice", "CustomerId", "Customer"},
-        {"InvoiceLine", "InvoiceId", "Invoice"},   {"InvoiceLine", "TrackId", "Track"},
-        {"PlaylistTrack", "PlaylistId", "Playlist"}, {"PlaylistTrack", "TrackId", "Track"},
-        {"Track", "AlbumId", "Album"},             {"Track", "GenreId", "Genre"},
+        {"Album", "ArtistId", "Artist"},
+        {"Customer", "SupportRepId", "Employee"},
+        {"Employee", "ReportsTo", "Employee"},
+        {"Invoice", "CustomerId", "Customer"},
+        {"InvoiceLine", "InvoiceId", "Invoice"},
+        {"InvoiceLine", "TrackId", "Track"},
+        {"PlaylistTrack", "PlaylistId", "Playlist"},
+        {"PlaylistTrack", "TrackId", "Track"},
+        {"Track", "AlbumId", "Album"},
+        {"Track", "GenreId", "Genre"},
         {"Track", "MediaTypeId", "MediaType"},
     };
     return references;
@@ -832,33 +983,41 @@ TEST_P(ScriptsOnServers, TheChinookModelIsBuiltExactlyAndDroppedCompletely)
             for (int i = 0; i < entity->Attributes.Count(); ++i)
                 types.append(entity->GetAttribute(i)->GetDataType()->GetPhysicalTypeName());
     const QMap<SqlSystem, QStringList> expectedTypes = {
-        {SqlSystem::SQLite, {u"INTEGER"_s, u"NVARCHAR(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s,
-                             u"NVARCHAR(220)"_s, u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
-        {SqlSystem::PostgreSQL, {u"INTEGER"_s, u"VARCHAR(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s,
-                                 u"VARCHAR(220)"_s, u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
-        {SqlSystem::MariaDB, {u"INT"_s, u"NVARCHAR(200)"_s, u"INT"_s, u"INT"_s, u"INT"_s, u"NVARCHAR(220)"_s, u"INT"_s,
-                              u"INT"_s, u"DECIMAL(10,2)"_s}},
-        {SqlSystem::Firebird, {u"INTEGER"_s, u"NCHAR VARYING(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s,
-                               u"NCHAR VARYING(220)"_s, u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
+        {SqlSystem::SQLite,
+         {u"INTEGER"_s, u"NVARCHAR(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s, u"NVARCHAR(220)"_s,
+          u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
+        {SqlSystem::PostgreSQL,
+         {u"INTEGER"_s, u"VARCHAR(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s, u"VARCHAR(220)"_s,
+          u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
+        {SqlSystem::MariaDB,
+         {u"INT"_s, u"NVARCHAR(200)"_s, u"INT"_s, u"INT"_s, u"INT"_s, u"NVARCHAR(220)"_s, u"INT"_s, u"INT"_s,
+          u"DECIMAL(10,2)"_s}},
+        {SqlSystem::Firebird,
+         {u"INTEGER"_s, u"NCHAR VARYING(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s,
+          u"NCHAR VARYING(220)"_s, u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
     };
     EXPECT_EQ(types, expectedTypes.value(System()));
     Prove(*model, {}, [&](const ScratchDatabase& Db) {
         // The rows of the Chinook script fit: a few of its artists, albums and tracks.
         const SqlRunResult inserted = Db.RunScript(
             u"INSERT INTO Artist (ArtistId, Name) VALUES (1, 'AC/DC');\n"
-            u"INSERT INTO Album (AlbumId, Title, ArtistId) VALUES (1, 'For Those About To Rock We Salute You', 1);\n"
+            u"INSERT INTO Album (AlbumId, Title, ArtistId) VALUES (1, 'For Those About To Rock We Salute "
+            u"You', 1);\n"
             u"INSERT INTO MediaType (MediaTypeId, Name) VALUES (1, 'MPEG audio file');\n"
-            u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Composer, Milliseconds, Bytes, UnitPrice) "
+            u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Composer, Milliseconds, Bytes, "
+            u"UnitPrice) "
             u"VALUES (1, 'For Those About To Rock (We Salute You)', 1, 1, 'Angus Young, Malcolm Young, Brian "
             u"Johnson', 343719, 11170334, 0.99);\n"_s);
         ASSERT_TRUE(inserted.Ok()) << inserted.Output.toStdString();
         EXPECT_EQ(Db.Query(u"SELECT UnitPrice FROM Track"_s), QStringList{u"0.99"_s});
         // A track of an album that is not there breaks its foreign key.
         const QString pragma = System() == SqlSystem::SQLite ? u"PRAGMA foreign_keys = ON;\n"_s : QString();
-        EXPECT_FALSE(Db.RunScript(pragma + u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Milliseconds, "
-                                           u"UnitPrice) VALUES (2, 'x', 99, 1, 1, 1);\n"_s)
+        EXPECT_FALSE(Db.RunScript(pragma +
+                                  u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Milliseconds, "
+                                  u"UnitPrice) VALUES (2, 'x', 99, 1, 1, 1);\n"_s)
                          .Ok());
-        Db.RunScript(u"DELETE FROM Track;\nDELETE FROM MediaType;\nDELETE FROM Album;\nDELETE FROM Artist;\n"_s);
+        Db.RunScript(
+            u"DELETE FROM Track;\nDELETE FROM MediaType;\nDELETE FROM Album;\nDELETE FROM Artist;\n"_s);
     });
 }
 
