@@ -699,6 +699,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScriptsOnServers,
 
 namespace {
 
+TCRVProcedure* ProcedureNamed(TCRVDataDictionary& Model, const QString& Name)
+{
+    for (TCRVNamedObject* object : Model.Items())
+        if (auto* procedure = dynamic_cast<TCRVProcedure*>(object); procedure && procedure->GetName() == Name)
+            return procedure;
+    return nullptr;
+}
+
 // The trigger and the procedure of the rich model in the system's own language.
 void WriteCodeFor(SqlSystem System, TRichModel& Rich)
 {
@@ -714,6 +722,12 @@ void WriteCodeFor(SqlSystem System, TRichModel& Rich)
             u"CREATE FUNCTION %procname%() RETURNS trigger AS $$\r\nBEGIN\r\n  UPDATE Customer SET "
             u"Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\n  RETURN NEW;\r\nEND\r\n$$ "
             u"LANGUAGE plpgsql"_s;
+        // A function with parameters: its drop statement names their types.
+        Rich.Model.AddNew<TCRVProcedure>()->SetName(u"P_Double"_s);
+        ProcedureNamed(Rich.Model, u"P_Double"_s)->Code =
+            u"CREATE FUNCTION %procname%(amount NUMERIC(10,2), note VARCHAR(20))\r\nRETURNS NUMERIC AS $$ "
+            u"SELECT "
+            u"amount * 2 $$ LANGUAGE sql"_s;
         Rich.Rate->Code = u"CREATE TRIGGER %triggername% AFTER INSERT ON %tablename%\r\nFOR EACH ROW EXECUTE "
                           u"FUNCTION P_Totals()"_s;
         break;
@@ -760,6 +774,7 @@ TEST_P(ScriptsOnServers, TheRichModelIsBuiltExactlyAndDroppedCompletely)
                    u"v PUBLIC.V_BIGORDERS"_s,
                    u"v PUBLIC.V_CUSTOMERORDERS"_s,
                    u"function PUBLIC.P_TOTALS"_s,
+                   u"function PUBLIC.P_DOUBLE"_s,
                    u"type d PUBLIC.DM_MONEY"_s};
         break;
     case SqlSystem::MariaDB:
