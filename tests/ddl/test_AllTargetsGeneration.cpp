@@ -195,6 +195,9 @@ TEST_P(AllTargets, TheRichModelGivesCreateAndDropScripts)
         EXPECT_TRUE(Drops(drop, table->GetName())) << table->GetName().toStdString() << "\n"
                                                    << drop.toStdString();
     }
+    static const QRegularExpression placeholder(u"%[A-Za-z_][A-Za-z0-9_]*%"_s);
+    EXPECT_FALSE(placeholder.match(create).hasMatch()) << create.toStdString();
+    EXPECT_FALSE(placeholder.match(drop).hasMatch()) << drop.toStdString();
     QStringList columns;
     for (const TCRVEntity* table : {rich.Audit, rich.Customer, rich.Orders, rich.OrderLine})
         for (int i = 0; i < table->Attributes.Count(); ++i)
