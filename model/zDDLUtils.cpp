@@ -14,6 +14,8 @@
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
 
+#include <QRegularExpression>
+
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -249,12 +251,18 @@ QString ValueToRuleParameter(const QString& Check)
     return result;
 }
 
-// The parameter list of a code text: from its first "(" to the ")" that closes it. False when
-// the text has no such pair.
+// The parameter list of a code text: from a "(" to the ")" that closes it. A code that begins
+// "CREATE ... PROCEDURE|FUNCTION name" has its list right after the name or none at all, so the
+// parentheses of its body are never taken; any other code has its first "(". False when there
+// is no list.
 bool CodeParameters(const QString& Code, QString& Parameters)
 {
-    const qsizetype open = Code.indexOf(u'(');
-    if (open < 0)
+    static const QRegularExpression header(
+        uR"(^\s*CREATE\s+(?:OR\s+(?:REPLACE|ALTER)\s+)?(?:PROCEDURE|FUNCTION)\s+(?:"[^"]*"|\[[^\]]*\]|`[^`]*`|[^\s("\[`]+)+\s*)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch named = header.match(Code);
+    const qsizetype open = named.hasMatch() ? named.capturedEnd() : Code.indexOf(u'(');
+    if (open < 0 || open >= Code.size() || Code[open] != u'(')
         return false;
     int depth = 0;
     for (qsizetype i = open; i < Code.size(); ++i) {
@@ -344,8 +352,11 @@ void PutCode(TText& Text, TCRVCodeObject* Object, const QString& Word, const TCR
     const QString code = ProtectBraces(Object->GetCode());
     PutComment(Text, u'%' + Word + u"comment%"_s, Object, false, Settings);
     const QString params = u'%' + Word + u"params%"_s;
-    if (QString parameters; Holds(Text, params) && CodeParameters(code, parameters))
+    // A code without a parameter list has no parameters.
+    if (QString parameters; Holds(Text, params)) {
+        CodeParameters(code, parameters);
         Put(Text, params, parameters);
+    }
     Put(Text, u'%' + Word + u"code%"_s, code);
 }
 

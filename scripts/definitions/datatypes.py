@@ -366,7 +366,9 @@ def msaccess(version):
     if version >= 2000:
         types.append(T("DECIMAL", EX, "DECIMAL[(%L[,%P])]", length=18, definition=DECIMAL, synonyms="NUMERIC,DEC"))
     types += [
-        T("MONEY", EX, definition=MONEY, synonyms="CURRENCY"),
+        # Before DECIMAL came, the exact type with a fraction was the currency type.
+        T("MONEY", EX, definition=MONEY,
+          synonyms="CURRENCY" if version >= 2000 else "CURRENCY,NUMERIC,DECIMAL,DEC"),
         T("REAL", AP, definition=REAL, synonyms="SINGLE,FLOAT4,IEEESINGLE"),
         T("FLOAT", AP, definition=DOUBLE, synonyms="DOUBLE,FLOAT8,IEEEDOUBLE,NUMBER"),
         T("TEXT", ST, "TEXT(%L)", length=50, max_length=255, definition=VARCHAR,
@@ -441,7 +443,9 @@ def xbase():
         T("NUMBER", EX, "NUMBER(%L,%P)", length=10, max_length=20, default=True, definition=DECIMAL,
           synonyms="NUMERIC,N,INTEGER,INT,SMALLINT,BIGINT"),
         T("FLOAT", AP, "FLOAT(%L,%P)", length=20, max_length=20, definition=DOUBLE, synonyms="F"),
-        T("CHARACTER", ST, "CHARACTER(%L)", length=10, max_length=254, definition=VARCHAR, synonyms="CHAR,C"),
+        # The only character type: it stands for the varying ones too.
+        T("CHARACTER", ST, "CHARACTER(%L)", length=10, max_length=254, definition=VARCHAR,
+          synonyms="CHAR,C,VARCHAR,CHARACTER VARYING,VARCHAR2"),
         T("MEMO", ST, definition=TEXT, synonyms="M"),
         T("DATE", DT, definition=DATE, synonyms="D"),
         T("LOGICAL", BO, definition=BOOLEAN, synonyms="L,BOOLEAN"),

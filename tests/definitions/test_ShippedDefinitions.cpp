@@ -7,6 +7,7 @@
 #include "model/zTargetDatabases.h"
 
 #include "foundation/zErrors.h"
+#include "tests/definitions/ShippedTargets.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,22 +31,8 @@ QString ShippedFolder()
     return QStringLiteral(TARVIK_SOURCE_DIR "/definitions");
 }
 
-// Every target the program ships, by the identifier the program knows it by.
-const char* const TargetIDs[] = {
-    "dbindependent",   "oracle9",         "oracle10",        "oracle11",        "mssqlserver2000",
-    "mssqlserver2005", "mssqlserver2008", "mssqlserver2012", "mssqlserver2014", "azure1",
-    "mysql4",          "mysql5",          "postgresql83",    "postgresql9",     "interbase6",
-    "interbase7",      "firebird15",      "db2udb8",         "msaccess97",      "msaccess2000",
-    "msaccess2003",    "msaccess2007",    "sqlite",          "dbisam4",         "paradox",
-    "dbase",           "foxpro",          "clipper",         "evalrepository"};
-
-std::vector<std::string> TargetList()
-{
-    std::vector<std::string> ids;
-    for (const char* id : TargetIDs)
-        ids.emplace_back(id);
-    return ids;
-}
+using ShippedTargets::TargetIDs;
+using ShippedTargets::TargetList;
 
 QString Key(const QString& Section, const QString& Name)
 {

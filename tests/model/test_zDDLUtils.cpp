@@ -364,7 +364,21 @@ TEST_F(FillerTest, ProceduresFunctionsAndRules)
               u"drop procedure \"p\"|a varchar(10), b int"_s);
     p->Code = u"CREATE FUNCTION %procname% RETURNS int"_s;
     EXPECT_EQ(Filler.FillProcedureTemplate(p, u"DROP PROCEDURE %procname%|%procparams%"_s),
-              u"DROP FUNCTION \"p\"|%procparams%"_s);
+              u"DROP FUNCTION \"p\"|"_s);
+
+    // The parameters follow the name; the parentheses of a body are none.
+    const std::pair<QString, QString> headers[] = {
+        {u"CREATE PROCEDURE %procname% AS\r\nBEGIN\r\n  SELECT SUM(Total) FROM Orders;\r\nEND"_s, QString()},
+        {u"create or replace procedure \"shop\".\"p\"\r\n  (a int) as begin select max(a); end"_s,
+         u"a int"_s},
+        {u"CREATE OR ALTER PROCEDURE [dbo].[my p](@a int) AS SELECT COUNT(*)"_s, u"@a int"_s},
+        {u"CREATE FUNCTION p() RETURNS int AS $$ SELECT abs(1) $$"_s, QString()},
+        {u"CREATE PROCEDURE `p` (IN a INT) BEGIN SELECT a; END"_s, u"IN a INT"_s},
+    };
+    for (const auto& [code, parameters] : headers) {
+        p->Code = code;
+        EXPECT_EQ(Filler.FillProcedureTemplate(p, u"%procparams%"_s), parameters) << code.toStdString();
+    }
 
     auto* r = Dict->AddNew<TCRVRule>();
     r->SetName(u"r"_s);
