@@ -71,6 +71,27 @@ def datatype_rules(dest_id, dest_types, dest_family, sources):
                 continue
             precision = "0" if kind == dt.DECIMAL else ""
             lines.append(f"{source_id};{st.name};{limit + 1};;{long_type.name};0;{precision}")
+    return lines + unicode_text_rules(dest_types, dest_family, sources)
+
+
+# The national character types of InterBase and Firebird hold ISO8859_1 only; the national
+# types of the other systems hold Unicode, which a plain character column of a UTF8 database
+# keeps. Rules without a length range come after the ones with a range.
+LATIN1_NATIONAL = {"interbase": {dt.NCHAR: dt.CHAR, dt.NVARCHAR: dt.VARCHAR}}
+
+
+def unicode_text_rules(dest_types, dest_family, sources):
+    plain = LATIN1_NATIONAL.get(dest_family)
+    if plain is None:
+        return []
+    lines = []
+    for source_id, (_, source_types, source_family) in sources.items():
+        if source_family == dest_family:
+            continue
+        for st in source_types:
+            target = first_of_kind(dest_types, plain.get(kind_of(st), -1))
+            if target is not None:
+                lines.append(f"{source_id};{st.name};;;{target.name};;")
     return lines
 
 

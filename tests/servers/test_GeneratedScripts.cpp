@@ -984,6 +984,40 @@ std::unique_ptr<TCRVDataDictionary> ChinookModel(const QString& Target)
     return model;
 }
 
+QString ForeignKeysOn(SqlSystem System)
+{
+    return System == SqlSystem::SQLite ? u"PRAGMA foreign_keys = ON;\n"_s : QString();
+}
+
+// The rows of Chinook_Sqlite.sql as one INSERT each (Firebird takes one row per statement), in
+// one transaction, with the identifiers unbracketed; Rows gets the number of rows per table.
+QString ChinookRowsScript(SqlSystem System, QMap<QString, int>& Rows)
+{
+    const QString text = QString::fromUtf8(
+        TarvikTest::ReadBytes(TarvikTest::TestDataDir() + u"/chinook/Chinook_Sqlite.sql"_s));
+    static const QRegularExpression header(u"^INSERT INTO \\[(\\w+)\\] \\((.*)\\) VALUES$"_s);
+    QStringList script{ForeignKeysOn(System) + (System == SqlSystem::MariaDB    ? u"START TRANSACTION;"_s
+                                                : System == SqlSystem::Firebird ? QString()
+                                                                                : u"BEGIN;"_s)};
+    QString insert;
+    QString table;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (const QRegularExpressionMatch m = header.match(line); m.hasMatch()) {
+            table = m.captured(1);
+            insert = u"INSERT INTO "_s + table + u" ("_s + m.captured(2).remove(u'[').remove(u']') +
+                     u") VALUES "_s;
+        } else if (line.startsWith(u"    ("_s) && !insert.isEmpty()) {
+            line.chop(1); // the "," or ";" after the row
+            script.append(insert + line.trimmed() + u';');
+            ++Rows[table];
+        }
+    }
+    script.append(u"COMMIT;\n"_s);
+    return script.join(u'\n');
+}
+
 } // namespace
 
 TEST_P(ScriptsOnServers, TheChinookModelIsBuiltExactlyAndDroppedCompletely)
@@ -1008,31 +1042,29 @@ TEST_P(ScriptsOnServers, TheChinookModelIsBuiltExactlyAndDroppedCompletely)
          {u"INT"_s, u"NVARCHAR(200)"_s, u"INT"_s, u"INT"_s, u"INT"_s, u"NVARCHAR(220)"_s, u"INT"_s, u"INT"_s,
           u"DECIMAL(10,2)"_s}},
         {SqlSystem::Firebird,
-         {u"INTEGER"_s, u"NCHAR VARYING(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s,
-          u"NCHAR VARYING(220)"_s, u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
+         {u"INTEGER"_s, u"VARCHAR(200)"_s, u"INTEGER"_s, u"INTEGER"_s, u"INTEGER"_s, u"VARCHAR(220)"_s,
+          u"INTEGER"_s, u"INTEGER"_s, u"NUMERIC(10,2)"_s}},
     };
     EXPECT_EQ(types, expectedTypes.value(System()));
     Prove(*model, {}, [&](const ScratchDatabase& Db) {
-        // The rows of the Chinook script fit: a few of its artists, albums and tracks.
-        const SqlRunResult inserted = Db.RunScript(
-            u"INSERT INTO Artist (ArtistId, Name) VALUES (1, 'AC/DC');\n"
-            u"INSERT INTO Album (AlbumId, Title, ArtistId) VALUES (1, 'For Those About To Rock We Salute "
-            u"You', 1);\n"
-            u"INSERT INTO MediaType (MediaTypeId, Name) VALUES (1, 'MPEG audio file');\n"
-            u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Composer, Milliseconds, Bytes, "
-            u"UnitPrice) "
-            u"VALUES (1, 'For Those About To Rock (We Salute You)', 1, 1, 'Angus Young, Malcolm Young, Brian "
-            u"Johnson', 343719, 11170334, 0.99);\n"_s);
-        ASSERT_TRUE(inserted.Ok()) << inserted.Output.toStdString();
-        EXPECT_EQ(Db.Query(u"SELECT UnitPrice FROM Track"_s), QStringList{u"0.99"_s});
+        // Every row of the Chinook script fits, foreign keys checked.
+        QMap<QString, int> rows;
+        const SqlRunResult inserted = Db.RunScript(ChinookRowsScript(System(), rows));
+        ASSERT_TRUE(inserted.Ok()) << inserted.Output.left(2000).toStdString();
+        ASSERT_EQ(rows.size(), 11);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            EXPECT_EQ(Db.Query(u"SELECT count(*) FROM "_s + it.key()),
+                      QStringList{QString::number(it.value())})
+                << it.key().toStdString();
+        EXPECT_EQ(Db.Query(u"SELECT UnitPrice FROM Track WHERE TrackId = 1"_s), QStringList{u"0.99"_s});
+        EXPECT_EQ(Db.Query(u"SELECT Name FROM Artist WHERE ArtistId = 214"_s),
+                  QStringList{u"Academy of St. Martin in the Fields & Sir Neville Marriner"_s});
         // A track of an album that is not there breaks its foreign key.
-        const QString pragma = System() == SqlSystem::SQLite ? u"PRAGMA foreign_keys = ON;\n"_s : QString();
-        EXPECT_FALSE(Db.RunScript(pragma +
+        EXPECT_FALSE(Db.RunScript(ForeignKeysOn(System()) +
                                   u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Milliseconds, "
-                                  u"UnitPrice) VALUES (2, 'x', 99, 1, 1, 1);\n"_s)
+                                  u"UnitPrice) VALUES (99999, 'x', 99999, 1, 1, 1);\n"_s)
                          .Ok());
-        Db.RunScript(
-            u"DELETE FROM Track;\nDELETE FROM MediaType;\nDELETE FROM Album;\nDELETE FROM Artist;\n"_s);
+        // The drop script runs on the filled tables.
     });
 }
 
