@@ -691,7 +691,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, ScriptsOnServers,
                                            TProofTarget{SqlSystem::PostgreSQL, "postgresql83"},
                                            TProofTarget{SqlSystem::MariaDB, "mysql4"},
                                            TProofTarget{SqlSystem::Firebird, "interbase6"},
-                                           TProofTarget{SqlSystem::Firebird, "interbase7"}),
+                                           TProofTarget{SqlSystem::Firebird, "interbase7"},
+                                           TProofTarget{SqlSystem::SQLite, "evalrepository"}),
                          [](const ::testing::TestParamInfo<TProofTarget>& Info) {
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
                                     Info.param.Target;
