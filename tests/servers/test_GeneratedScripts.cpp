@@ -11,6 +11,7 @@
 #include "projects/zProjectSettings.h"
 #include "reveng/zImportDatabase.h"
 
+#include "tests/ddl/DdlTestSupport.h"
 #include "tests/ddl/RichModel.h"
 #include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
@@ -806,9 +807,37 @@ TEST_P(ScriptsOnServers, TheRichModelIsBuiltExactlyAndDroppedCompletely)
         // The check constraints hold.
         EXPECT_FALSE(
             Db.RunScript(u"INSERT INTO Customer (CustomerId, Name, Rating) VALUES (2, 'Bo', -1);\n"_s).Ok());
-        if (System() == SqlSystem::PostgreSQL || System() == SqlSystem::Firebird)
-            EXPECT_FALSE(Db.RunScript(u"UPDATE Orders SET Total = -5;\n"_s).Ok()) << "the domain's check";
-        Db.RunScript(u"DELETE FROM Orders;\nDELETE FROM Customer;\n"_s);
+        // The domain's check, on MariaDB moved onto the column.
+        if (serverObjects)
+            EXPECT_FALSE(Db.RunScript(u"UPDATE Orders SET Total = -5;\n"_s).Ok());
+        // The comments, where the target writes them.
+        const QMap<SqlSystem, QString> comments = {
+            {SqlSystem::PostgreSQL,
+             u"SELECT upper(c.relname) || ' ' || d.description FROM pg_description d JOIN pg_class c ON "
+             u"c.oid = "
+             u"d.objoid WHERE d.objsubid = 0 UNION ALL SELECT upper(c.relname || '.' || a.attname) || ' ' || "
+             u"d.description FROM pg_description d JOIN pg_class c ON c.oid = d.objoid JOIN pg_attribute a "
+             u"ON "
+             u"a.attrelid = c.oid AND a.attnum = d.objsubid ORDER BY 1"_s},
+            {SqlSystem::MariaDB,
+             u"SELECT concat(upper(table_name), ' ', table_comment) FROM information_schema.tables WHERE "
+             u"table_schema = DATABASE() AND table_comment <> '' AND table_type = 'BASE TABLE' UNION ALL "
+             u"SELECT "
+             u"concat(upper(c.table_name), '.', upper(c.column_name), ' ', c.column_comment) FROM "
+             u"information_schema.columns c JOIN information_schema.tables t ON t.table_schema = "
+             u"c.table_schema "
+             u"AND t.table_name = c.table_name WHERE c.table_schema = DATABASE() AND c.column_comment <> '' "
+             u"AND "
+             u"t.table_type = 'BASE TABLE' ORDER BY 1"_s}};
+        const QMap<SqlSystem, QStringList> expectedComments = {
+            {SqlSystem::PostgreSQL,
+             {u"CUSTOMER People who buy"_s, u"CUSTOMER.NAME Full name"_s,
+              u"SEQ_ORDERS Numbers of the orders"_s,
+              u"V_CUSTOMERORDERS Orders with the names of their customers"_s}},
+            {SqlSystem::MariaDB, {u"CUSTOMER People who buy"_s, u"CUSTOMER.NAME Full name"_s}}};
+        if (comments.contains(System()))
+            EXPECT_EQ(Db.Query(comments.value(System())), expectedComments.value(System()));
+        // The drop script runs on the filled tables.
     });
 }
 
