@@ -163,6 +163,25 @@ QString Joined(const QList<TCRVAttribute*>& Attributes)
     return names.join(u',');
 }
 
+// The lines of the catalog form: "T PRIMARY KEY (A,B)", "T UNIQUE (A)", "T INDEX I (A) UNIQUE",
+// "T FOREIGN KEY (A) P (B) ON DELETE x ON UPDATE y".
+QString KeyLine(const QString& Table, const QString& Kind, const QString& Columns)
+{
+    return Table + u' ' + Kind + u" ("_s + Columns + u')';
+}
+
+QString IndexLine(const QString& Table, const QString& Name, const QString& Columns, bool Unique)
+{
+    return Table + u" INDEX "_s + Name + u" ("_s + Columns + u')' + (Unique ? u" UNIQUE"_s : QString());
+}
+
+QString ForeignKeyLine(const QString& Table, const QString& Columns, const QString& Parent,
+                       const QString& ParentColumns, const QString& OnDelete, const QString& OnUpdate)
+{
+    return Table + u" FOREIGN KEY ("_s + Columns + u") "_s + Parent + u" ("_s + ParentColumns +
+           u") ON DELETE "_s + CanonicalAction(OnDelete) + u" ON UPDATE "_s + CanonicalAction(OnUpdate);
+}
+
 // The tables of the model with their columns, keys, indexes and foreign keys, in the form of
 // CatalogOf.
 QStringList ExpectedCatalog(SqlSystem System, const TCRVDataDictionary& Model)
@@ -187,23 +206,22 @@ QStringList ExpectedCatalog(SqlSystem System, const TCRVDataDictionary& Model)
         QList<TCRVAttribute*> key;
         entity->GetPrimaryKeyAttributes(key);
         if (!key.isEmpty())
-            lines.append(table + u" PRIMARY KEY ("_s + Joined(key) + u')');
+            lines.append(KeyLine(table, u"PRIMARY KEY"_s, Joined(key)));
         for (int i = 0; i < entity->Constraints.Count(); ++i) {
             TCRVConstraint* c = entity->GetConstraint(i);
             if (c->ConstraintType != ctUnique)
                 continue;
             QList<TCRVAttribute*> columns;
             c->GetAttributeIDs().GetAttributes(columns);
-            lines.append(table + u" UNIQUE ("_s + Joined(columns) + u')');
+            lines.append(KeyLine(table, u"UNIQUE"_s, Joined(columns)));
         }
         for (int i = 0; i < entity->Indexes.Count(); ++i) {
             TCRVIndex* index = entity->GetIndex(i);
             QStringList columns;
             for (int c = 0; c < index->ColumnCount(); ++c)
                 columns.append(Upper(index->GetColumn(c)->GetName()));
-            lines.append(
-                table + u" INDEX "_s + Upper(index->GetName()) + u" ("_s + columns.join(u',') + u')' +
-                (index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0 ? u" UNIQUE"_s : QString()));
+            lines.append(IndexLine(table, Upper(index->GetName()), columns.join(u','),
+                                   index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0));
         }
     }
     QList<TCRVRelationship*> relationships;
@@ -213,10 +231,10 @@ QStringList ExpectedCatalog(SqlSystem System, const TCRVDataDictionary& Model)
         QList<TCRVAttribute*> foreignKey;
         r->GetParentKeyAttributes(parentKey);
         r->GetForeignKeyAttributes(foreignKey);
-        lines.append(Upper(r->GetChildEntity()->GetName()) + u" FOREIGN KEY ("_s + Joined(foreignKey) +
-                     u") "_s + Upper(r->GetParentEntity()->GetName()) + u" ("_s + Joined(parentKey) +
-                     u") ON DELETE "_s + CanonicalAction(QString(ReferentialActionNames[r->DeleteRule])) +
-                     u" ON UPDATE "_s + CanonicalAction(QString(ReferentialActionNames[r->UpdateRule])));
+        lines.append(ForeignKeyLine(Upper(r->GetChildEntity()->GetName()), Joined(foreignKey),
+                                    Upper(r->GetParentEntity()->GetName()), Joined(parentKey),
+                                    QString(ReferentialActionNames[r->DeleteRule]),
+                                    QString(ReferentialActionNames[r->UpdateRule])));
     }
     return Sorted(lines);
 }
@@ -262,8 +280,7 @@ QStringList PostgreSQLCatalog(const ScratchDatabase& Db)
              u"format_type(t.typbasetype, t.typtypmod) ELSE format_type(a.atttypid, a.atttypmod) END, "
              u"a.attnotnull OR coalesce(t.typnotnull, false), coalesce(pg_get_expr(d.adbin, d.adrelid), "
              u"t.typdefault, '') FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace "
-             u"n "
-             u"ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_attrdef d ON "
+             u"n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid LEFT JOIN pg_attrdef d ON "
              u"d.adrelid = a.attrelid AND d.adnum = a.attnum WHERE n.nspname = 'public' AND c.relkind = 'r' "
              u"AND a.attnum > 0 AND NOT a.attisdropped"_s)) {
         QStringList f = row.split(u'|');
@@ -279,9 +296,9 @@ QStringList PostgreSQLCatalog(const ScratchDatabase& Db)
     }
     const QString actions = u"CASE %1 WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN "
                             u"'CASCADE' WHEN 'n' THEN 'SET NULL' WHEN 'd' THEN 'SET DEFAULT' ELSE '' END"_s;
-    const QString keyColumns =
-        u"(SELECT string_agg(upper(a.attname), ',' ORDER BY k.o) FROM unnest(c.%1) WITH ORDINALITY k(n, o) "
-        u"JOIN pg_attribute a ON a.attrelid = c.%2 AND a.attnum = k.n)"_s;
+    const QString keyColumns = u"(SELECT string_agg(upper(a.attname), ',' ORDER BY k.o) FROM unnest(c.%1) "
+                               u"WITH ORDINALITY k(n, o) JOIN pg_attribute a ON a.attrelid = c.%2 AND "
+                               u"a.attnum = k.n)"_s;
     for (const QString& row : Db.Query(
              u"SELECT upper(cl.relname), c.contype, "_s + keyColumns.arg(u"conkey"_s, u"conrelid"_s) +
              u", coalesce(upper(p.relname), ''), coalesce("_s + keyColumns.arg(u"confkey"_s, u"confrelid"_s) +
@@ -290,26 +307,20 @@ QStringList PostgreSQLCatalog(const ScratchDatabase& Db)
              u"cl.relnamespace LEFT JOIN pg_class p ON p.oid = c.confrelid WHERE n.nspname = 'public' AND "
              u"c.contype IN ('p', 'u', 'f')"_s)) {
         const QStringList f = row.split(u'|');
-        if (f.at(1) == u"p"_s)
-            lines.append(f.at(0) + u" PRIMARY KEY ("_s + f.at(2) + u')');
-        else if (f.at(1) == u"u"_s)
-            lines.append(f.at(0) + u" UNIQUE ("_s + f.at(2) + u')');
+        if (f.at(1) == u"f"_s)
+            lines.append(ForeignKeyLine(f.at(0), f.at(2), f.at(3), f.at(4), f.at(5), f.at(6)));
         else
-            lines.append(f.at(0) + u" FOREIGN KEY ("_s + f.at(2) + u") "_s + f.at(3) + u" ("_s + f.at(4) +
-                         u") ON DELETE "_s + CanonicalAction(f.at(5)) + u" ON UPDATE "_s +
-                         CanonicalAction(f.at(6)));
+            lines.append(KeyLine(f.at(0), f.at(1) == u"p"_s ? u"PRIMARY KEY"_s : u"UNIQUE"_s, f.at(2)));
     }
-    for (
-        const QString& row : Db.Query(
-            u"SELECT upper(t.relname), upper(i.relname), x.indisunique, (SELECT string_agg(upper(a.attname), "
-            u"',' ORDER BY k.o) FROM unnest(x.indkey) WITH ORDINALITY k(n, o) JOIN pg_attribute a ON "
-            u"a.attrelid "
-            u"= x.indrelid AND a.attnum = k.n) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN "
-            u"pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname "
-            u"= 'public' AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)"_s)) {
+    const QString indexes =
+        u"SELECT upper(t.relname), upper(i.relname), x.indisunique, (SELECT string_agg(upper(a.attname), ',' "
+        u"ORDER BY k.o) FROM unnest(x.indkey) WITH ORDINALITY k(n, o) JOIN pg_attribute a ON a.attrelid = "
+        u"x.indrelid AND a.attnum = k.n) FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN "
+        u"pg_class t ON t.oid = x.indrelid JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = "
+        u"'public' AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = x.indexrelid)"_s;
+    for (const QString& row : Db.Query(indexes)) {
         const QStringList f = row.split(u'|');
-        lines.append(f.at(0) + u" INDEX "_s + f.at(1) + u" ("_s + f.at(3) + u')' +
-                     (f.at(2) == u"t"_s ? u" UNIQUE"_s : QString()));
+        lines.append(IndexLine(f.at(0), f.at(1), f.at(3), f.at(2) == u"t"_s));
     }
     return lines;
 }
@@ -320,50 +331,45 @@ QStringList MariaDBCatalog(const ScratchDatabase& Db)
     for (const QString& t : Db.Query(u"SELECT upper(table_name) FROM information_schema.tables WHERE "
                                      u"table_schema = DATABASE() AND table_type = 'BASE TABLE'"_s))
         lines.append(t + u" TABLE"_s);
-    for (const QString& row : Db.Query(
-             u"SELECT upper(c.table_name), upper(c.column_name), c.column_type, c.is_nullable, "
-             u"coalesce(c.column_default, '') FROM information_schema.columns c JOIN "
-             u"information_schema.tables t "
-             u"ON t.table_schema = c.table_schema AND t.table_name = c.table_name WHERE c.table_schema = "
-             u"DATABASE() AND t.table_type = 'BASE TABLE'"_s)) {
+    for (const QString& row :
+         Db.Query(u"SELECT upper(c.table_name), upper(c.column_name), c.column_type, c.is_nullable, "
+                  u"coalesce(c.column_default, '') FROM information_schema.columns c JOIN "
+                  u"information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name = "
+                  u"c.table_name WHERE c.table_schema = DATABASE() AND t.table_type = 'BASE TABLE'"_s)) {
         const QStringList f = row.split(u'|');
         lines.append(ColumnLine(SqlSystem::MariaDB, f.at(0), f.at(1), f.at(2), f.at(3) == u"NO"_s, f.at(4)));
     }
     QSet<QString> constraintNames;
-    for (const QString& row : Db.Query(
-             u"SELECT upper(c.table_name), c.constraint_type, upper(c.constraint_name), "
-             u"group_concat(upper(k.column_name) ORDER BY k.ordinal_position), "
-             u"coalesce(upper(max(k.referenced_table_name)), ''), "
-             u"coalesce(group_concat(upper(k.referenced_column_name) ORDER BY k.ordinal_position), ''), "
-             u"coalesce(max(r.delete_rule), ''), coalesce(max(r.update_rule), '') "
-             u"FROM information_schema.table_constraints c JOIN information_schema.key_column_usage k ON "
-             u"k.constraint_schema = c.constraint_schema AND k.table_name = c.table_name AND "
-             u"k.constraint_name = "
-             u"c.constraint_name LEFT JOIN information_schema.referential_constraints r ON "
-             u"r.constraint_schema = "
-             u"c.constraint_schema AND r.table_name = c.table_name AND r.constraint_name = c.constraint_name "
-             u"WHERE c.table_schema = DATABASE() AND c.constraint_type IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN "
-             u"KEY') "
-             u"GROUP BY c.table_name, c.constraint_type, c.constraint_name"_s)) {
+    for (const QString& row :
+         Db.Query(u"SELECT upper(c.table_name), c.constraint_type, upper(c.constraint_name), "
+                  u"group_concat(upper(k.column_name) ORDER BY k.ordinal_position), "
+                  u"coalesce(upper(max(k.referenced_table_name)), ''), "
+                  u"coalesce(group_concat(upper(k.referenced_column_name) ORDER BY k.ordinal_position), ''), "
+                  u"coalesce(max(r.delete_rule), ''), coalesce(max(r.update_rule), '') FROM "
+                  u"information_schema.table_constraints c JOIN information_schema.key_column_usage k ON "
+                  u"k.constraint_schema = c.constraint_schema AND k.table_name = c.table_name AND "
+                  u"k.constraint_name = c.constraint_name LEFT JOIN "
+                  u"information_schema.referential_constraints r ON r.constraint_schema = "
+                  u"c.constraint_schema AND r.table_name = c.table_name AND r.constraint_name = "
+                  u"c.constraint_name WHERE c.table_schema = DATABASE() AND c.constraint_type IN ('PRIMARY "
+                  u"KEY', 'UNIQUE', 'FOREIGN KEY') GROUP BY c.table_name, c.constraint_type, "
+                  u"c.constraint_name"_s)) {
         const QStringList f = row.split(u'|');
         constraintNames.insert(f.at(0) + u'|' + f.at(2));
         if (f.at(1) == u"FOREIGN KEY"_s)
-            lines.append(f.at(0) + u" FOREIGN KEY ("_s + f.at(3) + u") "_s + f.at(4) + u" ("_s + f.at(5) +
-                         u") ON DELETE "_s + CanonicalAction(f.at(6)) + u" ON UPDATE "_s +
-                         CanonicalAction(f.at(7)));
+            lines.append(ForeignKeyLine(f.at(0), f.at(3), f.at(4), f.at(5), f.at(6), f.at(7)));
         else
-            lines.append(f.at(0) + u' ' + f.at(1) + u" ("_s + f.at(3) + u')');
+            lines.append(KeyLine(f.at(0), f.at(1), f.at(3)));
     }
     // The indexes behind keys and foreign keys carry the constraints' names.
-    for (
-        const QString& row : Db.Query(
-            u"SELECT upper(table_name), upper(index_name), min(non_unique), "
-            u"group_concat(upper(column_name) ORDER BY seq_in_index) FROM information_schema.statistics "
-            u"WHERE table_schema = DATABASE() AND index_name <> 'PRIMARY' GROUP BY table_name, index_name"_s)) {
+    const QString indexes = u"SELECT upper(table_name), upper(index_name), min(non_unique), "
+                            u"group_concat(upper(column_name) ORDER BY seq_in_index) FROM "
+                            u"information_schema.statistics WHERE table_schema = DATABASE() AND index_name "
+                            u"<> 'PRIMARY' GROUP BY table_name, index_name"_s;
+    for (const QString& row : Db.Query(indexes)) {
         const QStringList f = row.split(u'|');
         if (!constraintNames.contains(f.at(0) + u'|' + f.at(1)))
-            lines.append(f.at(0) + u" INDEX "_s + f.at(1) + u" ("_s + f.at(3) + u')' +
-                         (f.at(2) == u"0"_s ? u" UNIQUE"_s : QString()));
+            lines.append(IndexLine(f.at(0), f.at(1), f.at(3), f.at(2) == u"0"_s));
     }
     return lines;
 }
@@ -419,15 +425,13 @@ QStringList FirebirdCatalog(const ScratchDatabase& Db)
     for (const QString& row :
          Db.Query(u"SELECT TRIM(r.RDB$RELATION_NAME), TRIM(r.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
                   u"COALESCE(f.RDB$FIELD_SUB_TYPE, 0), COALESCE(f.RDB$FIELD_PRECISION, 0), "
-                  u"COALESCE(f.RDB$FIELD_SCALE, "
-                  u"0), COALESCE(f.RDB$CHARACTER_LENGTH, 0), COALESCE(r.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), "
-                  u"COALESCE(CAST(r.RDB$DEFAULT_SOURCE AS VARCHAR(200)), CAST(f.RDB$DEFAULT_SOURCE AS "
-                  u"VARCHAR(200)), "
-                  u"''), COALESCE(CAST(f.RDB$COMPUTED_SOURCE AS VARCHAR(200)), '') FROM RDB$RELATION_FIELDS "
-                  u"r JOIN "
-                  u"RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE JOIN RDB$RELATIONS t ON "
-                  u"t.RDB$RELATION_NAME = "
-                  u"r.RDB$RELATION_NAME WHERE t.RDB$SYSTEM_FLAG = 0 AND t.RDB$VIEW_BLR IS NULL"_s)) {
+                  u"COALESCE(f.RDB$FIELD_SCALE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0), "
+                  u"COALESCE(r.RDB$NULL_FLAG, f.RDB$NULL_FLAG, 0), COALESCE(CAST(r.RDB$DEFAULT_SOURCE AS "
+                  u"VARCHAR(200)), CAST(f.RDB$DEFAULT_SOURCE AS VARCHAR(200)), ''), "
+                  u"COALESCE(CAST(f.RDB$COMPUTED_SOURCE AS VARCHAR(200)), '') FROM RDB$RELATION_FIELDS r "
+                  u"JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE JOIN RDB$RELATIONS t ON "
+                  u"t.RDB$RELATION_NAME = r.RDB$RELATION_NAME WHERE t.RDB$SYSTEM_FLAG = 0 AND t.RDB$VIEW_BLR "
+                  u"IS NULL"_s)) {
         const QStringList f = row.split(u'|');
         const QString type = f.at(9).isEmpty() ? FirebirdType(f.mid(2, 5)) : u"COMPUTED BY "_s + f.at(9);
         lines.append(ColumnLine(SqlSystem::Firebird, f.at(0), f.at(1), type, f.at(7) == u"1"_s, f.at(8)));
@@ -435,22 +439,20 @@ QStringList FirebirdCatalog(const ScratchDatabase& Db)
     // The segments of every index: table, kind, index, position, column.
     QMap<QString, QString> owners;
     const QMap<QString, QString> columns = ColumnLists(
-        Db.Query(
-            u"SELECT TRIM(i.RDB$RELATION_NAME), COALESCE(TRIM(c.RDB$CONSTRAINT_TYPE), CASE WHEN "
-            u"i.RDB$UNIQUE_FLAG = 1 THEN 'UNIQUE INDEX' ELSE 'INDEX' END), TRIM(i.RDB$INDEX_NAME), "
-            u"s.RDB$FIELD_POSITION, TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON "
-            u"s.RDB$INDEX_NAME = i.RDB$INDEX_NAME LEFT JOIN RDB$RELATION_CONSTRAINTS c ON c.RDB$INDEX_NAME = "
-            u"i.RDB$INDEX_NAME WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"_s),
+        Db.Query(u"SELECT TRIM(i.RDB$RELATION_NAME), COALESCE(TRIM(c.RDB$CONSTRAINT_TYPE), CASE WHEN "
+                 u"i.RDB$UNIQUE_FLAG = 1 THEN 'UNIQUE INDEX' ELSE 'INDEX' END), TRIM(i.RDB$INDEX_NAME), "
+                 u"s.RDB$FIELD_POSITION, TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s "
+                 u"ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME LEFT JOIN RDB$RELATION_CONSTRAINTS c ON "
+                 u"c.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0"_s),
         &owners);
     // Foreign key: referenced index, actions.
     QMap<QString, QStringList> references;
-    for (const QString& row : Db.Query(
-             u"SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$FOREIGN_KEY), TRIM(p.RDB$RELATION_NAME), "
-             u"TRIM(r.RDB$DELETE_RULE), TRIM(r.RDB$UPDATE_RULE) FROM RDB$RELATION_CONSTRAINTS c JOIN "
-             u"RDB$INDICES "
-             u"i ON i.RDB$INDEX_NAME = c.RDB$INDEX_NAME JOIN RDB$INDICES p ON p.RDB$INDEX_NAME = "
-             u"i.RDB$FOREIGN_KEY JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME = c.RDB$CONSTRAINT_NAME "
-             u"WHERE c.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"_s))
+    for (const QString& row :
+         Db.Query(u"SELECT TRIM(i.RDB$INDEX_NAME), TRIM(i.RDB$FOREIGN_KEY), TRIM(p.RDB$RELATION_NAME), "
+                  u"TRIM(r.RDB$DELETE_RULE), TRIM(r.RDB$UPDATE_RULE) FROM RDB$RELATION_CONSTRAINTS c JOIN "
+                  u"RDB$INDICES i ON i.RDB$INDEX_NAME = c.RDB$INDEX_NAME JOIN RDB$INDICES p ON "
+                  u"p.RDB$INDEX_NAME = i.RDB$FOREIGN_KEY JOIN RDB$REF_CONSTRAINTS r ON r.RDB$CONSTRAINT_NAME "
+                  u"= c.RDB$CONSTRAINT_NAME WHERE c.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"_s))
         references.insert(row.section(u'|', 0, 0), row.split(u'|'));
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
         const QString table = it.value().section(u'|', 0, 0);
@@ -458,14 +460,12 @@ QStringList FirebirdCatalog(const ScratchDatabase& Db)
         const QString list = columns.value(it.key());
         if (kind == u"FOREIGN KEY"_s) {
             const QStringList r = references.value(it.key());
-            lines.append(table + u" FOREIGN KEY ("_s + list + u") "_s + r.value(2) + u" ("_s +
-                         columns.value(r.value(1)) + u") ON DELETE "_s + CanonicalAction(r.value(3)) +
-                         u" ON UPDATE "_s + CanonicalAction(r.value(4)));
+            lines.append(
+                ForeignKeyLine(table, list, r.value(2), columns.value(r.value(1)), r.value(3), r.value(4)));
         } else if (kind == u"PRIMARY KEY"_s || kind == u"UNIQUE"_s) {
-            lines.append(table + u' ' + kind + u" ("_s + list + u')');
+            lines.append(KeyLine(table, kind, list));
         } else {
-            lines.append(table + u" INDEX "_s + it.key() + u" ("_s + list + u')' +
-                         (kind == u"UNIQUE INDEX"_s ? u" UNIQUE"_s : QString()));
+            lines.append(IndexLine(table, it.key(), list, kind == u"UNIQUE INDEX"_s));
         }
     }
     return lines;
@@ -498,7 +498,7 @@ QStringList SQLiteCatalog(const ScratchDatabase& Db)
             ColumnLine(SqlSystem::SQLite, f.at(0), f.at(1), f.at(2), f.at(3) == u"1"_s || rowId, f.at(4)));
     }
     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        lines.append(it.key() + u" PRIMARY KEY ("_s + QStringList(it.value().values()).join(u',') + u')');
+        lines.append(KeyLine(it.key(), u"PRIMARY KEY"_s, QStringList(it.value().values()).join(u',')));
     QMap<QString, QString> owners;
     const QMap<QString, QString> columns = ColumnLists(
         Db.Query(
@@ -510,10 +510,9 @@ QStringList SQLiteCatalog(const ScratchDatabase& Db)
         const QString table = it.value().section(u'|', 0, 0);
         const QString kind = it.value().section(u'|', 1, 1);
         if (kind.startsWith(u"u"_s))
-            lines.append(table + u" UNIQUE ("_s + columns.value(it.key()) + u')');
+            lines.append(KeyLine(table, u"UNIQUE"_s, columns.value(it.key())));
         else if (kind.startsWith(u"c"_s))
-            lines.append(table + u" INDEX "_s + it.key() + u" ("_s + columns.value(it.key()) + u')' +
-                         (kind.endsWith(u"1"_s) ? u" UNIQUE"_s : QString()));
+            lines.append(IndexLine(table, it.key(), columns.value(it.key()), kind.endsWith(u"1"_s)));
     }
     // Foreign keys: one row per column pair, grouped by their number within the table.
     QMap<QString, QStringList> foreignKeys;
@@ -529,9 +528,7 @@ QStringList SQLiteCatalog(const ScratchDatabase& Db)
         key[3] += (key[3].isEmpty() ? QString() : u","_s) + f.at(4);
     }
     for (const QStringList& k : foreignKeys)
-        lines.append(k.at(0) + u" FOREIGN KEY ("_s + k.at(2) + u") "_s + k.at(1) + u" ("_s + k.at(3) +
-                     u") ON DELETE "_s + CanonicalAction(k.at(4)) + u" ON UPDATE "_s +
-                     CanonicalAction(k.at(5)));
+        lines.append(ForeignKeyLine(k.at(0), k.at(2), k.at(1), k.at(3), k.at(4), k.at(5)));
     return lines;
 }
 
@@ -562,38 +559,34 @@ QStringList ObjectsOf(const ScratchDatabase& Db)
         return Db.Query(
             u"SELECT kind || ' ' || name FROM (SELECT c.relkind::text AS kind, upper(n.nspname || '.' || "
             u"c.relname) AS name FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
-            u"n.nspname "
-            u"NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND c.relkind "
-            u"IN "
-            u"('r', 'v', 'm', 'S', 'f', 'p') UNION ALL SELECT 'function', upper(n.nspname || '.' || "
-            u"p.proname) "
-            u"FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname NOT IN "
-            u"('pg_catalog', 'information_schema') UNION ALL SELECT 'type ' || t.typtype::text, "
-            u"upper(n.nspname || "
-            u"'.' || t.typname) FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE n.nspname "
-            u"NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND t.typtype "
-            u"IN ('d', 'e') UNION ALL SELECT 'schema', upper(nspname) FROM pg_namespace WHERE nspname NOT IN "
-            u"('pg_catalog', 'information_schema', 'public') AND nspname NOT LIKE 'pg\\_%') o ORDER BY 1"_s);
+            u"n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND "
+            u"c.relkind IN ('r', 'v', 'm', 'S', 'f', 'p') UNION ALL SELECT 'function', upper(n.nspname || "
+            u"'.' || p.proname) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname "
+            u"NOT IN ('pg_catalog', 'information_schema') UNION ALL SELECT 'type ' || t.typtype::text, "
+            u"upper(n.nspname || '.' || t.typname) FROM pg_type t JOIN pg_namespace n ON n.oid = "
+            u"t.typnamespace WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT "
+            u"LIKE 'pg\\_toast%' AND t.typtype IN ('d', 'e') UNION ALL SELECT 'schema', upper(nspname) FROM "
+            u"pg_namespace WHERE nspname NOT IN ('pg_catalog', 'information_schema', 'public') AND nspname "
+            u"NOT LIKE 'pg\\_%') o ORDER BY 1"_s);
     case SqlSystem::MariaDB:
         return Db.Query(
-            u"SELECT concat(table_type, ' ', upper(table_name)) FROM information_schema.tables "
-            u"WHERE table_schema = DATABASE() UNION ALL SELECT concat(routine_type, ' ', "
-            u"upper(routine_name)) FROM information_schema.routines WHERE routine_schema = DATABASE() "
-            u"UNION ALL SELECT concat('TRIGGER ', upper(trigger_name)) FROM "
-            u"information_schema.triggers WHERE trigger_schema = DATABASE() ORDER BY 1"_s);
+            u"SELECT concat(table_type, ' ', upper(table_name)) FROM information_schema.tables WHERE "
+            u"table_schema = DATABASE() UNION ALL SELECT concat(routine_type, ' ', upper(routine_name)) FROM "
+            u"information_schema.routines WHERE routine_schema = DATABASE() UNION ALL SELECT concat('TRIGGER "
+            u"', upper(trigger_name)) FROM information_schema.triggers WHERE trigger_schema = DATABASE() "
+            u"ORDER BY 1"_s);
     case SqlSystem::Firebird:
-        return Db.Query(
-            u"SELECT TRIM(kind) || ' ' || name FROM (SELECT CASE WHEN RDB$VIEW_BLR IS NULL THEN 'TABLE' ELSE "
-            u"'VIEW' "
-            u"END AS kind, TRIM(RDB$RELATION_NAME) AS name FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-            u"UNION "
-            u"ALL SELECT 'GENERATOR', TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 "
-            u"UNION ALL SELECT 'PROCEDURE', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
-            u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 UNION ALL SELECT 'TRIGGER', TRIM(RDB$TRIGGER_NAME) FROM "
-            u"RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 UNION ALL SELECT 'DOMAIN', "
-            u"TRIM(RDB$FIELD_NAME) FROM RDB$FIELDS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME "
-            u"NOT STARTING WITH 'RDB$' UNION ALL SELECT 'EXCEPTION', TRIM(RDB$EXCEPTION_NAME) FROM "
-            u"RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0) ORDER BY 1"_s);
+        return Db.Query(u"SELECT TRIM(kind) || ' ' || name FROM (SELECT CASE WHEN RDB$VIEW_BLR IS NULL THEN "
+                        u"'TABLE' ELSE 'VIEW' END AS kind, TRIM(RDB$RELATION_NAME) AS name FROM "
+                        u"RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 UNION ALL SELECT 'GENERATOR', "
+                        u"TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 UNION ALL "
+                        u"SELECT 'PROCEDURE', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
+                        u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 UNION ALL SELECT 'TRIGGER', "
+                        u"TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                        u"UNION ALL SELECT 'DOMAIN', TRIM(RDB$FIELD_NAME) FROM RDB$FIELDS WHERE "
+                        u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING WITH 'RDB$' UNION "
+                        u"ALL SELECT 'EXCEPTION', TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS WHERE "
+                        u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0) ORDER BY 1"_s);
     }
     return {};
 }
@@ -721,25 +714,23 @@ void WriteCodeFor(SqlSystem System, TRichModel& Rich)
         break;
     case SqlSystem::PostgreSQL:
         Rich.Totals->Code =
-            u"CREATE FUNCTION %procname%() RETURNS trigger AS $$\r\nBEGIN\r\n  UPDATE Customer SET "
-            u"Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\n  RETURN NEW;\r\nEND\r\n$$ "
-            u"LANGUAGE plpgsql"_s;
+            u"CREATE FUNCTION %procname%() RETURNS trigger AS $$\r\nBEGIN\r\n  UPDATE Customer SET Rating = "
+            u"Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\n  RETURN NEW;\r\nEND\r\n$$ LANGUAGE plpgsql"_s;
         // A function with parameters: its drop statement names their types.
         Rich.Model.AddNew<TCRVProcedure>()->SetName(u"P_Double"_s);
         ProcedureNamed(Rich.Model, u"P_Double"_s)->Code =
             u"CREATE FUNCTION %procname%(amount NUMERIC(10,2), note VARCHAR(20))\r\nRETURNS NUMERIC AS $$ "
-            u"SELECT "
-            u"amount * 2 $$ LANGUAGE sql"_s;
+            u"SELECT amount * 2 $$ LANGUAGE sql"_s;
         Rich.Rate->Code = u"CREATE TRIGGER %triggername% AFTER INSERT ON %tablename%\r\nFOR EACH ROW EXECUTE "
                           u"FUNCTION P_Totals()"_s;
         break;
     case SqlSystem::Firebird:
-        Rich.Totals->Code =
-            u"CREATE PROCEDURE %procname%\r\nRETURNS (TOTAL NUMERIC(18,2))\r\nAS\r\nBEGIN\r\n  "
-            u"SELECT SUM(Total) FROM Orders INTO :TOTAL;\r\n  SUSPEND;\r\nEND"_s;
-        Rich.Rate->Code =
-            u"CREATE TRIGGER %triggername% FOR %tablename%\r\nAFTER INSERT AS\r\nBEGIN\r\n  UPDATE "
-            u"Customer SET Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\nEND"_s;
+        Rich.Totals->Code = u"CREATE PROCEDURE %procname%\r\nRETURNS (TOTAL "
+                            u"NUMERIC(18,2))\r\nAS\r\nBEGIN\r\n  SELECT SUM(Total) FROM Orders INTO "
+                            u":TOTAL;\r\n  SUSPEND;\r\nEND"_s;
+        Rich.Rate->Code = u"CREATE TRIGGER %triggername% FOR %tablename%\r\nAFTER INSERT AS\r\nBEGIN\r\n  "
+                          u"UPDATE Customer SET Rating = Rating + 1 WHERE CustomerId = "
+                          u"NEW.CustomerId;\r\nEND"_s;
         break;
     }
 }
@@ -796,9 +787,9 @@ TEST_P(ScriptsOnServers, TheRichModelIsBuiltExactlyAndDroppedCompletely)
     }
     Prove(rich.Model, objects, [&](const ScratchDatabase& Db) {
         // The trigger works: an order raises its customer's rating.
-        const SqlRunResult inserted = Db.RunScript(
-            u"INSERT INTO Customer (CustomerId, Name) VALUES (1, 'Ann');\n"
-            u"INSERT INTO Orders (OrderId, OrderDate, Total, CustomerId) VALUES (7, '2026-01-02', 1500, 1);\n"_s);
+        const SqlRunResult inserted =
+            Db.RunScript(u"INSERT INTO Customer (CustomerId, Name) VALUES (1, 'Ann');\nINSERT INTO Orders "
+                         u"(OrderId, OrderDate, Total, CustomerId) VALUES (7, '2026-01-02', 1500, 1);\n"_s);
         ASSERT_TRUE(inserted.Ok()) << inserted.Output.toStdString();
         if (codeObjects) {
             EXPECT_EQ(Db.Query(u"SELECT Rating FROM Customer"_s), QStringList{u"1"_s});
@@ -814,21 +805,16 @@ TEST_P(ScriptsOnServers, TheRichModelIsBuiltExactlyAndDroppedCompletely)
         const QMap<SqlSystem, QString> comments = {
             {SqlSystem::PostgreSQL,
              u"SELECT upper(c.relname) || ' ' || d.description FROM pg_description d JOIN pg_class c ON "
-             u"c.oid = "
-             u"d.objoid WHERE d.objsubid = 0 UNION ALL SELECT upper(c.relname || '.' || a.attname) || ' ' || "
-             u"d.description FROM pg_description d JOIN pg_class c ON c.oid = d.objoid JOIN pg_attribute a "
-             u"ON "
-             u"a.attrelid = c.oid AND a.attnum = d.objsubid ORDER BY 1"_s},
+             u"c.oid = d.objoid WHERE d.objsubid = 0 UNION ALL SELECT upper(c.relname || '.' || a.attname) "
+             u"|| ' ' || d.description FROM pg_description d JOIN pg_class c ON c.oid = d.objoid JOIN "
+             u"pg_attribute a ON a.attrelid = c.oid AND a.attnum = d.objsubid ORDER BY 1"_s},
             {SqlSystem::MariaDB,
              u"SELECT concat(upper(table_name), ' ', table_comment) FROM information_schema.tables WHERE "
              u"table_schema = DATABASE() AND table_comment <> '' AND table_type = 'BASE TABLE' UNION ALL "
-             u"SELECT "
-             u"concat(upper(c.table_name), '.', upper(c.column_name), ' ', c.column_comment) FROM "
+             u"SELECT concat(upper(c.table_name), '.', upper(c.column_name), ' ', c.column_comment) FROM "
              u"information_schema.columns c JOIN information_schema.tables t ON t.table_schema = "
-             u"c.table_schema "
-             u"AND t.table_name = c.table_name WHERE c.table_schema = DATABASE() AND c.column_comment <> '' "
-             u"AND "
-             u"t.table_type = 'BASE TABLE' ORDER BY 1"_s}};
+             u"c.table_schema AND t.table_name = c.table_name WHERE c.table_schema = DATABASE() AND "
+             u"c.column_comment <> '' AND t.table_type = 'BASE TABLE' ORDER BY 1"_s}};
         const QMap<SqlSystem, QStringList> expectedComments = {
             {SqlSystem::PostgreSQL,
              {u"CUSTOMER People who buy"_s, u"CUSTOMER.NAME Full name"_s,
@@ -1090,10 +1076,11 @@ TEST_P(ScriptsOnServers, TheChinookModelIsBuiltExactlyAndDroppedCompletely)
         EXPECT_EQ(Db.Query(u"SELECT Name FROM Artist WHERE ArtistId = 214"_s),
                   QStringList{u"Academy of St. Martin in the Fields & Sir Neville Marriner"_s});
         // A track of an album that is not there breaks its foreign key.
-        EXPECT_FALSE(Db.RunScript(ForeignKeysOn(System()) +
-                                  u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Milliseconds, "
-                                  u"UnitPrice) VALUES (99999, 'x', 99999, 1, 1, 1);\n"_s)
-                         .Ok());
+        EXPECT_FALSE(
+            Db.RunScript(ForeignKeysOn(System()) +
+                         u"INSERT INTO Track (TrackId, Name, AlbumId, MediaTypeId, Milliseconds, UnitPrice) "
+                         u"VALUES (99999, 'x', 99999, 1, 1, 1);\n"_s)
+                .Ok());
         // The drop script runs on the filled tables.
     });
 }
