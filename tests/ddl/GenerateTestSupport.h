@@ -9,12 +9,43 @@
 #include "model/zEntity.h"
 #include "model/zSequence.h"
 
+#include "ddl/zGenerateDatabase.h"
+#include "foundation/zGlobals.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 namespace GenerateTest {
+
+// A folder of the test that the generation writes its data and logs into while this lives: the
+// user data folder is its "data/" and the generation logs go to its "logs/".
+class TGenerationFolders
+{
+public:
+    TGenerationFolders() : Folder(TarvikTest::NewTempDir() + u'/'), m_OldUserDataFolder(UserDataFolder)
+    {
+        QDir().mkpath(Folder + QStringLiteral("data/temp"));
+        QDir().mkpath(Folder + QStringLiteral("logs"));
+        UserDataFolder = Folder + QStringLiteral("data/");
+        GenerationLogFolder = Folder + QStringLiteral("logs/");
+    }
+    ~TGenerationFolders()
+    {
+        GenerationLogFolder.clear();
+        UserDataFolder = m_OldUserDataFolder;
+    }
+    TGenerationFolders(const TGenerationFolders&) = delete;
+    TGenerationFolders& operator=(const TGenerationFolders&) = delete;
+
+    const QString Folder; // ends with "/"
+
+private:
+    QString m_OldUserDataFolder;
+};
 
 inline TCRVEntity* AddEntity(TCRVDataDictionary& Model, const QString& Name,
                              const QString& Schema = QString())

@@ -11,6 +11,7 @@
 #include "projects/zProjectSettings.h"
 #include "reveng/zImportDatabase.h"
 
+#include "tests/ddl/GenerateTestSupport.h"
 #include "tests/ddl/RichModel.h"
 #include "tests/definitions/ShippedTargets.h"
 #include "tests/support/TestSupport.h"
@@ -120,12 +121,8 @@ protected:
     void SetUp() override
     {
         InstallImportCore();
-        Folder = TarvikTest::NewTempDir() + u'/';
-        QDir().mkpath(Folder + u"data/temp"_s);
-        QDir().mkpath(Folder + u"logs"_s);
-        m_OldUserDataFolder = UserDataFolder;
-        UserDataFolder = Folder + u"data/"_s;
-        GenerationLogFolder = Folder + u"logs/"_s;
+        m_Folders = std::make_unique<GenerateTest::TGenerationFolders>();
+        Folder = m_Folders->Folder;
         Calls.ReportMessage = [this](quint8 Kind, TCRVNamedObject*, const QString& Text) {
             if (Kind == mkError)
                 Reported.append(Text);
@@ -134,8 +131,7 @@ protected:
     void TearDown() override
     {
         Project.reset();
-        GenerationLogFolder.clear();
-        UserDataFolder = m_OldUserDataFolder;
+        m_Folders.reset();
     }
 
     QString Folder;
@@ -144,7 +140,7 @@ protected:
     QStringList Reported;
 
 private:
-    QString m_OldUserDataFolder;
+    std::unique_ptr<GenerateTest::TGenerationFolders> m_Folders;
 };
 
 } // namespace

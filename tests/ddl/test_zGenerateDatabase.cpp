@@ -15,6 +15,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "tests/ddl/DdlTestSupport.h"
+#include "tests/ddl/GenerateTestSupport.h"
 #include "tests/ddl/RichModel.h"
 #include "tests/ddl/SqliteTestConnection.h"
 #include "tests/support/SqlServers.h"
@@ -44,12 +45,8 @@ protected:
     void SetUp() override
     {
         InstallImportCore();
-        Folder = TarvikTest::NewTempDir() + u'/';
-        QDir().mkpath(Folder + u"data/temp"_s);
-        QDir().mkpath(Folder + u"logs"_s);
-        m_OldUserDataFolder = UserDataFolder;
-        UserDataFolder = Folder + u"data/"_s;
-        GenerationLogFolder = Folder + u"logs/"_s;
+        m_Folders = std::make_unique<GenerateTest::TGenerationFolders>();
+        Folder = m_Folders->Folder;
         Calls.ShowErrorMessage = [this](const QString& Text) { Shown.append(u"error:"_s + Text); };
         Calls.ShowGeneratedFiles = [this](const QStringList& Files, const QString& Version) {
             Shown.append(u"files:"_s + Files.join(u';') + u'|' + Version);
@@ -59,8 +56,7 @@ protected:
     void TearDown() override
     {
         Project.reset();
-        GenerationLogFolder.clear();
-        UserDataFolder = m_OldUserDataFolder;
+        m_Folders.reset();
     }
 
     TCRVProject* Open(const QString& Target, bool ServerObjects = false)
@@ -91,7 +87,7 @@ protected:
     int CommandStateUpdates = 0;
 
 private:
-    QString m_OldUserDataFolder;
+    std::unique_ptr<GenerateTest::TGenerationFolders> m_Folders;
 };
 
 // A builder that fails on one table, in the create or in the drop build.

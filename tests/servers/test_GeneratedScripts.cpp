@@ -12,6 +12,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "tests/ddl/DdlTestSupport.h"
+#include "tests/ddl/GenerateTestSupport.h"
 #include "tests/ddl/RichModel.h"
 #include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
@@ -603,19 +604,13 @@ protected:
             GTEST_SKIP() << reason.toStdString();
         SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
         InstallImportCore();
-        Folder = TarvikTest::NewTempDir() + u'/';
-        QDir().mkpath(Folder + u"data/temp"_s);
-        QDir().mkpath(Folder + u"logs"_s);
-        m_OldUserDataFolder = UserDataFolder;
-        UserDataFolder = Folder + u"data/"_s;
-        GenerationLogFolder = Folder + u"logs/"_s;
+        m_Folders = std::make_unique<GenerateTest::TGenerationFolders>();
+        Folder = m_Folders->Folder;
         Calls.ShowErrorMessage = [this](const QString& Message) { Errors.append(Message); };
     }
     void TearDown() override
     {
-        GenerationLogFolder.clear();
-        if (!Folder.isEmpty())
-            UserDataFolder = m_OldUserDataFolder;
+        m_Folders.reset();
         SetDefinitionsFolder(QString());
     }
 
@@ -672,7 +667,7 @@ protected:
     QStringList Errors;
 
 private:
-    QString m_OldUserDataFolder;
+    std::unique_ptr<GenerateTest::TGenerationFolders> m_Folders;
 };
 
 } // namespace
