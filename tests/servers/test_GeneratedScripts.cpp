@@ -72,7 +72,6 @@ QString CanonicalType(SqlSystem System, const QString& Type)
                                                {"^FLOAT4$", "REAL"},
                                                {"^BOOL$", "BOOLEAN"},
                                                {"^VARBIT", "BIT VARYING"},
-                                               {"^NUMERIC$", "NUMERIC"},
                                                {"^BIT$", "BIT(1)"}};
     static const QList<Spelling> mariadb = {// Display widths of integers are the server's, not the model's.
                                             {"^(TINYINT|SMALLINT|MEDIUMINT|INT|BIGINT)\\(\\d+\\)", "\\1"},
@@ -93,23 +92,19 @@ QString CanonicalType(SqlSystem System, const QString& Type)
         {"^NCHAR VARYING", "VARCHAR"}, {"^NCHAR", "CHAR"},
         {"^INT$", "INTEGER"},          {"^DECIMAL$", "DECIMAL(9,0)"},
         {"^NUMERIC$", "NUMERIC(9,0)"}, {"^(NUMERIC|DECIMAL)\\((\\d+)\\)$", "\\1(\\2,0)"}};
-    const QList<Spelling>* spellings = nullptr;
-    switch (System) {
-    case SqlSystem::PostgreSQL:
-        spellings = &postgresql;
-        break;
-    case SqlSystem::MariaDB:
-        spellings = &mariadb;
-        break;
-    case SqlSystem::Firebird:
-        spellings = &firebird;
-        break;
-    case SqlSystem::SQLite:
-        break;
-    }
-    if (spellings)
-        for (const Spelling& s : *spellings)
-            t.replace(QRegularExpression(QString::fromLatin1(s.Pattern)), QString::fromLatin1(s.Replacement));
+    using TCompiled = QList<std::pair<QRegularExpression, QString>>;
+    const auto compile = [](const QList<Spelling>& Spellings) {
+        TCompiled compiled;
+        for (const Spelling& s : Spellings)
+            compiled.append(
+                {QRegularExpression(QString::fromLatin1(s.Pattern)), QString::fromLatin1(s.Replacement)});
+        return compiled;
+    };
+    static const QMap<SqlSystem, TCompiled> spellings = {{SqlSystem::PostgreSQL, compile(postgresql)},
+                                                         {SqlSystem::MariaDB, compile(mariadb)},
+                                                         {SqlSystem::Firebird, compile(firebird)}};
+    for (const auto& [pattern, replacement] : spellings.value(System))
+        t.replace(pattern, replacement);
     return t;
 }
 
