@@ -15,7 +15,6 @@
 #include "foundation/zCodePage.h"
 #include "foundation/zStringUtils.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -24,11 +23,7 @@ namespace {
 
 QString ChinookScript(const char* Name)
 {
-    const QByteArray env = qgetenv("TARVIK_TESTDATA");
-    const QString folder = env.isEmpty()
-                               ? QDir::cleanPath(QStringLiteral(TARVIK_SOURCE_DIR "/../shared/testdata"))
-                               : QString::fromLocal8Bit(env);
-    QFile file(folder + QStringLiteral("/chinook/") + QLatin1String(Name));
+    QFile file(QStringLiteral(TARVIK_SOURCE_DIR "/tests/fixtures/chinook/") + QLatin1String(Name));
     return file.open(QIODevice::ReadOnly) ? DecodeFileText(file.readAll()) : QString();
 }
 
@@ -37,7 +32,7 @@ void BM_SplitChinookPostgreSQL(benchmark::State& State)
 {
     const QString text = ChinookScript("Chinook_PostgreSql.sql");
     if (text.isEmpty()) {
-        State.SkipWithError("Chinook_PostgreSql.sql not found (set TARVIK_TESTDATA)");
+        State.SkipWithError("Chinook_PostgreSql.sql not found in tests/fixtures/chinook");
         return;
     }
     for (auto _ : State) {
@@ -58,7 +53,7 @@ void BM_PrepareChinookPostgreSQL(benchmark::State& State)
 {
     const QString text = ChinookScript("Chinook_PostgreSql.sql");
     if (text.isEmpty()) {
-        State.SkipWithError("Chinook_PostgreSql.sql not found (set TARVIK_TESTDATA)");
+        State.SkipWithError("Chinook_PostgreSql.sql not found in tests/fixtures/chinook");
         return;
     }
     SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));

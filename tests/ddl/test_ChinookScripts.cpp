@@ -19,7 +19,7 @@ namespace {
 
 QString ChinookText(const QString& Name)
 {
-    return DecodeFileText(TarvikTest::ReadBytes(TarvikTest::TestDataDir() + S("/chinook/") + Name));
+    return DecodeFileText(TarvikTest::ReadBytes(TarvikTest::FixturesDir() + S("/chinook/") + Name));
 }
 
 // The number of value rows of the file: lines that begin with blanks and "(".

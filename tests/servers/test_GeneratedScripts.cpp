@@ -819,7 +819,7 @@ TEST_P(ScriptsOnServers, TheRichModelIsBuiltExactlyAndDroppedCompletely)
 
 namespace {
 
-// The tables of ../shared/testdata/chinook/Chinook_Sqlite.sql, on the SQLite target.
+// The tables of tests/fixtures/chinook/Chinook_Sqlite.sql, on the SQLite target.
 struct TChinookColumn
 {
     const char* Name;
@@ -1000,7 +1000,7 @@ QString ForeignKeysOn(SqlSystem System)
 QString ChinookRowsScript(SqlSystem System, QMap<QString, int>& Rows)
 {
     const QString text = QString::fromUtf8(
-        TarvikTest::ReadBytes(TarvikTest::TestDataDir() + u"/chinook/Chinook_Sqlite.sql"_s));
+        TarvikTest::ReadBytes(TarvikTest::FixturesDir() + u"/chinook/Chinook_Sqlite.sql"_s));
     static const QRegularExpression header(u"^INSERT INTO \\[(\\w+)\\] \\((.*)\\) VALUES$"_s);
     QStringList script{ForeignKeysOn(System) + (System == SqlSystem::MariaDB    ? u"START TRANSACTION;"_s
                                                 : System == SqlSystem::Firebird ? QString()

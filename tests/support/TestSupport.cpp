@@ -19,14 +19,6 @@ QString SourceDir()
     return QStringLiteral(TARVIK_SOURCE_DIR);
 }
 
-QString TestDataDir()
-{
-    const QByteArray env = qgetenv("TARVIK_TESTDATA");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QDir::cleanPath(SourceDir() + QStringLiteral("/../shared/testdata"));
-}
-
 QString FixturesDir()
 {
     return SourceDir() + QStringLiteral("/tests/fixtures");

@@ -9,8 +9,6 @@ namespace TarvikTest {
 
 // Root of the source tree.
 QString SourceDir();
-// The shared test data (../shared/testdata beside the project root, or $TARVIK_TESTDATA).
-QString TestDataDir();
 // tests/fixtures of the source tree.
 QString FixturesDir();
 // The temporary folder of this test run; settings and user data live below it.
