@@ -517,7 +517,9 @@ TEST_P(GenerateOnServers, TheScriptsCreateEveryTableAndDropThemAgain)
     EXPECT_EQ(db.Query(TablesQuery(GetParam().System)),
               (QStringList{u"AUDIT"_s, u"CUSTOMER"_s, u"ORDERLINE"_s, u"ORDERS"_s}));
     EXPECT_EQ(
-        db.Query(u"SELECT count(*) FROM information_schema.views WHERE upper(table_name) LIKE 'V\\_%'"_s)
+        db.Query(u"SELECT count(*) FROM information_schema.views WHERE table_schema = "_s +
+                 (GetParam().System == TarvikTest::SqlSystem::PostgreSQL ? u"'public'"_s : u"DATABASE()"_s) +
+                 u" AND upper(table_name) LIKE 'V\\_%'"_s)
             .value(0),
         u"2"_s);
     const TarvikTest::SqlRunResult dropped = db.RunScriptFile(files.at(1));

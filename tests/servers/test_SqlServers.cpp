@@ -2,6 +2,9 @@
 // command-line clients: each runs a script, reports a failing statement and shows its catalog.
 #include "tests/support/SqlServers.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace TarvikTest;
@@ -72,6 +75,28 @@ TEST_P(SqlServersTest, ScratchDatabasesAreSeparate)
     EXPECT_NE(first.Name(), second.Name());
     ASSERT_TRUE(first.RunScript(QStringLiteral("CREATE TABLE smoke_a (id INTEGER);\n")).Ok());
     EXPECT_TRUE(second.Query(TablesQuery(GetParam())).isEmpty());
+}
+
+TEST_P(SqlServersTest, LeftoversOfEndedRunsAreDroppedAndRunningOnesKept)
+{
+    if (GetParam() == SqlSystem::SQLite)
+        GTEST_SKIP() << "SQLite scratch files live in the run's own temporary folder";
+    ScratchDatabase running(GetParam());
+    // No process has an id as large as the kernel's limit.
+    QFile limit(QStringLiteral("/proc/sys/kernel/pid_max"));
+    ASSERT_TRUE(limit.open(QIODevice::ReadOnly));
+    const QString leftover = QStringLiteral("tarvik_") + QString::fromLatin1(limit.readAll().trimmed()) + QStringLiteral("_left");
+    if (GetParam() == SqlSystem::Firebird)
+        ASSERT_TRUE(QFile::copy(running.Name(), QFileInfo(running.Name()).absolutePath() + QLatin1Char('/') + leftover + QStringLiteral(".fdb")));
+    else
+        ASSERT_TRUE(running.RunScript(QStringLiteral("CREATE DATABASE %1;\n").arg(leftover)).Ok());
+    const QString own = GetParam() == SqlSystem::Firebird ? QFileInfo(running.Name()).completeBaseName() : running.Name();
+    ASSERT_TRUE(ScratchDatabaseNames(GetParam()).contains(leftover));
+
+    DropScratchLeftovers(GetParam());
+    const QStringList names = ScratchDatabaseNames(GetParam());
+    EXPECT_FALSE(names.contains(leftover));
+    EXPECT_TRUE(names.contains(own));
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, SqlServersTest,

@@ -5,12 +5,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
+
+#include <signal.h>
 
 namespace TarvikTest {
 
@@ -172,6 +177,23 @@ QStringList ParseFirebirdList(const QString& Output)
     return rows;
 }
 
+// Scratch databases are named "tarvik_<pid>_<unique>", so those of processes that no longer run
+// can be told from those of the tests running beside this one.
+QString ScratchPrefix()
+{
+    return QStringLiteral("tarvik_") + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_');
+}
+
+bool IsLeftover(const QString& Name)
+{
+    const QStringList parts = Name.split(QLatin1Char('_'));
+    if (parts.size() < 3 || parts.at(0) != QLatin1String("tarvik"))
+        return false;
+    bool ok = false;
+    const qint64 pid = parts.at(1).toLongLong(&ok);
+    return ok && pid > 0 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
 
 QString SqlSystemName(SqlSystem System)
@@ -204,10 +226,65 @@ QString SqlSystemUnavailableReason(SqlSystem System)
     return {};
 }
 
+QStringList ScratchDatabaseNames(SqlSystem System)
+{
+    QStringList names;
+    switch (System) {
+    case SqlSystem::SQLite:
+        break;
+    case SqlSystem::PostgreSQL:
+        names = RunClient(System, PostgreSQLConnection(QStringLiteral("postgres"))
+                                      << QStringLiteral("-At") << QStringLiteral("-c")
+                                      << QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'tarvik\\_%'"))
+                    .Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        break;
+    case SqlSystem::MariaDB:
+        names = RunClient(System, MariaDBConnection() << QStringLiteral("-N") << QStringLiteral("-e")
+                                                      << QStringLiteral("SHOW DATABASES LIKE 'tarvik\\_%'"))
+                    .Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        break;
+    case SqlSystem::Firebird:
+        for (const QFileInfo& file :
+             QDir(Env("TARVIK_FIREBIRD_DIR")).entryInfoList({QStringLiteral("tarvik_*.fdb")}, QDir::Files))
+            names << file.completeBaseName();
+        break;
+    }
+    for (QString& name : names)
+        name = name.trimmed();
+    return names;
+}
+
+void DropScratchLeftovers(SqlSystem System)
+{
+    for (const QString& name : ScratchDatabaseNames(System)) {
+        if (!IsLeftover(name))
+            continue;
+        switch (System) {
+        case SqlSystem::SQLite:
+            break;
+        case SqlSystem::PostgreSQL:
+            RunClient(System, PostgreSQLConnection(QStringLiteral("postgres"))
+                                  << QStringLiteral("-c")
+                                  << QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+            break;
+        case SqlSystem::MariaDB:
+            RunClient(System, MariaDBConnection() << QStringLiteral("-e")
+                                                  << QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+            break;
+        case SqlSystem::Firebird:
+            QFile::remove(Env("TARVIK_FIREBIRD_DIR") + QLatin1Char('/') + name + QStringLiteral(".fdb"));
+            break;
+        }
+    }
+}
+
 ScratchDatabase::ScratchDatabase(SqlSystem System)
     : m_System(System)
 {
-    const QString unique = QStringLiteral("tarvik_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    static std::set<SqlSystem> cleaned;
+    if (cleaned.insert(System).second)
+        DropScratchLeftovers(System);
+    const QString unique = ScratchPrefix() + QUuid::createUuid().toString(QUuid::Id128).left(12);
     switch (System) {
     case SqlSystem::SQLite:
         m_Name = NewTempDir() + QLatin1Char('/') + unique + QStringLiteral(".sqlite");

@@ -24,6 +24,13 @@ struct SqlRunResult
     bool Ok() const { return ExitCode == 0; }
 };
 
+// The scratch databases on the system's server (database files of the Firebird folder): names
+// "tarvik_<pid>_<unique>", pid being the test process that made them.
+QStringList ScratchDatabaseNames(SqlSystem System);
+// Drops the scratch databases of processes that no longer run (a killed run leaves them). The
+// first ScratchDatabase of a system in a process calls it.
+void DropScratchLeftovers(SqlSystem System);
+
 // A fresh, empty database that lives as long as this object: a file for SQLite and Firebird,
 // a database with a unique name on the PostgreSQL and MariaDB servers.
 class ScratchDatabase
