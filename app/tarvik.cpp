@@ -1,5 +1,6 @@
 // The program entry: the application, the splash window, the main window and the message loop.
 
+#include "projects/zFileConverter.h"
 #include "app/frmSplash.h"
 #include "app/main.h"
 #include "app/zApplication.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     TCRVApplication app(argc, argv);
     InstallImportCore();
     InstallGenerateDatabaseCommand();
+    InstallFileConverter();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

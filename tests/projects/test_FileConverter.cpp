@@ -1,0 +1,375 @@
+// Project files of the older formats opened through the file conversion: the backup, the model
+// each format holds, and the current format after a save.
+#include "projects/zFileConverter.h"
+
+#include "tests/projects/ProjectTestSupport.h"
+
+#include "projects/zOldFormat.h"
+#include "projects/zProjectSettings.h"
+#include "projects/zVersions.h"
+
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "foundation/zFileUtils.h"
+#include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDiagramObjects.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+
+#include <QFile>
+#include <functional>
+#include <QFileInfo>
+
+using namespace ProjectTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FileConverter : public ProjectFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectFixture::SetUp();
+        InstallFileConverter();
+    }
+    void TearDown() override
+    {
+        ProjectFileConversion = nullptr;
+        AskYesNoHandler = nullptr;
+        ProjectFixture::TearDown();
+    }
+
+    // A copy of a fixture in the test's folder.
+    QString Copy(const QString& Name)
+    {
+        const QString path = Folder + Name;
+        QFile::copy(TarvikTest::FixturesDir() + u"/oldformats/"_s + Name, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    // Opens a copy of the fixture; a format-20 file is converted for Target.
+    TCRVProjectPtr Open(const QString& Name, const QString& Target = u"postgresql9"_s)
+    {
+        TCRVProjectPtr project = NewProject();
+        project->OnSelectTargetDBMS = [Target](TCRVProject*, QString& Chosen) { Chosen = Target; };
+        project->Open(Copy(Name));
+        return project;
+    }
+
+    static TCRVEntity* Entity(TCRVProject& Project, const QString& Name)
+    {
+        QList<TCRVEntity*> entities;
+        Project.DataDictionary->GetEntities(entities);
+        for (TCRVEntity* e : entities)
+            if (e->Name() == Name)
+                return e;
+        return nullptr;
+    }
+    static TCRVAttribute* Attribute(TCRVEntity* Entity, const QString& Name)
+    {
+        for (int i = 0; Entity && i < Entity->Attributes.Count(); ++i)
+            if (Entity->GetAttribute(i)->Name() == Name)
+                return Entity->GetAttribute(i);
+        return nullptr;
+    }
+};
+
+TEST_F(FileConverter, TheOldestTextFormatBecomesTheModelItDescribes)
+{
+    TCRVProjectPtr project = Open(u"shop-v2.tvk"_s);
+    EXPECT_EQ(project->FileFormatVersion, u"20"_s);
+    EXPECT_TRUE(QFileInfo::exists(Folder + u"shop-v2 tarvikv21.tvk"_s));
+    EXPECT_EQ(project->GetProjectName(), u"Shop v2"_s);
+
+    TCRVDataDictionary& model = *project->DataDictionary;
+    EXPECT_EQ(model.GetDBID(), u"postgresql9"_s);
+    QList<TCRVEntity*> entities;
+    model.GetEntities(entities);
+    QStringList names;
+    for (TCRVEntity* e : entities)
+        names << e->Name();
+    // The many-to-many relationship is resolved through an entity of its name; nothing after the
+    // end of the first version is read.
+    EXPECT_EQ(names.join(u','), u"CUSTOMER,ORDERS,PRODUCT,ORDER_PRODUCT"_s);
+
+    TCRVEntity* customer = Entity(*project, u"CUSTOMER"_s);
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->Comment, u"People who order"_s);
+    TCRVAttribute* id = Attribute(customer, u"CUSTOMER_ID"_s);
+    TCRVAttribute* name = Attribute(customer, u"NAME"_s);
+    ASSERT_TRUE(id && name);
+    EXPECT_TRUE(id->IsPrimaryKey());
+    EXPECT_FALSE(name->IsPrimaryKey());
+    EXPECT_EQ(name->NotNullRule->Value, u"1"_s);
+    EXPECT_EQ(name->CheckRule->Value, u"NAME <> ''"_s);
+    bool nameIsUnique = false;
+    for (int i = 0; i < customer->Constraints.Count(); ++i) {
+        TCRVConstraint* c = customer->GetConstraint(i);
+        if (c->ConstraintType == ctUnique && c->GetAttributeIDs() == QStringList{QString::number(name->ID())})
+            nameIsUnique = c->NameTemplate() == u"TUC_%table%_%counter%"_s;
+    }
+    EXPECT_TRUE(nameIsUnique);
+    ASSERT_EQ(customer->Indexes.Count(), 1);
+    EXPECT_EQ(customer->GetIndex(0)->Name(), u"IX_CUSTOMER_NAME"_s);
+
+    QList<TCRVRelationship*> relationships;
+    model.GetRelationships(relationships);
+    QStringList relationshipNames;
+    for (TCRVRelationship* r : relationships)
+        relationshipNames << r->Name();
+    // The two relationships of the resolved many-to-many take the relationship name template.
+    EXPECT_EQ(relationshipNames.join(u','), u"CUST_ORD,ORDERS_ORDER_PRODUCT,PRODUCT_ORDER_PRODUCT"_s);
+    TCRVRelationship* placed = relationships.value(0);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->ParentObjectID, customer->ID());
+    EXPECT_EQ(placed->ChildObjectID, Entity(*project, u"ORDERS"_s)->ID());
+    ASSERT_EQ(placed->PairCount(), 1);
+    EXPECT_EQ(placed->GetPair(0)->KeyID, id->ID());
+
+    QList<TCRVDomain*> domains;
+    model.GetDomains(domains);
+    ASSERT_EQ(domains.size(), 1);
+    // Each value stays one literal, a quote in it doubled.
+    EXPECT_EQ(domains.at(0)->CheckConstraint->Value, u"VALUE IN ('N','O''K')"_s);
+
+    TCRVDiagram* main = project->Diagrams->GetMainDiagram();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->Name(), u"Main Diagram"_s);
+}
+
+TEST_F(FileConverter, AFormat30FileGetsItsConstraintsTriggersSettingsAndArchivedVersions)
+{
+    TCRVProjectPtr project = Open(u"library-v3.tvk"_s);
+    EXPECT_EQ(project->FileFormatVersion, u"30"_s);
+    EXPECT_TRUE(QFileInfo::exists(Folder + u"library-v3 tarvikv31.tvk"_s));
+    EXPECT_EQ(project->GetProjectName(), u"Library v3"_s);
+    const TCRVSettingsList& common = project->Settings->CommonSettings;
+    EXPECT_EQ(common.GetValue(u"DEFTABLEOPTIONS"_s), u"TABLESPACE users"_s);
+    EXPECT_EQ(common.GetValue(u"BEGINDATABASESCRIPT"_s), u"-- begin & go"_s);
+    EXPECT_EQ(project->Settings->NameTemplates.GetValue(u"RELNAMETEMPLATE"_s), u"FK_%parent%_%child%"_s);
+
+    TCRVEntity* book = Entity(*project, u"BOOK"_s);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->Comment, u"Books on the shelves"_s);
+    EXPECT_EQ(book->PKConstraint->NameTemplate(), u"BOOK_KEY"_s);
+    TCRVAttribute* id = Attribute(book, u"BOOK_ID"_s);
+    TCRVAttribute* isbn = Attribute(book, u"ISBN"_s);
+    TCRVAttribute* printed = Attribute(book, u"PRINTED"_s);
+    ASSERT_TRUE(id && isbn && printed);
+    EXPECT_TRUE(id->IsPrimaryKey());
+    EXPECT_FALSE(isbn->IsPrimaryKey());
+    EXPECT_EQ(isbn->NotNullRule->Value, u"1"_s);
+    EXPECT_EQ(isbn->NotNullRule->NameTemplate(), u"NN_%table%_%column%"_s);
+    // Required without a check: no check text.
+    EXPECT_EQ(isbn->CheckRule->Value, QString());
+    EXPECT_EQ(printed->CheckRule->Value, u"PRINTED < 2100"_s);
+    EXPECT_EQ(printed->CheckRule->NameTemplate(), u"CK_PRINTED"_s);
+    EXPECT_EQ(printed->DefaultRule->Value, u"1999"_s);
+    EXPECT_EQ(printed->DefaultRule->NameTemplate(), u"DEF_%table%_%column%"_s);
+    QStringList constraints;
+    for (int i = 0; i < book->Constraints.Count(); ++i) {
+        TCRVConstraint* c = book->GetConstraint(i);
+        constraints << QString::number(c->ConstraintType) + u' ' + c->NameTemplate() + u' ' + c->Value +
+                           u' ' + c->GetAttributeIDs().join(u',');
+    }
+    EXPECT_EQ(constraints.join(u'\n').toStdString(), "1 CK_BOOK BOOK_ID > 0 \n2 TUC_%table%_%counter%  2");
+    ASSERT_EQ(book->Triggers.Count(), 1);
+    EXPECT_EQ(book->GetTrigger(0)->Code.toStdString(),
+              "CREATE OR REPLACE TRIGGER %triggername%\r\nAFTER UPDATE ON "
+              "%quotedqualifiedtablename%\r\nBEGIN\r\n  NULL;\r\nEND;");
+
+    QList<TCRVDomain*> domains;
+    project->DataDictionary->GetDomains(domains);
+    ASSERT_EQ(domains.size(), 1);
+    EXPECT_EQ(domains.at(0)->CheckConstraint->Value, u"VALUE > 1400"_s);
+    EXPECT_EQ(domains.at(0)->DefaultConstraint->Value, u"2000"_s);
+    EXPECT_EQ(domains.at(0)->Comment, u"A year of print"_s);
+
+    // The controls that the old format kept in the objects are on the main diagram.
+    TCRVDiagram* main = project->Diagrams->GetMainDiagram();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main->FindControlByObjectID(book->ID()), nullptr);
+
+    ASSERT_EQ(project->Versions->Count(), 1);
+    TCRVVersionInfo* archived = project->Versions->GetVersion(0);
+    EXPECT_EQ(archived->VersionNumber, u"4"_s);
+    EXPECT_EQ(archived->Label, u"Archived version 4"_s);
+    EXPECT_EQ(archived->VersionType, 0);
+    EXPECT_EQ(archived->Comments, u"Before the loans"_s);
+    EXPECT_EQ(archived->DBID, u"oracle9"_s);
+}
+
+TEST_F(FileConverter, AConvertedProjectSavesInTheCurrentFormatAndOpensAgainEqual)
+{
+    for (const QString& name : {u"shop-v2.tvk"_s, u"library-v3.tvk"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        TCRVProjectPtr project = Open(name);
+        const QString model = project->DataDictionary->GetXML();
+        ASSERT_TRUE(project->Save());
+        EXPECT_EQ(DetectFileFormatVersion(project->FileName()), u"60"_s);
+        TCRVProjectPtr again = NewProject();
+        again->Open(project->FileName());
+        EXPECT_EQ(again->FileFormatVersion, u"60"_s);
+        EXPECT_EQ(again->DataDictionary->GetXML(), model);
+        EXPECT_EQ(again->Versions->Count(), project->Versions->Count());
+    }
+}
+
+TEST_F(FileConverter, RefusalsLeaveTheFileAsItWas)
+{
+    // A format of a later program is no format of this one.
+    const QString future = Folder + u"future.tvk"_s;
+    const QByteArray futureBytes =
+        "<?xml version=\"1.0\"?><tarvik>\r\n<FILEFORMATVERSION>70</FILEFORMATVERSION>\r\n"
+        "<VERSION></VERSION>\r\n</tarvik>";
+    TarvikTest::WriteBytes(future, futureBytes);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { NewProject()->Open(future); }), u"Unsupported file format."_s);
+    EXPECT_EQ(TarvikTest::ReadBytes(future), futureBytes);
+
+    // No target chosen for the oldest format: the backup exists, the file is unchanged.
+    const QString old = Copy(u"shop-v2.tvk"_s);
+    const QByteArray oldBytes = TarvikTest::ReadBytes(old);
+    TCRVProjectPtr project = NewProject();
+    project->OnSelectTargetDBMS = [](TCRVProject*, QString& Chosen) { Chosen.clear(); };
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { project->Open(old); }), u"Conversion aborted by user."_s);
+    EXPECT_EQ(TarvikTest::ReadBytes(old), oldBytes);
+    EXPECT_EQ(TarvikTest::ReadBytes(Folder + u"shop-v2 tarvikv21.tvk"_s), oldBytes);
+}
+
+// ---- The reader of the oldest format on its own
+
+class OldFormatReader : public ProjectFixture
+{
+protected:
+    // A file of the oldest format: the header, then the given lines from line 16.
+    QString Write(const QStringList& Header, const QStringList& Body)
+    {
+        QStringList lines = {
+            u"***VERSION***"_s, u"2.5"_s,  QString(), u"P"_s,   u"D"_s,    u"A"_s,    u"C"_s,    QString(),
+            u"2004-01-01"_s,    QString(), u"800"_s,  u"600"_s, QString(), QString(), QString(), QString()};
+        for (int i = 0; i < Header.size(); i += 2)
+            lines[Header.at(i).toInt()] = Header.at(i + 1);
+        const QString path = TarvikTest::NewTempDir() + u"/old.tvk"_s;
+        TarvikTest::WriteBytes(path, (lines + Body).join(u"\r\n"_s).toUtf8() + "\r\n");
+        return path;
+    }
+    QString Convert(const QString& Path, const std::function<bool(const QString&)>& Answer = {})
+    {
+        TCRVOldFormat reader(Path);
+        reader.TargetDBMS = u"postgresql9"_s;
+        reader.OnQuestion = Answer;
+        QString xml;
+        reader.Convert(xml);
+        return xml;
+    }
+};
+
+TEST_F(OldFormatReader, HeaderAndSections)
+{
+    const QStringList entities = {
+        u"***ENTITY***"_s, u"A"_s, QString(), QString(), QString(), u"0"_s, u"0"_s, u"10"_s, u"10"_s,
+        u"***ENTITY***"_s, u"B"_s, QString(), QString(), QString(), u"0"_s, u"0"_s, u"10"_s, u"10"_s};
+    // Sizes that are no numbers take the defaults.
+    QString xml = Convert(Write({u"10"_s, u"x"_s, u"11"_s, u"x"_s}, entities));
+    EXPECT_TRUE(xml.contains(u"<W>2000</W>\r\n<H>1000</H>"_s)) << xml.toStdString();
+
+    // A many-to-many relationship: an entity in the middle and two generated relationships.
+    const QStringList manyToMany =
+        entities +
+        QStringList{u"***RELATION***"_s, u"AB"_s, QString(), QString(), u"0:N"_s, u"1:N"_s, u"A"_s, u"B"_s,
+                    QString(),           u"0"_s,  u"0"_s,    QString(), QString()};
+    xml = Convert(Write({}, manyToMany));
+    EXPECT_TRUE(xml.contains(u"<NAME>AB</NAME>"_s));
+    EXPECT_TRUE(xml.contains(u"<TODO>Center</TODO>"_s));
+    EXPECT_TRUE(xml.contains(u"<NAME>RELATIONSHIP1</NAME>"_s));
+    EXPECT_TRUE(xml.contains(u"<NAME>RELATIONSHIP2</NAME>"_s));
+
+    // A 1:1 relationship asks which end is the parent; No makes the second one the parent.
+    const QStringList oneToOne =
+        entities +
+        QStringList{u"***RELATION***"_s, u"AB"_s, QString(), QString(), u"1:1"_s, u"0:1"_s, u"A"_s, u"B"_s,
+                    QString(),           u"0"_s,  u"0"_s};
+    QString asked;
+    xml = Convert(Write({}, oneToOne), [&](const QString& Question) {
+        asked = Question;
+        return false;
+    });
+    EXPECT_TRUE(asked.startsWith(u"Conversion question: Found a 1:1 or 0:1 relationship named \"AB\""_s));
+    EXPECT_TRUE(xml.contains(u"<PARENTOBJECTID>2</PARENTOBJECTID>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<CHILDOBJECTID>1</CHILDOBJECTID>"_s));
+    EXPECT_TRUE(xml.contains(u"<CARDINALITY>2</CARDINALITY>"_s));
+
+    // A text area keeps its lines.
+    xml = Convert(Write({}, {u"***TEXTAREA***"_s, u"T"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"0"_s, u"0"_s,
+                             u"1"_s, u"Arial"_s, u"one"_s, u"two"_s, u"three"_s, u"***ENDOFTEXTAREA***"_s}));
+    EXPECT_TRUE(xml.contains(u"<TEXT>one\r\ntwo\r\nthree</TEXT>"_s));
+}
+
+TEST_F(OldFormatReader, Failures)
+{
+    TCRVOldFormat reader(Write({}, {}));
+    reader.TargetDBMS = u"nosuchtarget"_s;
+    QString xml;
+    const QString message = TarvikTest::ErrorMessage([&] { reader.Convert(xml); });
+    EXPECT_TRUE(message.startsWith(u"File conversion error. Unable to find data type file \""_s))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(u"nosuchtarget.typ\"."_s));
+
+    const QStringList noType = {u"***ENTITY***"_s,
+                                u"A"_s,
+                                QString(),
+                                QString(),
+                                QString(),
+                                u"0"_s,
+                                u"0"_s,
+                                u"10"_s,
+                                u"10"_s,
+                                u"***ATTRIBUTE***"_s,
+                                u"A"_s,
+                                u"X"_s,
+                                u"-"_s,
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
+                                u"No"_s,
+                                u"No"_s,
+                                u"No"_s,
+                                QString(),
+                                QString(),
+                                QString()};
+    EXPECT_TRUE(TarvikTest::ErrorMessage([&] {
+                    Convert(Write({}, noType));
+                }).startsWith(u"This file is directly generated using one of our old ImportERs."_s));
+    const QStringList badIndex = {u"***INDEX***"_s, u"A"_s, u"IX"_s, u"0"_s, u"0"_s, QString(), u"two"_s};
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { Convert(Write({}, badIndex)); }),
+              u"'two' is not a valid integer value"_s);
+}
+
+TEST(OldTriggerHeaders, ByTargetAndEvent)
+{
+    EXPECT_EQ(OldTriggerHeader(u"oracle8"_s, 0),
+              u"CREATE OR REPLACE TRIGGER %triggername%\r\nBEFORE INSERT ON %quotedqualifiedtablename%"_s);
+    EXPECT_EQ(OldTriggerHeader(u"mssqlserver2000"_s, 0),
+              u"CREATE TRIGGER %triggername%\r\nON %quotedqualifiedtablename%\r\nFOR INSERT AS"_s);
+    EXPECT_EQ(OldTriggerHeader(u"db2udb8"_s, 4),
+              u"CREATE TRIGGER %triggername%\r\nNO CASCADE BEFORE DELETE ON %quotedqualifiedtablename%"_s);
+    EXPECT_EQ(OldTriggerHeader(u"informix9"_s, 5),
+              u"CREATE OR REPLACE TRIGGER %triggername%\r\nAFTER DELETE ON "
+              u"%quotedqualifiedtablename%\r\nFOR EACH ROW"_s);
+    EXPECT_EQ(OldTriggerHeader(u"firebird15"_s, 2),
+              u"CREATE TRIGGER %triggername% FOR %quotedqualifiedtablename%\r\nBEFORE UPDATE AS"_s);
+    EXPECT_EQ(OldTriggerHeader(u"sqlite"_s, 0), QString());
+    EXPECT_EQ(OldTriggerHeader(u"oracle9"_s, 6), QString());
+}
+
+} // namespace
