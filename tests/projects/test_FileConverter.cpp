@@ -8,6 +8,7 @@
 #include "projects/zProjectSettings.h"
 #include "projects/zVersions.h"
 
+#include "ddl/zGenerateDatabase.h"
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zFileUtils.h"
@@ -206,19 +207,63 @@ TEST_F(FileConverter, AFormat30FileGetsItsConstraintsTriggersSettingsAndArchived
     EXPECT_EQ(archived->DBID, u"oracle9"_s);
 }
 
+TEST_F(FileConverter, AFormat51FileGetsItsSettingsRebuiltAndItsNotesAsDescriptions)
+{
+    TCRVProjectPtr project = Open(u"parts-v5.tvk"_s);
+    EXPECT_EQ(project->FileFormatVersion, u"51"_s);
+    EXPECT_TRUE(QFileInfo::exists(Folder + u"parts-v5 tarvikv51.tvk"_s));
+    EXPECT_EQ(project->GetProjectName(), u"Parts v5"_s);
+    EXPECT_EQ(project->Settings->CommonSettings.GetValue(u"DEFINDEXOPTIONS"_s), u"PCTFREE 10"_s);
+    EXPECT_EQ(project->Settings->CommonSettings.GetValue(u"BEGINDATABASESCRIPT"_s), u"-- start"_s);
+    EXPECT_EQ(project->Settings->NameTemplates.GetValue(u"INDEXNAMETEMPLATE"_s), u"IX_%table%_%counter%"_s);
+    // A template the file does not hold keeps the program's own.
+    EXPECT_FALSE(project->Settings->NameTemplates.GetValue(u"PKCONNAMETEMPLATE"_s).isEmpty());
+
+    TCRVEntity* part = Entity(*project, u"PART"_s);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->Comment, u"Parts we keep"_s);
+    EXPECT_EQ(Attribute(part, u"PART_ID"_s)->Comment, u"The key"_s);
+    // User-defined properties survive the conversion.
+    EXPECT_EQ(part->ExtraProperties.GetValue(u"ep_owner"_s), u"stock"_s);
+    ASSERT_NE(project->Diagrams->GetMainDiagram(), nullptr);
+    EXPECT_NE(project->Diagrams->GetMainDiagram()->FindControlByObjectID(part->ID()), nullptr);
+
+    ASSERT_EQ(project->Versions->Count(), 1);
+    TCRVVersionInfo* archived = project->Versions->GetVersion(0);
+    EXPECT_EQ(archived->VersionNumber, u"2"_s);
+    EXPECT_EQ(archived->Label, u"Second"_s);
+    EXPECT_EQ(archived->DBID, u"postgresql9"_s);
+}
+
 TEST_F(FileConverter, AConvertedProjectSavesInTheCurrentFormatAndOpensAgainEqual)
 {
-    for (const QString& name : {u"shop-v2.tvk"_s, u"library-v3.tvk"_s}) {
+    // The create script of a project as it stands.
+    const auto script = [this](TCRVProject& Project, const QString& Name) {
+        Project.Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + Name);
+        Project.Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + Name + u".drop"_s);
+        TGenerateDatabaseCalls calls;
+        QStringList errors;
+        calls.ShowErrorMessage = [&errors](const QString& Message) { errors << Message; };
+        EXPECT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(&Project, true, calls); }), QString());
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        QString text = QString::fromUtf8(TarvikTest::ReadBytes(Folder + Name));
+        // The header names the moment of generation.
+        return text.mid(text.indexOf(u"CREATE"_s));
+    };
+    for (const QString& name : {u"shop-v2.tvk"_s, u"library-v3.tvk"_s, u"parts-v5.tvk"_s}) {
         SCOPED_TRACE(name.toStdString());
         TCRVProjectPtr project = Open(name);
+        const QString converted = script(*project, u"converted.sql"_s);
         const QString model = project->DataDictionary->GetXML();
+        EXPECT_TRUE(converted.contains(u"CREATE TABLE"_s));
         ASSERT_TRUE(project->Save());
         EXPECT_EQ(DetectFileFormatVersion(project->FileName()), u"60"_s);
         TCRVProjectPtr again = NewProject();
         again->Open(project->FileName());
         EXPECT_EQ(again->FileFormatVersion, u"60"_s);
-        EXPECT_EQ(again->DataDictionary->GetXML(), model);
+        EXPECT_EQ(again->DataDictionary->GetXML().toStdString(), model.toStdString());
         EXPECT_EQ(again->Versions->Count(), project->Versions->Count());
+        EXPECT_EQ(script(*again, u"reopened.sql"_s).toStdString(), converted.toStdString());
     }
 }
 
