@@ -540,6 +540,9 @@ public:
     void mnuExitClick();
     void mnuUndoClick();
     void mnuOptionsClick();
+    void mnuHelpIndexClick();
+    void mnuAboutClick();
+    void sbHelpClick();
     void mnuObjectBrowserClick();
     void mnuMessageListClick();
     void mnuRestoreDockableWindowsClick();

@@ -80,7 +80,7 @@ void TFormMain::UpdateCommandStates()
         for (QAction* item : {mnuNewProject, mnuOpenProject, mnuReopen->menuAction(), mnuExit, sbNewProject,
                               sbOpen, mnuOptions, mnuResources->menuAction(),
                               mnuSetuprepositorydatabaseconnection, mnuOpenprojectfromrepository,
-                              mnuRepositoryProjects, mnuChangepassword, mnuImportDatabase->menuAction()})
+                              mnuRepositoryProjects, mnuChangepassword, mnuImportDatabase->menuAction(), sbHelp})
             SetItemEnabled(item, true);
         for (QMenu* menu : {mnuResources, mnuRestore, mnuImportDatabase, mnuToolbars, mnuHelp})
             SetMenuItemsEnabled(menu, true);

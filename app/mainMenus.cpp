@@ -510,8 +510,9 @@ void TFormMain::CreateMenus()
              QStringLiteral("Set up repository database connection..."), none);
 
     mnuHelp = SubMenu(bar, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
-    mnuHelpIndex = Item(mnuHelp, QStringLiteral("mnuHelpIndex"), QStringLiteral("Help index..."), none);
-    mnuAbout = Item(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("About"), none);
+    mnuHelpIndex = Item(mnuHelp, QStringLiteral("mnuHelpIndex"), QStringLiteral("Help index..."), none,
+                        &TFormMain::mnuHelpIndexClick);
+    mnuAbout = Item(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("About"), none, &TFormMain::mnuAboutClick);
 }
 
 void TFormMain::CreatePopupMenus()
@@ -822,7 +823,8 @@ void TFormMain::CreateToolBars()
                          QStringLiteral("FITTOVIEW"));
 
     ToolBarHelp = newBar(QStringLiteral("ToolBarHelp"), QStringLiteral("Help"));
-    sbHelp = Button(ToolBarHelp, QStringLiteral("sbHelp"), QStringLiteral("Help"), QStringLiteral("HELP"));
+    sbHelp = Button(ToolBarHelp, QStringLiteral("sbHelp"), QStringLiteral("Help"), QStringLiteral("HELP"),
+                    &TFormMain::sbHelpClick);
 
     for (QAction* item : mnuToolbars->actions())
         item->setCheckable(true);

@@ -76,6 +76,17 @@ TEST_F(AppScreenshots, OptionsDialog)
     Save(*picture, QStringLiteral("options-dialog"));
 }
 
+TEST_F(AppScreenshots, AboutBox)
+{
+    auto picture = std::make_shared<QImage>();
+    GuiTest::OnNextModal([picture](QDialog* Dialog) {
+        *picture = Picture(Dialog);
+        Dialog->done(QDialog::Accepted);
+    });
+    m_Form->mnuAbout->trigger();
+    Save(*picture, QStringLiteral("about-box"));
+}
+
 TEST_F(AppScreenshots, ObjectBrowser)
 {
     QDockWidget* browser = m_Form->aqDockingObjectBrowser;

@@ -17,10 +17,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include "app/frmAbout.h"
+#include "app/zHTMLHelpRouter.h"
+#include "foundation/zHelpRouter.h"
 
 using namespace AppTest;
 
@@ -261,14 +268,72 @@ TEST_F(MainWindowTest, WithoutAProjectOnlyTheCommandsThatNeedNoneAreEnabled)
 TEST_F(MainWindowTest, CommandsWhoseFeatureIsNotBuiltInStayDisabled)
 {
     TFormMain& f = *Form();
-    for (QAction* pending : {f.mnuMergeprojects, f.mnuAbout, f.mnuHelpIndex, f.mnuCheckModel})
+    for (QAction* pending : {f.mnuMergeprojects, f.mnuCheckModel})
         EXPECT_FALSE(f.IsCommandAvailable(pending)) << pending->objectName().toStdString();
-    EXPECT_FALSE(f.mnuAbout->isEnabled());
+    EXPECT_FALSE(f.mnuMergeprojects->isEnabled());
     // Every entry of the data-type menu waits for its dialog.
     ASSERT_FALSE(f.mnuManageDataTypes->actions().isEmpty());
     for (QAction* item : f.mnuManageDataTypes->actions())
         EXPECT_FALSE(item->isEnabled());
     EXPECT_TRUE(f.IsCommandAvailable(f.mnuOptions));
+}
+
+TEST_F(MainWindowTest, TheAboutBoxShowsTheProgramItsVersionAndTheSystem)
+{
+    TFormMain& f = *Form();
+    ASSERT_TRUE(f.mnuAbout->isEnabled());
+    QString product, version, system;
+    GuiTest::OnNextModal([&](QDialog* Dialog) {
+        auto* about = qobject_cast<TFormAbout*>(Dialog);
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
+        product = about->lProductName->text();
+        version = about->lVersion->text();
+        system = about->Label3->text();
+        // The version stands directly under the name.
+        EXPECT_LT(about->lProductName->geometry().bottom(), about->lVersion->geometry().top() + 2);
+        GuiTest::ClickButton(Dialog, QStringLiteral("OK"));
+    });
+    f.mnuAbout->trigger();
+    EXPECT_EQ(product, QStringLiteral("Tarvik for Databases"));
+    EXPECT_EQ(version, QStringLiteral("V9.2.1"));
+    EXPECT_EQ(system, GetSystemVersionName());
+    EXPECT_FALSE(system.isEmpty());
+}
+
+// Takes the pages the desktop is asked to open.
+class TUrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+public slots:
+    void Open(const QUrl& Url) { Urls << Url; }
+};
+
+TEST_F(MainWindowTest, EveryHelpCommandAndTopicOpensAShippedPage)
+{
+    TFormMain& f = *Form();
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    auto* router = static_cast<TCRVHTMLHelpRouter*>(HelpRouter);
+    const QString shipped = router->HelpFile;
+    router->HelpFile = TarvikTest::SourceDir() + QStringLiteral("/help/tarvik9.chm");
+    f.mnuHelpIndex->trigger();
+    f.sbHelp->trigger();
+    // The topics the program's dialogs open.
+    for (const char* topic : {"Systemoptions", "Generatingdatabases", "codeeditor"})
+        ShowHelpTopic(QLatin1String(topic));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    router->HelpFile = shipped;
+    QStringList pages;
+    for (const QUrl& url : catcher.Urls) {
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << url.toString().toStdString();
+        pages << QFileInfo(url.toLocalFile()).fileName();
+    }
+    EXPECT_EQ(
+        pages.join(u','),
+        QStringLiteral("index.html,index.html,Systemoptions.html,Generatingdatabases.html,codeeditor.html"));
 }
 
 TEST_F(MainWindowTest, TheTargetMenusListTheInstalledTargets)
@@ -545,5 +610,8 @@ TEST(Program, AFirstStartWithTheGenerateOptionRunsTheCommandLineAndEnds)
     const TRun run = RunProgram({sample, QStringLiteral("-GENERATE")}, home);
     // The sample's scripts are written where it names them, the user's documents folder.
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Documents/online-shop.sql"))) << run.Errors.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Documents/online-shop.sql")))
+        << run.Errors.toStdString();
 }
+
+#include "test_main.moc"
