@@ -488,6 +488,7 @@ void TFormMain::AttachProjectEvents(TCRVProject* Project)
         Target = AskTargetForOldFormat(Sender);
     };
     Project->OnOtherFormatOpened = [this](TCRVProject* Sender) { FinishConversion(Sender); };
+    Project->OnConversionMessage = [](TCRVProject*, const QString& Message) { ShowInfoMessage(Message); };
 }
 
 void TFormMain::DetachProjectEvents(TCRVProject* Project)
@@ -507,6 +508,7 @@ void TFormMain::DetachProjectEvents(TCRVProject* Project)
     Project->OnConversionEnd = nullptr;
     Project->OnSelectTargetDBMS = nullptr;
     Project->OnOtherFormatOpened = nullptr;
+    Project->OnConversionMessage = nullptr;
 }
 
 void TFormMain::ActiveProjectChanged()

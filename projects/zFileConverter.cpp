@@ -188,6 +188,12 @@ QString TCRVFileConverter::ReadOldFormat()
     };
     QString xml;
     reader.Convert(xml);
+    if (reader.LaterVersions > 0 && Project->OnConversionMessage)
+        Project->OnConversionMessage(
+            Project, u"The file holds %1 archived version(s) of the model in the old format, which cannot be "
+                     "converted: only the current model was converted. The backup copy \"%2\" keeps them."_s
+                         .arg(reader.LaterVersions)
+                         .arg(BackupFileName));
     return xml;
 }
 

@@ -374,8 +374,12 @@ void TCRVOldFormat::Convert(QString& XML)
     int l = 16;
     while (l < Lines.size()) {
         const QString& line = Lines.at(l);
-        if (line == u"***ENDOFVERSION***"_s)
+        if (line == u"***ENDOFVERSION***"_s) {
+            for (int rest = l + 1; rest < Lines.size(); ++rest)
+                if (Lines.at(rest) == u"***VERSION***"_s)
+                    ++LaterVersions;
             break;
+        }
         if (line == u"***DOMAIN***"_s)
             l = ReadDomain(l);
         else if (line == u"***DOMAINITEM***"_s) {

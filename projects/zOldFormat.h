@@ -53,6 +53,8 @@ public:
     QList<TKeyPairLine> KeyPairs;
     QStringList Lines;
     QString TargetDBMS;
+    // Versions after the first that the file holds; they are not read.
+    int LaterVersions = 0;
     // Asks whether the first entity of a 1:1 relationship is its parent; unset, the answer is Yes.
     std::function<bool(const QString& Question)> OnQuestion;
 

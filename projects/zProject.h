@@ -55,6 +55,8 @@ public:
     // Older file formats: a handler stops the opening by throwing.
     std::function<void(TCRVProject* Sender, const QString& Message)> OnConfirmConversion;
     std::function<void(TCRVProject* Sender)> OnOtherFormatOpened;
+    // What the conversion of an older file could not carry over, for the user to read.
+    std::function<void(TCRVProject* Sender, const QString& Message)> OnConversionMessage;
     std::function<void(TCRVProject* Sender, QString& TargetDBMS)> OnSelectTargetDBMS;
     std::function<void(TCRVProject* Sender)> OnConversionStart;
     std::function<void(TCRVProject* Sender)> OnConversionEnd;

@@ -60,9 +60,12 @@ protected:
     {
         TCRVProjectPtr project = NewProject();
         project->OnSelectTargetDBMS = [Target](TCRVProject*, QString& Chosen) { Chosen = Target; };
+        project->OnConversionMessage = [this](TCRVProject*, const QString& Message) { Messages << Message; };
         project->Open(Copy(Name));
         return project;
     }
+
+    QStringList Messages;
 
     static TCRVEntity* Entity(TCRVProject& Project, const QString& Name)
     {
@@ -88,6 +91,10 @@ TEST_F(FileConverter, TheOldestTextFormatBecomesTheModelItDescribes)
     EXPECT_EQ(project->FileFormatVersion, u"20"_s);
     EXPECT_TRUE(QFileInfo::exists(Folder + u"shop-v2 tarvikv21.tvk"_s));
     EXPECT_EQ(project->GetProjectName(), u"Shop v2"_s);
+    // The archived version after the first is not read, and the user is told so.
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages.at(0).startsWith(u"The file holds 1 archived version(s)"_s))
+        << Messages.at(0).toStdString();
 
     TCRVDataDictionary& model = *project->DataDictionary;
     EXPECT_EQ(model.GetDBID(), u"postgresql9"_s);
