@@ -22,6 +22,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TCRVDataDictionary;
+class TCRVNamedObjectsList;
 class TCRVDiagram;
 class TCRVMRU;
 class TCRVNamedObject;
@@ -570,6 +571,18 @@ public:
     void mnuViewViewsClick();
     void mnuViewRulesClick();
     void mnuSortAttributesClick();
+    // ---- Model check, search, target switch, schemas, key indexes, data types
+    bool RunModelCheck(bool ShowResult, TCRVDataDictionary* Model, bool ClearMessages, bool PrefixTarget);
+    void mnuCheckModelClick();
+    bool SearchModel(TCRVNamedObjectsList* Results, bool Report);
+    void mnuSearchClick();
+    void mnuSearchAndReplaceClick();
+    void mnuSwitchTargetDatabaseClick();
+    void SwitchTargetDBMS();
+    void mnuManageSchemasownersClick();
+    void mnuFindAndReplaceDataTypeClick();
+    void mnuUpdateIndexesClick();
+    void UpdateKeyIndexes();
     void mnuCopyClick();
     void mnuPasteClick();
     void mnuDuplicateClick();

@@ -104,8 +104,9 @@ void TFormMain::CreateMenus()
     Separator(mnuFile);
     mnuImportDatabase =
         SubMenu(mnuFile, QStringLiteral("mnuImportDatabase"), QStringLiteral("&Import database"));
-    mnuSwitchTargetDatabase = Item(mnuFile, QStringLiteral("mnuSwitchTargetDatabase"),
-                                   QStringLiteral("S&witch target DBMS..."), none);
+    mnuSwitchTargetDatabase =
+        Item(mnuFile, QStringLiteral("mnuSwitchTargetDatabase"), QStringLiteral("S&witch target DBMS..."), none,
+             When(EditorCalls.SelectTargetDatabase, &TFormMain::mnuSwitchTargetDatabaseClick));
     Separator(mnuFile);
     mnuProjectOptions =
         Item(mnuFile, QStringLiteral("mnuProjectOptions"), QStringLiteral("Pro&ject options..."), none,
@@ -192,9 +193,10 @@ void TFormMain::CreateMenus()
     mnuAligntoGrid = Item(mnuEdit, QStringLiteral("mnuAligntoGrid"), QStringLiteral("Align to &grid"), none);
     Separator(mnuEdit);
     mnuSearch = Item(mnuEdit, QStringLiteral("mnuSearch"), QStringLiteral("S&earch"),
-                     QKeySequence(QStringLiteral("Ctrl+F")));
+                     QKeySequence(QStringLiteral("Ctrl+F")), When(EditorCalls.ShowSearchAndReplace, &TFormMain::mnuSearchClick));
     mnuSearchAndReplace = Item(mnuEdit, QStringLiteral("mnuSearchAndReplace"),
-                               QStringLiteral("Search and replace"), QKeySequence(QStringLiteral("Ctrl+H")));
+                               QStringLiteral("Search and replace"), QKeySequence(QStringLiteral("Ctrl+H")),
+                               When(EditorCalls.ShowSearchResults, &TFormMain::mnuSearchAndReplaceClick));
 
     mnuView = SubMenu(bar, QStringLiteral("mnuView"), QStringLiteral("&View"));
     mnuObjectProperties = Item(mnuView, QStringLiteral("mnuObjectProperties"),
@@ -368,10 +370,12 @@ void TFormMain::CreateMenus()
                         When(EditorCalls.EditGridObjects, &TFormMain::mnuViewRulesClick));
     Separator(mnuDictionary);
     mnuManageSchemasowners = Item(mnuDictionary, QStringLiteral("mnuManageSchemasowners"),
-                                  QStringLiteral("Manage schemas/owners..."), none);
+                                  QStringLiteral("Manage schemas/owners..."), none,
+                                  When(EditorCalls.EditSchemas, &TFormMain::mnuManageSchemasownersClick));
     mnuSchemasSeparator = Separator(mnuDictionary, QStringLiteral("mnuSchemasSeparator"));
     mnuUpdateIndexes = Item(mnuDictionary, QStringLiteral("mnuUpdateIndexes"),
-                            QStringLiteral("Update indexes on keys..."), none);
+                            QStringLiteral("Update indexes on keys..."), none,
+                            When(EditorCalls.ShowUpdateKeyIndexes, &TFormMain::mnuUpdateIndexesClick));
     mnuAttributePackages = Item(mnuDictionary, QStringLiteral("mnuAttributePackages"),
                                 QStringLiteral("Attributes packages..."), none);
     mnuPrepostgenerationscripts = Item(mnuDictionary, QStringLiteral("mnuPrepostgenerationscripts"),
@@ -408,7 +412,8 @@ void TFormMain::CreateMenus()
 
     mnuDatabase = SubMenu(bar, QStringLiteral("mnuDatabase"), QStringLiteral("D&atabase"));
     mnuCheckModel = Item(mnuDatabase, QStringLiteral("mnuCheckModel"), QStringLiteral("Check model..."),
-                         QKeySequence(QStringLiteral("Ctrl+F9")));
+                         QKeySequence(QStringLiteral("Ctrl+F9")),
+                         When(EditorCalls.CheckModel, &TFormMain::mnuCheckModelClick));
     mnuGenerateDatabase =
         Item(mnuDatabase, QStringLiteral("mnuGenerateDatabase"), QStringLiteral("Generate database..."),
              QKeySequence(Qt::Key_F9), When(GenerateDatabaseCall, &TFormMain::mnuGenerateDatabaseClick));
@@ -476,8 +481,9 @@ void TFormMain::CreateMenus()
     mnuApplyNameTemplateRelationshipnames =
         Item(mnuApplynametemplates, QStringLiteral("mnuApplyNameTemplateRelationshipnames"),
              QStringLiteral("Relationship names"), none);
-    mnuFindAndReplaceDataType = Item(mnuTools, QStringLiteral("mnuFindAndReplaceDataType"),
-                                     QStringLiteral("Search && replace data types..."), none);
+    mnuFindAndReplaceDataType =
+        Item(mnuTools, QStringLiteral("mnuFindAndReplaceDataType"), QStringLiteral("Search && replace data types..."),
+             none, When(EditorCalls.FindAndReplaceDataType, &TFormMain::mnuFindAndReplaceDataTypeClick));
     Separator(mnuTools);
     mnuResources = SubMenu(mnuTools, QStringLiteral("mnuResources"), QStringLiteral("Resources"));
     mnuManageDataTypes =
@@ -797,15 +803,15 @@ void TFormMain::CreateToolBars()
     sbAlign = Button(ToolBarEdit, QStringLiteral("sbAlign"), QStringLiteral("Align"), QStringLiteral("ALIGN"),
                      When(EditorCalls.ShowAlignDialog, &TFormMain::mnuAlignClick));
     ToolBarEdit->addSeparator();
-    sbSearch =
-        Button(ToolBarEdit, QStringLiteral("sbSearch"), QStringLiteral("Search"), QStringLiteral("SEARCH"));
+    sbSearch = Button(ToolBarEdit, QStringLiteral("sbSearch"), QStringLiteral("Search"), QStringLiteral("SEARCH"),
+                      When(EditorCalls.ShowSearchAndReplace, &TFormMain::mnuSearchClick));
 
     ToolBarDatabase = newBar(QStringLiteral("ToolBarDatabase"), QStringLiteral("Database"));
     sbGenerateDatabase =
         Button(ToolBarDatabase, QStringLiteral("sbGenerateDatabase"), QStringLiteral("Generate Database"),
                QStringLiteral("GENERATE"), When(GenerateDatabaseCall, &TFormMain::mnuGenerateDatabaseClick));
     sbCheckModel = Button(ToolBarDatabase, QStringLiteral("sbCheckModel"), QStringLiteral("Check Model"),
-                          QStringLiteral("CHECK"));
+                          QStringLiteral("CHECK"), When(EditorCalls.CheckModel, &TFormMain::mnuCheckModelClick));
 
     ToolBarView = newBar(QStringLiteral("ToolBarView"), QStringLiteral("View"));
     cbDisplayLevel = new QComboBox(ToolBarView);

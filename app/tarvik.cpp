@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/zApplication.h"
 #include "ddl/frmGenerate.h"
+#include "editors/zModelTools.h"
 #include "foundation/zDialogs.h"
 #include "reveng/zImportDatabase.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     TCRVApplication app(argc, argv);
     InstallImportCore();
     InstallGenerateDatabaseCommand();
+    InstallModelTools();
     InstallFileConverter();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();

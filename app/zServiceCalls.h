@@ -12,6 +12,7 @@ class TCRVDiagram;
 class TCRVEntity;
 class TCRVGroupbox;
 class TCRVNamedObject;
+class TCRVNamedObjectsList;
 class TCRVRelationship;
 class TCRVStamp;
 class TCRVSubCategory;
@@ -67,6 +68,17 @@ struct TCRVEditorCalls
     std::function<bool(bool SearchOnly)> ShowSearchAndReplace;
     // Sorts the attributes of all entities inside an undo action "sorting attributes".
     std::function<bool(TCRVDataDictionary* DataDictionary)> SortAttributesOfEntities;
+    // The model check window on Model (its messages naming the objects of Reference); true when
+    // no error was found. OnErrors fires once after a run with errors.
+    std::function<bool(QWidget* Owner, TCRVDataDictionary* Model, TCRVDataDictionary* Reference, bool ShowResult,
+                       bool PrefixTarget,
+                       const std::function<void(int Kind, const QString& Text, TCRVNamedObject* Object)>& OnMessage,
+                       const std::function<void()>& OnErrors)>
+        CheckModel;
+    // The search results to confirm before a replacement.
+    std::function<bool(TCRVNamedObjectsList& Results)> ShowSearchResults;
+    // The key index dialog: true when confirmed, with the ticked kinds and the update mode.
+    std::function<bool(bool& PK, bool& AK, bool& FK, int& Mode)> ShowUpdateKeyIndexes;
 };
 inline TCRVEditorCalls EditorCalls;
 
