@@ -32,7 +32,8 @@ struct TSwitchStep
 
 const TSwitchStep kSteps[] = {
     {"mysql5", SqlSystem::MariaDB,
-     "SELECT count(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND table_type = 'BASE TABLE'"},
+     "SELECT count(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND table_type = 'BASE "
+     "TABLE'"},
     {"firebird15", SqlSystem::Firebird,
      "SELECT count(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL"},
     {"sqlite", SqlSystem::SQLite, "SELECT count(*) FROM sqlite_master WHERE type = 'table'"},
@@ -71,7 +72,8 @@ TEST_F(TargetSwitch, TheSampleSwitchedThroughEveryFamilyRunsOnEachServer)
     ASSERT_GT(tables, 5);
     // Code and the project's own scripts are written in one system's language; the tables, keys
     // and checks move between them.
-    for (const char* option : {"DONOTUSETRIGGERS", "DONOTUSEPROCEDURES", "DONOTUSEVIEWS", "DONOTUSEDATABASESCRIPTS"})
+    for (const char* option :
+         {"DONOTUSETRIGGERS", "DONOTUSEPROCEDURES", "DONOTUSEVIEWS", "DONOTUSEDATABASESCRIPTS"})
         project->Settings->GenDB_Options.SetValue(QLatin1String(option), u"1"_s);
     for (const TSwitchStep& step : kSteps) {
         const QString target = QLatin1String(step.Target);
@@ -95,9 +97,9 @@ TEST_F(TargetSwitch, TheSampleSwitchedThroughEveryFamilyRunsOnEachServer)
         }
         TarvikTest::ScratchDatabase db(step.System);
         const TarvikTest::SqlRunResult created = db.RunScriptFile(folder + target + u"-create.sql"_s);
-        ASSERT_TRUE(created.Ok()) << created.Output.toStdString()
-                                  << QString::fromUtf8(TarvikTest::ReadBytes(folder + target + u"-create.sql"_s))
-                                         .toStdString();
+        ASSERT_TRUE(created.Ok())
+            << created.Output.toStdString()
+            << QString::fromUtf8(TarvikTest::ReadBytes(folder + target + u"-create.sql"_s)).toStdString();
         EXPECT_EQ(db.Query(QLatin1String(step.TablesQuery)).value(0).trimmed(), QString::number(tables));
         const TarvikTest::SqlRunResult dropped = db.RunScriptFile(folder + target + u"-drop.sql"_s);
         ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString();
