@@ -53,7 +53,9 @@ TFormReplaceDataType::TFormReplaceDataType(QWidget* Owner, TCRVDataDictionary* A
     setObjectName(u"FormReplaceDataType"_s);
     setWindowTitle(u"Search & replace data types"_s);
     bOK->setText(u"Search and replace data types..."_s);
+    bOK->setMinimumWidth(bOK->fontMetrics().horizontalAdvance(bOK->text()) + 24);
     bHelp->hide();
+    resize(420, 470);
     auto* layout = static_cast<QVBoxLayout*>(Panel1->layout());
 
     gbSearchFor = new QGroupBox(u"Search for data type: "_s, Panel1);
@@ -125,6 +127,7 @@ void TFormReplaceDataType::LoadSettings()
         combo->setCurrentIndex(0);
     }
     UpdateControls();
+    ArrangeButtons();
 }
 
 void TFormReplaceDataType::UpdateControls()

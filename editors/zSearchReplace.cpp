@@ -12,6 +12,8 @@
 #include "model/zModelConsts.h"
 #include "model/zSLDatatypes.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 TSearchSettings SearchSettings;
@@ -211,21 +213,30 @@ QList<TSearchScopeCategory> BuildSearchScope(const TCRVDatabaseSettings& Setting
     return result;
 }
 
+namespace {
+
+// The scope category an object answers to, in upper case; empty for objects no key applies to.
+QString ScopeCategoryOf(const TCRVNamedObject* Object)
+{
+    if (!dynamic_cast<const TCRVDatabaseObject*>(Object))
+        return QString();
+    if (dynamic_cast<const TCRVRule*>(Object))
+        return u"RULE"_s;
+    // Table and column constraints answer to the one Constraint category.
+    if (dynamic_cast<const TCRVConstraint*>(Object))
+        return u"CONSTRAINT"_s;
+    return KindCaption(Object).toUpper();
+}
+
+} // namespace
+
 bool ScopeKeyAppliesTo(const QString& Key, const TCRVNamedObject* Object)
 {
     const qsizetype underscore = Key.lastIndexOf(u'_');
     if (underscore <= 0)
         return false;
-    const QString category = Key.left(underscore);
-    auto* item = dynamic_cast<const TCRVDatabaseObject*>(Object);
-    if (!item)
-        return false;
-    if (category.compare(u"Rule"_s, Qt::CaseInsensitive) == 0)
-        return dynamic_cast<const TCRVRule*>(Object) != nullptr;
-    // Table and column constraints answer to the one Constraint category.
-    if (category.compare(u"Constraint"_s, Qt::CaseInsensitive) == 0)
-        return dynamic_cast<const TCRVConstraint*>(Object) != nullptr;
-    return category.compare(KindCaption(Object), Qt::CaseInsensitive) == 0;
+    const QString category = ScopeCategoryOf(Object);
+    return !category.isEmpty() && Key.left(underscore).toUpper() == category;
 }
 
 int SearchModelProperties(const QString& SearchText, bool CaseSensitive, bool WholeWords,
@@ -233,15 +244,23 @@ int SearchModelProperties(const QString& SearchText, bool CaseSensitive, bool Wh
                           const QList<TCRVNamedObject*>& Objects, const QStringList& Keys,
                           bool RegularExpression)
 {
+    // The keys parsed once, by category, in their order.
+    QHash<QString, QStringList> properties;
+    for (const QString& key : Keys) {
+        const qsizetype underscore = key.lastIndexOf(u'_');
+        if (underscore > 0)
+            properties[key.left(underscore).toUpper()] << key.mid(underscore + 1);
+    }
     int hits = 0;
     for (TCRVNamedObject* object : Objects) {
-        for (const QString& key : Keys) {
-            if (!ScopeKeyAppliesTo(key, object))
-                continue;
-            const QString property = key.mid(key.lastIndexOf(u'_') + 1);
+        const auto found = properties.constFind(ScopeCategoryOf(object));
+        if (found == properties.constEnd())
+            continue;
+        for (const QString& property : *found) {
             const QString value = object->GetPropertyValue(property);
             QString display;
-            if (SearchAndReplaceText(value, SearchText, QString(), display, RegularExpression, false,
+            if (value.isEmpty() ||
+                SearchAndReplaceText(value, SearchText, QString(), display, RegularExpression, false,
                                      WholeWords && !RegularExpression, CaseSensitive) <= 0)
                 continue;
             ++hits;

@@ -370,3 +370,68 @@ TEST_F(ModelToolDialogs, SortingPutsTheChosenKeyKindFirstInOneUndoAction)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of the dialogs for a person to look at (written when TARVIK_SCREENSHOT_DIR is set).
+TEST_F(ModelToolDialogs, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
+    const auto save = [&dir](QWidget* Window, const QString& Name) {
+        GuiTest::Settle(50);
+        const QImage image = Window->grab().toImage();
+        EXPECT_GT(image.width(), 100) << Name.toStdString();
+        if (!dir.isEmpty())
+            image.save(dir + u'/' + Name + u".png"_s);
+    };
+    TCRVEntity* customer = Entity(u"CUSTOMER"_s, u"dbo"_s);
+    Attribute(customer, u"CUSTOMER_ID"_s);
+    Entity(u"CUSTOMER_NOTE"_s, u"sales"_s);
+    GuiTest::OnNextModal([&](QDialog* Dialog) {
+        auto* form = qobject_cast<TFormSearchAndReplace*>(Dialog);
+        form->eSearch->setText(u"cust"_s);
+        save(Dialog, u"search-and-replace"_s);
+        form->pgSearchReplace->setCurrentIndex(1);
+        save(Dialog, u"search-scope"_s);
+        Dialog->done(mrCancel);
+    });
+    ShowSearchAndReplace(false);
+    TCRVNamedObjectsList hits;
+    QList<TCRVNamedObject*> objects;
+    Model->GetAllObjectsDeep(objects);
+    SearchModelProperties(u"cust"_s, false, false, {}, &hits, objects,
+                          {u"Entity_ObjectName"_s, u"Attribute_ObjectName"_s}, false);
+    GuiTest::OnNextModal([&](QDialog* Dialog) {
+        save(Dialog, u"search-results"_s);
+        Dialog->done(mrCancel);
+    });
+    ShowSearchResults(hits);
+    {
+        TFormReplaceDataType form(Main(), Model);
+        form.show();
+        save(&form, u"replace-data-types"_s);
+    }
+    {
+        TFormModelCheck form(Main());
+        form.CheckModel(false, Model, Model);
+        form.show();
+        save(&form, u"model-check"_s);
+    }
+    {
+        TFormSchema form(Main(), Model);
+        form.show();
+        save(&form, u"schemas"_s);
+    }
+    {
+        TFormUpdateKeyIndexes form(Main());
+        form.show();
+        save(&form, u"update-key-indexes"_s);
+    }
+    {
+        TFormSortAttributes form(Main());
+        form.show();
+        save(&form, u"sort-attributes"_s);
+    }
+}
+
+} // namespace
