@@ -381,13 +381,14 @@ QString TCRVConstraint::GetExpandedValue() const
             ReplaceNamesByPlaceholders(result, u"'"_s, names, protectedText);
             ExpandNamePlaceholders(ReplaceValueWord(protectedText, attribute->GetPlainName()), names, result);
         }
-        // Literals take the target's quote character.
+        // Literals take the target's quote character; a double-quoted name stays a name, in
+        // the target's own delimiters.
         if (settings && !settings->QUOTE.isEmpty()) {
             const QChar q = settings->QUOTE[0];
             if (q != u'\'')
                 result.replace(u'\'', q);
             else
-                result.replace(u'"', u'\'');
+                result = RedelimitQuotedNames(result, settings->DELIMITERDDLBEGIN, settings->DELIMITERDDLEND);
         }
         return result;
     }

@@ -771,6 +771,8 @@ QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence* Sequence, const Q
     PutComment(text, u"%seqcomment%"_s, Sequence, false, Settings());
     PutNames(text, Sequence, SequenceNames);
     Put(text, u"%seqseed%"_s, QString::number(Sequence->Seed));
+    // A generator set to a value gives the next one first.
+    Put(text, u"%seqseedminusone%"_s, QString::number(qint64(Sequence->Seed) - 1));
     Put(text, u"%seqincrement%"_s, QString::number(Sequence->Increment));
     Put(text, u"%seqmin%"_s, Sequence->Min);
     Put(text, u"%seqmax%"_s, Sequence->Max);

@@ -130,6 +130,50 @@ QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimi
     }
 }
 
+QString RedelimitQuotedNames(const QString& Expression, const QString& BeginDelimiter,
+                             const QString& EndDelimiter)
+{
+    if (BeginDelimiter.isEmpty() || EndDelimiter.isEmpty() ||
+        (BeginDelimiter == QLatin1String("\"") && EndDelimiter == QLatin1String("\"")))
+        return Expression;
+    QString result;
+    result.reserve(Expression.size());
+    const qsizetype n = Expression.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = Expression[i];
+        if (c != QLatin1Char('\'') && c != QLatin1Char('"')) {
+            result += c;
+            ++i;
+            continue;
+        }
+        // A quoted stretch, a doubled quote standing for one.
+        QString inner;
+        qsizetype j = i + 1;
+        bool closed = false;
+        while (j < n) {
+            if (Expression[j] == c) {
+                if (j + 1 < n && Expression[j + 1] == c) {
+                    inner += c;
+                    j += 2;
+                    continue;
+                }
+                closed = true;
+                break;
+            }
+            inner += Expression[j++];
+        }
+        if (c == QLatin1Char('\'') || !closed) {
+            result += Expression.mid(i, (closed ? j + 1 : n) - i);
+        } else {
+            inner.replace(EndDelimiter, EndDelimiter + EndDelimiter);
+            result += BeginDelimiter + inner + EndDelimiter;
+        }
+        i = closed ? j + 1 : n;
+    }
+    return result;
+}
+
 bool IsDefaultValueKeyword(const QString& Value, const QStringList& Keywords)
 {
     const QString trimmed = TrimControl(Value);

@@ -325,6 +325,11 @@ QString StripIdentifierQuoteChars(const QString& Name);
 QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimiter,
                                  const QString& EndDelimiter);
 bool IsDefaultValueKeyword(const QString& Value, const QStringList& Keywords);
+// Every double-quoted name of an SQL expression (outside its single-quoted literals) in the
+// given delimiters, its end delimiter doubled; unchanged where the delimiters are empty or the
+// double quote.
+QString RedelimitQuotedNames(const QString& Expression, const QString& BeginDelimiter,
+                             const QString& EndDelimiter);
 
 // ---- Connection parameter lists
 void ParseParameterGroups(QStringList& Lines, const QString& Text);

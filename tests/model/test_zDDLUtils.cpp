@@ -274,7 +274,7 @@ TEST_F(FillerTest, ConstraintsAreFilledOnce)
     TCRVAttribute* a = Find(t, u"a"_s);
     a->SetCheckValue(u"VALUE in ('x', \"y\")"_s);
     EXPECT_EQ(Filler.FillConstraintTemplate(a->CheckRule.get(), u"%constraint%|%columndatatype%"_s),
-              u"a in ('x', 'y')|VARCHAR(50)"_s);
+              u"a in ('x', \"y\")|VARCHAR(50)"_s); // "y" is a name, not a literal
 }
 
 TEST_F(FillerTest, IndexesAndTheirColumns)
