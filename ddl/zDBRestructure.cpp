@@ -216,7 +216,9 @@ void TDBRestructure::WriteScriptHeader(const QString& ScriptType)
     auto row = [&](const QString& Label, const QString& Value) {
         ScriptLines.append(begin + QLatin1Char(' ') +
                            PadRightWith(Label, QLatin1Char(' '), HeaderLabelWidth) +
-                           PadRightWith(Value, QLatin1Char(' '), HeaderValueWidth) + end);
+                           PadRightWith(CommentSafeText(Value, begin, end, true), QLatin1Char(' '),
+                                        HeaderValueWidth) +
+                           end);
     };
     const TCRVDatabaseSettings* target =
         Model && Model->DatabaseSettings ? Model->DatabaseSettings.get() : settings;

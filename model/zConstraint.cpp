@@ -174,9 +174,15 @@ QString TCRVAttributeIDs::GetDelimitedNames(const QString& BeginDelimiter, const
 {
     QStringList names;
     GetAttributeNames(names);
-    for (QString& name : names)
-        if (!name.startsWith(BeginDelimiter) && !name.endsWith(EndDelimiter))
-            name = BeginDelimiter + name + EndDelimiter;
+    // A name is one identifier: the end delimiter inside it is doubled, a dot stays in it. A name
+    // given in its delimiters already stays as it is.
+    for (QString& name : names) {
+        if (EndDelimiter.isEmpty() ||
+            (name.size() > BeginDelimiter.size() + EndDelimiter.size() && name.startsWith(BeginDelimiter) &&
+             name.endsWith(EndDelimiter)))
+            continue;
+        name = BeginDelimiter + QString(name).replace(EndDelimiter, EndDelimiter + EndDelimiter) + EndDelimiter;
+    }
     return names.join(u", "_s);
 }
 

@@ -82,6 +82,28 @@ private:
     quint32 m_Letters = 0;
 };
 
+// Values from the model (names, comments, nested statements) go into a template with their "%",
+// "#", "{" and "}" hidden, so that no later placeholder, optional group or finishing code acts on
+// them; the finished statement shows them again.
+const char16_t HiddenValueChars[] = {u'%', u'#', u'{', u'}'};
+const char16_t HiddenValueBase = 0xE020;
+
+QString AsValue(const QString& Value)
+{
+    QString result = Value;
+    for (int i = 0; i < 4; ++i)
+        result.replace(QChar(HiddenValueChars[i]), QChar(char16_t(HiddenValueBase + i)));
+    return result;
+}
+
+QString RevealValues(const QString& Text)
+{
+    QString result = Text;
+    for (int i = 0; i < 4; ++i)
+        result.replace(QChar(char16_t(HiddenValueBase + i)), QChar(HiddenValueChars[i]));
+    return result;
+}
+
 bool Holds(const TText& Text, const QString& Placeholder)
 {
     return Text.Holds(Placeholder);
@@ -104,7 +126,7 @@ template <class F> void PutIf(TText& Text, const QString& Placeholder, F&& Value
 // template they go into.
 void PutStatement(TText& Text, const QString& Placeholder, const QString& Statement)
 {
-    Put(Text, Placeholder, ProtectBraces(Statement));
+    Put(Text, Placeholder, AsValue(Statement));
 }
 
 // ---- Name forms
@@ -148,7 +170,7 @@ QString NameOf(const TCRVDatabaseObject* Object, TNameForm Form)
 void PutNames(TText& Text, const TCRVDatabaseObject* Object, const TNamePlaceholders& Placeholders)
 {
     for (const TNamePlaceholder& p : Placeholders)
-        PutIf(Text, p.Placeholder, [&] { return NameOf(Object, p.Form); });
+        PutIf(Text, p.Placeholder, [&] { return AsValue(NameOf(Object, p.Form)); });
 }
 
 // The five forms of an object's own names: quoted qualified, plain qualified, quoted simple,
@@ -328,7 +350,7 @@ void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Obj
         return;
     Object->CommentState = 2;
     const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment;
-    Put(Text, Placeholder, ProtectBracesAndLineBreaks(Settings.QuoteStringLiteral(comment, false)));
+    Put(Text, Placeholder, AsValue(Settings.QuoteStringLiteral(comment, false).replace(CRLF, u" "_s)));
 }
 
 // Names of the counterpart of Object in the old model; without an old model they stay.
@@ -418,7 +440,7 @@ QString TCRVTemplateFiller::ResolveFixedName(const QString& Template) const
 // The terminator goes last, then the finishing step.
 QString TCRVTemplateFiller::Terminated(const QString& Text) const
 {
-    return FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR));
+    return RevealValues(FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR)));
 }
 
 // ---- Tables and columns
@@ -626,8 +648,8 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
           [&] { return relationship ? relationship->GetParentKeyNames(true) : QString(); });
     Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
     Put(text, u"%updaterule%"_s, relationship ? OnUpdateClause(relationship->UpdateRule) : QString());
-    PutIf(text, u"%constraintcolumn%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
-    PutIf(text, u"%constraintcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
+    PutIf(text, u"%constraintcolumn%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
+    PutIf(text, u"%constraintcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
     PutIf(text, u"%constraintoptions%"_s, [&] { return ProtectBraces(Constraint->ConstraintOptions); });
     PutIf(text, u"%defaultvalue%"_s, [&] { return Constraint->GetExpandedValue(); });
     Put(text, u"%pkclustering%"_s, Constraint->PKClustering);
@@ -636,7 +658,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
         const auto* attribute = dynamic_cast<const TCRVAttribute*>(Constraint->Owner);
         return attribute ? attribute->DataType->GetPhysicalText() : QString();
     });
-    PutIf(text, u"%childcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
+    PutIf(text, u"%childcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
     PutNames(text, entity, ChildTableNames);
     return Terminated(text.Text());
 }
