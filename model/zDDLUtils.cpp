@@ -562,7 +562,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
                              : u"AFTER "_s + entity->GetAttribute(position - 1)->GetDDLQualifiedName();
     });
     text.Set(FillDataTypeTemplate(Attribute->DataType.get(), text.Text()));
-    PutIf(text, u"%datatype%"_s, [&] { return Attribute->GetDataTypeText(); });
+    PutIf(text, u"%datatype%"_s, [&] { return AsValue(Attribute->GetDataTypeText()); });
     const TCRVDomain* domain = Attribute->GetDomain();
     PutNames(text, domain, DomainNames);
     if (Holds(text, u"%defaultvalue%"_s)) {
@@ -696,7 +696,7 @@ QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& T
     PutIf(text, u"%tableschema%"_s, [&] {
         if (entity == nullptr || entity->Schema.isEmpty())
             return QString();
-        return Settings().DELIMITERDDLBEGIN + entity->Schema + Settings().DELIMITERDDLEND;
+        return AsValue(QuoteIdentifierPart(entity->Schema, Settings().DELIMITERDDLBEGIN, Settings().DELIMITERDDLEND));
     });
     return Terminated(text.Text());
 }
@@ -858,8 +858,8 @@ QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const Q
     PutNames(text, Trigger, TriggerNames);
     PutIf(text, u"%triggername%"_s, [&] {
         if (entity == nullptr || entity->Schema.isEmpty())
-            return Trigger->GetDDLDelimitedName();
-        return Settings().QuoteDDLIdentifier(entity->Schema + u'.' + Trigger->GetDDLDelimitedName());
+            return AsValue(Trigger->GetDDLDelimitedName());
+        return AsValue(Settings().QuoteDDLName(entity->Schema, Trigger->GetName()));
     });
     Put(text, u"%tableschema%"_s, entity ? entity->Schema : QString());
     PutNames(text, entity, OwnTableNames);

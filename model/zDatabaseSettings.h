@@ -307,6 +307,9 @@ public:
     QString StripDMLIdentifierQuotes(const QString& Name) const;
     QString QuoteDDLIdentifier(const QString& Name) const;
     QString QuoteDMLIdentifier(const QString& Name) const;
+    // A schema and a name quoted as two parts: a dot inside either stays part of it.
+    QString QuoteDDLName(const QString& Schema, const QString& Name) const;
+    QString QuoteDMLName(const QString& Schema, const QString& Name) const;
     QString QuoteStringLiteral(const QString& Value, bool QuoteEmpty) const;
     QString FormatDefaultValue(const QString& Value, int TypeGroup) const;
     void LoadReservedWords();
@@ -324,6 +327,8 @@ QString ObjectKindsToText(TCRVObjectKindSet Set);
 QString StripIdentifierQuoteChars(const QString& Name);
 QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimiter,
                                  const QString& EndDelimiter);
+// One identifier, a dot in it included.
+QString QuoteIdentifierPart(const QString& Name, const QString& BeginDelimiter, const QString& EndDelimiter);
 bool IsDefaultValueKeyword(const QString& Value, const QStringList& Keywords);
 // Every double-quoted name of an SQL expression (outside its single-quoted literals) in the
 // given delimiters, its end delimiter doubled; unchanged where the delimiters are empty or the

@@ -161,7 +161,7 @@ TEST_F(FillerTest, ColumnRulesDomainsAndComments)
     note->Comment = u"a\r\n{b}"_s;
 
     EXPECT_EQ(Filler.FillColumnTemplate(price, u"%datatype%|%nonquotedsimpledomainname%|%domainname%"_s),
-              u"Amount|Amount|\"Amount\""_s);
+              u"\"Amount\"|Amount|\"Amount\""_s);
     EXPECT_EQ(Filler.FillColumnTemplate(note, u"%columnname%{ DEFAULT %defaultvalue%}{ CHECK (%check%)}"
                                               "{ -- %columncomment%}"_s),
               u"\"note\" DEFAULT 'none' CHECK (note <> '{x}') -- 'a {b}'"_s);
