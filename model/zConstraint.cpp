@@ -381,11 +381,15 @@ QString TCRVConstraint::GetExpandedValue() const
     QString result = Value;
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     if (ConstraintType == ctCheck) {
-        if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Owner)) {
+        // The column stands in as a mark until the quotes are done, then as the table writes it:
+        // its name cannot change the expression.
+        const QChar column(0xE030);
+        const auto* attribute = dynamic_cast<const TCRVAttribute*>(Owner);
+        if (attribute) {
             QStringList names;
             QString protectedText;
             ReplaceNamesByPlaceholders(result, u"'"_s, names, protectedText);
-            ExpandNamePlaceholders(ReplaceValueWord(protectedText, attribute->GetPlainName()), names, result);
+            ExpandNamePlaceholders(ReplaceValueWord(protectedText, QString(column)), names, result);
         }
         // Literals take the target's quote character; a double-quoted name stays a name, in
         // the target's own delimiters.
@@ -396,6 +400,8 @@ QString TCRVConstraint::GetExpandedValue() const
             else
                 result = RedelimitQuotedNames(result, settings->DELIMITERDDLBEGIN, settings->DELIMITERDDLEND);
         }
+        if (attribute)
+            result.replace(column, attribute->GetDDLDelimitedName());
         return result;
     }
     if (ConstraintType == ctDefault && !result.isEmpty()) {

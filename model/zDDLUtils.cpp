@@ -567,11 +567,11 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     PutNames(text, domain, DomainNames);
     if (Holds(text, u"%defaultvalue%"_s)) {
         Attribute->DefaultRule->ScriptState = 2;
-        Put(text, u"%defaultvalue%"_s, Attribute->DefaultRule->GetExpandedValue());
+        Put(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
     }
     if (Holds(text, u"%check%"_s)) {
         Attribute->CheckRule->ScriptState = 2;
-        Put(text, u"%check%"_s, ProtectBraces(Attribute->CheckRule->GetExpandedValue()));
+        Put(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
     }
     if (Holds(text, u"%notnull%"_s)) {
         Attribute->NotNullRule->ScriptState = 2;
@@ -640,8 +640,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
     PutNames(text, entity, OwnTableNames);
     PutNames(text, entity, OldTableNames);
     PutIf(text, u"%constraint%"_s, [&] {
-        return Constraint->ConstraintType == ctCheck ? ProtectBraces(Constraint->GetExpandedValue())
-                                                     : Constraint->Value;
+        return AsValue(Constraint->ConstraintType == ctCheck ? Constraint->GetExpandedValue() : Constraint->Value);
     });
     PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
     PutIf(text, u"%parentcolumns%"_s,
@@ -651,7 +650,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
     PutIf(text, u"%constraintcolumn%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
     PutIf(text, u"%constraintcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
     PutIf(text, u"%constraintoptions%"_s, [&] { return ProtectBraces(Constraint->ConstraintOptions); });
-    PutIf(text, u"%defaultvalue%"_s, [&] { return Constraint->GetExpandedValue(); });
+    PutIf(text, u"%defaultvalue%"_s, [&] { return AsValue(Constraint->GetExpandedValue()); });
     Put(text, u"%pkclustering%"_s, Constraint->PKClustering);
     Put(text, u"%notnull%"_s, u"NOT NULL"_s);
     PutIf(text, u"%columndatatype%"_s, [&] {
@@ -779,8 +778,8 @@ QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString
 
     text.Set(FillDataTypeTemplate(Domain->DataType.get(), text.Text()));
     PutIf(text, u"%datatype%"_s, [&] { return Domain->DataType->GetPhysicalText(); });
-    Put(text, u"%defaultvalue%"_s, defaultValue);
-    Put(text, u"%checkconstraint%"_s, ProtectBraces(check));
+    Put(text, u"%defaultvalue%"_s, AsValue(defaultValue));
+    Put(text, u"%checkconstraint%"_s, AsValue(check));
     Put(text, u"%collate%"_s, Domain->Collate);
     return Terminated(text.Text());
 }

@@ -151,13 +151,14 @@ TEST(Constraint, ExpandedCheckValues)
         rule->Value = S(Value);
         return rule->GetExpandedValue();
     };
-    EXPECT_EQ(expanded("VALUE > 0 AND value < 'VALUE'"), S("Price > 0 AND Price < 'VALUE'"));
-    EXPECT_EQ(expanded("VALUES(value) MY_VALUE VALUE1 [VALUE]"), S("VALUES(Price) MY_VALUE VALUE1 [VALUE]"));
-    EXPECT_EQ(expanded("value LIKE '%S1%'"), S("Price LIKE '%S1%'"));
+    // VALUE becomes the column as the table writes it.
+    EXPECT_EQ(expanded("VALUE > 0 AND value < 'VALUE'"), S("\"Price\" > 0 AND \"Price\" < 'VALUE'"));
+    EXPECT_EQ(expanded("VALUES(value) MY_VALUE VALUE1 [VALUE]"), S("VALUES(\"Price\") MY_VALUE VALUE1 [VALUE]"));
+    EXPECT_EQ(expanded("value LIKE '%S1%'"), S("\"Price\" LIKE '%S1%'"));
     // A double-quoted name stays a name: it is no literal.
-    EXPECT_EQ(expanded("\"a\" = VALUE"), S("\"a\" = Price"));
+    EXPECT_EQ(expanded("\"a\" = VALUE"), S("\"a\" = \"Price\""));
     c.Model.Settings().QUOTE = S("\"");
-    EXPECT_EQ(expanded("VALUE = 'x'"), S("Price = \"x\""));
+    EXPECT_EQ(expanded("VALUE = 'x'"), S("\"Price\" = \"x\""));
 
     // A table check keeps the word VALUE.
     TCRVConstraint* check = c.Table(ctCheck);

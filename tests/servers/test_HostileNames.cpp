@@ -5,6 +5,8 @@
 #include "ddl/zGenerateDatabase.h"
 
 #include "foundation/zGlobals.h"
+#include "model/zConstraint.h"
+#include "model/zDomain.h"
 #include "model/zDefinitionFiles.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
@@ -42,7 +44,10 @@ const QStringList& HostileNameList()
                                       u"br<#z#>"_s,
                                       u"select"_s,
                                       u"Größe"_s,
-                                      u"1st"_s};
+                                      u"1st"_s,
+                                      u"back`tick"_s,
+                                      u"br[ack]et"_s,
+                                      u"x.y"_s};
     return names;
 }
 
@@ -98,6 +103,35 @@ protected:
         return {};
     }
 
+    // A name in the system's delimiters.
+    QString Quoted(const QString& Name) const
+    {
+        if (GetParam().System == SqlSystem::MariaDB)
+            return u'`' + QString(Name).replace(u'`', u"``"_s) + u'`';
+        return u'"' + QString(Name).replace(u'"', u"\"\""_s) + u'"';
+    }
+
+    // "table|comment" and "table.column|comment", where the target writes comments.
+    QStringList Comments(const ScratchDatabase& Db) const
+    {
+        switch (Db.System()) {
+        case SqlSystem::PostgreSQL:
+            return Db.Query(u"SELECT c.relname || coalesce('.' || a.attname, '') || '|' || d.description FROM "
+                            u"pg_description d JOIN pg_class c ON c.oid = d.objoid JOIN pg_namespace n ON n.oid = "
+                            u"c.relnamespace LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = "
+                            u"d.objsubid AND d.objsubid > 0 WHERE n.nspname = 'public' AND c.relkind = 'r' "
+                            u"ORDER BY 1"_s);
+        case SqlSystem::MariaDB:
+            return Db.Query(u"SELECT * FROM (SELECT concat(table_name, '|', table_comment) FROM "
+                            u"information_schema.tables WHERE table_schema = DATABASE() AND table_comment <> '' "
+                            u"UNION ALL SELECT concat(table_name, '.', column_name, '|', column_comment) FROM "
+                            u"information_schema.columns WHERE table_schema = DATABASE() AND column_comment <> "
+                            u"'') c ORDER BY 1"_s);
+        default:
+            return {};
+        }
+    }
+
     QString Folder;
     TGenerateDatabaseCalls Calls;
     QStringList Errors;
@@ -114,6 +148,12 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     TCRVProject& project = *owner;
     TCRVDataDictionary& model = *project.DataDictionary;
     model.SetTargetDBMS(QString::fromLatin1(GetParam().Target));
+    const bool serverObjects = GetParam().System == SqlSystem::PostgreSQL || GetParam().System == SqlSystem::Firebird;
+    TCRVDomain* domain = nullptr;
+    if (serverObjects) {
+        domain = GenerateTest::AddObject<TCRVDomain>(model, u"d\"om */ %terminator% x"_s);
+        domain->DataType->SetListName(u"INTEGER"_s);
+    }
     QStringList expected;
     for (const QString& name : HostileNameList()) {
         TCRVEntity* table = GenerateTest::AddEntity(model, name);
@@ -121,6 +161,16 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
         TCRVAttribute* column = GenerateTest::AddAttribute(table, name, true);
         column->GetDataType()->SetListName(u"INTEGER"_s);
         column->Comment = name;
+        column->SetCheckValue(u"VALUE >= 0"_s);
+        // Short names: Firebird 1.5 takes 31 characters.
+        column->CheckRule->SetNameTemplate(u"CC_"_s + QString::number(expected.size()));
+        // A double-quoted name in a check is the column, not a text.
+        TCRVConstraint* check = table->AddConstraintOfType(ctCheck, clTable);
+        check->Value = u'"' + QString(Catalogued(name)).replace(u'"', u"\"\""_s) + u"\" < 1000"_s;
+        if (domain) {
+            TCRVAttribute* typed = GenerateTest::AddAttribute(table, u"v"_s);
+            typed->SetDomainID(domain->ID());
+        }
         expected.append(Catalogued(name));
     }
     model.SelectAllObjectsDeep();
@@ -143,6 +193,23 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     QStringList tables = Tables(db);
     tables.sort();
     EXPECT_EQ(tables, all) << Text(Folder + u"create.sql"_s).toStdString();
+    // The checks hold: the names in them are the columns.
+    for (const QString& name : {HostileNameList().at(2), HostileNameList().at(1)}) {
+        const QString table = Quoted(Catalogued(name));
+        EXPECT_TRUE(db.RunScript(u"INSERT INTO "_s + table + u" ("_s + table + u") VALUES (5);\n"_s).Ok());
+        EXPECT_FALSE(db.RunScript(u"INSERT INTO "_s + table + u" ("_s + table + u") VALUES (-5);\n"_s).Ok());
+        EXPECT_FALSE(db.RunScript(u"INSERT INTO "_s + table + u" ("_s + table + u") VALUES (5000);\n"_s).Ok());
+    }
+    // Sorted here: the systems' collations differ.
+    QStringList comments = Comments(db);
+    comments.sort();
+    if (!comments.isEmpty()) {
+        QStringList expectedComments;
+        for (const QString& name : HostileNameList())
+            expectedComments += {Catalogued(name) + u'|' + name, Catalogued(name) + u'.' + Catalogued(name) + u'|' + name};
+        expectedComments.sort();
+        EXPECT_EQ(comments.join(u'\n').toStdString(), expectedComments.join(u'\n').toStdString());
+    }
     const SqlRunResult dropped = db.RunScriptFile(Folder + u"drop.sql"_s);
     ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << Text(Folder + u"drop.sql"_s).toStdString();
     EXPECT_EQ(Tables(db), QStringList{victim}) << Text(Folder + u"drop.sql"_s).toStdString();
