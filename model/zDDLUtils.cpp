@@ -85,13 +85,16 @@ private:
 // Values from the model (names, comments, nested statements) go into a template with their "%",
 // "#", "{" and "}" hidden, so that no later placeholder, optional group or finishing code acts on
 // them; the finished statement shows them again.
-const char16_t HiddenValueChars[] = {u'%', u'#', u'{', u'}'};
+// The quote is hidden too, so that the quotes left in a template are its own literals'.
+const char16_t HiddenValueChars[] = {u'%', u'#', u'{', u'}', u'\''};
+const int HiddenValueCharCount = 5;
 const char16_t HiddenValueBase = 0xE020;
+const QChar HiddenQuote(char16_t(HiddenValueBase + 4));
 
 QString AsValue(const QString& Value)
 {
     QString result = Value;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < HiddenValueCharCount; ++i)
         result.replace(QChar(HiddenValueChars[i]), QChar(char16_t(HiddenValueBase + i)));
     return result;
 }
@@ -99,9 +102,21 @@ QString AsValue(const QString& Value)
 QString RevealValues(const QString& Text)
 {
     QString result = Text;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < HiddenValueCharCount; ++i)
         result.replace(QChar(char16_t(HiddenValueBase + i)), QChar(HiddenValueChars[i]));
     return result;
+}
+
+// A value put inside a literal of the template has its quotes doubled, so that it cannot end
+// the literal (the template writes "N'%columnname_nonfixed%'").
+QString ValueForPlace(const QString& Text, const QString& Placeholder, const QString& Value)
+{
+    if (!Value.contains(HiddenQuote))
+        return Value;
+    const qsizetype at = Text.indexOf(Placeholder, 0, Qt::CaseInsensitive);
+    if (at < 0 || QStringView(Text).left(at).count(u'\'') % 2 == 0)
+        return Value;
+    return QString(Value).replace(HiddenQuote, QString(2, HiddenQuote));
 }
 
 bool Holds(const TText& Text, const QString& Placeholder)
@@ -112,7 +127,7 @@ bool Holds(const TText& Text, const QString& Placeholder)
 void Put(TText& Text, const QString& Placeholder, const QString& Value)
 {
     if (Holds(Text, Placeholder))
-        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, Value));
+        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, ValueForPlace(Text.Text(), Placeholder, Value)));
 }
 
 // The value is made only when the text holds the placeholder.

@@ -1,0 +1,148 @@
+// Hostile names on every shipped target: in the create and drop scripts each name stands in the
+// target's delimiters, and what a name holds never reaches the SQL outside its delimiters,
+// literals and comments.
+
+#include "ddl/zGenerateDatabase.h"
+
+#include "foundation/zGlobals.h"
+#include "model/zDatabaseSettings.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+#include "reveng/zImportDatabase.h"
+
+#include "tests/ddl/DdlTestSupport.h"
+#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/definitions/ShippedTargets.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList& Names()
+{
+    static const QStringList names = {u"q'uote"_s,         u"dq\"uote"_s,      u"back`tick"_s,
+                                      u"br[ack]et"_s,      u"t */ DROP victim; /*"_s,
+                                      u"d -- DROP victim"_s, u"s;DROP victim"_s, u"p%terminator%DROP victim"_s,
+                                      u"n#13#10DROP victim"_s, u"x.y"_s,         u"Größe"_s};
+    return names;
+}
+
+// Starts with Mark at I.
+bool At(const QString& Text, qsizetype I, const QString& Mark)
+{
+    return !Mark.isEmpty() && QStringView(Text).mid(I).startsWith(Mark);
+}
+
+// The end of a stretch that began at I with an opener of length Skip and ends with Close, a
+// doubled Close staying inside; the text's end when it never closes.
+qsizetype StretchEnd(const QString& Text, qsizetype I, qsizetype Skip, const QString& Close, bool Doubling)
+{
+    qsizetype j = I + Skip;
+    while (true) {
+        const qsizetype end = Text.indexOf(Close, j);
+        if (end < 0)
+            return Text.size();
+        if (Doubling && At(Text, end + Close.size(), Close)) {
+            j = end + 2 * Close.size();
+            continue;
+        }
+        return end + Close.size();
+    }
+}
+
+// The script without its comments, literals and delimited names, by the target's own rules.
+QString BareSQL(const QString& Script, const TCRVDatabaseSettings& Target)
+{
+    QString bare;
+    const QString quote = Target.QUOTE.left(1);
+    for (qsizetype i = 0; i < Script.size();) {
+        qsizetype next = -1;
+        if (At(Script, i, Target.BLOCKCOMMENTBEGIN) && !Target.BLOCKCOMMENTEND.isEmpty())
+            next = StretchEnd(Script, i, Target.BLOCKCOMMENTBEGIN.size(), Target.BLOCKCOMMENTEND, false);
+        else if (At(Script, i, u"--"_s) || At(Script, i, Target.LINECOMMENT))
+            next = StretchEnd(Script, i, 1, u"\n"_s, false);
+        else if (At(Script, i, quote))
+            next = StretchEnd(Script, i, 1, quote, true);
+        else if (At(Script, i, Target.DELIMITERDDLBEGIN))
+            next = StretchEnd(Script, i, Target.DELIMITERDDLBEGIN.size(), Target.DELIMITERDDLEND, true);
+        if (next < 0) {
+            bare += Script[i++];
+            continue;
+        }
+        bare += u' ';
+        i = next;
+    }
+    return bare;
+}
+
+class HostileNameQuoting : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        InstallImportCore();
+        m_Folders = std::make_unique<GenerateTest::TGenerationFolders>();
+        Folder = m_Folders->Folder;
+        Calls.ShowErrorMessage = [this](const QString& Text) { Errors.append(Text); };
+        // The names are what is tested; the model check would report their lengths.
+        Calls.RunModelCheck = [](TCRVDataDictionary*) {};
+    }
+    void TearDown() override { m_Folders.reset(); }
+
+    QString Folder;
+    TGenerateDatabaseCalls Calls;
+    QStringList Errors;
+
+private:
+    std::unique_ptr<GenerateTest::TGenerationFolders> m_Folders;
+};
+
+} // namespace
+
+TEST_P(HostileNameQuoting, NamesStayInsideTheirDelimitersAndComments)
+{
+    const QString target = QString::fromStdString(GetParam());
+    TCRVProjectPtr project(new TCRVProject());
+    TCRVDataDictionary& model = *project->DataDictionary;
+    model.SetTargetDBMS(target);
+    for (const QString& name : Names()) {
+        TCRVEntity* table = GenerateTest::AddEntity(model, name);
+        table->Comment = name;
+        TCRVAttribute* column = GenerateTest::AddAttribute(table, name, true);
+        column->GetDataType()->SetListName(u"INTEGER"_s);
+        column->Comment = name;
+    }
+    model.SelectAllObjectsDeep();
+    project->SetFileName(Folder + u"hostile.tvk"_s);
+    project->SetProjectName(u"p */ DROP victim; /*"_s);
+    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + u"create.sql"_s);
+    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + u"drop.sql"_s);
+    if (target == u"dbindependent"_s)
+        project->Settings->GenDB_DBParams.SetValue(u"DBID"_s, u"postgresql9"_s);
+    ASSERT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(project.get(), true, Calls); }), QString());
+    ASSERT_EQ(Errors, QStringList());
+
+    TCRVDatabaseSettings settings;
+    settings.DBID = target == u"dbindependent"_s ? u"postgresql9"_s : target;
+    settings.LoadFromDefinitionFile();
+    const QString create = QString::fromUtf8(TarvikTest::ReadBytes(Folder + u"create.sql"_s));
+    const QString drop = QString::fromUtf8(TarvikTest::ReadBytes(Folder + u"drop.sql"_s));
+    ASSERT_FALSE(create.isEmpty());
+    // A target without delimiters cannot write these names at all.
+    if (settings.DELIMITERDDLEND.isEmpty())
+        return;
+    for (const QString& script : {create, drop})
+        EXPECT_FALSE(BareSQL(script, settings).contains(u"victim"_s, Qt::CaseInsensitive)) << script.toStdString();
+    for (const QString& name : Names()) {
+        const QString quoted = QuoteIdentifierPart(name, settings.DELIMITERDDLBEGIN, settings.DELIMITERDDLEND);
+        // The target's naming case may have changed the letters.
+        EXPECT_TRUE(create.toUpper().contains(quoted.toUpper())) << quoted.toStdString() << "\n"
+                                                                 << create.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, HostileNameQuoting, ::testing::ValuesIn(ShippedTargets::TargetList()),
+                         [](const ::testing::TestParamInfo<std::string>& Info) { return Info.param; });
