@@ -2,18 +2,11 @@
 // left out of the create script are not dropped, index expressions survive a change of target,
 // generators start at the model's seed.
 
-#include "ddl/zGenerateDatabase.h"
-
 #include "foundation/zGlobals.h"
-#include "model/zDatabaseSettings.h"
-#include "projects/zProject.h"
-#include "projects/zProjectSettings.h"
-#include "reveng/zImportDatabase.h"
 
 #include "tests/ddl/DdlTestSupport.h"
-#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/ddl/HostileModel.h"
 #include "tests/ddl/RichModel.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,49 +17,34 @@ namespace {
 class GenerationFaults : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        InstallImportCore();
-        m_Folders = std::make_unique<GenerateTest::TGenerationFolders>();
-        Folder = m_Folders->Folder;
-        Calls.ShowErrorMessage = [this](const QString& Text) { Errors.append(Text); };
-    }
+    void SetUp() override { Run = std::make_unique<HostileTest::TGenerationRun>(); }
     void TearDown() override
     {
         Project.reset();
-        m_Folders.reset();
+        Run.reset();
     }
 
     TCRVDataDictionary& Open(const TCRVDataDictionary& Model)
     {
         Project.reset(new TCRVProject());
         Project->DataDictionary->Assign(Model);
-        Project->SetFileName(Folder + u"faults.tvk"_s);
-        Project->SetProjectName(u"Faults"_s);
-        Params().SetValue(u"SQLCREATEFILE"_s, Folder + u"create.sql"_s);
-        Params().SetValue(u"SQLDROPFILE"_s, Folder + u"drop.sql"_s);
+        Project->SetFileName(Run->Folder + u"faults.tvk"_s);
+        Params().SetValue(u"SQLCREATEFILE"_s, Run->Folder + u"create.sql"_s);
+        Params().SetValue(u"SQLDROPFILE"_s, Run->Folder + u"drop.sql"_s);
         return *Project->DataDictionary;
     }
     TCRVSettingsList& Params() const { return Project->Settings->GenDB_DBParams; }
     TCRVSettingsList& Options() const { return Project->Settings->GenDB_Options; }
-    // The create and the drop script; empty texts when the generation failed.
-    // In lower case: PostgreSQL's definition writes names so.
+    // The create and the drop script, in lower case: PostgreSQL's definition writes names so.
     std::pair<QString, QString> Generate()
     {
-        const QString error = TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), true, Calls); });
-        EXPECT_EQ(error, QString());
-        EXPECT_EQ(Errors, QStringList());
-        return {QString::fromUtf8(TarvikTest::ReadBytes(Folder + u"create.sql"_s)).toLower(),
-                QString::fromUtf8(TarvikTest::ReadBytes(Folder + u"drop.sql"_s)).toLower()};
+        EXPECT_EQ(Run->Generate(*Project), QString());
+        EXPECT_EQ(Run->Errors, QStringList());
+        return {Run->Script(u"create.sql"_s).toLower(), Run->Script(u"drop.sql"_s).toLower()};
     }
 
-    QString Folder;
+    std::unique_ptr<HostileTest::TGenerationRun> Run;
     TCRVProjectPtr Project;
-    TGenerateDatabaseCalls Calls;
-    QStringList Errors;
-
-private:
-    std::unique_ptr<GenerateTest::TGenerationFolders> m_Folders;
 };
 
 } // namespace
@@ -96,7 +74,7 @@ TEST_F(GenerationFaults, IndexExpressionsOfAnIndependentModelSurviveWhereTheTarg
         << create.toStdString();
 
     // Where the target has no index expressions, the index that has nothing else goes, and says so.
-    Calls.RunModelCheck = [](TCRVDataDictionary*) {};
+    Run->Calls.RunModelCheck = [](TCRVDataDictionary*) {};
     Open(rich.Model);
     Params().SetValue(u"DBID"_s, u"mysql5"_s);
     std::tie(create, drop) = Generate();

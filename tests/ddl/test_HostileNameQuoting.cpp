@@ -2,33 +2,17 @@
 // target's delimiters, and what a name holds never reaches the SQL outside its delimiters,
 // literals and comments.
 
-#include "ddl/zGenerateDatabase.h"
-
-#include "foundation/zGlobals.h"
 #include "model/zDatabaseSettings.h"
-#include "projects/zProject.h"
-#include "projects/zProjectSettings.h"
-#include "reveng/zImportDatabase.h"
 
 #include "tests/ddl/DdlTestSupport.h"
-#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/ddl/HostileModel.h"
 #include "tests/definitions/ShippedTargets.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QStringList& Names()
-{
-    static const QStringList names = {u"q'uote"_s,         u"dq\"uote"_s,      u"back`tick"_s,
-                                      u"br[ack]et"_s,      u"t */ DROP victim; /*"_s,
-                                      u"d -- DROP victim"_s, u"s;DROP victim"_s, u"p%terminator%DROP victim"_s,
-                                      u"n#13#10DROP victim"_s, u"x.y"_s,         u"Größe"_s};
-    return names;
-}
 
 // Starts with Mark at I.
 bool At(const QString& Text, qsizetype I, const QString& Mark)
@@ -83,21 +67,13 @@ class HostileNameQuoting : public ::testing::TestWithParam<std::string>
 protected:
     void SetUp() override
     {
-        InstallImportCore();
-        m_Folders = std::make_unique<GenerateTest::TGenerationFolders>();
-        Folder = m_Folders->Folder;
-        Calls.ShowErrorMessage = [this](const QString& Text) { Errors.append(Text); };
+        Run = std::make_unique<HostileTest::TGenerationRun>();
         // The names are what is tested; the model check would report their lengths.
-        Calls.RunModelCheck = [](TCRVDataDictionary*) {};
+        Run->Calls.RunModelCheck = [](TCRVDataDictionary*) {};
     }
-    void TearDown() override { m_Folders.reset(); }
+    void TearDown() override { Run.reset(); }
 
-    QString Folder;
-    TGenerateDatabaseCalls Calls;
-    QStringList Errors;
-
-private:
-    std::unique_ptr<GenerateTest::TGenerationFolders> m_Folders;
+    std::unique_ptr<HostileTest::TGenerationRun> Run;
 };
 
 } // namespace
@@ -105,38 +81,24 @@ private:
 TEST_P(HostileNameQuoting, NamesStayInsideTheirDelimitersAndComments)
 {
     const QString target = QString::fromStdString(GetParam());
-    TCRVProjectPtr project(new TCRVProject());
-    TCRVDataDictionary& model = *project->DataDictionary;
-    model.SetTargetDBMS(target);
-    for (const QString& name : Names()) {
-        TCRVEntity* table = GenerateTest::AddEntity(model, name);
-        table->Comment = name;
-        TCRVAttribute* column = GenerateTest::AddAttribute(table, name, true);
-        column->GetDataType()->SetListName(u"INTEGER"_s);
-        column->Comment = name;
-    }
-    model.SelectAllObjectsDeep();
-    project->SetFileName(Folder + u"hostile.tvk"_s);
-    project->SetProjectName(u"p */ DROP victim; /*"_s);
-    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + u"create.sql"_s);
-    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + u"drop.sql"_s);
+    TCRVProjectPtr project = HostileTest::NewProject(target, Run->Folder);
     if (target == u"dbindependent"_s)
         project->Settings->GenDB_DBParams.SetValue(u"DBID"_s, u"postgresql9"_s);
-    ASSERT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(project.get(), true, Calls); }), QString());
-    ASSERT_EQ(Errors, QStringList());
+    ASSERT_EQ(Run->Generate(*project), QString());
+    ASSERT_EQ(Run->Errors, QStringList());
 
     TCRVDatabaseSettings settings;
     settings.DBID = target == u"dbindependent"_s ? u"postgresql9"_s : target;
     settings.LoadFromDefinitionFile();
-    const QString create = QString::fromUtf8(TarvikTest::ReadBytes(Folder + u"create.sql"_s));
-    const QString drop = QString::fromUtf8(TarvikTest::ReadBytes(Folder + u"drop.sql"_s));
+    const QString create = Run->Script(u"create.sql"_s);
+    const QString drop = Run->Script(u"drop.sql"_s);
     ASSERT_FALSE(create.isEmpty());
     // A target without delimiters cannot write these names at all.
     if (settings.DELIMITERDDLEND.isEmpty())
         return;
     for (const QString& script : {create, drop})
         EXPECT_FALSE(BareSQL(script, settings).contains(u"victim"_s, Qt::CaseInsensitive)) << script.toStdString();
-    for (const QString& name : Names()) {
+    for (const QString& name : HostileTest::Names()) {
         const QString quoted = QuoteIdentifierPart(name, settings.DELIMITERDDLBEGIN, settings.DELIMITERDDLEND);
         // The target's naming case may have changed the letters.
         EXPECT_TRUE(create.toUpper().contains(quoted.toUpper())) << quoted.toStdString() << "\n"

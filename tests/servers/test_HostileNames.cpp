@@ -2,19 +2,13 @@
 // generated scripts run on the real systems make exactly those tables and columns, and nothing
 // else runs (a table made before survives the create and the drop script).
 
-#include "ddl/zGenerateDatabase.h"
-
 #include "foundation/zGlobals.h"
 #include "model/zConstraint.h"
-#include "model/zDomain.h"
 #include "model/zDefinitionFiles.h"
-#include "projects/zProject.h"
-#include "projects/zProjectSettings.h"
-#include "reveng/zImportDatabase.h"
+#include "model/zDomain.h"
 
-#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/ddl/HostileModel.h"
 #include "tests/support/SqlServers.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,31 +25,6 @@ struct THostileTarget
     const char* Target;
 };
 
-// Each name is a table and a column of it.
-const QStringList& HostileNameList()
-{
-    static const QStringList names = {u"q'uote"_s,
-                                      u"dq\"uote"_s,
-                                      u"t */ DROP TABLE victim; /*"_s,
-                                      u"dash -- x"_s,
-                                      u"semi;colon"_s,
-                                      u"pct%terminator%x"_s,
-                                      u"nl#13#10x"_s,
-                                      u"br<#z#>"_s,
-                                      u"select"_s,
-                                      u"Größe"_s,
-                                      u"1st"_s,
-                                      u"back`tick"_s,
-                                      u"br[ack]et"_s,
-                                      u"x.y"_s};
-    return names;
-}
-
-QString Text(const QString& File)
-{
-    return QString::fromUtf8(TarvikTest::ReadBytes(File));
-}
-
 class HostileNames : public ::testing::TestWithParam<THostileTarget>
 {
 protected:
@@ -65,14 +34,11 @@ protected:
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
-        InstallImportCore();
-        m_Folders = std::make_unique<GenerateTest::TGenerationFolders>();
-        Folder = m_Folders->Folder;
-        Calls.ShowErrorMessage = [this](const QString& Message) { Errors.append(Message); };
+        Run = std::make_unique<HostileTest::TGenerationRun>();
     }
     void TearDown() override
     {
-        m_Folders.reset();
+        Run.reset();
         SetDefinitionsFolder(QString());
     }
 
@@ -132,69 +98,55 @@ protected:
         }
     }
 
-    QString Folder;
-    TGenerateDatabaseCalls Calls;
-    QStringList Errors;
-
-private:
-    std::unique_ptr<GenerateTest::TGenerationFolders> m_Folders;
+    std::unique_ptr<HostileTest::TGenerationRun> Run;
 };
 
 } // namespace
 
 TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
 {
-    TCRVProjectPtr owner(new TCRVProject());
-    TCRVProject& project = *owner;
-    TCRVDataDictionary& model = *project.DataDictionary;
-    model.SetTargetDBMS(QString::fromLatin1(GetParam().Target));
+    TCRVProjectPtr project = HostileTest::NewProject(QString::fromLatin1(GetParam().Target), Run->Folder);
+    TCRVDataDictionary& model = *project->DataDictionary;
     const bool serverObjects = GetParam().System == SqlSystem::PostgreSQL || GetParam().System == SqlSystem::Firebird;
     TCRVDomain* domain = nullptr;
     if (serverObjects) {
         domain = GenerateTest::AddObject<TCRVDomain>(model, u"d\"om */ %terminator% x"_s);
         domain->DataType->SetListName(u"INTEGER"_s);
     }
+    QList<TCRVEntity*> tables;
+    model.GetEntities(tables);
     QStringList expected;
-    for (const QString& name : HostileNameList()) {
-        TCRVEntity* table = GenerateTest::AddEntity(model, name);
-        table->Comment = name;
-        TCRVAttribute* column = GenerateTest::AddAttribute(table, name, true);
-        column->GetDataType()->SetListName(u"INTEGER"_s);
-        column->Comment = name;
+    for (TCRVEntity* table : tables) {
+        const QString name = table->GetName();
+        TCRVAttribute* column = table->GetAttribute(0);
         column->SetCheckValue(u"VALUE >= 0"_s);
         // Short names: Firebird 1.5 takes 31 characters.
         column->CheckRule->SetNameTemplate(u"CC_"_s + QString::number(expected.size()));
         // A double-quoted name in a check is the column, not a text.
         TCRVConstraint* check = table->AddConstraintOfType(ctCheck, clTable);
         check->Value = u'"' + QString(Catalogued(name)).replace(u'"', u"\"\""_s) + u"\" < 1000"_s;
-        if (domain) {
-            TCRVAttribute* typed = GenerateTest::AddAttribute(table, u"v"_s);
-            typed->SetDomainID(domain->ID());
-        }
+        if (domain)
+            GenerateTest::AddAttribute(table, u"v"_s)->SetDomainID(domain->ID());
         expected.append(Catalogued(name));
     }
     model.SelectAllObjectsDeep();
-    project.SetFileName(Folder + u"hostile.tvk"_s);
-    project.SetProjectName(u"p */ DROP TABLE victim; /*"_s);
-    project.SetAuthor(u"a\r\nDROP TABLE victim;"_s);
-    project.Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + u"create.sql"_s);
-    project.Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + u"drop.sql"_s);
-    const QString error = TarvikTest::ErrorMessage([&] { GenerateDatabase(&project, true, Calls); });
-    ASSERT_EQ(error, QString());
-    ASSERT_EQ(Errors, QStringList());
+    ASSERT_EQ(Run->Generate(*project), QString());
+    ASSERT_EQ(Run->Errors, QStringList());
+    const QString createScript = Run->Script(u"create.sql"_s);
+    const QString dropScript = Run->Script(u"drop.sql"_s);
 
     ScratchDatabase db(GetParam().System);
     ASSERT_TRUE(db.RunScript(u"CREATE TABLE victim (id INTEGER);\n"_s).Ok());
     const QString victim = Catalogued(u"victim"_s);
-    const SqlRunResult created = db.RunScriptFile(Folder + u"create.sql"_s);
-    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << Text(Folder + u"create.sql"_s).toStdString();
+    const SqlRunResult created = db.RunScript(createScript);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << createScript.toStdString();
     QStringList all = expected + QStringList{victim};
     all.sort();
-    QStringList tables = Tables(db);
-    tables.sort();
-    EXPECT_EQ(tables, all) << Text(Folder + u"create.sql"_s).toStdString();
+    QStringList catalogued = Tables(db);
+    catalogued.sort();
+    EXPECT_EQ(catalogued, all) << createScript.toStdString();
     // The checks hold: the names in them are the columns.
-    for (const QString& name : {HostileNameList().at(2), HostileNameList().at(1)}) {
+    for (const QString& name : {HostileTest::Names().at(4), HostileTest::Names().at(1)}) {
         const QString table = Quoted(Catalogued(name));
         EXPECT_TRUE(db.RunScript(u"INSERT INTO "_s + table + u" ("_s + table + u") VALUES (5);\n"_s).Ok());
         EXPECT_FALSE(db.RunScript(u"INSERT INTO "_s + table + u" ("_s + table + u") VALUES (-5);\n"_s).Ok());
@@ -205,14 +157,14 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     comments.sort();
     if (!comments.isEmpty()) {
         QStringList expectedComments;
-        for (const QString& name : HostileNameList())
+        for (const QString& name : HostileTest::Names())
             expectedComments += {Catalogued(name) + u'|' + name, Catalogued(name) + u'.' + Catalogued(name) + u'|' + name};
         expectedComments.sort();
         EXPECT_EQ(comments.join(u'\n').toStdString(), expectedComments.join(u'\n').toStdString());
     }
-    const SqlRunResult dropped = db.RunScriptFile(Folder + u"drop.sql"_s);
-    ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << Text(Folder + u"drop.sql"_s).toStdString();
-    EXPECT_EQ(Tables(db), QStringList{victim}) << Text(Folder + u"drop.sql"_s).toStdString();
+    const SqlRunResult dropped = db.RunScript(dropScript);
+    ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << dropScript.toStdString();
+    EXPECT_EQ(Tables(db), QStringList{victim}) << dropScript.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HostileNames,
