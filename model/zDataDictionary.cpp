@@ -1402,7 +1402,7 @@ class TPrepareOptions
 public:
     TPrepareOptions(const TCRVSettingsList& Options, const TCRVDatabaseSettings& Target)
         : m_Quote(Target.QUOTE.left(1)),
-          m_Escape(AsciiUpper(Target.DBID).contains(u"MYSQL"_s) ? u"\\"_s : m_Quote),
+          m_Escape(Target.BackslashEscapesLiterals() ? u"\\"_s : m_Quote),
           m_LineComments(TargetLineComments(Target.LINECOMMENT))
     {
         // The options are asked for every object: their answers are taken once, the first

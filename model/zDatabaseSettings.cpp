@@ -238,6 +238,11 @@ QString TCRVDatabaseSettings::QuoteDMLIdentifier(const QString& Name) const
     return QuoteQualifiedIdentifier(Name, DELIMITERDMLBEGIN, DELIMITERDMLEND);
 }
 
+bool TCRVDatabaseSettings::BackslashEscapesLiterals() const
+{
+    return AsciiUpper(DBID).contains(QLatin1String("MYSQL"));
+}
+
 QString TCRVDatabaseSettings::QuoteStringLiteral(const QString& Value, bool QuoteEmpty) const
 {
     if (Value.isEmpty() && !QuoteEmpty)
@@ -248,6 +253,8 @@ QString TCRVDatabaseSettings::QuoteStringLiteral(const QString& Value, bool Quot
     if (!Value.isEmpty() && Value.front() == Value.back() &&
         (Value.front() == QLatin1Char('\'') || Value.front() == QLatin1Char('"')))
         taken = Value.size() >= 2 ? Value.mid(1, Value.size() - 2) : QString();
+    if (BackslashEscapesLiterals())
+        taken.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     taken.replace(q, QString(2, q));
     return q + taken + q;
 }

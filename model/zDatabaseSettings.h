@@ -307,6 +307,8 @@ public:
     QString StripDMLIdentifierQuotes(const QString& Name) const;
     QString QuoteDDLIdentifier(const QString& Name) const;
     QString QuoteDMLIdentifier(const QString& Name) const;
+    // MySQL reads a backslash in a literal as an escape.
+    bool BackslashEscapesLiterals() const;
     // A schema and a name quoted as two parts: a dot inside either stays part of it.
     QString QuoteDDLName(const QString& Schema, const QString& Name) const;
     QString QuoteDMLName(const QString& Schema, const QString& Name) const;

@@ -33,7 +33,8 @@ inline const QStringList& Names()
                                       QStringLiteral("select"),
                                       QStringLiteral("Größe"),
                                       QStringLiteral("1st"),
-                                      QStringLiteral("x.y")};
+                                      QStringLiteral("x.y"),
+                                      QStringLiteral("bs\\")};
     return names;
 }
 

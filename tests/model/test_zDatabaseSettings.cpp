@@ -374,6 +374,13 @@ TEST(IdentifierQuoting, LiteralsAndDefaultValues)
     EXPECT_EQ(d.QuoteStringLiteral(S("'"), false), S("''"));
     EXPECT_EQ(d.QuoteStringLiteral(QString(), false), QString());
     EXPECT_EQ(d.QuoteStringLiteral(QString(), true), S("''"));
+    // MySQL reads a backslash as an escape: doubled, it cannot hide the closing quote.
+    EXPECT_EQ(d.QuoteStringLiteral(S("C:\\x\\"), false), S("'C:\\x\\'"));
+    {
+        TCRVDatabaseSettings mysql;
+        mysql.DBID = S("mysql5");
+        EXPECT_EQ(mysql.QuoteStringLiteral(S("C:\\x\\"), false), S("'C:\\\\x\\\\'"));
+    }
 
     struct Case
     {
