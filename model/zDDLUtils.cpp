@@ -574,7 +574,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     PutIf(text, u"%prevcolumnname%"_s, [&] {
         const int position = entity ? entity->Attributes.IndexOf(Attribute) : 0;
         return position <= 0 ? u"FIRST"_s
-                             : u"AFTER "_s + entity->GetAttribute(position - 1)->GetDDLQualifiedName();
+                             : u"AFTER "_s + AsValue(entity->GetAttribute(position - 1)->GetDDLQualifiedName());
     });
     text.Set(FillDataTypeTemplate(Attribute->DataType.get(), text.Text()));
     PutIf(text, u"%datatype%"_s, [&] { return AsValue(Attribute->GetDataTypeText()); });
@@ -659,7 +659,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
     });
     PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
     PutIf(text, u"%parentcolumns%"_s,
-          [&] { return relationship ? relationship->GetParentKeyNames(true) : QString(); });
+          [&] { return AsValue(relationship ? relationship->GetParentKeyNames(true) : QString()); });
     Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
     Put(text, u"%updaterule%"_s, relationship ? OnUpdateClause(relationship->UpdateRule) : QString());
     PutIf(text, u"%constraintcolumn%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
@@ -695,7 +695,7 @@ QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& T
     const TCRVEntity* entity = Index->GetEntity();
     PutComment(text, u"%indexcomment%"_s, Index, false, Settings());
     PutNames(text, Index, IndexNames);
-    PutIf(text, u"%oldindexname%"_s, [&] { return Index->GetDDLQualifiedName(); });
+    PutIf(text, u"%oldindexname%"_s, [&] { return AsValue(Index->GetDDLQualifiedName()); });
     PutNames(text, entity, OwnTableNames);
     Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
     Put(text, u"%indextype%"_s, Index->IndexType);
@@ -740,9 +740,9 @@ QString TCRVTemplateFiller::FillIndexColumnTemplate(const TCRVIndex* Index,
     if (text.IsEmpty())
         return QString();
     PutNames(text, Index, IndexNames);
-    PutIf(text, u"%indexcolumnname%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
-    PutIf(text, u"%indexcolumn%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
-    PutIf(text, u"%indexcolumn_nonfixed%"_s, [&] { return IndexColumn->GetName(); });
+    PutIf(text, u"%indexcolumnname%"_s, [&] { return AsValue(IndexColumn->GetDDLQualifiedName()); });
+    PutIf(text, u"%indexcolumn%"_s, [&] { return AsValue(IndexColumn->GetDDLQualifiedName()); });
+    PutIf(text, u"%indexcolumn_nonfixed%"_s, [&] { return AsValue(IndexColumn->GetName()); });
     Put(text, u"%indexcolumnsortoption%"_s, IndexColumn->ColumnSortOption);
     Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
     return Terminated(text.Text());
@@ -757,7 +757,7 @@ QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString
         return QString();
     PutComment(text, u"%domaincomment%"_s, Domain, false, Settings());
     PutNames(text, Domain, DomainNames);
-    PutIf(text, u"%domainname_nonfixed%"_s, [&] { return Domain->GetName(); });
+    PutIf(text, u"%domainname_nonfixed%"_s, [&] { return AsValue(Domain->GetName()); });
     PutOldNames(text, OldModel, Domain, OldDomainNames);
 
     const QString name = Domain->GetName();
@@ -875,7 +875,7 @@ QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const Q
             return AsValue(Trigger->GetDDLDelimitedName());
         return AsValue(Settings().QuoteDDLName(entity->Schema, Trigger->GetName()));
     });
-    Put(text, u"%tableschema%"_s, entity ? entity->Schema : QString());
+    Put(text, u"%tableschema%"_s, AsValue(entity ? entity->Schema : QString()));
     PutNames(text, entity, OwnTableNames);
     if (auto* trigger = dynamic_cast<TCRVTrigger*>(Trigger)) {
         if (TCRVAttribute* attribute = trigger->GetAutonumberAttribute()) {

@@ -6,6 +6,9 @@
 #include "model/zConstraint.h"
 #include "model/zDefinitionFiles.h"
 #include "model/zDomain.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
 
 #include "tests/ddl/HostileModel.h"
 #include "tests/support/SqlServers.h"
@@ -69,6 +72,22 @@ protected:
         return {};
     }
 
+    QStringList Sequences(const ScratchDatabase& Db) const
+    {
+        switch (Db.System()) {
+        case SqlSystem::PostgreSQL:
+            return Db.Query(u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                            u"WHERE n.nspname = 'public' AND c.relkind = 'S' ORDER BY 1"_s);
+        case SqlSystem::Firebird:
+            return Db.Query(u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                            u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_s);
+        default:
+            return {};
+        }
+    }
+
+    static inline const QString SequenceName = u"s'q */ %terminator% x"_s;
+
     // A name in the system's delimiters.
     QString Quoted(const QString& Name) const
     {
@@ -112,6 +131,9 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     if (serverObjects) {
         domain = GenerateTest::AddObject<TCRVDomain>(model, u"d\"om */ %terminator% x"_s);
         domain->DataType->SetListName(u"INTEGER"_s);
+        TCRVSequence* sequence = GenerateTest::AddObject<TCRVSequence>(model, SequenceName);
+        sequence->Comment = SequenceName;
+        sequence->Seed = 1;
     }
     QList<TCRVEntity*> tables;
     model.GetEntities(tables);
@@ -127,7 +149,19 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
         check->Value = u'"' + QString(Catalogued(name)).replace(u'"', u"\"\""_s) + u"\" < 1000"_s;
         if (domain)
             GenerateTest::AddAttribute(table, u"v"_s)->SetDomainID(domain->ID());
+        auto* index = static_cast<TCRVIndex*>(table->AddChildObject(ClassOf<TCRVIndex>(), true));
+        index->SetNameTemplate(u'i' + name);
+        index->AddColumn(column, QString());
         expected.append(Catalogued(name));
+    }
+    // Each table the parent of the next, by its key.
+    for (qsizetype i = 0; i + 1 < tables.size(); ++i) {
+        auto* relationship = GenerateTest::AddObject<TCRVRelationship>(model, u"f"_s + QString::number(i));
+        relationship->RelationshipType = rtNonIdentifying;
+        relationship->SetParentObjectID(tables[i]->ID());
+        relationship->SetChildObjectID(tables[i + 1]->ID());
+        relationship->AddMissingForeignKeys();
+        relationship->FKConstraint->SetNameTemplate(u"f"_s + QString::number(i));
     }
     model.SelectAllObjectsDeep();
     ASSERT_EQ(Run->Generate(*project), QString());
@@ -145,6 +179,8 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     QStringList catalogued = Tables(db);
     catalogued.sort();
     EXPECT_EQ(catalogued, all) << createScript.toStdString();
+    if (serverObjects)
+        EXPECT_EQ(Sequences(db), QStringList{Catalogued(SequenceName)});
     // The checks hold: the names in them are the columns.
     for (const QString& name : {HostileTest::Names().at(4), HostileTest::Names().at(1)}) {
         const QString table = Quoted(Catalogued(name));
@@ -165,6 +201,7 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     const SqlRunResult dropped = db.RunScript(dropScript);
     ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << dropScript.toStdString();
     EXPECT_EQ(Tables(db), QStringList{victim}) << dropScript.toStdString();
+    EXPECT_EQ(Sequences(db), QStringList()) << dropScript.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HostileNames,
