@@ -13,6 +13,8 @@
 #include "tests/ddl/HostileModel.h"
 #include "tests/support/SqlServers.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -54,36 +56,34 @@ protected:
         return GetParam().System == SqlSystem::PostgreSQL ? Name.toLower() : Name;
     }
 
+    // The rows of the query each system has for a kind of object; none where it has none.
+    static QStringList QueryOf(const ScratchDatabase& Db, const QMap<SqlSystem, QString>& Queries)
+    {
+        const QString query = Queries.value(Db.System());
+        return query.isEmpty() ? QStringList() : Db.Query(query);
+    }
+
     QStringList Tables(const ScratchDatabase& Db) const
     {
-        switch (Db.System()) {
-        case SqlSystem::SQLite:
-            return Db.Query(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1"_s);
-        case SqlSystem::PostgreSQL:
-            return Db.Query(u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                            u"WHERE n.nspname = 'public' AND c.relkind = 'r' ORDER BY 1"_s);
-        case SqlSystem::MariaDB:
-            return Db.Query(u"SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                            u"DATABASE() ORDER BY 1"_s);
-        case SqlSystem::Firebird:
-            return Db.Query(u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                            u"ORDER BY 1"_s);
-        }
-        return {};
+        static const QMap<SqlSystem, QString> queries = {
+            {SqlSystem::SQLite, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1"_s},
+            {SqlSystem::PostgreSQL, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                    u"c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r' ORDER BY 1"_s},
+            {SqlSystem::MariaDB, u"SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                 u"DATABASE() ORDER BY 1"_s},
+            {SqlSystem::Firebird, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                  u"ORDER BY 1"_s}};
+        return QueryOf(Db, queries);
     }
 
     QStringList Sequences(const ScratchDatabase& Db) const
     {
-        switch (Db.System()) {
-        case SqlSystem::PostgreSQL:
-            return Db.Query(u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                            u"WHERE n.nspname = 'public' AND c.relkind = 'S' ORDER BY 1"_s);
-        case SqlSystem::Firebird:
-            return Db.Query(u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
-                            u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_s);
-        default:
-            return {};
-        }
+        static const QMap<SqlSystem, QString> queries = {
+            {SqlSystem::PostgreSQL, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                    u"c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'S' ORDER BY 1"_s},
+            {SqlSystem::Firebird, u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                                  u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_s}};
+        return QueryOf(Db, queries);
     }
 
     static inline const QString SequenceName = u"s'q */ %terminator% x"_s;
@@ -99,22 +99,18 @@ protected:
     // "table|comment" and "table.column|comment", where the target writes comments.
     QStringList Comments(const ScratchDatabase& Db) const
     {
-        switch (Db.System()) {
-        case SqlSystem::PostgreSQL:
-            return Db.Query(u"SELECT c.relname || coalesce('.' || a.attname, '') || '|' || d.description FROM "
-                            u"pg_description d JOIN pg_class c ON c.oid = d.objoid JOIN pg_namespace n ON n.oid = "
-                            u"c.relnamespace LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = "
-                            u"d.objsubid AND d.objsubid > 0 WHERE n.nspname = 'public' AND c.relkind = 'r' "
-                            u"ORDER BY 1"_s);
-        case SqlSystem::MariaDB:
-            return Db.Query(u"SELECT * FROM (SELECT concat(table_name, '|', table_comment) FROM "
-                            u"information_schema.tables WHERE table_schema = DATABASE() AND table_comment <> '' "
-                            u"UNION ALL SELECT concat(table_name, '.', column_name, '|', column_comment) FROM "
-                            u"information_schema.columns WHERE table_schema = DATABASE() AND column_comment <> "
-                            u"'') c ORDER BY 1"_s);
-        default:
-            return {};
-        }
+        static const QMap<SqlSystem, QString> queries = {
+            {SqlSystem::PostgreSQL,
+             u"SELECT c.relname || coalesce('.' || a.attname, '') || '|' || d.description FROM pg_description d "
+             u"JOIN pg_class c ON c.oid = d.objoid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN "
+             u"pg_attribute a ON a.attrelid = c.oid AND a.attnum = d.objsubid AND d.objsubid > 0 WHERE "
+             u"n.nspname = 'public' AND c.relkind = 'r' ORDER BY 1"_s},
+            {SqlSystem::MariaDB,
+             u"SELECT * FROM (SELECT concat(table_name, '|', table_comment) FROM information_schema.tables WHERE "
+             u"table_schema = DATABASE() AND table_comment <> '' UNION ALL SELECT concat(table_name, '.', "
+             u"column_name, '|', column_comment) FROM information_schema.columns WHERE table_schema = "
+             u"DATABASE() AND column_comment <> '') c ORDER BY 1"_s}};
+        return QueryOf(Db, queries);
     }
 
     std::unique_ptr<HostileTest::TGenerationRun> Run;
