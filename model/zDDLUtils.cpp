@@ -760,36 +760,44 @@ QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString
     PutIf(text, u"%domainname_nonfixed%"_s, [&] { return AsValue(Domain->GetName()); });
     PutOldNames(text, OldModel, Domain, OldDomainNames);
 
-    const QString name = Domain->GetName();
+    // SQL Server's rules, defaults and types: a name that is a plain identifier stands as it is,
+    // any other in delimiters; the procedures take them as literals.
+    const auto named = [&](const QString& Name) {
+        static const QRegularExpression plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+        return plain.match(Name).hasMatch()
+                   ? Name
+                   : QuoteIdentifierPart(Name, Settings().DELIMITERDDLBEGIN, Settings().DELIMITERDDLEND);
+    };
+    const auto literal = [](const QString& Name) { return u'\'' + QString(Name).replace(u'\'', u"''"_s) + u'\''; };
+    const QString rule = named(Domain->GetName() + u"_RULE"_s);
+    const QString dflt = named(Domain->GetName() + u"_DFT"_s);
+    const QString name = named(Domain->GetName());
+    const QString type = Domain->Schema.isEmpty() ? name : named(Domain->Schema) + u'.' + name;
+    // The unbinding procedures took a plain name bare.
+    const QString typeArgument = type == Domain->GetPlainQualifiedName() ? type : literal(type);
     const QString check = Domain->CheckConstraint->GetExpandedValue();
     const QString defaultValue = Domain->DefaultConstraint->GetExpandedValue();
-    const auto ifCheck = [&](const QString& Value) { return check.isEmpty() ? QString() : Value; };
-    const auto ifDefault = [&](const QString& Value) { return defaultValue.isEmpty() ? QString() : Value; };
+    const auto ifCheck = [&](const QString& Value) { return AsValue(check.isEmpty() ? QString() : Value); };
+    const auto ifDefault = [&](const QString& Value) { return AsValue(defaultValue.isEmpty() ? QString() : Value); };
     PutIf(text, u"%mssqlrule%"_s,
-          [&] { return ifCheck(u"CREATE RULE "_s + name + u"_RULE AS "_s + ValueToRuleParameter(check)); });
-    PutIf(text, u"%mssqldroprule%"_s, [&] { return ifCheck(u"DROP RULE "_s + name + u"_RULE"_s); });
+          [&] { return ifCheck(u"CREATE RULE "_s + rule + u" AS "_s + ValueToRuleParameter(check)); });
+    PutIf(text, u"%mssqldroprule%"_s, [&] { return ifCheck(u"DROP RULE "_s + rule); });
     PutIf(text, u"%mssqldefault%"_s,
-          [&] { return ifDefault(u"CREATE DEFAULT "_s + name + u"_DFT AS "_s + defaultValue); });
-    PutIf(text, u"%mssqldropdefault%"_s, [&] { return ifDefault(u"DROP DEFAULT "_s + name + u"_DFT"_s); });
+          [&] { return ifDefault(u"CREATE DEFAULT "_s + dflt + u" AS "_s + defaultValue); });
+    PutIf(text, u"%mssqldropdefault%"_s, [&] { return ifDefault(u"DROP DEFAULT "_s + dflt); });
     PutIf(text, u"%mssqladdtype%"_s, [&] {
         const QString physical = Domain->DataType->GetPhysicalText();
         if (physical.contains(u'('))
-            return u"EXEC sp_addtype "_s + name + u", '"_s + physical + u"','NULL'"_s;
-        return u"EXEC sp_addtype "_s + name + u", "_s + physical + u",'NULL'"_s;
+            return AsValue(u"EXEC sp_addtype "_s + name + u", '"_s + physical + u"','NULL'"_s);
+        return AsValue(u"EXEC sp_addtype "_s + name + u", "_s + physical + u",'NULL'"_s);
     });
-    PutIf(text, u"%mssqldroptype%"_s, [&] { return u"EXEC sp_droptype "_s + name; });
-    PutIf(text, u"%mssqlbindrule%"_s, [&] {
-        return ifCheck(u"EXEC sp_bindrule '"_s + name + u"_RULE', '"_s + Domain->GetPlainQualifiedName() +
-                       u'\'');
-    });
-    PutIf(text, u"%mssqlunbindrule%"_s,
-          [&] { return ifCheck(u"EXEC sp_unbindrule "_s + Domain->GetPlainQualifiedName()); });
-    PutIf(text, u"%mssqlbindefault%"_s, [&] {
-        return ifDefault(u"EXEC sp_bindefault '"_s + name + u"_DFT', '"_s + Domain->GetPlainQualifiedName() +
-                         u'\'');
-    });
-    PutIf(text, u"%mssqlunbindefault%"_s,
-          [&] { return ifDefault(u"EXEC sp_unbindefault "_s + Domain->GetPlainQualifiedName()); });
+    PutIf(text, u"%mssqldroptype%"_s, [&] { return AsValue(u"EXEC sp_droptype "_s + name); });
+    PutIf(text, u"%mssqlbindrule%"_s,
+          [&] { return ifCheck(u"EXEC sp_bindrule "_s + literal(rule) + u", "_s + literal(type)); });
+    PutIf(text, u"%mssqlunbindrule%"_s, [&] { return ifCheck(u"EXEC sp_unbindrule "_s + typeArgument); });
+    PutIf(text, u"%mssqlbindefault%"_s,
+          [&] { return ifDefault(u"EXEC sp_bindefault "_s + literal(dflt) + u", "_s + literal(type)); });
+    PutIf(text, u"%mssqlunbindefault%"_s, [&] { return ifDefault(u"EXEC sp_unbindefault "_s + typeArgument); });
 
     text.Set(FillDataTypeTemplate(Domain->DataType.get(), text.Text()));
     PutIf(text, u"%datatype%"_s, [&] { return Domain->DataType->GetPhysicalText(); });

@@ -3,6 +3,10 @@
 // literals and comments.
 
 #include "model/zDatabaseSettings.h"
+#include "model/zDomain.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
 
 #include "tests/ddl/DdlTestSupport.h"
 #include "tests/ddl/HostileModel.h"
@@ -82,6 +86,26 @@ TEST_P(HostileNameQuoting, NamesStayInsideTheirDelimitersAndComments)
 {
     const QString target = QString::fromStdString(GetParam());
     TCRVProjectPtr project = HostileTest::NewProject(target, Run->Folder);
+    // Every other kind of object with a hostile name too, where the target makes it.
+    TCRVDataDictionary& model = *project->DataDictionary;
+    QList<TCRVEntity*> tables;
+    model.GetEntities(tables);
+    auto* domain = GenerateTest::AddObject<TCRVDomain>(model, u"d'm */ DROP victim;"_s);
+    domain->DataType->SetListName(u"INTEGER"_s);
+    domain->SetCheckExpression(u"VALUE > 0"_s);
+    domain->SetDefaultValue(u"1"_s);
+    GenerateTest::AddAttribute(tables[0], u"v"_s)->SetDomainID(domain->ID());
+    GenerateTest::AddObject<TCRVSequence>(model, u"s'q */ DROP victim;"_s)->Seed = 1;
+    auto* index = static_cast<TCRVIndex*>(tables[1]->AddChildObject(ClassOf<TCRVIndex>(), true));
+    index->SetNameTemplate(u"i'x */ DROP victim;"_s);
+    index->AddColumn(tables[1]->GetAttribute(0), QString());
+    auto* relationship = GenerateTest::AddObject<TCRVRelationship>(model, u"f'k */ DROP victim;"_s);
+    relationship->RelationshipType = rtNonIdentifying;
+    relationship->SetParentObjectID(tables[0]->ID());
+    relationship->SetChildObjectID(tables[2]->ID());
+    relationship->AddMissingForeignKeys();
+    relationship->FKConstraint->SetNameTemplate(u"f'k */ DROP victim;"_s);
+    model.SelectAllObjectsDeep();
     if (target == u"dbindependent"_s)
         project->Settings->GenDB_DBParams.SetValue(u"DBID"_s, u"postgresql9"_s);
     ASSERT_EQ(Run->Generate(*project), QString());
