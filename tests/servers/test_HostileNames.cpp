@@ -3,6 +3,7 @@
 // else runs (a table made before survives the create and the drop script).
 
 #include "foundation/zGlobals.h"
+#include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
 #include "model/zDefinitionFiles.h"
 #include "model/zDomain.h"
@@ -70,9 +71,9 @@ protected:
             {SqlSystem::PostgreSQL, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
                                     u"c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r' ORDER BY 1"_s},
             {SqlSystem::MariaDB, u"SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                                 u"DATABASE() ORDER BY 1"_s},
+                                 u"DATABASE() AND table_type = 'BASE TABLE' ORDER BY 1"_s},
             {SqlSystem::Firebird, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                  u"ORDER BY 1"_s}};
+                                  u"AND RDB$VIEW_BLR IS NULL ORDER BY 1"_s}};
         return QueryOf(Db, queries);
     }
 
@@ -86,6 +87,20 @@ protected:
         return QueryOf(Db, queries);
     }
 
+    QStringList Views(const ScratchDatabase& Db) const
+    {
+        static const QMap<SqlSystem, QString> queries = {
+            {SqlSystem::SQLite, u"SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY 1"_s},
+            {SqlSystem::PostgreSQL, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                    u"c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'v' ORDER BY 1"_s},
+            {SqlSystem::MariaDB, u"SELECT table_name FROM information_schema.views WHERE table_schema = "
+                                 u"DATABASE() ORDER BY 1"_s},
+            {SqlSystem::Firebird, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                                  u"AND RDB$VIEW_BLR IS NOT NULL ORDER BY 1"_s}};
+        return QueryOf(Db, queries);
+    }
+
+    static inline const QString ViewName = u"v'w */ %terminator% x"_s;
     static inline const QString SequenceName = u"s'q */ %terminator% x"_s;
 
     // A name in the system's delimiters.
@@ -107,9 +122,11 @@ protected:
              u"n.nspname = 'public' AND c.relkind = 'r' ORDER BY 1"_s},
             {SqlSystem::MariaDB,
              u"SELECT * FROM (SELECT concat(table_name, '|', table_comment) FROM information_schema.tables WHERE "
-             u"table_schema = DATABASE() AND table_comment <> '' UNION ALL SELECT concat(table_name, '.', "
-             u"column_name, '|', column_comment) FROM information_schema.columns WHERE table_schema = "
-             u"DATABASE() AND column_comment <> '') c ORDER BY 1"_s}};
+             u"table_schema = DATABASE() AND table_type = 'BASE TABLE' AND table_comment <> '' UNION ALL SELECT "
+             u"concat(c.table_name, '.', c.column_name, '|', c.column_comment) FROM information_schema.columns c "
+             u"JOIN information_schema.tables t ON t.table_schema = c.table_schema AND t.table_name = "
+             u"c.table_name WHERE c.table_schema = DATABASE() AND t.table_type = 'BASE TABLE' AND "
+             u"c.column_comment <> '') c ORDER BY 1"_s}};
         return QueryOf(Db, queries);
     }
 
@@ -150,6 +167,10 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
         index->AddColumn(column, QString());
         expected.append(Catalogued(name));
     }
+    // A view on the first table; its code is the user's, its name a value.
+    auto* view = GenerateTest::AddObject<TCRVView>(model, ViewName);
+    view->Code = u"CREATE VIEW %viewname% AS SELECT "_s + Quoted(Catalogued(tables[0]->GetName())) + u" AS a FROM "_s +
+                 Quoted(Catalogued(tables[0]->GetName()));
     // Each table the parent of the next, by its key.
     for (qsizetype i = 0; i + 1 < tables.size(); ++i) {
         auto* relationship = GenerateTest::AddObject<TCRVRelationship>(model, u"f"_s + QString::number(i));
@@ -177,6 +198,7 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     EXPECT_EQ(catalogued, all) << createScript.toStdString();
     if (serverObjects)
         EXPECT_EQ(Sequences(db), QStringList{Catalogued(SequenceName)});
+    EXPECT_EQ(Views(db), QStringList{Catalogued(ViewName)});
     // The checks hold: the names in them are the columns.
     for (const QString& name : {HostileTest::Names().at(4), HostileTest::Names().at(1)}) {
         const QString table = Quoted(Catalogued(name));
@@ -198,6 +220,7 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     ASSERT_TRUE(dropped.Ok()) << dropped.Output.toStdString() << dropScript.toStdString();
     EXPECT_EQ(Tables(db), QStringList{victim}) << dropScript.toStdString();
     EXPECT_EQ(Sequences(db), QStringList()) << dropScript.toStdString();
+    EXPECT_EQ(Views(db), QStringList()) << dropScript.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HostileNames,
