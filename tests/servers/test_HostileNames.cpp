@@ -64,18 +64,34 @@ protected:
         return query.isEmpty() ? QStringList() : Db.Query(query);
     }
 
-    QStringList Tables(const ScratchDatabase& Db) const
+    // The tables, or with Views the views, of the database: each query takes the word that
+    // picks the kind.
+    QStringList Relations(const ScratchDatabase& Db, bool Views) const
     {
-        static const QMap<SqlSystem, QString> queries = {
-            {SqlSystem::SQLite, u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1"_s},
-            {SqlSystem::PostgreSQL, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                                    u"c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'r' ORDER BY 1"_s},
-            {SqlSystem::MariaDB, u"SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                                 u"DATABASE() AND table_type = 'BASE TABLE' ORDER BY 1"_s},
-            {SqlSystem::Firebird, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                  u"AND RDB$VIEW_BLR IS NULL ORDER BY 1"_s}};
-        return QueryOf(Db, queries);
+        struct TKindQuery
+        {
+            QString Query, Table, View;
+        };
+        static const QMap<SqlSystem, TKindQuery> queries = {
+            {SqlSystem::SQLite,
+             {u"SELECT name FROM sqlite_master WHERE type = '%1' ORDER BY 1"_s, u"table"_s, u"view"_s}},
+            {SqlSystem::PostgreSQL,
+             {u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
+              u"'public' AND c.relkind = '%1' ORDER BY 1"_s,
+              u"r"_s, u"v"_s}},
+            {SqlSystem::MariaDB,
+             {u"SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() AND table_type "
+              u"= '%1' ORDER BY 1"_s,
+              u"BASE TABLE"_s, u"VIEW"_s}},
+            {SqlSystem::Firebird,
+             {u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS "
+              u"%1 ORDER BY 1"_s,
+              u"NULL"_s, u"NOT NULL"_s}}};
+        const TKindQuery& q = queries[Db.System()];
+        return Db.Query(q.Query.arg(Views ? q.View : q.Table));
     }
+    QStringList Tables(const ScratchDatabase& Db) const { return Relations(Db, false); }
+    QStringList Views(const ScratchDatabase& Db) const { return Relations(Db, true); }
 
     QStringList Sequences(const ScratchDatabase& Db) const
     {
@@ -84,19 +100,6 @@ protected:
                                     u"c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'S' ORDER BY 1"_s},
             {SqlSystem::Firebird, u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
                                   u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_s}};
-        return QueryOf(Db, queries);
-    }
-
-    QStringList Views(const ScratchDatabase& Db) const
-    {
-        static const QMap<SqlSystem, QString> queries = {
-            {SqlSystem::SQLite, u"SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY 1"_s},
-            {SqlSystem::PostgreSQL, u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                                    u"c.relnamespace WHERE n.nspname = 'public' AND c.relkind = 'v' ORDER BY 1"_s},
-            {SqlSystem::MariaDB, u"SELECT table_name FROM information_schema.views WHERE table_schema = "
-                                 u"DATABASE() ORDER BY 1"_s},
-            {SqlSystem::Firebird, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                  u"AND RDB$VIEW_BLR IS NOT NULL ORDER BY 1"_s}};
         return QueryOf(Db, queries);
     }
 
