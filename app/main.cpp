@@ -358,7 +358,7 @@ void TFormMain::WMStartUp()
     ActiveProjectChanged();
 
     // A batch generation runs also on a first start: its caller waits for the program to end.
-    const bool generating = HasGenerateOption(CommandLineArguments);
+    const bool generating = HasGenerateOption(CommandLineArguments) || CommandLineBatch;
     if (!FirstRun || generating) {
         if (FirstRun)
             ResetFoldersOfFirstRun();
@@ -394,6 +394,13 @@ bool TFormMain::HasGenerateOption(const QStringList& Arguments)
     return false;
 }
 
+bool TFormMain::IsBatchCommandLine(const QStringList& Arguments, bool Headless)
+{
+    if (HasGenerateOption(Arguments))
+        return true;
+    return Headless && (Arguments.size() > 1 || (Arguments.size() == 1 && Arguments[0].startsWith(u'-')));
+}
+
 // ---- Command line
 
 void TFormMain::RegisterCommandLineOptions()
@@ -425,13 +432,13 @@ void TFormMain::RunCommandLine()
         return;
     QString projectFile = CommandLineArguments.first();
     DequoteParam(projectFile);
-    if (CommandLineArguments.size() == 1) {
+    // A batch generation reports its failure on standard error and ends with exit code 1.
+    const bool batch = HasGenerateOption(CommandLineArguments) || CommandLineBatch;
+    if (CommandLineArguments.size() == 1 && !batch) {
         if (QFileInfo::exists(projectFile))
             OpenProjectFile(projectFile);
         return;
     }
-    // A batch generation reports its failure on standard error and ends with exit code 1.
-    const bool batch = HasGenerateOption(CommandLineArguments);
     if (batch)
         SetBatchMode(true);
     try {

@@ -468,6 +468,9 @@ public:
     QStringList CommandLineArguments;
     // The exit code of a batch run: 0, or 1 after a failure.
     int BatchExitCode = 0;
+    // Set by the program entry when the command line must run without a window: it then reports
+    // every error of the command line on standard error and ends with exit code 1.
+    bool CommandLineBatch = false;
 
     // ---- Start-up and shutdown
     void DoShow();
@@ -482,6 +485,9 @@ public:
     void UpdateCaption();
     // True when an argument after the first is "-generate" (in any case).
     static bool HasGenerateOption(const QStringList& Arguments);
+    // True when the command line cannot be answered in a window: with "-generate", or without a
+    // display (Headless) when options or a lone option are given.
+    static bool IsBatchCommandLine(const QStringList& Arguments, bool Headless);
 
     // ---- Menus, toolbars and dock windows
     void PlaceToolbarsOnDefaultPositions();

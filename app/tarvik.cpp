@@ -33,7 +33,13 @@ int main(int argc, char* argv[])
     QStringList rawArguments;
     for (int i = 1; i < argc; ++i)
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
-    if (TFormMain::HasGenerateOption(rawArguments)) {
+    // Without a display, a window could only wait for an answer that never comes.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool headless = platform == "offscreen" || platform == "minimal" ||
+                          (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    const bool batchCommandLine = TFormMain::IsBatchCommandLine(rawArguments, headless);
+    if (batchCommandLine) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         PreviousMessageHandler = qInstallMessageHandler(BatchMessageFilter);
@@ -47,12 +53,13 @@ int main(int argc, char* argv[])
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     // A batch generation runs without any window asking or waiting.
-    if (TFormMain::HasGenerateOption(arguments))
+    if (batchCommandLine)
         SetBatchMode(true);
     if (!IsBatchMode())
         ShowSplash();
     auto form = std::make_unique<TFormMain>();
     form->CommandLineArguments = arguments;
+    form->CommandLineBatch = batchCommandLine;
     form->showMaximized();
     const int result = app.exec();
     const int batchResult = form->BatchExitCode;

@@ -216,7 +216,9 @@ void TDBRestructure::WriteScriptHeader(const QString& ScriptType)
     auto row = [&](const QString& Label, const QString& Value) {
         ScriptLines.append(begin + QLatin1Char(' ') +
                            PadRightWith(Label, QLatin1Char(' '), HeaderLabelWidth) +
-                           PadRightWith(Value, QLatin1Char(' '), HeaderValueWidth) + end);
+                           PadRightWith(CommentSafeText(Value, begin, end, true), QLatin1Char(' '),
+                                        HeaderValueWidth) +
+                           end);
     };
     const TCRVDatabaseSettings* target =
         Model && Model->DatabaseSettings ? Model->DatabaseSettings.get() : settings;
@@ -919,8 +921,12 @@ bool TDBRestructure::DropTableStep(TCRVEntity* Table)
         return true;
     AddRemarkBlock(StepCaption(QStringLiteral("DROPTABLE"), Table));
     BeforeDropPrimaryKey(Table);
-    DropObjectsStep(Table->GetAllConstraints()->Items(), ClassOf<TCRVConstraint>(), false,
-                    StepCaption(QStringLiteral("DROPCONSTRAINTS")));
+    // Foreign keys go in their own step, as they were added: one left out of it was never made.
+    TDBObjectList constraints = Table->GetAllConstraints()->Items();
+    RemoveUnselected(constraints, [](const TCRVNamedObject* Item) {
+        return static_cast<const TCRVConstraint*>(Item)->ConstraintType == ctForeignKey;
+    });
+    DropObjectsStep(constraints, ClassOf<TCRVConstraint>(), false, StepCaption(QStringLiteral("DROPCONSTRAINTS")));
     DropObjectsStep(ToObjectList(Table->Indexes.Items()), ClassOf<TCRVIndex>(), false,
                     StepCaption(QStringLiteral("DROPINDEXES")));
     for (TCRVNamedObject* attribute : Table->Attributes.Items())

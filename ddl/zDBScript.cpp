@@ -106,7 +106,8 @@ void TDBScript::RemoveComments()
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const QString quote = settings ? settings->QUOTE : Apostrophe;
     QString text;
-    RemoveSQLComments(StringListText(Lines), quote, quote, text, Apostrophe);
+    RemoveSQLComments(StringListText(Lines), quote, quote, text, Apostrophe,
+                      settings ? TargetLineComments(settings->LINECOMMENT) : AnySQLLineComments());
     Lines = TextToStringList(text);
 }
 

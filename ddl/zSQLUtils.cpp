@@ -14,6 +14,27 @@ QString CommentBorder(const QString& CommentBegin, const QString& CommentEnd)
 
 } // namespace
 
+QString CommentSafeText(const QString& Text, const QString& CommentBegin, const QString& CommentEnd,
+                        bool OneLine)
+{
+    QString text = Text;
+    if (OneLine) {
+        text.replace(CRLF, QStringLiteral(" "));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (CommentEnd.trimmed().isEmpty())
+        return text;
+    for (const QString& mark : {CommentBegin.trimmed(), CommentEnd.trimmed()}) {
+        if (mark.size() < 2)
+            continue;
+        const QString broken = mark.left(1) + QLatin1Char(' ') + mark.mid(1);
+        while (text.contains(mark))
+            text.replace(mark, broken);
+    }
+    return text;
+}
+
 QString GetStatementTableName(const QString& SQL)
 {
     const qsizetype into = SQL.indexOf(QLatin1String("INTO "), 0, Qt::CaseInsensitive);
@@ -49,7 +70,8 @@ QString MakeCommentBlock(const QString& Text, const QString& CommentBegin, const
     const QString border = CommentBorder(CommentBegin, CommentEnd);
     QString block = CRLF + border + CRLF;
     for (const QString& line : TextToStringList(Text))
-        block += CommentBegin + QLatin1Char(' ') + PadRightWith(line, QLatin1Char(' '), CommentWidth) +
+        block += CommentBegin + QLatin1Char(' ') +
+                 PadRightWith(CommentSafeText(line, CommentBegin, CommentEnd, true), QLatin1Char(' '), CommentWidth) +
                  QLatin1Char(' ') + CommentEnd + CRLF;
     return block + border;
 }
@@ -58,5 +80,6 @@ QString MakeCommentLine(const QString& Text, const QString& CommentBegin, const 
 {
     if (TrimControl(Text).isEmpty())
         return QString();
-    return CRLF + CommentBegin + QLatin1Char(' ') + Text + QLatin1Char(' ') + CommentEnd;
+    return CRLF + CommentBegin + QLatin1Char(' ') + CommentSafeText(Text, CommentBegin, CommentEnd, true) + QLatin1Char(' ') +
+           CommentEnd;
 }

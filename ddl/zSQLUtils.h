@@ -12,6 +12,11 @@ QString GetStatementTableName(const QString& SQL);
 QString StripTrailingTerminator(const QString& Statement, const QString& Terminator);
 // A line break, a border, every line of Text padded to 70 characters between the marks, and a
 // closing border without a line break; empty for a blank text.
+// A text from the model inside a comment: it may not end the comment nor open one inside it
+// (PostgreSQL nests block comments). Every occurrence of the opener and the closer is broken by a
+// blank; with OneLine, line breaks become blanks.
+QString CommentSafeText(const QString& Text, const QString& CommentBegin, const QString& CommentEnd,
+                        bool OneLine);
 QString MakeCommentBlock(const QString& Text, const QString& CommentBegin, const QString& CommentEnd);
 // A line break and Text between the marks; empty for a blank text.
 QString MakeCommentLine(const QString& Text, const QString& CommentBegin, const QString& CommentEnd);

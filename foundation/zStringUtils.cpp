@@ -576,19 +576,20 @@ QString ApplyNamingCase(int Mode, const QString& Name)
 {
     if (Name.isEmpty())
         return Name;
+    // Names are not only ASCII: every letter changes its case.
     switch (Mode) {
     case ncUpperCase:
-        return AsciiUpper(Name);
+        return Name.toUpper();
     case ncLowerCase:
-        return AsciiLower(Name);
+        return Name.toLower();
     case ncFirstCharUpper:
-        return UpperFirstLowerRest(Name);
     case ncFirstCharAfterUnderscoreUpper: {
-        QString result = AsciiLower(Name);
-        result[0] = AsciiUpperChar(result[0]);
-        for (qsizetype i = 1; i < result.size(); ++i)
-            if (result[i - 1] == QLatin1Char('_'))
-                result[i] = AsciiUpperChar(result[i]);
+        QString result = Name.toLower();
+        result[0] = result[0].toUpper();
+        if (Mode == ncFirstCharAfterUnderscoreUpper)
+            for (qsizetype i = 1; i < result.size(); ++i)
+                if (result[i - 1] == QLatin1Char('_'))
+                    result[i] = result[i].toUpper();
         return result;
     }
     default:

@@ -266,7 +266,8 @@ QString TCRVAttribute::GetDataTypeText() const
 {
     if (GetDomain() == nullptr)
         return DataType->GetPhysicalText();
-    QString text = GetDomainQualifiedName();
+    // The domain stands as the type: a name that needs quoting gets it.
+    QString text = GetDomain()->GetDDLQualifiedName();
     if (DataType->AutoNumber)
         text += DataType->GetAutoNumberText();
     return text;

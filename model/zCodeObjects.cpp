@@ -286,12 +286,57 @@ void BreakBefore(QString& Text, const char* Keyword)
     Text.replace(u' ' + k + u' ', CRLF + k + u' ', Qt::CaseInsensitive);
 }
 
+// Quoted texts and names ('...', "...", `...`, [...]) become marks of private-use characters
+// while the layout runs, so that no replacement changes them.
+QString ProtectQuoted(const QString& Text, QStringList& Quoted)
+{
+    static const QString openers = u"'\"`["_s;
+    static const QString closers = u"'\"`]"_s;
+    QString result;
+    const qsizetype n = Text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype kind = openers.indexOf(Text[i]);
+        if (kind < 0) {
+            result += Text[i++];
+            continue;
+        }
+        qsizetype end = Text.indexOf(closers[kind], i + 1);
+        // A doubled quote stays inside.
+        while (end >= 0 && kind < 3 && end + 1 < n && Text[end + 1] == closers[kind])
+            end = Text.indexOf(closers[kind], end + 2);
+        if (end < 0)
+            end = n - 1;
+        result += QChar(0xE000) + QString::number(Quoted.size()) + QChar(0xE001);
+        Quoted.append(Text.mid(i, end - i + 1));
+        i = end + 1;
+    }
+    return result;
+}
+
+QString RestoreQuoted(const QString& Text, const QStringList& Quoted)
+{
+    QString result;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype end = Text[i] == QChar(0xE000) ? Text.indexOf(QChar(0xE001), i) : -1;
+        if (end < 0) {
+            result += Text[i];
+            continue;
+        }
+        result += Quoted.value(Text.mid(i + 1, end - i - 1).toInt());
+        i = end;
+    }
+    return result;
+}
+
 } // namespace
 
 void FormatSelectText(const QString& Text, QString& Result)
 {
+    QStringList quoted;
     QString text;
-    RemoveCodeComments(Text, text);
+    RemoveCodeComments(ProtectQuoted(Text, quoted), text);
     text.replace(u'\t', u' ');
     text.replace(CRLF, u" "_s);
     text.replace(u","_s, CRLF + u","_s);
@@ -328,5 +373,6 @@ void FormatSelectText(const QString& Text, QString& Result)
             t.replace(u" OR "_s, CRLF + u" OR "_s, Qt::CaseInsensitive);
         }));
     }
-    JoinLines(lines, Result);
+    JoinLines(lines, formatted);
+    Result = RestoreQuoted(formatted, quoted);
 }

@@ -174,9 +174,15 @@ QString TCRVAttributeIDs::GetDelimitedNames(const QString& BeginDelimiter, const
 {
     QStringList names;
     GetAttributeNames(names);
-    for (QString& name : names)
-        if (!name.startsWith(BeginDelimiter) && !name.endsWith(EndDelimiter))
-            name = BeginDelimiter + name + EndDelimiter;
+    // A name is one identifier: the end delimiter inside it is doubled, a dot stays in it. A name
+    // given in its delimiters already stays as it is.
+    for (QString& name : names) {
+        if (EndDelimiter.isEmpty() ||
+            (name.size() > BeginDelimiter.size() + EndDelimiter.size() && name.startsWith(BeginDelimiter) &&
+             name.endsWith(EndDelimiter)))
+            continue;
+        name = BeginDelimiter + QString(name).replace(EndDelimiter, EndDelimiter + EndDelimiter) + EndDelimiter;
+    }
     return names.join(u", "_s);
 }
 
@@ -375,20 +381,27 @@ QString TCRVConstraint::GetExpandedValue() const
     QString result = Value;
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     if (ConstraintType == ctCheck) {
-        if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Owner)) {
+        // The column stands in as a mark until the quotes are done, then as the table writes it:
+        // its name cannot change the expression.
+        const QChar column(0xE030);
+        const auto* attribute = dynamic_cast<const TCRVAttribute*>(Owner);
+        if (attribute) {
             QStringList names;
             QString protectedText;
             ReplaceNamesByPlaceholders(result, u"'"_s, names, protectedText);
-            ExpandNamePlaceholders(ReplaceValueWord(protectedText, attribute->GetPlainName()), names, result);
+            ExpandNamePlaceholders(ReplaceValueWord(protectedText, QString(column)), names, result);
         }
-        // Literals take the target's quote character.
+        // Literals take the target's quote character; a double-quoted name stays a name, in
+        // the target's own delimiters.
         if (settings && !settings->QUOTE.isEmpty()) {
             const QChar q = settings->QUOTE[0];
             if (q != u'\'')
                 result.replace(u'\'', q);
             else
-                result.replace(u'"', u'\'');
+                result = RedelimitQuotedNames(result, settings->DELIMITERDDLBEGIN, settings->DELIMITERDDLEND);
         }
+        if (attribute)
+            result.replace(column, attribute->GetDDLDelimitedName());
         return result;
     }
     if (ConstraintType == ctDefault && !result.isEmpty()) {

@@ -82,6 +82,43 @@ private:
     quint32 m_Letters = 0;
 };
 
+// Values from the model (names, comments, nested statements) go into a template with their "%",
+// "#", "{" and "}" hidden, so that no later placeholder, optional group or finishing code acts on
+// them; the finished statement shows them again.
+// The quote is hidden too, so that the quotes left in a template are its own literals'.
+const char16_t HiddenValueChars[] = {u'%', u'#', u'{', u'}', u'\''};
+const int HiddenValueCharCount = 5;
+const char16_t HiddenValueBase = 0xE020;
+const QChar HiddenQuote(char16_t(HiddenValueBase + 4));
+
+QString AsValue(const QString& Value)
+{
+    QString result = Value;
+    for (int i = 0; i < HiddenValueCharCount; ++i)
+        result.replace(QChar(HiddenValueChars[i]), QChar(char16_t(HiddenValueBase + i)));
+    return result;
+}
+
+QString RevealValues(const QString& Text)
+{
+    QString result = Text;
+    for (int i = 0; i < HiddenValueCharCount; ++i)
+        result.replace(QChar(char16_t(HiddenValueBase + i)), QChar(HiddenValueChars[i]));
+    return result;
+}
+
+// A value put inside a literal of the template has its quotes doubled, so that it cannot end
+// the literal (the template writes "N'%columnname_nonfixed%'").
+QString ValueForPlace(const QString& Text, const QString& Placeholder, const QString& Value)
+{
+    if (!Value.contains(HiddenQuote))
+        return Value;
+    const qsizetype at = Text.indexOf(Placeholder, 0, Qt::CaseInsensitive);
+    if (at < 0 || QStringView(Text).left(at).count(u'\'') % 2 == 0)
+        return Value;
+    return QString(Value).replace(HiddenQuote, QString(2, HiddenQuote));
+}
+
 bool Holds(const TText& Text, const QString& Placeholder)
 {
     return Text.Holds(Placeholder);
@@ -90,7 +127,7 @@ bool Holds(const TText& Text, const QString& Placeholder)
 void Put(TText& Text, const QString& Placeholder, const QString& Value)
 {
     if (Holds(Text, Placeholder))
-        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, Value));
+        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, ValueForPlace(Text.Text(), Placeholder, Value)));
 }
 
 // The value is made only when the text holds the placeholder.
@@ -104,7 +141,7 @@ template <class F> void PutIf(TText& Text, const QString& Placeholder, F&& Value
 // template they go into.
 void PutStatement(TText& Text, const QString& Placeholder, const QString& Statement)
 {
-    Put(Text, Placeholder, ProtectBraces(Statement));
+    Put(Text, Placeholder, AsValue(Statement));
 }
 
 // ---- Name forms
@@ -148,7 +185,7 @@ QString NameOf(const TCRVDatabaseObject* Object, TNameForm Form)
 void PutNames(TText& Text, const TCRVDatabaseObject* Object, const TNamePlaceholders& Placeholders)
 {
     for (const TNamePlaceholder& p : Placeholders)
-        PutIf(Text, p.Placeholder, [&] { return NameOf(Object, p.Form); });
+        PutIf(Text, p.Placeholder, [&] { return AsValue(NameOf(Object, p.Form)); });
 }
 
 // The five forms of an object's own names: quoted qualified, plain qualified, quoted simple,
@@ -328,7 +365,7 @@ void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Obj
         return;
     Object->CommentState = 2;
     const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment;
-    Put(Text, Placeholder, ProtectBracesAndLineBreaks(Settings.QuoteStringLiteral(comment, false)));
+    Put(Text, Placeholder, AsValue(Settings.QuoteStringLiteral(comment, false).replace(CRLF, u" "_s)));
 }
 
 // Names of the counterpart of Object in the old model; without an old model they stay.
@@ -418,7 +455,7 @@ QString TCRVTemplateFiller::ResolveFixedName(const QString& Template) const
 // The terminator goes last, then the finishing step.
 QString TCRVTemplateFiller::Terminated(const QString& Text) const
 {
-    return FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR));
+    return RevealValues(FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR)));
 }
 
 // ---- Tables and columns
@@ -537,19 +574,19 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     PutIf(text, u"%prevcolumnname%"_s, [&] {
         const int position = entity ? entity->Attributes.IndexOf(Attribute) : 0;
         return position <= 0 ? u"FIRST"_s
-                             : u"AFTER "_s + entity->GetAttribute(position - 1)->GetDDLQualifiedName();
+                             : u"AFTER "_s + AsValue(entity->GetAttribute(position - 1)->GetDDLQualifiedName());
     });
     text.Set(FillDataTypeTemplate(Attribute->DataType.get(), text.Text()));
-    PutIf(text, u"%datatype%"_s, [&] { return Attribute->GetDataTypeText(); });
+    PutIf(text, u"%datatype%"_s, [&] { return AsValue(Attribute->GetDataTypeText()); });
     const TCRVDomain* domain = Attribute->GetDomain();
     PutNames(text, domain, DomainNames);
     if (Holds(text, u"%defaultvalue%"_s)) {
         Attribute->DefaultRule->ScriptState = 2;
-        Put(text, u"%defaultvalue%"_s, Attribute->DefaultRule->GetExpandedValue());
+        Put(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
     }
     if (Holds(text, u"%check%"_s)) {
         Attribute->CheckRule->ScriptState = 2;
-        Put(text, u"%check%"_s, ProtectBraces(Attribute->CheckRule->GetExpandedValue()));
+        Put(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
     }
     if (Holds(text, u"%notnull%"_s)) {
         Attribute->NotNullRule->ScriptState = 2;
@@ -618,25 +655,24 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
     PutNames(text, entity, OwnTableNames);
     PutNames(text, entity, OldTableNames);
     PutIf(text, u"%constraint%"_s, [&] {
-        return Constraint->ConstraintType == ctCheck ? ProtectBraces(Constraint->GetExpandedValue())
-                                                     : Constraint->Value;
+        return AsValue(Constraint->ConstraintType == ctCheck ? Constraint->GetExpandedValue() : Constraint->Value);
     });
     PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
     PutIf(text, u"%parentcolumns%"_s,
-          [&] { return relationship ? relationship->GetParentKeyNames(true) : QString(); });
+          [&] { return AsValue(relationship ? relationship->GetParentKeyNames(true) : QString()); });
     Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
     Put(text, u"%updaterule%"_s, relationship ? OnUpdateClause(relationship->UpdateRule) : QString());
-    PutIf(text, u"%constraintcolumn%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
-    PutIf(text, u"%constraintcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
+    PutIf(text, u"%constraintcolumn%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
+    PutIf(text, u"%constraintcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
     PutIf(text, u"%constraintoptions%"_s, [&] { return ProtectBraces(Constraint->ConstraintOptions); });
-    PutIf(text, u"%defaultvalue%"_s, [&] { return Constraint->GetExpandedValue(); });
+    PutIf(text, u"%defaultvalue%"_s, [&] { return AsValue(Constraint->GetExpandedValue()); });
     Put(text, u"%pkclustering%"_s, Constraint->PKClustering);
     Put(text, u"%notnull%"_s, u"NOT NULL"_s);
     PutIf(text, u"%columndatatype%"_s, [&] {
         const auto* attribute = dynamic_cast<const TCRVAttribute*>(Constraint->Owner);
         return attribute ? attribute->DataType->GetPhysicalText() : QString();
     });
-    PutIf(text, u"%childcolumns%"_s, [&] { return Constraint->GetDelimitedAttributeNames(); });
+    PutIf(text, u"%childcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
     PutNames(text, entity, ChildTableNames);
     return Terminated(text.Text());
 }
@@ -659,7 +695,7 @@ QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& T
     const TCRVEntity* entity = Index->GetEntity();
     PutComment(text, u"%indexcomment%"_s, Index, false, Settings());
     PutNames(text, Index, IndexNames);
-    PutIf(text, u"%oldindexname%"_s, [&] { return Index->GetDDLQualifiedName(); });
+    PutIf(text, u"%oldindexname%"_s, [&] { return AsValue(Index->GetDDLQualifiedName()); });
     PutNames(text, entity, OwnTableNames);
     Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
     Put(text, u"%indextype%"_s, Index->IndexType);
@@ -674,7 +710,7 @@ QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& T
     PutIf(text, u"%tableschema%"_s, [&] {
         if (entity == nullptr || entity->Schema.isEmpty())
             return QString();
-        return Settings().DELIMITERDDLBEGIN + entity->Schema + Settings().DELIMITERDDLEND;
+        return AsValue(QuoteIdentifierPart(entity->Schema, Settings().DELIMITERDDLBEGIN, Settings().DELIMITERDDLEND));
     });
     return Terminated(text.Text());
 }
@@ -704,9 +740,9 @@ QString TCRVTemplateFiller::FillIndexColumnTemplate(const TCRVIndex* Index,
     if (text.IsEmpty())
         return QString();
     PutNames(text, Index, IndexNames);
-    PutIf(text, u"%indexcolumnname%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
-    PutIf(text, u"%indexcolumn%"_s, [&] { return IndexColumn->GetDDLQualifiedName(); });
-    PutIf(text, u"%indexcolumn_nonfixed%"_s, [&] { return IndexColumn->GetName(); });
+    PutIf(text, u"%indexcolumnname%"_s, [&] { return AsValue(IndexColumn->GetDDLQualifiedName()); });
+    PutIf(text, u"%indexcolumn%"_s, [&] { return AsValue(IndexColumn->GetDDLQualifiedName()); });
+    PutIf(text, u"%indexcolumn_nonfixed%"_s, [&] { return AsValue(IndexColumn->GetName()); });
     Put(text, u"%indexcolumnsortoption%"_s, IndexColumn->ColumnSortOption);
     Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
     return Terminated(text.Text());
@@ -721,44 +757,52 @@ QString TCRVTemplateFiller::FillDomainTemplate(TCRVDomain* Domain, const QString
         return QString();
     PutComment(text, u"%domaincomment%"_s, Domain, false, Settings());
     PutNames(text, Domain, DomainNames);
-    PutIf(text, u"%domainname_nonfixed%"_s, [&] { return Domain->GetName(); });
+    PutIf(text, u"%domainname_nonfixed%"_s, [&] { return AsValue(Domain->GetName()); });
     PutOldNames(text, OldModel, Domain, OldDomainNames);
 
-    const QString name = Domain->GetName();
+    // SQL Server's rules, defaults and types: a name that is a plain identifier stands as it is,
+    // any other in delimiters; the procedures take them as literals.
+    const auto named = [&](const QString& Name) {
+        static const QRegularExpression plain(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+        return plain.match(Name).hasMatch()
+                   ? Name
+                   : QuoteIdentifierPart(Name, Settings().DELIMITERDDLBEGIN, Settings().DELIMITERDDLEND);
+    };
+    const auto literal = [](const QString& Name) { return u'\'' + QString(Name).replace(u'\'', u"''"_s) + u'\''; };
+    const QString rule = named(Domain->GetName() + u"_RULE"_s);
+    const QString dflt = named(Domain->GetName() + u"_DFT"_s);
+    const QString name = named(Domain->GetName());
+    const QString type = Domain->Schema.isEmpty() ? name : named(Domain->Schema) + u'.' + name;
+    // The unbinding procedures took a plain name bare.
+    const QString typeArgument = type == Domain->GetPlainQualifiedName() ? type : literal(type);
     const QString check = Domain->CheckConstraint->GetExpandedValue();
     const QString defaultValue = Domain->DefaultConstraint->GetExpandedValue();
-    const auto ifCheck = [&](const QString& Value) { return check.isEmpty() ? QString() : Value; };
-    const auto ifDefault = [&](const QString& Value) { return defaultValue.isEmpty() ? QString() : Value; };
+    const auto ifCheck = [&](const QString& Value) { return AsValue(check.isEmpty() ? QString() : Value); };
+    const auto ifDefault = [&](const QString& Value) { return AsValue(defaultValue.isEmpty() ? QString() : Value); };
     PutIf(text, u"%mssqlrule%"_s,
-          [&] { return ifCheck(u"CREATE RULE "_s + name + u"_RULE AS "_s + ValueToRuleParameter(check)); });
-    PutIf(text, u"%mssqldroprule%"_s, [&] { return ifCheck(u"DROP RULE "_s + name + u"_RULE"_s); });
+          [&] { return ifCheck(u"CREATE RULE "_s + rule + u" AS "_s + ValueToRuleParameter(check)); });
+    PutIf(text, u"%mssqldroprule%"_s, [&] { return ifCheck(u"DROP RULE "_s + rule); });
     PutIf(text, u"%mssqldefault%"_s,
-          [&] { return ifDefault(u"CREATE DEFAULT "_s + name + u"_DFT AS "_s + defaultValue); });
-    PutIf(text, u"%mssqldropdefault%"_s, [&] { return ifDefault(u"DROP DEFAULT "_s + name + u"_DFT"_s); });
+          [&] { return ifDefault(u"CREATE DEFAULT "_s + dflt + u" AS "_s + defaultValue); });
+    PutIf(text, u"%mssqldropdefault%"_s, [&] { return ifDefault(u"DROP DEFAULT "_s + dflt); });
     PutIf(text, u"%mssqladdtype%"_s, [&] {
         const QString physical = Domain->DataType->GetPhysicalText();
         if (physical.contains(u'('))
-            return u"EXEC sp_addtype "_s + name + u", '"_s + physical + u"','NULL'"_s;
-        return u"EXEC sp_addtype "_s + name + u", "_s + physical + u",'NULL'"_s;
+            return AsValue(u"EXEC sp_addtype "_s + name + u", '"_s + physical + u"','NULL'"_s);
+        return AsValue(u"EXEC sp_addtype "_s + name + u", "_s + physical + u",'NULL'"_s);
     });
-    PutIf(text, u"%mssqldroptype%"_s, [&] { return u"EXEC sp_droptype "_s + name; });
-    PutIf(text, u"%mssqlbindrule%"_s, [&] {
-        return ifCheck(u"EXEC sp_bindrule '"_s + name + u"_RULE', '"_s + Domain->GetPlainQualifiedName() +
-                       u'\'');
-    });
-    PutIf(text, u"%mssqlunbindrule%"_s,
-          [&] { return ifCheck(u"EXEC sp_unbindrule "_s + Domain->GetPlainQualifiedName()); });
-    PutIf(text, u"%mssqlbindefault%"_s, [&] {
-        return ifDefault(u"EXEC sp_bindefault '"_s + name + u"_DFT', '"_s + Domain->GetPlainQualifiedName() +
-                         u'\'');
-    });
-    PutIf(text, u"%mssqlunbindefault%"_s,
-          [&] { return ifDefault(u"EXEC sp_unbindefault "_s + Domain->GetPlainQualifiedName()); });
+    PutIf(text, u"%mssqldroptype%"_s, [&] { return AsValue(u"EXEC sp_droptype "_s + name); });
+    PutIf(text, u"%mssqlbindrule%"_s,
+          [&] { return ifCheck(u"EXEC sp_bindrule "_s + literal(rule) + u", "_s + literal(type)); });
+    PutIf(text, u"%mssqlunbindrule%"_s, [&] { return ifCheck(u"EXEC sp_unbindrule "_s + typeArgument); });
+    PutIf(text, u"%mssqlbindefault%"_s,
+          [&] { return ifDefault(u"EXEC sp_bindefault "_s + literal(dflt) + u", "_s + literal(type)); });
+    PutIf(text, u"%mssqlunbindefault%"_s, [&] { return ifDefault(u"EXEC sp_unbindefault "_s + typeArgument); });
 
     text.Set(FillDataTypeTemplate(Domain->DataType.get(), text.Text()));
     PutIf(text, u"%datatype%"_s, [&] { return Domain->DataType->GetPhysicalText(); });
-    Put(text, u"%defaultvalue%"_s, defaultValue);
-    Put(text, u"%checkconstraint%"_s, ProtectBraces(check));
+    Put(text, u"%defaultvalue%"_s, AsValue(defaultValue));
+    Put(text, u"%checkconstraint%"_s, AsValue(check));
     Put(text, u"%collate%"_s, Domain->Collate);
     return Terminated(text.Text());
 }
@@ -771,6 +815,8 @@ QString TCRVTemplateFiller::FillSequenceTemplate(TCRVSequence* Sequence, const Q
     PutComment(text, u"%seqcomment%"_s, Sequence, false, Settings());
     PutNames(text, Sequence, SequenceNames);
     Put(text, u"%seqseed%"_s, QString::number(Sequence->Seed));
+    // A generator set to a value gives the next one first.
+    Put(text, u"%seqseedminusone%"_s, QString::number(qint64(Sequence->Seed) - 1));
     Put(text, u"%seqincrement%"_s, QString::number(Sequence->Increment));
     Put(text, u"%seqmin%"_s, Sequence->Min);
     Put(text, u"%seqmax%"_s, Sequence->Max);
@@ -834,10 +880,10 @@ QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const Q
     PutNames(text, Trigger, TriggerNames);
     PutIf(text, u"%triggername%"_s, [&] {
         if (entity == nullptr || entity->Schema.isEmpty())
-            return Trigger->GetDDLDelimitedName();
-        return Settings().QuoteDDLIdentifier(entity->Schema + u'.' + Trigger->GetDDLDelimitedName());
+            return AsValue(Trigger->GetDDLDelimitedName());
+        return AsValue(Settings().QuoteDDLName(entity->Schema, Trigger->GetName()));
     });
-    Put(text, u"%tableschema%"_s, entity ? entity->Schema : QString());
+    Put(text, u"%tableschema%"_s, AsValue(entity ? entity->Schema : QString()));
     PutNames(text, entity, OwnTableNames);
     if (auto* trigger = dynamic_cast<TCRVTrigger*>(Trigger)) {
         if (TCRVAttribute* attribute = trigger->GetAutonumberAttribute()) {

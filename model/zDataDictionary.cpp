@@ -1046,13 +1046,24 @@ void TCRVDataDictionary::ChangeTargetDBMS(const QString& PreviousDBID)
     for (TCRVEntity* entity : entities) {
         if (!keepOptions)
             entity->TableOptions.clear();
-        for (int i = 0; i < entity->Indexes.Count(); ++i) {
+        for (int i = entity->Indexes.Count() - 1; i >= 0; --i) {
             TCRVIndex* index = entity->GetIndex(i);
             if (!keepOptions)
                 index->IndexOptions.clear();
+            // Expressions stay where the new target indexes them.
+            if (s.enableindexexpressions)
+                continue;
+            const int columns = index->ColumnCount();
             for (int c = index->ColumnCount() - 1; c >= 0; --c)
                 if (index->GetColumn(c)->IsExpression)
                     index->DeleteColumn(index->GetColumn(c));
+            // An index of expressions only would be written with no column at all.
+            if (columns > 0 && index->ColumnCount() == 0) {
+                ReportMessage(this, mkWarning, nullptr,
+                              u"Index \"%1\" indexes only expressions, which the target does not support. "
+                              u"The index was deleted."_s.arg(index->GetQualifiedName()));
+                entity->Indexes.Delete(i);
+            }
         }
     }
 }
@@ -1391,7 +1402,8 @@ class TPrepareOptions
 public:
     TPrepareOptions(const TCRVSettingsList& Options, const TCRVDatabaseSettings& Target)
         : m_Quote(Target.QUOTE.left(1)),
-          m_Escape(AsciiUpper(Target.DBID).contains(u"MYSQL"_s) ? u"\\"_s : m_Quote)
+          m_Escape(Target.BackslashEscapesLiterals() ? u"\\"_s : m_Quote),
+          m_LineComments(TargetLineComments(Target.LINECOMMENT))
     {
         // The options are asked for every object: their answers are taken once, the first
         // setting of a name deciding as in the list.
@@ -1415,7 +1427,7 @@ public:
         QString code = Code;
         if (On(u"DONOTUSECOMMENTSINCODE"_s)) {
             QString result;
-            RemoveSQLComments(code, m_Quote, m_Quote, result, m_Escape);
+            RemoveSQLComments(code, m_Quote, m_Quote, result, m_Escape, m_LineComments);
             code = result;
         }
         if (Format && On(u"FORMATCODEFORVIEWS"_s)) {
@@ -1432,6 +1444,7 @@ private:
     QSet<QString> m_On;
     QString m_Quote;
     QString m_Escape;
+    QStringList m_LineComments;
 };
 
 bool IsBlankCode(const TCRVCodeObject* Object)

@@ -54,14 +54,14 @@ QString TCRVDatabaseObject::GetQualifiedNameWithSchema() const
 QString TCRVDatabaseObject::GetDDLQualifiedName() const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    const QString name = GetQualifiedNameWithSchema();
-    return settings ? settings->QuoteDDLIdentifier(name) : StripIdentifierQuoteChars(name);
+    return settings ? settings->QuoteDDLName(Schema, GetName())
+                    : StripIdentifierQuoteChars(GetQualifiedNameWithSchema());
 }
 
 QString TCRVDatabaseObject::GetDDLDelimitedName() const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings ? settings->QuoteDDLIdentifier(GetName()) : StripIdentifierQuoteChars(GetName());
+    return settings ? settings->QuoteDDLName(QString(), GetName()) : StripIdentifierQuoteChars(GetName());
 }
 
 QString TCRVDatabaseObject::GetPlainName() const
@@ -80,8 +80,8 @@ QString TCRVDatabaseObject::GetPlainQualifiedName() const
 QString TCRVDatabaseObject::GetDMLQualifiedName() const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    const QString name = GetQualifiedNameWithSchema();
-    return settings ? settings->QuoteDMLIdentifier(name) : StripIdentifierQuoteChars(name);
+    return settings ? settings->QuoteDMLName(Schema, GetName())
+                    : StripIdentifierQuoteChars(GetQualifiedNameWithSchema());
 }
 
 QString TCRVDatabaseObject::GetPlainQualifiedNameDML() const

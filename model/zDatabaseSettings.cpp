@@ -106,28 +106,82 @@ QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimi
     // A bare name cannot hold a quote character.
     if (BeginDelimiter.isEmpty() && EndDelimiter.isEmpty())
         return StripIdentifierQuoteChars(Name);
-    // Each part loses the quotes that enclose it; a quote inside it is part of the name (O'Brien),
-    // and the end delimiter inside it is doubled so that the name cannot close its delimiters.
-    QString result = BeginDelimiter;
+    QString result;
     qsizetype from = 0;
     while (true) {
         const qsizetype dot = Name.indexOf(QLatin1Char('.'), from);
-        QStringView part = QStringView(Name).mid(from, (dot < 0 ? Name.size() : dot) - from);
-        static const QString openers = QStringLiteral("[\"`'");
-        static const QString closers = QStringLiteral("]\"`'");
-        const qsizetype kind = part.size() >= 2 ? openers.indexOf(part.front()) : -1;
-        if (kind >= 0 && part.back() == closers[kind])
-            part = part.mid(1, part.size() - 2);
-        if (!EndDelimiter.isEmpty() && part.contains(EndDelimiter))
-            result += part.toString().replace(EndDelimiter, EndDelimiter + EndDelimiter);
-        else
-            result += part;
-        result += EndDelimiter;
+        const QString part = Name.mid(from, (dot < 0 ? Name.size() : dot) - from);
+        result += part.isEmpty() ? BeginDelimiter + EndDelimiter
+                                 : QuoteIdentifierPart(part, BeginDelimiter, EndDelimiter);
         if (dot < 0)
             return result;
-        result += QLatin1Char('.') + BeginDelimiter;
+        result += QLatin1Char('.');
         from = dot + 1;
     }
+}
+
+QString QuoteIdentifierPart(const QString& Name, const QString& BeginDelimiter, const QString& EndDelimiter)
+{
+    if (Name.isEmpty())
+        return QString();
+    if (BeginDelimiter.isEmpty() && EndDelimiter.isEmpty())
+        return StripIdentifierQuoteChars(Name);
+    // The part loses the quotes that enclose it; a quote inside it is part of the name (O'Brien),
+    // and the end delimiter inside it is doubled so that the name cannot close its delimiters.
+    QStringView part(Name);
+    static const QString openers = QStringLiteral("[\"`'");
+    static const QString closers = QStringLiteral("]\"`'");
+    const qsizetype kind = part.size() >= 2 ? openers.indexOf(part.front()) : -1;
+    if (kind >= 0 && part.back() == closers[kind])
+        part = part.mid(1, part.size() - 2);
+    QString text = part.toString();
+    if (!EndDelimiter.isEmpty())
+        text.replace(EndDelimiter, EndDelimiter + EndDelimiter);
+    return BeginDelimiter + text + EndDelimiter;
+}
+
+QString RedelimitQuotedNames(const QString& Expression, const QString& BeginDelimiter,
+                             const QString& EndDelimiter)
+{
+    if (BeginDelimiter.isEmpty() || EndDelimiter.isEmpty() ||
+        (BeginDelimiter == QLatin1String("\"") && EndDelimiter == QLatin1String("\"")))
+        return Expression;
+    QString result;
+    result.reserve(Expression.size());
+    const qsizetype n = Expression.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = Expression[i];
+        if (c != QLatin1Char('\'') && c != QLatin1Char('"')) {
+            result += c;
+            ++i;
+            continue;
+        }
+        // A quoted stretch, a doubled quote standing for one.
+        QString inner;
+        qsizetype j = i + 1;
+        bool closed = false;
+        while (j < n) {
+            if (Expression[j] == c) {
+                if (j + 1 < n && Expression[j + 1] == c) {
+                    inner += c;
+                    j += 2;
+                    continue;
+                }
+                closed = true;
+                break;
+            }
+            inner += Expression[j++];
+        }
+        if (c == QLatin1Char('\'') || !closed) {
+            result += Expression.mid(i, (closed ? j + 1 : n) - i);
+        } else {
+            inner.replace(EndDelimiter, EndDelimiter + EndDelimiter);
+            result += BeginDelimiter + inner + EndDelimiter;
+        }
+        i = closed ? j + 1 : n;
+    }
+    return result;
 }
 
 bool IsDefaultValueKeyword(const QString& Value, const QStringList& Keywords)
@@ -167,9 +221,26 @@ QString TCRVDatabaseSettings::QuoteDDLIdentifier(const QString& Name) const
     return QuoteQualifiedIdentifier(Name, DELIMITERDDLBEGIN, DELIMITERDDLEND);
 }
 
+QString TCRVDatabaseSettings::QuoteDDLName(const QString& Schema, const QString& Name) const
+{
+    const QString name = QuoteIdentifierPart(Name, DELIMITERDDLBEGIN, DELIMITERDDLEND);
+    return Schema.isEmpty() || name.isEmpty() ? name : QuoteIdentifierPart(Schema, DELIMITERDDLBEGIN, DELIMITERDDLEND) + u'.' + name;
+}
+
+QString TCRVDatabaseSettings::QuoteDMLName(const QString& Schema, const QString& Name) const
+{
+    const QString name = QuoteIdentifierPart(Name, DELIMITERDMLBEGIN, DELIMITERDMLEND);
+    return Schema.isEmpty() || name.isEmpty() ? name : QuoteIdentifierPart(Schema, DELIMITERDMLBEGIN, DELIMITERDMLEND) + u'.' + name;
+}
+
 QString TCRVDatabaseSettings::QuoteDMLIdentifier(const QString& Name) const
 {
     return QuoteQualifiedIdentifier(Name, DELIMITERDMLBEGIN, DELIMITERDMLEND);
+}
+
+bool TCRVDatabaseSettings::BackslashEscapesLiterals() const
+{
+    return AsciiUpper(DBID).contains(QLatin1String("MYSQL"));
 }
 
 QString TCRVDatabaseSettings::QuoteStringLiteral(const QString& Value, bool QuoteEmpty) const
@@ -182,6 +253,8 @@ QString TCRVDatabaseSettings::QuoteStringLiteral(const QString& Value, bool Quot
     if (!Value.isEmpty() && Value.front() == Value.back() &&
         (Value.front() == QLatin1Char('\'') || Value.front() == QLatin1Char('"')))
         taken = Value.size() >= 2 ? Value.mid(1, Value.size() - 2) : QString();
+    if (BackslashEscapesLiterals())
+        taken.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     taken.replace(q, QString(2, q));
     return q + taken + q;
 }

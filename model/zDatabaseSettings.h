@@ -307,6 +307,11 @@ public:
     QString StripDMLIdentifierQuotes(const QString& Name) const;
     QString QuoteDDLIdentifier(const QString& Name) const;
     QString QuoteDMLIdentifier(const QString& Name) const;
+    // MySQL reads a backslash in a literal as an escape.
+    bool BackslashEscapesLiterals() const;
+    // A schema and a name quoted as two parts: a dot inside either stays part of it.
+    QString QuoteDDLName(const QString& Schema, const QString& Name) const;
+    QString QuoteDMLName(const QString& Schema, const QString& Name) const;
     QString QuoteStringLiteral(const QString& Value, bool QuoteEmpty) const;
     QString FormatDefaultValue(const QString& Value, int TypeGroup) const;
     void LoadReservedWords();
@@ -324,7 +329,14 @@ QString ObjectKindsToText(TCRVObjectKindSet Set);
 QString StripIdentifierQuoteChars(const QString& Name);
 QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimiter,
                                  const QString& EndDelimiter);
+// One identifier, a dot in it included.
+QString QuoteIdentifierPart(const QString& Name, const QString& BeginDelimiter, const QString& EndDelimiter);
 bool IsDefaultValueKeyword(const QString& Value, const QStringList& Keywords);
+// Every double-quoted name of an SQL expression (outside its single-quoted literals) in the
+// given delimiters, its end delimiter doubled; unchanged where the delimiters are empty or the
+// double quote.
+QString RedelimitQuotedNames(const QString& Expression, const QString& BeginDelimiter,
+                             const QString& EndDelimiter);
 
 // ---- Connection parameter lists
 void ParseParameterGroups(QStringList& Lines, const QString& Text);

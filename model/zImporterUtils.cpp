@@ -43,28 +43,57 @@ bool IsQuotedWebAddressSlash(const QString& Line, qsizetype Index)
     return Index >= 6 && QStringView(Line).mid(Index - 6, 8) == QLatin1String("\"http://");
 }
 
-// "REM " starts a comment anywhere in a line; the end of the line counts as the blank.
-bool IsRemAt(const QString& Line, qsizetype Index)
+bool IsWordCharAt(const QString& Line, qsizetype Index)
+{
+    if (Index < 0 || Index >= Line.size())
+        return false;
+    const QChar c = Line[Index];
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The line-comment marker of Markers that starts at Index, or an empty text. "REM" counts only
+// as a word of its own, followed by a blank or the end of the line.
+QString LineCommentAt(const QString& Line, qsizetype Index, const QStringList& Markers)
 {
     const QStringView rest = QStringView(Line).mid(Index);
-    return rest.startsWith(QLatin1String("REM ")) || rest == QLatin1String("REM");
+    for (const QString& marker : Markers) {
+        if (marker.isEmpty())
+            continue;
+        if (marker.trimmed() == QLatin1String("REM")) {
+            if ((rest.startsWith(QLatin1String("REM ")) || rest == QLatin1String("REM")) &&
+                !IsWordCharAt(Line, Index - 1))
+                return marker;
+            continue;
+        }
+        if (rest.startsWith(marker))
+            return marker;
+    }
+    return QString();
 }
 
 // The one scanner behind RemoveSQLComments and UndoubleQuotesInLiterals: the states of
-// literals and block comments run across lines, a line comment to the end of its line.
+// literals and block comments run across lines, a line comment to the end of its line. A block
+// comment ends only with its own closer. With ApostropheLiterals, texts in single quotes are
+// literals as well as those between OpenQuote and CloseQuote.
 QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
-                    const QString& Escape, bool KeepCommentsUndoubleQuotes)
+                    const QString& Escape, bool KeepCommentsUndoubleQuotes, const QStringList& LineComments,
+                    bool ApostropheLiterals)
 {
     const QChar open = FirstChar(OpenQuote);
-    const QChar close = FirstChar(CloseQuote);
     const QChar escape = FirstChar(Escape);
-    const bool closeIsEscape = !CloseQuote.isEmpty() && close == escape;
     const bool undouble = KeepCommentsUndoubleQuotes;
+    const QChar apostrophe = QLatin1Char('\'');
+    const bool extraApostrophe = ApostropheLiterals && open != apostrophe;
 
     const QStringList lines = TextToStringList(Text);
     QString result;
     result.reserve(Text.size() + 2);
     bool inLiteral = false, inBlock = false, blockEndPending = false;
+    bool braceBlock = false;
+    // The literal open now: its closing quote and whether a doubled one stays inside.
+    QChar close;
+    bool closeIsEscape = false;
+    bool hasClose = false;
     for (const QString& line : lines) {
         const qsizetype n = line.size();
         bool inLineComment = false;
@@ -78,7 +107,7 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
             if (inBlock) {
                 if (undouble)
                     result += c;
-                if (c == QLatin1Char('}') || (blockEndPending && c == QLatin1Char('/'))) {
+                if (braceBlock ? c == QLatin1Char('}') : (blockEndPending && c == QLatin1Char('/'))) {
                     inBlock = false;
                     blockEndPending = false;
                 } else {
@@ -87,7 +116,7 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                 continue;
             }
             if (inLiteral) {
-                if (!CloseQuote.isEmpty() && c == close) {
+                if (hasClose && c == close) {
                     if (closeIsEscape) {
                         if (i + 1 < n && next == close) {
                             // A doubled quote stays inside the literal.
@@ -105,13 +134,23 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                 result += c;
                 continue;
             }
-            if (!OpenQuote.isEmpty() && c == open) {
+            if ((!OpenQuote.isEmpty() && c == open) || (extraApostrophe && c == apostrophe)) {
                 inLiteral = true;
+                if (c == open && !OpenQuote.isEmpty()) {
+                    close = FirstChar(CloseQuote);
+                    hasClose = !CloseQuote.isEmpty();
+                    closeIsEscape = hasClose && close == escape;
+                } else {
+                    close = apostrophe;
+                    hasClose = true;
+                    closeIsEscape = escape != QLatin1Char('\\');
+                }
                 result += c;
                 continue;
             }
             if (c == QLatin1Char('{') || (c == QLatin1Char('/') && next == QLatin1Char('*'))) {
                 inBlock = true;
+                braceBlock = c == QLatin1Char('{');
                 blockEndPending = false;
                 if (c == QLatin1Char('/')) {
                     if (undouble)
@@ -122,7 +161,8 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                 }
                 continue;
             }
-            if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            const QString marker = LineCommentAt(line, i, LineComments);
+            if (marker == QLatin1String("//")) {
                 if (IsQuotedWebAddressSlash(line, i)) {
                     result += c;
                     continue;
@@ -134,8 +174,7 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                 }
                 break;
             }
-            if (c == QLatin1Char('#') || (c == QLatin1Char('-') && next == QLatin1Char('-')) ||
-                IsRemAt(line, i)) {
+            if (!marker.isEmpty()) {
                 if (!undouble)
                     break;
                 inLineComment = true;
@@ -351,16 +390,38 @@ void TrimBlankLines(QStringList& Lines)
 
 // ---- Comments, literals and names
 
+const QStringList& AnySQLLineComments()
+{
+    static const QStringList markers = {QStringLiteral("--"), QStringLiteral("#"), QStringLiteral("//"),
+                                        QStringLiteral("REM")};
+    return markers;
+}
+
+QStringList TargetLineComments(const QString& LineComment)
+{
+    QStringList markers{QStringLiteral("--")};
+    const QString own = LineComment.trimmed();
+    if (!own.isEmpty() && own != markers.first())
+        markers.append(own);
+    return markers;
+}
+
 void RemoveSQLComments(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
                        QString& Result, const QString& Escape)
 {
-    Result = ScanSQLText(Text, OpenQuote, CloseQuote, Escape, false);
+    Result = ScanSQLText(Text, OpenQuote, CloseQuote, Escape, false, AnySQLLineComments(), false);
+}
+
+void RemoveSQLComments(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
+                       QString& Result, const QString& Escape, const QStringList& LineComments)
+{
+    Result = ScanSQLText(Text, OpenQuote, CloseQuote, Escape, false, LineComments, true);
 }
 
 void UndoubleQuotesInLiterals(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
                               QString& Result, const QString& Escape)
 {
-    Result = ScanSQLText(Text, OpenQuote, CloseQuote, Escape, true);
+    Result = ScanSQLText(Text, OpenQuote, CloseQuote, Escape, true, AnySQLLineComments(), false);
 }
 
 void RemoveDelimitedStretches(const QString& StartText, const QString& EndText, const QString& Text,

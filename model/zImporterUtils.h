@@ -33,9 +33,18 @@ int CollectTokensUntilKeyword(const QString& Word, int Start, const QStringList&
 void TrimBlankLines(QStringList& Lines);
 
 // ---- Comments, literals and names
-// Only the first character of OpenQuote, CloseQuote and Escape counts.
+// Only the first character of OpenQuote, CloseQuote and Escape counts. A block comment ends
+// only with its own closer ("}" or "*/"); "REM" is a comment only as a word of its own.
+// The line-comment markers of a script whose target is unknown: "--", "#", "//" and "REM".
+const QStringList& AnySQLLineComments();
+// "--" and the target's own line-comment marker.
+QStringList TargetLineComments(const QString& LineComment);
 void RemoveSQLComments(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
                        QString& Result, const QString& Escape);
+// For a target's code: only LineComments start line comments, and texts in single quotes stay
+// as they are too.
+void RemoveSQLComments(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
+                       QString& Result, const QString& Escape, const QStringList& LineComments);
 void UndoubleQuotesInLiterals(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
                               QString& Result, const QString& Escape);
 // Comment removal by plain text rules: literals are not recognised.

@@ -133,7 +133,7 @@ DOMAIN = COMMON | DOMAIN_NAMES | DATATYPE_PLACEHOLDERS | {"%domaincomment%", "%d
          "%mssqldroprule%", "%mssqldefault%", "%mssqldropdefault%", "%mssqladdtype%", "%mssqldroptype%",
          "%mssqlbindrule%", "%mssqlunbindrule%", "%mssqlbindefault%", "%mssqlunbindefault%", "%datatype%",
          "%defaultvalue%", "%checkconstraint%", "%collate%"} | {"%old" + p[1:] for p in DOMAIN_NAMES}
-SEQUENCE = COMMON | SEQUENCE_NAMES | {"%seqcomment%", "%seqseed%", "%seqincrement%", "%seqmin%", "%seqmax%",
+SEQUENCE = COMMON | SEQUENCE_NAMES | {"%seqcomment%", "%seqseed%", "%seqseedminusone%", "%seqincrement%", "%seqmin%", "%seqmax%",
            "%seqintegertype%", "%oraseqmax%", "%oraseqmin%", "%oraseqcache%", "%mssqlserverseqcache%",
            "%seqcycle%", "%seqcache%", "%seqcachecode%", "%seqorder%"}
 VIEW = COMMON | _names("viewname") | {"%viewname%", "%viewcomment%", "%viewcode%"}

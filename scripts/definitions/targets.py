@@ -697,7 +697,7 @@ def interbase(kind, version):
         "SQLCreateDomain": "CREATE DOMAIN %domainname% AS %datatype%{ DEFAULT %defaultvalue%}"
                            "{ CHECK (%checkconstraint%)}{ COLLATE %collate%}%terminator%",
         # A generator is created and given its start value in two statements.
-        "SQLCreateSequence": f"CREATE GENERATOR %seqname%%terminator%{NL}SET GENERATOR %seqname% TO %seqseed%"
+        "SQLCreateSequence": f"CREATE GENERATOR %seqname%%terminator%{NL}SET GENERATOR %seqname% TO %seqseedminusone%"
                              "%terminator%",
         **code_objects(wrap=psql),
         **copy_data(),

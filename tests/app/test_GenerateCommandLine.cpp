@@ -33,7 +33,7 @@ struct TGenerateRun
 };
 
 // The program in a fresh home folder, without a display and without a platform chosen for it.
-TGenerateRun RunGenerate(const QString& ProjectFile, const QString& Home)
+TGenerateRun RunTarvik(const QStringList& Arguments, const QString& Home)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,7 +45,7 @@ TGenerateRun RunGenerate(const QString& ProjectFile, const QString& Home)
     env.insert(u"XDG_DATA_HOME"_s, Home + u"/data"_s);
     env.insert(u"XDG_DOCUMENTS_DIR"_s, Home + u"/Documents"_s);
     process.setProcessEnvironment(env);
-    process.start(u"" TARVIK_BINARY_DIR "/bin/tarvik"_s, {ProjectFile, u"-generate"_s});
+    process.start(u"" TARVIK_BINARY_DIR "/bin/tarvik"_s, Arguments);
     TGenerateRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -54,6 +54,11 @@ TGenerateRun RunGenerate(const QString& ProjectFile, const QString& Home)
         run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     run.Errors = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+TGenerateRun RunGenerate(const QString& ProjectFile, const QString& Home)
+{
+    return RunTarvik({ProjectFile, u"-generate"_s}, Home);
 }
 
 // A project of three related tables on a target, its scripts to be written into Folder.
@@ -138,6 +143,23 @@ TEST_F(GenerateCommandLine, AFailureEndsWithItsMessageAndAnExitCode)
     EXPECT_NE(run.ExitCode, 0);
     EXPECT_GT(run.ExitCode, -1) << "the program did not end";
     EXPECT_TRUE(run.Errors.contains(Home + u"/out/create.sql"_s)) << run.Errors.toStdString();
+    EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s));
+}
+
+TEST_F(GenerateCommandLine, CommandLineErrorsWithoutADisplayPrintAndEnd)
+{
+    const QString project = SaveProject(Home, u"sqlite"_s);
+    const struct
+    {
+        QStringList Arguments;
+        const char* Message;
+    } cases[] = {{{u"-generate"_s}, "Command line options used and no valid file was given."},
+                 {{project, u"-generat"_s}, "Command line option \"-generate\" is required."}};
+    for (const auto& c : cases) {
+        const TGenerateRun run = RunTarvik(c.Arguments, Home);
+        EXPECT_EQ(run.ExitCode, 1) << c.Arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.Errors.contains(QString::fromUtf8(c.Message))) << run.Errors.toStdString();
+    }
     EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s));
 }
 

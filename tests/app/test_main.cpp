@@ -469,6 +469,17 @@ TEST(CommandLine, TheGenerateOptionCountsAfterTheProjectFileInAnyCase)
     EXPECT_FALSE(TFormMain::HasGenerateOption({"p.tvk", "generate"}));
 }
 
+TEST(CommandLine, WithoutADisplayOptionsAndALoneOptionRunAsABatch)
+{
+    EXPECT_TRUE(TFormMain::IsBatchCommandLine({"p.tvk", "-generate"}, false));
+    EXPECT_FALSE(TFormMain::IsBatchCommandLine({"p.tvk", "-generat"}, false));
+    EXPECT_TRUE(TFormMain::IsBatchCommandLine({"p.tvk", "-generat"}, true));
+    EXPECT_TRUE(TFormMain::IsBatchCommandLine({"-generate"}, true));
+    // A project file alone opens as usual.
+    EXPECT_FALSE(TFormMain::IsBatchCommandLine({"p.tvk"}, true));
+    EXPECT_FALSE(TFormMain::IsBatchCommandLine({}, true));
+}
+
 TEST(CommandLine, HexTextToColorReadsRedGreenBlue)
 {
     EXPECT_EQ(HexTextToColor(QStringLiteral("204288")), 0x884220);

@@ -238,6 +238,11 @@ TEST(SQLText, CommentForms)
 {
     EXPECT_TRUE(MakeCommentLine(S("  "), S("/*"), S("*/")).isEmpty());
     EXPECT_EQ(MakeCommentLine(S("Add tables"), S("/*"), S("*/")), S("\r\n/* Add tables */"));
+    // No text from the model ends the comment or opens another inside it.
+    EXPECT_EQ(MakeCommentLine(S("t */ DROP TABLE v; /*"), S("/*"), S("*/")), S("\r\n/* t * / DROP TABLE v; / * */"));
+    EXPECT_EQ(MakeCommentLine(S("a\r\nDROP TABLE v;"), S("--"), QString()), S("\r\n-- a DROP TABLE v; "));
+    EXPECT_EQ(MakeCommentLine(S("a**//b"), S("/*"), S("*/")), S("\r\n/* a** //b */"));
+    EXPECT_TRUE(MakeCommentBlock(S("x */ y"), S("/*"), S("*/")).contains(S("/* x * / y ")));
     EXPECT_TRUE(MakeCommentBlock(S("\r\n"), S("/*"), S("*/")).isEmpty());
     const QString border = S("/* ") + QString(70, QLatin1Char('-')) + S(" */");
     EXPECT_EQ(MakeCommentBlock(S("one\r\ntwo"), S("/*"), S("*/")),

@@ -218,6 +218,9 @@ TEST(TextNaming, NamingCase)
     EXPECT_EQ(ApplyNamingCase(ncUpperCase, S("MixEd")), S("MIXED"));
     EXPECT_EQ(ApplyNamingCase(ncLowerCase, S("MixEd")), S("mixed"));
     EXPECT_EQ(ApplyNamingCase(ncMixedCase, S("MixEd")), S("MixEd"));
+    EXPECT_EQ(ApplyNamingCase(ncUpperCase, S("Größe_été")), S("GRÖSSE_ÉTÉ"));
+    EXPECT_EQ(ApplyNamingCase(ncLowerCase, S("ÄRGER")), S("ärger"));
+    EXPECT_EQ(ApplyNamingCase(ncFirstCharAfterUnderscoreUpper, S("ÖL_ÜBER")), S("Öl_Über"));
 
     for (int mode = 0; mode < 5; ++mode)
         EXPECT_EQ(NamingCaseFromName(NamingCaseCaptions()[mode]), mode);

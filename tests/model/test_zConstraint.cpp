@@ -151,18 +151,35 @@ TEST(Constraint, ExpandedCheckValues)
         rule->Value = S(Value);
         return rule->GetExpandedValue();
     };
-    EXPECT_EQ(expanded("VALUE > 0 AND value < 'VALUE'"), S("Price > 0 AND Price < 'VALUE'"));
-    EXPECT_EQ(expanded("VALUES(value) MY_VALUE VALUE1 [VALUE]"), S("VALUES(Price) MY_VALUE VALUE1 [VALUE]"));
-    EXPECT_EQ(expanded("value LIKE '%S1%'"), S("Price LIKE '%S1%'"));
-    // The test target's literal quote is the single quote: double quotes become single ones.
-    EXPECT_EQ(expanded("\"a\" = VALUE"), S("'a' = Price"));
+    // VALUE becomes the column as the table writes it.
+    EXPECT_EQ(expanded("VALUE > 0 AND value < 'VALUE'"), S("\"Price\" > 0 AND \"Price\" < 'VALUE'"));
+    EXPECT_EQ(expanded("VALUES(value) MY_VALUE VALUE1 [VALUE]"), S("VALUES(\"Price\") MY_VALUE VALUE1 [VALUE]"));
+    EXPECT_EQ(expanded("value LIKE '%S1%'"), S("\"Price\" LIKE '%S1%'"));
+    // A double-quoted name stays a name: it is no literal.
+    EXPECT_EQ(expanded("\"a\" = VALUE"), S("\"a\" = \"Price\""));
     c.Model.Settings().QUOTE = S("\"");
-    EXPECT_EQ(expanded("VALUE = 'x'"), S("Price = \"x\""));
+    EXPECT_EQ(expanded("VALUE = 'x'"), S("\"Price\" = \"x\""));
 
     // A table check keeps the word VALUE.
     TCRVConstraint* check = c.Table(ctCheck);
     check->Value = S("VALUE > 'a'");
     EXPECT_EQ(check->GetExpandedValue(), S("VALUE > \"a\""));
+}
+
+TEST(Constraint, CheckNamesTakeTheTargetsDelimiters)
+{
+    TConstraintCase c;
+    TCRVConstraint* check = c.Table(ctCheck);
+    const auto expanded = [&](const char* Value, const char* Begin, const char* End) {
+        c.Model.Settings().DELIMITERDDLBEGIN = S(Begin);
+        c.Model.Settings().DELIMITERDDLEND = S(End);
+        check->Value = S(Value);
+        return check->GetExpandedValue();
+    };
+    EXPECT_EQ(expanded("\"Price\" > 0", "\"", "\""), S("\"Price\" > 0"));
+    EXPECT_EQ(expanded("\"Price\" > 0 AND \"a\"\"b\" <> 'x\"y'", "`", "`"), S("`Price` > 0 AND `a\"b` <> 'x\"y'"));
+    EXPECT_EQ(expanded("\"a]b\" = 'it''s \"q\"'", "[", "]"), S("[a]]b] = 'it''s \"q\"'"));
+    EXPECT_EQ(expanded("\"Price\" > 0", "", ""), S("\"Price\" > 0"));
 }
 
 TEST(Constraint, ExpandedDefaultValues)

@@ -161,10 +161,10 @@ TEST_F(FillerTest, ColumnRulesDomainsAndComments)
     note->Comment = u"a\r\n{b}"_s;
 
     EXPECT_EQ(Filler.FillColumnTemplate(price, u"%datatype%|%nonquotedsimpledomainname%|%domainname%"_s),
-              u"Amount|Amount|\"Amount\""_s);
+              u"\"Amount\"|Amount|\"Amount\""_s);
     EXPECT_EQ(Filler.FillColumnTemplate(note, u"%columnname%{ DEFAULT %defaultvalue%}{ CHECK (%check%)}"
                                               "{ -- %columncomment%}"_s),
-              u"\"note\" DEFAULT 'none' CHECK (note <> '{x}') -- 'a {b}'"_s);
+              u"\"note\" DEFAULT 'none' CHECK (\"note\" <> '{x}') -- 'a {b}'"_s);
     EXPECT_EQ(note->DefaultRule->ScriptState, 2);
     EXPECT_EQ(note->CheckRule->ScriptState, 2);
     EXPECT_EQ(note->CommentState, 2);
@@ -173,7 +173,7 @@ TEST_F(FillerTest, ColumnRulesDomainsAndComments)
     note->DefaultRule->ScriptState = 0;
     note->CheckRule->ScriptState = 0;
     const QString rules = u"{%defaultconstraint%}{ %notnullconstraint%}{ %checkconstraint%}"_s;
-    EXPECT_EQ(Filler.FillColumnTemplate(note, rules), u"DEFAULT 'none' CHECK (note <> '{x}')"_s);
+    EXPECT_EQ(Filler.FillColumnTemplate(note, rules), u"DEFAULT 'none' CHECK (\"note\" <> '{x}')"_s);
     EXPECT_EQ(Filler.FillColumnTemplate(note, rules), QString());
     // The domain's check is the domain's, not the column's.
     EXPECT_EQ(Filler.FillColumnTemplate(price, rules), QString());
@@ -274,7 +274,7 @@ TEST_F(FillerTest, ConstraintsAreFilledOnce)
     TCRVAttribute* a = Find(t, u"a"_s);
     a->SetCheckValue(u"VALUE in ('x', \"y\")"_s);
     EXPECT_EQ(Filler.FillConstraintTemplate(a->CheckRule.get(), u"%constraint%|%columndatatype%"_s),
-              u"a in ('x', 'y')|VARCHAR(50)"_s);
+              u"\"a\" in ('x', \"y\")|VARCHAR(50)"_s); // "y" is a name, not a literal
 }
 
 TEST_F(FillerTest, IndexesAndTheirColumns)

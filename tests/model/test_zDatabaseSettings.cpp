@@ -339,6 +339,18 @@ TEST(IdentifierQuoting, Delimiting)
     for (const Case& c : cases)
         EXPECT_EQ(QuoteQualifiedIdentifier(S(c.Name), S(c.Begin), S(c.End)), S(c.Expected)) << c.Name;
 
+    // A name and a schema holding dots are two parts.
+    EXPECT_EQ(QuoteIdentifierPart(S("x.y"), S("\""), S("\"")), S("\"x.y\""));
+    EXPECT_EQ(QuoteIdentifierPart(S("p\"k"), S("\""), S("\"")), S("\"p\"\"k\""));
+    EXPECT_EQ(QuoteIdentifierPart(S(""), S("\""), S("\"")), S(""));
+    {
+        TCRVDatabaseSettings quoting;
+        quoting.DELIMITERDDLBEGIN = S("`");
+        quoting.DELIMITERDDLEND = S("`");
+        EXPECT_EQ(quoting.QuoteDDLName(S("s.1"), S("x.y`z")), S("`s.1`.`x.y``z`"));
+        EXPECT_EQ(quoting.QuoteDDLName(QString(), S("x.y")), S("`x.y`"));
+    }
+
     TCRVDatabaseSettings d;
     EXPECT_EQ(d.QuoteDDLIdentifier(S("[a].b")), d.StripDDLIdentifierQuotes(S("[a].b")));
     d.DELIMITERDDLBEGIN = S("[");
@@ -362,6 +374,13 @@ TEST(IdentifierQuoting, LiteralsAndDefaultValues)
     EXPECT_EQ(d.QuoteStringLiteral(S("'"), false), S("''"));
     EXPECT_EQ(d.QuoteStringLiteral(QString(), false), QString());
     EXPECT_EQ(d.QuoteStringLiteral(QString(), true), S("''"));
+    // MySQL reads a backslash as an escape: doubled, it cannot hide the closing quote.
+    EXPECT_EQ(d.QuoteStringLiteral(S("C:\\x\\"), false), S("'C:\\x\\'"));
+    {
+        TCRVDatabaseSettings mysql;
+        mysql.DBID = S("mysql5");
+        EXPECT_EQ(mysql.QuoteStringLiteral(S("C:\\x\\"), false), S("'C:\\\\x\\\\'"));
+    }
 
     struct Case
     {

@@ -98,12 +98,14 @@ TEST(ImporterComments, RemoveSQLComments)
         {"a { b } c", "'", "'", "a  c\r\n"},
         {"a /* x\r\ny */ b", "'", "'", "a \r\n b\r\n"},
         {"a /* x *\r\n/ b", "'", "'", "a \r\n b\r\n"}, // the end marker may span the line break
-        {"a { x */ b", "'", "'", "a  b\r\n"},          // either end closes either kind
+        {"a { x */ b } c", "'", "'", "a  c\r\n"},      // a comment ends only with its own closer
+        {"/* see {x} here */ y", "'", "'", " y\r\n"},
         {"a # b", "'", "'", "a \r\n"},
         {"a // b", "'", "'", "a \r\n"},
         {"x = \"http://host/p\"", "'", "'", "x = \"http://host/p\"\r\n"},
-        {"THEOREM x", "'", "'", "THEO\r\n"},
+        {"SELECT THEOREM x", "'", "'", "SELECT THEOREM x\r\n"}, // "REM" only as a word
         {"a REM", "'", "'", "a \r\n"},
+        {"a;REM b", "'", "'", "a;\r\n"},
         {"a rem x", "'", "'", "a rem x\r\n"},
         {"'it''s -- no' -- yes", "'", "'", "'it''s -- no' \r\n"},
         {"'a\r\n-- inside' x", "'", "'", "'a\r\n-- inside' x\r\n"}, // literals span lines
@@ -116,6 +118,31 @@ TEST(ImporterComments, RemoveSQLComments)
         RemoveSQLComments(S(c.text), S(c.quote), S(c.quote), result, S(c.escape));
         EXPECT_EQ(result, S(c.expected)) << c.text;
     }
+}
+
+TEST(ImporterComments, RemoveSQLCommentsOfATargetKnowOnlyItsMarkers)
+{
+    const struct
+    {
+        const char* text;
+        const char* lineComment;
+        const char* expected;
+    } cases[] = {
+        {"SELECT a # b -- c", "--", "SELECT a # b \r\n"}, // "#" is XOR on PostgreSQL
+        {"x // y", "--", "x // y\r\n"},
+        {"REM x\r\ny", "--", "REM x\r\ny\r\n"},
+        {"a # b", "#", "a \r\n"},
+        {"a -- b", "#", "a \r\n"}, // "--" is a comment everywhere
+        {"a { b } c /* { */ d", "--", "a  c  d\r\n"},
+        {"'it''s -- no' -- yes", "--", "'it''s -- no' \r\n"},
+    };
+    for (const auto& c : cases) {
+        QString result;
+        RemoveSQLComments(S(c.text), S("\""), S("\""), result, S("'"), TargetLineComments(S(c.lineComment)));
+        EXPECT_EQ(result, S(c.expected)) << c.text;
+    }
+    EXPECT_EQ(TargetLineComments(S("")), QStringList{S("--")});
+    EXPECT_EQ(TargetLineComments(S("//")), (QStringList{S("--"), S("//")}));
 }
 
 TEST(ImporterComments, UndoubleQuotesInLiterals)

@@ -209,4 +209,13 @@ TEST(FormatSelectText, LaysOutViewCode)
     EXPECT_FALSE(result.contains(u"\r\n AND"_s));
 }
 
+TEST(FormatSelectText, LeavesLiteralsAndQuotedNamesAsTheyAre)
+{
+    QString result;
+    FormatSelectText(u"select `a b`, 'x,  y -- z' as c from \"t, u\" where d = 'it''s  from '"_s, result);
+    EXPECT_EQ(result, u"select `a b`\r\n,'x,  y -- z' AS c\r\nFROM \"t, u\"\r\nWHERE d = 'it''s  from ' "_s);
+    FormatSelectText(u"select [a,b] from t"_s, result);
+    EXPECT_EQ(result, u"select [a,b]\r\nFROM t "_s);
+}
+
 } // namespace

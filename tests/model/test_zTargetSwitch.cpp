@@ -129,8 +129,9 @@ TEST_F(TargetSwitchTest, TheDriverDecidesWhatTargetSettingsStay)
     };
     for (const auto& [source, expected] : std::initializer_list<std::pair<QString, QStringList>>{
              {u"samesql"_s, {u"s"_s, u"WITH X"_s, u"C"_s, u"UTF8"_s, u"opt"_s, u"2"_s}},
-             {u"othersql"_s, {u"s"_s, QString(), QString(), QString(), QString(), u"1"_s}},
-             {u"dbindependent"_s, {u"s"_s, QString(), u"C"_s, u"UTF8"_s, QString(), u"1"_s}}}) {
+             // The test target indexes expressions: the expression column stays.
+             {u"othersql"_s, {u"s"_s, QString(), QString(), QString(), QString(), u"2"_s}},
+             {u"dbindependent"_s, {u"s"_s, QString(), u"C"_s, u"UTF8"_s, QString(), u"2"_s}}}) {
         Dict->DeleteAllObjects();
         Dict->SetTargetDBMS(source);
         TCRVEntity* t = build();
