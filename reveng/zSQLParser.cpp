@@ -335,7 +335,7 @@ void TCRVSQLParser::ParseScript()
                            .arg(number)
                            .arg(TrimControl(sql.left(80))),
                        nullptr);
-        ImportStatements(sql);
+        ImportStatements(sql.contains(QLatin1Char('`')) ? CutBackQuotedNames(sql) : sql);
     }
     script.reset();
     connection.reset();
@@ -343,6 +343,24 @@ void TCRVSQLParser::ParseScript()
     LinkSequences();
     RetryPendingForeignKeys();
     ClearNullDefaults();
+}
+
+QString TCRVSQLParser::CutBackQuotedNames(const QString& Text)
+{
+    QString result;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype open = Text.indexOf(QLatin1Char('`'), pos);
+        const qsizetype close = open < 0 ? -1 : Text.indexOf(QLatin1Char('`'), open + 1);
+        if (close < 0)
+            break;
+        result += QStringView(Text).mid(pos, open - pos);
+        result += u"%s"_s + QString::number(Literals.size()) + QLatin1Char('%');
+        Literals.append(Text.mid(open, close - open + 1));
+        pos = close + 1;
+    }
+    result += QStringView(Text).mid(pos);
+    return result;
 }
 
 void TCRVSQLParser::LinkSequences()
@@ -363,8 +381,9 @@ void TCRVSQLParser::LinkSequences()
             TCRVSequence* sequence = DataDictionary->FindSequenceByQualifiedName(name);
             if (!sequence)
                 continue;
+            // The link switches the target's numbering flag (by trigger or by default); the type
+            // itself stays plain, as a column numbered by a sequence is in a model.
             attribute->SetSequenceID(sequence->ID());
-            attribute->GetDataType()->SetAutoNumber(true);
             attribute->ImportedSequenceName.clear();
             AddMessage(mkInfo,
                        u"Sequence \"%1\" associated with attribute \"%2\"."_s.arg(pending, attribute->GetName()),
@@ -377,8 +396,12 @@ void TCRVSQLParser::RetryPendingForeignKeys()
     try {
         for (const TPendingForeignKey& pending : PendingForeignKeys) {
             auto* child = dynamic_cast<TCRVEntity*>(DataDictionary->FindByQualifiedName(pending.ChildName));
-            if (child)
-                ImportForeignKey(child, nullptr, false, pending.Tokens);
+            if (!child)
+                continue;
+            auto* column = pending.ColumnName.isEmpty()
+                               ? nullptr
+                               : static_cast<TCRVAttribute*>(child->Attributes.FindByName(pending.ColumnName));
+            ImportForeignKey(child, column, false, pending.Tokens);
         }
     } catch (const std::exception&) {
     }
@@ -1043,7 +1066,8 @@ void TCRVSQLParser::ImportForeignKey(TCRVEntity* Entity, TCRVAttribute* Attribut
     TCRVEntity* parent = FindTable(parentName);
     if (!parent) {
         if (AllowDeferring) {
-            PendingForeignKeys.push_back({Entity->GetPlainQualifiedName(), Tokens});
+            PendingForeignKeys.push_back(
+                {Entity->GetPlainQualifiedName(), Attribute ? Attribute->GetName() : QString(), Tokens});
             return;
         }
         AddMessage(mkError,

@@ -34,6 +34,8 @@ public:
     struct TPendingForeignKey
     {
         QString ChildName;
+        // The column of an inline REFERENCES, empty for a table element.
+        QString ColumnName;
         QStringList Tokens;
     };
 
@@ -111,6 +113,8 @@ private:
     // The key and constraint readers on a table element or an ALTER TABLE, without a column.
     void ImportTableConstraints(TCRVEntity* Entity, const QStringList& Tokens);
     QStringList ReadColumnList(int Open, const QStringList& Tokens) const;
+    // Back-quoted names become placeholders too, so a blank inside one does not split it.
+    QString CutBackQuotedNames(const QString& Text);
     QString CodeText(int Start, const QStringList& Tokens) const;
     void ImportCreateObject(const QString& Keyword, const QString& Missing, TCRVSettingsList& Target,
                             const QStringList& Tokens);

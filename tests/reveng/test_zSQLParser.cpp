@@ -225,3 +225,161 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
         }
     }
 }
+
+TEST(ScriptImport, ReadersOfColumnsKeysAndOptions)
+{
+    const TImport import = ImportText(u"mysql5"_s, uR"(
+create table Cust (id int NOT NULL AUTO_INCREMENT PRIMARY KEY, email varchar(80) UNIQUE,
+  ts timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  note varchar(10) DEFAULT 'It''s' COMMENT 'first', kind ENUM('a','b'),
+  qty int CONSTRAINT ck_qty CHECK (qty > 0), UNIQUE KEY uq_email (email)
+) COMMENT = 'Customers' ENGINE=InnoDB DEFAULT CHARSET=utf8;
+CREATE TABLE `Order Items` (`line` int, `cust` int,
+  CONSTRAINT fk_cust FOREIGN KEY (`cust`) REFERENCES Cust (id) ON DELETE SET NULL ON UPDATE CASCADE);
+ALTER TABLE `Order Items` ADD COLUMN extra decimal(10, 2) NOT NULL DEFAULT ((0));
+)"_s);
+    EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+    TCRVEntity* cust = Table(import, u"Cust"_s);
+    ASSERT_TRUE(cust);
+    EXPECT_EQ(cust->Comment, u"Customers"_s);
+    // The options written after the comment stay.
+    EXPECT_EQ(cust->TableOptions.trimmed(), u"ENGINE=InnoDB DEFAULT CHARSET=utf8"_s);
+    TCRVAttribute* id = Column(import, u"Cust"_s, u"id"_s);
+    EXPECT_TRUE(id->IsPrimaryKey());
+    EXPECT_TRUE(id->GetDataType()->AutoNumber);
+    TCRVAttribute* ts = Column(import, u"Cust"_s, u"ts"_s);
+    EXPECT_TRUE(ts->IsNotNull());
+    EXPECT_EQ(ts->GetDefaultValue(), u"CURRENT_TIMESTAMP"_s);
+    EXPECT_EQ(ts->AttributeOptions, u"ON UPDATE CURRENT_TIMESTAMP"_s);
+    TCRVAttribute* note = Column(import, u"Cust"_s, u"note"_s);
+    EXPECT_EQ(note->GetDefaultValue(), u"It\\'s"_s);
+    EXPECT_EQ(note->Comment, u"first"_s);
+    EXPECT_EQ(Column(import, u"Cust"_s, u"kind"_s)->GetDataType()->Items, u"'a','b'"_s);
+    EXPECT_EQ(Column(import, u"Cust"_s, u"qty"_s)->GetCheckValue(), u"qty > 0"_s);
+    int unique = 0;
+    for (int i = 0; i < cust->Constraints.Count(); ++i)
+        unique += cust->GetConstraint(i)->ConstraintType == ctUnique;
+    EXPECT_EQ(unique, 1);
+    ASSERT_EQ(cust->Indexes.Count(), 1);
+    EXPECT_EQ(static_cast<TCRVIndex*>(cust->Indexes.GetItem(0))->IndexType, u"UNIQUE"_s);
+
+    TCRVEntity* items = Table(import, u"Order Items"_s);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->Attributes.Count(), 3);
+    TCRVAttribute* extra = Column(import, u"Order Items"_s, u"extra"_s);
+    EXPECT_EQ(extra->GetDataType()->Length, u"10"_s);
+    EXPECT_EQ(extra->GetDataType()->Precision, 2);
+    EXPECT_EQ(extra->GetDefaultValue(), u"0"_s);
+    QList<TCRVRelationship*> relationships;
+    import.Model->GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    EXPECT_EQ(relationships[0]->GetName(), u"fk_cust"_s);
+    EXPECT_EQ(relationships[0]->DeleteRule, 3);
+    EXPECT_EQ(relationships[0]->UpdateRule, 2);
+    EXPECT_EQ(relationships[0]->PairCount(), 1);
+}
+
+TEST(ScriptImport, DomainsSequencesCodeAndComments)
+{
+    const TImport import = ImportText(u"postgresql9"_s, uR"(
+CREATE DOMAIN d_price AS NUMERIC(10,2) DEFAULT (0) CHECK (VALUE >= 0);
+CREATE SEQUENCE seq_a START WITH 100 INCREMENT BY 10 MINVALUE 1 MAXVALUE 999999 CACHE 20 NOCYCLE;
+CREATE TABLE child (id int DEFAULT nextval('seq_a'::regclass), parent_id int CONSTRAINT nn_p NOT NULL
+  CONSTRAINT fk_parent REFERENCES parent, price d_price, v int DEFAULT NULL);
+CREATE TABLE parent (id int PRIMARY KEY);
+COMMENT ON TABLE child IS 'Children';
+COMMENT ON COLUMN child.price IS 'Price; with a semicolon';
+CREATE OR REPLACE VIEW v_a AS SELECT id FROM child;
+CREATE FUNCTION f_x() RETURNS int AS $$ SELECT 1 $$ LANGUAGE sql;
+CREATE TRIGGER trg_a BEFORE INSERT ON child FOR EACH ROW EXECUTE PROCEDURE f_x();
+CREATE TRIGGER trg_b BEFORE INSERT ON missing FOR EACH ROW EXECUTE PROCEDURE f_x();
+CREATE INDEX ix_child ON child (parent_id DESC) WITH (fillfactor = 80);
+)"_s);
+    // The trigger on a table that does not exist is the one error.
+    EXPECT_EQ(import.Errors, 1);
+    EXPECT_EQ(import.Log.filter(u"Error : "_s),
+              QStringList{u"Error : Invalid trigger \"trg_b\". Table \"missing\" not found in list of tables."_s});
+    auto* domain = dynamic_cast<TCRVDomain*>(import.Model->FindByQualifiedName(u"d_price"_s));
+    ASSERT_TRUE(domain);
+    EXPECT_EQ(domain->GetDefaultValue(), u"0"_s);
+    EXPECT_EQ(domain->GetCheckExpression(), u"VALUE >= 0"_s);
+    auto* sequence = dynamic_cast<TCRVSequence*>(import.Model->FindByQualifiedName(u"seq_a"_s));
+    ASSERT_TRUE(sequence);
+    EXPECT_EQ(sequence->Seed, 100);
+    EXPECT_EQ(sequence->Increment, 10);
+    EXPECT_EQ(sequence->Min, u"1"_s);
+    EXPECT_EQ(sequence->Max, u"999999"_s);
+    EXPECT_EQ(sequence->Cache, u"20"_s);
+    EXPECT_EQ(sequence->Cycle, u"nocycle"_s);
+    // A regclass literal names its sequence.
+    EXPECT_EQ(Column(import, u"child"_s, u"id"_s)->SequenceID, sequence->ID()) << import.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Column(import, u"child"_s, u"price"_s)->GetDomainID(), domain->ID());
+    EXPECT_EQ(Column(import, u"child"_s, u"price"_s)->Comment, u"Price; with a semicolon"_s);
+    EXPECT_TRUE(Column(import, u"child"_s, u"v"_s)->GetDefaultValue().isEmpty());
+    EXPECT_EQ(Table(import, u"child"_s)->Comment, u"Children"_s);
+    QList<TCRVRelationship*> relationships;
+    import.Model->GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    // Named after the constraint of the key, not the first one of the column.
+    EXPECT_EQ(relationships[0]->GetName(), u"fk_parent"_s);
+    EXPECT_EQ(Column(import, u"child"_s, u"parent_id"_s)->NotNullRule->NameTemplate(), u"nn_p"_s);
+    QList<TCRVView*> views;
+    import.Model->GetViews(views);
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views[0]->Code, u"CREATE OR REPLACE VIEW %viewname% AS SELECT id FROM child"_s);
+    QList<TCRVProcedure*> procedures;
+    import.Model->GetProcedures(procedures);
+    ASSERT_EQ(procedures.size(), 1);
+    EXPECT_TRUE(procedures[0]->Code.startsWith(u"CREATE FUNCTION %procname%() RETURNS int"_s));
+    TCRVEntity* child = Table(import, u"child"_s);
+    ASSERT_EQ(child->Triggers.Count(), 1);
+    EXPECT_TRUE(static_cast<TCRVTrigger*>(child->Triggers.GetItem(0))
+                    ->Code.startsWith(u"CREATE TRIGGER %triggername% BEFORE INSERT ON child"_s));
+    ASSERT_EQ(child->Indexes.Count(), 1);
+    auto* index = static_cast<TCRVIndex*>(child->Indexes.GetItem(0));
+    // The target keeps the order per column.
+    ASSERT_EQ(index->ColumnCount(), 1);
+    EXPECT_EQ(index->GetColumn(0)->ColumnSortOption, u"DESC"_s);
+    EXPECT_EQ(index->IndexOptions, u"WITH (fillfactor = 80)"_s);
+}
+
+// A broken script gives what it can and one error line for each problem.
+TEST(ScriptImport, BrokenScriptsReportEachProblem)
+{
+    const TImport import = ImportText(u"postgresql9"_s, uR"(
+CREATE TABLE a (id int PRIMARY KEY);
+CRATE TABLE b (id int);
+ALTER TABLE nowhere ADD PRIMARY KEY (id);
+CREATE TABLE c (id int REFERENCES never (id));
+CREATE TABLE e (id int, name varchar(20);
+CREATE TABLE d (name varchar(10) DEFAULT 'open
+, x int)"_s);
+    EXPECT_EQ(import.Errors, 6) << import.Log.join(u"\n"_s).toStdString();
+    const QStringList errors = import.Log.filter(u"Error : "_s);
+    ASSERT_EQ(errors.size(), 6);
+    EXPECT_TRUE(errors[0].startsWith(u"Error : Unknown statement skipped: CRATE TABLE b"_s));
+    EXPECT_EQ(errors[1], u"Error : Unable to add constraint defined in alter table statement because table \"nowhere\" can't be found."_s);
+    EXPECT_EQ(errors[2], u"Error : The column list of table \"e\" is not closed."_s);
+    EXPECT_TRUE(errors[3].contains(u"Statement 6 holds a quoted text that is not closed"_s));
+    EXPECT_EQ(errors[4], u"Error : The column list of table \"d\" is not closed."_s);
+    EXPECT_EQ(errors[5], u"Error : Invalid relationship \"\". Parent entity (\"never\") not found."_s);
+    for (const char* name : {"a", "c", "d", "e"})
+        EXPECT_TRUE(Table(import, QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(Column(import, u"a"_s, u"id"_s)->IsPrimaryKey());
+
+    // A file that is not there is refused before anything is read.
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"postgresql9"_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { ImportSQLFileIntoModel(&model, nullptr, u" /no/such.sql "_s, nullptr, nullptr); }),
+              u"Database structure dump file (sql file) \"/no/such.sql\" does not exist."_s);
+}
+
+TEST(ScriptImport, RestoreLiteralsInOnePass)
+{
+    TCRVSQLParser parser;
+    parser.Literals = {u"'%s1%'"_s, u"'x#13#10y'"_s};
+    // A literal that looks like a placeholder is not read again; an unknown number goes.
+    EXPECT_EQ(parser.RestoreLiterals(u"a %s0% b %s1% c %s9% d %Sx%"_s), u"a '%s1%' b 'x\r\ny' c  d "_s);
+    EXPECT_EQ(UnquoteIdentifier(u"\"'x'\""_s), u"x"_s);
+    EXPECT_EQ(UnquoteIdentifier(u"[Order Items]"_s), u"Order Items"_s);
+}
