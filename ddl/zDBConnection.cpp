@@ -388,9 +388,8 @@ void TDBConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 void TDBConnection::ImportColumns(TCRVEntity* Entity)
 {
     Guarded(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(Entity->GetName()), [&] {
-        ForEachTableRow(crColumns, Entity, [&](const TDBQuery& Query) {
-            ImportColumn(Entity, const_cast<TDBQuery*>(&Query));
-        });
+        ForEachTableRow(crColumns, Entity,
+                        [&](const TDBQuery& Query) { ImportColumn(Entity, const_cast<TDBQuery*>(&Query)); });
     });
 }
 
@@ -433,8 +432,9 @@ TCRVAttribute* TDBConnection::ImportColumn(TCRVEntity* Entity, TDBQuery* Query)
     return attribute;
 }
 
-void TDBConnection::SetImportedDataType(TCRVNamedObject* Object, const QString& TypeName, const QString& Length,
-                                        int Precision, const QString&, bool AutoNumber, int Seed, int Increment)
+void TDBConnection::SetImportedDataType(TCRVNamedObject* Object, const QString& TypeName,
+                                        const QString& Length, int Precision, const QString&, bool AutoNumber,
+                                        int Seed, int Increment)
 {
     TCRVDataType* type = nullptr;
     if (auto* attribute = dynamic_cast<TCRVAttribute*>(Object)) {
@@ -469,15 +469,16 @@ void TDBConnection::ParseColumnDefinition(TCRVNamedObject* Object, const QString
 
 void TDBConnection::ImportPrimaryKey(TCRVEntity* Entity)
 {
-    Guarded(QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(Entity->GetName()), [&] {
-        Entity->PKConstraint->SetNameTemplate(QString());
-        ForEachTableRow(crPrimaryKey, Entity, [&](const TDBQuery& Query) {
-            Entity->PKConstraint->SetNameTemplate(ReadCatalogText(Query, RE_CONNAME));
-            if (TCRVAttribute* attribute = FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
-                if (!attribute->IsPrimaryKey())
-                    Entity->AddToPrimaryKey(attribute);
+    Guarded(
+        QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(Entity->GetName()), [&] {
+            Entity->PKConstraint->SetNameTemplate(QString());
+            ForEachTableRow(crPrimaryKey, Entity, [&](const TDBQuery& Query) {
+                Entity->PKConstraint->SetNameTemplate(ReadCatalogText(Query, RE_CONNAME));
+                if (TCRVAttribute* attribute = FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
+                    if (!attribute->IsPrimaryKey())
+                        Entity->AddToPrimaryKey(attribute);
+            });
         });
-    });
 }
 
 void TDBConnection::ImportUniqueConstraints(TCRVEntity* Entity)
@@ -498,7 +499,8 @@ void TDBConnection::ImportUniqueConstraints(TCRVEntity* Entity)
                     if (!constraint)
                         constraint = Entity->AddConstraintOfType(ctUnique, clTable);
                     constraint->SetNameTemplate(name);
-                    if (TCRVAttribute* attribute = FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
+                    if (TCRVAttribute* attribute =
+                            FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
                         constraint->AttributeIDs.AddAttribute(attribute);
                 });
             });
@@ -508,16 +510,16 @@ void TDBConnection::ImportCheckConstraints(TCRVEntity* Entity)
 {
     if (!IsOptionOn(QStringLiteral("RevEngCheckConstraints")))
         return;
-    Guarded(
-        QStringLiteral("Error while retrieving check table constraints for table \"%1\".").arg(Entity->GetName()),
-        [&] {
-            ForEachTableRow(crCheckConstraints, Entity, [&](const TDBQuery& Query) {
-                TCRVConstraint* constraint = Entity->AddConstraintOfType(ctCheck, clTable);
-                constraint->SetNameTemplate(ReadCatalogText(Query, RE_CONNAME));
-                constraint->Value = StripOuterParentheses(ReadCatalogText(Query, RE_CONSTRAINT));
-                constraint->Comment = ReadCatalogText(Query, RE_COMMENT);
+    Guarded(QStringLiteral("Error while retrieving check table constraints for table \"%1\".")
+                .arg(Entity->GetName()),
+            [&] {
+                ForEachTableRow(crCheckConstraints, Entity, [&](const TDBQuery& Query) {
+                    TCRVConstraint* constraint = Entity->AddConstraintOfType(ctCheck, clTable);
+                    constraint->SetNameTemplate(ReadCatalogText(Query, RE_CONNAME));
+                    constraint->Value = StripOuterParentheses(ReadCatalogText(Query, RE_CONSTRAINT));
+                    constraint->Comment = ReadCatalogText(Query, RE_COMMENT);
+                });
             });
-        });
 }
 
 void TDBConnection::ImportIndexes(TCRVEntity* Entity)
@@ -555,23 +557,26 @@ void TDBConnection::ImportTableTriggers(TCRVEntity* Entity)
 {
     if (!IsOptionOn(QStringLiteral("RevEngTriggers")))
         return;
-    Guarded(QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(Entity->GetName()), [&] {
-        ForEachTableRow(crTableTriggers, Entity, [&](const TDBQuery& Query) {
-            const QString name = ReadCatalogText(Query, RE_TRIGGERNAME);
-            const QString body = Body(Query);
-            if (auto* trigger = static_cast<TCRVCodeObject*>(Entity->Triggers.FindByName(name))) {
-                // A long body comes in several rows; a row may end inside a word, so the pieces
-                // are joined as they stand.
-                trigger->Code += body;
-                return;
-            }
-            auto* trigger = static_cast<TCRVCodeObject*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
-            trigger->SetName(name);
-            Log(mkInfo, trigger, QStringLiteral("Adding trigger \"%1.%2\".").arg(Entity->GetName(), name));
-            trigger->Code = body;
-            trigger->Comment = ReadCatalogText(Query, RE_COMMENT);
-        });
-    });
+    Guarded(QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(Entity->GetName()),
+            [&] {
+                ForEachTableRow(crTableTriggers, Entity, [&](const TDBQuery& Query) {
+                    const QString name = ReadCatalogText(Query, RE_TRIGGERNAME);
+                    const QString body = Body(Query);
+                    if (auto* trigger = static_cast<TCRVCodeObject*>(Entity->Triggers.FindByName(name))) {
+                        // A long body comes in several rows; a row may end inside a word, so the pieces
+                        // are joined as they stand.
+                        trigger->Code += body;
+                        return;
+                    }
+                    auto* trigger =
+                        static_cast<TCRVCodeObject*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
+                    trigger->SetName(name);
+                    Log(mkInfo, trigger,
+                        QStringLiteral("Adding trigger \"%1.%2\".").arg(Entity->GetName(), name));
+                    trigger->Code = body;
+                    trigger->Comment = ReadCatalogText(Query, RE_COMMENT);
+                });
+            });
 }
 
 void TDBConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
@@ -579,74 +584,85 @@ void TDBConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
     if (!IsOptionOn(QStringLiteral("RevEngRelationships")))
         return;
     Guarded(QStringLiteral("Error while retrieving relationships. "), [&] {
-        ForEachCatalogRow(crRelationships, [&](const TDBQuery& row) {
-            const QString name = ReadCatalogText(row, RE_CONNAME);
-            Guarded(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), [&] {
-                TCRVEntity* child = DataDictionary->FindEntityByQualifiedName(
-                    Key(ReadCatalogText(row, RE_CHILDSCHEMA), ReadCatalogText(row, RE_CHILD)));
-                TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(
-                    Key(ReadCatalogText(row, RE_PARENTSCHEMA), ReadCatalogText(row, RE_PARENT)));
-                if (!child || !parent)
-                    return;
-                TCRVAttribute* childAttribute = FindAttribute(child, ReadCatalogText(row, RE_CHILDCOLUMN));
-                TCRVAttribute* parentAttribute = FindAttribute(parent, ReadCatalogText(row, RE_PARENTCOLUMN));
-                if (!childAttribute || !parentAttribute)
-                    return;
-                TCRVRelationship* relationship = nullptr;
-                QList<TCRVRelationship*> relationships;
-                DataDictionary->GetRelationships(relationships);
-                for (TCRVRelationship* r : relationships)
-                    if (SameText(r->GetName(), name) && r->ChildObjectID == child->ID())
-                        relationship = r;
-                if (!relationship) {
-                    relationship = DataDictionary->AddNew<TCRVRelationship>(true);
-                    relationship->SetParentObjectID(parent->ID());
-                    relationship->SetChildObjectID(child->ID());
-                    relationship->FKConstraint->SetNameTemplate(name);
-                    relationship->SetNameTemplate(name);
-                    relationship->DeleteRule = quint8(MapReferentialAction(ReadCatalogText(row, RE_DELETERULE)));
-                    relationship->UpdateRule = quint8(MapReferentialAction(ReadCatalogText(row, RE_UPDATERULE)));
-                    Log(mkInfo, relationship, QStringLiteral("Adding relationship \"%1\".").arg(name));
-                    NotifyObjectAdded(relationship);
-                }
-                relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
-            });
-        }, true);
+        ForEachCatalogRow(
+            crRelationships,
+            [&](const TDBQuery& row) {
+                const QString name = ReadCatalogText(row, RE_CONNAME);
+                Guarded(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), [&] {
+                    TCRVEntity* child = DataDictionary->FindEntityByQualifiedName(
+                        Key(ReadCatalogText(row, RE_CHILDSCHEMA), ReadCatalogText(row, RE_CHILD)));
+                    TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(
+                        Key(ReadCatalogText(row, RE_PARENTSCHEMA), ReadCatalogText(row, RE_PARENT)));
+                    if (!child || !parent)
+                        return;
+                    TCRVAttribute* childAttribute =
+                        FindAttribute(child, ReadCatalogText(row, RE_CHILDCOLUMN));
+                    TCRVAttribute* parentAttribute =
+                        FindAttribute(parent, ReadCatalogText(row, RE_PARENTCOLUMN));
+                    if (!childAttribute || !parentAttribute)
+                        return;
+                    TCRVRelationship* relationship = nullptr;
+                    QList<TCRVRelationship*> relationships;
+                    DataDictionary->GetRelationships(relationships);
+                    for (TCRVRelationship* r : relationships)
+                        if (SameText(r->GetName(), name) && r->ChildObjectID == child->ID())
+                            relationship = r;
+                    if (!relationship) {
+                        relationship = DataDictionary->AddNew<TCRVRelationship>(true);
+                        relationship->SetParentObjectID(parent->ID());
+                        relationship->SetChildObjectID(child->ID());
+                        relationship->FKConstraint->SetNameTemplate(name);
+                        relationship->SetNameTemplate(name);
+                        relationship->DeleteRule =
+                            quint8(MapReferentialAction(ReadCatalogText(row, RE_DELETERULE)));
+                        relationship->UpdateRule =
+                            quint8(MapReferentialAction(ReadCatalogText(row, RE_UPDATERULE)));
+                        Log(mkInfo, relationship, QStringLiteral("Adding relationship \"%1\".").arg(name));
+                        NotifyObjectAdded(relationship);
+                    }
+                    relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
+                });
+            },
+            true);
     });
 }
 
 void TDBConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
 {
     Guarded(QStringLiteral("Error while retrieving domains. "), [&] {
-        ForEachCatalogRow(crDomains, [&](const TDBQuery& row) {
-            const QString name = ReadCatalogText(row, RE_DOMAINNAME);
-            const QString schema = TrimControl(ReadCatalogText(row, RE_SCHEMANAME));
-            if (!PassesObjectFilter(Key(schema, name)))
-                return;
-            Guarded(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), [&] {
-                const QString check = StripOuterParentheses(ReadCatalogText(row, RE_CHECKCONSTRAINT));
-                if (AddDomainCheck(DataDictionary, name, check, schema))
+        ForEachCatalogRow(
+            crDomains,
+            [&](const TDBQuery& row) {
+                const QString name = ReadCatalogText(row, RE_DOMAINNAME);
+                const QString schema = TrimControl(ReadCatalogText(row, RE_SCHEMANAME));
+                if (!PassesObjectFilter(Key(schema, name)))
                     return;
-                auto* domain = DataDictionary->AddNew<TCRVDomain>(true);
-                domain->SetName(name);
-                domain->Schema = schema;
-                domain->SetDefaultValue(StripOuterParentheses(ReadCatalogText(row, RE_DEFAULTVALUE)));
-                domain->SetCheckExpression(check);
-                domain->Comment = ReadCatalogText(row, RE_COMMENT);
-                domain->Collate = ReadCatalogText(row, RE_COLLATION);
-                domain->DataType->SetCharacterSet(ReadCatalogText(row, RE_CHARACTERSET));
-                const QString script = ReadCatalogText(row, RE_SCRIPTDATATYPE);
-                if (!script.isEmpty())
-                    ParseColumnDefinition(domain, script);
-                else
-                    SetImportedDataType(domain, ReadCatalogText(row, RE_DATATYPE), ReadCatalogText(row, RE_LENGTH),
-                                        ReadCatalogInteger(row, RE_PRECISION), ReadCatalogText(row, RE_SCALE),
-                                        ReadCatalogFlag(row, RE_AUTONUMBER), ReadCatalogInteger(row, RE_SEED),
-                                        ReadCatalogInteger(row, RE_INCREMENT));
-                Log(mkInfo, domain, QStringLiteral("Adding domain \"%1\".").arg(name));
-                NotifyObjectAdded(domain);
-            });
-        }, true);
+                Guarded(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), [&] {
+                    const QString check = StripOuterParentheses(ReadCatalogText(row, RE_CHECKCONSTRAINT));
+                    if (AddDomainCheck(DataDictionary, name, check, schema))
+                        return;
+                    auto* domain = DataDictionary->AddNew<TCRVDomain>(true);
+                    domain->SetName(name);
+                    domain->Schema = schema;
+                    domain->SetDefaultValue(StripOuterParentheses(ReadCatalogText(row, RE_DEFAULTVALUE)));
+                    domain->SetCheckExpression(check);
+                    domain->Comment = ReadCatalogText(row, RE_COMMENT);
+                    domain->Collate = ReadCatalogText(row, RE_COLLATION);
+                    domain->DataType->SetCharacterSet(ReadCatalogText(row, RE_CHARACTERSET));
+                    const QString script = ReadCatalogText(row, RE_SCRIPTDATATYPE);
+                    if (!script.isEmpty())
+                        ParseColumnDefinition(domain, script);
+                    else
+                        SetImportedDataType(
+                            domain, ReadCatalogText(row, RE_DATATYPE), ReadCatalogText(row, RE_LENGTH),
+                            ReadCatalogInteger(row, RE_PRECISION), ReadCatalogText(row, RE_SCALE),
+                            ReadCatalogFlag(row, RE_AUTONUMBER), ReadCatalogInteger(row, RE_SEED),
+                            ReadCatalogInteger(row, RE_INCREMENT));
+                    Log(mkInfo, domain, QStringLiteral("Adding domain \"%1\".").arg(name));
+                    NotifyObjectAdded(domain);
+                });
+            },
+            true);
     });
 }
 
@@ -654,27 +670,32 @@ void TDBConnection::ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatal
                                       const QString& NameColumn, const QString& Kind, bool IsView)
 {
     Guarded(QStringLiteral("Error while retrieving %1s. ").arg(Kind), [&] {
-        ForEachCatalogRow(Request, [&](const TDBQuery& row) {
-            const QString name = ReadCatalogText(row, NameColumn);
-            const QString schema = TrimControl(ReadCatalogText(row, RE_SCHEMANAME));
-            const QString key = Key(schema, name);
-            if (!PassesObjectFilter(key))
-                return;
-            Guarded(QStringLiteral("Error while retrieving %1 \"%2\".").arg(Kind, name), [&] {
-                const QString body = Body(row);
-                if (auto* existing = dynamic_cast<TCRVCodeObject*>(DataDictionary->FindByQualifiedName(key))) {
-                    existing->Code += body;
+        ForEachCatalogRow(
+            Request,
+            [&](const TDBQuery& row) {
+                const QString name = ReadCatalogText(row, NameColumn);
+                const QString schema = TrimControl(ReadCatalogText(row, RE_SCHEMANAME));
+                const QString key = Key(schema, name);
+                if (!PassesObjectFilter(key))
                     return;
-                }
-                TCRVCodeObject* object = IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
-                                                : DataDictionary->AddNew<TCRVProcedure>(true);
-                object->SetName(name);
-                object->Schema = schema;
-                object->Code = body;
-                Log(mkInfo, object, QStringLiteral("Adding %1 \"%2\".").arg(Kind, name));
-                NotifyObjectAdded(object);
-            });
-        }, !IsView);
+                Guarded(QStringLiteral("Error while retrieving %1 \"%2\".").arg(Kind, name), [&] {
+                    const QString body = Body(row);
+                    if (auto* existing =
+                            dynamic_cast<TCRVCodeObject*>(DataDictionary->FindByQualifiedName(key))) {
+                        existing->Code += body;
+                        return;
+                    }
+                    TCRVCodeObject* object =
+                        IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
+                               : DataDictionary->AddNew<TCRVProcedure>(true);
+                    object->SetName(name);
+                    object->Schema = schema;
+                    object->Code = body;
+                    Log(mkInfo, object, QStringLiteral("Adding %1 \"%2\".").arg(Kind, name));
+                    NotifyObjectAdded(object);
+                });
+            },
+            !IsView);
     });
 }
 
@@ -727,9 +748,11 @@ bool TDBConnection::ImportIntoDataDictionary(TCRVDataDictionary* DataDictionary)
         return false;
     BeforeImport();
     Log(mkInfo, nullptr,
-        QStringLiteral("Reverse engineer/import ") + DatabaseSettings->dbmsname + QStringLiteral(" database."));
+        QStringLiteral("Reverse engineer/import ") + DatabaseSettings->dbmsname +
+            QStringLiteral(" database."));
     Log(mkInfo, nullptr,
-        QStringLiteral("Date/time: ") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        QStringLiteral("Date/time: ") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     if (IsOptionOn(QStringLiteral("RevEngRules")))
         ImportRules(DataDictionary);
     if (IsOptionOn(QStringLiteral("RevEngSequences")))

@@ -244,6 +244,6 @@ protected:
     // Logs Text followed by the exception's message as an error; false when Step threw.
     bool Guarded(const QString& Text, const std::function<void()>& Step);
     // The code rows of views, procedures and functions: one object per name, later rows appended.
-    void ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatalogRequest Request, const QString& NameColumn,
-                           const QString& Kind, bool IsView);
+    void ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
+                           const QString& NameColumn, const QString& Kind, bool IsView);
 };

@@ -142,14 +142,16 @@ void CheckImportResult(TCRVDataDictionary* DataDictionary)
     const QString driver = DataDictionary->DatabaseSettings->drivername;
     const QString found = u"Connection to the database is correct but no database objects were found. "_s;
     const QString typo = u"This is often caused by a \"typo\" in one of the connection parameters:"_s;
-    const QString owner = CRLF + CRLF + u"* Owner/Schema name"_s + CRLF +
-                          u"Suggestion, use an empty Owner/Schema name field to see which schemas can be imported "
-                          u"with your user name/password."_s;
+    const QString owner =
+        CRLF + CRLF + u"* Owner/Schema name"_s + CRLF +
+        u"Suggestion, use an empty Owner/Schema name field to see which schemas can be imported "
+        u"with your user name/password."_s;
     if (driver == u"oracle"_s)
-        throw ECRVError(found + typo + CRLF + CRLF + u"* Case sensitive"_s + CRLF +
-                        u"All fields (database name, schema/owner etc) are case sensitive when connecting to an "
-                        u"Oracle database. Please be sure you use the correct casing."_s +
-                        owner);
+        throw ECRVError(
+            found + typo + CRLF + CRLF + u"* Case sensitive"_s + CRLF +
+            u"All fields (database name, schema/owner etc) are case sensitive when connecting to an "
+            u"Oracle database. Please be sure you use the correct casing."_s +
+            owner);
     if (driver == u"mssqlserver"_s)
         throw ECRVError(found + typo + owner);
     if (driver == u"postgresql"_s)
@@ -296,7 +298,8 @@ void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSetting
     for (TCRVAttribute* attribute : attributes) {
         StripTypeParameters(attribute->GetDataType(), types);
         const QString value = StripDefaultQuotes(attribute->GetDefaultValue());
-        attribute->SetDefaultValue(!value.isEmpty() && value.trimmed().isEmpty() ? quote + value + quote : value);
+        attribute->SetDefaultValue(!value.isEmpty() && value.trimmed().isEmpty() ? quote + value + quote
+                                                                                 : value);
     }
 }
 

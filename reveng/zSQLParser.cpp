@@ -88,21 +88,22 @@ int ToInt(const QString& Text, int Fallback, bool* Ok = nullptr)
 bool IsKnownStatementWord(const QString& Word)
 {
     static const QStringList words = {
-        u"ALTER"_s,    u"ANALYZE"_s,  u"ATTACH"_s,    u"BACKUP"_s,     u"BEGIN"_s,    u"CALL"_s,
-        u"CHECKPOINT"_s, u"CLOSE"_s,  u"CLUSTER"_s,   u"COMMENT"_s,    u"COMMIT"_s,   u"CONNECT"_s,
-        u"COPY"_s,     u"CREATE"_s,   u"DBCC"_s,      u"DEALLOCATE"_s, u"DECLARE"_s,  u"DEFINE"_s,
-        u"DELETE"_s,   u"DELIMITER"_s, u"DENY"_s,     u"DESCRIBE"_s,   u"DETACH"_s,   u"DISCONNECT"_s,
-        u"DO"_s,       u"DROP"_s,     u"END"_s,       u"EXEC"_s,       u"EXECUTE"_s,  u"EXIT"_s,
-        u"EXPLAIN"_s,  u"FETCH"_s,    u"FLUSH"_s,     u"GO"_s,         u"GRANT"_s,    u"IF"_s,
-        u"INSERT"_s,   u"LABEL"_s,    u"LOCK"_s,      u"MERGE"_s,      u"OPEN"_s,     u"OPTIMIZE"_s,
-        u"PRAGMA"_s,   u"PREPARE"_s,  u"PRINT"_s,     u"PROMPT"_s,     u"QUIT"_s,     u"RECREATE"_s,
-        u"REINDEX"_s,  u"RELEASE"_s,  u"RENAME"_s,    u"REPLACE"_s,    u"RESET"_s,    u"REVOKE"_s,
-        u"ROLLBACK"_s, u"SAVEPOINT"_s, u"SELECT"_s,   u"SET"_s,        u"SHOW"_s,     u"SOURCE"_s,
-        u"SPOOL"_s,    u"START"_s,    u"TRUNCATE"_s,  u"UNLOCK"_s,     u"UPDATE"_s,   u"USE"_s,
-        u"VACUUM"_s,   u"VALUES"_s,   u"WHENEVER"_s,  u"WITH"_s,
+        u"ALTER"_s,      u"ANALYZE"_s,   u"ATTACH"_s,   u"BACKUP"_s,     u"BEGIN"_s,   u"CALL"_s,
+        u"CHECKPOINT"_s, u"CLOSE"_s,     u"CLUSTER"_s,  u"COMMENT"_s,    u"COMMIT"_s,  u"CONNECT"_s,
+        u"COPY"_s,       u"CREATE"_s,    u"DBCC"_s,     u"DEALLOCATE"_s, u"DECLARE"_s, u"DEFINE"_s,
+        u"DELETE"_s,     u"DELIMITER"_s, u"DENY"_s,     u"DESCRIBE"_s,   u"DETACH"_s,  u"DISCONNECT"_s,
+        u"DO"_s,         u"DROP"_s,      u"END"_s,      u"EXEC"_s,       u"EXECUTE"_s, u"EXIT"_s,
+        u"EXPLAIN"_s,    u"FETCH"_s,     u"FLUSH"_s,    u"GO"_s,         u"GRANT"_s,   u"IF"_s,
+        u"INSERT"_s,     u"LABEL"_s,     u"LOCK"_s,     u"MERGE"_s,      u"OPEN"_s,    u"OPTIMIZE"_s,
+        u"PRAGMA"_s,     u"PREPARE"_s,   u"PRINT"_s,    u"PROMPT"_s,     u"QUIT"_s,    u"RECREATE"_s,
+        u"REINDEX"_s,    u"RELEASE"_s,   u"RENAME"_s,   u"REPLACE"_s,    u"RESET"_s,   u"REVOKE"_s,
+        u"ROLLBACK"_s,   u"SAVEPOINT"_s, u"SELECT"_s,   u"SET"_s,        u"SHOW"_s,    u"SOURCE"_s,
+        u"SPOOL"_s,      u"START"_s,     u"TRUNCATE"_s, u"UNLOCK"_s,     u"UPDATE"_s,  u"USE"_s,
+        u"VACUUM"_s,     u"VALUES"_s,    u"WHENEVER"_s, u"WITH"_s,
     };
-    return words.contains(Word) || Word.startsWith(QLatin1Char('\\')) || Word.startsWith(u"SP_"_s) ||
-           Word.startsWith(u"SYS.SP_"_s);
+    // "/" runs the block before it in an Oracle script; "\c" and the like are client commands.
+    return words.contains(Word) || Word.startsWith(QLatin1Char('\\')) || Word.startsWith(QLatin1Char('/')) ||
+           Word.startsWith(u"SP_"_s) || Word.startsWith(u"SYS.SP_"_s);
 }
 
 // The name of the CONSTRAINT whose name is followed by one of Words: "CONSTRAINT nn NOT NULL
@@ -110,7 +111,8 @@ bool IsKnownStatementWord(const QString& Word)
 QString ConstraintNameFor(const QStringList& Tokens, const QStringList& Words, int& NameIndex)
 {
     NameIndex = -1;
-    for (int i = FindToken(u"CONSTRAINT"_s, 0, Tokens); i >= 0; i = FindToken(u"CONSTRAINT"_s, i + 1, Tokens)) {
+    for (int i = FindToken(u"CONSTRAINT"_s, 0, Tokens); i >= 0;
+         i = FindToken(u"CONSTRAINT"_s, i + 1, Tokens)) {
         const int name = Next(i, Tokens);
         if (name >= 0 && Words.contains(Up(TokenAt(Tokens, Next(name, Tokens))))) {
             NameIndex = name;
@@ -304,13 +306,16 @@ void TCRVSQLParser::ParseScript()
     Literals.clear();
     if (!DataDictionary)
         throw ECRVError(u"The script importer has no model to import into."_s);
-    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(DataDictionary->DatabaseSettings->drivername);
+    std::unique_ptr<TDBConnection> connection =
+        CreateDatabaseConnection(DataDictionary->DatabaseSettings->drivername);
     connection->SetDBID(DataDictionary->GetDBID());
     std::unique_ptr<TDBScript> script = connection->CreateScript();
     // Every statement is read on its own: a COMMENT ON or an INSERT joined to the CREATE TABLE
     // before it would be read as part of the table.
     script->JoinContinuations = false;
-    script->OnLog = [this](TDBScript*, TCRVMessageKind Kind, const QString& Text) { AddMessage(Kind, Text, nullptr); };
+    script->OnLog = [this](TDBScript*, TCRVMessageKind Kind, const QString& Text) {
+        AddMessage(Kind, Text, nullptr);
+    };
 
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -330,11 +335,12 @@ void TCRVSQLParser::ParseScript()
         // that never closes.
         const qsizetype quote = sql.indexOf(QRegularExpression(u"['\"]"_s));
         if (quote >= 0)
-            AddMessage(mkError,
-                       u"Statement %1 holds a quoted text that is not closed; it is read as far as it goes: %2"_s
-                           .arg(number)
-                           .arg(TrimControl(sql.left(80))),
-                       nullptr);
+            AddMessage(
+                mkError,
+                u"Statement %1 holds a quoted text that is not closed; it is read as far as it goes: %2"_s
+                    .arg(number)
+                    .arg(TrimControl(sql.left(80))),
+                nullptr);
         ImportStatements(sql.contains(QLatin1Char('`')) ? CutBackQuotedNames(sql) : sql);
     }
     script.reset();
@@ -385,9 +391,10 @@ void TCRVSQLParser::LinkSequences()
             // itself stays plain, as a column numbered by a sequence is in a model.
             attribute->SetSequenceID(sequence->ID());
             attribute->ImportedSequenceName.clear();
-            AddMessage(mkInfo,
-                       u"Sequence \"%1\" associated with attribute \"%2\"."_s.arg(pending, attribute->GetName()),
-                       nullptr);
+            AddMessage(
+                mkInfo,
+                u"Sequence \"%1\" associated with attribute \"%2\"."_s.arg(pending, attribute->GetName()),
+                nullptr);
         }
 }
 
@@ -398,9 +405,10 @@ void TCRVSQLParser::RetryPendingForeignKeys()
             auto* child = dynamic_cast<TCRVEntity*>(DataDictionary->FindByQualifiedName(pending.ChildName));
             if (!child)
                 continue;
-            auto* column = pending.ColumnName.isEmpty()
-                               ? nullptr
-                               : static_cast<TCRVAttribute*>(child->Attributes.FindByName(pending.ColumnName));
+            auto* column =
+                pending.ColumnName.isEmpty()
+                    ? nullptr
+                    : static_cast<TCRVAttribute*>(child->Attributes.FindByName(pending.ColumnName));
             ImportForeignKey(child, column, false, pending.Tokens);
         }
     } catch (const std::exception&) {
@@ -544,7 +552,8 @@ QString TCRVSQLParser::CodeText(int Start, const QStringList& Tokens) const
 
 // ---- Data types and defaults
 
-void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomain* Domain, QStringList& Tokens)
+void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomain* Domain,
+                                  QStringList& Tokens)
 {
     if (Start < 0 || Start >= Tokens.size())
         return;
@@ -629,7 +638,8 @@ void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomai
         }
     }
 
-    if (FindToken(u"AUTO_INCREMENT"_s, Start, Tokens) >= 0 || FindToken(u"AUTOINCREMENT"_s, Start, Tokens) >= 0) {
+    if (FindToken(u"AUTO_INCREMENT"_s, Start, Tokens) >= 0 ||
+        FindToken(u"AUTOINCREMENT"_s, Start, Tokens) >= 0) {
         autoNumber = true;
     } else if (const int identity = FindToken(u"IDENTITY"_s, Start, Tokens); identity >= 0) {
         autoNumber = true;
@@ -683,7 +693,8 @@ void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomai
     }
 }
 
-void TCRVSQLParser::ParseDefault(int Start, TCRVAttribute* Attribute, const QStringList& Tokens, TCRVDomain* Domain)
+void TCRVSQLParser::ParseDefault(int Start, TCRVAttribute* Attribute, const QStringList& Tokens,
+                                 TCRVDomain* Domain)
 {
     if (Start < 0 || Start >= Tokens.size())
         return;
@@ -716,8 +727,12 @@ void TCRVSQLParser::ParseDefault(int Start, TCRVAttribute* Attribute, const QStr
         }
     // The default ends at the first of these words after it; searching from the DEFAULT keeps a
     // clause written before the default (ON UPDATE ... after it, CONSTRAINT before it) apart.
-    for (const QString& word : {u"CONSTRAINT"_s, u"COLLATE"_s, u"CHARACTER"_s, u"COMMENT"_s, u"ON"_s})
+    for (const QString& word : {u"CONSTRAINT"_s, u"COLLATE"_s, u"CHARACTER"_s, u"COMMENT"_s, u"ON"_s,
+                                u"CHECK"_s, u"PRIMARY"_s, u"UNIQUE"_s, u"REFERENCES"_s})
         limit(FindToken(word, d + 1, Tokens));
+    // DEFAULT 0 NULL: the NULL says the column may be empty; DEFAULT NULL is the value.
+    if (const int null = FindToken(u"NULL"_s, d + 1, Tokens); null > Next(d, Tokens))
+        limit(null);
     QString value;
     for (int i = d + 1; i <= end; ++i)
         value += Tokens[i];
@@ -760,7 +775,8 @@ TCRVEntity* TCRVSQLParser::ImportCreateTable(const QStringList& Tokens)
     QStringList body;
     int bodyEnd = bodyStart >= 0 ? CollectTokensUntilKeyword(u")"_s, bodyStart, Tokens, body) : -1;
     if (open >= 0 && bodyEnd < 0)
-        AddMessage(mkError, u"The column list of table \"%1\" is not closed."_s.arg(entity->GetName()), nullptr);
+        AddMessage(mkError, u"The column list of table \"%1\" is not closed."_s.arg(entity->GetName()),
+                   nullptr);
     // A body "()" has no tokens before its ")".
     if (bodyStart >= 0 && Tokens[bodyStart] == u")"_s) {
         body.clear();
@@ -837,7 +853,7 @@ void TCRVSQLParser::ImportTableElement(TCRVEntity* Entity, const QStringList& To
 
 bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList& Tokens)
 {
-    static const QStringList notColumns = {u"CONSTRAINT"_s, u"CHECK"_s, u"UNIQUE"_s, u"PRIMARY"_s,
+    static const QStringList notColumns = {u"CONSTRAINT"_s, u"CHECK"_s, u"UNIQUE"_s,   u"PRIMARY"_s,
                                            u"FOREIGN"_s,    u"KEY"_s,   u"FULLTEXT"_s, u"INDEX"_s};
     const int first = SkipBlankTokens(0, Tokens);
     if (first < 0 || notColumns.contains(Up(Tokens[first])))
@@ -869,7 +885,8 @@ bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList
         }
         for (int on = FindToken(u"ON"_s, 0, tokens); on >= 0; on = FindToken(u"ON"_s, on + 1, tokens)) {
             const int update = Next(on, tokens);
-            if (TokenIs(tokens, update, u"UPDATE"_s) && TokenIs(tokens, Next(update, tokens), u"CURRENT_TIMESTAMP"_s))
+            if (TokenIs(tokens, update, u"UPDATE"_s) &&
+                TokenIs(tokens, Next(update, tokens), u"CURRENT_TIMESTAMP"_s))
                 attribute->AttributeOptions = u"ON UPDATE CURRENT_TIMESTAMP"_s;
         }
 
@@ -896,10 +913,11 @@ void TCRVSQLParser::ImportAlterTable(const QStringList& Tokens)
     const QString name = Name(Tokens[nameIndex]);
     TCRVEntity* entity = FindTable(name);
     if (!entity) {
-        AddMessage(mkError,
-                   u"Unable to add constraint defined in alter table statement because table \"%1\" can't be found."_s
-                       .arg(name),
-                   nullptr);
+        AddMessage(
+            mkError,
+            u"Unable to add constraint defined in alter table statement because table \"%1\" can't be found."_s
+                .arg(name),
+            nullptr);
         return;
     }
     // ALTER TABLE t ADD [COLUMN] c type ...: a column of its own.
@@ -928,7 +946,8 @@ void TCRVSQLParser::ImportDefaultForClause(TCRVEntity* Entity, const QStringList
     const int forIndex = FindToken(u"FOR"_s, 0, Tokens);
     const int column = Next(forIndex, Tokens);
     const int open = Next(def, Tokens);
-    if (def < 0 || column < 0 || Next(def, Tokens) < 0 || !TokenIs(Tokens, open, u"("_s) || Next(open, Tokens) < 0)
+    if (def < 0 || column < 0 || Next(def, Tokens) < 0 || !TokenIs(Tokens, open, u"("_s) ||
+        Next(open, Tokens) < 0)
         return;
     QString constraintName;
     const int constraint = FindToken(u"CONSTRAINT"_s, 0, Tokens);
@@ -969,7 +988,8 @@ void TCRVSQLParser::ImportPrimaryKey(TCRVEntity* Entity, TCRVAttribute* Attribut
     const int open = FindToken(u"("_s, primary, Tokens);
     const QStringList columns = open >= 0 ? ReadColumnList(open, Tokens) : QStringList();
     if (columns.isEmpty()) {
-        AddMessage(mkError, u"Primary Key columns not found for Primary Key constraint \"%1\"."_s.arg(name), nullptr);
+        AddMessage(mkError, u"Primary Key columns not found for Primary Key constraint \"%1\"."_s.arg(name),
+                   nullptr);
         return;
     }
     for (const QString& column : columns)
@@ -979,7 +999,8 @@ void TCRVSQLParser::ImportPrimaryKey(TCRVEntity* Entity, TCRVAttribute* Attribut
     Entity->PKConstraint->PKClustering = clustering;
 }
 
-void TCRVSQLParser::ImportUniqueConstraint(TCRVEntity* Entity, TCRVAttribute* Attribute, const QStringList& Tokens)
+void TCRVSQLParser::ImportUniqueConstraint(TCRVEntity* Entity, TCRVAttribute* Attribute,
+                                           const QStringList& Tokens)
 {
     const int unique = FindToken(u"UNIQUE"_s, 0, Tokens);
     if (!IsOn(u"RevEngUniqueConstraints"_s) || unique < 0 || FindToken(u"INDEX"_s, unique, Tokens) >= 0 ||
@@ -995,7 +1016,8 @@ void TCRVSQLParser::ImportUniqueConstraint(TCRVEntity* Entity, TCRVAttribute* At
     }
     const int open = FindToken(u"("_s, 0, Tokens);
     if (Next(unique, Tokens) < 0 || open < 0) {
-        AddMessage(mkError, u"Invalid UNIQUE table constraint (\"%1\"). Constraint contains no columns."_s.arg(name),
+        AddMessage(mkError,
+                   u"Invalid UNIQUE table constraint (\"%1\"). Constraint contains no columns."_s.arg(name),
                    nullptr);
         return;
     }
@@ -1009,8 +1031,8 @@ void TCRVSQLParser::ImportUniqueConstraint(TCRVEntity* Entity, TCRVAttribute* At
             constraint->AttributeIDs.AddAttribute(attribute);
 }
 
-void TCRVSQLParser::ImportCheckConstraint(TCRVEntity* Entity, TCRVAttribute* Attribute, const QStringList& Tokens,
-                                          TCRVDomain* Domain)
+void TCRVSQLParser::ImportCheckConstraint(TCRVEntity* Entity, TCRVAttribute* Attribute,
+                                          const QStringList& Tokens, TCRVDomain* Domain)
 {
     if (!IsOn(u"RevEngCheckConstraints"_s))
         return;
@@ -1092,10 +1114,11 @@ void TCRVSQLParser::ImportForeignKey(TCRVEntity* Entity, TCRVAttribute* Attribut
             childColumns = ReadColumnList(Next(key, Tokens), Tokens);
     }
     if (childColumns.size() != parentColumns.size()) {
-        AddMessage(mkError,
-                   u"Invalid relationship \"%1\" between \"%2\" and \"%3\". Number of parent columns and child columns differ."_s
-                       .arg(name, parentName, Entity->GetName()),
-                   nullptr);
+        AddMessage(
+            mkError,
+            u"Invalid relationship \"%1\" between \"%2\" and \"%3\". Number of parent columns and child columns differ."_s
+                .arg(name, parentName, Entity->GetName()),
+            nullptr);
         return;
     }
     const quint8 start = IsMySQL() ? 1 : 0;
@@ -1197,7 +1220,8 @@ void TCRVSQLParser::ImportIndex(TCRVEntity* Entity, const QStringList& Tokens)
     TCRVEntity* entity = FindTable(tableName);
     if (!entity) {
         AddMessage(mkError,
-                   u"Invalid index \"%1\". Table \"%2\" not found in list of tables."_s.arg(name, tableName), nullptr);
+                   u"Invalid index \"%1\". Table \"%2\" not found in list of tables."_s.arg(name, tableName),
+                   nullptr);
         return;
     }
     auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), true));
@@ -1238,7 +1262,9 @@ void TCRVSQLParser::ImportDomain(const QStringList& Tokens)
     const int keyword = isDomain ? domainIndex : typeIndex;
     const int nameIndex = Next(keyword, Tokens);
     if (nameIndex < 0) {
-        AddMessage(mkError, isDomain ? u"Invalid CREATE DOMAIN statement found."_s : u"Invalid CREATE TYPE statement found."_s,
+        AddMessage(mkError,
+                   isDomain ? u"Invalid CREATE DOMAIN statement found."_s
+                            : u"Invalid CREATE TYPE statement found."_s,
                    nullptr);
         return;
     }
@@ -1317,8 +1343,8 @@ void TCRVSQLParser::ImportAddType(const QStringList& Tokens)
     }
 }
 
-void TCRVSQLParser::ImportCreateObject(const QString& Keyword, const QString& Missing, TCRVSettingsList& Target,
-                                       const QStringList& Tokens)
+void TCRVSQLParser::ImportCreateObject(const QString& Keyword, const QString& Missing,
+                                       TCRVSettingsList& Target, const QStringList& Tokens)
 {
     const int keyword = FindToken(Keyword, 0, Tokens);
     const int create = FindToken(u"CREATE"_s, 0, Tokens);
@@ -1365,10 +1391,11 @@ void TCRVSQLParser::ImportBinding(const QString& Procedure, TCRVSettingsList& So
     const QString objectName = Name(Tokens[objectIndex]);
     // An unknown name binds nothing: a check or default that is there stays.
     const int known = Source.IndexOfName(ruleName) >= 0 ? Source.IndexOfName(ruleName)
-                                                          : Source.IndexOfName(Restored(Tokens[ruleIndex]));
+                                                        : Source.IndexOfName(Restored(Tokens[ruleIndex]));
     if (known < 0) {
-        AddMessage(mkError, u"\"%1\" names no rule or default created before; \"%2\" is left as it is."_s.arg(
-                                ruleName, objectName),
+        AddMessage(mkError,
+                   u"\"%1\" names no rule or default created before; \"%2\" is left as it is."_s.arg(
+                       ruleName, objectName),
                    nullptr);
         return;
     }
@@ -1385,7 +1412,8 @@ void TCRVSQLParser::ImportBinding(const QString& Procedure, TCRVSettingsList& So
         return;
     TCRVEntity* entity = FindTableByQualifiedName(objectName.left(dot));
     auto* attribute =
-        entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(objectName.mid(dot + 1))) : nullptr;
+        entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(objectName.mid(dot + 1)))
+               : nullptr;
     if (!attribute)
         return;
     if (Check)
@@ -1408,6 +1436,19 @@ void TCRVSQLParser::ImportBindDefault(const QStringList& Tokens)
 
 void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
 {
+    // SET GENERATOR g TO n gives a generator its start value.
+    const int set = SkipBlankTokens(0, Tokens);
+    if (TokenIs(Tokens, set, u"SET"_s) && TokenIs(Tokens, Next(set, Tokens), u"GENERATOR"_s)) {
+        const int nameIndex = Next(Next(set, Tokens), Tokens);
+        const int to = Next(nameIndex, Tokens);
+        auto* sequence =
+            nameIndex >= 0
+                ? dynamic_cast<TCRVSequence*>(DataDictionary->FindByQualifiedName(Name(Tokens[nameIndex])))
+                : nullptr;
+        if (sequence && TokenIs(Tokens, to, u"TO"_s))
+            sequence->Seed = ToInt(TokenAt(Tokens, Next(to, Tokens)), sequence->Seed);
+        return;
+    }
     const int sequenceWord = FindToken(u"SEQUENCE"_s, 0, Tokens);
     const int generatorWord = FindToken(u"GENERATOR"_s, 0, Tokens);
     if (!IsOn(u"RevEngSequences"_s) || (sequenceWord < 0 && generatorWord < 0) ||
@@ -1446,7 +1487,8 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
         if (at < 0)
             return None;
         QString value = Tokens[at];
-        for (int i = at + 1; i <= at + 2 && i < Tokens.size() && !IsBlank(Tokens[i]) && Tokens[i] != u";"_s; ++i)
+        for (int i = at + 1; i <= at + 2 && i < Tokens.size() && !IsBlank(Tokens[i]) && Tokens[i] != u";"_s;
+             ++i)
             value += Tokens[i];
         return value;
     };
@@ -1564,9 +1606,10 @@ bool TCRVSQLParser::ImportTrigger(const QStringList& Tokens)
     const QString tableName = Name(Tokens[table]);
     TCRVEntity* entity = FindTable(tableName);
     if (!entity) {
-        AddMessage(mkError,
-                   u"Invalid trigger \"%1\". Table \"%2\" not found in list of tables."_s.arg(name, tableName),
-                   nullptr);
+        AddMessage(
+            mkError,
+            u"Invalid trigger \"%1\". Table \"%2\" not found in list of tables."_s.arg(name, tableName),
+            nullptr);
         return false;
     }
     auto* object = static_cast<TCRVTrigger*>(entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
@@ -1616,7 +1659,8 @@ void TCRVSQLParser::ImportComment(const QStringList& Tokens, const QString& Text
                 if (piece.isEmpty())
                     continue;
                 const int is = IndexAfterKeyword(u"IS"_s, 0, piece);
-                auto* attribute = static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name(piece.first())));
+                auto* attribute =
+                    static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name(piece.first())));
                 if (attribute && is >= 0)
                     attribute->Comment = Name(piece[is]);
             }
@@ -1650,8 +1694,8 @@ void TCRVSQLParser::ImportComment(const QStringList& Tokens, const QString& Text
         return value;
     };
     const QString property = Up(UnquoteIdentifier(argument(tokens[p])));
-    if (property != u"MS_DESCRIPTION"_s && property != u"DESCRIPTION"_s && property != u"TABLE DESCRIPTION"_s &&
-        property != u"COLUMN DESCRIPTION"_s)
+    if (property != u"MS_DESCRIPTION"_s && property != u"DESCRIPTION"_s &&
+        property != u"TABLE DESCRIPTION"_s && property != u"COLUMN DESCRIPTION"_s)
         return;
     QStringList arguments;
     for (int i = p + 1; i < tokens.size(); ++i)

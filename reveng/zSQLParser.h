@@ -27,8 +27,8 @@ class TCRVNamedObject;
 class TCRVSQLParser
 {
 public:
-    using TLogEvent =
-        std::function<void(TCRVSQLParser* Sender, TCRVMessageKind Kind, const QString& Text, TCRVNamedObject* Object)>;
+    using TLogEvent = std::function<void(TCRVSQLParser* Sender, TCRVMessageKind Kind, const QString& Text,
+                                         TCRVNamedObject* Object)>;
 
     // A foreign key whose parent table was not in the model yet.
     struct TPendingForeignKey
@@ -118,7 +118,8 @@ private:
     QString CodeText(int Start, const QStringList& Tokens) const;
     void ImportCreateObject(const QString& Keyword, const QString& Missing, TCRVSettingsList& Target,
                             const QStringList& Tokens);
-    void ImportBinding(const QString& Procedure, TCRVSettingsList& Source, bool Check, const QStringList& Tokens);
+    void ImportBinding(const QString& Procedure, TCRVSettingsList& Source, bool Check,
+                       const QStringList& Tokens);
     void ReportUnknownStatement(const QStringList& Tokens);
     void LinkSequences();
     void RetryPendingForeignKeys();

@@ -48,7 +48,8 @@ protected:
                  "('Orders', 'CustomerId', 'INTEGER', NULL, NULL, 0, 'Y', NULL, NULL), "
                  "('Orders', 'Total', 'd_money', NULL, NULL, 0, NULL, NULL, NULL)",
                  "CREATE TABLE k (tab, RE_CONNAME, RE_COLUMNNAME)",
-                 "INSERT INTO k VALUES ('Customer', 'PK_Customer', 'Id'), ('Customer', 'PK_Customer', 'Gone'), "
+                 "INSERT INTO k VALUES ('Customer', 'PK_Customer', 'Id'), ('Customer', 'PK_Customer', "
+                 "'Gone'), "
                  "('Orders', 'PK_Orders', 'OrderId')",
                  "CREATE TABLE i (tab, RE_INDEXNAME, RE_COLUMNNAME, RE_INDEXTYPE)",
                  "INSERT INTO i VALUES ('Customer', 'IX_Name', 'Name', 'unique'), ('Customer', 'IX_Name', "
@@ -58,7 +59,8 @@ protected:
                  "('Orders', 'TR_A', 'IN SELECT 1; '), ('Orders', 'TR_A', 'END')",
                  "CREATE TABLE r (RE_CONNAME, RE_PARENTSCHEMA, RE_PARENT, RE_PARENTCOLUMN, RE_CHILDSCHEMA, "
                  "RE_CHILD, RE_CHILDCOLUMN, RE_DELETERULE, RE_UPDATERULE)",
-                 "INSERT INTO r VALUES ('FK_Orders', 'sales', 'Customer', 'Id', 'sales', 'Orders', 'CustomerId', "
+                 "INSERT INTO r VALUES ('FK_Orders', 'sales', 'Customer', 'Id', 'sales', 'Orders', "
+                 "'CustomerId', "
                  "'CASCADE', 'no action'), ('FK_Orders', 'sales', 'Customer', 'Nope', 'sales', 'Orders', "
                  "'OrderId', 'CASCADE', NULL), ('FK_Skipped', 'sales', 'Customer', 'Id', 'sales', 'Skipped', "
                  "'X', NULL, NULL)",
@@ -81,7 +83,10 @@ protected:
         Model.SetTargetDBMS(u"sqlite"_s);
     }
 
-    TCRVEntity* Table(const QString& Name) { return dynamic_cast<TCRVEntity*>(Model.FindByQualifiedName(Name)); }
+    TCRVEntity* Table(const QString& Name)
+    {
+        return dynamic_cast<TCRVEntity*>(Model.FindByQualifiedName(Name));
+    }
     TCRVAttribute* Column(const QString& TableName, const QString& Name)
     {
         TCRVEntity* entity = Table(TableName);
@@ -164,7 +169,8 @@ TEST_F(CatalogImport, AFailingStepIsLoggedAndTheImportGoesOn)
     EXPECT_EQ(Table(u"Orders"_s)->Triggers.Count(), 1);
     // Without columns the index holds its names as expressions.
     ASSERT_EQ(Table(u"Customer"_s)->Indexes.Count(), 1);
-    EXPECT_TRUE(static_cast<TCRVIndex*>(Table(u"Customer"_s)->Indexes.GetItem(0))->GetColumn(0)->IsExpression);
+    EXPECT_TRUE(
+        static_cast<TCRVIndex*>(Table(u"Customer"_s)->Indexes.GetItem(0))->GetColumn(0)->IsExpression);
     QList<TCRVView*> views;
     Model.GetViews(views);
     EXPECT_TRUE(views.isEmpty());
@@ -175,8 +181,10 @@ TEST(CatalogImportHint, AnEmptyImportOfSomeTargetsRaisesItsHint)
     SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
     TCRVDataDictionary oracle;
     oracle.SetTargetDBMS(u"oracle10"_s);
-    EXPECT_TRUE(TarvikTest::ErrorMessage([&] { CheckImportResult(&oracle); })
-                    .startsWith(u"Connection to the database is correct but no database objects were found."_s));
+    EXPECT_TRUE(
+        TarvikTest::ErrorMessage([&] {
+            CheckImportResult(&oracle);
+        }).startsWith(u"Connection to the database is correct but no database objects were found."_s));
     TCRVDataDictionary mysql;
     mysql.SetTargetDBMS(u"mysql5"_s);
     EXPECT_TRUE(TarvikTest::ErrorMessage([&] { CheckImportResult(&mysql); }).isEmpty());

@@ -69,16 +69,17 @@ QString Describe(const TCRVDataDictionary& Model)
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
             TCRVAttribute* a = entity->GetAttribute(i);
             const TCRVDataType* t = a->GetDataType();
-            lines.append(u"%1.%2 %3(%4,%5)%6%7%8"_s.arg(entity->GetPlainQualifiedName(), a->GetName(), t->DataType,
-                                                       t->Length)
-                             .arg(t->Precision)
-                             .arg(a->IsNotNull() ? u" NN"_s : QString(), a->IsPrimaryKey() ? u" PK"_s : QString(),
-                                  a->GetDefaultValue().isEmpty() ? QString() : u" ="_s + a->GetDefaultValue()));
+            lines.append(
+                u"%1.%2 %3(%4,%5)%6%7%8"_s
+                    .arg(entity->GetPlainQualifiedName(), a->GetName(), t->DataType, t->Length)
+                    .arg(t->Precision)
+                    .arg(a->IsNotNull() ? u" NN"_s : QString(), a->IsPrimaryKey() ? u" PK"_s : QString(),
+                         a->GetDefaultValue().isEmpty() ? QString() : u" ="_s + a->GetDefaultValue()));
         }
         for (int i = 0; i < entity->Indexes.Count(); ++i) {
             auto* index = static_cast<TCRVIndex*>(entity->Indexes.GetItem(i));
             lines.append(u"%1 index %2 %3 (%4)"_s.arg(entity->GetName(), index->GetName(), index->IndexType,
-                                                     index->GetColumnsText(QString(), QString())));
+                                                      index->GetColumnsText(QString(), QString())));
         }
     }
     QList<TCRVRelationship*> relationships;
@@ -88,16 +89,17 @@ QString Describe(const TCRVDataDictionary& Model)
         for (int i = 0; i < r->PairCount(); ++i) {
             TCRVAttribute* parent = r->FindParentAttribute(r->GetPair(i)->KeyID);
             TCRVAttribute* child = r->FindChildAttribute(r->GetPair(i)->ForeignKeyID);
-            pairs.append((parent ? parent->GetName() : u"?"_s) + u"="_s + (child ? child->GetName() : u"?"_s));
+            pairs.append((parent ? parent->GetName() : u"?"_s) + u"="_s +
+                         (child ? child->GetName() : u"?"_s));
         }
-        lines.append(u"fk %1 %2->%3 [%4] u%5 d%6"_s.arg(r->GetName(), r->GetParentEntity()->GetName(),
-                                                       r->GetChildEntity()->GetName(), pairs.join(u","_s))
+        lines.append(u"fk %1 %2->%3 [%4] u%5 d%6"_s
+                         .arg(r->GetName(), r->GetParentEntity()->GetName(), r->GetChildEntity()->GetName(),
+                              pairs.join(u","_s))
                          .arg(r->UpdateRule)
                          .arg(r->DeleteRule));
     }
     return lines.join(u"\n"_s);
 }
-
 
 // Names without case and underscores, types left out: what every dialect of the script states alike.
 QString Canonical(const TCRVDataDictionary& Model)
@@ -111,9 +113,10 @@ QString Canonical(const TCRVDataDictionary& Model)
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
             TCRVAttribute* a = entity->GetAttribute(i);
             const TCRVDataType* t = a->GetDataType();
-            columns.append(u"%1 %2,%3%4%5"_s.arg(name(a->GetName()), t->Length)
-                               .arg(t->Precision)
-                               .arg(a->IsNotNull() ? u" NN"_s : QString(), a->IsPrimaryKey() ? u" PK"_s : QString()));
+            columns.append(
+                u"%1 %2,%3%4%5"_s.arg(name(a->GetName()), t->Length)
+                    .arg(t->Precision)
+                    .arg(a->IsNotNull() ? u" NN"_s : QString(), a->IsPrimaryKey() ? u" PK"_s : QString()));
         }
         lines.append(name(entity->GetName()) + u": "_s + columns.join(u"; "_s));
     }
@@ -125,8 +128,8 @@ QString Canonical(const TCRVDataDictionary& Model)
         for (int i = 0; i < r->PairCount(); ++i)
             pairs.append(name(r->FindParentAttribute(r->GetPair(i)->KeyID)->GetName()) + u"="_s +
                          name(r->FindChildAttribute(r->GetPair(i)->ForeignKeyID)->GetName()));
-        keys.append(u"%1->%2 %3"_s.arg(name(r->GetParentEntity()->GetName()), name(r->GetChildEntity()->GetName()),
-                                      pairs.join(u","_s)));
+        keys.append(u"%1->%2 %3"_s.arg(name(r->GetParentEntity()->GetName()),
+                                       name(r->GetChildEntity()->GetName()), pairs.join(u","_s)));
     }
     keys.sort();
     return (lines + keys).join(u"\n"_s);
@@ -163,13 +166,13 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
     {
         const char* File;
         const char* Target;
-        const char* Schema;      // of every table
-        const char* TitleType;   // Album.Title
-        const char* TotalType;   // Invoice.Total
-        const char* DateType;    // Invoice.InvoiceDate
-        int Indexes;             // the script's CREATE INDEX statements
-        bool NamedKeys;          // foreign keys written with CONSTRAINT names
-        int Rule;                // update and delete rule of every foreign key (NO ACTION: the start)
+        const char* Schema;    // of every table
+        const char* TitleType; // Album.Title
+        const char* TotalType; // Invoice.Total
+        const char* DateType;  // Invoice.InvoiceDate
+        int Indexes;           // the script's CREATE INDEX statements
+        bool NamedKeys;        // foreign keys written with CONSTRAINT names
+        int Rule;              // update and delete rule of every foreign key (NO ACTION: the start)
     };
     const Case cases[] = {
         {"Sqlite", "sqlite", "", "NVARCHAR", "NUMERIC", "DATETIME", 11, false, 0},
@@ -181,7 +184,8 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
-        const QString file = TarvikTest::FixturesDir() + u"/chinook/Chinook_"_s + QString::fromUtf8(c.File) + u".sql"_s;
+        const QString file =
+            TarvikTest::FixturesDir() + u"/chinook/Chinook_"_s + QString::fromUtf8(c.File) + u".sql"_s;
         const TImport import = ImportFile(QString::fromUtf8(c.Target), file);
         EXPECT_EQ(import.Errors, 0) << import.Log.filter(u"Error"_s).join(u"\n"_s).toStdString();
         EXPECT_EQ(Canonical(*import.Model).toStdString(), std::string(ChinookModel));
@@ -218,7 +222,8 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
         QList<TCRVRelationship*> relationships;
         import.Model->GetRelationships(relationships);
         for (TCRVRelationship* r : relationships) {
-            EXPECT_EQ(r->GetName().toLower().startsWith(u"fk"_s) || r->GetName().endsWith(u"_fkey"_s), c.NamedKeys)
+            EXPECT_EQ(r->GetName().toLower().startsWith(u"fk"_s) || r->GetName().endsWith(u"_fkey"_s),
+                      c.NamedKeys)
                 << r->GetName().toStdString();
             EXPECT_EQ(r->UpdateRule, c.Rule);
             EXPECT_EQ(r->DeleteRule, c.Rule);
@@ -297,8 +302,9 @@ CREATE INDEX ix_child ON child (parent_id DESC) WITH (fillfactor = 80);
 )"_s);
     // The trigger on a table that does not exist is the one error.
     EXPECT_EQ(import.Errors, 1);
-    EXPECT_EQ(import.Log.filter(u"Error : "_s),
-              QStringList{u"Error : Invalid trigger \"trg_b\". Table \"missing\" not found in list of tables."_s});
+    EXPECT_EQ(
+        import.Log.filter(u"Error : "_s),
+        QStringList{u"Error : Invalid trigger \"trg_b\". Table \"missing\" not found in list of tables."_s});
     auto* domain = dynamic_cast<TCRVDomain*>(import.Model->FindByQualifiedName(u"d_price"_s));
     ASSERT_TRUE(domain);
     EXPECT_EQ(domain->GetDefaultValue(), u"0"_s);
@@ -312,7 +318,8 @@ CREATE INDEX ix_child ON child (parent_id DESC) WITH (fillfactor = 80);
     EXPECT_EQ(sequence->Cache, u"20"_s);
     EXPECT_EQ(sequence->Cycle, u"nocycle"_s);
     // A regclass literal names its sequence.
-    EXPECT_EQ(Column(import, u"child"_s, u"id"_s)->SequenceID, sequence->ID()) << import.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Column(import, u"child"_s, u"id"_s)->SequenceID, sequence->ID())
+        << import.Log.join(u"\n"_s).toStdString();
     EXPECT_EQ(Column(import, u"child"_s, u"price"_s)->GetDomainID(), domain->ID());
     EXPECT_EQ(Column(import, u"child"_s, u"price"_s)->Comment, u"Price; with a semicolon"_s);
     EXPECT_TRUE(Column(import, u"child"_s, u"v"_s)->GetDefaultValue().isEmpty());
@@ -358,7 +365,9 @@ CREATE TABLE d (name varchar(10) DEFAULT 'open
     const QStringList errors = import.Log.filter(u"Error : "_s);
     ASSERT_EQ(errors.size(), 6);
     EXPECT_TRUE(errors[0].startsWith(u"Error : Unknown statement skipped: CRATE TABLE b"_s));
-    EXPECT_EQ(errors[1], u"Error : Unable to add constraint defined in alter table statement because table \"nowhere\" can't be found."_s);
+    EXPECT_EQ(
+        errors[1],
+        u"Error : Unable to add constraint defined in alter table statement because table \"nowhere\" can't be found."_s);
     EXPECT_EQ(errors[2], u"Error : The column list of table \"e\" is not closed."_s);
     EXPECT_TRUE(errors[3].contains(u"Statement 6 holds a quoted text that is not closed"_s));
     EXPECT_EQ(errors[4], u"Error : The column list of table \"d\" is not closed."_s);
@@ -370,7 +379,8 @@ CREATE TABLE d (name varchar(10) DEFAULT 'open
     // A file that is not there is refused before anything is read.
     TCRVDataDictionary model;
     model.SetTargetDBMS(u"postgresql9"_s);
-    EXPECT_EQ(TarvikTest::ErrorMessage([&] { ImportSQLFileIntoModel(&model, nullptr, u" /no/such.sql "_s, nullptr, nullptr); }),
+    EXPECT_EQ(TarvikTest::ErrorMessage(
+                  [&] { ImportSQLFileIntoModel(&model, nullptr, u" /no/such.sql "_s, nullptr, nullptr); }),
               u"Database structure dump file (sql file) \"/no/such.sql\" does not exist."_s);
 }
 
