@@ -311,6 +311,9 @@ void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList&
     RemoveKeyIndexesAfterImport(DataDictionary, Options);
     NormalizeImportedCode(DataDictionary, Options);
     const QString xml = DataDictionary->GetXML();
+    // Every object goes, so the cascade of a single delete (which looks for what ends at each
+    // object in the whole model) has nothing to do but take its time.
+    DataDictionary->ClearAndFree();
     DataDictionary->Clear();
     DataDictionary->LoadFromXML(xml);
 }

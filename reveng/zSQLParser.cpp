@@ -333,8 +333,7 @@ void TCRVSQLParser::ParseScript()
         const QString& sql = statement->SQL;
         // Every closed literal went into the string table: a quote left in the text opened one
         // that never closes.
-        const qsizetype quote = sql.indexOf(QRegularExpression(u"['\"]"_s));
-        if (quote >= 0)
+        if (sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('"')))
             AddMessage(
                 mkError,
                 u"Statement %1 holds a quoted text that is not closed; it is read as far as it goes: %2"_s
@@ -477,6 +476,14 @@ void TCRVSQLParser::ImportStatements(const QString& Text)
 }
 
 // ---- Look-ups
+
+template <class T> T* TCRVSQLParser::NewModelObject(const QString& ObjectName)
+{
+    auto* object = DataDictionary->AddNew<T>(false);
+    object->SetID(DataDictionary->NewID());
+    object->SetName(ObjectName);
+    return object;
+}
 
 void TCRVSQLParser::IndexModel()
 {
@@ -763,10 +770,9 @@ TCRVEntity* TCRVSQLParser::ImportCreateTable(const QStringList& Tokens)
     const int open = FindToken(u"("_s, nameIndex, Tokens);
     const int bodyStart = Next(open, Tokens);
 
-    auto* entity = DataDictionary->AddNew<TCRVEntity>(true);
     QString schema, name;
     SplitSchemaAndName(Restored(Tokens[nameIndex]), schema, name);
-    entity->SetName(name);
+    auto* entity = NewModelObject<TCRVEntity>(name);
     entity->Schema = schema;
     Remember(entity);
     AddMessage(mkInfo, u"Adding table \"%1\"."_s.arg(entity->GetName()), entity);
@@ -1138,7 +1144,9 @@ void TCRVSQLParser::ImportForeignKey(TCRVEntity* Entity, TCRVAttribute* Attribut
         }
         return start;
     };
-    auto* relationship = DataDictionary->AddNew<TCRVRelationship>(true);
+    // An unnamed key takes the model's default name; a named one needs no search for a free name.
+    auto* relationship = name.isEmpty() ? DataDictionary->AddNew<TCRVRelationship>(true)
+                                        : NewModelObject<TCRVRelationship>(name);
     relationship->SetParentObjectID(parent->ID());
     relationship->SetChildObjectID(Entity->ID());
     relationship->UpdateRule = rule(u"UPDATE"_s);
@@ -1278,8 +1286,7 @@ void TCRVSQLParser::ImportDomain(const QStringList& Tokens)
     }
     QString schema, name;
     SplitSchemaAndName(Restored(Tokens[nameIndex]), schema, name);
-    auto* domain = DataDictionary->AddNew<TCRVDomain>(true);
-    domain->SetName(name);
+    auto* domain = NewModelObject<TCRVDomain>(name);
     domain->Schema = schema;
     IndexModel();
     m_DomainsByName.insert(Up(name), domain);
@@ -1330,8 +1337,7 @@ void TCRVSQLParser::ImportAddType(const QStringList& Tokens)
             return UnquoteIdentifier(Name(Token.mid(1)));
         return Name(Token);
     };
-    auto* domain = DataDictionary->AddNew<TCRVDomain>(true);
-    domain->SetName(argument(Tokens[nameIndex]));
+    auto* domain = NewModelObject<TCRVDomain>(argument(Tokens[nameIndex]));
     IndexModel();
     m_DomainsByName.insert(Up(domain->GetName()), domain);
     DoProgress(domain);
@@ -1492,8 +1498,8 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
             value += Tokens[i];
         return value;
     };
-    auto* sequence = DataDictionary->AddNew<TCRVSequence>(true);
-    sequence->SetName(name);
+    auto* sequence = NewModelObject<TCRVSequence>(name);
+    sequence->SetTargetDefaults();
     sequence->Increment = increment;
     sequence->Seed = seed;
     sequence->Max = bound(u"MAXVALUE"_s, u"NOMAXVALUE"_s);
@@ -1543,8 +1549,7 @@ void TCRVSQLParser::ImportProcedure(const QStringList& Tokens)
             return;
         }
     }
-    auto* object = DataDictionary->AddNew<TCRVProcedure>(true);
-    object->SetName(UnquoteIdentifier(name));
+    auto* object = NewModelObject<TCRVProcedure>(UnquoteIdentifier(name));
     object->Schema = UnquoteIdentifier(schema);
     object->Code = code;
     DoProgress(object);
@@ -1567,8 +1572,7 @@ void TCRVSQLParser::ImportView(const QStringList& Tokens)
         return;
     QString schema, name;
     SplitSchemaAndName(Restored(Tokens[position]), schema, name);
-    auto* object = DataDictionary->AddNew<TCRVView>(true);
-    object->SetName(name);
+    auto* object = NewModelObject<TCRVView>(name);
     object->Schema = schema;
     object->Code = CodeText(create, Tokens);
     DoProgress(object);
@@ -1669,8 +1673,10 @@ void TCRVSQLParser::ImportComment(const QStringList& Tokens, const QString& Text
     }
 
     // EXEC sp_addextendedproperty
+    if (FindToken(u"EXEC"_s, 0, Tokens) < 0 && FindToken(u"EXECUTE"_s, 0, Tokens) < 0)
+        return;
     QString text = Text;
-    text.replace(QRegularExpression(u" = N"_s, QRegularExpression::CaseInsensitiveOption), u"=N"_s);
+    text.replace(u" = N"_s, u"=N"_s, Qt::CaseInsensitive);
     QStringList tokens;
     TokenizeSQLText(text, tokens);
     int exec = FindToken(u"EXEC"_s, 0, tokens);

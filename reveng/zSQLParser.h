@@ -110,6 +110,9 @@ private:
     TCRVDomain* FindDomain(const QString& Name);
     void Remember(TCRVEntity* Entity);
     void IndexModel();
+    // A new top-level object with its name; the model's search for a free default name is
+    // left out, which a script of thousands of tables would pay for every object.
+    template <class T> T* NewModelObject(const QString& ObjectName);
     // The key and constraint readers on a table element or an ALTER TABLE, without a column.
     void ImportTableConstraints(TCRVEntity* Entity, const QStringList& Tokens);
     QStringList ReadColumnList(int Open, const QStringList& Tokens) const;
