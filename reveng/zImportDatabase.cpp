@@ -226,7 +226,8 @@ void StripTypeParameters(TCRVDataType* Type, const TSLDatatypes* Types)
         Type->SetPrecision(0);
 }
 
-QString StripDefaultQuotes(const QString& Value)
+// MySQL escapes a quote with a backslash as well.
+QString StripDefaultQuotes(const QString& Value, bool BackslashEscapes)
 {
     if (Value.isEmpty() || Value == u"''"_s || Value.size() < 2) {
         // A lone quote is an empty text in quotes.
@@ -234,8 +235,13 @@ QString StripDefaultQuotes(const QString& Value)
             return QString();
         return Value;
     }
-    if ((Value.front() == u'"' && Value.back() == u'"') || (Value.front() == u'\'' && Value.back() == u'\''))
+    if (Value.front() == u'"' && Value.back() == u'"')
         return Value.mid(1, Value.size() - 2);
+    // Inside the quotes of an SQL literal a quote is written twice; the model holds the value.
+    if (Value.front() == u'\'' && Value.back() == u'\'') {
+        QString text = Value.mid(1, Value.size() - 2).replace(u"''"_s, u"'"_s);
+        return BackslashEscapes ? text.replace(u"\\'"_s, u"'"_s) : text;
+    }
     return Value;
 }
 
@@ -286,18 +292,19 @@ void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSetting
     }
     DataDictionary->ConvertDataTypes(QString());
     const TSLDatatypes* types = DataDictionary->DataTypes.get();
+    const bool mysql = AsciiUpper(DataDictionary->GetDBID()).contains(u"MYSQL"_s);
     QList<TCRVDomain*> domains;
     DataDictionary->GetDomains(domains);
     for (TCRVDomain* domain : domains) {
         StripTypeParameters(domain->DataType.get(), types);
-        domain->SetDefaultValue(StripDefaultQuotes(domain->GetDefaultValue()));
+        domain->SetDefaultValue(StripDefaultQuotes(domain->GetDefaultValue(), mysql));
     }
     const QString quote = settings && !settings->QUOTE.isEmpty() ? settings->QUOTE : u"\""_s;
     QList<TCRVAttribute*> attributes;
     DataDictionary->GetAllAttributes(attributes);
     for (TCRVAttribute* attribute : attributes) {
         StripTypeParameters(attribute->GetDataType(), types);
-        const QString value = StripDefaultQuotes(attribute->GetDefaultValue());
+        const QString value = StripDefaultQuotes(attribute->GetDefaultValue(), mysql);
         attribute->SetDefaultValue(!value.isEmpty() && value.trimmed().isEmpty() ? quote + value + quote
                                                                                  : value);
     }

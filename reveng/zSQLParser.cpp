@@ -340,7 +340,7 @@ void TCRVSQLParser::ParseScript()
                     .arg(number)
                     .arg(TrimControl(sql.left(80))),
                 nullptr);
-        ImportStatements(sql.contains(QLatin1Char('`')) ? CutBackQuotedNames(sql) : sql);
+        ImportStatements(sql);
     }
     script.reset();
     connection.reset();
@@ -348,24 +348,6 @@ void TCRVSQLParser::ParseScript()
     LinkSequences();
     RetryPendingForeignKeys();
     ClearNullDefaults();
-}
-
-QString TCRVSQLParser::CutBackQuotedNames(const QString& Text)
-{
-    QString result;
-    qsizetype pos = 0;
-    for (;;) {
-        const qsizetype open = Text.indexOf(QLatin1Char('`'), pos);
-        const qsizetype close = open < 0 ? -1 : Text.indexOf(QLatin1Char('`'), open + 1);
-        if (close < 0)
-            break;
-        result += QStringView(Text).mid(pos, open - pos);
-        result += u"%s"_s + QString::number(Literals.size()) + QLatin1Char('%');
-        Literals.append(Text.mid(open, close - open + 1));
-        pos = close + 1;
-    }
-    result += QStringView(Text).mid(pos);
-    return result;
 }
 
 void TCRVSQLParser::LinkSequences()

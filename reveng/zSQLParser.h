@@ -116,8 +116,6 @@ private:
     // The key and constraint readers on a table element or an ALTER TABLE, without a column.
     void ImportTableConstraints(TCRVEntity* Entity, const QStringList& Tokens);
     QStringList ReadColumnList(int Open, const QStringList& Tokens) const;
-    // Back-quoted names become placeholders too, so a blank inside one does not split it.
-    QString CutBackQuotedNames(const QString& Text);
     QString CodeText(int Start, const QStringList& Tokens) const;
     void ImportCreateObject(const QString& Keyword, const QString& Missing, TCRVSettingsList& Target,
                             const QStringList& Tokens);

@@ -178,3 +178,43 @@ TEST_P(ScriptRoundTrip, TheCreateScriptImportsIntoTheSameModel)
 INSTANTIATE_TEST_SUITE_P(Targets, ScriptRoundTrip,
                          ::testing::Values("sqlite", "postgresql9", "mysql5", "firebird15", "oracle10",
                                            "mssqlserver2008"));
+
+// A quote, a blank, a reserved word and letters beyond ASCII in the names of a table, its
+// columns, its key, its index and its foreign key.
+TEST_P(ScriptRoundTrip, HostileNamesSurvive)
+{
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(QString::fromUtf8(GetParam()));
+    auto* parent = model.AddNew<TCRVEntity>();
+    parent->SetName(u"Straße Größe"_s);
+    auto* key = static_cast<TCRVAttribute*>(parent->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    key->SetName(u"select"_s);
+    key->GetDataType()->SetListName(u"INTEGER"_s);
+    key->SetPrimaryKey(true);
+    auto* quoted = static_cast<TCRVAttribute*>(parent->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    quoted->SetName(u"it's"_s);
+    quoted->GetDataType()->SetListName(u"VARCHAR"_s);
+    quoted->GetDataType()->SetLength(u"20"_s);
+    quoted->SetDefaultValue(u"l'été"_s);
+    auto* index = static_cast<TCRVIndex*>(parent->AddChildObject(ClassOf<TCRVIndex>(), true));
+    index->SetNameTemplate(u"IX Größe"_s);
+    index->AddColumn(quoted, QString());
+    auto* child = model.AddNew<TCRVEntity>();
+    child->SetName(u"order"_s);
+    auto* id = static_cast<TCRVAttribute*>(child->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    id->SetName(u"Nº"_s);
+    id->GetDataType()->SetListName(u"INTEGER"_s);
+    id->SetPrimaryKey(true);
+    auto* relationship = model.AddNew<TCRVRelationship>();
+    relationship->RelationshipType = rtNonIdentifying;
+    relationship->SetParentObjectID(parent->ID());
+    relationship->SetChildObjectID(child->ID());
+    relationship->AddMissingForeignKeys();
+    relationship->FKConstraint->SetNameTemplate(u"FK Größe"_s);
+    model.SelectAllObjectsDeep();
+
+    const TRoundTrip trip = RoundTrip(model);
+    EXPECT_EQ(trip.Errors, 0) << trip.Log.join(u"\n"_s).toStdString() << "\n" << trip.Script.toStdString();
+    EXPECT_EQ(trip.After.join(u"\n"_s).toStdString(), trip.Before.join(u"\n"_s).toStdString())
+        << trip.Script.toStdString();
+}

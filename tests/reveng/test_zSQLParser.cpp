@@ -59,48 +59,6 @@ TCRVAttribute* Column(const TImport& Import, const QString& TableName, const QSt
     return entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name)) : nullptr;
 }
 
-// One line per column: table.column type(length,precision) NN PK default.
-QString Describe(const TCRVDataDictionary& Model)
-{
-    QStringList lines;
-    QList<TCRVEntity*> entities;
-    Model.GetEntities(entities);
-    for (TCRVEntity* entity : entities) {
-        for (int i = 0; i < entity->Attributes.Count(); ++i) {
-            TCRVAttribute* a = entity->GetAttribute(i);
-            const TCRVDataType* t = a->GetDataType();
-            lines.append(
-                u"%1.%2 %3(%4,%5)%6%7%8"_s
-                    .arg(entity->GetPlainQualifiedName(), a->GetName(), t->DataType, t->Length)
-                    .arg(t->Precision)
-                    .arg(a->IsNotNull() ? u" NN"_s : QString(), a->IsPrimaryKey() ? u" PK"_s : QString(),
-                         a->GetDefaultValue().isEmpty() ? QString() : u" ="_s + a->GetDefaultValue()));
-        }
-        for (int i = 0; i < entity->Indexes.Count(); ++i) {
-            auto* index = static_cast<TCRVIndex*>(entity->Indexes.GetItem(i));
-            lines.append(u"%1 index %2 %3 (%4)"_s.arg(entity->GetName(), index->GetName(), index->IndexType,
-                                                      index->GetColumnsText(QString(), QString())));
-        }
-    }
-    QList<TCRVRelationship*> relationships;
-    Model.GetRelationships(relationships);
-    for (TCRVRelationship* r : relationships) {
-        QStringList pairs;
-        for (int i = 0; i < r->PairCount(); ++i) {
-            TCRVAttribute* parent = r->FindParentAttribute(r->GetPair(i)->KeyID);
-            TCRVAttribute* child = r->FindChildAttribute(r->GetPair(i)->ForeignKeyID);
-            pairs.append((parent ? parent->GetName() : u"?"_s) + u"="_s +
-                         (child ? child->GetName() : u"?"_s));
-        }
-        lines.append(u"fk %1 %2->%3 [%4] u%5 d%6"_s
-                         .arg(r->GetName(), r->GetParentEntity()->GetName(), r->GetChildEntity()->GetName(),
-                              pairs.join(u","_s))
-                         .arg(r->UpdateRule)
-                         .arg(r->DeleteRule));
-    }
-    return lines.join(u"\n"_s);
-}
-
 // Names without case and underscores, types left out: what every dialect of the script states alike.
 QString Canonical(const TCRVDataDictionary& Model)
 {
@@ -257,7 +215,8 @@ ALTER TABLE `Order Items` ADD COLUMN extra decimal(10, 2) NOT NULL DEFAULT ((0))
     EXPECT_EQ(ts->GetDefaultValue(), u"CURRENT_TIMESTAMP"_s);
     EXPECT_EQ(ts->AttributeOptions, u"ON UPDATE CURRENT_TIMESTAMP"_s);
     TCRVAttribute* note = Column(import, u"Cust"_s, u"note"_s);
-    EXPECT_EQ(note->GetDefaultValue(), u"It\\'s"_s);
+    // The value, not its MySQL spelling: generation quotes it again.
+    EXPECT_EQ(note->GetDefaultValue(), u"It's"_s);
     EXPECT_EQ(note->Comment, u"first"_s);
     EXPECT_EQ(Column(import, u"Cust"_s, u"kind"_s)->GetDataType()->Items, u"'a','b'"_s);
     EXPECT_EQ(Column(import, u"Cust"_s, u"qty"_s)->GetCheckValue(), u"qty > 0"_s);
