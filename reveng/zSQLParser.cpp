@@ -140,6 +140,17 @@ QList<QStringList> SplitAtCommas(const QStringList& Tokens)
     return pieces;
 }
 
+// The target's spelling of a sequence code ("nocycle" is "NO CYCLE" on one target, "NOCYCLE" on
+// another); the code as read when the target lists none like it.
+QString TargetCode(const QString& Code, const QStringList& Codes)
+{
+    const auto bare = [](const QString& Text) { return AsciiUpper(Text).remove(QLatin1Char(' ')); };
+    for (const QString& code : Codes)
+        if (!Code.isEmpty() && bare(code) == bare(Code))
+            return code;
+    return Code;
+}
+
 } // namespace
 
 // ---- Free helpers
@@ -1457,22 +1468,31 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     const int cacheIndex = after(u"CACHE"_s);
     const QString cache = TokenAt(Tokens, cacheIndex);
     const bool noCache = FindToken(u"NOCACHE"_s, 1, Tokens) >= 0;
+    // NO CYCLE (two words) is NOCYCLE.
+    const auto negated = [&](const QString& Word) {
+        for (int i = FindToken(Word, 1, Tokens); i >= 0; i = FindToken(Word, i + 1, Tokens))
+            if (TokenIs(Tokens, i - 2, u"NO"_s))
+                return true;
+        return false;
+    };
     QString cycle, order;
     if (FindToken(u"CYCLE"_s, 1, Tokens) >= 0)
         cycle = u"cycle"_s;
-    if (FindToken(u"NOCYCLE"_s, 1, Tokens) >= 0)
+    if (FindToken(u"NOCYCLE"_s, 1, Tokens) >= 0 || negated(u"CYCLE"_s))
         cycle = u"nocycle"_s;
     if (FindToken(u"ORDER"_s, 1, Tokens) >= 0)
         order = u"order"_s;
-    if (FindToken(u"NOORDER"_s, 1, Tokens) >= 0)
+    if (FindToken(u"NOORDER"_s, 1, Tokens) >= 0 || negated(u"ORDER"_s))
         order = u"noorder"_s;
     int seed = 0;
     const int start = after(u"START"_s);
     if (start >= 0)
         seed = ToInt(TokenAt(Tokens, TokenIs(Tokens, start, u"WITH"_s) ? Next(start, Tokens) : start), 0);
+    // A bound that is not given (or NO MINVALUE) stays empty: the model's "no bound", which the
+    // targets write as their own words.
     const auto bound = [&](const QString& Word, const QString& None) {
         const int at = after(Word);
-        if (at < 0)
+        if (at < 0 || negated(Word))
             return None;
         QString value = Tokens[at];
         for (int i = at + 1; i <= at + 2 && i < Tokens.size() && !IsBlank(Tokens[i]) && Tokens[i] != u";"_s;
@@ -1484,16 +1504,17 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     sequence->SetTargetDefaults();
     sequence->Increment = increment;
     sequence->Seed = seed;
-    sequence->Max = bound(u"MAXVALUE"_s, u"NOMAXVALUE"_s);
-    sequence->Min = bound(u"MINVALUE"_s, u"NOMINVALUE"_s);
+    sequence->Max = bound(u"MAXVALUE"_s, QString());
+    sequence->Min = bound(u"MINVALUE"_s, QString());
     if (cacheIndex >= 0) {
         sequence->CacheCode = u"CACHE"_s;
         sequence->Cache = cache;
     } else if (noCache) {
         sequence->CacheCode = u"NOCACHE"_s;
     }
-    sequence->Cycle = cycle;
-    sequence->Order = order;
+    sequence->Cycle = TargetCode(cycle, DataDictionary->DatabaseSettings->seqcyclecodes);
+    sequence->Order = TargetCode(order, DataDictionary->DatabaseSettings->seqordercodes);
+    sequence->CacheCode = TargetCode(sequence->CacheCode, DataDictionary->DatabaseSettings->seqcachecodes);
     DoProgress(sequence);
     AddMessage(mkInfo, u"Sequence \"%1\" successfully imported."_s.arg(name), nullptr);
 }

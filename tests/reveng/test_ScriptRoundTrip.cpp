@@ -105,7 +105,11 @@ QStringList Describe(const TCRVDataDictionary& Model)
     QList<TCRVSequence*> sequences;
     Model.GetSequences(sequences);
     for (TCRVSequence* s : sequences)
-        lines.append(u"sequence %1 start %2 by %3"_s.arg(s->GetName()).arg(s->Seed).arg(s->Increment));
+        lines.append(
+            u"sequence %1 start %2 by %3 min[%4] max[%5] cycle[%6] order[%7] cache[%8 %9]"_s.arg(s->GetName())
+                .arg(s->Seed)
+                .arg(s->Increment)
+                .arg(s->Min, s->Max, s->Cycle, s->Order, s->CacheCode, s->Cache));
     QList<TCRVView*> views;
     Model.GetViews(views);
     for (TCRVView* v : views)

@@ -275,7 +275,8 @@ CREATE INDEX ix_child ON child (parent_id DESC) WITH (fillfactor = 80);
     EXPECT_EQ(sequence->Min, u"1"_s);
     EXPECT_EQ(sequence->Max, u"999999"_s);
     EXPECT_EQ(sequence->Cache, u"20"_s);
-    EXPECT_EQ(sequence->Cycle, u"nocycle"_s);
+    // In the target's spelling.
+    EXPECT_EQ(sequence->Cycle, u"NO CYCLE"_s);
     // A regclass literal names its sequence.
     EXPECT_EQ(Column(import, u"child"_s, u"id"_s)->SequenceID, sequence->ID())
         << import.Log.join(u"\n"_s).toStdString();
