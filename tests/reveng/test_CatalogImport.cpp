@@ -1,6 +1,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "ddl/zDBConnection.h"
+#include "ddl/zDBDrivers.h"
 
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
@@ -188,4 +189,31 @@ TEST(CatalogImportHint, AnEmptyImportOfSomeTargetsRaisesItsHint)
     TCRVDataDictionary mysql;
     mysql.SetTargetDBMS(u"mysql5"_s);
     EXPECT_TRUE(TarvikTest::ErrorMessage([&] { CheckImportResult(&mysql); }).isEmpty());
+}
+
+// The entry point creates the target's driver, connects it with the parameters, selects every
+// table the catalog names when no selection is given, and hands back the log.
+TEST_F(CatalogImport, ImportDatabaseIntoModelRunsTheDriverOfTheTarget)
+{
+    QHash<int, QString> catalog = Connection.Catalog;
+    catalog[crTableNames] = u"SELECT RE_TABLENAME, RE_SCHEMANAME FROM t WHERE RE_TABLENAME <> 'Orders'"_s;
+    RegisterDatabaseDriver(u"sqlite"_s, [catalog] {
+        auto connection = std::make_unique<TSqliteTestConnection>();
+        connection->Catalog = catalog;
+        return std::unique_ptr<TDBConnection>(std::move(connection));
+    });
+    TCRVSettingsList parameters;
+    parameters.SetValue(u"DATABASEFILE"_s, Connection.Parameters.GetValue(u"DATABASEFILE"_s));
+    QStringList added;
+    QStringList log;
+    const int errors = ImportDatabaseIntoModel(
+        &Model, parameters, nullptr, [&](TCRVNamedObject* Object) { added.append(Object->GetName()); },
+        nullptr, &log);
+    RegisterDatabaseDriver(u"sqlite"_s, [] { return std::unique_ptr<TDBConnection>(new TSQLConnection()); });
+    EXPECT_EQ(errors, 0) << log.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(Table(u"Customer"_s));
+    EXPECT_TRUE(Table(u"Skipped"_s));
+    EXPECT_FALSE(Table(u"Orders"_s));
+    EXPECT_TRUE(added.contains(u"Customer"_s));
+    EXPECT_TRUE(log.first().startsWith(u"Reverse engineer/import "_s)) << log.first().toStdString();
 }

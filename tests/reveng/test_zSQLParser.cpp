@@ -353,3 +353,81 @@ TEST(ScriptImport, RestoreLiteralsInOnePass)
     EXPECT_EQ(UnquoteIdentifier(u"\"'x'\""_s), u"x"_s);
     EXPECT_EQ(UnquoteIdentifier(u"[Order Items]"_s), u"Order Items"_s);
 }
+
+TEST(ScriptImport, ServerRulesDefaultsTypesAndExtendedProperties)
+{
+    const TImport import = ImportText(u"mssqlserver2008"_s, uR"(
+CREATE TYPE dbo.Phone FROM varchar(20) NOT NULL
+GO
+EXEC sp_addtype N'ssn', N'varchar(11)', 'NOT NULL'
+GO
+CREATE RULE r_pos AS @value > 0
+GO
+CREATE DEFAULT df_zero AS 0
+GO
+CREATE TABLE [dbo].[Orders] ([Id] int NOT NULL, [Qty] int, [Phone] dbo.Phone, [Kept] int CHECK (Kept < 9))
+GO
+EXEC sp_bindrule 'r_pos', 'dbo.Orders.Qty'
+GO
+EXEC sp_bindrule 'r_pos', 'ssn'
+GO
+EXEC sp_bindefault 'df_zero', 'dbo.Orders.Qty'
+GO
+EXEC sp_bindrule 'r_missing', 'dbo.Orders.Kept'
+GO
+ALTER TABLE [dbo].[Orders] ADD CONSTRAINT [DF_Orders_Id] DEFAULT ((0)) FOR [Id]
+GO
+ALTER TABLE [dbo].[Orders] WITH CHECK ADD CONSTRAINT [CK_Id] CHECK ([Id] >= 0)
+GO
+ALTER TABLE [dbo].[Orders] WITH NOCHECK ADD CONSTRAINT [CK_No] CHECK ([Id] < 10)
+GO
+CREATE UNIQUE INDEX dbo.ix_a ON dbo.Orders (Qty DESC, Id)
+GO
+EXEC sp_addextendedproperty @name = N'MS_Description', @value = N'Order lines', @level0type = N'SCHEMA', @level0name = N'dbo', @level1type = N'TABLE', @level1name = N'Orders'
+GO
+EXEC sp_addextendedproperty @name = N'MS_Description', @value = N'How many', @level0type = N'SCHEMA', @level0name = N'dbo', @level1type = N'TABLE', @level1name = N'Orders', @level2type = N'COLUMN', @level2name = N'Qty'
+GO
+CREATE PROCEDURE dbo.p_x AS SELECT 1
+GO
+ALTER PROCEDURE dbo.p_x AS SELECT 2
+GO
+)"_s);
+    // Binding a rule that was never created leaves the column's check as it was, and says so.
+    EXPECT_EQ(import.Errors, 1) << import.Log.join(u"\n"_s).toStdString();
+    auto* phone = dynamic_cast<TCRVDomain*>(import.Model->FindByQualifiedName(u"dbo.Phone"_s));
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->DataType->DataType, u"VARCHAR"_s);
+    EXPECT_EQ(phone->DataType->Length, u"20"_s);
+    auto* ssn = dynamic_cast<TCRVDomain*>(import.Model->FindByQualifiedName(u"ssn"_s));
+    ASSERT_TRUE(ssn);
+    EXPECT_EQ(ssn->DataType->Length, u"11"_s);
+    EXPECT_EQ(ssn->GetCheckExpression(), u"@value > 0"_s);
+    TCRVEntity* orders = Table(import, u"dbo.Orders"_s);
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->Comment, u"Order lines"_s);
+    TCRVAttribute* qty = Column(import, u"dbo.Orders"_s, u"Qty"_s);
+    EXPECT_EQ(qty->GetCheckValue(), u"@value > 0"_s);
+    EXPECT_EQ(qty->GetDefaultValue(), u"0"_s);
+    EXPECT_EQ(qty->Comment, u"How many"_s);
+    EXPECT_EQ(Column(import, u"dbo.Orders"_s, u"Kept"_s)->GetCheckValue(), u"Kept < 9"_s);
+    EXPECT_EQ(Column(import, u"dbo.Orders"_s, u"Phone"_s)->GetDomainID(), phone->ID());
+    TCRVAttribute* id = Column(import, u"dbo.Orders"_s, u"Id"_s);
+    EXPECT_EQ(id->GetDefaultValue(), u"0"_s);
+    EXPECT_EQ(id->DefaultRule->NameTemplate(), u"DF_Orders_Id"_s);
+    QStringList checks;
+    for (int i = 0; i < orders->Constraints.Count(); ++i)
+        if (orders->GetConstraint(i)->ConstraintType == ctCheck)
+            checks.append(orders->GetConstraint(i)->GetName() + u" "_s + orders->GetConstraint(i)->Value);
+    EXPECT_EQ(checks, QStringList{u"CK_Id [Id] >= 0"_s});
+    ASSERT_EQ(orders->Indexes.Count(), 1);
+    auto* index = static_cast<TCRVIndex*>(orders->Indexes.GetItem(0));
+    EXPECT_EQ(index->GetName(), u"ix_a"_s);
+    EXPECT_EQ(index->IndexType, u"UNIQUE"_s);
+    EXPECT_EQ(index->ColumnCount(), 2);
+    // ALTER PROCEDURE gives the procedure read before its new code.
+    QList<TCRVProcedure*> procedures;
+    import.Model->GetProcedures(procedures);
+    ASSERT_EQ(procedures.size(), 1);
+    EXPECT_EQ(procedures[0]->Schema, u"dbo"_s);
+    EXPECT_TRUE(procedures[0]->Code.endsWith(u"SELECT 2"_s)) << procedures[0]->Code.toStdString();
+}
