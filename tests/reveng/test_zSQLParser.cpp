@@ -18,6 +18,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -430,4 +432,28 @@ GO
     ASSERT_EQ(procedures.size(), 1);
     EXPECT_EQ(procedures[0]->Schema, u"dbo"_s);
     EXPECT_TRUE(procedures[0]->Code.endsWith(u"SELECT 2"_s)) << procedures[0]->Code.toStdString();
+}
+
+// A script cut anywhere imports without failing: every table before the cut is there, a cut
+// inside a literal or a column list is logged.
+TEST(ScriptImport, ScriptsCutAnywhereImportWhatTheyHold)
+{
+    const QString full = QString::fromUtf8(
+        TarvikTest::ReadBytes(TarvikTest::FixturesDir() + u"/chinook/Chinook_PostgreSql.sql"_s));
+    const qsizetype ddlEnd = full.indexOf(u"INSERT INTO"_s);
+    ASSERT_GT(ddlEnd, 0);
+    const QString ddl = full.left(ddlEnd);
+    for (qsizetype cut = 0; cut < ddl.size(); cut += 211) {
+        const QString part = ddl.left(cut);
+        const TImport import = ImportText(u"postgresql9"_s, part);
+        QList<TCRVEntity*> entities;
+        import.Model->GetEntities(entities);
+        // A CREATE TABLE cut before its name makes nothing.
+        static const QRegularExpression named(u"CREATE TABLE\\s+\\w"_s);
+        EXPECT_EQ(entities.size(), int(part.count(named))) << cut;
+        // A table cut inside its columns says so.
+        const qsizetype lastTable = part.lastIndexOf(u"CREATE TABLE"_s);
+        if (lastTable >= 0 && !part.mid(lastTable).contains(u");"_s) && part.mid(lastTable).contains(u'('))
+            EXPECT_FALSE(import.Log.filter(u"is not closed"_s).isEmpty()) << cut;
+    }
 }
