@@ -88,22 +88,28 @@ int ToInt(const QString& Text, int Fallback, bool* Ok = nullptr)
 bool IsKnownStatementWord(const QString& Word)
 {
     static const QStringList words = {
-        u"ALTER"_s,      u"ANALYZE"_s,   u"ATTACH"_s,   u"BACKUP"_s,     u"BEGIN"_s,   u"CALL"_s,
-        u"CHECKPOINT"_s, u"CLOSE"_s,     u"CLUSTER"_s,  u"COMMENT"_s,    u"COMMIT"_s,  u"CONNECT"_s,
-        u"COPY"_s,       u"CREATE"_s,    u"DBCC"_s,     u"DEALLOCATE"_s, u"DECLARE"_s, u"DEFINE"_s,
-        u"DELETE"_s,     u"DELIMITER"_s, u"DENY"_s,     u"DESCRIBE"_s,   u"DETACH"_s,  u"DISCONNECT"_s,
-        u"DO"_s,         u"DROP"_s,      u"END"_s,      u"EXEC"_s,       u"EXECUTE"_s, u"EXIT"_s,
-        u"EXPLAIN"_s,    u"FETCH"_s,     u"FLUSH"_s,    u"GO"_s,         u"GRANT"_s,   u"IF"_s,
-        u"INSERT"_s,     u"LABEL"_s,     u"LOCK"_s,     u"MERGE"_s,      u"OPEN"_s,    u"OPTIMIZE"_s,
-        u"PRAGMA"_s,     u"PREPARE"_s,   u"PRINT"_s,    u"PROMPT"_s,     u"QUIT"_s,    u"RECREATE"_s,
-        u"REINDEX"_s,    u"RELEASE"_s,   u"RENAME"_s,   u"REPLACE"_s,    u"RESET"_s,   u"REVOKE"_s,
-        u"ROLLBACK"_s,   u"SAVEPOINT"_s, u"SELECT"_s,   u"SET"_s,        u"SHOW"_s,    u"SOURCE"_s,
-        u"SPOOL"_s,      u"START"_s,     u"TRUNCATE"_s, u"UNLOCK"_s,     u"UPDATE"_s,  u"USE"_s,
-        u"VACUUM"_s,     u"VALUES"_s,    u"WHENEVER"_s, u"WITH"_s,
+        u"ABORT"_s,     u"ALTER"_s,    u"ANALYZE"_s,    u"ARCHIVE"_s,  u"ATTACH"_s,     u"AUDIT"_s,
+        u"BACKUP"_s,    u"BEGIN"_s,    u"BREAK"_s,      u"BULK"_s,     u"CALL"_s,       u"CHECKPOINT"_s,
+        u"CLEAR"_s,     u"CLOSE"_s,    u"CLUSTER"_s,    u"COLUMN"_s,   u"COMMENT"_s,    u"COMMIT"_s,
+        u"CONNECT"_s,   u"COPY"_s,     u"CREATE"_s,     u"DBCC"_s,     u"DEALLOCATE"_s, u"DECLARE"_s,
+        u"DEFINE"_s,    u"DELETE"_s,   u"DELIMITER"_s,  u"DENY"_s,     u"DESC"_s,       u"DESCRIBE"_s,
+        u"DETACH"_s,    u"DISCARD"_s,  u"DISCONNECT"_s, u"DO"_s,       u"DROP"_s,       u"END"_s,
+        u"EXEC"_s,      u"EXECUTE"_s,  u"EXIT"_s,       u"EXPLAIN"_s,  u"EXPORT"_s,     u"FETCH"_s,
+        u"FLUSH"_s,     u"GO"_s,       u"GRANT"_s,      u"HOST"_s,     u"IF"_s,         u"IMPORT"_s,
+        u"INPUT"_s,     u"INSERT"_s,   u"LABEL"_s,      u"LISTEN"_s,   u"LOAD"_s,       u"LOCK"_s,
+        u"MERGE"_s,     u"NOAUDIT"_s,  u"NOTIFY"_s,     u"OPEN"_s,     u"OPTIMIZE"_s,   u"OUTPUT"_s,
+        u"PRAGMA"_s,    u"PREPARE"_s,  u"PRINT"_s,      u"PROMPT"_s,   u"PURGE"_s,      u"QUIT"_s,
+        u"RAISERROR"_s, u"REASSIGN"_s, u"RECREATE"_s,   u"REFRESH"_s,  u"REINDEX"_s,    u"RELEASE"_s,
+        u"REM"_s,       u"RENAME"_s,   u"REORG"_s,      u"REPAIR"_s,   u"REPLACE"_s,    u"RESET"_s,
+        u"RESTORE"_s,   u"REVOKE"_s,   u"ROLLBACK"_s,   u"RUNSTATS"_s, u"SAVEPOINT"_s,  u"SECURITY"_s,
+        u"SELECT"_s,    u"SET"_s,      u"SHOW"_s,       u"SHUTDOWN"_s, u"SOURCE"_s,     u"SPOOL"_s,
+        u"START"_s,     u"STARTUP"_s,  u"TERMINATE"_s,  u"TRUNCATE"_s, u"UNLISTEN"_s,   u"UNLOCK"_s,
+        u"UPDATE"_s,    u"USE"_s,      u"VACUUM"_s,     u"VALUES"_s,   u"WAITFOR"_s,    u"WHENEVER"_s,
+        u"WITH"_s,
     };
     // "/" runs the block before it in an Oracle script; "\c" and the like are client commands.
     return words.contains(Word) || Word.startsWith(QLatin1Char('\\')) || Word.startsWith(QLatin1Char('/')) ||
-           Word.startsWith(u"SP_"_s) || Word.startsWith(u"SYS.SP_"_s);
+           Word.startsWith(QLatin1Char('@')) || Word.startsWith(u"SP_"_s) || Word.startsWith(u"SYS.SP_"_s);
 }
 
 // The name of the CONSTRAINT whose name is followed by one of Words: "CONSTRAINT nn NOT NULL
