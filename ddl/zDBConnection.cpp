@@ -4,12 +4,23 @@
 #include "ddl/zDBRestructure.h"
 #include "ddl/zDBScript.h"
 
+#include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
+#include "model/zDomain.h"
+#include "model/zERDUtils.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
 
 #include "foundation/zErrors.h"
 #include "foundation/zFilterUtils.h"
 #include "foundation/zStringUtils.h"
 
+#include <QDateTime>
 #include <QHash>
 
 namespace {
@@ -187,20 +198,25 @@ void TDBConnection::OpenSQL(const QString& SQL)
 }
 
 bool TDBConnection::ForEachCatalogRow(TCatalogRequest Request,
-                                      const std::function<void(const TDBQuery& Query)>& Row)
+                                      const std::function<void(const TDBQuery& Query)>& Row, bool Formatted)
 {
     const QString text = GetCatalogSQL(Request);
     if (text.isEmpty())
         return false;
+    RunCatalogText(Formatted ? FormatCatalogSQL(text, {}) : text, Row);
+    return true;
+}
+
+void TDBConnection::RunCatalogText(const QString& Text, const std::function<void(const TDBQuery& Query)>& Row)
+{
     std::unique_ptr<TDBQuery> query = CreateQuery();
     if (!query || !query->GetSQL())
         throw ECRVError(QStringLiteral("The database driver gives no query for its catalog."));
-    *query->GetSQL() = QStringList{text};
+    *query->GetSQL() = QStringList{Text};
     query->Open();
     for (; !query->Eof(); query->Next())
         Row(*query);
     query->Close();
-    return true;
 }
 
 void TDBConnection::ExecuteInNewQuery(const QString& SQL)
@@ -280,30 +296,449 @@ bool TDBConnection::IsTriggerDisabled(TCRVTrigger*)
     return false;
 }
 
-// The catalog import turns the rows of the requests into model objects; it comes with the
-// import of a database into a model and until then reads nothing.
-void TDBConnection::ImportTables(TCRVDataDictionary*) {}
-void TDBConnection::ImportColumns(TCRVEntity*) {}
-TCRVAttribute* TDBConnection::ImportColumn(TCRVEntity*, TDBQuery*)
+// ---- The catalog import
+
+namespace {
+
+QString ErrorText(const std::exception& Error)
 {
-    return nullptr;
+    if (const auto* own = dynamic_cast<const ECRVError*>(&Error))
+        return own->Message();
+    return QString::fromUtf8(Error.what());
 }
-void TDBConnection::ImportIndexes(TCRVEntity*) {}
-void TDBConnection::ImportPrimaryKey(TCRVEntity*) {}
-void TDBConnection::ImportCheckConstraints(TCRVEntity*) {}
-void TDBConnection::ImportUniqueConstraints(TCRVEntity*) {}
-void TDBConnection::ImportTableTriggers(TCRVEntity*) {}
-void TDBConnection::SetImportedDataType(TCRVNamedObject*, const QString&, const QString&, int, const QString&,
-                                        bool, int, int)
+
+// A default or check that the catalog gives in one pair of parentheses loses it.
+QString StripOuterParentheses(const QString& Text)
 {
+    if (Text.size() >= 2 && Text.startsWith(QLatin1Char('(')) && Text.endsWith(QLatin1Char(')')))
+        return Text.mid(1, Text.size() - 2);
+    return Text;
 }
-void TDBConnection::ParseColumnDefinition(TCRVNamedObject*, const QString&) {}
-void TDBConnection::ImportRelationships(TCRVDataDictionary*) {}
-void TDBConnection::ImportDomains(TCRVDataDictionary*) {}
-void TDBConnection::ImportProcedures(TCRVDataDictionary*) {}
-void TDBConnection::ImportFunctions(TCRVDataDictionary*) {}
-void TDBConnection::ImportViews(TCRVDataDictionary*) {}
-void TDBConnection::ImportRules(TCRVDataDictionary*) {}
+
+QString Key(const QString& Schema, const QString& Name)
+{
+    return Schema.isEmpty() ? Name : Schema + QLatin1Char('.') + Name;
+}
+
+TCRVAttribute* FindAttribute(TCRVEntity* Entity, const QString& Name)
+{
+    return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
+}
+
+QString Body(const TDBQuery& Query)
+{
+    return TrimLinesRight(UnindentOneTab(ReadCatalogText(Query, RE_BODY)));
+}
+
+} // namespace
+
+bool TDBConnection::IsOptionOn(const QString& Name) const
+{
+    return Options.GetValue(Name) != QStringLiteral("0");
+}
+
+bool TDBConnection::Guarded(const QString& Text, const std::function<void()>& Step)
+{
+    try {
+        Step();
+        return true;
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, Text + ErrorText(e));
+        return false;
+    }
+}
+
+void TDBConnection::ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
+                                    const std::function<void(const TDBQuery& Query)>& Row)
+{
+    const QString text = GetCatalogSQL(Request);
+    if (text.isEmpty())
+        return;
+    RunCatalogText(PrepareCatalogSQL(text, Entity->Schema, Entity->GetName()), Row);
+}
+
+void TDBConnection::ImportTables(TCRVDataDictionary* DataDictionary)
+{
+    Guarded(QStringLiteral("Error while retrieving tables. "), [&] {
+        ForEachCatalogRow(crTables, [&](const TDBQuery& Query) {
+            const QString name = ReadCatalogText(Query, RE_TABLENAME);
+            const QString schema = TrimControl(ReadCatalogText(Query, RE_SCHEMANAME));
+            const QString key = Key(schema, name);
+            if (!ObjectSelection.contains(key, Qt::CaseInsensitive) || !PassesObjectFilter(key))
+                return;
+            const QString comment = ReadCatalogText(Query, RE_COMMENT);
+            Guarded(QStringLiteral("Error while retrieving table \"%1\". ").arg(name), [&] {
+                auto* entity = DataDictionary->AddNew<TCRVEntity>(true);
+                entity->SetName(name);
+                entity->Schema = schema;
+                entity->Comment = comment;
+                Log(mkInfo, entity, QStringLiteral("Adding table \"%1\".").arg(entity->GetName()));
+                NotifyObjectAdded(entity);
+                ImportColumns(entity);
+                ImportPrimaryKey(entity);
+                ImportCheckConstraints(entity);
+                ImportUniqueConstraints(entity);
+                ImportIndexes(entity);
+                ImportTableTriggers(entity);
+            });
+        });
+    });
+}
+
+void TDBConnection::ImportColumns(TCRVEntity* Entity)
+{
+    Guarded(QStringLiteral("Error while retrieving columns for table \"%1\".").arg(Entity->GetName()), [&] {
+        ForEachTableRow(crColumns, Entity,
+                        [&](const TDBQuery& Query) { ImportColumn(Entity, const_cast<TDBQuery*>(&Query)); });
+    });
+}
+
+TCRVAttribute* TDBConnection::ImportColumn(TCRVEntity* Entity, TDBQuery* Query)
+{
+    auto* attribute = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+    const TDBQuery& row = *Query;
+    const QString name = ReadCatalogText(row, RE_COLUMNNAME);
+    Guarded(QStringLiteral("Error while retrieving column \"%1.%2\".").arg(Entity->GetName(), name), [&] {
+        bool required = ReadCatalogFlag(row, RE_REQUIRED);
+        if (IsCatalogColumnPresent(row, RE_NOTREQUIRED))
+            required = !ReadCatalogFlag(row, RE_NOTREQUIRED);
+        QString length = ReadCatalogText(row, RE_LENGTH);
+        if (IsCatalogColumnPresent(row, RE_CHAR_LENGTH) && !ReadCatalogText(row, RE_CHAR_LENGTH).isEmpty())
+            length = ReadCatalogText(row, RE_CHAR_LENGTH);
+        attribute->SetName(name);
+        attribute->SetNotNull(required);
+        if (attribute->IsNotNull())
+            attribute->NotNullRule->SetNameTemplate(ReadCatalogText(row, RE_NULLCONNAME));
+        attribute->SetDefaultValue(
+            TrimTrailingBlanks(TrimControl(StripOuterParentheses(ReadCatalogText(row, RE_DEFAULTVALUE)))));
+        if (!attribute->GetDefaultValue().isEmpty())
+            attribute->DefaultRule->SetNameTemplate(ReadCatalogText(row, RE_DEFAULTCONNAME));
+        attribute->Comment = ReadCatalogText(row, RE_COMMENT);
+        attribute->Collate = ReadCatalogText(row, RE_COLLATION);
+        attribute->AttributeOptions = ReadCatalogText(row, RE_COLUMNOPTIONS);
+        attribute->GetDataType()->SetCharacterSet(ReadCatalogText(row, RE_CHARACTERSET));
+        const QString script = ReadCatalogText(row, RE_SCRIPTDATATYPE);
+        if (!script.isEmpty())
+            ParseColumnDefinition(attribute, script);
+        else
+            SetImportedDataType(attribute, ReadCatalogText(row, RE_DATATYPE), length,
+                                ReadCatalogInteger(row, RE_PRECISION), ReadCatalogText(row, RE_SCALE),
+                                ReadCatalogFlag(row, RE_AUTONUMBER), ReadCatalogInteger(row, RE_SEED),
+                                ReadCatalogInteger(row, RE_INCREMENT));
+        if (ReadCatalogFlag(row, RE_ISCOMPUTED))
+            GetComputedColumnText(attribute);
+        Log(mkInfo, attribute, QStringLiteral("Adding column \"%1.%2\".").arg(Entity->GetName(), name));
+    });
+    return attribute;
+}
+
+void TDBConnection::SetImportedDataType(TCRVNamedObject* Object, const QString& TypeName,
+                                        const QString& Length, int Precision, const QString&, bool AutoNumber,
+                                        int Seed, int Increment)
+{
+    TCRVDataType* type = nullptr;
+    if (auto* attribute = dynamic_cast<TCRVAttribute*>(Object)) {
+        auto* model = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(attribute));
+        if (TCRVDomain* domain = model ? model->FindDomainByName(TypeName) : nullptr) {
+            attribute->SetDomainID(domain->ID());
+            type = attribute->GetDataType();
+        } else {
+            type = attribute->GetDataType();
+            type->SetListName(TypeName);
+        }
+    } else if (auto* domain = dynamic_cast<TCRVDomain*>(Object)) {
+        type = domain->DataType.get();
+        type->SetListName(TypeName);
+    }
+    if (!type)
+        return;
+    type->SetLength(Length);
+    type->SetPrecision(Precision);
+    if (AutoNumber) {
+        type->SetSeed(Seed);
+        type->SetIncrement(Increment);
+        type->SetAutoNumber(true);
+    }
+}
+
+void TDBConnection::ParseColumnDefinition(TCRVNamedObject* Object, const QString& DefinitionText)
+{
+    if (ColumnDefinitionParser)
+        ColumnDefinitionParser(Object, DefinitionText);
+}
+
+void TDBConnection::ImportPrimaryKey(TCRVEntity* Entity)
+{
+    Guarded(
+        QStringLiteral("Error while retrieving primary key for table \"%1\".").arg(Entity->GetName()), [&] {
+            Entity->PKConstraint->SetNameTemplate(QString());
+            ForEachTableRow(crPrimaryKey, Entity, [&](const TDBQuery& Query) {
+                Entity->PKConstraint->SetNameTemplate(ReadCatalogText(Query, RE_CONNAME));
+                if (TCRVAttribute* attribute = FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
+                    if (!attribute->IsPrimaryKey())
+                        Entity->AddToPrimaryKey(attribute);
+            });
+        });
+}
+
+void TDBConnection::ImportUniqueConstraints(TCRVEntity* Entity)
+{
+    if (!IsOptionOn(QStringLiteral("RevEngUniqueConstraints")))
+        return;
+    Guarded(QStringLiteral("Error while retrieving unique table constraints for table \"%1\".")
+                .arg(Entity->GetName()),
+            [&] {
+                ForEachTableRow(crUniqueConstraints, Entity, [&](const TDBQuery& Query) {
+                    const QString name = ReadCatalogText(Query, RE_CONNAME);
+                    TCRVConstraint* constraint = nullptr;
+                    for (int i = 0; i < Entity->Constraints.Count() && !constraint; ++i) {
+                        TCRVConstraint* c = Entity->GetConstraint(i);
+                        if (c->ConstraintType == ctUnique && SameText(c->GetName(), name))
+                            constraint = c;
+                    }
+                    if (!constraint)
+                        constraint = Entity->AddConstraintOfType(ctUnique, clTable);
+                    constraint->SetNameTemplate(name);
+                    if (TCRVAttribute* attribute =
+                            FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
+                        constraint->AttributeIDs.AddAttribute(attribute);
+                });
+            });
+}
+
+void TDBConnection::ImportCheckConstraints(TCRVEntity* Entity)
+{
+    if (!IsOptionOn(QStringLiteral("RevEngCheckConstraints")))
+        return;
+    Guarded(QStringLiteral("Error while retrieving check table constraints for table \"%1\".")
+                .arg(Entity->GetName()),
+            [&] {
+                ForEachTableRow(crCheckConstraints, Entity, [&](const TDBQuery& Query) {
+                    TCRVConstraint* constraint = Entity->AddConstraintOfType(ctCheck, clTable);
+                    constraint->SetNameTemplate(ReadCatalogText(Query, RE_CONNAME));
+                    constraint->Value = StripOuterParentheses(ReadCatalogText(Query, RE_CONSTRAINT));
+                    constraint->Comment = ReadCatalogText(Query, RE_COMMENT);
+                });
+            });
+}
+
+void TDBConnection::ImportIndexes(TCRVEntity* Entity)
+{
+    if (!IsOptionOn(QStringLiteral("RevEngIndexes")))
+        return;
+    Guarded(QStringLiteral("Error while retrieving index(es) for table \"%1\".").arg(Entity->GetName()), [&] {
+        ForEachTableRow(crIndexes, Entity, [&](const TDBQuery& Query) {
+            const QString name = ReadCatalogText(Query, RE_INDEXNAME);
+            auto* index = static_cast<TCRVIndex*>(Entity->Indexes.FindByName(name));
+            if (!index) {
+                index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
+                index->SetNameTemplate(name);
+                Log(mkInfo, index, QStringLiteral("Adding index \"%1.%2\".").arg(Entity->GetName(), name));
+                QString type = ReadCatalogText(Query, RE_INDEXTYPE);
+                for (const QString& code : DatabaseSettings->idxtypecodes.Codes)
+                    if (SameText(code, type))
+                        type = code;
+                index->IndexType = type;
+                index->Clustering = AsciiUpper(ReadCatalogText(Query, RE_CLUSTERING));
+                index->IndexSortOption = MapSortOption(ReadCatalogText(Query, RE_SORTOPTION));
+                index->Comment = ReadCatalogText(Query, RE_COMMENT);
+                index->IndexOptions = ReadCatalogText(Query, RE_INDEXOPTIONS);
+            }
+            const QString column = ReadCatalogText(Query, RE_COLUMNNAME);
+            TCRVAttribute* attribute = FindAttribute(Entity, column);
+            TCRVIndexColumn* indexColumn = index->AddColumn(attribute, attribute ? QString() : column);
+            if (indexColumn && !DatabaseSettings->idxcolumnordercodes.Codes.isEmpty())
+                indexColumn->ColumnSortOption = MapSortOption(ReadCatalogText(Query, RE_SORTOPTION));
+        });
+    });
+}
+
+void TDBConnection::ImportTableTriggers(TCRVEntity* Entity)
+{
+    if (!IsOptionOn(QStringLiteral("RevEngTriggers")))
+        return;
+    Guarded(QStringLiteral("Error while retrieving trigger(s) for table \"%1\".").arg(Entity->GetName()),
+            [&] {
+                ForEachTableRow(crTableTriggers, Entity, [&](const TDBQuery& Query) {
+                    const QString name = ReadCatalogText(Query, RE_TRIGGERNAME);
+                    const QString body = Body(Query);
+                    if (auto* trigger = static_cast<TCRVCodeObject*>(Entity->Triggers.FindByName(name))) {
+                        // A long body comes in several rows; a row may end inside a word, so the pieces
+                        // are joined as they stand.
+                        trigger->Code += body;
+                        return;
+                    }
+                    auto* trigger =
+                        static_cast<TCRVCodeObject*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
+                    trigger->SetName(name);
+                    Log(mkInfo, trigger,
+                        QStringLiteral("Adding trigger \"%1.%2\".").arg(Entity->GetName(), name));
+                    trigger->Code = body;
+                    trigger->Comment = ReadCatalogText(Query, RE_COMMENT);
+                });
+            });
+}
+
+void TDBConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
+{
+    if (!IsOptionOn(QStringLiteral("RevEngRelationships")))
+        return;
+    Guarded(QStringLiteral("Error while retrieving relationships. "), [&] {
+        ForEachCatalogRow(
+            crRelationships,
+            [&](const TDBQuery& row) {
+                const QString name = ReadCatalogText(row, RE_CONNAME);
+                Guarded(QStringLiteral("Error while retrieving relationship \"%1\".").arg(name), [&] {
+                    TCRVEntity* child = DataDictionary->FindEntityByQualifiedName(
+                        Key(ReadCatalogText(row, RE_CHILDSCHEMA), ReadCatalogText(row, RE_CHILD)));
+                    TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(
+                        Key(ReadCatalogText(row, RE_PARENTSCHEMA), ReadCatalogText(row, RE_PARENT)));
+                    if (!child || !parent)
+                        return;
+                    TCRVAttribute* childAttribute =
+                        FindAttribute(child, ReadCatalogText(row, RE_CHILDCOLUMN));
+                    TCRVAttribute* parentAttribute =
+                        FindAttribute(parent, ReadCatalogText(row, RE_PARENTCOLUMN));
+                    if (!childAttribute || !parentAttribute)
+                        return;
+                    TCRVRelationship* relationship = nullptr;
+                    QList<TCRVRelationship*> relationships;
+                    DataDictionary->GetRelationships(relationships);
+                    for (TCRVRelationship* r : relationships)
+                        if (SameText(r->GetName(), name) && r->ChildObjectID == child->ID())
+                            relationship = r;
+                    if (!relationship) {
+                        relationship = DataDictionary->AddNew<TCRVRelationship>(true);
+                        relationship->SetParentObjectID(parent->ID());
+                        relationship->SetChildObjectID(child->ID());
+                        relationship->FKConstraint->SetNameTemplate(name);
+                        relationship->SetNameTemplate(name);
+                        relationship->DeleteRule =
+                            quint8(MapReferentialAction(ReadCatalogText(row, RE_DELETERULE)));
+                        relationship->UpdateRule =
+                            quint8(MapReferentialAction(ReadCatalogText(row, RE_UPDATERULE)));
+                        Log(mkInfo, relationship, QStringLiteral("Adding relationship \"%1\".").arg(name));
+                        NotifyObjectAdded(relationship);
+                    }
+                    relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
+                });
+            },
+            true);
+    });
+}
+
+void TDBConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
+{
+    Guarded(QStringLiteral("Error while retrieving domains. "), [&] {
+        ForEachCatalogRow(
+            crDomains,
+            [&](const TDBQuery& row) {
+                const QString name = ReadCatalogText(row, RE_DOMAINNAME);
+                const QString schema = TrimControl(ReadCatalogText(row, RE_SCHEMANAME));
+                if (!PassesObjectFilter(Key(schema, name)))
+                    return;
+                Guarded(QStringLiteral("Error while retrieving domain \"%1\".").arg(name), [&] {
+                    const QString check = StripOuterParentheses(ReadCatalogText(row, RE_CHECKCONSTRAINT));
+                    if (AddDomainCheck(DataDictionary, name, check, schema))
+                        return;
+                    auto* domain = DataDictionary->AddNew<TCRVDomain>(true);
+                    domain->SetName(name);
+                    domain->Schema = schema;
+                    domain->SetDefaultValue(StripOuterParentheses(ReadCatalogText(row, RE_DEFAULTVALUE)));
+                    domain->SetCheckExpression(check);
+                    domain->Comment = ReadCatalogText(row, RE_COMMENT);
+                    domain->Collate = ReadCatalogText(row, RE_COLLATION);
+                    domain->DataType->SetCharacterSet(ReadCatalogText(row, RE_CHARACTERSET));
+                    const QString script = ReadCatalogText(row, RE_SCRIPTDATATYPE);
+                    if (!script.isEmpty())
+                        ParseColumnDefinition(domain, script);
+                    else
+                        SetImportedDataType(
+                            domain, ReadCatalogText(row, RE_DATATYPE), ReadCatalogText(row, RE_LENGTH),
+                            ReadCatalogInteger(row, RE_PRECISION), ReadCatalogText(row, RE_SCALE),
+                            ReadCatalogFlag(row, RE_AUTONUMBER), ReadCatalogInteger(row, RE_SEED),
+                            ReadCatalogInteger(row, RE_INCREMENT));
+                    Log(mkInfo, domain, QStringLiteral("Adding domain \"%1\".").arg(name));
+                    NotifyObjectAdded(domain);
+                });
+            },
+            true);
+    });
+}
+
+void TDBConnection::ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
+                                      const QString& NameColumn, const QString& Kind, bool IsView)
+{
+    Guarded(QStringLiteral("Error while retrieving %1s. ").arg(Kind), [&] {
+        ForEachCatalogRow(
+            Request,
+            [&](const TDBQuery& row) {
+                const QString name = ReadCatalogText(row, NameColumn);
+                const QString schema = TrimControl(ReadCatalogText(row, RE_SCHEMANAME));
+                const QString key = Key(schema, name);
+                if (!PassesObjectFilter(key))
+                    return;
+                Guarded(QStringLiteral("Error while retrieving %1 \"%2\".").arg(Kind, name), [&] {
+                    const QString body = Body(row);
+                    if (auto* existing =
+                            dynamic_cast<TCRVCodeObject*>(DataDictionary->FindByQualifiedName(key))) {
+                        existing->Code += body;
+                        return;
+                    }
+                    TCRVCodeObject* object =
+                        IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
+                               : DataDictionary->AddNew<TCRVProcedure>(true);
+                    object->SetName(name);
+                    object->Schema = schema;
+                    object->Code = body;
+                    Log(mkInfo, object, QStringLiteral("Adding %1 \"%2\".").arg(Kind, name));
+                    NotifyObjectAdded(object);
+                });
+            },
+            !IsView);
+    });
+}
+
+void TDBConnection::ImportProcedures(TCRVDataDictionary* DataDictionary)
+{
+    if (IsOptionOn(QStringLiteral("RevEngProcedures")))
+        ImportCodeObjects(DataDictionary, crProcedures, RE_PROCNAME, QStringLiteral("procedure"), false);
+}
+
+void TDBConnection::ImportFunctions(TCRVDataDictionary* DataDictionary)
+{
+    if (IsOptionOn(QStringLiteral("RevEngProcedures")))
+        ImportCodeObjects(DataDictionary, crFunctions, RE_PROCNAME, QStringLiteral("procedure"), false);
+}
+
+void TDBConnection::ImportViews(TCRVDataDictionary* DataDictionary)
+{
+    if (IsOptionOn(QStringLiteral("RevEngViews")))
+        ImportCodeObjects(DataDictionary, crViews, RE_VIEWNAME, QStringLiteral("view"), true);
+}
+
+void TDBConnection::ImportRules(TCRVDataDictionary* DataDictionary)
+{
+    if (!IsOptionOn(QStringLiteral("RevEngRules")))
+        return;
+    Guarded(QStringLiteral("Error while retrieving rules. "), [&] {
+        ForEachCatalogRow(crRules, [&](const TDBQuery& Query) {
+            const QString name = ReadCatalogText(Query, RE_RULENAME);
+            const QString schema = TrimControl(ReadCatalogText(Query, RE_SCHEMANAME));
+            if (!PassesObjectFilter(Key(schema, name)))
+                return;
+            Guarded(QStringLiteral("Error while retrieving rule \"%1\".").arg(name), [&] {
+                auto* rule = DataDictionary->AddNew<TCRVRule>(true);
+                rule->SetName(name);
+                rule->Schema = schema;
+                rule->Code = Body(Query);
+                rule->RuleType = ReadCatalogText(Query, RE_RULETYPE);
+                Log(mkInfo, rule, QStringLiteral("Adding rule \"%1\".").arg(name));
+                NotifyObjectAdded(rule);
+            });
+        });
+    });
+}
 
 bool TDBConnection::ImportIntoDataDictionary(TCRVDataDictionary* DataDictionary)
 {
@@ -311,7 +746,32 @@ bool TDBConnection::ImportIntoDataDictionary(TCRVDataDictionary* DataDictionary)
         throw ECRVError(QStringLiteral("Please set DBID first before calling this procedure."));
     if (!DataDictionary)
         return false;
-    throw ECRVError(QStringLiteral("Importing a database into a model is not available in this version."));
+    BeforeImport();
+    Log(mkInfo, nullptr,
+        QStringLiteral("Reverse engineer/import ") + DatabaseSettings->dbmsname +
+            QStringLiteral(" database."));
+    Log(mkInfo, nullptr,
+        QStringLiteral("Date/time: ") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    if (IsOptionOn(QStringLiteral("RevEngRules")))
+        ImportRules(DataDictionary);
+    if (IsOptionOn(QStringLiteral("RevEngSequences")))
+        ImportSequences(DataDictionary);
+    ImportDomains(DataDictionary);
+    ImportTables(DataDictionary);
+    if (IsOptionOn(QStringLiteral("RevEngTriggers")))
+        ImportTriggers(DataDictionary);
+    if (IsOptionOn(QStringLiteral("RevEngProcedures")))
+        ImportProcedures(DataDictionary);
+    if (IsOptionOn(QStringLiteral("RevEngViews")))
+        ImportViews(DataDictionary);
+    if (IsOptionOn(QStringLiteral("RevEngRelationships")))
+        ImportRelationships(DataDictionary);
+    if (!DatabaseSettings->enableschemas)
+        DataDictionary->ClearSchemaNames();
+    if (ImportFixUps)
+        ImportFixUps(DataDictionary, Options);
+    return true;
 }
 
 // ---- Filters and mappings

@@ -127,6 +127,12 @@ QString FormatCatalogSQL(const QString& Text, const QStringList& Arguments);
 // then the text is formatted with the table name.
 QString PrepareCatalogSQL(const QString& Text, const QString& Schema, const QString& TableName);
 
+// What the import core (subsystem 7) hands to the catalog import at start-up: the fix-ups that
+// end every import (with the model's XML round trip), and the reader of a data-type text such as
+// "varchar(20)" into an attribute or a domain. Until then the import skips them.
+inline std::function<void(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)> ImportFixUps;
+inline std::function<void(TCRVNamedObject* Object, const QString& Text)> ColumnDefinitionParser;
+
 // One target database system, one set of connection parameters and, while connected, one open
 // native connection. Base class of every database driver: a driver sets NativeConnection,
 // SharedQuery and Restructure in its constructor (they are freed with the connection, the
@@ -220,11 +226,24 @@ public:
 protected:
     // Runs Request as the driver gives it and hands every row to Row; false when the driver has
     // no text for it (no query is made then).
-    bool ForEachCatalogRow(TCatalogRequest Request, const std::function<void(const TDBQuery& Query)>& Row);
+    // Formatted, the text goes through FormatCatalogSQL without arguments first.
+    bool ForEachCatalogRow(TCatalogRequest Request, const std::function<void(const TDBQuery& Query)>& Row,
+                           bool Formatted = false);
     // The rows of a name list: Column, or schema + "." + Column when the row has a schema.
     void GetObjectNames(TCatalogRequest Request, const QString& Column, QStringList& List,
                         bool WithoutSchema);
     // Runs SQL on a new query of the driver, closed and freed afterwards.
     void ExecuteInNewQuery(const QString& SQL);
     TDBQuery& RequireSharedQuery();
+    // True unless the option holds exactly "0".
+    bool IsOptionOn(const QString& Name) const;
+    void RunCatalogText(const QString& Text, const std::function<void(const TDBQuery& Query)>& Row);
+    // Runs the request for one table (its schema and name put in) and hands every row to Row.
+    void ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
+                         const std::function<void(const TDBQuery& Query)>& Row);
+    // Logs Text followed by the exception's message as an error; false when Step threw.
+    bool Guarded(const QString& Text, const std::function<void()>& Step);
+    // The code rows of views, procedures and functions: one object per name, later rows appended.
+    void ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
+                           const QString& NameColumn, const QString& Kind, bool IsView);
 };

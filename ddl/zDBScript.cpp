@@ -56,33 +56,55 @@ void TDBScript::BuildStringTable()
     QString text = StringListText(Lines);
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const bool apostrophesFirst = !settings || settings->QUOTE == Apostrophe;
-    if (apostrophesFirst) {
-        CutLiterals(text, QLatin1Char('\''), QLatin1Char('\''), 0);
-        CutLiterals(text, QLatin1Char('"'), QLatin1Char('"'), 1);
-    } else {
-        CutLiterals(text, QLatin1Char('"'), QLatin1Char('"'), 1);
-        CutLiterals(text, QLatin1Char('\''), QLatin1Char('\''), 0);
-    }
-    CutLiterals(text, QLatin1Char('['), QLatin1Char(']'), 2);
+    // Back-quoted names (MySQL) hold blanks and quotes as well.
+    CutLiterals(text, apostrophesFirst, settings && settings->DELIMITERDDLBEGIN.startsWith(QLatin1Char('`')));
     Lines = TextToStringList(text);
 }
 
-void TDBScript::CutLiterals(QString& Text, QChar Open, QChar Close, int Kind)
+void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuotes)
 {
+    // One pass finds the literals, the first opening character winning, so a quote inside a
+    // literal of the other kind ("it's") stays in it. The table is filled kind by kind.
+    struct TSpan
+    {
+        qsizetype Open;
+        qsizetype Close;
+        int Kind;
+    };
+    static const QChar opens[] = {QLatin1Char('\''), QLatin1Char('"'), QLatin1Char('['), QLatin1Char('`')};
+    static const QChar closes[] = {QLatin1Char('\''), QLatin1Char('"'), QLatin1Char(']'), QLatin1Char('`')};
+    std::vector<TSpan> spans;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        const int kind = c == opens[0]                 ? 0
+                         : c == opens[1]               ? 1
+                         : c == opens[2]               ? 2
+                         : BackQuotes && c == opens[3] ? 3
+                                                       : -1;
+        if (kind < 0)
+            continue;
+        const qsizetype close = Text.indexOf(closes[kind], i + 1);
+        if (close < 0)
+            continue;
+        spans.push_back({i, close, kind});
+        i = close;
+    }
+    if (spans.empty())
+        return;
+    std::vector<int> indexes(spans.size());
+    const int order[] = {ApostrophesFirst ? 0 : 1, ApostrophesFirst ? 1 : 0, 2, 3};
+    for (int kind : order)
+        for (size_t n = 0; n < spans.size(); ++n)
+            if (spans[n].Kind == kind)
+                indexes[n] = AddToStringTable(Text.mid(spans[n].Open + 1, spans[n].Close - spans[n].Open - 1),
+                                              kind, StringTable);
     QString result;
     result.reserve(Text.size());
     qsizetype pos = 0;
-    for (;;) {
-        const qsizetype open = Text.indexOf(Open, pos);
-        if (open < 0)
-            break;
-        const qsizetype close = Text.indexOf(Close, open + 1);
-        if (close < 0)
-            break;
-        result.append(QStringView(Text).mid(pos, open - pos));
-        const int index = AddToStringTable(Text.mid(open + 1, close - open - 1), Kind, StringTable);
-        result.append(QStringLiteral("%s") + QString::number(index) + QLatin1Char('%'));
-        pos = close + 1;
+    for (size_t n = 0; n < spans.size(); ++n) {
+        result.append(QStringView(Text).mid(pos, spans[n].Open - pos));
+        result.append(QStringLiteral("%s") + QString::number(indexes[n]) + QLatin1Char('%'));
+        pos = spans[n].Close + 1;
     }
     result.append(QStringView(Text).mid(pos));
     Text = result;
@@ -92,8 +114,9 @@ int TDBScript::AddToStringTable(const QString& Literal, int Kind, QStringList& T
 {
     static const QString delimiters[][2] = {{QStringLiteral("'"), QStringLiteral("'")},
                                             {QStringLiteral("\""), QStringLiteral("\"")},
-                                            {QStringLiteral("["), QStringLiteral("]")}};
-    if (Kind < 0 || Kind > 2)
+                                            {QStringLiteral("["), QStringLiteral("]")},
+                                            {QStringLiteral("`"), QStringLiteral("`")}};
+    if (Kind < 0 || Kind > 3)
         return 0;
     QString entry = Literal;
     entry.replace(CRLF, QStringLiteral("#13#10"));

@@ -45,13 +45,16 @@ public:
     void Prepare();
     void BuildStringTable();
     // Literal (the text between its delimiters) stored in its delimiters with "#13#10" for
-    // each line break; its index in Table. Kinds: 0 apostrophes, 1 double quotes, 2 brackets.
+    // each line break; its index in Table. Kinds: 0 apostrophes, 1 double quotes, 2 brackets,
+    // 3 back quotes.
     static int AddToStringTable(const QString& Literal, int Kind, QStringList& Table);
     bool IsContinuation(const QString& Text) const;
     TCRVDatabaseSettings* GetDatabaseSettings() const;
 
 private:
     void DoLog(const QString& Text);
-    // Replaces every literal from Open to the next Close by its string-table token.
-    void CutLiterals(QString& Text, QChar Open, QChar Close, int Kind);
+    // Replaces every literal by its string-table token; the table takes the apostrophe literals
+    // first, or the double-quoted ones when the target quotes with double quotes, then brackets
+    // and, with BackQuotes, back-quoted names.
+    void CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuotes);
 };

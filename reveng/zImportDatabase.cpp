@@ -1,6 +1,19 @@
 #include "reveng/zImportDatabase.h"
 
+#include "reveng/zSQLParser.h"
+
+#include "ddl/zDBConnection.h"
+#include "ddl/zDBDrivers.h"
 #include "ddl/zGenerateDatabase.h"
+#include "foundation/zErrors.h"
+#include "foundation/zSettingsList.h"
+#include "model/zCodeObjects.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
+#include "model/zDomain.h"
+#include "model/zImporterUtils.h"
+#include "model/zSLDatatypes.h"
 #include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
@@ -93,7 +106,238 @@ void ApplyConditionalBlocksToObjects(const QList<TCRVNamedObject*>& Objects, con
     }
 }
 
+// ---- Live import
+
+int ImportDatabaseIntoModel(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Parameters,
+                            const TCRVSettingsList* Options,
+                            const std::function<void(TCRVNamedObject*)>& OnObjectAdded,
+                            const QStringList* ObjectSelection, QStringList* LogLines)
+{
+    if (!DataDictionary)
+        throw ECRVError(u"There is no model to import into."_s);
+    std::unique_ptr<TDBConnection> connection =
+        CreateDatabaseConnection(DataDictionary->DatabaseSettings->drivername);
+    connection->OnObjectAdded = OnObjectAdded;
+    connection->SetDBID(DataDictionary->GetDBID());
+    connection->Parameters.Assign(Parameters);
+    connection->Connect();
+    if (ObjectSelection)
+        connection->ObjectSelection = *ObjectSelection;
+    else
+        connection->GetTableNames(connection->ObjectSelection, false);
+    if (Options)
+        connection->Options.Assign(*Options);
+    connection->ImportIntoDataDictionary(DataDictionary);
+    if (Options && Options->GetValue(u"CheckWhetherImportWasSuccessFul"_s) == u"1"_s)
+        CheckImportResult(DataDictionary);
+    if (LogLines)
+        *LogLines = connection->Lines;
+    return connection->ErrorCount;
+}
+
+void CheckImportResult(TCRVDataDictionary* DataDictionary)
+{
+    if (!DataDictionary || DataDictionary->Count() > 0)
+        return;
+    const QString driver = DataDictionary->DatabaseSettings->drivername;
+    const QString found = u"Connection to the database is correct but no database objects were found. "_s;
+    const QString typo = u"This is often caused by a \"typo\" in one of the connection parameters:"_s;
+    const QString owner =
+        CRLF + CRLF + u"* Owner/Schema name"_s + CRLF +
+        u"Suggestion, use an empty Owner/Schema name field to see which schemas can be imported "
+        u"with your user name/password."_s;
+    if (driver == u"oracle"_s)
+        throw ECRVError(
+            found + typo + CRLF + CRLF + u"* Case sensitive"_s + CRLF +
+            u"All fields (database name, schema/owner etc) are case sensitive when connecting to an "
+            u"Oracle database. Please be sure you use the correct casing."_s +
+            owner);
+    if (driver == u"mssqlserver"_s)
+        throw ECRVError(found + typo + owner);
+    if (driver == u"postgresql"_s)
+        throw ECRVError(found + u"Please try it again without an Owner/schema name."_s + owner);
+}
+
+// ---- Fix-ups
+
+void SortImportedPrimaryKeys(TCRVDataDictionary* DataDictionary)
+{
+    QList<TCRVEntity*> entities;
+    DataDictionary->GetEntities(entities);
+    for (TCRVEntity* entity : entities)
+        entity->SortPrimaryKeyAttributeIDs();
+}
+
+void RemoveKeyIndexesAfterImport(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
+{
+    const bool pk = Options.GetValue(u"RevEngIndexesOnPK"_s) == u"0"_s;
+    const bool fk = Options.GetValue(u"RevEngIndexesOnFK"_s) == u"0"_s;
+    const bool ak = Options.GetValue(u"RevEngIndexesOnAK"_s) == u"0"_s;
+    if (!pk && !fk && !ak)
+        return;
+    QList<TCRVEntity*> entities;
+    DataDictionary->GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        if (pk)
+            DeletePrimaryKeyIndexes(entity);
+        if (fk)
+            DeleteForeignKeyIndexes(entity);
+        if (ak)
+            DeleteAlternateKeyIndexes(entity);
+    }
+}
+
+namespace {
+
+// Replaces the word after the first keyword found when its name part is the object's name.
+QString ParameterizeHead(const TCRVNamedObject* Object, const QString& Code, const QStringList& Keywords,
+                         const QString& Placeholder, bool CutParameters)
+{
+    int position = -1;
+    QString word;
+    for (const QString& keyword : Keywords) {
+        word = GetWordAfterKeyword(Code, keyword, position);
+        if (position >= 0)
+            break;
+    }
+    if (position < 0 || word.isEmpty())
+        return Code;
+    QString head = word;
+    if (CutParameters) {
+        const qsizetype open = head.indexOf(QLatin1Char('('));
+        if (open > 0)
+            head.truncate(open);
+    }
+    QString first, second, name;
+    SplitQualifiedName(head, first, second, true, true, name);
+    if (!SameText(name, Object->GetName()))
+        return Code;
+    return Code.left(position) + Placeholder + Code.mid(position + head.size());
+}
+
+void StripTypeParameters(TCRVDataType* Type, const TSLDatatypes* Types)
+{
+    if (!Types || Types->IndexOfListName(Type->DataType) < 0)
+        return;
+    const TDataTypeCapabilities capabilities = Types->GetCapabilities(Type->DataType);
+    if (Type->Length != u"0"_s && !capabilities.Contains(dcLength))
+        Type->SetLength(u"0"_s);
+    if (Type->Precision != 0 && !capabilities.Contains(dcPrecision))
+        Type->SetPrecision(0);
+}
+
+// MySQL escapes a quote with a backslash as well.
+QString StripDefaultQuotes(const QString& Value, bool BackslashEscapes)
+{
+    if (Value.isEmpty() || Value == u"''"_s || Value.size() < 2) {
+        // A lone quote is an empty text in quotes.
+        if (Value == u"'"_s || Value == u"\""_s)
+            return QString();
+        return Value;
+    }
+    if (Value.front() == u'"' && Value.back() == u'"')
+        return Value.mid(1, Value.size() - 2);
+    // Inside the quotes of an SQL literal a quote is written twice; the model holds the value.
+    if (Value.front() == u'\'' && Value.back() == u'\'') {
+        QString text = Value.mid(1, Value.size() - 2).replace(u"''"_s, u"'"_s);
+        return BackslashEscapes ? text.replace(u"\\'"_s, u"'"_s) : text;
+    }
+    return Value;
+}
+
+} // namespace
+
+QString ParameterizeTriggerHead(const TCRVNamedObject* Object, const QString& Code)
+{
+    return ParameterizeHead(Object, Code, {u"CREATE TRIGGER "_s, u"CREATE OR REPLACE TRIGGER "_s},
+                            u"%triggername%"_s, false);
+}
+
+QString ParameterizeViewHead(const TCRVNamedObject* Object, const QString& Code)
+{
+    return ParameterizeHead(Object, Code, {u"CREATE VIEW "_s, u"CREATE OR REPLACE VIEW "_s}, u"%viewname%"_s,
+                            false);
+}
+
+QString ParameterizeProcedureHead(const TCRVNamedObject* Object, const QString& Code)
+{
+    return ParameterizeHead(Object, Code,
+                            {u"CREATE PROCEDURE "_s, u"CREATE FUNCTION "_s, u"CREATE OR REPLACE PROCEDURE "_s,
+                             u"CREATE OR REPLACE FUNCTION "_s},
+                            u"%procname%"_s, true);
+}
+
+void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
+{
+    const TCRVDatabaseSettings* settings = DataDictionary->DatabaseSettings.get();
+    QString terminator = settings ? settings->TERMINATOR : u";"_s;
+    if (terminator.size() > 1)
+        terminator = u"GO"_s;
+    const bool parameterize = Options.GetValue(u"DoNotReplaceNamesByParams"_s) != u"1"_s;
+    QList<TCRVCodeObject*> code;
+    DataDictionary->GetCodeObjects(code);
+    for (TCRVCodeObject* object : code) {
+        QString text = TrimControl(TrimLinesRight(TrimControl(object->Code)));
+        if (!terminator.isEmpty() && text.endsWith(terminator, Qt::CaseInsensitive))
+            text.chop(terminator.size());
+        if (parameterize) {
+            if (dynamic_cast<TCRVTrigger*>(object))
+                text = ParameterizeTriggerHead(object, text);
+            else if (dynamic_cast<TCRVView*>(object))
+                text = ParameterizeViewHead(object, text);
+            else if (dynamic_cast<TCRVProcedure*>(object))
+                text = ParameterizeProcedureHead(object, text);
+        }
+        object->Code = text;
+    }
+    DataDictionary->ConvertDataTypes(QString());
+    const TSLDatatypes* types = DataDictionary->DataTypes.get();
+    const bool mysql = AsciiUpper(DataDictionary->GetDBID()).contains(u"MYSQL"_s);
+    QList<TCRVDomain*> domains;
+    DataDictionary->GetDomains(domains);
+    for (TCRVDomain* domain : domains) {
+        StripTypeParameters(domain->DataType.get(), types);
+        domain->SetDefaultValue(StripDefaultQuotes(domain->GetDefaultValue(), mysql));
+    }
+    const QString quote = settings && !settings->QUOTE.isEmpty() ? settings->QUOTE : u"\""_s;
+    QList<TCRVAttribute*> attributes;
+    DataDictionary->GetAllAttributes(attributes);
+    for (TCRVAttribute* attribute : attributes) {
+        StripTypeParameters(attribute->GetDataType(), types);
+        const QString value = StripDefaultQuotes(attribute->GetDefaultValue(), mysql);
+        attribute->SetDefaultValue(!value.isEmpty() && value.trimmed().isEmpty() ? quote + value + quote
+                                                                                 : value);
+    }
+}
+
+void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
+{
+    if (!DataDictionary)
+        return;
+    SortImportedPrimaryKeys(DataDictionary);
+    RemoveKeyIndexesAfterImport(DataDictionary, Options);
+    NormalizeImportedCode(DataDictionary, Options);
+    const QString xml = DataDictionary->GetXML();
+    // Every object goes, so the cascade of a single delete (which looks for what ends at each
+    // object in the whole model) has nothing to do but take its time.
+    DataDictionary->ClearAndFree();
+    DataDictionary->Clear();
+    DataDictionary->LoadFromXML(xml);
+}
+
 void InstallImportCore()
 {
     ConditionalBlocksResolver = ApplyConditionalBlocksToObjects;
+    ImportFixUps = RunImportFixUps;
+    ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
+        auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
+        if (!dictionary)
+            return;
+        TCRVSQLParser parser;
+        parser.DataDictionary = dictionary;
+        QStringList tokens;
+        TokenizeSQLText(Text, tokens);
+        auto* attribute = dynamic_cast<TCRVAttribute*>(Object);
+        parser.ParseDataType(0, attribute, attribute ? nullptr : dynamic_cast<TCRVDomain*>(Object), tokens);
+    };
 }

@@ -1,0 +1,102 @@
+// Importing a PostgreSQL create script of 500 to 2,000 tables (ten columns, a primary key, an
+// index and one or two foreign keys each, about 850 bytes a table) into a model.
+
+#include "reveng/zImportDatabase.h"
+#include "reveng/zSQLParser.h"
+
+#include "model/zDataDictionary.h"
+#include "model/zDefinitionFiles.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void Prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static int argc = 1;
+    static char name[] = "bench_import";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    InstallImportCore();
+}
+
+// The script file, written once per size.
+QString ScriptFile(int Tables)
+{
+    const QString file = Folder().filePath(u"import%1.sql"_s.arg(Tables));
+    if (QFile::exists(file))
+        return file;
+    QString text;
+    for (int i = 0; i < Tables; ++i) {
+        text += u"CREATE TABLE public.table_%1 (\r\n    id INTEGER NOT NULL,\r\n"_s.arg(i);
+        text += u"    parent_id INTEGER,\r\n    other_id INTEGER,\r\n"_s;
+        text += u"    name VARCHAR(80) NOT NULL,\r\n    note VARCHAR(200) DEFAULT 'none',\r\n"_s;
+        text += u"    amount NUMERIC(10,2) DEFAULT 0,\r\n    created TIMESTAMP NOT NULL,\r\n"_s;
+        text += u"    flag BOOLEAN,\r\n    code CHAR(4),\r\n    rating INTEGER CHECK (rating >= 0),\r\n"_s;
+        text += u"    CONSTRAINT table_%1_pkey PRIMARY KEY (id)\r\n);\r\n"_s.arg(i);
+        text += u"CREATE INDEX table_%1_name_idx ON public.table_%1 (name);\r\n"_s.arg(i);
+    }
+    for (int i = 1; i < Tables; ++i) {
+        text += u"ALTER TABLE public.table_%1 ADD CONSTRAINT table_%1_parent_fkey FOREIGN KEY (parent_id) "
+                u"REFERENCES public.table_%2 (id) ON DELETE CASCADE;\r\n"_s.arg(i)
+                    .arg(i - 1);
+        if (i % 2 == 0)
+            text += u"ALTER TABLE public.table_%1 ADD CONSTRAINT table_%1_other_fkey FOREIGN KEY (other_id) "
+                    u"REFERENCES public.table_%2 (id);\r\n"_s.arg(i)
+                        .arg(i / 2);
+    }
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(text.toUtf8());
+    return file;
+}
+
+void BM_ImportPostgreSQLScript(benchmark::State& State)
+{
+    Prepare();
+    const int tables = int(State.range(0));
+    const QString file = ScriptFile(tables);
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"postgresql9"_s);
+        const int errors = ImportSQLFileIntoModel(&model, nullptr, file, nullptr, nullptr);
+        if (errors != 0 || model.Count() < tables)
+            State.SkipWithError("the script did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    State.counters["script_MB"] = double(QFile(file).size()) / 1e6;
+    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.SetComplexityN(tables);
+}
+
+} // namespace
+
+BENCHMARK(BM_ImportPostgreSQLScript)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();

@@ -1,0 +1,150 @@
+#pragma once
+
+// The SQL-script importer: a model from a file of DDL statements. No grammar: every statement is
+// cut into a flat token list (model/zImporterUtils.h) and a fixed series of keyword readers looks
+// for the words it knows; a reader that finds none leaves the statement alone.
+//
+// Quoted texts of the script live in Literals while statements are read; a token holds
+// "%s<n>%" in their place, and every name, value and code taken from a token is restored first.
+
+#include "foundation/zLogger.h"
+#include "foundation/zSettingsList.h"
+#include "model/zModelConsts.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TCRVAttribute;
+class TCRVDataDictionary;
+class TCRVDomain;
+class TCRVEntity;
+class TCRVNamedObject;
+
+class TCRVSQLParser
+{
+public:
+    using TLogEvent = std::function<void(TCRVSQLParser* Sender, TCRVMessageKind Kind, const QString& Text,
+                                         TCRVNamedObject* Object)>;
+
+    // A foreign key whose parent table was not in the model yet.
+    struct TPendingForeignKey
+    {
+        QString ChildName;
+        // The column of an inline REFERENCES, empty for a table element.
+        QString ColumnName;
+        QStringList Tokens;
+    };
+
+    TCRVSQLParser();
+    ~TCRVSQLParser();
+    TCRVSQLParser(const TCRVSQLParser&) = delete;
+    TCRVSQLParser& operator=(const TCRVSQLParser&) = delete;
+
+    QStringList LogLines;
+    TCRVSettingsList Options;
+    TCRVSettingsList Rules;
+    TCRVSettingsList Defaults;
+    QStringList Literals;
+    std::vector<TPendingForeignKey> PendingForeignKeys;
+    TCRVDataDictionary* DataDictionary = nullptr;
+    QString FileName;
+    TLogEvent OnLog;
+    std::function<void(TCRVNamedObject* Object)> OnProgress;
+    // Error messages written so far.
+    int ErrorCount = 0;
+
+    // ---- Core
+    void ImportFile();
+    void ParseScript();
+    void ImportStatements(const QString& Text);
+    void AddMessage(TCRVMessageKind Kind, const QString& Text, TCRVNamedObject* Object);
+    void DoProgress(TCRVNamedObject* Object);
+    QString RestoreLiterals(const QString& Text) const;
+
+    // ---- Data types and defaults
+    void ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomain* Domain, QStringList& Tokens);
+    void ParseDefault(int Start, TCRVAttribute* Attribute, const QStringList& Tokens, TCRVDomain* Domain);
+
+    // ---- Tables, columns and ALTER TABLE
+    TCRVEntity* ImportCreateTable(const QStringList& Tokens);
+    void ImportTableElement(TCRVEntity* Entity, const QStringList& Tokens);
+    bool ImportColumnDefinition(TCRVEntity* Entity, const QStringList& Tokens);
+    void ImportAlterTable(const QStringList& Tokens);
+    void ImportDefaultForClause(TCRVEntity* Entity, const QStringList& Tokens);
+
+    // ---- Keys, constraints, relationships and indexes
+    void ImportPrimaryKey(TCRVEntity* Entity, TCRVAttribute* Attribute, const QStringList& Tokens);
+    void ImportUniqueConstraint(TCRVEntity* Entity, TCRVAttribute* Attribute, const QStringList& Tokens);
+    void ImportCheckConstraint(TCRVEntity* Entity, TCRVAttribute* Attribute, const QStringList& Tokens,
+                               TCRVDomain* Domain);
+    void ImportForeignKey(TCRVEntity* Entity, TCRVAttribute* Attribute, bool AllowDeferring,
+                          const QStringList& Tokens);
+    void ImportIndex(TCRVEntity* Entity, const QStringList& Tokens);
+
+    // ---- Domains, user-defined types, rules and defaults
+    void ImportDomain(const QStringList& Tokens);
+    void ImportAddType(const QStringList& Tokens);
+    void ImportCreateRule(const QStringList& Tokens);
+    void ImportCreateDefault(const QStringList& Tokens);
+    void ImportBindRule(const QStringList& Tokens);
+    void ImportBindDefault(const QStringList& Tokens);
+
+    // ---- Sequences, code objects and comments
+    void ImportSequence(const QStringList& Tokens);
+    void ImportProcedure(const QStringList& Tokens);
+    void ImportView(const QStringList& Tokens);
+    bool ImportTrigger(const QStringList& Tokens);
+    void ImportComment(const QStringList& Tokens, const QString& Text);
+
+private:
+    bool IsOn(const QString& Option) const;
+    QString Restored(const QString& Token) const;
+    QString Name(const QString& Token) const;
+    bool IsMySQL() const;
+    TCRVEntity* FindTable(const QString& Name);
+    TCRVEntity* FindTableByQualifiedName(const QString& Name);
+    TCRVDomain* FindDomain(const QString& Name);
+    void Remember(TCRVEntity* Entity);
+    void IndexModel();
+    // A new top-level object with its name; the model's search for a free default name is
+    // left out, which a script of thousands of tables would pay for every object.
+    template <class T> T* NewModelObject(const QString& ObjectName);
+    // The key and constraint readers on a table element or an ALTER TABLE, without a column.
+    void ImportTableConstraints(TCRVEntity* Entity, const QStringList& Tokens);
+    QStringList ReadColumnList(int Open, const QStringList& Tokens) const;
+    QString CodeText(int Start, const QStringList& Tokens) const;
+    void ImportCreateObject(const QString& Keyword, const QString& Missing, TCRVSettingsList& Target,
+                            const QStringList& Tokens);
+    void ImportBinding(const QString& Procedure, TCRVSettingsList& Source, bool Check,
+                       const QStringList& Tokens);
+    void ReportUnknownStatement(const QStringList& Tokens);
+    void LinkSequences();
+    void RetryPendingForeignKeys();
+    void ClearNullDefaults();
+
+    // Look-ups of what the model holds, built on first use and kept up as the importer adds to it.
+    bool m_Indexed = false;
+    QHash<QString, TCRVEntity*> m_EntitiesByQualifiedName;
+    QHash<QString, TCRVEntity*> m_EntitiesByName;
+    QHash<QString, TCRVDomain*> m_DomainsByName;
+    // Kinds of the literals (0 apostrophes, 1 double quotes, 2 brackets), parallel to Literals.
+    QList<quint8> m_LiteralKinds;
+};
+
+// Removes enclosing quotes: "...", '...', `...`, [...] in this order, each on the result of the
+// one before; a pair removed also takes every other of its characters out of the text.
+QString UnquoteIdentifier(const QString& Text);
+// The kind of object a CREATE or RECREATE statement makes: entity, index, sequence, procedure,
+// trigger, view, or none.
+TCRVObjectKind GetStatementObjectKind(const QStringList& Tokens);
+
+// Imports the script file into the (empty) model with the script splitter of the model's target
+// and the import fix-ups; LogLines, when given, receives the log. Returns the number of errors
+// written to the log. Throws ECRVError when the file does not exist.
+int ImportSQLFileIntoModel(TCRVDataDictionary* DataDictionary, const TCRVSettingsList* Options,
+                           const QString& FileName, const std::function<void(TCRVNamedObject*)>& OnProgress,
+                           QStringList* LogLines);

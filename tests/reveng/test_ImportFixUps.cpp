@@ -1,0 +1,121 @@
+#include "reveng/zImportDatabase.h"
+
+#include "foundation/zSettingsList.h"
+#include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(ImportFixUps, HeadsOfCodeTakeTheirPlaceholders)
+{
+    TCRVDataDictionary model;
+    auto* view = model.AddNew<TCRVView>();
+    view->SetName(u"monthly"_s);
+    EXPECT_EQ(ParameterizeViewHead(view, u"create or replace view SALES.MONTHLY as select 1"_s),
+              u"create or replace view %viewname% as select 1"_s);
+    auto* procedure = model.AddNew<TCRVProcedure>();
+    procedure->SetName(u"P1"_s);
+    // The parameter list is no part of the name.
+    EXPECT_EQ(ParameterizeProcedureHead(procedure, u"CREATE PROCEDURE p1(a INT) AS x"_s),
+              u"CREATE PROCEDURE %procname%(a INT) AS x"_s);
+    auto* trigger = model.AddNew<TCRVTrigger>();
+    trigger->SetName(u"TR_A"_s);
+    EXPECT_EQ(ParameterizeTriggerHead(trigger, u"CREATE TRIGGER TR_B FOR t"_s),
+              u"CREATE TRIGGER TR_B FOR t"_s);
+    EXPECT_EQ(ParameterizeTriggerHead(trigger, u"CREATE TRIGGER \"dbo\".\"TR_A\" FOR t"_s),
+              u"CREATE TRIGGER %triggername% FOR t"_s);
+}
+
+TEST(ImportFixUps, NormalizeImportedCodeTrimsTerminatorsTypesAndDefaults)
+{
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    struct Case
+    {
+        const char* Target;
+        const char* Code;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"postgresql9", "  CREATE VIEW v AS SELECT 1;  \r\n", "CREATE VIEW %viewname% AS SELECT 1"},
+        // A two-character terminator stands for GO; the line break before it stays.
+        {"mssqlserver2008", "CREATE VIEW v AS SELECT 1\r\nGO", "CREATE VIEW %viewname% AS SELECT 1\r\n"},
+    };
+    for (const Case& c : cases) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(QString::fromUtf8(c.Target));
+        if (model.GetDBID() == u"mssqlserver2008"_s)
+            model.DatabaseSettings->TERMINATOR = u"#13#10GO"_s;
+        auto* view = model.AddNew<TCRVView>();
+        view->SetName(u"v"_s);
+        view->Code = QString::fromUtf8(c.Code);
+        TCRVSettingsList options;
+        NormalizeImportedCode(&model, options);
+        EXPECT_EQ(view->Code, QString::fromUtf8(c.Expected)) << c.Target;
+        options.SetValue(u"DoNotReplaceNamesByParams"_s, u"1"_s);
+        view->Code = u"CREATE VIEW v AS SELECT 1"_s;
+        NormalizeImportedCode(&model, options);
+        EXPECT_EQ(view->Code, u"CREATE VIEW v AS SELECT 1"_s) << c.Target;
+    }
+
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"postgresql9"_s);
+    auto* entity = model.AddNew<TCRVEntity>();
+    const auto column = [&](const QString& Type, const QString& Length, const QString& Default) {
+        auto* a = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+        a->GetDataType()->SetListName(Type);
+        a->GetDataType()->SetLength(Length);
+        a->SetDefaultValue(Default);
+        return a;
+    };
+    TCRVAttribute* quoted = column(u"CHAR"_s, u"10"_s, u"'abc'"_s);
+    TCRVAttribute* empty = column(u"VARCHAR"_s, u"5"_s, u"''"_s);
+    TCRVAttribute* lone = column(u"INTEGER"_s, u"10"_s, u"'"_s);
+    TCRVAttribute* blanks = column(u"VARCHAR"_s, u"5"_s, u"   "_s);
+    NormalizeImportedCode(&model, TCRVSettingsList());
+    EXPECT_EQ(quoted->GetDefaultValue(), u"abc"_s);
+    EXPECT_EQ(quoted->GetDataType()->Length, u"10"_s);
+    EXPECT_EQ(empty->GetDefaultValue(), u"''"_s);
+    EXPECT_EQ(lone->GetDefaultValue(), QString());
+    // INTEGER takes no length.
+    EXPECT_EQ(lone->GetDataType()->Length, u"0"_s);
+    EXPECT_EQ(blanks->GetDefaultValue(),
+              model.DatabaseSettings->QUOTE + u"   "_s + model.DatabaseSettings->QUOTE);
+}
+
+TEST(ImportFixUps, KeyIndexesGoOnlyWhenTheirOptionIsZero)
+{
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"postgresql9"_s);
+    auto* entity = model.AddNew<TCRVEntity>();
+    auto* b = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+    auto* a = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+    a->SetPrimaryKey(true);
+    b->SetPrimaryKey(true);
+    auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), true));
+    // A unique index on the key, in the key's order once that is sorted.
+    index->IndexType = u"UNIQUE"_s;
+    index->AddColumn(b, QString());
+    index->AddColumn(a, QString());
+    // The key follows the order of the attributes.
+    SortImportedPrimaryKeys(&model);
+    QList<TCRVAttribute*> key;
+    entity->GetPrimaryKeyAttributes(key);
+    EXPECT_EQ(key, (QList<TCRVAttribute*>{b, a}));
+    TCRVSettingsList options;
+    RemoveKeyIndexesAfterImport(&model, options);
+    EXPECT_EQ(entity->Indexes.Count(), 1);
+    options.SetValue(u"RevEngIndexesOnPK"_s, u"0"_s);
+    RemoveKeyIndexesAfterImport(&model, options);
+    EXPECT_EQ(entity->Indexes.Count(), 0);
+}

@@ -1,0 +1,459 @@
+#include "reveng/zSQLParser.h"
+
+#include "reveng/zImportDatabase.h"
+
+#include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
+
+#include "foundation/zStringUtils.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TImport
+{
+    std::unique_ptr<TCRVDataDictionary> Model = std::make_unique<TCRVDataDictionary>();
+    QStringList Log;
+    int Errors = 0;
+};
+
+TImport ImportFile(const QString& Target, const QString& File, const TCRVSettingsList* Options = nullptr)
+{
+    InstallImportCore();
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    TImport result;
+    result.Model->SetTargetDBMS(Target);
+    result.Errors = ImportSQLFileIntoModel(result.Model.get(), Options, File, nullptr, &result.Log);
+    return result;
+}
+
+TImport ImportText(const QString& Target, const QString& Script, const TCRVSettingsList* Options = nullptr)
+{
+    const QString file = TarvikTest::NewTempDir() + u"/script.sql"_s;
+    TarvikTest::WriteBytes(file, Script.toUtf8());
+    return ImportFile(Target, file, Options);
+}
+
+TCRVEntity* Table(const TImport& Import, const QString& Name)
+{
+    return dynamic_cast<TCRVEntity*>(Import.Model->FindByQualifiedName(Name));
+}
+
+TCRVAttribute* Column(const TImport& Import, const QString& TableName, const QString& Name)
+{
+    TCRVEntity* entity = Table(Import, TableName);
+    return entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name)) : nullptr;
+}
+
+// Names without case and underscores, types left out: what every dialect of the script states alike.
+QString Canonical(const TCRVDataDictionary& Model)
+{
+    const auto name = [](const QString& Text) { return Text.toLower().remove(QLatin1Char('_')); };
+    QStringList lines;
+    QList<TCRVEntity*> entities;
+    Model.GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        QStringList columns;
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            TCRVAttribute* a = entity->GetAttribute(i);
+            const TCRVDataType* t = a->GetDataType();
+            columns.append(
+                u"%1 %2,%3%4%5"_s.arg(name(a->GetName()), t->Length)
+                    .arg(t->Precision)
+                    .arg(a->IsNotNull() ? u" NN"_s : QString(), a->IsPrimaryKey() ? u" PK"_s : QString()));
+        }
+        lines.append(name(entity->GetName()) + u": "_s + columns.join(u"; "_s));
+    }
+    QList<TCRVRelationship*> relationships;
+    Model.GetRelationships(relationships);
+    QStringList keys;
+    for (TCRVRelationship* r : relationships) {
+        QStringList pairs;
+        for (int i = 0; i < r->PairCount(); ++i)
+            pairs.append(name(r->FindParentAttribute(r->GetPair(i)->KeyID)->GetName()) + u"="_s +
+                         name(r->FindChildAttribute(r->GetPair(i)->ForeignKeyID)->GetName()));
+        keys.append(u"%1->%2 %3"_s.arg(name(r->GetParentEntity()->GetName()),
+                                       name(r->GetChildEntity()->GetName()), pairs.join(u","_s)));
+    }
+    keys.sort();
+    return (lines + keys).join(u"\n"_s);
+}
+
+const char* const ChinookModel = R"(album: albumid 0,0 NN PK; title 160,0 NN; artistid 0,0 NN
+artist: artistid 0,0 NN PK; name 120,0
+customer: customerid 0,0 NN PK; firstname 40,0 NN; lastname 20,0 NN; company 80,0; address 70,0; city 40,0; state 40,0; country 40,0; postalcode 10,0; phone 24,0; fax 24,0; email 60,0 NN; supportrepid 0,0
+employee: employeeid 0,0 NN PK; lastname 20,0 NN; firstname 20,0 NN; title 30,0; reportsto 0,0; birthdate 0,0; hiredate 0,0; address 70,0; city 40,0; state 40,0; country 40,0; postalcode 10,0; phone 24,0; fax 24,0; email 60,0
+genre: genreid 0,0 NN PK; name 120,0
+invoice: invoiceid 0,0 NN PK; customerid 0,0 NN; invoicedate 0,0 NN; billingaddress 70,0; billingcity 40,0; billingstate 40,0; billingcountry 40,0; billingpostalcode 10,0; total 10,2 NN
+invoiceline: invoicelineid 0,0 NN PK; invoiceid 0,0 NN; trackid 0,0 NN; unitprice 10,2 NN; quantity 0,0 NN
+mediatype: mediatypeid 0,0 NN PK; name 120,0
+playlist: playlistid 0,0 NN PK; name 120,0
+playlisttrack: playlistid 0,0 NN PK; trackid 0,0 NN PK
+track: trackid 0,0 NN PK; name 200,0 NN; albumid 0,0; mediatypeid 0,0 NN; genreid 0,0; composer 220,0; milliseconds 0,0 NN; bytes 0,0; unitprice 10,2 NN
+album->track albumid=albumid
+artist->album artistid=artistid
+customer->invoice customerid=customerid
+employee->customer employeeid=supportrepid
+employee->employee employeeid=reportsto
+genre->track genreid=genreid
+invoice->invoiceline invoiceid=invoiceid
+mediatype->track mediatypeid=mediatypeid
+playlist->playlisttrack playlistid=playlistid
+track->invoiceline trackid=trackid
+track->playlisttrack trackid=trackid)";
+
+} // namespace
+
+TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
+{
+    struct Case
+    {
+        const char* File;
+        const char* Target;
+        const char* Schema;    // of every table
+        const char* TitleType; // Album.Title
+        const char* TotalType; // Invoice.Total
+        const char* DateType;  // Invoice.InvoiceDate
+        int Indexes;           // the script's CREATE INDEX statements
+        bool NamedKeys;        // foreign keys written with CONSTRAINT names
+        int Rule;              // update and delete rule of every foreign key (NO ACTION: the start)
+    };
+    const Case cases[] = {
+        {"Sqlite", "sqlite", "", "NVARCHAR", "NUMERIC", "DATETIME", 11, false, 0},
+        {"PostgreSql", "postgresql9", "", "VARCHAR", "NUMERIC", "TIMESTAMP", 11, true, 0},
+        {"MySql", "mysql5", "", "NVARCHAR", "DECIMAL", "DATETIME", 11, true, 1},
+        {"Oracle", "oracle11", "", "VARCHAR2", "NUMBER", "DATE", 0, true, 0},
+        {"Db2", "db2udb8", "", "VARCHAR", "DECIMAL", "DATE", 11, true, 0},
+        {"SqlServer", "mssqlserver2008", "dbo", "NVARCHAR", "NUMERIC", "DATETIME", 11, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString file =
+            TarvikTest::FixturesDir() + u"/chinook/Chinook_"_s + QString::fromUtf8(c.File) + u".sql"_s;
+        const TImport import = ImportFile(QString::fromUtf8(c.Target), file);
+        EXPECT_EQ(import.Errors, 0) << import.Log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+        EXPECT_EQ(Canonical(*import.Model).toStdString(), std::string(ChinookModel));
+
+        QList<TCRVEntity*> entities;
+        import.Model->GetEntities(entities);
+        int indexes = 0;
+        for (TCRVEntity* entity : entities) {
+            EXPECT_EQ(entity->Schema, QString::fromUtf8(c.Schema));
+            for (int i = 0; i < entity->Indexes.Count(); ++i) {
+                auto* index = static_cast<TCRVIndex*>(entity->Indexes.GetItem(i));
+                ++indexes;
+                // Every index of the script backs a foreign key and is named after its column.
+                ASSERT_EQ(index->ColumnCount(), 1);
+                EXPECT_TRUE(index->GetName().toLower().remove(u'_').contains(
+                    index->GetColumn(0)->GetAttribute()->GetName().toLower().remove(u'_')))
+                    << index->GetName().toStdString();
+            }
+            for (int i = 0; i < entity->Attributes.Count(); ++i)
+                EXPECT_TRUE(entity->GetAttribute(i)->GetDefaultValue().isEmpty());
+        }
+        EXPECT_EQ(indexes, c.Indexes);
+        const auto type = [&](const char* Table, const char* Name) {
+            for (TCRVEntity* entity : entities)
+                if (entity->GetName().toLower().remove(u'_') == QLatin1String(Table))
+                    for (int i = 0; i < entity->Attributes.Count(); ++i)
+                        if (entity->GetAttribute(i)->GetName().toLower().remove(u'_') == QLatin1String(Name))
+                            return entity->GetAttribute(i)->GetDataType()->DataType;
+            return QString();
+        };
+        EXPECT_EQ(type("album", "title"), QString::fromUtf8(c.TitleType));
+        EXPECT_EQ(type("invoice", "total"), QString::fromUtf8(c.TotalType));
+        EXPECT_EQ(type("invoice", "invoicedate"), QString::fromUtf8(c.DateType));
+        QList<TCRVRelationship*> relationships;
+        import.Model->GetRelationships(relationships);
+        for (TCRVRelationship* r : relationships) {
+            EXPECT_EQ(r->GetName().toLower().startsWith(u"fk"_s) || r->GetName().endsWith(u"_fkey"_s),
+                      c.NamedKeys)
+                << r->GetName().toStdString();
+            EXPECT_EQ(r->UpdateRule, c.Rule);
+            EXPECT_EQ(r->DeleteRule, c.Rule);
+        }
+    }
+}
+
+TEST(ScriptImport, ReadersOfColumnsKeysAndOptions)
+{
+    const TImport import = ImportText(u"mysql5"_s, uR"(
+create table Cust (id int NOT NULL AUTO_INCREMENT PRIMARY KEY, email varchar(80) UNIQUE,
+  ts timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  note varchar(10) DEFAULT 'It''s' COMMENT 'first', kind ENUM('a','b'),
+  qty int CONSTRAINT ck_qty CHECK (qty > 0), UNIQUE KEY uq_email (email)
+) COMMENT = 'Customers' ENGINE=InnoDB DEFAULT CHARSET=utf8;
+CREATE TABLE `Order Items` (`line` int, `cust` int,
+  CONSTRAINT fk_cust FOREIGN KEY (`cust`) REFERENCES Cust (id) ON DELETE SET NULL ON UPDATE CASCADE);
+ALTER TABLE `Order Items` ADD COLUMN extra decimal(10, 2) NOT NULL DEFAULT ((0));
+)"_s);
+    EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+    TCRVEntity* cust = Table(import, u"Cust"_s);
+    ASSERT_TRUE(cust);
+    EXPECT_EQ(cust->Comment, u"Customers"_s);
+    // The options written after the comment stay.
+    EXPECT_EQ(cust->TableOptions.trimmed(), u"ENGINE=InnoDB DEFAULT CHARSET=utf8"_s);
+    TCRVAttribute* id = Column(import, u"Cust"_s, u"id"_s);
+    EXPECT_TRUE(id->IsPrimaryKey());
+    EXPECT_TRUE(id->GetDataType()->AutoNumber);
+    TCRVAttribute* ts = Column(import, u"Cust"_s, u"ts"_s);
+    EXPECT_TRUE(ts->IsNotNull());
+    EXPECT_EQ(ts->GetDefaultValue(), u"CURRENT_TIMESTAMP"_s);
+    EXPECT_EQ(ts->AttributeOptions, u"ON UPDATE CURRENT_TIMESTAMP"_s);
+    TCRVAttribute* note = Column(import, u"Cust"_s, u"note"_s);
+    // The value, not its MySQL spelling: generation quotes it again.
+    EXPECT_EQ(note->GetDefaultValue(), u"It's"_s);
+    EXPECT_EQ(note->Comment, u"first"_s);
+    EXPECT_EQ(Column(import, u"Cust"_s, u"kind"_s)->GetDataType()->Items, u"'a','b'"_s);
+    EXPECT_EQ(Column(import, u"Cust"_s, u"qty"_s)->GetCheckValue(), u"qty > 0"_s);
+    int unique = 0;
+    for (int i = 0; i < cust->Constraints.Count(); ++i)
+        unique += cust->GetConstraint(i)->ConstraintType == ctUnique;
+    EXPECT_EQ(unique, 1);
+    ASSERT_EQ(cust->Indexes.Count(), 1);
+    EXPECT_EQ(static_cast<TCRVIndex*>(cust->Indexes.GetItem(0))->IndexType, u"UNIQUE"_s);
+
+    TCRVEntity* items = Table(import, u"Order Items"_s);
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->Attributes.Count(), 3);
+    TCRVAttribute* extra = Column(import, u"Order Items"_s, u"extra"_s);
+    EXPECT_EQ(extra->GetDataType()->Length, u"10"_s);
+    EXPECT_EQ(extra->GetDataType()->Precision, 2);
+    EXPECT_EQ(extra->GetDefaultValue(), u"0"_s);
+    QList<TCRVRelationship*> relationships;
+    import.Model->GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    EXPECT_EQ(relationships[0]->GetName(), u"fk_cust"_s);
+    EXPECT_EQ(relationships[0]->DeleteRule, 3);
+    EXPECT_EQ(relationships[0]->UpdateRule, 2);
+    EXPECT_EQ(relationships[0]->PairCount(), 1);
+}
+
+TEST(ScriptImport, DomainsSequencesCodeAndComments)
+{
+    const TImport import = ImportText(u"postgresql9"_s, uR"(
+CREATE DOMAIN d_price AS NUMERIC(10,2) DEFAULT (0) CHECK (VALUE >= 0);
+CREATE SEQUENCE seq_a START WITH 100 INCREMENT BY 10 MINVALUE 1 MAXVALUE 999999 CACHE 20 NOCYCLE;
+CREATE TABLE child (id int DEFAULT nextval('seq_a'::regclass), parent_id int CONSTRAINT nn_p NOT NULL
+  CONSTRAINT fk_parent REFERENCES parent, price d_price, v int DEFAULT NULL);
+CREATE TABLE parent (id int PRIMARY KEY);
+COMMENT ON TABLE child IS 'Children';
+COMMENT ON COLUMN child.price IS 'Price; with a semicolon';
+CREATE OR REPLACE VIEW v_a AS SELECT id FROM child;
+CREATE FUNCTION f_x() RETURNS int AS $$ SELECT 1 $$ LANGUAGE sql;
+CREATE TRIGGER trg_a BEFORE INSERT ON child FOR EACH ROW EXECUTE PROCEDURE f_x();
+CREATE TRIGGER trg_b BEFORE INSERT ON missing FOR EACH ROW EXECUTE PROCEDURE f_x();
+CREATE INDEX ix_child ON child (parent_id DESC) WITH (fillfactor = 80);
+)"_s);
+    // The trigger on a table that does not exist is the one error.
+    EXPECT_EQ(import.Errors, 1);
+    EXPECT_EQ(
+        import.Log.filter(u"Error : "_s),
+        QStringList{u"Error : Invalid trigger \"trg_b\". Table \"missing\" not found in list of tables."_s});
+    auto* domain = dynamic_cast<TCRVDomain*>(import.Model->FindByQualifiedName(u"d_price"_s));
+    ASSERT_TRUE(domain);
+    EXPECT_EQ(domain->GetDefaultValue(), u"0"_s);
+    EXPECT_EQ(domain->GetCheckExpression(), u"VALUE >= 0"_s);
+    auto* sequence = dynamic_cast<TCRVSequence*>(import.Model->FindByQualifiedName(u"seq_a"_s));
+    ASSERT_TRUE(sequence);
+    EXPECT_EQ(sequence->Seed, 100);
+    EXPECT_EQ(sequence->Increment, 10);
+    EXPECT_EQ(sequence->Min, u"1"_s);
+    EXPECT_EQ(sequence->Max, u"999999"_s);
+    EXPECT_EQ(sequence->Cache, u"20"_s);
+    // In the target's spelling.
+    EXPECT_EQ(sequence->Cycle, u"NO CYCLE"_s);
+    // A regclass literal names its sequence.
+    EXPECT_EQ(Column(import, u"child"_s, u"id"_s)->SequenceID, sequence->ID())
+        << import.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Column(import, u"child"_s, u"price"_s)->GetDomainID(), domain->ID());
+    EXPECT_EQ(Column(import, u"child"_s, u"price"_s)->Comment, u"Price; with a semicolon"_s);
+    EXPECT_TRUE(Column(import, u"child"_s, u"v"_s)->GetDefaultValue().isEmpty());
+    EXPECT_EQ(Table(import, u"child"_s)->Comment, u"Children"_s);
+    QList<TCRVRelationship*> relationships;
+    import.Model->GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    // Named after the constraint of the key, not the first one of the column.
+    EXPECT_EQ(relationships[0]->GetName(), u"fk_parent"_s);
+    EXPECT_EQ(Column(import, u"child"_s, u"parent_id"_s)->NotNullRule->NameTemplate(), u"nn_p"_s);
+    QList<TCRVView*> views;
+    import.Model->GetViews(views);
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views[0]->Code, u"CREATE OR REPLACE VIEW %viewname% AS SELECT id FROM child"_s);
+    QList<TCRVProcedure*> procedures;
+    import.Model->GetProcedures(procedures);
+    ASSERT_EQ(procedures.size(), 1);
+    EXPECT_TRUE(procedures[0]->Code.startsWith(u"CREATE FUNCTION %procname%() RETURNS int"_s));
+    TCRVEntity* child = Table(import, u"child"_s);
+    ASSERT_EQ(child->Triggers.Count(), 1);
+    EXPECT_TRUE(static_cast<TCRVTrigger*>(child->Triggers.GetItem(0))
+                    ->Code.startsWith(u"CREATE TRIGGER %triggername% BEFORE INSERT ON child"_s));
+    ASSERT_EQ(child->Indexes.Count(), 1);
+    auto* index = static_cast<TCRVIndex*>(child->Indexes.GetItem(0));
+    // The target keeps the order per column.
+    ASSERT_EQ(index->ColumnCount(), 1);
+    EXPECT_EQ(index->GetColumn(0)->ColumnSortOption, u"DESC"_s);
+    EXPECT_EQ(index->IndexOptions, u"WITH (fillfactor = 80)"_s);
+}
+
+// A broken script gives what it can and one error line for each problem.
+TEST(ScriptImport, BrokenScriptsReportEachProblem)
+{
+    const TImport import = ImportText(u"postgresql9"_s, uR"(
+CREATE TABLE a (id int PRIMARY KEY);
+CRATE TABLE b (id int);
+ALTER TABLE nowhere ADD PRIMARY KEY (id);
+CREATE TABLE c (id int REFERENCES never (id));
+CREATE TABLE e (id int, name varchar(20);
+CREATE TABLE d (name varchar(10) DEFAULT 'open
+, x int)"_s);
+    EXPECT_EQ(import.Errors, 6) << import.Log.join(u"\n"_s).toStdString();
+    const QStringList errors = import.Log.filter(u"Error : "_s);
+    ASSERT_EQ(errors.size(), 6);
+    EXPECT_TRUE(errors[0].startsWith(u"Error : Unknown statement skipped: CRATE TABLE b"_s));
+    EXPECT_EQ(
+        errors[1],
+        u"Error : Unable to add constraint defined in alter table statement because table \"nowhere\" can't be found."_s);
+    EXPECT_EQ(errors[2], u"Error : The column list of table \"e\" is not closed."_s);
+    EXPECT_TRUE(errors[3].contains(u"Statement 6 holds a quoted text that is not closed"_s));
+    EXPECT_EQ(errors[4], u"Error : The column list of table \"d\" is not closed."_s);
+    EXPECT_EQ(errors[5], u"Error : Invalid relationship \"\". Parent entity (\"never\") not found."_s);
+    for (const char* name : {"a", "c", "d", "e"})
+        EXPECT_TRUE(Table(import, QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(Column(import, u"a"_s, u"id"_s)->IsPrimaryKey());
+
+    // A file that is not there is refused before anything is read.
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"postgresql9"_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage(
+                  [&] { ImportSQLFileIntoModel(&model, nullptr, u" /no/such.sql "_s, nullptr, nullptr); }),
+              u"Database structure dump file (sql file) \"/no/such.sql\" does not exist."_s);
+}
+
+TEST(ScriptImport, RestoreLiteralsInOnePass)
+{
+    TCRVSQLParser parser;
+    parser.Literals = {u"'%s1%'"_s, u"'x#13#10y'"_s};
+    // A literal that looks like a placeholder is not read again; an unknown number goes.
+    EXPECT_EQ(parser.RestoreLiterals(u"a %s0% b %s1% c %s9% d %Sx%"_s), u"a '%s1%' b 'x\r\ny' c  d "_s);
+    EXPECT_EQ(UnquoteIdentifier(u"\"'x'\""_s), u"x"_s);
+    EXPECT_EQ(UnquoteIdentifier(u"[Order Items]"_s), u"Order Items"_s);
+}
+
+TEST(ScriptImport, ServerRulesDefaultsTypesAndExtendedProperties)
+{
+    const TImport import = ImportText(u"mssqlserver2008"_s, uR"(
+CREATE TYPE dbo.Phone FROM varchar(20) NOT NULL
+GO
+EXEC sp_addtype N'ssn', N'varchar(11)', 'NOT NULL'
+GO
+CREATE RULE r_pos AS @value > 0
+GO
+CREATE DEFAULT df_zero AS 0
+GO
+CREATE TABLE [dbo].[Orders] ([Id] int NOT NULL, [Qty] int, [Phone] dbo.Phone, [Kept] int CHECK (Kept < 9))
+GO
+EXEC sp_bindrule 'r_pos', 'dbo.Orders.Qty'
+GO
+EXEC sp_bindrule 'r_pos', 'ssn'
+GO
+EXEC sp_bindefault 'df_zero', 'dbo.Orders.Qty'
+GO
+EXEC sp_bindrule 'r_missing', 'dbo.Orders.Kept'
+GO
+ALTER TABLE [dbo].[Orders] ADD CONSTRAINT [DF_Orders_Id] DEFAULT ((0)) FOR [Id]
+GO
+ALTER TABLE [dbo].[Orders] WITH CHECK ADD CONSTRAINT [CK_Id] CHECK ([Id] >= 0)
+GO
+ALTER TABLE [dbo].[Orders] WITH NOCHECK ADD CONSTRAINT [CK_No] CHECK ([Id] < 10)
+GO
+CREATE UNIQUE INDEX dbo.ix_a ON dbo.Orders (Qty DESC, Id)
+GO
+EXEC sp_addextendedproperty @name = N'MS_Description', @value = N'Order lines', @level0type = N'SCHEMA', @level0name = N'dbo', @level1type = N'TABLE', @level1name = N'Orders'
+GO
+EXEC sp_addextendedproperty @name = N'MS_Description', @value = N'How many', @level0type = N'SCHEMA', @level0name = N'dbo', @level1type = N'TABLE', @level1name = N'Orders', @level2type = N'COLUMN', @level2name = N'Qty'
+GO
+CREATE PROCEDURE dbo.p_x AS SELECT 1
+GO
+ALTER PROCEDURE dbo.p_x AS SELECT 2
+GO
+)"_s);
+    // Binding a rule that was never created leaves the column's check as it was, and says so.
+    EXPECT_EQ(import.Errors, 1) << import.Log.join(u"\n"_s).toStdString();
+    auto* phone = dynamic_cast<TCRVDomain*>(import.Model->FindByQualifiedName(u"dbo.Phone"_s));
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->DataType->DataType, u"VARCHAR"_s);
+    EXPECT_EQ(phone->DataType->Length, u"20"_s);
+    auto* ssn = dynamic_cast<TCRVDomain*>(import.Model->FindByQualifiedName(u"ssn"_s));
+    ASSERT_TRUE(ssn);
+    EXPECT_EQ(ssn->DataType->Length, u"11"_s);
+    EXPECT_EQ(ssn->GetCheckExpression(), u"@value > 0"_s);
+    TCRVEntity* orders = Table(import, u"dbo.Orders"_s);
+    ASSERT_TRUE(orders);
+    EXPECT_EQ(orders->Comment, u"Order lines"_s);
+    TCRVAttribute* qty = Column(import, u"dbo.Orders"_s, u"Qty"_s);
+    EXPECT_EQ(qty->GetCheckValue(), u"@value > 0"_s);
+    EXPECT_EQ(qty->GetDefaultValue(), u"0"_s);
+    EXPECT_EQ(qty->Comment, u"How many"_s);
+    EXPECT_EQ(Column(import, u"dbo.Orders"_s, u"Kept"_s)->GetCheckValue(), u"Kept < 9"_s);
+    EXPECT_EQ(Column(import, u"dbo.Orders"_s, u"Phone"_s)->GetDomainID(), phone->ID());
+    TCRVAttribute* id = Column(import, u"dbo.Orders"_s, u"Id"_s);
+    EXPECT_EQ(id->GetDefaultValue(), u"0"_s);
+    EXPECT_EQ(id->DefaultRule->NameTemplate(), u"DF_Orders_Id"_s);
+    QStringList checks;
+    for (int i = 0; i < orders->Constraints.Count(); ++i)
+        if (orders->GetConstraint(i)->ConstraintType == ctCheck)
+            checks.append(orders->GetConstraint(i)->GetName() + u" "_s + orders->GetConstraint(i)->Value);
+    EXPECT_EQ(checks, QStringList{u"CK_Id [Id] >= 0"_s});
+    ASSERT_EQ(orders->Indexes.Count(), 1);
+    auto* index = static_cast<TCRVIndex*>(orders->Indexes.GetItem(0));
+    EXPECT_EQ(index->GetName(), u"ix_a"_s);
+    EXPECT_EQ(index->IndexType, u"UNIQUE"_s);
+    EXPECT_EQ(index->ColumnCount(), 2);
+    // ALTER PROCEDURE gives the procedure read before its new code.
+    QList<TCRVProcedure*> procedures;
+    import.Model->GetProcedures(procedures);
+    ASSERT_EQ(procedures.size(), 1);
+    EXPECT_EQ(procedures[0]->Schema, u"dbo"_s);
+    EXPECT_TRUE(procedures[0]->Code.endsWith(u"SELECT 2"_s)) << procedures[0]->Code.toStdString();
+}
+
+// A script cut anywhere imports without failing: every table before the cut is there, a cut
+// inside a literal or a column list is logged.
+TEST(ScriptImport, ScriptsCutAnywhereImportWhatTheyHold)
+{
+    const QString full = QString::fromUtf8(
+        TarvikTest::ReadBytes(TarvikTest::FixturesDir() + u"/chinook/Chinook_PostgreSql.sql"_s));
+    const qsizetype ddlEnd = full.indexOf(u"INSERT INTO"_s);
+    ASSERT_GT(ddlEnd, 0);
+    const QString ddl = full.left(ddlEnd);
+    for (qsizetype cut = 0; cut < ddl.size(); cut += 211) {
+        const QString part = ddl.left(cut);
+        const TImport import = ImportText(u"postgresql9"_s, part);
+        QList<TCRVEntity*> entities;
+        import.Model->GetEntities(entities);
+        // A CREATE TABLE cut before its name makes nothing.
+        static const QRegularExpression named(u"CREATE TABLE\\s+\\w"_s);
+        EXPECT_EQ(entities.size(), int(part.count(named))) << cut;
+        // A table cut inside its columns says so.
+        const qsizetype lastTable = part.lastIndexOf(u"CREATE TABLE"_s);
+        if (lastTable >= 0 && !part.mid(lastTable).contains(u");"_s) && part.mid(lastTable).contains(u'('))
+            EXPECT_FALSE(import.Log.filter(u"is not closed"_s).isEmpty()) << cut;
+    }
+}
