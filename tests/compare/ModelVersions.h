@@ -48,8 +48,8 @@ struct TModelVersion2
         Column(customer, QStringLiteral("Phone"), QStringLiteral("VARCHAR"), QStringLiteral("30"));
         auto* name = static_cast<TCRVAttribute*>(customer->Attributes.FindByName(QStringLiteral("Name")));
         name->GetDataType()->SetLength(QStringLiteral("100"));
-        auto* rating = static_cast<TCRVAttribute*>(customer->Attributes.FindByName(QStringLiteral("Rating")));
-        rating->SetDefaultValue(QStringLiteral("1"));
+        static_cast<TCRVAttribute*>(orders->Attributes.FindByName(QStringLiteral("Total")))
+            ->SetDefaultValue(QStringLiteral("5"));
         static_cast<TCRVAttribute*>(orders->Attributes.FindByName(QStringLiteral("OrderDate")))
             ->SetNotNull(false);
         // Keys, checks and indexes.
@@ -91,9 +91,11 @@ struct TModelVersion2
             code->DataType->SetListName(QStringLiteral("VARCHAR"));
             code->DataType->SetLength(QStringLiteral("12"));
             Named<TCRVSequence>(Model, "SEQ_Orders")->Increment = 5;
-            Model.AddNew<TCRVSequence>()->SetName(QStringLiteral("SEQ_Shipments"));
+            auto* shipments = Model.AddNew<TCRVSequence>();
+            shipments->SetName(QStringLiteral("SEQ_Shipments"));
+            shipments->Seed = 1;
             Named<TCRVRule>(Model, "R_KeepOrders")->Code =
-                QStringLiteral("ON DELETE TO Orders DO INSTEAD SELECT 1");
+                QStringLiteral("ON DELETE TO Orders DO ALSO NOTIFY Orders");
         }
         Model.SelectAllObjectsDeep();
     }

@@ -71,7 +71,7 @@ TEST_F(MergerTest, MergingVersionTwoGivesVersionTwo)
     }
     // The rule's new code arrived too.
     EXPECT_EQ(TModelVersion2::Named<TCRVRule>(Left, "R_KeepOrders")->Code,
-              S("ON DELETE TO Orders DO INSTEAD SELECT 1"));
+              S("ON DELETE TO Orders DO ALSO NOTIFY Orders"));
 }
 
 TEST_F(MergerTest, OrderAndWhatIsNotApplied)
