@@ -359,15 +359,21 @@ void TCRVDDComparer::Compare(TCRVDifferences& ADifferences, bool AIgnoreCase, bo
     if (!Source || !Reference)
         throw ECRVError(u"Missing source and/or reference data dictionary."_s);
     ADifferences.ClearAndFree();
+    // A model whose identifiers were just matched is no longer sorted by them.
+    QHash<qint32, TCRVNamedObject*> rightByID, leftByID;
+    for (TCRVNamedObject* item : Reference->Items())
+        rightByID.insert(item->ID(), item);
+    for (TCRVNamedObject* item : Source->Items())
+        leftByID.insert(item->ID(), item);
     for (TCRVNamedObject* left : Source->Items()) {
         if (IsConnection(left))
             continue;
-        TCRVNamedObject* right = Reference->FindByID(left->ID());
+        TCRVNamedObject* right = rightByID.value(left->ID());
         if (left->Selected && (!right || right->Selected))
             CompareObjects(*ADifferences.AddDifference(), left, RulesXML, right);
     }
     for (TCRVNamedObject* right : Reference->Items()) {
-        if (IsConnection(right) || !right->Selected || Source->ContainsID(right->ID()))
+        if (IsConnection(right) || !right->Selected || leftByID.contains(right->ID()))
             continue;
         CompareObjects(*ADifferences.AddDifference(), nullptr, RulesXML, right);
     }

@@ -93,17 +93,21 @@ int TCRVDDMerger::MergePriority(const TCRVDifference& Difference)
         int Add, Update, Delete;
     };
     // Rules are merged like views and procedures; their rows sit between views and the end.
-    static const Row rows[] = {{okDomain, 1, 2, 25},     {okSequence, 3, 4, 24}, {okEntity, 5, 6, 23},
+    static const Row rows[] = {{okDomain, 1, 2, 25},       {okSequence, 3, 4, 24},   {okEntity, 5, 6, 23},
                                {okRelationship, 7, 8, 22}, {okProcedure, 9, 10, 21}, {okView, 11, 12, 20},
                                {okRule, 13, 14, 19}};
     for (const Row& r : rows) {
         if (r.Kind != Difference.ObjectKind)
             continue;
         switch (Difference.Status) {
-        case dsRightOnly: return r.Add;
-        case dsChanged: return r.Update;
-        case dsLeftOnly: return r.Delete;
-        default: return 100;
+        case dsRightOnly:
+            return r.Add;
+        case dsChanged:
+            return r.Update;
+        case dsLeftOnly:
+            return r.Delete;
+        default:
+            return 100;
         }
     }
     return 100;
@@ -140,17 +144,26 @@ void TCRVDDMerger::Merge(TCRVDifferences& ADifferences)
 void TCRVDDMerger::Apply(const TCRVDifference& Difference)
 {
     switch (Difference.ObjectKind) {
-    case okEntity: EntityMerge(Difference); break;
+    case okEntity:
+        EntityMerge(Difference);
+        break;
     case okTextArea:
     case okSubCategory:
     case okGroupbox:
     case okSequence:
-    case okStamp: PlainMerge(Difference, false); break;
-    case okDomain: DomainMerge(Difference); break;
+    case okStamp:
+        PlainMerge(Difference, false);
+        break;
+    case okDomain:
+        DomainMerge(Difference);
+        break;
     case okProcedure:
     case okView:
-    case okRule: PlainMerge(Difference, true); break;
-    default: break;
+    case okRule:
+        PlainMerge(Difference, true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -244,7 +257,8 @@ void TCRVDDMerger::MergeEntityContent(TCRVEntity* E, const TCRVEntity* F)
         if (!a)
             continue;
         if (KeepConditionalBlocks) {
-            const TCRVConstraint* rules0[] = {a0->CheckRule.get(), a0->DefaultRule.get(), a0->NotNullRule.get()};
+            const TCRVConstraint* rules0[] = {a0->CheckRule.get(), a0->DefaultRule.get(),
+                                              a0->NotNullRule.get()};
             TCRVConstraint* rules[] = {a->CheckRule.get(), a->DefaultRule.get(), a->NotNullRule.get()};
             inline_(a0->CheckRule->Value, a->CheckRule->Value);
             inline_(a0->DataType->CharacterSet, a->DataType->CharacterSet);
@@ -327,7 +341,8 @@ void TCRVDDMerger::MergeRelationships()
             continue;
         const TCRVEntity* child = EntityAt(*RightModel, right->ChildObjectID);
         const TCRVEntity* parent = EntityAt(*RightModel, right->ParentObjectID);
-        if (child && parent && ByID<TCRVEntity>(*LeftModel, child->ID()) && ByID<TCRVEntity>(*LeftModel, parent->ID())) {
+        if (child && parent && ByID<TCRVEntity>(*LeftModel, child->ID()) &&
+            ByID<TCRVEntity>(*LeftModel, parent->ID())) {
             LeftModel->AddCopyOfObject(*right);
             m_FromRight.insert(id);
         }

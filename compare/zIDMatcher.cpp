@@ -44,16 +44,6 @@ QString SchemaOf(const TCRVNamedObject* Object)
     return o ? o->Schema : QString();
 }
 
-void RelationshipsOf(const TCRVEntity* Entity, QList<TCRVRelationship*>& WithParent,
-                     QList<TCRVRelationship*>& WithChild)
-{
-    const auto* list = dynamic_cast<const TCRVNamedObjectsList*>(Entity->Owner);
-    WithParent.clear();
-    WithChild.clear();
-    GetRelationshipsWithParent(Entity->ID(), list, WithParent);
-    GetRelationshipsWithChild(Entity->ID(), list, WithChild);
-}
-
 // A trigger's identifier is also kept by the attributes that number through it.
 void SetChildID(TCRVEntity* Entity, TCRVNamedObject* Child, qint32 NewID)
 {
@@ -206,25 +196,104 @@ bool TCRVDataDictionaryIDMatcher::RelationshipKeysMatch(const TCRVRelationship* 
     return !a.isEmpty() && !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+void TCRVDataDictionaryIDMatcher::IndexTarget()
+{
+    m_References.clear();
+    m_Ends.clear();
+    m_TargetRelationships.clear();
+    m_WithParent.clear();
+    m_WithChild.clear();
+    const auto add = [&](qint32 ID, TReference::TKind Kind, void* Holder) {
+        if (TargetHasID(ID))
+            m_References[ID].append({Kind, Holder});
+    };
+    for (TCRVNamedObject* item : Target->Items()) {
+        if (auto* c = dynamic_cast<TCRVConnection*>(item)) {
+            add(c->ChildObjectID, TReference::rkChild, c);
+            add(c->ParentObjectID, TReference::rkParent, c);
+        }
+        if (item->AOID >= 0)
+            add(item->AOID, TReference::rkStandIn, item);
+        if (auto* r = dynamic_cast<TCRVRelationship*>(item)) {
+            m_Ends.insert(r, {r->GetParentEntity(), r->GetChildEntity()});
+            m_TargetRelationships.append(r);
+            m_WithParent[r->GetParentEntity()].append(r);
+            m_WithChild[r->GetChildEntity()].append(r);
+        }
+        if (auto* e = dynamic_cast<TCRVEntity*>(item)) {
+            for (TCRVNamedObject* x : e->Attributes.Items()) {
+                auto* a = static_cast<TCRVAttribute*>(x);
+                add(a->DomainID, TReference::rkDomain, a);
+                add(a->SequenceID, TReference::rkSequence, a);
+            }
+            for (TCRVNamedObject* x : e->Indexes.Items())
+                add(static_cast<TCRVIndex*>(x)->RelationshipID, TReference::rkIndex, x);
+        }
+    }
+}
+
 void TCRVDataDictionaryIDMatcher::SetTargetID(TCRVNamedObject* Object, qint32 NewID)
 {
-    if (--m_TargetIDs[Object->ID()] <= 0)
-        m_TargetIDs.remove(Object->ID());
-    ChangeObjectID(Object, NewID);
+    const qint32 old = Object->ID();
+    if (old == NewID)
+        return;
+    if (--m_TargetIDs[old] <= 0)
+        m_TargetIDs.remove(old);
+    Object->SetID(NewID);
     ++m_TargetIDs[NewID];
+    const QList<TReference> references = m_References.take(old);
+    for (const TReference& r : references) {
+        switch (r.Kind) {
+        case TReference::rkChild:
+            static_cast<TCRVConnection*>(r.Holder)->SetChildObjectID(NewID);
+            break;
+        case TReference::rkParent:
+            static_cast<TCRVConnection*>(r.Holder)->SetParentObjectID(NewID);
+            break;
+        case TReference::rkStandIn:
+            static_cast<TCRVNamedObject*>(r.Holder)->AOID = NewID;
+            break;
+        case TReference::rkDomain:
+            static_cast<TCRVAttribute*>(r.Holder)->SetDomainID(NewID);
+            break;
+        case TReference::rkSequence:
+            static_cast<TCRVAttribute*>(r.Holder)->SetSequenceID(NewID);
+            break;
+        case TReference::rkIndex:
+            static_cast<TCRVIndex*>(r.Holder)->RelationshipID = NewID;
+            break;
+        }
+    }
+    if (!references.isEmpty())
+        m_References[NewID].append(references);
+}
+
+void TCRVDataDictionaryIDMatcher::RelationshipsOfEntity(const TCRVEntity* Entity,
+                                                        QList<TCRVRelationship*>& WithParent,
+                                                        QList<TCRVRelationship*>& WithChild) const
+{
+    WithParent = m_WithParent.value(Entity);
+    WithChild = m_WithChild.value(Entity);
+}
+
+TCRVEntity* TCRVDataDictionaryIDMatcher::ReferenceEntity(qint32 ID) const
+{
+    return dynamic_cast<TCRVEntity*>(m_ReferenceByID.value(ID));
 }
 
 void TCRVDataDictionaryIDMatcher::Match(TCRVNamedObject* Object, qint32 NewID)
 {
     // An entity moved again by a later candidate stays one entry of the list.
-    if (!MatchedObjects.contains(Object))
+    if (!m_Matched.contains(Object)) {
+        m_Matched.insert(Object);
         MatchedObjects.append(Object);
+    }
     SetTargetID(Object, NewID);
 }
 
 bool TCRVDataDictionaryIDMatcher::IsMatched(const TCRVNamedObject* Object) const
 {
-    return MatchedObjects.contains(Object);
+    return m_Matched.contains(Object);
 }
 
 void TCRVDataDictionaryIDMatcher::MatchByQualifiedName()
@@ -258,12 +327,9 @@ void TCRVDataDictionaryIDMatcher::MatchEntitiesThroughRelationships()
         auto* e = dynamic_cast<TCRVEntity*>(item);
         if (!e || IsMatched(e))
             continue;
-        QList<TCRVRelationship*> relationships;
-        GetRelationshipsOfObject(e->ID(), Target->Items(), relationships);
-        for (TCRVRelationship* r : relationships) {
-            TCRVEntity* parent = r->GetParentEntity();
-            TCRVEntity* child = r->GetChildEntity();
-            if (!parent || !child)
+        for (TCRVRelationship* r : m_TargetRelationships) {
+            const auto [parent, child] = m_Ends.value(r);
+            if (!parent || !child || (parent != e && child != e))
                 continue;
             auto* rr = dynamic_cast<TCRVRelationship*>(byName.value(PlainQualifiedName(r).toUpper()));
             if (!rr || !rr->GetParentEntity() || !rr->GetChildEntity())
@@ -318,7 +384,7 @@ QList<TCRVEntity*> TCRVDataDictionaryIDMatcher::MatchedEntities() const
 void TCRVDataDictionaryIDMatcher::MakeRoomInEntity(TCRVEntity* RefE, TCRVEntity* TgtE)
 {
     QList<TCRVRelationship*> withParent, withChild;
-    RelationshipsOf(TgtE, withParent, withChild);
+    RelationshipsOfEntity(TgtE, withParent, withChild);
     TCRVNamedObjectsList* tgtLists[] = {&TgtE->Attributes, &TgtE->Indexes, &TgtE->Triggers,
                                         &TgtE->Constraints};
     TCRVNamedObjectsList* refLists[] = {&RefE->Attributes, &RefE->Indexes, &RefE->Triggers,
@@ -344,7 +410,7 @@ void TCRVDataDictionaryIDMatcher::MakeRoomInEntity(TCRVEntity* RefE, TCRVEntity*
 void TCRVDataDictionaryIDMatcher::MatchAttributes(TCRVEntity* RefE, TCRVEntity* TgtE)
 {
     QList<TCRVRelationship*> withParent, withChild;
-    RelationshipsOf(TgtE, withParent, withChild);
+    RelationshipsOfEntity(TgtE, withParent, withChild);
     const auto isFree = [&](qint32 ID) { return !ListHasID(TgtE->Attributes, ID); };
     const auto take = [&](TCRVAttribute* T, qint32 ID) { ChangeAttributeID(T, ID, withParent, withChild); };
     int matched = 0;
@@ -471,23 +537,23 @@ void TCRVDataDictionaryIDMatcher::MatchChildren(TCRVEntity* RefE, TCRVEntity* Tg
 
 void TCRVDataDictionaryIDMatcher::MatchRelationships()
 {
+    // The reference relationships by their end entities, each list sorted by identifier.
     QList<TCRVRelationship*> references;
     Reference->GetRelationships(references);
-    for (TCRVNamedObject* item : Target->Items()) {
-        auto* t = dynamic_cast<TCRVRelationship*>(item);
-        if (!t || IsMatched(t))
+    QHash<QPair<qint32, qint32>, QList<TCRVRelationship*>> byEnds;
+    for (TCRVRelationship* r : std::as_const(references)) {
+        const TCRVEntity* rp = r->GetParentEntity();
+        const TCRVEntity* rc = r->GetChildEntity();
+        if (rp && rc)
+            byEnds[{rp->ID(), rc->ID()}].append(r);
+    }
+    for (TCRVRelationship* t : m_TargetRelationships) {
+        if (IsMatched(t))
             continue;
-        const TCRVEntity* parent = t->GetParentEntity();
-        const TCRVEntity* child = t->GetChildEntity();
+        const auto [parent, child] = m_Ends.value(t);
         if (!parent || !child)
             continue;
-        QList<TCRVRelationship*> same;
-        for (TCRVRelationship* r : std::as_const(references)) {
-            const TCRVEntity* rp = r->GetParentEntity();
-            const TCRVEntity* rc = r->GetChildEntity();
-            if (rp && rc && rp->ID() == parent->ID() && rc->ID() == child->ID())
-                same.append(r);
-        }
+        QList<TCRVRelationship*> same = byEnds.value({parent->ID(), child->ID()});
         for (int i = int(same.size()) - 1; i >= 0; --i)
             if (TargetHasID(same[i]->ID()))
                 same.removeAt(i);
@@ -502,17 +568,16 @@ void TCRVDataDictionaryIDMatcher::MatchRelationships()
 void TCRVDataDictionaryIDMatcher::RenumberRest()
 {
     qint32 next = Reference->LastID;
-    const QSet<const TCRVNamedObject*> matched(MatchedObjects.cbegin(), MatchedObjects.cend());
     for (TCRVNamedObject* item : Target->Items())
-        if (!matched.contains(item))
+        if (!IsMatched(item))
             SetTargetID(item, ++next);
     Target->RecalcLastID();
     for (TCRVEntity* tgt : MatchedEntities()) {
-        auto* ref = dynamic_cast<TCRVEntity*>(Reference->FindByID(tgt->ID()));
+        TCRVEntity* ref = ReferenceEntity(tgt->ID());
         if (!ref)
             continue;
         QList<TCRVRelationship*> withParent, withChild;
-        RelationshipsOf(tgt, withParent, withChild);
+        RelationshipsOfEntity(tgt, withParent, withChild);
         TCRVNamedObjectsList* tgtLists[] = {&tgt->Attributes, &tgt->Indexes, &tgt->Triggers,
                                             &tgt->Constraints};
         TCRVNamedObjectsList* refLists[] = {&ref->Attributes, &ref->Indexes, &ref->Triggers,
@@ -536,11 +601,16 @@ void TCRVDataDictionaryIDMatcher::RenumberRest()
 void TCRVDataDictionaryIDMatcher::Execute()
 {
     MatchedObjects.clear();
+    m_Matched.clear();
     if (!Reference || !Target)
         return;
     m_TargetIDs.clear();
     for (const TCRVNamedObject* item : Target->Items())
         ++m_TargetIDs[item->ID()];
+    m_ReferenceByID.clear();
+    for (TCRVNamedObject* item : Reference->Items())
+        m_ReferenceByID.insert(item->ID(), item);
+    IndexTarget();
     if (Target->Count() > 0) {
         Target->RecalcLastID();
         const qint32 max = std::max(Target->LastID, Reference->LastID);
@@ -555,10 +625,10 @@ void TCRVDataDictionaryIDMatcher::Execute()
     MatchEntitiesByAttributes();
     const QList<TCRVEntity*> entities = MatchedEntities();
     for (TCRVEntity* tgt : entities)
-        if (auto* ref = dynamic_cast<TCRVEntity*>(Reference->FindByID(tgt->ID())))
+        if (TCRVEntity* ref = ReferenceEntity(tgt->ID()))
             MakeRoomInEntity(ref, tgt);
     for (TCRVEntity* tgt : entities)
-        if (auto* ref = dynamic_cast<TCRVEntity*>(Reference->FindByID(tgt->ID())))
+        if (TCRVEntity* ref = ReferenceEntity(tgt->ID()))
             MatchChildren(ref, tgt);
     MatchRelationships();
     RenumberRest();

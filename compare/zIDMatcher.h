@@ -3,6 +3,7 @@
 #include "foundation/zStringMappingList.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -45,7 +46,33 @@ public:
                                       const TCRVRelationship* ReferenceRelationship);
 
 private:
+    // What refers to a top-level target object, kept by the identifier it refers to, so that a
+    // change of identifier repairs its references without a scan of the model.
+    struct TReference
+    {
+        enum TKind : quint8
+        {
+            rkChild,
+            rkParent,
+            rkStandIn,
+            rkDomain,
+            rkSequence,
+            rkIndex
+        } Kind;
+        void* Holder;
+    };
+    QHash<qint32, QList<TReference>> m_References;
     QHash<qint32, int> m_TargetIDs; // identifier -> how many target objects hold it
+    QSet<const TCRVNamedObject*> m_Matched;
+    QHash<qint32, TCRVNamedObject*> m_ReferenceByID;
+    // The entities at the ends of the target's relationships, which do not change.
+    QHash<const TCRVRelationship*, std::pair<TCRVEntity*, TCRVEntity*>> m_Ends;
+    QList<TCRVRelationship*> m_TargetRelationships;
+    QHash<const TCRVEntity*, QList<TCRVRelationship*>> m_WithParent, m_WithChild;
+    void IndexTarget();
+    void RelationshipsOfEntity(const TCRVEntity* Entity, QList<TCRVRelationship*>& WithParent,
+                               QList<TCRVRelationship*>& WithChild) const;
+    TCRVEntity* ReferenceEntity(qint32 ID) const;
     bool TargetHasID(qint32 ID) const { return m_TargetIDs.value(ID) > 0; }
     void SetTargetID(TCRVNamedObject* Object, qint32 NewID);
     void Match(TCRVNamedObject* Object, qint32 NewID);

@@ -592,6 +592,8 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
     TemplateFiller->OldModel = OtherModel;
     Model->ResetObjectStatusFlags();
     OtherModel->ResetObjectStatusFlags();
+    // The build changes no relationship: the model's are looked up by their ends through one index.
+    const TRelationshipLookupScope lookups(Model);
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     Log(mkInfo, nullptr, u"Modify "_s + (settings ? settings->dbmsname : QString()) + u" database."_s);
     Log(mkInfo, nullptr, u"Date/time: "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm"_s));
