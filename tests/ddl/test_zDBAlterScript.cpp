@@ -139,3 +139,155 @@ TEST_F(SqliteAlter, VersionOneAlteredToVersionTwoEqualsAFreshCreateAndKeepsItsRo
               QStringList({S("1|5")}));
     EXPECT_EQ(altered.Rows(S("SELECT count(*) AS v FROM V_BigOrders")), QStringList({S("1")}));
 }
+
+namespace {
+
+// A builder whose data-type statement fails, as a server that refuses the change.
+class TFailingTypeChange : public TDBRestructure
+{
+public:
+    using TDBRestructure::TDBRestructure;
+    bool ModifyColumnDataType(TCRVAttribute*) override { throw ECRVError(S("cannot cast")); }
+};
+
+// The source tree's definitions for the life of a fixture, set before its models load theirs.
+struct TSourceDefinitions
+{
+    TSourceDefinitions() { SetDefinitionsFolder(TarvikTest::SourceDir() + S("/definitions")); }
+    ~TSourceDefinitions() { SetDefinitionsFolder(QString()); }
+};
+
+class AlterScript : public ::testing::Test, private TSourceDefinitions
+{
+protected:
+    AlterScript() : V1(S("postgresql9"), true)
+    {
+        V2.Assign(V1.Model);
+        Connection.SetDBID(S("postgresql9"));
+    }
+
+    // The alter script from version 1 to V2, as one text.
+    QString Build(TCRVDifferences* Differences = nullptr, TDBRestructure* Builder = nullptr)
+    {
+        TCRVDataDictionary model, old;
+        model.Assign(V2);
+        old.Assign(V1.Model);
+        TDBRestructure plain(&Connection);
+        TDBRestructure& builder = Builder ? *Builder : plain;
+        Ok = builder.BuildAlterScript(&model, &old, true, Differences);
+        Log = builder.Lines.join(S("\n"));
+        return builder.ScriptLines.join(S("\n"));
+    }
+    template <class T> T* InV2(const char* Name) { return TModelVersion2::Named<T>(V2, Name); }
+
+    TRichModel V1;
+    TCRVDataDictionary V2;
+    TSqliteTestConnection Connection;
+    bool Ok = false;
+    QString Log;
+};
+
+} // namespace
+
+TEST_F(AlterScript, EqualModelsGiveNoStatement)
+{
+    const QString script = Build();
+    EXPECT_TRUE(Ok);
+    EXPECT_FALSE(script.contains(S("ALTER ")));
+    EXPECT_FALSE(script.contains(S("DROP ")));
+    EXPECT_FALSE(script.contains(S("CREATE ")));
+}
+
+TEST_F(AlterScript, CodeObjectsAndSequences)
+{
+    InV2<TCRVView>("V_BigOrders")->Code = S("CREATE VIEW %viewname% AS SELECT OrderId FROM Orders");
+    InV2<TCRVView>("V_CustomerOrders")->Comment = S("changed comment only");
+    InV2<TCRVSequence>("SEQ_Orders")->Increment = 3;
+    const QString script = Build();
+    EXPECT_TRUE(Ok) << Log.toStdString();
+    const qsizetype dropView = script.indexOf(S("DROP VIEW \"V_BigOrders\""));
+    EXPECT_GE(dropView, 0);
+    EXPECT_GT(script.indexOf(S("CREATE VIEW \"V_BigOrders\"")), dropView);
+    // A view whose comment alone changed gets only the comment.
+    EXPECT_FALSE(script.contains(S("DROP VIEW \"V_CustomerOrders\"")));
+    EXPECT_TRUE(script.contains(S("COMMENT ON VIEW \"V_CustomerOrders\" IS 'changed comment only';")));
+    // A changed sequence is dropped and created again, not altered.
+    const qsizetype dropSequence = script.indexOf(S("DROP SEQUENCE \"SEQ_Orders\""));
+    EXPECT_GE(dropSequence, 0);
+    EXPECT_GT(script.indexOf(S("CREATE SEQUENCE \"SEQ_Orders\" INCREMENT BY 3")), dropSequence);
+}
+
+TEST_F(AlterScript, ColumnsRenamesAndDomains)
+{
+    auto* customer = InV2<TCRVEntity>("Customer");
+    static_cast<TCRVAttribute*>(customer->Attributes.FindByName(S("Email")))->SetName(S("Mail"));
+    InV2<TCRVDomain>("DM_Money")->SetName(S("DM_Amount"));
+    const QString script = Build();
+    EXPECT_TRUE(Ok) << Log.toStdString();
+    // A column whose name alone changed gets one rename and no modification.
+    EXPECT_EQ(script.count(S("RENAME COLUMN")), 1) << script.toStdString();
+    EXPECT_FALSE(script.contains(S("ALTER COLUMN \"Mail\"")));
+    // The renamed domain is renamed in the database too.
+    EXPECT_TRUE(script.contains(S("ALTER DOMAIN \"DM_Money\" RENAME TO \"DM_Amount\";")))
+        << script.toStdString();
+}
+
+TEST_F(AlterScript, ColumnPositionsMarkMovedAndInsertedColumns)
+{
+    auto* orders = InV2<TCRVEntity>("Orders");
+    TModelVersion2::Column(orders, S("AtEnd"), "INTEGER");
+    TCRVAttribute* middle = TModelVersion2::Column(orders, S("Middle"), "INTEGER");
+    orders->Attributes.Move(orders->Attributes.IndexOf(middle), 1);
+    TCRVDataDictionary model, old;
+    model.Assign(V2);
+    old.Assign(V1.Model);
+    TDBRestructure builder(&Connection);
+    builder.Model = &model;
+    builder.OtherModel = &old;
+    builder.ColumnPositions();
+    auto* e = TModelVersion2::Named<TCRVEntity>(model, "Orders");
+    const auto* atEnd = static_cast<TCRVDatabaseObject*>(e->Attributes.FindByName(S("AtEnd")));
+    const auto* inserted = static_cast<TCRVDatabaseObject*>(e->Attributes.FindByName(S("Middle")));
+    EXPECT_FALSE(atEnd->InsertedBeforeExisting || atEnd->PositionChanged);
+    EXPECT_TRUE(inserted->InsertedBeforeExisting);
+    EXPECT_FALSE(static_cast<TCRVDatabaseObject*>(e->GetAttribute(0))->PositionChanged);
+}
+
+TEST_F(AlterScript, DifferencesChooseWhatIsApplied)
+{
+    InV2<TCRVView>("V_BigOrders")->Code = S("CREATE VIEW %viewname% AS SELECT OrderId FROM Orders");
+    auto* orders = InV2<TCRVEntity>("Orders");
+    static_cast<TCRVCodeObject*>(orders->Triggers.GetItem(0))->Code.replace(S("+ 1"), S("+ 3"));
+    TCRVDifferences differences;
+    TCRVDifference* view = differences.AddDifference();
+    view->ObjectID = V1.BigOrders->ID();
+    view->Status = dsChanged;
+    view->Selected = false;
+    TCRVDifference* table = differences.AddDifference();
+    table->ObjectID = V1.Orders->ID();
+    table->Status = dsUnchanged;
+    table->Selected = true;
+    QString script = Build(&differences);
+    EXPECT_FALSE(script.contains(S("VIEW"))) << script.toStdString();
+    EXPECT_FALSE(script.contains(S("TRIGGER"))); // a trigger follows its table's entry
+    view->Selected = true;
+    table->Status = dsChanged;
+    script = Build(&differences);
+    EXPECT_TRUE(script.contains(S("DROP VIEW")));
+    EXPECT_TRUE(script.contains(S("DROP TRIGGER")));
+    EXPECT_TRUE(TDBRestructure::IsExcludedByDifferences(V1.Customer, &differences)); // no entry
+    EXPECT_FALSE(TDBRestructure::IsExcludedByDifferences(V1.Customer, nullptr));
+}
+
+TEST_F(AlterScript, AFailedDataTypeChangeFailsTheBuild)
+{
+    auto* customer = InV2<TCRVEntity>("Customer");
+    static_cast<TCRVAttribute*>(customer->Attributes.FindByName(S("Name")))
+        ->GetDataType()
+        ->SetLength(S("90"));
+    TFailingTypeChange builder(&Connection);
+    Build(nullptr, &builder);
+    EXPECT_FALSE(Ok);
+    EXPECT_TRUE(Log.contains(S("Problem modifying data type for column \"Name\". "))) << Log.toStdString();
+    EXPECT_TRUE(Log.contains(S("cannot cast")));
+}
