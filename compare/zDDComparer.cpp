@@ -17,6 +17,7 @@
 #include "model/zDatatype.h"
 #include "model/zDiagramObjects.h"
 #include "model/zDomain.h"
+#include "model/zERDUtils.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
@@ -359,6 +360,13 @@ void TCRVDDComparer::Compare(TCRVDifferences& ADifferences, bool AIgnoreCase, bo
     if (!Source || !Reference)
         throw ECRVError(u"Missing source and/or reference data dictionary."_s);
     ADifferences.ClearAndFree();
+    m_Descriptions.clear();
+    for (TCRVDataDictionary* side : {Source, Reference}) {
+        const TRelationshipLookupScope lookups(side);
+        for (TCRVNamedObject* item : side->Items())
+            if (!IsConnection(item) && item->Selected)
+                m_Descriptions.insert(item, DescribeObject(item, RulesXML));
+    }
     // A model whose identifiers were just matched is no longer sorted by them.
     QHash<qint32, TCRVNamedObject*> rightByID, leftByID;
     for (TCRVNamedObject* item : Reference->Items())
@@ -377,6 +385,13 @@ void TCRVDDComparer::Compare(TCRVDifferences& ADifferences, bool AIgnoreCase, bo
             continue;
         CompareObjects(*ADifferences.AddDifference(), nullptr, RulesXML, right);
     }
+    m_Descriptions.clear();
+}
+
+QString TCRVDDComparer::Described(TCRVNamedObject* Object, const QString& RulesXML)
+{
+    const auto found = m_Descriptions.constFind(Object);
+    return found != m_Descriptions.cend() ? *found : DescribeObject(Object, RulesXML);
 }
 
 void TCRVDDComparer::CompareObjects(TCRVDifference& D, TCRVNamedObject* L, const QString& RulesXML,
@@ -391,7 +406,7 @@ void TCRVDDComparer::CompareObjects(TCRVDifference& D, TCRVNamedObject* L, const
     if (L && !R) {
         D.Status = dsLeftOnly;
         D.LeftName = QualifiedName(L);
-        D.LeftText = SplitLines(DescribeObject(L, RulesXML));
+        D.LeftText = SplitLines(Described(L, RulesXML));
         for (const QString& line : std::as_const(D.LeftText)) {
             D.RightText.append(QString());
             D.AddDetail(dsLeftOnly, line, QString());
@@ -401,7 +416,7 @@ void TCRVDDComparer::CompareObjects(TCRVDifference& D, TCRVNamedObject* L, const
     if (R && !L) {
         D.Status = dsRightOnly;
         D.RightName = QualifiedName(R);
-        D.RightText = SplitLines(DescribeObject(R, RulesXML));
+        D.RightText = SplitLines(Described(R, RulesXML));
         for (const QString& line : std::as_const(D.RightText)) {
             D.LeftText.append(QString());
             D.AddDetail(dsRightOnly, QString(), line);
@@ -410,8 +425,8 @@ void TCRVDDComparer::CompareObjects(TCRVDifference& D, TCRVNamedObject* L, const
     }
     D.LeftName = QualifiedName(L);
     D.RightName = QualifiedName(R);
-    D.LeftText = SplitLines(DescribeObject(L, RulesXML));
-    D.RightText = SplitLines(DescribeObject(R, RulesXML));
+    D.LeftText = SplitLines(Described(L, RulesXML));
+    D.RightText = SplitLines(Described(R, RulesXML));
     for (const TDiffRecord& r : DiffTexts(D.LeftText, D.RightText)) {
         switch (r.Op) {
         case TDiffOp::Equal:

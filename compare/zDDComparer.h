@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 class TCRVDataDictionary;
@@ -33,6 +34,12 @@ public:
     static QString DescribeObjectProperties(TCRVNamedObject* Object);
     // Wraps the words that differ in the changed detail lines in "<BOLD>" and "</BOLD>".
     static void HighlightChangedWords(TCRVDifference& Difference);
+
+private:
+    // The descriptions of a Compare, made side by side while one index answers the relationship
+    // lookups of that side.
+    QHash<const TCRVNamedObject*, QString> m_Descriptions;
+    QString Described(TCRVNamedObject* Object, const QString& RulesXML);
 };
 
 // The class name a difference reports for an object ("TCRVEntity", "TCRVView", ...).

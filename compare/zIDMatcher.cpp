@@ -632,6 +632,8 @@ void TCRVDataDictionaryIDMatcher::Execute()
             MatchChildren(ref, tgt);
     MatchRelationships();
     RenumberRest();
+    // Lookups by identifier search a sorted list; unmatched objects keep their order among themselves.
+    Target->SortByID();
 }
 
 void MatchDataDictionaryIDs(TCRVDataDictionary& Reference, TCRVDataDictionary& Target,
