@@ -181,3 +181,41 @@ TEST_F(MatcherTest, EmptySides)
     MatchDataDictionaryIDs(Reference.Model, empty, nullptr);
     EXPECT_EQ(empty.Count(), 0);
 }
+
+TEST_F(MatcherTest, RenamedAttributesAreFoundByTheirRulesIndexesAndPlaces)
+{
+    // Reference: Orders (OrderId, OrderDate, Total, CustomerId). The target calls every
+    // non-key column otherwise; each is found by a different sign.
+    auto* orders = Target.Orders;
+    auto* date = static_cast<TCRVAttribute*>(orders->Attributes.FindByName(S("OrderDate")));
+    auto* rating = static_cast<TCRVAttribute*>(Target.Customer->Attributes.FindByName(S("Rating")));
+    auto* refDate = static_cast<TCRVAttribute*>(Reference.Orders->Attributes.FindByName(S("OrderDate")));
+    auto* refRating = static_cast<TCRVAttribute*>(Reference.Customer->Attributes.FindByName(S("Rating")));
+    // Found by its index: IDX_Orders_Date holds it at the same place.
+    date->SetName(S("Placed"));
+    // Found by its check rule: same name and expression.
+    refRating->CheckRule->SetName(S("CK_Rating"));
+    rating->CheckRule->SetName(S("ck_rating"));
+    rating->SetCheckValue(S("RATING >= 0"));
+    rating->SetName(S("Score"));
+    // Not at its old place, so only the rule can find it.
+    auto& columns = Target.Customer->Attributes;
+    columns.Move(columns.IndexOf(rating), columns.Count() - 1);
+    const qint32 dateID = refDate->ID();
+    const qint32 ratingID = refRating->ID();
+    Renumber(Target.Model, 9);
+    MatchDataDictionaryIDs(Reference.Model, Target.Model, nullptr);
+    EXPECT_EQ(orders->Attributes.FindByName(S("Placed"))->ID(), dateID);
+    EXPECT_EQ(columns.FindByName(S("Score"))->ID(), ratingID);
+    EXPECT_EQ(orders->GetIndex(0)->GetColumn(0)->AttributeID, dateID);
+
+    // By place and type, when neither side's column is in an index.
+    TRichModel reference(S("postgresql9"), true), target(S("postgresql9"), true);
+    auto* line = target.OrderLine;
+    static_cast<TCRVAttribute*>(line->Attributes.FindByName(S("Quantity")))->SetName(S("Count"));
+    static_cast<TCRVAttribute*>(line->Attributes.FindByName(S("Count")))->NotNullRule->SetName(QString());
+    const qint32 quantityID = reference.OrderLine->Attributes.FindByName(S("Quantity"))->ID();
+    Renumber(target.Model, 3);
+    MatchDataDictionaryIDs(reference.Model, target.Model, nullptr);
+    EXPECT_EQ(line->Attributes.FindByName(S("Count"))->ID(), quantityID);
+}
