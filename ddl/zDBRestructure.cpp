@@ -319,9 +319,6 @@ const auto FillConstraintOnce = [](TCRVTemplateFiller& F, TCRVConstraint* O, con
 
 using TDef = TCRVDatabaseSettings;
 
-void TDBRestructure::CollectChangedTablesOld(TDBObjectList&, TCRVDifferences*) {}
-void TDBRestructure::CollectChangedTablesNew(TDBObjectList&, TCRVDifferences*) {}
-
 bool TDBRestructure::CreateTable(TCRVEntity* Entity)
 {
     return RunTemplate(*this, Entity, &TDef::SQLCreateTable, FillTable);
@@ -613,12 +610,6 @@ bool TDBRestructure::BeforeInsertData(TCRVEntity* Entity)
 bool TDBRestructure::AfterInsertData(TCRVEntity* Entity)
 {
     return RunTemplate(*this, Entity, &TDef::SQLAfterInsertData, FillTable);
-}
-
-// The rebuild of a changed table belongs to the alter build, which has not come yet.
-bool TDBRestructure::RecreateTable(TCRVEntity*, TCRVEntity*)
-{
-    return false;
 }
 
 bool TDBRestructure::BeforeDropPrimaryKey(TCRVEntity*)

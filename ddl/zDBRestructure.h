@@ -136,6 +136,12 @@ public:
     virtual bool BeforeDropPrimaryKey(TCRVEntity* Entity);
     virtual bool ModifyColumnAfterPrimaryKeyDrop(TCRVAttribute* Attribute);
     virtual bool AfterAddPrimaryKey(TCRVEntity* Entity);
+    // The column rule templates of an alteration, filled for a column's not-null or default rule.
+    virtual bool ModifyColumnSetNotNull(TCRVConstraint* Constraint);
+    virtual bool ModifyColumnDropNotNull(TCRVConstraint* Constraint);
+    virtual bool ModifyColumnSetDefault(TCRVConstraint* Constraint);
+    virtual bool ModifyColumnDropDefault(TCRVConstraint* Constraint);
+    virtual bool RenameDomain(TCRVDomain* Domain);
 
     // ---- The frame
     TCRVDatabaseSettings* GetDatabaseSettings() const;
@@ -171,7 +177,26 @@ public:
     void DropObjectComment(TCRVNamedObject* Object, bool Force);
     bool CreateDatabaseStep();
 
+    // ---- Alteration of tables and domains; old objects belong to OtherModel, new ones to Model
+    bool AlterTableStep(TCRVEntity* OldTable);
+    void DropAndRecreateTableStep(TCRVEntity* NewTable, TCRVEntity* OldTable);
+    bool AlterDomainStep(TCRVDomain* OldDomain);
+    void ModifyObjectComment(TCRVNamedObject* Object);
+    void RenameObject(TCRVNamedObject* Object);
+    void RenameObjectList(const TDBObjectList& List);
+    void ModifyColumnDataTypeStep(TCRVAttribute* Column);
+    void ModifyColumnPositionStep(TCRVAttribute* Column);
+    // Marks the moved and inserted attributes of Model's tables.
+    void ColumnPositions();
+    // False without a list; else true unless the object's entry (a trigger's: its table's) is
+    // selected and not Unchanged.
+    static bool IsExcludedByDifferences(const TCRVNamedObject* Object, const TCRVDifferences* Differences);
+
     // ---- Builds
     bool BuildCreateScript(TCRVDataDictionary* Model, bool ScriptMode);
     bool BuildDropScript(TCRVDataDictionary* Model);
+    // Brings the database described by OtherModel in line with Model. With Differences only the
+    // objects of its selected, not Unchanged entries are touched. True when no error was logged.
+    bool BuildAlterScript(TCRVDataDictionary* Model, TCRVDataDictionary* OtherModel, bool ScriptMode,
+                          TCRVDifferences* Differences);
 };

@@ -1265,16 +1265,19 @@ void TCRVDataDictionary::ClearSchemaNames()
             object->Schema.clear();
 }
 
-void TCRVDataDictionary::RenameSchema(const QString& Old, const QString& New)
+void TCRVDataDictionary::RenameSchema(const QString& Old, const QString& New,
+                                      const std::function<bool(const TCRVNamedObject*)>& Only)
 {
     if (Old == New)
         return;
     for (TCRVNamedObject* item : Items())
-        if (auto* object = dynamic_cast<TCRVDatabaseObject*>(item); object && object->Schema == Old)
+        if (auto* object = dynamic_cast<TCRVDatabaseObject*>(item);
+            object && object->Schema == Old && (!Only || Only(object)))
             object->Schema = New;
 }
 
-void TCRVDataDictionary::ReplaceSchemaInCode(const QString& Old, const QString& New)
+void TCRVDataDictionary::ReplaceSchemaInCode(const QString& Old, const QString& New,
+                                             const std::function<bool(const TCRVNamedObject*)>& Only)
 {
     // A schema is taken as one when it stands after a line break, a blank or "(".
     const auto forms = [](const QString& S) {
@@ -1288,9 +1291,14 @@ void TCRVDataDictionary::ReplaceSchemaInCode(const QString& Old, const QString& 
     const QStringList to = forms(New);
     QList<TCRVCodeObject*> objects;
     GetCodeObjects(objects);
-    for (TCRVCodeObject* object : objects)
+    for (TCRVCodeObject* object : objects) {
+        // A trigger goes with its entity.
+        const auto* owner = dynamic_cast<const TCRVNamedObject*>(object->Owner);
+        if (Only && !Only(owner ? owner : object))
+            continue;
         for (int i = 0; i < from.size(); ++i)
             object->Code.replace(from[i], to[i], Qt::CaseInsensitive);
+    }
 }
 
 void TCRVDataDictionary::AppendObjectsWithNewIDs(TCRVDataDictionary& Source)

@@ -154,8 +154,11 @@ public:
     void ChangeNameCase(int Mode) override;
     void GetSchemaNames(QStringList& Strings) const;
     void ClearSchemaNames();
-    void RenameSchema(const QString& Old, const QString& New);
-    void ReplaceSchemaInCode(const QString& Old, const QString& New);
+    // With Only, just the top-level objects it accepts (and their triggers) change.
+    void RenameSchema(const QString& Old, const QString& New,
+                      const std::function<bool(const TCRVNamedObject*)>& Only = {});
+    void ReplaceSchemaInCode(const QString& Old, const QString& New,
+                             const std::function<bool(const TCRVNamedObject*)>& Only = {});
     // Gives the objects of Source new identifiers of this model and adds copies of them.
     void AppendObjectsWithNewIDs(TCRVDataDictionary& Source);
     void ResetObjectStatusFlags();

@@ -361,7 +361,7 @@ def postgresql(version):
         "SQLStartTransAction": "BEGIN", "SQLEndTransAction": "COMMIT",
     }
     if version >= 9:
-        v["SQLRenameDomain"] = "ALTER DOMAIN %olddomainname% RENAME TO %quotedsimpledomainname%"
+        v["SQLRenameDomain"] = "ALTER DOMAIN %olddomainname% RENAME TO %quotedsimpledomainname%%terminator%"
     v |= comment_on(view_kind="VIEW", sequence=True)
     temp_table(v)
     return v
@@ -718,7 +718,7 @@ def interbase(kind, version):
         "SQLModifyDomainDropCheck": "ALTER DOMAIN %domainname% DROP CONSTRAINT%terminator%",
         "SQLModifyDomainAddCheck": "ALTER DOMAIN %domainname% ADD CHECK (%checkconstraint%)%terminator%",
         "SQLRenameColumn": "ALTER TABLE %tablename% ALTER %oldcolumnname% TO %columnname%%terminator%",
-        "SQLRenameDomain": "ALTER DOMAIN %olddomainname% TO %quotedsimpledomainname%",
+        "SQLRenameDomain": "ALTER DOMAIN %olddomainname% TO %quotedsimpledomainname%%terminator%",
         "SQLEnableTrigger": "ALTER TRIGGER %quotedsimpletriggername% ACTIVE",
         "SQLDisableTrigger": "ALTER TRIGGER %quotedsimpletriggername% INACTIVE",
         "SQLEndTransAction": "COMMIT",

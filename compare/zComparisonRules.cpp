@@ -1,0 +1,153 @@
+#include "compare/zComparisonRules.h"
+
+#include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString YesNo(bool Value)
+{
+    return Value ? u"Yes"_s : u"No"_s;
+}
+
+bool IsYes(const QString& Text)
+{
+    return Text.compare("Yes"_L1, Qt::CaseInsensitive) == 0;
+}
+
+// A rule is one line: its own line breaks go out as character references.
+QString LineElement(const QString& Tag, const QString& Value)
+{
+    QString value = EncodeXMLText(Value);
+    value.replace(u'\r', u"&#13;"_s).replace(u'\n', u"&#10;"_s);
+    const QString tag = Tag.toUpper();
+    return u'<' + tag + u'>' + value + u"</"_s + tag + u'>';
+}
+
+QString ReadElement(const QString& Line, const QString& Tag)
+{
+    int position = 0;
+    QString content;
+    ExtractXMLElement(Tag, position, Line, content, QString());
+    content.replace(u"&#13;"_s, u"\r"_s).replace(u"&#10;"_s, u"\n"_s);
+    return DecodeXMLText(content);
+}
+
+bool Is(const QString& Name, QLatin1StringView Property)
+{
+    return Name.compare(Property, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TCRVComparisonRule::TCRVComparisonRule(TCRVObject* Owner) : TCRVNamedObject(Owner) {}
+
+const TCRVNamedObjectClass& TCRVComparisonRule::ClassType() const
+{
+    return ClassOf<TCRVComparisonRule>();
+}
+
+QString TCRVComparisonRule::WriteXML() const
+{
+    return LineElement(u"CRNAME"_s, Name()) + LineElement(u"CRTTF"_s, TextToFind) +
+           LineElement(u"CRRT"_s, ReplaceText) + LineElement(u"CRWW"_s, YesNo(WholeWordsOnly)) +
+           LineElement(u"CRCS"_s, YesNo(CaseSensitive)) +
+           LineElement(u"CRREGEX"_s, YesNo(IsRegularExpression));
+}
+
+bool TCRVComparisonRule::ReadXML(const QString& Line)
+{
+    SetName(ReadElement(Line, u"CRNAME"_s));
+    TextToFind = ReadElement(Line, u"CRTTF"_s);
+    ReplaceText = ReadElement(Line, u"CRRT"_s);
+    WholeWordsOnly = IsYes(ReadElement(Line, u"CRWW"_s));
+    CaseSensitive = IsYes(ReadElement(Line, u"CRCS"_s));
+    IsRegularExpression = IsYes(ReadElement(Line, u"CRREGEX"_s));
+    return true;
+}
+
+QString TCRVComparisonRule::GetPropertyValue(const QString& PropertyName) const
+{
+    if (Is(PropertyName, "TextToFind"_L1))
+        return TextToFind;
+    if (Is(PropertyName, "ReplaceText"_L1))
+        return ReplaceText;
+    if (Is(PropertyName, "WholeWordsOnly"_L1))
+        return YesNo(WholeWordsOnly);
+    if (Is(PropertyName, "CaseSensitive"_L1))
+        return YesNo(CaseSensitive);
+    if (Is(PropertyName, "IsRegularExpression"_L1))
+        return YesNo(IsRegularExpression);
+    return TCRVNamedObject::GetPropertyValue(PropertyName);
+}
+
+void TCRVComparisonRule::SetPropertyValue(const QString& PropertyName, const QString& Text)
+{
+    if (Is(PropertyName, "TextToFind"_L1))
+        TextToFind = Text;
+    else if (Is(PropertyName, "ReplaceText"_L1))
+        ReplaceText = Text;
+    else if (Is(PropertyName, "WholeWordsOnly"_L1))
+        WholeWordsOnly = IsYes(Text);
+    else if (Is(PropertyName, "CaseSensitive"_L1))
+        CaseSensitive = IsYes(Text);
+    else if (Is(PropertyName, "IsRegularExpression"_L1))
+        IsRegularExpression = IsYes(Text);
+    else
+        TCRVNamedObject::SetPropertyValue(PropertyName, Text);
+}
+
+void TCRVComparisonRule::Assign(const TCRVNamedObject& Source, bool CopyControls)
+{
+    TCRVNamedObject::Assign(Source, CopyControls);
+    if (const auto* rule = dynamic_cast<const TCRVComparisonRule*>(&Source)) {
+        TextToFind = rule->TextToFind;
+        ReplaceText = rule->ReplaceText;
+        WholeWordsOnly = rule->WholeWordsOnly;
+        CaseSensitive = rule->CaseSensitive;
+        IsRegularExpression = rule->IsRegularExpression;
+    }
+}
+
+QString SaveComparisonRules(const TCRVNamedObjectsList& List)
+{
+    QString text;
+    for (const TCRVNamedObject* item : List.Items())
+        text += item->WriteXML() + u"\r\n"_s;
+    return text;
+}
+
+void LoadComparisonRules(const QString& Text, TCRVNamedObjectsList& List)
+{
+    const QStringList lines = Text.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        auto rule = std::make_unique<TCRVComparisonRule>(nullptr);
+        rule->ReadXML(line);
+        List.Add(std::move(rule));
+    }
+}
+
+QString ApplyComparisonRules(const QString& Text, const QString& RulesXML)
+{
+    QString result = Text;
+    if (RulesXML.trimmed().isEmpty())
+        return result;
+    TCRVNamedObjectsList rules;
+    LoadComparisonRules(RulesXML, rules);
+    for (const TCRVNamedObject* item : rules.Items()) {
+        const auto* rule = static_cast<const TCRVComparisonRule*>(item);
+        QString replaced;
+        if (SearchAndReplaceText(result, rule->TextToFind, rule->ReplaceText, replaced,
+                                 rule->IsRegularExpression, true, rule->WholeWordsOnly,
+                                 rule->CaseSensitive) > 0)
+            result = replaced;
+    }
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/zNamedObject.h"
+
+#include <QString>
+
+// A user's text replacement applied to both descriptions of an object before they are compared,
+// so that differences that do not matter (a storage clause, a spelling of a default) vanish.
+// A rules text holds one rule per line; line breaks inside a rule's texts are written as
+// character references so that a rule reads back as it was saved.
+class TCRVComparisonRule : public TCRVNamedObject
+{
+public:
+    explicit TCRVComparisonRule(TCRVObject* Owner);
+    const TCRVNamedObjectClass& ClassType() const override;
+
+    QString TextToFind;
+    QString ReplaceText;
+    bool WholeWordsOnly = false;
+    bool CaseSensitive = false;
+    bool IsRegularExpression = false;
+
+    QString WriteXML() const override;
+    // Always succeeds: missing elements read as empty or "No".
+    bool ReadXML(const QString& Line) override;
+    QString GetPropertyValue(const QString& PropertyName) const override;
+    void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
+    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
+};
+
+QString SaveComparisonRules(const TCRVNamedObjectsList& List);
+// Appends a rule for every non-blank line; List is not cleared first.
+void LoadComparisonRules(const QString& Text, TCRVNamedObjectsList& List);
+// Text after every rule in order, each working on the output of the ones before it. Throws
+// ECRVError for an invalid regular expression.
+QString ApplyComparisonRules(const QString& Text, const QString& RulesXML);

@@ -1,0 +1,740 @@
+// The alter build of the script builder: the comparison of the model with the database's model,
+// the order of drops and adds, and the alteration or rebuild of changed tables and domains.
+
+#include "ddl/zDBRestructure.h"
+
+#include "ddl/zDBConnection.h"
+
+#include "compare/zDifferences.h"
+#include "foundation/zErrors.h"
+#include "foundation/zStringUtils.h"
+#include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
+#include "model/zDDLUtils.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
+#include "model/zDomain.h"
+#include "model/zERDUtils.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
+
+#include <QDateTime>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint8 gsDropped = 1;
+constexpr quint8 gsAdded = 2;
+// The comment state of an object whose comment was modified in place.
+constexpr quint8 csModified = 3;
+
+QString Quote(const QString& Name)
+{
+    return u'"' + Name + u'"';
+}
+
+QString ErrorText(const std::exception& Error)
+{
+    if (const auto* own = dynamic_cast<const ECRVError*>(&Error))
+        return own->Message();
+    return QString::fromUtf8(Error.what());
+}
+
+TCRVDatabaseObject* DB(TCRVNamedObject* Object)
+{
+    return dynamic_cast<TCRVDatabaseObject*>(Object);
+}
+
+// The flags of MarkChangedObjects, called on Model with OtherModel.
+bool IsRemoved(const TCRVDatabaseObject* OldObject)
+{
+    return OldObject->CompareNew;
+}
+
+bool IsNew(const TCRVDatabaseObject* NewObject)
+{
+    return NewObject->CompareMissing;
+}
+
+bool IsChanged(const TCRVDatabaseObject* Object)
+{
+    return Object->CompareChanged;
+}
+
+template <class T> T* MatchIn(const TCRVDataDictionary* Model, const TCRVNamedObject* Object)
+{
+    return Model && Object ? dynamic_cast<T*>(Model->FindMatchingObject(Object)) : nullptr;
+}
+
+TDBObjectList ItemsOf(const TCRVNamedObjectsList& List)
+{
+    return TDBObjectList(List.Items().cbegin(), List.Items().cend());
+}
+
+bool References(const TCRVIndex* Index, const QSet<qint32>& ColumnIDs)
+{
+    for (int i = 0; i < Index->ColumnCount(); ++i)
+        if (ColumnIDs.contains(Index->GetColumn(i)->AttributeID))
+            return true;
+    return false;
+}
+
+bool References(const TCRVConstraint* Constraint, const QSet<qint32>& ColumnIDs)
+{
+    for (const QString& id : Constraint->AttributeIDs)
+        if (ColumnIDs.contains(id.toInt()))
+            return true;
+    return false;
+}
+
+// The model has no list of all top-level objects by kind that includes removed triggers.
+void AllTriggers(const TCRVDataDictionary& Model, QList<TCRVTrigger*>& Result)
+{
+    QList<TCRVCodeObject*> triggers;
+    Model.GetAllTriggers(triggers);
+    for (TCRVCodeObject* t : triggers)
+        if (auto* trigger = dynamic_cast<TCRVTrigger*>(t))
+            Result.append(trigger);
+}
+
+TCRVEntity* TableOf(const TCRVNamedObject* Child)
+{
+    return dynamic_cast<TCRVEntity*>(Child->Owner);
+}
+
+} // namespace
+
+// ---- Column rule operations
+
+bool TDBRestructure::ModifyColumnSetNotNull(TCRVConstraint* Constraint)
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    return settings && !settings->SQLModifyColumnSetNotNull.isEmpty() &&
+           RunStatement(
+               TemplateFiller->FillConstraintTemplate(Constraint, settings->SQLModifyColumnSetNotNull),
+               Constraint);
+}
+
+bool TDBRestructure::ModifyColumnDropNotNull(TCRVConstraint* Constraint)
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    return settings && !settings->SQLModifyColumnDropNotNull.isEmpty() &&
+           RunStatement(
+               TemplateFiller->FillConstraintTemplate(Constraint, settings->SQLModifyColumnDropNotNull),
+               Constraint);
+}
+
+bool TDBRestructure::ModifyColumnSetDefault(TCRVConstraint* Constraint)
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    return settings && !settings->SQLModifyColumnSetDefault.isEmpty() &&
+           RunStatement(
+               TemplateFiller->FillConstraintTemplate(Constraint, settings->SQLModifyColumnSetDefault),
+               Constraint);
+}
+
+bool TDBRestructure::ModifyColumnDropDefault(TCRVConstraint* Constraint)
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    return settings && !settings->SQLModifyColumnDropDefault.isEmpty() &&
+           RunStatement(
+               TemplateFiller->FillConstraintTemplate(Constraint, settings->SQLModifyColumnDropDefault),
+               Constraint);
+}
+
+bool TDBRestructure::RenameDomain(TCRVDomain* Domain)
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    return settings && !settings->SQLRenameDomain.isEmpty() &&
+           RunStatement(TemplateFiller->FillDomainTemplate(Domain, settings->SQLRenameDomain), Domain);
+}
+
+// ---- Decisions
+
+bool TDBRestructure::IsExcludedByDifferences(const TCRVNamedObject* Object,
+                                             const TCRVDifferences* Differences)
+{
+    if (!Differences || !Object)
+        return false;
+    const TCRVNamedObject* owner = Object;
+    if (dynamic_cast<const TCRVTrigger*>(Object))
+        if (const TCRVEntity* table = TableOf(Object))
+            owner = table;
+    const TCRVDifference* entry = Differences->FindByObjectID(owner->ID());
+    return !entry || entry->Status == dsUnchanged || !entry->Selected;
+}
+
+void TDBRestructure::ColumnPositions()
+{
+    if (!Model || !OtherModel)
+        return;
+    for (TCRVNamedObject* item : Model->Items()) {
+        auto* e = dynamic_cast<TCRVEntity*>(item);
+        auto* o = MatchIn<TCRVEntity>(OtherModel, e);
+        if (!e || !o)
+            continue;
+        QList<qint32> a, b;
+        for (TCRVNamedObject* x : o->Attributes.Items())
+            if (e->Attributes.FindByID(x->ID()))
+                a.append(x->ID());
+        for (TCRVNamedObject* x : e->Attributes.Items())
+            if (o->Attributes.FindByID(x->ID()))
+                b.append(x->ID());
+        for (int i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i])
+                DB(e->Attributes.FindByID(b[i]))->PositionChanged = true;
+        bool seenKept = false;
+        for (int i = e->Attributes.Count() - 1; i >= 0; --i) {
+            auto* attribute = DB(e->Attributes.GetItem(i));
+            if (o->Attributes.FindByID(attribute->ID()))
+                seenKept = true;
+            else if (seenKept)
+                attribute->InsertedBeforeExisting = true;
+        }
+    }
+}
+
+namespace {
+
+// The foreign keys of From's tables that the build must drop (From the database's model) or add
+// (From the model): all of a rebuilt table's, those without an equal counterpart in To, and those
+// of relationships whose parent table is rebuilt.
+void CollectForeignKeys(TDBObjectList& List, const TCRVDataDictionary& From, const TCRVDataDictionary& To,
+                        const std::function<bool(const TCRVDatabaseObject*)>& Table,
+                        const std::function<bool(const TCRVDatabaseObject*)>& Parent,
+                        const TCRVDifferences* Differences)
+{
+    const auto addOnce = [&](TCRVNamedObject* Object) {
+        if (!List.contains(Object))
+            List.append(Object);
+    };
+    for (TCRVNamedObject* item : From.Items()) {
+        auto* t = dynamic_cast<TCRVEntity*>(item);
+        if (!t || TDBRestructure::IsExcludedByDifferences(t, Differences))
+            continue;
+        TCRVConstraintsList* foreignKeys = t->BuildForeignKeyConstraints();
+        auto* m = MatchIn<TCRVEntity>(&To, t);
+        for (int i = 0; i < foreignKeys->Count(); ++i) {
+            TCRVConstraint* f = foreignKeys->GetConstraint(i);
+            if (Table(t) || !m) {
+                addOnce(f);
+                continue;
+            }
+            auto* g = dynamic_cast<TCRVConstraint*>(m->BuildForeignKeyConstraints()->FindMatchingObject(f));
+            if (!g || g->GetConstraintScript() != f->GetConstraintScript())
+                addOnce(f);
+        }
+    }
+    for (TCRVNamedObject* item : From.Items()) {
+        auto* r = dynamic_cast<TCRVRelationship*>(item);
+        TCRVEntity* parent = r ? r->GetParentEntity() : nullptr;
+        if (parent && !TDBRestructure::IsExcludedByDifferences(parent, Differences) && Parent(parent) &&
+            r->PairCount() > 0)
+            addOnce(r->FKConstraint.get());
+    }
+}
+
+} // namespace
+
+void TDBRestructure::CollectChangedTablesOld(TDBObjectList& List, TCRVDifferences* Differences)
+{
+    const auto changedOrRemoved = [](const TCRVDatabaseObject* T) { return IsChanged(T) || IsRemoved(T); };
+    CollectForeignKeys(List, *OtherModel, *Model, changedOrRemoved, changedOrRemoved, Differences);
+}
+
+void TDBRestructure::CollectChangedTablesNew(TDBObjectList& List, TCRVDifferences* Differences)
+{
+    CollectForeignKeys(
+        List, *Model, *OtherModel, [](const TCRVDatabaseObject* T) { return IsChanged(T) || IsNew(T); },
+        [](const TCRVDatabaseObject* T) { return IsChanged(T); }, Differences);
+}
+
+// ---- Renames, positions, data types and comments
+
+void TDBRestructure::RenameObject(TCRVNamedObject* Object)
+{
+    TCRVDatabaseObject* item = DB(Object);
+    if (!item || item->ScriptState == gsDropped)
+        return;
+    bool done = false;
+    try {
+        if (auto* table = dynamic_cast<TCRVEntity*>(item))
+            done = RenameTable(table);
+        else if (auto* column = dynamic_cast<TCRVAttribute*>(item))
+            done = RenameColumn(column);
+        else if (auto* domain = dynamic_cast<TCRVDomain*>(item))
+            // A renamed domain is renamed in the database too where the target can do it.
+            done = RenameDomain(domain);
+    } catch (const std::exception& error) {
+        Log(mkError, item,
+            u"Problem renaming "_s + QString(ObjectKindLowerNames[item->ObjectKind % ObjectKindCount]) +
+                u"."_s + CRLF + ErrorText(error));
+        return;
+    }
+    if (done)
+        Log(mkInfo, item,
+            UpperFirstLowerRest(QString(ObjectKindLowerNames[item->ObjectKind % ObjectKindCount])) +
+                u" renamed to "_s + Quote(item->GetPlainName()) + u'.');
+}
+
+void TDBRestructure::RenameObjectList(const TDBObjectList& List)
+{
+    for (TCRVNamedObject* object : List)
+        if (const TCRVDatabaseObject* item = DB(object); item && item->ScriptState != gsDropped)
+            RenameObject(object);
+}
+
+void TDBRestructure::ModifyColumnDataTypeStep(TCRVAttribute* Column)
+{
+    try {
+        if (ModifyColumnDataType(Column))
+            Log(mkInfo, Column, u"Data type for column "_s + Quote(Column->GetPlainName()) + u" modified."_s);
+    } catch (const std::exception& error) {
+        // An Error, not an Info: a data type that did not change must fail the alteration.
+        Log(mkError, Column,
+            u"Problem modifying data type for column "_s + Quote(Column->GetPlainName()) + u". "_s + CRLF +
+                ErrorText(error));
+    }
+}
+
+void TDBRestructure::ModifyColumnPositionStep(TCRVAttribute* Column)
+{
+    if (!OtherModel)
+        return;
+    try {
+        if (ModifyColumnPosition(Column))
+            Log(mkInfo, Column, u"Position of column "_s + Quote(Column->GetPlainName()) + u" modified."_s);
+    } catch (const std::exception& error) {
+        Log(mkError, Column,
+            u"Problem modifying the position of column "_s + Quote(Column->GetPlainName()) + u". "_s + CRLF +
+                ErrorText(error));
+    }
+}
+
+void TDBRestructure::ModifyObjectComment(TCRVNamedObject* Object)
+{
+    TCRVDatabaseObject* item = DB(Object);
+    if (!item)
+        return;
+    const QString comment = TrimControl(item->Comment);
+    if (!OtherModel && comment.isEmpty())
+        return;
+    if (item->CommentState == gsAdded || item->CommentState == csModified)
+        return;
+    if (OtherModel) {
+        if (const auto* match = DB(OtherModel->FindMatchingObject(item))) {
+            const QString old = TrimControl(match->Comment);
+            if (old == comment)
+                return;
+            if (old.isEmpty()) {
+                AddObjectComment(item);
+                return;
+            }
+            if (comment.isEmpty()) {
+                DropObjectComment(item, true);
+                return;
+            }
+        } else if (comment.isEmpty()) {
+            return;
+        }
+    }
+    bool done = false;
+    try {
+        if (auto* attribute = dynamic_cast<TCRVAttribute*>(item))
+            done = ModifyColumnComment(attribute);
+        else if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+            done = ModifyTableComment(entity);
+        else if (auto* view = dynamic_cast<TCRVView*>(item))
+            done = ModifyViewComment(view);
+        else if (auto* procedure = dynamic_cast<TCRVProcedure*>(item))
+            done = ModifyProcedureComment(procedure);
+        else if (auto* sequence = dynamic_cast<TCRVSequence*>(item))
+            done = ModifySequenceComment(sequence);
+        else if (auto* rule = dynamic_cast<TCRVRule*>(item))
+            done = ModifyRuleComment(rule);
+    } catch (const std::exception& error) {
+        Log(mkError, item,
+            u"Problem adding/modifying comment for object "_s + Quote(item->GetPlainName()) + u". "_s + CRLF +
+                ErrorText(error));
+        return;
+    }
+    if (done) {
+        Log(mkInfo, item, u"Added/modified comment for object "_s + Quote(item->GetPlainName()) + u'.');
+        item->CommentState = csModified;
+    }
+}
+
+// ---- Tables and domains
+
+bool TDBRestructure::AlterTableStep(TCRVEntity* Old)
+{
+    auto* New = MatchIn<TCRVEntity>(Model, Old);
+    if (!New || New->GetCreateTableScript(false, false) == Old->GetCreateTableScript(false, false))
+        return true;
+    AddRemarkBlock(StepCaption(u"ALTERTABLE"_s, Old));
+    TDBObjectList removedColumns, changedColumns, renamedColumns, indexesToDrop, constraintsToDrop;
+    QSet<qint32> touched;
+    for (TCRVNamedObject* item : Old->Attributes.Items()) {
+        auto* c = static_cast<TCRVAttribute*>(item);
+        auto* n = static_cast<TCRVAttribute*>(New->Attributes.FindByID(c->ID()));
+        if (!n) {
+            removedColumns.append(c);
+            touched.insert(c->ID());
+        } else if (c->GetColumnScript() != n->GetColumnScript()) {
+            changedColumns.append(c);
+            touched.insert(c->ID());
+            if (c->GetPlainName() != n->GetPlainName())
+                renamedColumns.append(n);
+        }
+    }
+    for (TCRVNamedObject* item : Old->Indexes.Items()) {
+        auto* x = static_cast<TCRVIndex*>(item);
+        auto* match = MatchIn<TCRVIndex>(Model, x);
+        if (References(x, touched) || !match || match->GetCreateIndexScript() != x->GetCreateIndexScript())
+            indexesToDrop.append(x);
+    }
+    bool primaryKeyDropped = false;
+    for (TCRVNamedObject* item : Old->GetAllConstraints()->Items()) {
+        auto* k = static_cast<TCRVConstraint*>(item);
+        if (k->ConstraintType == ctForeignKey)
+            continue;
+        auto* match = MatchIn<TCRVConstraint>(Model, k);
+        bool drop =
+            References(k, touched) || !match || match->Value != k->Value || match->GetName() != k->GetName();
+        if (!drop && (k->ConstraintType == ctPrimaryKey || k->ConstraintType == ctUnique))
+            drop = match->GetAttributeIDs().GetCommaText() != k->GetAttributeIDs().GetCommaText();
+        if (!drop && k->ConstraintType == ctPrimaryKey)
+            drop = match->PKClustering != k->PKClustering;
+        if (drop) {
+            constraintsToDrop.append(k);
+            primaryKeyDropped = primaryKeyDropped || k->ConstraintType == ctPrimaryKey;
+        }
+    }
+    DropObjectList(indexesToDrop);
+    const bool prepared = primaryKeyDropped && BeforeDropPrimaryKey(Old);
+    DropObjectList(constraintsToDrop);
+    DropObjectList(removedColumns);
+    if (New->GetPlainName() != Old->GetPlainName())
+        RenameObject(New);
+    TDBObjectList newColumns;
+    for (TCRVNamedObject* item : New->Attributes.Items())
+        if (!Old->Attributes.FindByID(item->ID()))
+            newColumns.append(item);
+    AddObjectList(newColumns);
+    RenameObjectList(renamedColumns);
+    for (TCRVNamedObject* item : changedColumns) {
+        auto* c = static_cast<TCRVAttribute*>(item);
+        auto* n = static_cast<TCRVAttribute*>(New->Attributes.FindByID(c->ID()));
+        if (c->GetPlainName() != n->GetPlainName()) {
+            QString renamed = c->GetColumnScript();
+            renamed.replace(c->GetName(), n->GetName(), Qt::CaseInsensitive);
+            if (renamed == n->GetColumnScript())
+                continue;
+        }
+        if (prepared ? ModifyColumnAfterPrimaryKeyDrop(n) : ModifyColumn(n))
+            continue;
+        if (c->IsNotNull() != n->IsNotNull())
+            c->IsNotNull() ? ModifyColumnDropNotNull(n->NotNullRule.get())
+                           : ModifyColumnSetNotNull(n->NotNullRule.get());
+        if (c->GetDataTypeText() != n->GetDataTypeText())
+            ModifyColumnDataTypeStep(n);
+        const QString oldDefault = c->GetDefaultValue();
+        const QString newDefault = n->GetDefaultValue();
+        if (oldDefault != newDefault) {
+            if (oldDefault.isEmpty()) {
+                ModifyColumnSetDefault(n->DefaultRule.get());
+            } else if (newDefault.isEmpty()) {
+                ModifyColumnDropDefault(n->DefaultRule.get());
+            } else {
+                ModifyColumnDropDefault(n->DefaultRule.get());
+                ModifyColumnSetDefault(n->DefaultRule.get());
+            }
+        }
+    }
+    for (TCRVNamedObject* item : New->Attributes.Items())
+        if (const TCRVDatabaseObject* a = DB(item); a->PositionChanged || a->InsertedBeforeExisting)
+            ModifyColumnPositionStep(static_cast<TCRVAttribute*>(item));
+    for (TCRVNamedObject* item : New->GetAllConstraints()->Items()) {
+        auto* k = static_cast<TCRVConstraint*>(item);
+        if (k->ConstraintType != ctForeignKey && !OtherModel->FindMatchingObject(k))
+            AddObject(k);
+    }
+    for (TCRVNamedObject* item : constraintsToDrop)
+        if (DB(item)->ScriptState == gsDropped)
+            if (auto* match = MatchIn<TCRVConstraint>(Model, item);
+                match && match->ConstraintType != ctForeignKey)
+                AddObject(match);
+    if (prepared)
+        AfterAddPrimaryKey(New);
+    for (TCRVNamedObject* item : New->Indexes.Items())
+        if (!OtherModel->FindMatchingObject(item))
+            AddObject(item);
+    for (TCRVNamedObject* item : indexesToDrop)
+        if (DB(item)->ScriptState == gsDropped)
+            if (auto* match = MatchIn<TCRVIndex>(Model, item))
+                AddObject(match);
+    ModifyObjectComment(New);
+    for (TCRVNamedObject* item : New->Attributes.Items())
+        ModifyObjectComment(item);
+    return true;
+}
+
+void TDBRestructure::DropAndRecreateTableStep(TCRVEntity* NewTable, TCRVEntity* OldTable)
+{
+    AddRemarkBlock(StepCaption(u"DROPANDRECREATETABLE"_s, OldTable));
+    try {
+        RecreateTable(NewTable, OldTable);
+    } catch (const std::exception& error) {
+        Log(mkError, NewTable,
+            u"Problem recreating table "_s + Quote(NewTable->GetPlainName()) + u". "_s + CRLF +
+                ErrorText(error));
+    }
+}
+
+bool TDBRestructure::RecreateTable(TCRVEntity* New, TCRVEntity* Old)
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings)
+        return false;
+    const bool sameName = New->GetPlainName().compare(Old->GetPlainName(), Qt::CaseInsensitive) == 0;
+    if (Old->GetAllConstraints()->Count() > 0)
+        DropObjectList(ItemsOf(*Old->GetAllConstraints()));
+    const QString newName = New->Name();
+    const QString tempName = newName + u"_TMP"_s;
+    // The rename to the working name must not fire the model's events or follow a name template.
+    const bool usedTemplate = New->UsesNameTemplate;
+    New->UsesNameTemplate = false;
+    if (sameName)
+        New->SetName(tempName);
+    RunStatement(TemplateFiller->FillTableTemplate(New, settings->SQLCreateTempTable), New);
+    QStringList intoFields, selectFields;
+    for (TCRVNamedObject* item : New->Attributes.Items())
+        if (auto* old = dynamic_cast<TCRVDatabaseObject*>(Old->Attributes.FindByID(item->ID()))) {
+            intoFields.append(DB(item)->GetDDLQualifiedName());
+            selectFields.append(old->GetDDLQualifiedName());
+        }
+    const bool insertScripts = UseInsertDataScripts(New, Old);
+    if (insertScripts)
+        BeforeInsertData(New);
+    QString copy = TemplateFiller->FillTableTemplate(New, settings->SQLCopyData);
+    copy.replace(u"%intofields%"_s, intoFields.join(u','), Qt::CaseInsensitive);
+    copy.replace(u"%selectfields%"_s, selectFields.join(u','), Qt::CaseInsensitive);
+    RunStatement(copy, New);
+    if (insertScripts)
+        AfterInsertData(New);
+    if (Old->Indexes.Count() > 0)
+        DropObjectList(ItemsOf(Old->Indexes));
+    DropObject(Old);
+    if (sameName) {
+        const QString oldName = Old->Name();
+        const QString oldSchema = Old->Schema;
+        const bool oldTemplate = Old->UsesNameTemplate;
+        Old->UsesNameTemplate = false;
+        Old->Schema = New->Schema;
+        Old->SetName(tempName);
+        New->SetName(newName);
+        RenameTable(New);
+        Old->SetName(oldName);
+        Old->Schema = oldSchema;
+        Old->UsesNameTemplate = oldTemplate;
+    }
+    New->UsesNameTemplate = usedTemplate;
+    for (TCRVNamedObject* item : New->GetAllConstraints()->Items())
+        if (static_cast<TCRVConstraint*>(item)->ConstraintType != ctForeignKey)
+            AddObject(item);
+    AddObjectList(ItemsOf(New->Indexes));
+    AddObjectComment(New);
+    for (TCRVNamedObject* item : New->Attributes.Items())
+        AddObjectComment(item);
+    return true;
+}
+
+bool TDBRestructure::AlterDomainStep(TCRVDomain* OldDomain)
+{
+    auto* newDomain = MatchIn<TCRVDomain>(Model, OldDomain);
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    if (!newDomain || !settings || newDomain->GetCreateScript() == OldDomain->GetCreateScript())
+        return true;
+    AddRemarkBlock(StepCaption(u"ALTERDOMAIN"_s, OldDomain));
+    const auto run = [&](TCRVDomain* Domain, const QString& Template, TCRVNamedObject* LogObject) {
+        if (!Template.isEmpty())
+            RunStatement(TemplateFiller->FillDomainTemplate(Domain, Template), LogObject);
+    };
+    if (!OldDomain->GetDefaultValue().isEmpty())
+        run(OldDomain, settings->SQLModifyDomainDropDefault, OldDomain);
+    if (!OldDomain->GetCheckExpression().isEmpty())
+        run(OldDomain, settings->SQLModifyDomainDropCheck, OldDomain);
+    if (newDomain->GetPlainName() != OldDomain->GetPlainName())
+        RenameObject(newDomain);
+    if (newDomain->DataType->GetPhysicalText() != OldDomain->DataType->GetPhysicalText())
+        run(newDomain, settings->SQLModifyDomainDataType, OldDomain);
+    if (!newDomain->GetCheckExpression().isEmpty())
+        run(newDomain, settings->SQLModifyDomainAddCheck, newDomain);
+    if (!newDomain->GetDefaultValue().isEmpty())
+        run(newDomain, settings->SQLModifyDomainSetDefault, newDomain);
+    return true;
+}
+
+// ---- The build
+
+bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictionary* AOtherModel,
+                                      bool AScriptMode, TCRVDifferences* Differences)
+{
+    Model = AModel;
+    OtherModel = AOtherModel;
+    ScriptMode = AScriptMode;
+    TemplateFiller->OldModel = OtherModel;
+    Model->ResetObjectStatusFlags();
+    OtherModel->ResetObjectStatusFlags();
+    // The build changes no relationship: the model's are looked up by their ends through one index.
+    const TRelationshipLookupScope lookups(Model);
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    Log(mkInfo, nullptr, u"Modify "_s + (settings ? settings->dbmsname : QString()) + u" database."_s);
+    Log(mkInfo, nullptr, u"Date/time: "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm"_s));
+    const auto excluded = [&](const TCRVNamedObject* O) { return IsExcludedByDifferences(O, Differences); };
+    struct TDisconnect
+    {
+        TDBRestructure& Builder;
+        ~TDisconnect()
+        {
+            if (!Builder.ScriptMode && Builder.Connection)
+                Builder.Connection->Disconnect();
+        }
+    } disconnect{*this};
+    try {
+        if (ScriptMode) {
+            WriteScriptHeader(u"Alter database script"_s);
+            RunDatabaseScript(u"BEGINALTERDATABASESCRIPT"_s);
+        } else {
+            Connection->Connect();
+        }
+        Model->MarkChangedObjects(*OtherModel);
+        // Rules are compared by their code too, so that a changed rule is dropped and created again.
+        for (TCRVNamedObject* item : Model->Items())
+            if (auto* rule = dynamic_cast<TCRVRule*>(item))
+                if (auto* old = MatchIn<TCRVRule>(OtherModel, rule);
+                    old && old->GetCode() != rule->GetCode()) {
+                    rule->CompareChanged = true;
+                    old->CompareChanged = true;
+                }
+        ColumnPositions();
+
+        // Triggers and code objects go first.
+        TDBObjectList list;
+        QList<TCRVTrigger*> oldTriggers;
+        AllTriggers(*OtherModel, oldTriggers);
+        for (TCRVTrigger* t : std::as_const(oldTriggers)) {
+            if (excluded(t))
+                continue;
+            auto* match = MatchIn<TCRVTrigger>(Model, t);
+            if (!match || match->GetCode() != t->GetCode() || MustRecreateTable(TableOf(match), TableOf(t)))
+                list.append(t);
+        }
+        DropObjectsStep(list, ClassOf<TCRVTrigger>(), true, StepCaption(u"DROPTRIGGERS"_s));
+        list.clear();
+        for (TCRVNamedObject* item : OtherModel->Items())
+            if (const TCRVDatabaseObject* o = DB(item); o && !excluded(o) && (IsChanged(o) || IsRemoved(o)))
+                list.append(item);
+        DropObjectsStep(list, ClassOf<TCRVProcedure>(), true, StepCaption(u"DROPPROCEDURES"_s));
+        DropObjectsStep(list, ClassOf<TCRVView>(), true, StepCaption(u"DROPVIEWS"_s));
+        DropObjectsStep(list, ClassOf<TCRVSequence>(), true, StepCaption(u"DROPSEQUENCES"_s));
+        DropObjectsStep(list, ClassOf<TCRVRule>(), true, StepCaption(u"DROPRULES"_s));
+
+        list.clear();
+        CollectChangedTablesOld(list, Differences);
+        DropObjectsStep(list, ClassOf<TCRVConstraint>(), true, StepCaption(u"DROPFOREIGNKEYCONSTRAINTS"_s));
+
+        list.clear();
+        for (TCRVNamedObject* item : Model->Items()) {
+            const TCRVDatabaseObject* o = DB(item);
+            const bool domainOrSequence =
+                dynamic_cast<TCRVDomain*>(item) || dynamic_cast<TCRVSequence*>(item);
+            if (!o || !domainOrSequence || excluded(o))
+                continue;
+            const bool matched = OtherModel->FindMatchingObject(item) != nullptr;
+            if (!matched || (dynamic_cast<TCRVSequence*>(item) && IsChanged(o)))
+                list.append(item);
+        }
+        AddObjectsStep(list, ClassOf<TCRVSequence>(), true, StepCaption(u"ADDSEQUENCES"_s));
+        AddObjectsStep(list, ClassOf<TCRVDomain>(), true, StepCaption(u"ADDDOMAINS"_s));
+        for (TCRVNamedObject* item : OtherModel->Items())
+            if (auto* domain = dynamic_cast<TCRVDomain*>(item))
+                if (!excluded(domain) && MatchIn<TCRVDomain>(Model, domain) &&
+                    IsChanged(MatchIn<TCRVDomain>(Model, domain)))
+                    AlterDomainStep(domain);
+
+        for (TCRVNamedObject* item : OtherModel->Items())
+            if (auto* table = dynamic_cast<TCRVEntity*>(item); table && !excluded(table) && IsRemoved(table))
+                DropTableStep(table);
+        for (TCRVNamedObject* item : Model->Items()) {
+            auto* table = dynamic_cast<TCRVEntity*>(item);
+            if (!table || excluded(table))
+                continue;
+            if (IsNew(table)) {
+                AddTableStep(table);
+            } else if (IsChanged(table)) {
+                auto* old = MatchIn<TCRVEntity>(OtherModel, table);
+                if (!old)
+                    continue;
+                if (MustRecreateTable(table, old))
+                    DropAndRecreateTableStep(table, old);
+                else
+                    AlterTableStep(old);
+            } else {
+                ModifyObjectComment(table);
+                for (TCRVNamedObject* attribute : table->Attributes.Items())
+                    ModifyObjectComment(attribute);
+            }
+        }
+        for (TCRVNamedObject* item : OtherModel->Items())
+            if (auto* domain = dynamic_cast<TCRVDomain*>(item);
+                domain && !excluded(domain) && IsRemoved(domain))
+                DropObject(domain);
+
+        list.clear();
+        CollectChangedTablesNew(list, Differences);
+        AddObjectsStep(list, ClassOf<TCRVConstraint>(), true, StepCaption(u"ADDFOREIGNKEYCONSTRAINTS"_s));
+
+        list.clear();
+        for (TCRVNamedObject* item : Model->Items()) {
+            const TCRVDatabaseObject* o = DB(item);
+            if (o && !excluded(o) && (IsChanged(o) || IsNew(o)))
+                list.append(item);
+            auto* table = dynamic_cast<TCRVEntity*>(item);
+            if (!table || excluded(table))
+                continue;
+            for (TCRVNamedObject* trigger : table->Triggers.Items()) {
+                const auto* old = DB(OtherModel->FindMatchingObject(trigger));
+                if (!old || old->ScriptState == gsDropped)
+                    list.append(trigger);
+            }
+        }
+        AddObjectsStep(list, ClassOf<TCRVView>(), true, StepCaption(u"REPAIRVIEWS"_s));
+        AddObjectsStep(list, ClassOf<TCRVProcedure>(), true, StepCaption(u"REPAIRPROCEDURES"_s));
+        AddObjectsStep(list, ClassOf<TCRVTrigger>(), true, StepCaption(u"REPAIRTRIGGERS"_s));
+        AddObjectsStep(list, ClassOf<TCRVRule>(), true, StepCaption(u"REPAIRRULES"_s));
+
+        for (TCRVNamedObject* item : Model->Items()) {
+            TCRVDatabaseObject* o = DB(item);
+            if (!o || excluded(o) || IsNew(o) || IsChanged(o) || o->CommentState != 0)
+                continue;
+            if (OtherModel->FindMatchingObject(item) == nullptr)
+                continue;
+            ModifyObjectComment(o);
+            if (auto* table = dynamic_cast<TCRVEntity*>(item))
+                for (TCRVNamedObject* attribute : table->Attributes.Items())
+                    ModifyObjectComment(attribute);
+        }
+        if (ScriptMode)
+            RunDatabaseScript(u"ENDALTERDATABASESCRIPT"_s);
+    } catch (const std::exception& error) {
+        Log(mkError, nullptr, ErrorText(error));
+    }
+    return ErrorCount == 0;
+}
