@@ -553,7 +553,7 @@ void TCRVRepository::EnsureSchema()
     // A new repository: its tables come from the script shipped for the server family.
     for (const QString& statement : RepositorySchemaStatements(connection.SchemaFamily())) {
         try {
-            connection.Execute(statement);
+            connection.Execute(statement, {}, false);
         } catch (const ECRVError&) {
             // Another client may have made the tables at the same moment.
             if (tablesExist())

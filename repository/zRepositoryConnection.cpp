@@ -231,11 +231,11 @@ std::unique_ptr<TDBQuery> TCRVRepositoryConnection::Prepare(const QString& SQL, 
     return query;
 }
 
-int TCRVRepositoryConnection::Execute(const QString& SQL, const TCRVRepositoryParams& Params)
+int TCRVRepositoryConnection::Execute(const QString& SQL, const TCRVRepositoryParams& Params, bool CountRows)
 {
     auto query = Prepare(SQL, Params);
     query->ExecSQL();
-    const int rows = query->GetRowsAffected();
+    const int rows = CountRows ? query->GetRowsAffected() : 0;
     query->Close();
     return rows;
 }

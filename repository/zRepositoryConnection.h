@@ -44,8 +44,9 @@ public:
     void Rollback();
     bool InTransaction() const { return m_InTransaction; }
 
-    // Runs one statement with its named parameters; the number of rows it changed.
-    int Execute(const QString& SQL, const TCRVRepositoryParams& Params = {});
+    // Runs one statement with its named parameters; the number of rows it changed (0 unless
+    // CountRows: table scripts have none to count).
+    int Execute(const QString& SQL, const TCRVRepositoryParams& Params = {}, bool CountRows = true);
     // Runs a select; the query stays open on its first row for the caller.
     std::unique_ptr<TDBQuery> Select(const QString& SQL, const TCRVRepositoryParams& Params = {});
     // The "for update" form of a one-row select on this server.

@@ -1,6 +1,8 @@
 // The repository client on SQLite, PostgreSQL, MariaDB and Firebird: each test in a scratch
 // database of its own, where the client makes the tables on its first connect.
 #include "repository/zRepository.h"
+#include "repository/zRepositoryCommit.h"
+#include "repository/zRepositoryMerger.h"
 
 #include "tests/repository/RepositoryTestSupport.h"
 #include "tests/support/SqlServers.h"
@@ -10,6 +12,8 @@
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
 
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
 #include "model/zNamedObject.h"
 
 #include <QCoreApplication>
@@ -432,3 +436,122 @@ INSTANTIATE_TEST_SUITE_P(Systems, RepositoryServer, ::testing::ValuesIn(Reposito
                          [](const ::testing::TestParamInfo<SqlSystem>& Info) {
                              return SqlSystemName(Info.param).toStdString();
                          });
+
+// ---- The commit of a project's changes
+
+namespace {
+
+Version CommitBase()
+{
+    Version v;
+    v.Entities = {{1, u"Customer"_s, u"c"_s, QString()}, {2, u"Order"_s, u"o"_s, QString()}};
+    v.Controls = {{1, 1, u"<L>1</L>"_s}, {2, 1, u"<L>2</L>"_s}};
+    return v;
+}
+
+QString CommentOf(TCRVRepository& Client, const QString& File, int EntityID)
+{
+    QString text;
+    int version = 0;
+    Client.GetLatestVersion(File, version, text);
+    TCRVRepositoryVersionSlot slot;
+    slot.Load(text);
+    auto* entity = dynamic_cast<TCRVEntity*>(slot.Model->FindByID(EntityID));
+    return entity ? entity->Comment : u"<gone>"_s;
+}
+
+} // namespace
+
+TEST_P(RepositoryServer, CommitFlowReviewsMergesAndRetries)
+{
+    const QString file = u"flow.tvk"_s;
+    auto writer = LoggedIn(u"writer"_s);
+    auto other = LoggedIn(u"noopen"_s);
+    writer->AddProject(file, CommitBase().Text(), u"start"_s);
+    m_Admin->ExecuteStatement(u"update tvkrepo_users set userrights=:r where username=:u"_s,
+                              {{u"r"_s, u"UPDPRJ=1;OPENPRJ=1"_s}, {u"u"_s, u"noopen"_s}});
+    other->Login(u"noopen"_s, u"noopen-pw"_s);
+    writer->Disconnect();
+
+    int dialogs = 0;
+    QStringList information;
+    TCRVCommitHandlers handlers;
+    handlers.ShowInformation = [&](const QString& Text) { information.append(Text); };
+    Version local = CommitBase();
+    Find(local, 1)->Comment = u"mine"_s;
+
+    // Cancel leaves the repository as it was.
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList&, TCRVRepositoryMerger&, QString&, bool) {
+        ++dialogs;
+        return false;
+    };
+    EXPECT_FALSE(CommitProjectChanges(*writer, file, 1, local.Text(), handlers));
+    EXPECT_EQ(other->GetLatestVersionNumber(file), 1);
+
+    // Another user commits while the dialog is open, without conflict: collected again and
+    // committed without a second dialog.
+    dialogs = 0;
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger&, QString& Comment, bool) {
+        ++dialogs;
+        EXPECT_EQ(Changes.Count(), 1);
+        Comment = u"my comment"_s;
+        Version theirs = CommitBase();
+        Find(theirs, 2)->Comment = u"theirs"_s;
+        other->CommitChanges(file, theirs.Text(), u"their commit"_s);
+        return true;
+    };
+    EXPECT_TRUE(CommitProjectChanges(*writer, file, 1, local.Text(), handlers));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(information.last(), u"Changes are saved in the repository. Latest version of the project will be loaded now."_s);
+    EXPECT_EQ(other->GetLatestVersionNumber(file), 3);
+    EXPECT_EQ(CommentOf(*other, file, 1), u"mine"_s);
+    EXPECT_EQ(CommentOf(*other, file, 2), u"theirs"_s);
+    TCRVNamedObjectsList versions;
+    other->GetProjectVersions(file, versions);
+    EXPECT_EQ(Prop(versions.GetItem(0), u"ep_changecomment"_s), u"my comment"_s);
+
+    // A commit in between that conflicts: told, asked again with the comment kept.
+    dialogs = 0;
+    information.clear();
+    Version mine = CommitBase();
+    Find(mine, 2)->Comment = u"theirs"_s;
+    Find(mine, 1)->Comment = u"mine again"_s;
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger&, QString& Comment,
+                                    bool Later) {
+        ++dialogs;
+        if (!Later) {
+            Comment = u"kept comment"_s;
+            Version theirs = CommitBase();
+            Find(theirs, 1)->Comment = u"their edit of 1"_s;
+            Find(theirs, 2)->Comment = u"theirs"_s;
+            other->CommitChanges(file, theirs.Text(), u"conflicting"_s);
+            return true;
+        }
+        EXPECT_EQ(Comment, u"kept comment"_s);
+        EXPECT_EQ(CountUnresolvedConflicts(Changes), 1);
+        FindChangeByObjectID(Changes, 1)->ConflictResolution = ResolutionKeepLocal;
+        return true;
+    };
+    EXPECT_TRUE(CommitProjectChanges(*writer, file, 3, mine.Text(), handlers));
+    EXPECT_EQ(dialogs, 2);
+    ASSERT_GE(information.size(), 1);
+    EXPECT_TRUE(information.first().startsWith(u"Another user committed changes to the project in the meantime."_s));
+    EXPECT_EQ(CommentOf(*other, file, 1), u"mine again"_s);
+
+    // Locked by another user through every attempt: nothing written, the other user's lock kept.
+    other->LockProject(file);
+    const int before = other->GetLatestVersionNumber(file);
+    handlers.ShowCommitDialog = [](TCRVRepositoryChangesList&, TCRVRepositoryMerger&, QString&, bool) { return true; };
+    EXPECT_EQ(ErrorMessage([&] { CommitProjectChanges(*writer, file, before, mine.Text(), handlers); }),
+              u"Project is locked by another user. Changes not saved in the repository. Please try again later."_s);
+    EXPECT_EQ(other->GetLatestVersionNumber(file), before);
+    writer->Connect();
+    EXPECT_TRUE(writer->IsProjectLocked(file));
+    writer->Disconnect();
+    other->UnlockProject(file);
+
+    // Without the right nothing is loaded.
+    auto reader = LoggedIn(u"reader"_s);
+    EXPECT_EQ(ErrorMessage([&] { CommitProjectChanges(*reader, file, before, mine.Text(), handlers); }),
+              u"No permission to update project \"flow.tvk\"."_s);
+}

@@ -16,69 +16,9 @@
 #include <map>
 
 using namespace Qt::StringLiterals;
+using namespace TarvikTest;
 
 namespace {
-
-struct Ent
-{
-    qint32 ID;
-    QString Name;
-    QString Comment;
-    QString Note;
-};
-
-struct Ctl
-{
-    qint32 ID;
-    qint32 DiagramID;
-    QString Layout; // L, T, W, BRUSH ... elements
-};
-
-struct Dia
-{
-    qint32 ID;
-    QString Name;
-    QString Desc;
-};
-
-struct Version
-{
-    std::vector<Ent> Entities;
-    std::vector<Dia> Diagrams = {{1, u"Main"_s, u"main"_s}};
-    std::vector<Ctl> Controls;
-    qint32 LastID = 10;
-    qint32 LastDiagramID = 1;
-    std::map<QString, QString> Common;
-
-    QString Text() const
-    {
-        TCRVDataDictionary model;
-        for (const Ent& e : Entities) {
-            auto* entity = model.AddNew<TCRVEntity>(false);
-            entity->SetID(e.ID);
-            entity->SetName(e.Name);
-            entity->Comment = e.Comment;
-            entity->Note = e.Note;
-        }
-        model.LastID = LastID;
-        TCRVProjectSettings settings;
-        settings.CommonSettings.SetValue(u"PROJECTNAME"_s, u"Shop"_s);
-        for (const auto& [name, value] : Common)
-            settings.CommonSettings.SetValue(name, value);
-        QString diagrams = MakeXMLElement(u"LASTID"_s, QString::number(LastDiagramID)) +
-                           MakeXMLBlock(u"DisplayPreferences"_s, u"<USEGRADIENT>1</USEGRADIENT>"_s) +
-                           MakeXMLElement(u"DIAGRAMFOLDERS"_s, QString());
-        for (const Dia& d : Diagrams)
-            diagrams += MakeXMLBlock(u"DIAGRAM"_s, MakeXMLElement(u"ID"_s, QString::number(d.ID)) +
-                                                       MakeXMLElement(u"NAME"_s, d.Name) + MakeXMLElement(u"DESC"_s, d.Desc));
-        QString controls;
-        for (const Ctl& c : Controls)
-            controls += MakeXMLBlock(u"ENTC"_s, MakeXMLElement(u"ID"_s, QString::number(c.ID)) +
-                                                    MakeXMLElement(u"DIAGRAMID"_s, QString::number(c.DiagramID)) + c.Layout);
-        diagrams += MakeXMLBlock(u"CONTROLS"_s, MakeXMLBlock(u"ENTITYCONTROLS"_s, controls));
-        return MakeXMLBlock(u"VERSION"_s, settings.GetXML() + model.GetXML() + MakeXMLBlock(u"DIAGRAMS"_s, diagrams));
-    }
-};
 
 const QString Layout = u"<W>100</W><H>80</H><L>10</L><T>20</T><BRUSH>0,1</BRUSH>"_s;
 
@@ -88,20 +28,6 @@ Version BaseVersion()
     v.Entities = {{1, u"Customer"_s, u"c"_s, u"note"_s}, {2, u"Order"_s, u"o"_s, QString()}, {3, u"Item"_s, u"i"_s, QString()}};
     v.Controls = {{1, 1, Layout}, {2, 1, Layout}, {3, 1, Layout}};
     return v;
-}
-
-Ent* Find(Version& V, qint32 ID)
-{
-    for (Ent& e : V.Entities)
-        if (e.ID == ID)
-            return &e;
-    return nullptr;
-}
-
-void Remove(Version& V, qint32 ID)
-{
-    std::erase_if(V.Entities, [ID](const Ent& e) { return e.ID == ID; });
-    std::erase_if(V.Controls, [ID](const Ctl& c) { return c.ID == ID; });
 }
 
 class Merge
