@@ -255,49 +255,68 @@ TCRVObjectKind KindOf(const TCRVNamedObject* Object)
     return object ? object->ObjectKind : okNone;
 }
 
-QStringList Describe(const TCRVNamedObject* Object)
+// The top-level objects of a model, each described once by its XML, children included.
+struct TModelDescription
 {
-    return Object->WriteXML().split(CRLF);
-}
+    struct Item
+    {
+        qint32 ID;
+        TCRVObjectKind Kind;
+        QString Name;
+        QString XML;
+    };
+    std::vector<Item> Items;
+    QHash<qint32, int> Index;
 
-// Left against right; Only (when given) limits the comparison to those identifiers.
-std::vector<TModelDifference> CompareModels(const TCRVDataDictionary& Left, const TCRVDataDictionary& Right,
-                                            const QSet<qint32>* Only = nullptr)
+    explicit TModelDescription(const TCRVDataDictionary& Model, const QSet<qint32>* Only = nullptr)
+    {
+        Items.reserve(size_t(Model.Count()));
+        for (const TCRVNamedObject* item : Model.Items()) {
+            if (Only && !Only->contains(item->ID()))
+                continue;
+            Index.insert(item->ID(), int(Items.size()));
+            Items.push_back({item->ID(), KindOf(item), item->GetName(), item->WriteXML()});
+        }
+    }
+    const Item* Find(qint32 ID) const
+    {
+        const auto it = Index.constFind(ID);
+        return it == Index.constEnd() ? nullptr : &Items[size_t(*it)];
+    }
+};
+
+// Left against right, in the order of left and then of what only right holds.
+std::vector<TModelDifference> CompareModels(const TModelDescription& Left, const TModelDescription& Right)
 {
     std::vector<TModelDifference> result;
-    QHash<qint32, const TCRVNamedObject*> right;
-    for (const TCRVNamedObject* item : Right.Items())
-        right.insert(item->ID(), item);
-    QSet<qint32> seen;
-    for (const TCRVNamedObject* item : Left.Items()) {
-        if (Only && !Only->contains(item->ID()))
-            continue;
-        seen.insert(item->ID());
+    for (const auto& item : Left.Items) {
         TModelDifference d;
-        d.ObjectID = item->ID();
-        d.Kind = KindOf(item);
-        d.LeftName = item->GetName();
-        d.LeftText = Describe(item);
-        if (const TCRVNamedObject* other = right.value(item->ID())) {
-            d.RightName = other->GetName();
-            d.RightText = Describe(other);
-            d.Status = d.LeftText == d.RightText ? msUnchanged : msChanged;
+        d.ObjectID = item.ID;
+        d.Kind = item.Kind;
+        d.LeftName = item.Name;
+        d.LeftText = item.XML.split(CRLF);
+        if (const auto* other = Right.Find(item.ID)) {
+            d.RightName = other->Name;
+            d.Status = item.XML == other->XML ? msUnchanged : msChanged;
+            if (d.Status == msChanged)
+                d.RightText = other->XML.split(CRLF);
         } else {
             d.Status = msLeftOnly;
         }
+        if (d.Status == msUnchanged)
+            d.LeftText.clear(); // nothing reads the texts of an unchanged object
         result.push_back(std::move(d));
     }
-    for (const TCRVNamedObject* item : Right.Items()) {
-        if (seen.contains(item->ID()) || (Only && !Only->contains(item->ID())))
-            continue;
-        TModelDifference d;
-        d.ObjectID = item->ID();
-        d.Kind = KindOf(item);
-        d.RightName = item->GetName();
-        d.RightText = Describe(item);
-        d.Status = msRightOnly;
-        result.push_back(std::move(d));
-    }
+    for (const auto& item : Right.Items)
+        if (!Left.Find(item.ID)) {
+            TModelDifference d;
+            d.ObjectID = item.ID;
+            d.Kind = item.Kind;
+            d.RightName = item.Name;
+            d.RightText = item.XML.split(CRLF);
+            d.Status = msRightOnly;
+            result.push_back(std::move(d));
+        }
     return result;
 }
 
@@ -459,7 +478,7 @@ template <class Change> void RenumberAll(const QList<QPair<qint32, qint32>>& Mov
 void TCRVRepositoryMerger::RenumberNewLocalObjects()
 {
     QList<QPair<qint32, qint32>> objects;
-    for (const TModelDifference& d : CompareModels(*Local.Model, *Base.Model))
+    for (const TModelDifference& d : CompareModels(TModelDescription(*Local.Model), TModelDescription(*Base.Model)))
         if (d.Status == msLeftOnly)
             objects.append({d.ObjectID, Latest.Model->NewID()});
     RenumberAll(objects, [this](qint32 From, qint32 To) {
@@ -484,9 +503,9 @@ void TCRVRepositoryMerger::RenumberNewLocalObjects()
 
 void TCRVRepositoryMerger::CollectChanges(TCRVRepositoryChangesList& Changes)
 {
-    const auto local = CompareModels(*Local.Model, *Base.Model);
-    const auto repository = CompareModels(*Latest.Model, *Base.Model);
-    const auto localToLatest = CompareModels(*Local.Model, *Latest.Model);
+    const TModelDescription localModel(*Local.Model), baseModel(*Base.Model), latestModel(*Latest.Model);
+    const auto local = CompareModels(localModel, baseModel);
+    const auto repository = CompareModels(latestModel, baseModel);
     for (const TModelDifference& d : local) {
         if (d.Status == msUnchanged)
             continue;
@@ -518,8 +537,10 @@ void TCRVRepositoryMerger::CollectChanges(TCRVRepositoryChangesList& Changes)
         }
         change->IsHardConflict = conflict;
         if (conflict)
-            for (const TModelDifference& l : localToLatest)
-                if (l.ObjectID == d.ObjectID) {
+            if (const auto* mine = localModel.Find(d.ObjectID)) {
+                if (const auto* theirs = latestModel.Find(d.ObjectID)) {
+                    const TModelDifference l{d.ObjectID, msChanged, d.Kind, mine->Name, theirs->Name,
+                                             mine->XML.split(CRLF), theirs->XML.split(CRLF)};
                     change->LeftText = l.LeftText;
                     change->RightText = l.RightText;
                     const qsizetype lines = std::max(l.LeftText.size(), l.RightText.size());
@@ -531,8 +552,8 @@ void TCRVRepositoryMerger::CollectChanges(TCRVRepositoryChangesList& Changes)
                                                                     : msChanged;
                         change->Details.push_back(line);
                     }
-                    break;
                 }
+            }
         Changes.Add(std::move(change));
     }
 
@@ -699,10 +720,11 @@ void TCRVRepositoryMerger::Merge(const TCRVRepositoryChangesList& Changes)
     Result.Clear();
     Result.Model->Assign(*Latest.Model);
     QSet<qint32> changed;
-    for (const TModelDifference& d : CompareModels(*Local.Model, *Base.Model))
+    for (const TModelDifference& d : CompareModels(TModelDescription(*Local.Model), TModelDescription(*Base.Model)))
         if (d.Status != msUnchanged)
             changed.insert(d.ObjectID);
-    for (const TModelDifference& d : CompareModels(*Result.Model, *Local.Model, &changed)) {
+    for (const TModelDifference& d : CompareModels(TModelDescription(*Result.Model, &changed),
+                                                   TModelDescription(*Local.Model, &changed))) {
         // An unresolved hard conflict keeps the repository's version.
         if (KeepsRepositoryObject(Changes, d.ObjectID))
             continue;
