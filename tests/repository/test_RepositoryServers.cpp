@@ -17,6 +17,9 @@
 #include "model/zNamedObject.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
@@ -95,6 +98,23 @@ protected:
     QString m_AdminHash;
     std::unique_ptr<TCRVRepository> m_Admin;
 };
+
+// The embedded Firebird engine opens a database for one process unless it runs as SuperClassic:
+// the racing clients get a root folder of their own whose configuration says so.
+QProcessEnvironment ClientEnvironment(SqlSystem System)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (System != SqlSystem::Firebird)
+        return environment;
+    const QString installed = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    const QString root = NewTempDir();
+    for (const QString& name : QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (name != u"firebird.conf")
+            QFile::link(installed + u'/' + name, root + u'/' + name);
+    WriteBytes(root + u"/firebird.conf"_s, ReadBytes(installed + u"/firebird.conf"_s) + "\nServerMode = SuperClassic\n");
+    environment.insert(u"FIREBIRD"_s, root);
+    return environment;
+}
 
 QString Prop(const TCRVNamedObject* Row, const QString& Name)
 {
@@ -337,8 +357,6 @@ TEST_P(RepositoryServer, ProjectListShowsPermissionsAndLocalState)
 
 TEST_P(RepositoryServer, TwoProcessesCommittingAtOnceNeverShareAVersion)
 {
-    if (GetParam() == SqlSystem::Firebird)
-        GTEST_SKIP() << "the tests' embedded Firebird engine lets one process at a time open a database";
     auto writer = LoggedIn(u"writer"_s);
     const QString file = u"race.tvk"_s;
     writer->AddProject(file, MakeProjectText(u"Race"_s, QString()), u"start"_s);
@@ -349,10 +367,12 @@ TEST_P(RepositoryServer, TwoProcessesCommittingAtOnceNeverShareAVersion)
     m_Admin->Disconnect();
     const QString program = QCoreApplication::applicationDirPath() + u"/repository_client"_s;
     const int count = 100;
+    const QProcessEnvironment environment = ClientEnvironment(GetParam());
     QProcess processes[2];
     const QString users[2] = {u"writer"_s, u"second"_s};
     for (int i = 0; i < 2; ++i) {
         processes[i].setProgram(program);
+        processes[i].setProcessEnvironment(environment);
         processes[i].setArguments({ProcessSettings(), Admin, m_AdminHash, users[i], users[i] + u"-pw"_s, file,
                                    QString::number(count), u"commit"_s});
         processes[i].start();
@@ -380,6 +400,8 @@ TEST_P(RepositoryServer, TwoProcessesCommittingAtOnceNeverShareAVersion)
         }
     }
     EXPECT_EQ(committed.size() + refused, 2 * count);
+    RecordProperty("committed", int(committed.size()));
+    RecordProperty("refused", refused);
     writer->Connect();
     m_Admin->Connect();
     // Every reported commit is there, with its own comment, and the numbers have no gap.
