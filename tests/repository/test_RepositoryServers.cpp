@@ -454,6 +454,38 @@ TEST_P(RepositoryServer, ClientKilledInsideACommitLeavesTheRepositoryConsistent)
     EXPECT_FALSE(reader->IsProjectLocked(file));
 }
 
+TEST_P(RepositoryServer, FailedCommitLeavesNoVersionBehind)
+{
+    const QString file = u"failing.tvk"_s;
+    auto writer = LoggedIn(u"writer"_s);
+    writer->AddProject(file, MakeProjectText(u"Failing"_s, QString()), u"start"_s);
+    for (const QString& step : {u"updated"_s, u"inserted"_s}) {
+        writer->OnCommitStep = [step](const QString& Step) {
+            if (Step == step)
+                throw ECRVError(u"disk full"_s);
+        };
+        EXPECT_EQ(ErrorMessage([&] { writer->CommitChanges(file, MakeProjectText(u"Failing"_s, u"x"_s), u"c"_s); }),
+                  u"disk full"_s);
+        EXPECT_EQ(writer->GetLatestVersionNumber(file), 1) << step.toStdString();
+    }
+    // A failed add leaves no project, permission or version rows.
+    writer->OnCommitStep = [](const QString& Step) {
+        if (Step == u"inserted")
+            throw ECRVError(u"disk full"_s);
+    };
+    EXPECT_EQ(ErrorMessage([&] { writer->AddProject(u"new.tvk"_s, MakeProjectText(u"New"_s, QString()), u"c"_s); }),
+              u"disk full"_s);
+    writer->OnCommitStep = nullptr;
+    TCRVNamedObjectsList rows;
+    m_Admin->OpenQuery(rows, u"select prv_projectfilename from tvkrepo_projectversions where prv_projectfilename=:f"_s,
+                       {{u"f"_s, u"new.tvk"_s}});
+    m_Admin->OpenQuery(rows, u"select prm_username from tvkrepo_permissions where prm_projectfilename=:f"_s,
+                       {{u"f"_s, u"new.tvk"_s}});
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_FALSE(writer->ProjectFileExists(u"new.tvk"_s));
+    EXPECT_EQ(writer->CommitChanges(file, MakeProjectText(u"Failing"_s, QString()), u"works"_s), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, RepositoryServer, ::testing::ValuesIn(RepositorySystems()),
                          [](const ::testing::TestParamInfo<SqlSystem>& Info) {
                              return SqlSystemName(Info.param).toStdString();
