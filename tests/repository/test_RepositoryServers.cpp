@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -99,6 +100,9 @@ protected:
     std::unique_ptr<TCRVRepository> m_Admin;
 };
 
+// Where Debian's package installs the engine.
+const QString FirebirdRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+
 // The embedded Firebird engine opens a database for one process unless it runs as SuperClassic:
 // the racing clients get a root folder of their own whose configuration says so.
 QProcessEnvironment ClientEnvironment(SqlSystem System)
@@ -106,7 +110,7 @@ QProcessEnvironment ClientEnvironment(SqlSystem System)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (System != SqlSystem::Firebird)
         return environment;
-    const QString installed = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    const QString installed = FirebirdRoot;
     const QString root = NewTempDir();
     for (const QString& name : QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         if (name != u"firebird.conf")
@@ -367,6 +371,8 @@ TEST_P(RepositoryServer, TwoProcessesCommittingAtOnceNeverShareAVersion)
     m_Admin->Disconnect();
     const QString program = QCoreApplication::applicationDirPath() + u"/repository_client"_s;
     const int count = 100;
+    if (GetParam() == SqlSystem::Firebird && !QFileInfo::exists(FirebirdRoot + u"/firebird.conf"_s))
+        GTEST_SKIP() << "the Firebird engine is not installed where the racing clients look for it";
     const QProcessEnvironment environment = ClientEnvironment(GetParam());
     QProcess processes[2];
     const QString users[2] = {u"writer"_s, u"second"_s};

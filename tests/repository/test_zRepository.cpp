@@ -9,6 +9,7 @@
 #include "foundation/zRegistryUtils.h"
 #include "foundation/zStringUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -188,6 +189,9 @@ TEST_F(LocalRepository, DefaultSettingsNameTheLocalRepository)
 {
     EXPECT_TRUE(PrepareLocalRepository().isEmpty());
     EXPECT_TRUE(LocalRepositoryFolder.endsWith(u"/Corvanith/Repository/"_s));
+    // The build ships the empty repository when it has the sqlite3 program to make it.
+    if (QFile::exists(QCoreApplication::applicationDirPath() + u"/localrepositoryschema/"_s + LocalRepositoryDatabaseFile))
+        EXPECT_TRUE(QFile::exists(LocalRepositoryFolder + LocalRepositoryDatabaseFile));
     TCRVSettingsList settings;
     LoadRepositoryConnectionSettings(settings);
     EXPECT_EQ(settings.GetValue(u"DBID"_s), u"evalrepository"_s);
