@@ -607,22 +607,32 @@ bool KeepsRepositoryObject(const TCRVRepositoryChangesList& Changes, qint32 ID)
     return change && change->IsHardConflict && change->ConflictResolution != ResolutionKeepLocal;
 }
 
-// The repository's texts that an edited object keeps: to-do, user-defined properties and note,
-// for an entity also the abbreviation and the table scripts.
-void KeepRepositoryTexts(TCRVNamedObject& Target, const TCRVNamedObject& Repository)
+// The texts that an edited object keeps from the repository (to-do, user-defined properties and
+// note; for an entity also the abbreviation and the table scripts) unless the local user changed
+// them since the base version: a local edit of a note is never lost.
+void KeepRepositoryTexts(TCRVNamedObject& Target, const TCRVNamedObject& Repository, const TCRVNamedObject* Base)
 {
-    Target.ToDo = Repository.ToDo;
-    Target.ExtraProperties.Assign(Repository.ExtraProperties);
+    const auto keep = [](auto& Field, const auto& Theirs, const auto* BaseValue) {
+        if (!BaseValue || Field == *BaseValue)
+            Field = Theirs;
+    };
+    keep(Target.ToDo, Repository.ToDo, Base ? &Base->ToDo : nullptr);
+    if (!Base || Target.ExtraProperties.GetText() == Base->ExtraProperties.GetText())
+        Target.ExtraProperties.Assign(Repository.ExtraProperties);
     auto* target = dynamic_cast<TCRVDatabaseObject*>(&Target);
     const auto* repository = dynamic_cast<const TCRVDatabaseObject*>(&Repository);
+    const auto* base = dynamic_cast<const TCRVDatabaseObject*>(Base);
     if (target && repository)
-        target->Note = repository->Note;
+        keep(target->Note, repository->Note, base ? &base->Note : nullptr);
     auto* entity = dynamic_cast<TCRVEntity*>(&Target);
     const auto* repositoryEntity = dynamic_cast<const TCRVEntity*>(&Repository);
+    const auto* baseEntity = dynamic_cast<const TCRVEntity*>(Base);
     if (entity && repositoryEntity) {
-        entity->Abbreviation = repositoryEntity->Abbreviation;
-        entity->BeginTableScript = repositoryEntity->BeginTableScript;
-        entity->EndTableScript = repositoryEntity->EndTableScript;
+        keep(entity->Abbreviation, repositoryEntity->Abbreviation, baseEntity ? &baseEntity->Abbreviation : nullptr);
+        keep(entity->BeginTableScript, repositoryEntity->BeginTableScript,
+             baseEntity ? &baseEntity->BeginTableScript : nullptr);
+        keep(entity->EndTableScript, repositoryEntity->EndTableScript,
+             baseEntity ? &baseEntity->EndTableScript : nullptr);
     }
 }
 
@@ -738,7 +748,7 @@ void TCRVRepositoryMerger::Merge(const TCRVRepositoryChangesList& Changes)
             const int index = Result.Model->IndexOf(target);
             std::unique_ptr<TCRVNamedObject> repository = Result.Model->Extract(target);
             TCRVNamedObject* copy = Result.Model->AddCopyOfObject(*source);
-            KeepRepositoryTexts(*copy, *repository);
+            KeepRepositoryTexts(*copy, *repository, Base.Model->FindByID(d.ObjectID));
             Result.Model->Move(Result.Model->IndexOf(copy), index);
         }
     }

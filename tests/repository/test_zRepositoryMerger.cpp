@@ -87,6 +87,7 @@ TEST(RepositoryMerger, OneSidedChangesNeedNoQuestion)
     Version latest = base, local = base;
     Find(latest, 2)->Comment = u"repository edit"_s;
     Find(local, 1)->Comment = u"local edit"_s;
+    Find(local, 1)->Note = u"my note"_s;
     Remove(local, 3);
     Merge merge(base, latest, local);
     // The diagram lost a control: an edit of the diagram too.
@@ -100,6 +101,8 @@ TEST(RepositoryMerger, OneSidedChangesNeedNoQuestion)
     EXPECT_EQ(CountUnresolvedConflicts(merge.changes), 0);
     TCRVRepositoryVersionSlot& result = merge.Run();
     EXPECT_EQ(EntityOf(result, 1)->Comment, u"local edit"_s);
+    // The repository's texts are kept only where the user left them as they were.
+    EXPECT_EQ(EntityOf(result, 1)->Note, u"my note"_s);
     EXPECT_EQ(EntityOf(result, 2)->Comment, u"repository edit"_s);
     EXPECT_EQ(EntityOf(result, 3), nullptr);
     EXPECT_EQ(ControlText(result, 3, 1), u"<none>"_s);
