@@ -59,7 +59,8 @@ TFormEditorOptions::TFormEditorOptions(QWidget* Owner) : TFormSTDDialog(Owner)
     mainLayout->setSpacing(0);
 
     Panel2 = new QWidget(pMain);
-    Panel2->setFixedHeight(40);
+    // At least the one-line height; taller when the text wraps.
+    Panel2->setMinimumHeight(40);
     auto* infoLayout = new QVBoxLayout(Panel2);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     lInfo = new TCRVInfoLabel(Panel2);

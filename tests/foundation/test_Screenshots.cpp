@@ -5,6 +5,7 @@
 #include "foundation/corvanithctrls.h"
 #include "foundation/frmCheckBoxList.h"
 #include "foundation/frmDialog.h"
+#include "foundation/frmEditorOptions.h"
 #include "foundation/frmMemoDialog.h"
 #include "foundation/frmPickList.h"
 #include "foundation/frmProgress.h"
@@ -15,7 +16,9 @@
 #include "foundation/zFilteredListBox.h"
 #include "foundation/zMessagesPanel.h"
 #include "foundation/zProgress.h"
+#include "foundation/zSettingsListInspector.h"
 #include "tests/foundation/GuiTestSupport.h"
+#include "tests/foundation/PictureChecks.h"
 #include "model/zNamedObject.h"
 
 #include <QCheckBox>
@@ -35,7 +38,7 @@ protected:
     void SetUp() override
     {
         m_OldFont = QApplication::font();
-        QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+        QApplication::setFont(ProgramFont());
         GuiFixture::SetUp();
     }
     void TearDown() override
@@ -259,4 +262,30 @@ TEST_F(Screenshots, MessagesList)
     panel.CurrentIndex = 3;
     panel.SelectCurrent();
     Save(&panel, QStringLiteral("messages-list"));
+}
+
+// The editor options in the program's font at both scales: nothing cut or lying over another
+// control, and the value of a check-box row drawn beside its box.
+TEST_F(Screenshots, EditorOptions)
+{
+    for (const TPictureScale& scale : PictureScales) {
+        const TScaledProgramFont font(scale.Factor);
+        Main()->setFont(ProgramFont(scale.Factor));
+        TFormEditorOptions form(Main());
+        OnNextModal([&](QDialog* D) {
+            Settle(30);
+            const QString name = QStringLiteral("editor-options") + QLatin1String(scale.Suffix);
+            KeepPicture(D->grab().toImage(), name);
+            EXPECT_EQ(LayoutFaults(D), QStringList()) << name.toStdString();
+            // The info text wraps at this width; its panel grows with it.
+            EXPECT_GE(form.lInfo->height(), form.lInfo->heightForWidth(form.lInfo->width())) << name.toStdString();
+            TCRVSettingsListInspector* inspector = form.Inspector;
+            const int row = int(inspector->Rows.indexOf(QStringLiteral("Wordwrap")));
+            ASSERT_GE(row, 0);
+            const QModelIndex cell = inspector->model()->index(row, 1);
+            EXPECT_EQ(CheckBoxCellFault(inspector, cell, inspector->RowValue(row)).toStdString(), "") << name.toStdString();
+            D->done(mrCancel);
+        });
+        form.exec();
+    }
 }
