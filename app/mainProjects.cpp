@@ -566,6 +566,11 @@ void TFormMain::DiagramDeleting(TCRVDiagram* Diagram)
 void TFormMain::ObjectAdded(TCRVNamedObject* Object)
 {
     UndoList->RecordAdded(Object);
+    ShowAddedObject(Object);
+}
+
+void TFormMain::ShowAddedObject(TCRVNamedObject* Object)
+{
     TCRVObjectBrowserTree* tree = FormNewObjectBrowser->ObjectBrowserTree;
     if (TCRVTreeNode* node = tree->AddObjectNode(Object))
         tree->SetFocusedNode(node);
