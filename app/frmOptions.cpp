@@ -25,7 +25,7 @@ constexpr int RowLeft = 12;
 constexpr int FirstRowTop = 22;
 constexpr int RowStep = 25;
 // Least width of a control whose caption label stands left of it.
-constexpr int LabeledMinWidth = 120;
+constexpr int LabeledMinWidth = 160;
 constexpr int LabelGap = 6;
 
 QGroupBox* NewGroup(QWidget* Page, const QString& Name, const QString& Caption)

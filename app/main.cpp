@@ -289,6 +289,7 @@ void TFormMain::ApplyFontToStatusPanels()
     caption.setPointSize(10);
     pDiagram->setFont(caption);
     bDiagram->setFont(caption);
+    pDiagram2->setFixedHeight(std::max(26, QFontMetrics(caption).height() + 8));
 }
 
 void TFormMain::DoShow()

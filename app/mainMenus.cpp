@@ -374,9 +374,10 @@ void TFormMain::CreateMenus()
                             QStringLiteral("Update indexes on keys..."), none);
     mnuAttributePackages = Item(mnuDictionary, QStringLiteral("mnuAttributePackages"),
                                 QStringLiteral("Attributes packages..."), none);
-    mnuPrepostgenerationscripts = Item(mnuDictionary, QStringLiteral("mnuPrepostgenerationscripts"),
-                                       QStringLiteral("Pre/post generation scripts..."), none,
-                                       When(GenerationScriptsCall, &TFormMain::mnuPrepostgenerationscriptsClick));
+    mnuPrepostgenerationscripts =
+        Item(mnuDictionary, QStringLiteral("mnuPrepostgenerationscripts"),
+             QStringLiteral("Pre/post generation scripts..."), none,
+             When(GenerationScriptsCall, &TFormMain::mnuPrepostgenerationscriptsClick));
 
     mnuFormat = SubMenu(bar, QStringLiteral("mnuFormat"), QStringLiteral("F&ormat"));
     mnuFormatColor = Item(mnuFormat, QStringLiteral("mnuFormatColor"), QStringLiteral("Color..."), none);
@@ -522,11 +523,11 @@ void TFormMain::CreatePopupMenus()
 
     PopupMessagesList = new QMenu(this);
     PopupMessagesList->setObjectName(QStringLiteral("PopupMessagesList"));
-    popupClearAllMessages = Item(PopupMessagesList, QStringLiteral("popupClearAllMessages"),
-                                 QStringLiteral("Clear all messages"), none, &TFormMain::popupClearAllMessagesClick);
-    popupClearErrors =
-        Item(PopupMessagesList, QStringLiteral("popupClearErrors"), QStringLiteral("Clear errors"), none,
-             &TFormMain::popupClearErrorsClick);
+    popupClearAllMessages =
+        Item(PopupMessagesList, QStringLiteral("popupClearAllMessages"), QStringLiteral("Clear all messages"),
+             none, &TFormMain::popupClearAllMessagesClick);
+    popupClearErrors = Item(PopupMessagesList, QStringLiteral("popupClearErrors"),
+                            QStringLiteral("Clear errors"), none, &TFormMain::popupClearErrorsClick);
     popupClearwarnings = Item(PopupMessagesList, QStringLiteral("popupClearwarnings"),
                               QStringLiteral("Clear warnings"), none, &TFormMain::popupClearwarningsClick);
     popupClearhints = Item(PopupMessagesList, QStringLiteral("popupClearhints"),
@@ -864,7 +865,7 @@ void TFormMain::CreatePanels()
     bar.setColor(QPalette::ButtonText, Qt::white);
     // The button's hover and pressed face is drawn in the button colour: it must stay dark under
     // the white caption.
-    bar.setColor(QPalette::Button, barColor.lighter(135));
+    bar.setColor(QPalette::Button, barColor.darker(130));
     pDiagram->setPalette(bar);
     auto* barLayout = new QHBoxLayout(pDiagram2);
     barLayout->setContentsMargins(0, 0, 0, 0);

@@ -813,6 +813,10 @@ void TFormMain::ApplyOptionsToAllDiagrams()
     AssignIconTitleFont(systemFont);
     setFont(UseAppFont ? AppFont.ToQFont() : systemFont.ToQFont());
     ApplyApplicationFont(this);
+    // The status panels and the diagram bar keep their own fonts; the bar's button is sized to its
+    // caption again.
+    ApplyFontToStatusPanels();
+    UpdateDiagramButton();
     options.MainWindowFont.Assign(UseAppFont ? AppFont : systemFont);
 }
 

@@ -605,6 +605,13 @@ void ArrangeLabeledControls(QWidget* Parent, int ParentWidth, int CaptionWidth, 
 {
     QList<QWidget*> controls;
     GetControlsInTabOrder(Parent, controls);
+    // The caption column and the rows are at least as wide and high as the font needs.
+    for (QWidget* c : controls) {
+        if (TCRVLabeledControl* labeled = CaptionColumnControl(c, false))
+            if (TCRVBoundLabel* label = labeled->BoundLabel())
+                CaptionWidth = std::max(CaptionWidth, label->sizeHint().width() + 4);
+        RowHeight = std::max(RowHeight, c->height() + 2);
+    }
     for (int i = 0; i < controls.size(); ++i) {
         QWidget* c = controls.at(i);
         int left = 8;

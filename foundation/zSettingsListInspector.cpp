@@ -344,7 +344,8 @@ public:
     }
 
     // The cell of a check-box row: the box, then "True" or "False" right of it, once each.
-    void PaintCheckBoxCell(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const
+    void PaintCheckBoxCell(QPainter* Painter, const QStyleOptionViewItem& Option,
+                           const QModelIndex& Index) const
     {
         QStyleOptionViewItem cell = Option;
         initStyleOption(&cell, Index);
@@ -356,11 +357,12 @@ public:
 
         QStyleOptionButton check;
         check.initFrom(widget ? widget : m_Inspector);
-        const int side = qMin(style->pixelMetric(QStyle::PM_IndicatorWidth, &check, widget),
-                              Option.rect.height());
-        check.rect = QRect(Option.rect.left() + 2, Option.rect.top() + (Option.rect.height() - side) / 2, side, side);
-        check.state = QStyle::State_Enabled |
-                      (value == QLatin1String("True") ? QStyle::State_On : QStyle::State_Off);
+        const int side =
+            qMin(style->pixelMetric(QStyle::PM_IndicatorWidth, &check, widget), Option.rect.height());
+        check.rect =
+            QRect(Option.rect.left() + 2, Option.rect.top() + (Option.rect.height() - side) / 2, side, side);
+        check.state =
+            QStyle::State_Enabled | (value == QLatin1String("True") ? QStyle::State_On : QStyle::State_Off);
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, Painter, widget);
 
         QRect text = Option.rect;

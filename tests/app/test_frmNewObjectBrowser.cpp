@@ -82,8 +82,9 @@ TEST_F(ObjectBrowserTest, TheModelIsGroupedByKindWithEntitiesSortedAndAttributes
     EXPECT_EQ(Children(nullptr).mid(0, 4),
               (QStringList{"Diagrams (1)", "Entities (3)", "Relationships (1)", "Domains (1)"}));
     // The test target has sequences (under its own term), procedures and views, but no rules.
-    EXPECT_EQ(Children(nullptr).mid(4), (QStringList{Dict->DatabaseSettings->seqslabel + QStringLiteral(" (0)"),
-                                                     QStringLiteral("Procedures (0)"), QStringLiteral("Views (0)")}));
+    EXPECT_EQ(Children(nullptr).mid(4),
+              (QStringList{Dict->DatabaseSettings->seqslabel + QStringLiteral(" (0)"),
+                           QStringLiteral("Procedures (0)"), QStringLiteral("Views (0)")}));
     EXPECT_EQ(Children(Tree->DiagramsFolder), QStringList{"Main Diagram"});
     EXPECT_EQ(Children(Tree->EntitiesFolder), (QStringList{"ARTICLE", "CUSTOMER", "ORDERS"}));
     EXPECT_EQ(Children(Tree->RelationshipsFolder), QStringList{Relationship->GetPlainQualifiedName()});

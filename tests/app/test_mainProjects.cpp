@@ -477,8 +477,8 @@ TEST_F(MainProjectsTest, TheGenerationAndMessageCommandsReachTheirDialogs)
     ASSERT_NE(Project(), nullptr);
     Project()->SetLastGeneratedFiles(QStringLiteral("/tmp/out/create.sql;/tmp/out/drop.sql;"));
     f.UpdateCommandStates();
-    for (QAction* item : {f.mnuPrepostgenerationscripts, f.mnuViewLastGenerated, f.popupClearAllMessages,
-                          f.popupClearErrors})
+    for (QAction* item :
+         {f.mnuPrepostgenerationscripts, f.mnuViewLastGenerated, f.popupClearAllMessages, f.popupClearErrors})
         EXPECT_TRUE(f.IsCommandAvailable(item)) << item->objectName().toStdString();
     EXPECT_TRUE(f.mnuPrepostgenerationscripts->isEnabled());
     ASSERT_TRUE(f.mnuViewLastGenerated->isEnabled());

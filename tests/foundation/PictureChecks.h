@@ -175,6 +175,16 @@ inline QStringList ClippedTexts(QWidget* Root)
                               .arg(TextWidth(metrics, text) + icon)
                               .arg(push->width())
                               .arg(push->height());
+        } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+            const QString text = ShownText(tool->text());
+            if (tool->toolButtonStyle() != Qt::ToolButtonTextOnly || text.isEmpty())
+                continue;
+            if (TextWidth(metrics, text) + 6 > tool->width() || tool->x() < 0)
+                faults << QStringLiteral("%1 \"%2\": text %3 in %4 at %5")
+                              .arg(Describe(w), text)
+                              .arg(TextWidth(metrics, text))
+                              .arg(tool->width())
+                              .arg(tool->x());
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             const QString text = ShownText(group->title());
             if (!text.isEmpty() && TextWidth(metrics, text) + 16 > group->width())

@@ -278,12 +278,14 @@ TEST_F(Screenshots, EditorOptions)
             KeepPicture(D->grab().toImage(), name);
             EXPECT_EQ(LayoutFaults(D), QStringList()) << name.toStdString();
             // The info text wraps at this width; its panel grows with it.
-            EXPECT_GE(form.lInfo->height(), form.lInfo->heightForWidth(form.lInfo->width())) << name.toStdString();
+            EXPECT_GE(form.lInfo->height(), form.lInfo->heightForWidth(form.lInfo->width()))
+                << name.toStdString();
             TCRVSettingsListInspector* inspector = form.Inspector;
             const int row = int(inspector->Rows.indexOf(QStringLiteral("Wordwrap")));
             ASSERT_GE(row, 0);
             const QModelIndex cell = inspector->model()->index(row, 1);
-            EXPECT_EQ(CheckBoxCellFault(inspector, cell, inspector->RowValue(row)).toStdString(), "") << name.toStdString();
+            EXPECT_EQ(CheckBoxCellFault(inspector, cell, inspector->RowValue(row)).toStdString(), "")
+                << name.toStdString();
             D->done(mrCancel);
         });
         form.exec();
