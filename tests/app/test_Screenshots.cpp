@@ -75,7 +75,7 @@ protected:
     static void Look(QWidget* Window, const QString& Name)
     {
         KeepPicture(Picture(Window), Name);
-        EXPECT_EQ(LayoutFaults(Window), QStringList()) << Name.toStdString();
+        EXPECT_EQ(LayoutFaults(Window), "") << Name.toStdString();
     }
     // Pictures the next modal dialog with Action, then cancels it.
     static void OnNextDialog(std::function<void(QDialog*)> Action)

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace GuiTest {
 
@@ -242,15 +243,16 @@ inline QStringList OverlappingWidgets(QWidget* Root)
     return faults;
 }
 
-// Everything a person would see wrong in the layout of Root.
-inline QStringList LayoutFaults(QWidget* Root)
+// Everything a person would see wrong in the layout of Root, one fault a line; empty when none.
+inline std::string LayoutFaults(QWidget* Root)
 {
-    return ClippedTexts(Root) + OverlappingWidgets(Root);
+    return (ClippedTexts(Root) + OverlappingWidgets(Root)).join(QLatin1Char('\n')).toStdString();
 }
 
 // What is wrong with a check-box cell of View that shows Value beside its box: text pixels on
 // the box, or more text than the value. The text pixels are those that change when the text
-// colour becomes the background's; the box is what stays apart from the background.
+// colour becomes the background's; the box is what stays apart from the background. The box
+// must be clear: a tick is drawn in the text colour as well.
 inline QString CheckBoxCellFault(QAbstractItemView* View, const QModelIndex& Index, const QString& Value)
 {
     const QRect cell = View->visualRect(Index);

@@ -32,31 +32,33 @@ using namespace GuiTest;
 
 namespace {
 
-class Screenshots : public GuiFixture
+class Screenshots : public GuiFixture, public ::testing::WithParamInterface<TPictureScale>
 {
 protected:
     void SetUp() override
     {
         m_OldFont = QApplication::font();
-        QApplication::setFont(ProgramFont());
+        QApplication::setFont(ProgramFont(GetParam().Factor));
+        Suffix() = QLatin1String(GetParam().Suffix);
         GuiFixture::SetUp();
+    }
+    // The file name ending of the scale the pictures are taken at.
+    static QString& Suffix()
+    {
+        static QString suffix;
+        return suffix;
     }
     void TearDown() override
     {
         GuiFixture::TearDown();
         QApplication::setFont(m_OldFont);
     }
+    // Keeps the picture and reports what is wrong in the window's layout.
     static void Save(QWidget* Window, const QString& Name)
     {
         Settle(30);
-        const QImage image = Window->grab().toImage();
-        ASSERT_FALSE(image.isNull()) << Name.toStdString();
-        EXPECT_GT(image.width(), 40);
-        const QString dir = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"))) << Name.toStdString();
+        KeepPicture(Window->grab().toImage(), Name + Suffix());
+        EXPECT_EQ(LayoutFaults(Window), "") << (Name + Suffix()).toStdString();
     }
     // Pictures the next modal dialog, then closes it with Result.
     static void ShootNext(const QString& Name, int Result = mrCancel)
@@ -73,7 +75,7 @@ private:
 
 } // namespace
 
-TEST_F(Screenshots, MessageDialogs)
+TEST_P(Screenshots, MessageDialogs)
 {
     ShootNext(QStringLiteral("message-info"), mrOk);
     ShowInfoMessage(QStringLiteral("The database script was generated successfully."));
@@ -95,7 +97,7 @@ TEST_F(Screenshots, MessageDialogs)
     ShowErrorMessage(lines.join(QStringLiteral("\r\n")));
 }
 
-TEST_F(Screenshots, PromptsAndBaseForms)
+TEST_P(Screenshots, PromptsAndBaseForms)
 {
     QString answer;
     ShootNext(QStringLiteral("input-text"));
@@ -147,7 +149,7 @@ TEST_F(Screenshots, PromptsAndBaseForms)
     wizard.exec();
 }
 
-TEST_F(Screenshots, ProgressAndSelectionDialogs)
+TEST_P(Screenshots, ProgressAndSelectionDialogs)
 {
     ShowProgress(QStringLiteral("Generating the database script for \"Shop\" (table 12 of 40)."));
     Save(ProgressForm, QStringLiteral("progress"));
@@ -178,7 +180,7 @@ TEST_F(Screenshots, ProgressAndSelectionDialogs)
         selected);
 }
 
-TEST_F(Screenshots, Controls)
+TEST_P(Screenshots, Controls)
 {
     QWidget page;
     page.setWindowTitle(QStringLiteral("Controls"));
@@ -207,7 +209,7 @@ TEST_F(Screenshots, Controls)
 
     auto* info = new TCRVInfoLabel(&page);
     info->SetBitmap(MessageKindPicture(dkInformation));
-    info->setGeometry(8, 190, 540, 10);
+    info->setGeometry(8, std::max(190, quoted->geometry().bottom() + 1 + 8), 540, 10);
     info->SetCaption(
         QStringLiteral("Objects whose names match the filter are listed; a mask with a leading \"-\" "
                        "leaves out the names it matches."));
@@ -244,7 +246,7 @@ TEST_F(Screenshots, Controls)
     Save(&page, QStringLiteral("controls"));
 }
 
-TEST_F(Screenshots, MessagesList)
+TEST_P(Screenshots, MessagesList)
 {
     TCRVMessagesPanel panel;
     panel.resize(620, 150);
@@ -266,28 +268,33 @@ TEST_F(Screenshots, MessagesList)
 
 // The editor options in the program's font at both scales: nothing cut or lying over another
 // control, and the value of a check-box row drawn beside its box.
-TEST_F(Screenshots, EditorOptions)
+TEST_P(Screenshots, EditorOptions)
 {
-    for (const TPictureScale& scale : PictureScales) {
-        const TScaledProgramFont font(scale.Factor);
-        Main()->setFont(ProgramFont(scale.Factor));
-        TFormEditorOptions form(Main());
-        OnNextModal([&](QDialog* D) {
-            Settle(30);
-            const QString name = QStringLiteral("editor-options") + QLatin1String(scale.Suffix);
-            KeepPicture(D->grab().toImage(), name);
-            EXPECT_EQ(LayoutFaults(D), QStringList()) << name.toStdString();
-            // The info text wraps at this width; its panel grows with it.
-            EXPECT_GE(form.lInfo->height(), form.lInfo->heightForWidth(form.lInfo->width()))
-                << name.toStdString();
-            TCRVSettingsListInspector* inspector = form.Inspector;
-            const int row = int(inspector->Rows.indexOf(QStringLiteral("Wordwrap")));
-            ASSERT_GE(row, 0);
-            const QModelIndex cell = inspector->model()->index(row, 1);
-            EXPECT_EQ(CheckBoxCellFault(inspector, cell, inspector->RowValue(row)).toStdString(), "")
-                << name.toStdString();
-            D->done(mrCancel);
-        });
-        form.exec();
-    }
+    Main()->setFont(ProgramFont(GetParam().Factor));
+    TFormEditorOptions form(Main());
+    OnNextModal([&](QDialog* D) {
+        Settle(30);
+        const QString name = QStringLiteral("editor-options") + Suffix();
+        KeepPicture(D->grab().toImage(), name);
+        EXPECT_EQ(LayoutFaults(D), "") << name.toStdString();
+        // The info text wraps at this width; its panel grows with it.
+        EXPECT_GE(form.lInfo->height(), form.lInfo->heightForWidth(form.lInfo->width()))
+            << name.toStdString();
+        TCRVSettingsListInspector* inspector = form.Inspector;
+        const int row = int(inspector->Rows.indexOf(QStringLiteral("Wordwrap")));
+        ASSERT_GE(row, 0);
+        inspector->SetRowValue(row, QStringLiteral("False"));
+        Settle(10);
+        const QModelIndex cell = inspector->model()->index(row, 1);
+        EXPECT_EQ(CheckBoxCellFault(inspector, cell, inspector->RowValue(row)).toStdString(), "")
+            << name.toStdString();
+        D->done(mrCancel);
+    });
+    form.exec();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, Screenshots, ::testing::ValuesIn(PictureScales),
+                         [](const ::testing::TestParamInfo<TPictureScale>& Info) {
+                             return Info.param.Factor == 1.0 ? std::string("Default")
+                                                             : std::string("Percent150");
+                         });
