@@ -12,6 +12,7 @@
 #include "model/zDatabaseSettings.h"
 #include "model/zEntity.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -56,7 +57,6 @@ TCRVObjectBrowserTree::TCRVObjectBrowserTree(QWidget* Owner) : TCRVObjectsTree(O
 {
     setObjectName(QStringLiteral("ObjectBrowserTree"));
     setHeaderHidden(true);
-    ShowFolderCounts = false;
 }
 
 void TCRVObjectBrowserTree::SetActiveDiagramOnly(bool Value)
@@ -450,10 +450,16 @@ void TFormNewObjectBrowser::ShowPrompt()
 {
     m_Changing = true;
     eObjectBrowserFilter->setText(SearchPrompt);
-    QPalette pal = eObjectBrowserFilter->palette();
+    // From the palette the edit would have, not its own: typing changed that one's text colour.
+    QPalette pal = QApplication::palette(eObjectBrowserFilter);
     pal.setColor(QPalette::Text, pal.color(QPalette::Disabled, QPalette::Text));
     eObjectBrowserFilter->setPalette(pal);
     m_Changing = false;
+}
+
+void TFormNewObjectBrowser::ShowTypedTextColor()
+{
+    eObjectBrowserFilter->setPalette(QApplication::palette(eObjectBrowserFilter));
 }
 
 void TFormNewObjectBrowser::eObjectBrowserFilterChange()
@@ -465,9 +471,7 @@ void TFormNewObjectBrowser::eObjectBrowserFilterChange()
     if (filter == SearchPrompt)
         filter.clear();
     if (!filter.isEmpty()) {
-        QPalette pal = eObjectBrowserFilter->palette();
-        pal.setColor(QPalette::Text, pal.color(QPalette::Active, QPalette::WindowText));
-        eObjectBrowserFilter->setPalette(pal);
+        ShowTypedTextColor();
         if (!filter.startsWith(QLatin1Char('*')))
             filter.prepend(QLatin1Char('*'));
         if (!filter.endsWith(QLatin1Char('*')))
@@ -483,9 +487,7 @@ void TFormNewObjectBrowser::eObjectBrowserFilterEnter()
     if (eObjectBrowserFilter->text() == SearchPrompt) {
         m_Changing = true;
         eObjectBrowserFilter->clear();
-        QPalette pal = eObjectBrowserFilter->palette();
-        pal.setColor(QPalette::Text, pal.color(QPalette::Active, QPalette::WindowText));
-        eObjectBrowserFilter->setPalette(pal);
+        ShowTypedTextColor();
         m_Changing = false;
     }
 }

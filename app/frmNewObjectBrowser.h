@@ -111,5 +111,6 @@ protected:
 
 private:
     void ShowPrompt();
+    void ShowTypedTextColor();
     bool m_Changing = false;
 };

@@ -24,8 +24,9 @@ constexpr int GroupGap = 10;
 constexpr int RowLeft = 12;
 constexpr int FirstRowTop = 22;
 constexpr int RowStep = 25;
-// Left edge of the controls whose caption label stands left of them.
-constexpr int LabeledLeft = 200;
+// Least width of a control whose caption label stands left of it.
+constexpr int LabeledMinWidth = 160;
+constexpr int LabelGap = 6;
 
 QGroupBox* NewGroup(QWidget* Page, const QString& Name, const QString& Caption)
 {
@@ -50,21 +51,42 @@ template <class T> T* NewLabeled(QWidget* Group, const QString& Name, const QStr
     return control;
 }
 
-// Stacks the rows of a group from its top and makes the group as high as its rows.
-void StackRows(QGroupBox* Group, const QList<QWidget*>& Rows)
+TCRVBoundLabel* CaptionOf(QWidget* Row)
 {
-    int top = FirstRowTop;
-    for (QWidget* row : Rows) {
-        const bool labeled = dynamic_cast<TCRVLabeledControl*>(row) != nullptr;
-        const int left = labeled ? LabeledLeft : RowLeft;
-        const int width = labeled ? GroupWidth - LabeledLeft - 16 : GroupWidth - 2 * RowLeft;
-        row->setGeometry(left, top, width, labeled ? 21 : 17);
-        top += RowStep;
-    }
-    Group->resize(GroupWidth, top + 6);
+    auto* labeled = dynamic_cast<TCRVLabeledControl*>(Row);
+    return labeled ? labeled->BoundLabel() : nullptr;
 }
 
 } // namespace
+
+// Stacks the rows of a group from its top in the group's current font: the labelled controls
+// start right of the widest caption, every row is as high as it needs, and the group grows to
+// hold its rows. Called again before showing, when the dialog has its final font.
+void TFormOptions::StackRows(QGroupBox* Group, const QList<QWidget*>& Rows)
+{
+    m_GroupRows.insert(Group, Rows);
+    int captionWidth = 0;
+    for (QWidget* row : Rows)
+        if (TCRVBoundLabel* caption = CaptionOf(row)) {
+            caption->adjustSize();
+            captionWidth = qMax(captionWidth, caption->width());
+        }
+    const int labeledLeft = RowLeft + captionWidth + LabelGap;
+    int groupWidth = qMax(GroupWidth, labeledLeft + LabeledMinWidth + 16);
+    for (QWidget* row : Rows)
+        if (!CaptionOf(row))
+            groupWidth = qMax(groupWidth, row->sizeHint().width() + 2 * RowLeft);
+    int top = qMax(FirstRowTop, Group->fontMetrics().height() + 8);
+    for (QWidget* row : Rows) {
+        const bool labeled = CaptionOf(row) != nullptr;
+        const int left = labeled ? labeledLeft : RowLeft;
+        const int width = labeled ? groupWidth - labeledLeft - 16 : groupWidth - 2 * RowLeft;
+        const int height = qMax(labeled ? 21 : 17, row->sizeHint().height());
+        row->setGeometry(left, top, width, height);
+        top += qMax(RowStep, height + 4);
+    }
+    Group->resize(groupWidth, top + 6);
+}
 
 TFormOptions::TFormOptions(QWidget* Owner) : TFormSimple(Owner)
 {
@@ -194,8 +216,14 @@ TFormOptions::TFormOptions(QWidget* Owner) : TFormSimple(Owner)
 
 void TFormOptions::LayOutGroups(QWidget* Page, int Top)
 {
-    for (QGroupBox* group : Page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
-        group->move(GroupLeft, Top);
+    const QList<QGroupBox*> groups = Page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+    for (QGroupBox* group : groups) {
+        if (m_GroupRows.contains(group))
+            StackRows(group, m_GroupRows.value(group));
+        m_GroupWidth = qMax(m_GroupWidth, group->width());
+    }
+    for (QGroupBox* group : groups) {
+        group->setGeometry(GroupLeft, Top, m_GroupWidth, group->height());
         Top = group->geometry().bottom() + 1 + GroupGap;
     }
 }
@@ -212,13 +240,19 @@ void TFormOptions::LayOutDirectoryGroups()
                   {gbPackagesDirectory, lPackagesDirectory, ePackagesDirectory},
                   {gbLogFilesDirectory, lLogFilesDirectory, eLogFilesDirectory}};
     for (const auto& g : groups) {
-        const int labelWidth = GroupWidth - 16;
-        g.Label->setGeometry(8, FirstRowTop - 4, labelWidth, g.Label->heightForWidth(labelWidth));
+        const int labelWidth = m_GroupWidth - 16;
+        const int labelTop = qMax(FirstRowTop, g.Group->fontMetrics().height() + 8) - 4;
+        g.Label->setGeometry(8, labelTop, labelWidth, g.Label->heightForWidth(labelWidth));
         const int pickerTop = g.Label->geometry().bottom() + 1 + 8;
-        const int captionWidth = g.Picker->BoundLabel() ? g.Picker->BoundLabel()->width() : 0;
-        const int pickerLeft = 8 + captionWidth + 6;
-        g.Picker->setGeometry(pickerLeft, pickerTop, GroupWidth - pickerLeft - 8 - 24, 21);
-        g.Group->setGeometry(GroupLeft, top, GroupWidth, pickerTop + 34);
+        int captionWidth = 0;
+        if (TCRVBoundLabel* caption = g.Picker->BoundLabel()) {
+            caption->adjustSize();
+            captionWidth = caption->width();
+        }
+        const int pickerLeft = 8 + captionWidth + LabelGap;
+        const int pickerHeight = qMax(21, g.Picker->sizeHint().height());
+        g.Picker->setGeometry(pickerLeft, pickerTop, m_GroupWidth - pickerLeft - 8 - 24, pickerHeight);
+        g.Group->setGeometry(GroupLeft, top, m_GroupWidth, pickerTop + pickerHeight + 13);
         top = g.Group->geometry().bottom() + 1 + GroupGap;
     }
 }
@@ -250,7 +284,11 @@ void TFormOptions::InitializeForm()
     chUseDefaultFontClick();
     LayOutGroups(tsEnvironment, GroupGap);
     LayOutGroups(tsForeignKeys, GroupGap);
-    setFixedSize(width(), gbApplicationFont->geometry().bottom() + 1 + 130);
+    // Once more, so that the groups of both pages have the width of the widest; groups that grew
+    // for their captions widen the dialog.
+    LayOutGroups(tsEnvironment, GroupGap);
+    setFixedSize(qMax(width(), m_GroupWidth + 2 * GroupLeft + 16),
+                 gbApplicationFont->geometry().bottom() + 1 + 130);
 }
 
 void TFormOptions::FormShow()

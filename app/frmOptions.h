@@ -2,6 +2,9 @@
 
 #include "foundation/frmSimple.h"
 
+#include <QHash>
+#include <QList>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -75,8 +78,12 @@ public:
     void done(int Result) override;
 
 private:
+    void StackRows(QGroupBox* Group, const QList<QWidget*>& Rows);
     void LayOutGroups(QWidget* Page, int Top);
     void LayOutDirectoryGroups();
+    // The rows of each group, for stacking them again in the dialog's final font.
+    QHash<QGroupBox*, QList<QWidget*>> m_GroupRows;
+    int m_GroupWidth = 0;
 };
 
 // Shows the options dialog modally over the main window; True when it was closed with OK.

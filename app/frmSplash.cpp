@@ -76,7 +76,7 @@ TFormSplash::TFormSplash(QWidget* Owner) : QDialog(Owner)
     QFont small(QStringLiteral("Liberation Sans"));
     small.setPixelSize(10);
     lVersion =
-        new QLabel(QStringLiteral("Version ") + QString(ProductVersion).remove(QLatin1Char('V')), this);
+        new QLabel(QStringLiteral("Version ") + QString(ProgramVersion).remove(QLatin1Char('V')), this);
     lVersion->setObjectName(QStringLiteral("lVersion"));
     lVersion->setGeometry(6, 257, 190, 14);
     Label2 = new QLabel(QStringLiteral("Corvanith"), this);

@@ -88,7 +88,7 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     BatchMode = false;
     OpeningProject = false;
     RegistryRootKey = QStringLiteral("SOFTWARE\\Corvanith\\Tarvik for Databases V9");
-    ProductVersion = QStringLiteral("V9.2.1");
+    ProductVersion = ProgramVersion;
     ProductName = QStringLiteral("Tarvik for Databases");
 
     CreateMenus();
@@ -289,6 +289,7 @@ void TFormMain::ApplyFontToStatusPanels()
     caption.setPointSize(10);
     pDiagram->setFont(caption);
     bDiagram->setFont(caption);
+    pDiagram2->setFixedHeight(std::max(26, QFontMetrics(caption).height() + 8));
 }
 
 void TFormMain::DoShow()
@@ -474,6 +475,23 @@ void TFormMain::mnuGenerateDatabaseClick()
     GenerateDatabase(false, false);
 }
 
+void TFormMain::mnuPrepostgenerationscriptsClick()
+{
+    GenerationScriptsCall();
+}
+
+void TFormMain::mnuViewLastGeneratedClick()
+{
+    TCRVProject* project = GetActiveProject();
+    if (!project)
+        return;
+    QStringList files;
+    for (const QString& name : project->GetLastGeneratedFiles().split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty())
+            files.append(name.trimmed());
+    LastGeneratedFilesCall(files);
+}
+
 // ---- Closing
 
 void TFormMain::FormCloseQuery(bool& CanClose)
@@ -632,6 +650,16 @@ void TFormMain::SetStatusText(const QString& Text)
 }
 
 // ---- Messages list
+
+void TFormMain::popupClearAllMessagesClick()
+{
+    FormNewMessagesList->MessagesPanel->Clear();
+}
+
+void TFormMain::popupClearErrorsClick()
+{
+    FormNewMessagesList->ClearMessagesOfKind(mkError);
+}
 
 void TFormMain::popupClearwarningsClick()
 {

@@ -50,6 +50,8 @@ inline QStringList ClipboardBuffer;
 inline QStringList DuplicateBuffer;
 // The title of the program's task entry: "Tarvik9" at start, then the product and project name.
 inline QString ApplicationTitle;
+// The version of this program, known before any window (the splash shows it first).
+inline const QString ProgramVersion = QStringLiteral("V9.2.1");
 
 // The first 39 characters of a clipboard text of model objects.
 extern const QString ClipboardHeader;
@@ -529,6 +531,8 @@ public:
     void ObjectDeleting(TCRVNamedObject* Object, TDGObject* DiagramObject);
     void DiagramDeleting(TCRVDiagram* Diagram);
     void ObjectAdded(TCRVNamedObject* Object);
+    // Puts a new object into the browser and focuses it there.
+    void ShowAddedObject(TCRVNamedObject* Object);
     void DiagramAdded(TCRVDiagram* Diagram);
     void ProjectPropertiesChanged();
     void ShowOpenProgress(int Percent);
@@ -556,8 +560,12 @@ public:
     void mnuPlaceToolbarsonDefaultPositionsClick();
     void ToggleToolBar(QAction* Item, QToolBar* Bar);
     void bDiagramClick();
+    void popupClearAllMessagesClick();
+    void popupClearErrorsClick();
     void popupClearwarningsClick();
     void popupClearhintsClick();
+    void mnuPrepostgenerationscriptsClick();
+    void mnuViewLastGeneratedClick();
     void putvNewDiagramFolderClick();
     void putvRenameDiagramFolderClick();
     void putvDeleteDiagramFolderClick();

@@ -7,9 +7,11 @@
 #include "foundation/zStringUtils.h"
 #include "model/zDataDictionary.h"
 #include "projects/zProject.h"
+#include "app/frmNewObjectBrowser.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSet>
 
 const QString ClipboardHeader = QStringLiteral("***TARVIK CLIPBOARD FORMATVERSION:60***");
 
@@ -44,23 +46,38 @@ QString TFormMain::ReadClipboardObjectsXML()
 }
 
 // Inserts the objects of a clipboard text; each new object is recorded as added in the open undo
-// action, so that undoing the command takes them away again.
+// action, so that undoing the command takes them away again. The browser gets a pasted object
+// only once it has its name and new ID, and the focus goes to that object rather than to the
+// last of its attributes read; parts added to an object already pasted go in as usual.
 static void PasteRecorded(TCRVProject* Project, const QString& Text, bool WithConnections)
 {
     TCRVDataDictionary* dictionary = Project->DataDictionary.get();
     const auto appended = dictionary->OnObjectAppended;
-    dictionary->OnObjectAppended = [&appended](TCRVNamedObject* Object) {
+    const auto added = Project->OnObjectAdded;
+    QSet<const TCRVObject*> pasted;
+    Project->OnObjectAdded = [&added, &pasted](TCRVNamedObject* Object) {
+        if (added && pasted.contains(Object->Owner))
+            added(Object);
+    };
+    dictionary->OnObjectAppended = [&appended, &pasted](TCRVNamedObject* Object) {
         if (appended)
             appended(Object);
+        pasted.insert(Object);
         UndoList->RecordAdded(Object);
+        if (FormMain)
+            FormMain->ShowAddedObject(Object);
+    };
+    const auto restore = [&] {
+        dictionary->OnObjectAppended = appended;
+        Project->OnObjectAdded = added;
     };
     try {
         Project->PasteObjectsXML(Text, GetActiveDiagram(), WithConnections);
     } catch (...) {
-        dictionary->OnObjectAppended = appended;
+        restore();
         throw;
     }
-    dictionary->OnObjectAppended = appended;
+    restore();
 }
 
 void TFormMain::DuplicateObjects(TDGObject* Object)

@@ -378,8 +378,10 @@ void TFormMain::CreateMenus()
                             When(EditorCalls.ShowUpdateKeyIndexes, &TFormMain::mnuUpdateIndexesClick));
     mnuAttributePackages = Item(mnuDictionary, QStringLiteral("mnuAttributePackages"),
                                 QStringLiteral("Attributes packages..."), none);
-    mnuPrepostgenerationscripts = Item(mnuDictionary, QStringLiteral("mnuPrepostgenerationscripts"),
-                                       QStringLiteral("Pre/post generation scripts..."), none);
+    mnuPrepostgenerationscripts =
+        Item(mnuDictionary, QStringLiteral("mnuPrepostgenerationscripts"),
+             QStringLiteral("Pre/post generation scripts..."), none,
+             When(GenerationScriptsCall, &TFormMain::mnuPrepostgenerationscriptsClick));
 
     mnuFormat = SubMenu(bar, QStringLiteral("mnuFormat"), QStringLiteral("F&ormat"));
     mnuFormatColor = Item(mnuFormat, QStringLiteral("mnuFormatColor"), QStringLiteral("Color..."), none);
@@ -441,7 +443,8 @@ void TFormMain::CreateMenus()
              QStringLiteral("Compare archived models and update database..."), none);
     Separator(mnuDatabase);
     mnuViewLastGenerated = Item(mnuDatabase, QStringLiteral("mnuViewLastGenerated"),
-                                QStringLiteral("View last generated files..."), none);
+                                QStringLiteral("View last generated files..."), none,
+                                When(LastGeneratedFilesCall, &TFormMain::mnuViewLastGeneratedClick));
 
     mnuTools = SubMenu(bar, QStringLiteral("mnuTools"), QStringLiteral("&Tools"));
     mnuOptions = Item(mnuTools, QStringLiteral("mnuOptions"), QStringLiteral("Options..."), none,
@@ -527,10 +530,11 @@ void TFormMain::CreatePopupMenus()
 
     PopupMessagesList = new QMenu(this);
     PopupMessagesList->setObjectName(QStringLiteral("PopupMessagesList"));
-    popupClearAllMessages = Item(PopupMessagesList, QStringLiteral("popupClearAllMessages"),
-                                 QStringLiteral("Clear all messages"), none);
-    popupClearErrors =
-        Item(PopupMessagesList, QStringLiteral("popupClearErrors"), QStringLiteral("Clear errors"), none);
+    popupClearAllMessages =
+        Item(PopupMessagesList, QStringLiteral("popupClearAllMessages"), QStringLiteral("Clear all messages"),
+             none, &TFormMain::popupClearAllMessagesClick);
+    popupClearErrors = Item(PopupMessagesList, QStringLiteral("popupClearErrors"),
+                            QStringLiteral("Clear errors"), none, &TFormMain::popupClearErrorsClick);
     popupClearwarnings = Item(PopupMessagesList, QStringLiteral("popupClearwarnings"),
                               QStringLiteral("Clear warnings"), none, &TFormMain::popupClearwarningsClick);
     popupClearhints = Item(PopupMessagesList, QStringLiteral("popupClearhints"),
@@ -863,9 +867,13 @@ void TFormMain::CreatePanels()
     pDiagram->setObjectName(QStringLiteral("pDiagram"));
     pDiagram->setAutoFillBackground(true);
     QPalette bar = pDiagram->palette();
-    bar.setColor(QPalette::Window, QColor(0x42, 0x88, 0xcc).darker(150));
+    const QColor barColor = QColor(0x42, 0x88, 0xcc).darker(150);
+    bar.setColor(QPalette::Window, barColor);
     bar.setColor(QPalette::WindowText, Qt::white);
     bar.setColor(QPalette::ButtonText, Qt::white);
+    // The button's hover and pressed face is drawn in the button colour: it must stay dark under
+    // the white caption.
+    bar.setColor(QPalette::Button, barColor.darker(130));
     pDiagram->setPalette(bar);
     auto* barLayout = new QHBoxLayout(pDiagram2);
     barLayout->setContentsMargins(0, 0, 0, 0);

@@ -568,6 +568,11 @@ void TFormMain::DiagramDeleting(TCRVDiagram* Diagram)
 void TFormMain::ObjectAdded(TCRVNamedObject* Object)
 {
     UndoList->RecordAdded(Object);
+    ShowAddedObject(Object);
+}
+
+void TFormMain::ShowAddedObject(TCRVNamedObject* Object)
+{
     TCRVObjectBrowserTree* tree = FormNewObjectBrowser->ObjectBrowserTree;
     if (TCRVTreeNode* node = tree->AddObjectNode(Object))
         tree->SetFocusedNode(node);
@@ -810,6 +815,10 @@ void TFormMain::ApplyOptionsToAllDiagrams()
     AssignIconTitleFont(systemFont);
     setFont(UseAppFont ? AppFont.ToQFont() : systemFont.ToQFont());
     ApplyApplicationFont(this);
+    // The status panels and the diagram bar keep their own fonts; the bar's button is sized to its
+    // caption again.
+    ApplyFontToStatusPanels();
+    UpdateDiagramButton();
     options.MainWindowFont.Assign(UseAppFont ? AppFont : systemFont);
 }
 

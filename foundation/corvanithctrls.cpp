@@ -605,6 +605,13 @@ void ArrangeLabeledControls(QWidget* Parent, int ParentWidth, int CaptionWidth, 
 {
     QList<QWidget*> controls;
     GetControlsInTabOrder(Parent, controls);
+    // The caption column and the rows are at least as wide and high as the font needs.
+    for (QWidget* c : controls) {
+        if (TCRVLabeledControl* labeled = CaptionColumnControl(c, false))
+            if (TCRVBoundLabel* label = labeled->BoundLabel())
+                CaptionWidth = std::max(CaptionWidth, label->sizeHint().width() + 4);
+        RowHeight = std::max(RowHeight, c->height() + 2);
+    }
     for (int i = 0; i < controls.size(); ++i) {
         QWidget* c = controls.at(i);
         int left = 8;
@@ -1293,9 +1300,12 @@ void TCRVDualListBox::LayoutParts()
     const int W = width();
     const int H = height();
     const int w = m_ShowUpDownArrows ? (W - 70) / 2 : (W - 50) / 2;
-    FirstList->setGeometry(8, 16, w, H - 32);
-    SecondList->setGeometry(w + 42, 16, w, H - 32);
-    const int labelTop = 16 - 4 - fontMetrics().height();
+    // The captions stand above the lists and inside the box, however high the font.
+    const int labelHeight = std::max(FirstLabel->height(), SecondLabel->height());
+    const int listTop = std::max(16, labelHeight + 2);
+    FirstList->setGeometry(8, listTop, w, H - listTop - 16);
+    SecondList->setGeometry(w + 42, listTop, w, H - listTop - 16);
+    const int labelTop = listTop - 2 - labelHeight;
     FirstLabel->move(8, labelTop);
     SecondLabel->move(w + 42, labelTop);
 

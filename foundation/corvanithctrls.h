@@ -421,6 +421,8 @@ void GetControlsInTabOrder(QWidget* Parent, QList<QWidget*>& List);
 // Visible child widgets in child order, without bound labels and bound buttons.
 void GetVisibleControls(QWidget* Parent, QList<QWidget*>& List);
 int CountVisibleControls(QWidget* Parent);
+// Caption column and rows grow where the captions or controls need more than CaptionWidth and
+// RowHeight; Parent is made as high as its rows.
 void ArrangeLabeledControls(QWidget* Parent, int ParentWidth, int CaptionWidth, int RowHeight);
 void ArrangeLabeledControlsAt(QWidget* Parent, int Left, int Top, int Right, int CaptionWidth);
 

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using TInspector = TCRVSettingsListInspector;
@@ -59,7 +61,8 @@ TFormEditorOptions::TFormEditorOptions(QWidget* Owner) : TFormSTDDialog(Owner)
     mainLayout->setSpacing(0);
 
     Panel2 = new QWidget(pMain);
-    Panel2->setFixedHeight(40);
+    // At least the one-line height; taller when the text wraps.
+    Panel2->setMinimumHeight(40);
     auto* infoLayout = new QVBoxLayout(Panel2);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     lInfo = new TCRVInfoLabel(Panel2);
@@ -99,12 +102,19 @@ TFormEditorOptions::TFormEditorOptions(QWidget* Owner) : TFormSTDDialog(Owner)
     chUnderLine->move(168, 24);
     eTextColor = new TCRVLabeledColorPicker(gpElementSettings);
     eTextColor->BoundLabel()->SetCaption(tr("Text color:"));
-    eTextColor->SetCaptionWidth(110);
-    eTextColor->setGeometry(118, 56, 75, 25);
     eBGColor = new TCRVLabeledColorPicker(gpElementSettings);
     eBGColor->BoundLabel()->SetCaption(tr("Background color:"));
-    eBGColor->SetCaptionWidth(110);
-    eBGColor->setGeometry(118, 88, 75, 25);
+    // The caption column as wide as the longer caption needs in this font.
+    const int captionWidth =
+        std::max({110, eTextColor->BoundLabel()->width() + 6, eBGColor->BoundLabel()->width() + 6});
+    int pickerTop = 56;
+    for (TCRVLabeledColorPicker* picker : {eTextColor, eBGColor}) {
+        picker->SetCaptionWidth(captionWidth);
+        const int height = std::max(25, picker->sizeHint().height());
+        picker->setGeometry(8 + captionWidth, pickerTop, 75, height);
+        pickerTop += height + 7;
+    }
+    gpElementSettings->resize(gpElementSettings->width(), std::max(129, pickerTop + 8));
     PageControl->addTab(tsColors, tr("Colors"));
 
     connect(cbElements, &QComboBox::activated, this, [this] { cbElementsClick(cbElements); });

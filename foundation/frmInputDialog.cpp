@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 TFormInputDialog::TFormInputDialog(QWidget* Owner) : TFormSimple(Owner)
 {
     setObjectName(QStringLiteral("FormInputDialog"));
@@ -48,6 +50,22 @@ TFormInputDialog::TFormInputDialog(QWidget* Owner, const QStringList& Choices) :
 
 void TFormInputDialog::FormShow()
 {
+    // The rows follow each other by the height of their text in the dialog's font; the dialog
+    // grows by what they need beyond the usual places.
+    lInfo->adjustSize();
+    lQuestion->adjustSize();
+    lQuestion->move(lQuestion->x(), std::max(48, lInfo->geometry().bottom() + 1 + 8));
+    const int answerTop = std::max(64, lQuestion->geometry().bottom() + 1 + 2);
+    for (QWidget* answer : {static_cast<QWidget*>(eAnswer), static_cast<QWidget*>(cbAnswer)})
+        answer->move(answer->x(), answerTop);
+    const QWidget* shown = cbAnswer->isHidden() ? static_cast<QWidget*>(eAnswer) : cbAnswer;
+    const int extra = shown->geometry().bottom() + 1 + 13 - Panel2->height();
+    if (extra > 0) {
+        if (minimumHeight() == maximumHeight())
+            setFixedHeight(height() + extra);
+        else
+            resize(width(), height() + extra);
+    }
     for (QWidget* answer : {static_cast<QWidget*>(eAnswer), static_cast<QWidget*>(cbAnswer)})
         if (!answer->isHidden() && answer->isEnabled())
             answer->setFocus();

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -165,8 +167,19 @@ void TFormSTDWizard::showEvent(QShowEvent* Event)
         return;
     FinishCaption = QStringLiteral("&Finish");
     bNext->setDefault(true);
-    bNext->move(bCancel->x() - bCancel->width() - 5, bNext->y());
-    bPrevious->move(bNext->x() - bNext->width() - 5, bPrevious->y());
+    // Wide enough for every caption they take in this font.
+    const auto fit = [](QPushButton* Button, const QStringList& Captions) {
+        int width = Button->width();
+        for (const QString& caption : Captions)
+            width = std::max(
+                width,
+                Button->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 16);
+        Button->resize(width, std::max(Button->height(), Button->sizeHint().height()));
+    };
+    fit(bNext, {NextCaption, FinishCaption});
+    fit(bPrevious, {bPrevious->text()});
+    bNext->move(bCancel->x() - bNext->width() - 5, bNext->y());
+    bPrevious->move(bNext->x() - bPrevious->width() - 5, bPrevious->y());
     PageControl->hide();
     // A wizard starts at step 0 on every show.
     PutPanelOn(FindStepPanel(CurrentStep), PageControl->widget(CurrentStep));

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr const char* ModalResultProperty = "TarvikModalResult";
 } // namespace
@@ -138,6 +140,12 @@ void ArrangeBarButtons(QWidget* Bar, std::initializer_list<const QPushButton*> S
         if (!button || button->isHidden())
             continue;
         if (std::find(Standard.begin(), Standard.end(), button) != Standard.end()) {
+            // A caption wider than the button in this font widens it.
+            const int needed =
+                button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
+                16;
+            button->resize(std::max(button->width(), needed),
+                           std::max(button->height(), button->sizeHint().height()));
             button->move(x - button->width(), button->y());
             x -= 5 + button->width();
         }

@@ -288,18 +288,7 @@ public:
         const int definition = m_Inspector->DefinitionOfRow(row);
         if (m_Inspector->CheckBoxes() &&
             m_Inspector->RowEditorType(row) == TCRVSettingsListInspector::etCheckBox) {
-            QStyledItemDelegate::paint(Painter, option, QModelIndex());
-            QStyleOptionButton check;
-            check.rect =
-                QRect(option.rect.left() + 2, option.rect.top(), option.rect.height(), option.rect.height());
-            check.state =
-                QStyle::State_Enabled |
-                (m_Inspector->RowValue(row) == QLatin1String("True") ? QStyle::State_On : QStyle::State_Off);
-            const QWidget* widget = Option.widget;
-            QStyle* style = widget ? widget->style() : QApplication::style();
-            style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, Painter, widget);
-            option.rect.setLeft(check.rect.right() + 4);
-            QStyledItemDelegate::paint(Painter, option, Index);
+            PaintCheckBoxCell(Painter, option, Index);
             return;
         }
         QStyledItemDelegate::paint(Painter, option, Index);
@@ -352,6 +341,39 @@ public:
                               const QModelIndex&) const override
     {
         Editor->setGeometry(Option.rect);
+    }
+
+    // The cell of a check-box row: the box, then "True" or "False" right of it, once each.
+    void PaintCheckBoxCell(QPainter* Painter, const QStyleOptionViewItem& Option,
+                           const QModelIndex& Index) const
+    {
+        QStyleOptionViewItem cell = Option;
+        initStyleOption(&cell, Index);
+        const QString value = cell.text;
+        cell.text.clear();
+        const QWidget* widget = Option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, Painter, widget);
+
+        QStyleOptionButton check;
+        check.initFrom(widget ? widget : m_Inspector);
+        const int side =
+            qMin(style->pixelMetric(QStyle::PM_IndicatorWidth, &check, widget), Option.rect.height());
+        check.rect =
+            QRect(Option.rect.left() + 2, Option.rect.top() + (Option.rect.height() - side) / 2, side, side);
+        check.state =
+            QStyle::State_Enabled | (value == QLatin1String("True") ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, Painter, widget);
+
+        QRect text = Option.rect;
+        text.setLeft(check.rect.right() + 1 + 4);
+        Painter->save();
+        Painter->setFont(cell.font);
+        const bool selected = cell.state & QStyle::State_Selected;
+        Painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        Painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(cell.font).elidedText(value, Qt::ElideRight, text.width()));
+        Painter->restore();
     }
 
 private:

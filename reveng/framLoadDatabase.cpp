@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -56,7 +58,10 @@ TCRVLabeledComboBox* NewTypeCombo(QWidget* Panel, const QString& Caption)
     combo->SetLabelPosition(lpAbove);
     combo->BoundLabel()->SetCaption(Caption);
     combo->setEditable(false);
-    combo->setGeometry(8, 18, 200, 22);
+    // Below its caption, as high as the font needs; the panel holds both.
+    const int top = std::max(18, combo->BoundLabel()->height() + 3);
+    combo->setGeometry(8, top, 200, std::max(22, combo->sizeHint().height()));
+    Panel->setFixedHeight(std::max(TypeRowHeight, combo->geometry().bottom() + 1 + 4));
     return combo;
 }
 
@@ -78,13 +83,11 @@ TFrameLoadDatabase::TFrameLoadDatabase(QWidget* Owner)
     layout->addWidget(pInfo);
 
     pStoredDatabaseConnection = new QWidget(this);
-    pStoredDatabaseConnection->setFixedHeight(TypeRowHeight);
     cbStoredDatabaseConnection =
         NewTypeCombo(pStoredDatabaseConnection, u"Use a stored database connection:"_s);
     layout->addWidget(pStoredDatabaseConnection);
 
     pDatabaseType = new QWidget(this);
-    pDatabaseType->setFixedHeight(TypeRowHeight);
     cbDatabaseType = NewTypeCombo(pDatabaseType, u"Database type:"_s);
     layout->addWidget(pDatabaseType);
 
@@ -382,8 +385,11 @@ void TFrameLoadDatabase::GroupComboChange(QWidget* Combo)
 void TFrameLoadDatabase::ArrangeParameterControls()
 {
     const int width = qMax(gpConnectionParameters->width(), 200);
+    // As high as the arranging makes it: its rows grow with the font.
+    gpConnectionParameters->setMinimumHeight(0);
+    gpConnectionParameters->setMaximumHeight(QWIDGETSIZE_MAX);
     ArrangeLabeledControls(gpConnectionParameters, width, CaptionWidth, RowHeight);
-    gpConnectionParameters->setFixedHeight(RowHeight * CountVisibleControls(gpConnectionParameters) + 28);
+    gpConnectionParameters->setFixedHeight(gpConnectionParameters->height());
     UpdateFileFilters();
     UpdateLayoutHeights();
 }

@@ -7,5 +7,5 @@ build="${TARVIK_BUILD_DIR:-$root/build}"
 out="${1:-$build/screenshots}"
 "$root/scripts/build.sh" >/dev/null
 mkdir -p "$out"
-TARVIK_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=offscreen "$build/bin/test_foundation" --gtest_filter='Screenshots.*'
+TARVIK_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=offscreen "$build/bin/test_foundation" --gtest_filter='*Screenshots.*'
 echo "Screenshots in $out"

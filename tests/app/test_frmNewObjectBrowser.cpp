@@ -7,6 +7,7 @@
 #include <QTest>
 #include "tests/model/DictTestSupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QToolButton>
@@ -78,10 +79,12 @@ protected:
 
 TEST_F(ObjectBrowserTest, TheModelIsGroupedByKindWithEntitiesSortedAndAttributesInTheirOrder)
 {
-    EXPECT_EQ(Children(nullptr).mid(0, 4), (QStringList{"Diagrams", "Entities", "Relationships", "Domains"}));
+    EXPECT_EQ(Children(nullptr).mid(0, 4),
+              (QStringList{"Diagrams (1)", "Entities (3)", "Relationships (1)", "Domains (1)"}));
     // The test target has sequences (under its own term), procedures and views, but no rules.
-    EXPECT_EQ(Children(nullptr).mid(4), (QStringList{Dict->DatabaseSettings->seqslabel,
-                                                     QStringLiteral("Procedures"), QStringLiteral("Views")}));
+    EXPECT_EQ(Children(nullptr).mid(4),
+              (QStringList{Dict->DatabaseSettings->seqslabel + QStringLiteral(" (0)"),
+                           QStringLiteral("Procedures (0)"), QStringLiteral("Views (0)")}));
     EXPECT_EQ(Children(Tree->DiagramsFolder), QStringList{"Main Diagram"});
     EXPECT_EQ(Children(Tree->EntitiesFolder), (QStringList{"ARTICLE", "CUSTOMER", "ORDERS"}));
     EXPECT_EQ(Children(Tree->RelationshipsFolder), QStringList{Relationship->GetPlainQualifiedName()});
@@ -114,7 +117,46 @@ TEST_F(ObjectBrowserTest, ASearchTextGivesAFlatListOfMatchesWithTheirKinds)
     // Clearing the search builds the tree again.
     Browser->sbObjectBrowserSearchDelete->click();
     EXPECT_TRUE(Tree->FilterText.isEmpty());
-    EXPECT_EQ(Children(nullptr).first(), QStringLiteral("Diagrams"));
+    EXPECT_EQ(Children(nullptr).first(), QStringLiteral("Diagrams (1)"));
+}
+
+// Only the top-level folders count their children; the count follows what comes and goes.
+TEST_F(ObjectBrowserTest, TopLevelFoldersShowTheirNumberOfChildren)
+{
+    EXPECT_EQ(Tree->NodeText(Tree->EntitiesFolder), QStringLiteral("Entities (3)"));
+    TCRVTreeNode* customer = Tree->FindNodeOfObject(Customer);
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(Tree->NodeText(customer->Child(0)), QStringLiteral("Attributes"));
+    TCRVEntity* added = Entity(QStringLiteral("BASKET"));
+    Tree->AddObjectNode(added);
+    EXPECT_EQ(Tree->NodeText(Tree->EntitiesFolder), QStringLiteral("Entities (4)"));
+    Tree->RemoveObjectNode(added);
+    EXPECT_EQ(Tree->NodeText(Tree->EntitiesFolder), QStringLiteral("Entities (3)"));
+}
+
+// After a search the prompt comes back in the grey of a prompt, not in the typed text's colour.
+TEST_F(ObjectBrowserTest, ThePromptIsGreyAgainAfterASearch)
+{
+    QLineEdit* edit = Browser->eObjectBrowserFilter;
+    const QColor prompt = edit->palette().color(QPalette::Text);
+    const QColor typed = QApplication::palette(edit).color(QPalette::Active, QPalette::Text);
+    ASSERT_NE(prompt, typed);
+    edit->setFocus();
+    QTest::qWait(5);
+    Type(QStringLiteral("cust"));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), typed);
+    Browser->sbObjectBrowserSearchDelete->click();
+    Tree->setFocus();
+    QTest::qWait(5);
+    ASSERT_EQ(edit->text(), QStringLiteral("<Search...>"));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), prompt);
+    // As drawn: no pixel of the prompt is as dark as the typed text.
+    const QImage image = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int darkest = 255;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    EXPECT_GT(darkest, qGray(typed.rgb()) + 40);
 }
 
 TEST_F(ObjectBrowserTest, ThePromptCountsAsNoSearchText)
@@ -131,7 +173,7 @@ TEST_F(ObjectBrowserTest, TheActiveDiagramTabListsOnlyWhatTheDiagramShows)
     Diagrams->SetActiveDiagram(Main);
     Browser->TabSetObjectBrowser->setCurrentIndex(1);
     EXPECT_TRUE(Tree->ActiveDiagramOnly());
-    EXPECT_EQ(Children(nullptr), (QStringList{"Entities", "Relationships", "Domains"}));
+    EXPECT_EQ(Children(nullptr), (QStringList{"Entities (2)", "Relationships (1)", "Domains (1)"}));
     EXPECT_EQ(Children(Tree->EntitiesFolder), (QStringList{"CUSTOMER", "ORDERS"}));
     EXPECT_EQ(Children(Tree->RelationshipsFolder).size(), 1);
     EXPECT_EQ(Children(Tree->DomainsFolder), QStringList{"MONEY"});

@@ -1,6 +1,7 @@
 // The real main window with projects: creating one, adding objects, undo, saving, closing and
 // opening again, and the command states and captions on the way.
 
+#include "app/frmNewMessagesList.h"
 #include "app/frmNewObjectBrowser.h"
 #include "foundation/frmInputDialog.h"
 #include "app/zServiceCalls.h"
@@ -14,13 +15,17 @@
 #include "foundation/zMenuUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zAttribute.h"
 #include "model/zEntity.h"
+#include "foundation/zMessagesPanel.h"
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QClipboard>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -411,4 +416,88 @@ TEST_F(MainProjectsTest, SaveAsOntoAnExistingFileAsksOnceAndNoKeepsBoth)
     SaveAs(file);
     EXPECT_EQ(Project()->FileName(), file);
     EXPECT_NE(TarvikTest::ReadBytes(file), QByteArray("old"));
+}
+
+// A pasted entity goes into the browser under its own (new) name, sorted among the others, and
+// the browser's focus is on it, not on the last of its attributes.
+TEST_F(MainProjectsTest, APastedEntityIsSortedByItsNameAndFocusedInTheBrowser)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    TCRVEntity* alpha = AddEntity(QStringLiteral("ALPHA"));
+    TCRVEntity* orders = AddEntity(QStringLiteral("ORDERS"));
+    for (const char* name : {"ID", "TOTAL"})
+        orders->AddChildObject(ClassOf<TCRVAttribute>(), true)->SetName(QString::fromLatin1(name));
+    TCRVEntity* zulu = AddEntity(QStringLiteral("ZULU"));
+    TCRVDiagram* main = Project()->Diagrams->GetMainDiagram();
+    QGuiApplication::clipboard()->setText(ClipboardHeader +
+                                          Project()->GetObjectsXMLWithControls({orders}, main));
+    f.mnuPasteClick();
+
+    QList<TCRVEntity*> entities;
+    Project()->DataDictionary->GetEntities(entities);
+    ASSERT_EQ(entities.size(), 4);
+    TCRVEntity* pasted = nullptr;
+    for (TCRVEntity* e : entities)
+        if (e != alpha && e != orders && e != zulu)
+            pasted = e;
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_EQ(pasted->Attributes.Count(), 2);
+    TCRVObjectBrowserTree* tree = f.FormNewObjectBrowser->ObjectBrowserTree;
+    QStringList shown;
+    for (int i = 0; i < tree->EntitiesFolder->ChildCount(); ++i)
+        shown << tree->NodeText(tree->EntitiesFolder->Child(i));
+    QStringList sorted = shown;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(shown, sorted);
+    EXPECT_TRUE(shown.contains(pasted->GetName())) << shown.join(QLatin1Char(',')).toStdString();
+    ASSERT_NE(tree->FocusedNode(), nullptr);
+    EXPECT_EQ(tree->FocusedNode()->Obj, pasted);
+    // Its attributes are listed under it, once each.
+    TCRVTreeNode* node = tree->FindNodeOfObject(pasted);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Child(0)->ChildCount(), 2);
+    // Undo takes the copy away and leaves the original.
+    f.mnuUndo->trigger();
+    EXPECT_EQ(EntityNames(), (QStringList{"ALPHA", "ORDERS", "ZULU"}));
+}
+
+// The generation scripts, the last generated files and two of the messages list's commands are
+// connected to their dialogs and routines.
+TEST_F(MainProjectsTest, TheGenerationAndMessageCommandsReachTheirDialogs)
+{
+    int scriptsShown = 0;
+    QStringList filesShown;
+    GenerationScriptsCall = [&] { ++scriptsShown; };
+    LastGeneratedFilesCall = [&](const QStringList& Files) { filesShown = Files; };
+    CloseWindow();
+    StartWindow();
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    ASSERT_NE(Project(), nullptr);
+    Project()->SetLastGeneratedFiles(QStringLiteral("/tmp/out/create.sql;/tmp/out/drop.sql;"));
+    f.UpdateCommandStates();
+    for (QAction* item :
+         {f.mnuPrepostgenerationscripts, f.mnuViewLastGenerated, f.popupClearAllMessages, f.popupClearErrors})
+        EXPECT_TRUE(f.IsCommandAvailable(item)) << item->objectName().toStdString();
+    EXPECT_TRUE(f.mnuPrepostgenerationscripts->isEnabled());
+    ASSERT_TRUE(f.mnuViewLastGenerated->isEnabled());
+    f.mnuPrepostgenerationscripts->trigger();
+    EXPECT_EQ(scriptsShown, 1);
+    f.mnuViewLastGenerated->trigger();
+    EXPECT_EQ(filesShown, (QStringList{"/tmp/out/create.sql", "/tmp/out/drop.sql"}));
+
+    TCRVMessagesPanel* messages = f.FormNewMessagesList->MessagesPanel;
+    messages->AddMessage(mkError, nullptr, QStringLiteral("The primary key has no attributes."));
+    messages->AddMessage(mkWarning, nullptr, QStringLiteral("The comment is empty."));
+    messages->AddMessage(mkError, nullptr, QStringLiteral("The name is too long."));
+    f.popupClearErrors->trigger();
+    ASSERT_EQ(messages->Messages.size(), 1);
+    EXPECT_EQ(messages->Messages.first().Kind, mkWarning);
+    f.popupClearAllMessages->trigger();
+    EXPECT_TRUE(messages->Messages.isEmpty());
+
+    CloseWindow();
+    GenerationScriptsCall = nullptr;
+    LastGeneratedFilesCall = nullptr;
 }

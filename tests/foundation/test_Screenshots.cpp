@@ -5,6 +5,7 @@
 #include "foundation/corvanithctrls.h"
 #include "foundation/frmCheckBoxList.h"
 #include "foundation/frmDialog.h"
+#include "foundation/frmEditorOptions.h"
 #include "foundation/frmMemoDialog.h"
 #include "foundation/frmPickList.h"
 #include "foundation/frmProgress.h"
@@ -15,7 +16,9 @@
 #include "foundation/zFilteredListBox.h"
 #include "foundation/zMessagesPanel.h"
 #include "foundation/zProgress.h"
+#include "foundation/zSettingsListInspector.h"
 #include "tests/foundation/GuiTestSupport.h"
+#include "tests/foundation/PictureChecks.h"
 #include "model/zNamedObject.h"
 
 #include <QCheckBox>
@@ -29,31 +32,33 @@ using namespace GuiTest;
 
 namespace {
 
-class Screenshots : public GuiFixture
+class Screenshots : public GuiFixture, public ::testing::WithParamInterface<TPictureScale>
 {
 protected:
     void SetUp() override
     {
         m_OldFont = QApplication::font();
-        QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+        QApplication::setFont(ProgramFont(GetParam().Factor));
+        Suffix() = QLatin1String(GetParam().Suffix);
         GuiFixture::SetUp();
+    }
+    // The file name ending of the scale the pictures are taken at.
+    static QString& Suffix()
+    {
+        static QString suffix;
+        return suffix;
     }
     void TearDown() override
     {
         GuiFixture::TearDown();
         QApplication::setFont(m_OldFont);
     }
+    // Keeps the picture and reports what is wrong in the window's layout.
     static void Save(QWidget* Window, const QString& Name)
     {
         Settle(30);
-        const QImage image = Window->grab().toImage();
-        ASSERT_FALSE(image.isNull()) << Name.toStdString();
-        EXPECT_GT(image.width(), 40);
-        const QString dir = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"))) << Name.toStdString();
+        KeepPicture(Window->grab().toImage(), Name + Suffix());
+        EXPECT_EQ(LayoutFaults(Window), "") << (Name + Suffix()).toStdString();
     }
     // Pictures the next modal dialog, then closes it with Result.
     static void ShootNext(const QString& Name, int Result = mrCancel)
@@ -70,7 +75,7 @@ private:
 
 } // namespace
 
-TEST_F(Screenshots, MessageDialogs)
+TEST_P(Screenshots, MessageDialogs)
 {
     ShootNext(QStringLiteral("message-info"), mrOk);
     ShowInfoMessage(QStringLiteral("The database script was generated successfully."));
@@ -92,7 +97,7 @@ TEST_F(Screenshots, MessageDialogs)
     ShowErrorMessage(lines.join(QStringLiteral("\r\n")));
 }
 
-TEST_F(Screenshots, PromptsAndBaseForms)
+TEST_P(Screenshots, PromptsAndBaseForms)
 {
     QString answer;
     ShootNext(QStringLiteral("input-text"));
@@ -144,7 +149,7 @@ TEST_F(Screenshots, PromptsAndBaseForms)
     wizard.exec();
 }
 
-TEST_F(Screenshots, ProgressAndSelectionDialogs)
+TEST_P(Screenshots, ProgressAndSelectionDialogs)
 {
     ShowProgress(QStringLiteral("Generating the database script for \"Shop\" (table 12 of 40)."));
     Save(ProgressForm, QStringLiteral("progress"));
@@ -175,7 +180,7 @@ TEST_F(Screenshots, ProgressAndSelectionDialogs)
         selected);
 }
 
-TEST_F(Screenshots, Controls)
+TEST_P(Screenshots, Controls)
 {
     QWidget page;
     page.setWindowTitle(QStringLiteral("Controls"));
@@ -204,7 +209,7 @@ TEST_F(Screenshots, Controls)
 
     auto* info = new TCRVInfoLabel(&page);
     info->SetBitmap(MessageKindPicture(dkInformation));
-    info->setGeometry(8, 190, 540, 10);
+    info->setGeometry(8, std::max(190, quoted->geometry().bottom() + 1 + 8), 540, 10);
     info->SetCaption(
         QStringLiteral("Objects whose names match the filter are listed; a mask with a leading \"-\" "
                        "leaves out the names it matches."));
@@ -241,7 +246,7 @@ TEST_F(Screenshots, Controls)
     Save(&page, QStringLiteral("controls"));
 }
 
-TEST_F(Screenshots, MessagesList)
+TEST_P(Screenshots, MessagesList)
 {
     TCRVMessagesPanel panel;
     panel.resize(620, 150);
@@ -260,3 +265,36 @@ TEST_F(Screenshots, MessagesList)
     panel.SelectCurrent();
     Save(&panel, QStringLiteral("messages-list"));
 }
+
+// The editor options in the program's font at both scales: nothing cut or lying over another
+// control, and the value of a check-box row drawn beside its box.
+TEST_P(Screenshots, EditorOptions)
+{
+    Main()->setFont(ProgramFont(GetParam().Factor));
+    TFormEditorOptions form(Main());
+    OnNextModal([&](QDialog* D) {
+        Settle(30);
+        const QString name = QStringLiteral("editor-options") + Suffix();
+        KeepPicture(D->grab().toImage(), name);
+        EXPECT_EQ(LayoutFaults(D), "") << name.toStdString();
+        // The info text wraps at this width; its panel grows with it.
+        EXPECT_GE(form.lInfo->height(), form.lInfo->heightForWidth(form.lInfo->width()))
+            << name.toStdString();
+        TCRVSettingsListInspector* inspector = form.Inspector;
+        const int row = int(inspector->Rows.indexOf(QStringLiteral("Wordwrap")));
+        ASSERT_GE(row, 0);
+        inspector->SetRowValue(row, QStringLiteral("False"));
+        Settle(10);
+        const QModelIndex cell = inspector->model()->index(row, 1);
+        EXPECT_EQ(CheckBoxCellFault(inspector, cell, inspector->RowValue(row)).toStdString(), "")
+            << name.toStdString();
+        D->done(mrCancel);
+    });
+    form.exec();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Screenshots, ::testing::ValuesIn(PictureScales),
+                         [](const ::testing::TestParamInfo<TPictureScale>& Info) {
+                             return Info.param.Factor == 1.0 ? std::string("Default")
+                                                             : std::string("Percent150");
+                         });

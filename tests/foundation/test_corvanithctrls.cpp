@@ -625,7 +625,9 @@ TEST_F(ControlsTest, DualListBoxLaysOutItsParts)
     const int b = dual->RightButton->height();
     EXPECT_EQ(dual->RightButton->y(), 16 + 84 - ((b + 4) * 4) / 2);
     EXPECT_EQ(dual->LeftButton->y(), dual->RightButton->y() + b + 4);
-    EXPECT_EQ(dual->FirstLabel->y(), 16 - 4 - dual->fontMetrics().height());
+    // The caption above its list, inside the box.
+    EXPECT_GE(dual->FirstLabel->y(), 0);
+    EXPECT_LE(dual->FirstLabel->geometry().bottom() + 1 + 2, dual->FirstList->y());
 
     dual->SetShowMoveButtons(true);
     EXPECT_TRUE(dual->UpButton->isVisible());

@@ -1,5 +1,6 @@
 #include "foundation/zSettingsListInspector.h"
 #include "tests/foundation/GuiTestSupport.h"
+#include "tests/foundation/PictureChecks.h"
 
 #include "foundation/zErrors.h"
 
@@ -209,3 +210,14 @@ TEST_F(InspectorTest, ClearEmptiesDefinitionsAndRows)
 }
 
 } // namespace
+
+// The value of a check-box row is drawn once, right of its box.
+TEST_F(InspectorTest, ACheckBoxRowDrawsItsValueBesideTheBox)
+{
+    Inspector.SetCheckBoxes(true);
+    Inspector.show();
+    GuiTest::Settle();
+    const QModelIndex index = Inspector.model()->index(RowOf("Visible"), 1);
+    ASSERT_EQ(Inspector.RowValue(index.row()), QStringLiteral("False"));
+    EXPECT_EQ(GuiTest::CheckBoxCellFault(&Inspector, index, QStringLiteral("False")).toStdString(), "");
+}
