@@ -3,6 +3,8 @@
 
 #include "app/main.h"
 
+#include "app/frmNewPanAndZoom.h"
+
 #include "app/frmNewMessagesList.h"
 #include "app/frmOptions.h"
 #include "app/zAppSettings.h"
@@ -147,6 +149,7 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     router->HelpFile = GetApplicationFolder() + QStringLiteral("tarvik9.chm");
     mnuPanAndZoom->setVisible(true);
 
+    ConnectDrawingCommands();
     // The Select and Highlight items of both canvas popups run the main menu's commands.
     const QList<QPair<QMenu*, QMenu*>> copies = {{puSelect, mnuSelect},
                                                  {puHighlight, mnuHighlight},
@@ -248,9 +251,8 @@ void TFormMain::CreateDockWindows()
     auto* packages = new QWidget(this);
     packages->setWindowTitle(QStringLiteral("Package browser"));
     aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), packages);
-    auto* panAndZoom = new QWidget(this);
-    panAndZoom->setWindowTitle(QStringLiteral("Pan and zoom"));
-    aqDockingPanAndZoom = NewDockControl(QStringLiteral("aqDockingPanAndZoom"), panAndZoom);
+    FormNewPanAndZoom = new TFormNewPanAndZoom(this);
+    aqDockingPanAndZoom = NewDockControl(QStringLiteral("aqDockingPanAndZoom"), FormNewPanAndZoom);
 
     addDockWidget(Qt::LeftDockWidgetArea, aqDockingObjectBrowser);
     addDockWidget(Qt::LeftDockWidgetArea, aqDockingPackageBrowser);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/zColorUtils.h"
 #include "foundation/zSettingsList.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QActionGroup;
 class QComboBox;
@@ -21,6 +23,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TCRVAttribute;
 class TCRVDataDictionary;
 class TCRVDiagram;
 class TCRVMRU;
@@ -28,6 +31,9 @@ class TCRVNamedObject;
 class TCRVObject;
 class TCRVProject;
 class TCRVProjects;
+class TCRVRelationship;
+class TDGConnector;
+class TDGControl;
 class TCRVUndoList;
 class TDGObject;
 class TDGPanel;
@@ -574,6 +580,75 @@ public:
     // The docking layout stored in the settings ("Docking").
     QByteArray DockingLayout() const;
 
+    // ---- Drawing on the active diagram
+    void SelectDrawingTool(QAction* ToolButton);
+    void ToolButtonClick(QAction* ToolButton);
+    void mnuAddStampClick();
+    void mnuNewEntityClick();
+    TCRVRelationship* CreateRelationship(int RelationshipType, TDGControl* ParentControl,
+                                         TDGControl* ChildControl);
+    void PlaceNewConnector(int ObjectID);
+    // Page 0 general, 1 attributes, 2 indexes, 3 triggers; True when an editor confirmed a change.
+    bool EditModelObject(TCRVNamedObject* Object, int Page, int NewPartKind = 0);
+    void AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner = nullptr);
+    TCRVNamedObject* CreateConnectionObject(int Kind, int RelationshipType, TDGControl* ParentControl,
+                                            TDGControl* ChildControl);
+    void MoveShapesToOrigin(TCRVDiagram* Diagram);
+    void AddExistingObjectToDiagram(TCRVNamedObject* Object, TCRVDiagram* Diagram, int Left, int Top);
+    // The insertion point of the active diagram in canvas units, and its placing at the centre of
+    // the visible part.
+    QPoint InsertionPoint() const;
+    void SetInsertionPointToVisibleCenter();
+    // The handlers of the active diagram's canvas events.
+    void AttachDiagramEvents(TCRVDiagram* Diagram);
+    void DiagramDoubleClick(TDGObject* Object);
+    void DiagramInsertControl();
+    void DiagramConnectModeChanged();
+    void DiagramMousePressed();
+    void DiagramConnectControls();
+    void DiagramContextPopup(TDGObject* Object);
+    void SelectionMoved();
+    void ConnectorMoving(TDGConnector* Connector);
+    void ConnectorMoveEnded(TDGConnector* Connector);
+    void DiagramPainted();
+    // The object under the mouse when the shape popup opened.
+    TDGObject* PopupObject = nullptr;
+
+    // ---- Display, zoom and format commands of the active diagram
+    void SetZoomPercentage(int Value);
+    void mnuZoomInClick();
+    void mnuZoomOutClick();
+    void mnuZoomTo100Click();
+    void mnuFittoviewClick();
+    void mnuSelectAllClick();
+    void mnuDiagramColorClick();
+    void mnuFormatStraightenAllClick();
+    void SetDiagramDisplayLevel(int Value);
+    void SetDiagramIndexesToDisplay(int Value);
+    void SetDiagramVisibleAttributes(int Value);
+    void SetDiagramEntityCaptionStyle(int Value);
+    void SetDiagramCaptionStyle(int Value);
+    void SetDiagramNotation(int Value);
+    // The colour dialog starting at Color; Confirmed tells whether the user chose one.
+    TColor ChooseColor(TColor Color, bool* Confirmed = nullptr);
+    void mnuPanAndZoomClick();
+
+    // ---- Deleting model objects
+    bool ConfirmDelete(const QString& Description);
+    bool DeleteModelObject(TCRVNamedObject* Object, bool Ask);
+    bool DeleteDiagram(TCRVDiagram* Diagram, bool Ask);
+    int AskDeleteFromModelOrDiagram(const QString& Description, const QString& DiagramName);
+    bool DeleteSelection(TDGObject* Object);
+    QString DescribeSingleObject(const std::vector<TDGObject*>& List) const;
+    bool DeleteFromDiagramOnly(const std::vector<TDGObject*>& List);
+    bool DeleteObjectsFromModel(const std::vector<TDGObject*>& List);
+    bool DeleteAttributeWithPackage(TCRVAttribute* Attribute);
+    void AskDeleteDanglingRelationships();
+    // DeleteSelection inside the undo action "delete object(s)", kept only when something went.
+    void DeleteWithUndo(TDGObject* Object);
+    void mnuDeleteClick();
+    class TFormNewPanAndZoom* FormNewPanAndZoom = nullptr;
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
@@ -584,6 +659,9 @@ private:
     void CreateToolBars();
     void CreatePanels();
     void CreateDockWindows();
+    // Connects the drawing, display, format and delete commands to their handlers.
+    void ConnectDrawingCommands();
+    void Connect(QAction* Item, const std::function<void()>& Handler);
     QDockWidget* NewDockControl(const QString& Name, QWidget* Content);
     // A menu item; without a handler its command is not built yet and the item stays disabled.
     QAction* Item(QMenu* Parent, const QString& Name, const QString& Caption, const QKeySequence& Shortcut,
