@@ -91,8 +91,8 @@ TFormNewPanAndZoom::TFormNewPanAndZoom(QWidget* Owner) : QWidget(Owner)
         button(QStringLiteral("sbZoomOut"), QStringLiteral("Zoom out"), QStringLiteral("ZOOMOUT"), 28);
     sbFitToView = button(QStringLiteral("sbFitToView"), QStringLiteral("Fit diagram to view"),
                          QStringLiteral("FITTOVIEW"), 52);
-    sbZoomTo100 = button(QStringLiteral("sbZoomTo100"), QStringLiteral("Zoom to 100%"),
-                         QStringLiteral("ZOOMTO100"), 76);
+    sbZoomTo100 =
+        button(QStringLiteral("sbZoomTo100"), QStringLiteral("Zoom to 100%"), QStringLiteral("ZOOM100"), 76);
     pTrackBar = new QWidget(pToolbar);
     pTrackBar->setObjectName(QStringLiteral("pTrackBar"));
     tbZoom = new QSlider(Qt::Horizontal, pTrackBar);

@@ -261,6 +261,7 @@ void TFormMain::CreateDockWindows()
     addDockWidget(Qt::BottomDockWidgetArea, aqDockingMessagesList);
     resizeDocks({aqDockingObjectBrowser}, {browser->width()}, Qt::Horizontal);
     resizeDocks({aqDockingMessagesList}, {FormNewMessagesList->height()}, Qt::Vertical);
+    resizeDocks({aqDockingPanAndZoom}, {FormNewPanAndZoom->width()}, Qt::Horizontal);
     // The layout a user gets back with "Restore dockable windows": toolbars in their places,
     // browser and messages shown.
     PlaceToolbarsOnDefaultPositions();

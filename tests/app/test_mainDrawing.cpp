@@ -605,3 +605,53 @@ TEST_F(DrawingTest, TheSavedDrawingOpensEqualAndGeneratesItsForeignKeys)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Orders.CustomerId->CustomerId"),
                                   QStringLiteral("Orders.OrderId->OrderId")}));
 }
+
+namespace {
+
+// Pictures of a drawn diagram, its popup and the pan and zoom window; written as PNG files when
+// TARVIK_SCREENSHOT_DIR is set (scripts/app-screenshots.sh).
+class DrawingScreenshots : public DrawingTest
+{
+protected:
+    static void Save(QWidget* Window, const QString& Name)
+    {
+        GuiTest::Settle(100);
+        const QImage image = Window->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(image.width(), 100);
+        const QString dir = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + Name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST_F(DrawingScreenshots, ADrawnDiagramItsPopupAndThePanAndZoomWindow)
+{
+    TFormMain& f = *Form();
+    TCRVEntity* customer =
+        DrawEntity(QPoint(60, 60), QStringLiteral("Customer"), QStringLiteral("CustomerId"));
+    TCRVEntity* orders = DrawEntity(QPoint(420, 60), QStringLiteral("Orders"), QStringLiteral("OrderId"));
+    TCRVEntity* product = DrawEntity(QPoint(780, 60), QStringLiteral("Product"), QStringLiteral("ProductId"));
+    TCRVEntity* line = DrawEntity(QPoint(420, 360), QStringLiteral("Invoice"), QStringLiteral("InvoiceId"));
+    TCRVEntity* special = DrawEntity(QPoint(60, 360), QStringLiteral("Company"));
+    Connect(f.sbToolIdentifyingRelationship, customer, orders);
+    Connect(f.sbToolNonIdentifyingRelationship, orders, line);
+    Connect(f.sbToolManyToManyRelationship, orders, product);
+    Connect(f.sbToolSubcategory, customer, special);
+    Diagram()->Selection->Clear();
+    f.aqDockingPanAndZoom->show();
+    f.resizeDocks({f.aqDockingPanAndZoom}, {f.FormNewPanAndZoom->width()}, Qt::Horizontal);
+    GuiTest::Settle(100);
+    Save(&f, QStringLiteral("drawn-diagram"));
+    Save(f.aqDockingPanAndZoom, QStringLiteral("pan-and-zoom"));
+
+    f.DiagramContextPopup(ShapeOf(orders));
+    GuiTest::Settle(100);
+    ASSERT_TRUE(f.PopupMenu->isVisible());
+    Save(f.PopupMenu, QStringLiteral("shape-popup"));
+    f.PopupMenu->hide();
+}
