@@ -188,11 +188,15 @@ static void RefuseIdentifyingCycle(TCRVDataDictionary* Dictionary, TCRVRelations
 }
 
 // Adds the foreign keys of a new relationship to its child, which the undo list keeps as it was.
+// The foreign-key constraint gets its columns at once, so the project file stores them.
 static void AddForeignKeysOf(TCRVRelationship* Relationship)
 {
-    if (TCRVEntity* child = Relationship->GetChildEntity())
+    TCRVEntity* child = Relationship->GetChildEntity();
+    if (child)
         UndoList->RecordChanged(child, QString());
     Relationship->AddMissingForeignKeys();
+    if (child)
+        child->BuildForeignKeyConstraints();
 }
 
 TCRVRelationship* TFormMain::CreateRelationship(int RelationshipType, TDGControl* ParentControl,

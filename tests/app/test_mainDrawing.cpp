@@ -575,6 +575,9 @@ TEST_F(DrawingTest, TheSavedDrawingOpensEqualAndGeneratesItsForeignKeys)
                                                  home + QStringLiteral("/out/create.sql"));
     Project()->Settings->GenDB_DBParams.SetValue(QStringLiteral("SQLDROPFILE"),
                                                  home + QStringLiteral("/out/drop.sql"));
+    // The drawn foreign keys carry their columns before any save.
+    EXPECT_EQ(Relationships().at(1)->FKConstraint->AttributeIDs.GetNamesText(),
+              QStringLiteral("OrderId, CustomerId"));
     const QString model = ModelXML();
     const QString file = m_Folder + QStringLiteral("/drawn.tvk");
     SaveAs(file);
@@ -584,11 +587,7 @@ TEST_F(DrawingTest, TheSavedDrawingOpensEqualAndGeneratesItsForeignKeys)
     ASSERT_EQ(Project(), nullptr);
     f.OpenProjectFile(file);
     ASSERT_NE(Project(), nullptr);
-    // The reader fills the attribute list of each foreign-key constraint from its pairs, which
-    // a drawn relationship keeps only in its pairs.
-    const QRegularExpression constraintColumns(QStringLiteral("<ATTRIBUTEIDS>.*?</ATTRIBUTEIDS>"),
-                                               QRegularExpression::DotMatchesEverythingOption);
-    EXPECT_EQ(ModelXML().remove(constraintColumns), QString(model).remove(constraintColumns));
+    EXPECT_EQ(ModelXML(), model);
     EXPECT_EQ(Diagram()->ConnectorCount(), 2);
 
     const AppTest::TGenerateRun run = AppTest::RunGenerate(file, home);
