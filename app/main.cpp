@@ -275,6 +275,7 @@ void TFormMain::CreateDockWindows()
          {aqDockingObjectBrowser, aqDockingPanAndZoom, aqDockingPackageBrowser, aqDockingMessagesList})
         dock->hide();
     aqDockingDiagramWindow->hide();
+    AttachBrowserEvents();
 }
 
 void TFormMain::ApplyFontToStatusPanels()

@@ -20,6 +20,8 @@ class QFileDialog;
 class QFontDialog;
 class QLabel;
 class QMenu;
+class QMimeData;
+class QPagedPaintDevice;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
@@ -39,6 +41,8 @@ class TDGObject;
 class TDGPanel;
 class TFormNewMessagesList;
 class TFormNewObjectBrowser;
+struct TCRVTreeNode;
+class TCRVMessage;
 class TTargetDatabases;
 
 class TFormMain;
@@ -647,10 +651,69 @@ public:
     // DeleteSelection inside the undo action "delete object(s)", kept only when something went.
     void DeleteWithUndo(TDGObject* Object);
     void mnuDeleteClick();
+    // Picks an object of Kind (13 a diagram) and deletes it after confirmation.
+    bool PickAndDeleteObject(int Kind, const QString& HelpTopic = QString());
     class TFormNewPanAndZoom* FormNewPanAndZoom = nullptr;
+
+    // ---- Picking objects and diagrams
+    // The identifier of the object of Kind chosen in the pick list, -1 when none was chosen.
+    int PickObjectOfKind(int Kind, const QString& Caption, const QString& HelpTopic = QString());
+    TCRVNamedObject* PickAndEditObject(int Kind);
+    TCRVDiagram* FindDiagramByName(const QString& Name) const;
+    void AddNewDiagram();
+    void AddDiagramFromSelection();
+    void SelectDiagramFromList();
+    bool ShowAutoLayoutForActiveDiagram();
+    // Adds each object's schema name once (case ignored), empty names skipped.
+    static void CollectSchemaNames(const QList<TCRVNamedObject*>& Objects, QStringList& Names);
+
+    // ---- Related objects, diagram occurrences, filters and the wheel
+    // FromBrowser: the items act as in the object browser's popup.
+    void FillRelatedObjectsMenu(QMenu* Menu, TCRVNamedObject* Object, bool FromBrowser);
+    void FillInDiagramsMenu(QMenu* Menu, TCRVNamedObject* Object);
+    void DoClickRelatedObjectMenu(int ObjectID, bool FromBrowser);
+    void DoClickInDiagramsMenu(TCRVNamedObject* Object, int Index);
+    void DoClickManageDiagramOccurrencesMenu(TCRVNamedObject* Object);
+    void mnuSelectusingafilterClick();
+    void mnuHighlightusingafilterClick();
+    // Angle is the wheel's vertical step (positive up); True when the event was handled.
+    bool FormMouseWheel(int Angle, Qt::KeyboardModifiers Modifiers);
+
+    // ---- Object browser
+    void ActivateSelectedDiagram();
+    void ShowSelectedObjectOnDiagram();
+    void BrowserClick();
+    void BrowserKeyUp(int Key, Qt::KeyboardModifiers Modifiers);
+    void BrowserDblClick();
+    // True when a left press on Node starts a drag at once.
+    bool CanDragBrowserNode(const TCRVTreeNode* Node) const;
+    bool BrowserDragOver(const QMimeData* Data, TCRVTreeNode* Target) const;
+    void BrowserDragDrop(const QMimeData* Data, TCRVTreeNode* Target);
+    void BrowserPopupSetup();
+    void putvNewClick();
+    void putvNewPartClick(int Kind);
+    void putvDeleteClick();
+    void putvAddRemoveObjectsClick();
+    // A drag from the object browser over and onto the diagram window; Point in window pixels.
+    bool DiagramDragOver(const QMimeData* Data) const;
+    void DiagramDragDrop(const QMimeData* Data, const QPoint& Point);
+
+    // ---- Messages list
+    void ReportMessage(QObject* Sender, quint8 Kind, const QString& Text, TCRVNamedObject* Object);
+    void MessageClick();
+    void MessageDblClick();
+    void popupClearSearchResultsClick();
+    void popupMesSaveToFileClick();
+    void popupMesPrint1Click();
+    // Prints the lines from the top of a page on, one below the other, starting a new page where
+    // the next line does not fit.
+    static void PrintMessageLines(QPagedPaintDevice& Device, const QStringList& Lines);
+    TCRVNamedObject* FindMessageObject(const TCRVMessage& Message) const;
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -661,6 +724,9 @@ private:
     void CreateDockWindows();
     // Connects the drawing, display, format and delete commands to their handlers.
     void ConnectDrawingCommands();
+    // The object browser's and the messages list's events and popup commands.
+    void ConnectBrowserCommands();
+    void AttachBrowserEvents();
     void Connect(QAction* Item, const std::function<void()>& Handler);
     QDockWidget* NewDockControl(const QString& Name, QWidget* Content);
     // A menu item; without a handler its command is not built yet and the item stays disabled.
@@ -712,4 +778,6 @@ private:
     QSet<const QAction*> m_Pending;
     // The docking layout as the window was first shown, restored with the dockable windows.
     QByteArray m_InitialLayout;
+    // Where the left button went down in the object browser; (-1, -1) for no drag.
+    QPoint m_BrowserPressPoint{-1, -1};
 };

@@ -257,6 +257,8 @@ void TFormMain::DiagramContextPopup(TDGObject* Object)
               puInDiagrams->menuAction()});
         puTriggers->setVisible(true);
         puRecalculateSize->setVisible(!entity->AutoSize());
+        FillRelatedObjectsMenu(puRelatedobjects, entity->ModelObject(), false);
+        FillInDiagramsMenu(puInDiagrams, entity->ModelObject());
     } else if (auto* text = dynamic_cast<TDGTextAreaControl*>(Object)) {
         show({puEditText, puWordWrap, puPadding->menuAction(), puSeperator1, puCopy, puCopyAsImage, puDelete,
               puDuplicate, puSeperator3, puFormat->menuAction(), puAutoSize, puColor, puLineColor,
@@ -576,4 +578,5 @@ void TFormMain::ConnectDrawingCommands()
                     SelectDrawingTool(sbToolHighlight);
                 }));
     }
+    ConnectBrowserCommands();
 }
