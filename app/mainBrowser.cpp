@@ -533,13 +533,15 @@ void TFormMain::DiagramDragDrop(const QMimeData* Data, const QPoint& Point)
     TCRVDiagram* diagram = GetActiveDiagram();
     if (!diagram || !DiagramDragOver(Data))
         return;
+    // Views are accepted over the diagram but, like every kind but entities, not added by a drop.
     auto* object = dynamic_cast<TCRVNamedObject*>(Tree()->DraggedNodes(Data).first()->Obj);
-    if (!object)
+    if (!object || KindOf(object) != okEntity)
         return;
     const QPoint at = Point + QPoint(diagram->ScrollX, diagram->ScrollY);
     TDGObject* under = diagram->ObjectAtPoint(at.x(), at.y());
-    const bool onEntity = dynamic_cast<TDGEntityControl*>(under) != nullptr;
-    if (onEntity && KindOf(object) == okEntity)
+    if (under && !dynamic_cast<TDGEntityControl*>(under))
+        return;
+    if (under)
         throw ECRVError(QStringLiteral("Unable to drag entity \"%1\" into entity \"%2\"")
                             .arg(object->GetName(), under->ModelObject() ? under->ModelObject()->GetName()
                                                                          : QString()));
