@@ -2,6 +2,7 @@
 // relationships of every kind with their migrated keys, moving, copying, deleting, undo, the
 // zoom and format commands, the popups and the pan and zoom window.
 
+#include "app/frmNewObjectBrowser.h"
 #include "tests/app/DrawingTestSupport.h"
 
 #include <QTest>
@@ -497,4 +498,19 @@ TEST_F(DrawingScreenshots, ADrawnDiagramItsPopupAndThePanAndZoomWindow)
     ASSERT_TRUE(f.PopupMenu->isVisible());
     Save(f.PopupMenu, QStringLiteral("shape-popup"));
     f.PopupMenu->hide();
+
+    // The object browser's popup of an entity with its related objects.
+    f.RefreshBrowsers();
+    f.aqDockingObjectBrowser->show();
+    TCRVObjectsTree* tree = f.FormNewObjectBrowser->ObjectBrowserTree;
+    tree->SetFocusedNode(tree->FindNodeOfObject(orders));
+    f.PopupTreeview->popup(tree->viewport()->mapToGlobal(QPoint(40, 40)));
+    GuiTest::Settle(100);
+    ASSERT_TRUE(f.PopupTreeview->isVisible());
+    f.putvRelatedobjects->popup(f.PopupTreeview->geometry().topRight());
+    GuiTest::Settle(100);
+    Save(f.PopupTreeview, QStringLiteral("browser-popup"));
+    Save(f.putvRelatedobjects, QStringLiteral("browser-related-objects"));
+    f.putvRelatedobjects->hide();
+    f.PopupTreeview->hide();
 }
