@@ -321,6 +321,11 @@ void TFormMain::BrowserDblClick()
         EditModelObject(object, 0);
         return;
     }
+    if (auto* diagram = dynamic_cast<TCRVDiagramNode*>(tree->GetSelectedObject())) {
+        if (EditorCalls.EditDiagramProperties)
+            EditorCalls.EditDiagramProperties(diagram->Diagram, 0);
+        return;
+    }
     if (tree->GetSelectedObject() || node->Caption.isEmpty())
         return;
     if (auto* entity = dynamic_cast<TCRVEntity*>(node->Parent ? node->Parent->Obj : nullptr)) {
@@ -499,14 +504,15 @@ void TFormMain::putvNewPartClick(int Kind)
 void TFormMain::putvDeleteClick()
 {
     TCRVNamedObject* object = SelectedModelObject();
-    if (!object)
+    auto* diagram = dynamic_cast<TCRVDiagramNode*>(Tree()->GetSelectedObject());
+    if (!object && !diagram)
         return;
-    TCRVEntity* entity = dynamic_cast<TCRVEntity*>(object->Owner);
+    TCRVEntity* entity = object ? dynamic_cast<TCRVEntity*>(object->Owner) : nullptr;
     const QString caption = entity ? QStringLiteral("edit entity") : QStringLiteral("delete entity");
     InKeptUndoAction(caption, [&] {
         if (entity)
             UndoList->RecordChanged(entity, QString());
-        return DeleteModelObject(object, true);
+        return object ? DeleteModelObject(object, true) : DeleteDiagram(diagram->Diagram, true);
     });
     UpdateCommandStates();
 }

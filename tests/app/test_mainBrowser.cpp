@@ -233,6 +233,19 @@ TEST_F(BrowserTest, DeletingAnAttributeInTheBrowserIsUndoneAsAnEntityEdit)
     EXPECT_EQ(m_C->Attributes.Count(), 1);
     EXPECT_EQ(m_C->WriteXML(), before);
 
+    // "New" on the entities folder adds an entity; "Delete" on a diagram takes the diagram away.
+    Tree()->SetFocusedNode(Tree()->EntitiesFolder);
+    f.putvNew->trigger();
+    EXPECT_EQ(EntityNames().size(), 4);
+    EXPECT_EQ(f.mnuUndo->text(), QStringLiteral("Undo add entity"));
+    f.mnuUndo->trigger();
+    TCRVDiagram* second = AddSecondDiagram(QStringLiteral("Second"), m_A);
+    Tree()->SetFocusedNode(NodeOf(second));
+    f.putvDelete->trigger();
+    GuiTest::Settle();
+    EXPECT_EQ(Project()->Diagrams->FindByName(QStringLiteral("Second")), nullptr);
+    EXPECT_EQ(f.mnuUndo->text(), QStringLiteral("Undo delete entity"));
+
     // A refused confirmation deletes nothing and leaves no undo step.
     ConfirmDeletions = true;
     const int actions = UndoList->Count();
