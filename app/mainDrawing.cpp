@@ -279,6 +279,10 @@ bool TFormMain::EditModelObject(TCRVNamedObject* Object, int Page, int NewPartKi
             if (AutoSizeEntities || e->NewlyAdded)
                 RefreshEntityControls(e);
             e->NewlyAdded = false;
+            // The browser shows the attributes in their new order.
+            if (TCRVTreeNode* node = tree->FindNodeOfObject(e))
+                if (TCRVTreeNode* attributes = tree->FindChildByCaption(node, QStringLiteral("Attributes")))
+                    tree->Sort(attributes);
             e->DoChange();
         }
         return true;

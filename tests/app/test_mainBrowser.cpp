@@ -179,6 +179,28 @@ TEST_F(BrowserTest, DoubleClickOpensTheEditorOnThePageOfTheNode)
                                                       {QStringLiteral("A.AId"), 0}}));
 }
 
+TEST_F(BrowserTest, AnEntityEditThatReordersAttributesReordersTheBrowser)
+{
+    auto* second = static_cast<TCRVAttribute*>(m_A->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    second->SetName(QStringLiteral("Name"));
+    Form()->RefreshBrowsers();
+    EditorCalls.EditEntity = [](TCRVEntity* Entity, TCRVNamedObject*, QList<TCRVEntity*>& Changed, int, int) {
+        Entity->Attributes.Move(1, 0);
+        Changed << Entity;
+        return true;
+    };
+    const auto shownNames = [this] {
+        TCRVTreeNode* folder = Tree()->FindChildByCaption(NodeOf(m_A), QStringLiteral("Attributes"));
+        QStringList names;
+        for (int i = 0; folder && i < folder->ChildCount(); ++i)
+            names << Tree()->NodeText(folder->Child(i));
+        return names;
+    };
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("AId"), QStringLiteral("Name")}));
+    EXPECT_TRUE(Form()->EditModelObject(m_A, 1));
+    EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Name"), QStringLiteral("AId")}));
+}
+
 TEST_F(BrowserTest, ThePopupShowsTheItemsOfTheFocusedNode)
 {
     TFormMain& f = *Form();
