@@ -159,6 +159,34 @@ void TFormMain::ConnectBrowserCommands()
             ShowAutoLayoutForActiveDiagram();
             ClearUndo();
         });
+    // The editor items of the shape popup and the View menu, once their editors are built in.
+    const auto editPopupObject = [this](int Page) {
+        return [this, Page] {
+            if (PopupObject && PopupObject->ModelObject())
+                EditModelObject(PopupObject->ModelObject(), Page);
+        };
+    };
+    if (EditorCalls.EditEntity) {
+        Connect(puAttributes, editPopupObject(1));
+        Connect(puIndexes, editPopupObject(2));
+        Connect(puTriggers, editPopupObject(3));
+    }
+    if (EditorCalls.EditTextArea || EditorCalls.EditGroupBox)
+        Connect(puEditText, editPopupObject(0));
+    const bool properties = EditorCalls.EditEntity || EditorCalls.EditRelationship ||
+                            EditorCalls.EditStampProperties || EditorCalls.EditSubCategory;
+    if (properties)
+        Connect(puProperties, editPopupObject(0));
+    if (properties || EditorCalls.EditTextArea || EditorCalls.EditGroupBox)
+        Connect(mnuObjectProperties, [this] {
+            TCRVDiagram* diagram = GetActiveDiagram();
+            if (!diagram || diagram->Selection->Count() != 1)
+                return;
+            QList<TCRVNamedObject*> objects;
+            diagram->GetSelectedModelObjects(objects, false);
+            if (objects.size() == 1)
+                EditModelObject(objects.first(), 0);
+        });
     if (EditorCalls.DefineIncludeAndExcludeFilter) {
         Connect(mnuSelectusingafilter, [this] { mnuSelectusingafilterClick(); });
         Connect(mnuHighlightusingafilter, [this] { mnuHighlightusingafilterClick(); });

@@ -504,6 +504,56 @@ TEST_F(BrowserTest, TheWheelZoomsWithCtrlAndScrollsOtherwise)
 
 namespace {
 
+// The entity editor built in, recording what it was asked to open.
+class EditorTest : public BrowserTest
+{
+protected:
+    void SetUp() override
+    {
+        // The entities drawn while setting up are confirmed, so they stay.
+        EditorCalls.EditEntity = [this](TCRVEntity* Entity, TCRVNamedObject*, QList<TCRVEntity*>&, int, int Page) {
+            if (!m_Recording)
+                return true;
+            m_Opened.append({Entity->GetName(), Page});
+            return false;
+        };
+        BrowserTest::SetUp();
+        m_Recording = true;
+    }
+    bool m_Recording = false;
+    QList<std::pair<QString, int>> m_Opened;
+};
+
+} // namespace
+
+TEST_F(EditorTest, ThePopupAndViewItemsOpenTheEntityEditorOnTheirPages)
+{
+    TFormMain& f = *Form();
+    for (QAction* item : {f.puProperties, f.puAttributes, f.puIndexes, f.puTriggers, f.mnuObjectProperties})
+        EXPECT_TRUE(f.IsCommandAvailable(item)) << item->objectName().toStdString();
+    EXPECT_FALSE(f.IsCommandAvailable(f.puEditText));
+    f.DiagramContextPopup(ShapeOf(m_B));
+    f.PopupMenu->hide();
+    for (QAction* item : {f.puProperties, f.puAttributes, f.puIndexes, f.puTriggers})
+        item->trigger();
+    Diagram()->Selection->Clear();
+    f.mnuObjectProperties->trigger();
+    Diagram()->SelectObjectByID(m_C->ID());
+    f.mnuObjectProperties->trigger();
+    EXPECT_EQ(m_Opened, (QList<std::pair<QString, int>>{{QStringLiteral("B"), 0},
+                                                        {QStringLiteral("B"), 1},
+                                                        {QStringLiteral("B"), 2},
+                                                        {QStringLiteral("B"), 3},
+                                                        {QStringLiteral("C"), 0}}));
+    // Double-clicking the shape opens the attributes page.
+    m_Opened.clear();
+    QTest::mouseDClick(Canvas(), Qt::LeftButton, Qt::NoModifier, CenterOf(ShapeOf(m_A)));
+    GuiTest::Settle();
+    EXPECT_EQ(m_Opened, (QList<std::pair<QString, int>>{{QStringLiteral("A"), 1}}));
+}
+
+namespace {
+
 // The filter dialog built in, answering with fixed lists.
 class FilterTest : public BrowserTest
 {
