@@ -3,6 +3,8 @@
 
 #include "app/main.h"
 
+#include "app/frmNewPanAndZoom.h"
+
 #include "app/frmNewMessagesList.h"
 #include "app/frmOptions.h"
 #include "app/zAppSettings.h"
@@ -147,6 +149,7 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     router->HelpFile = GetApplicationFolder() + QStringLiteral("tarvik9.chm");
     mnuPanAndZoom->setVisible(true);
 
+    ConnectDrawingCommands();
     // The Select and Highlight items of both canvas popups run the main menu's commands.
     const QList<QPair<QMenu*, QMenu*>> copies = {{puSelect, mnuSelect},
                                                  {puHighlight, mnuHighlight},
@@ -248,9 +251,8 @@ void TFormMain::CreateDockWindows()
     auto* packages = new QWidget(this);
     packages->setWindowTitle(QStringLiteral("Package browser"));
     aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), packages);
-    auto* panAndZoom = new QWidget(this);
-    panAndZoom->setWindowTitle(QStringLiteral("Pan and zoom"));
-    aqDockingPanAndZoom = NewDockControl(QStringLiteral("aqDockingPanAndZoom"), panAndZoom);
+    FormNewPanAndZoom = new TFormNewPanAndZoom(this);
+    aqDockingPanAndZoom = NewDockControl(QStringLiteral("aqDockingPanAndZoom"), FormNewPanAndZoom);
 
     addDockWidget(Qt::LeftDockWidgetArea, aqDockingObjectBrowser);
     addDockWidget(Qt::LeftDockWidgetArea, aqDockingPackageBrowser);
@@ -259,6 +261,7 @@ void TFormMain::CreateDockWindows()
     addDockWidget(Qt::BottomDockWidgetArea, aqDockingMessagesList);
     resizeDocks({aqDockingObjectBrowser}, {browser->width()}, Qt::Horizontal);
     resizeDocks({aqDockingMessagesList}, {FormNewMessagesList->height()}, Qt::Vertical);
+    resizeDocks({aqDockingPanAndZoom}, {FormNewPanAndZoom->width()}, Qt::Horizontal);
     // The layout a user gets back with "Restore dockable windows": toolbars in their places,
     // browser and messages shown.
     PlaceToolbarsOnDefaultPositions();
@@ -272,6 +275,7 @@ void TFormMain::CreateDockWindows()
          {aqDockingObjectBrowser, aqDockingPanAndZoom, aqDockingPackageBrowser, aqDockingMessagesList})
         dock->hide();
     aqDockingDiagramWindow->hide();
+    AttachBrowserEvents();
 }
 
 void TFormMain::ApplyFontToStatusPanels()

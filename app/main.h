@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/zColorUtils.h"
 #include "foundation/zSettingsList.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QActionGroup;
 class QComboBox;
@@ -18,9 +20,12 @@ class QFileDialog;
 class QFontDialog;
 class QLabel;
 class QMenu;
+class QMimeData;
+class QPagedPaintDevice;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TCRVAttribute;
 class TCRVDataDictionary;
 class TCRVNamedObjectsList;
 class TCRVDiagram;
@@ -29,11 +34,16 @@ class TCRVNamedObject;
 class TCRVObject;
 class TCRVProject;
 class TCRVProjects;
+class TCRVRelationship;
+class TDGConnector;
+class TDGControl;
 class TCRVUndoList;
 class TDGObject;
 class TDGPanel;
 class TFormNewMessagesList;
 class TFormNewObjectBrowser;
+struct TCRVTreeNode;
+class TCRVMessage;
 class TTargetDatabases;
 
 class TFormMain;
@@ -604,8 +614,136 @@ public:
     // The docking layout stored in the settings ("Docking").
     QByteArray DockingLayout() const;
 
+    // ---- Drawing on the active diagram
+    void SelectDrawingTool(QAction* ToolButton);
+    void ToolButtonClick(QAction* ToolButton);
+    void mnuAddStampClick();
+    void mnuNewEntityClick();
+    TCRVRelationship* CreateRelationship(int RelationshipType, TDGControl* ParentControl,
+                                         TDGControl* ChildControl);
+    void PlaceNewConnector(int ObjectID);
+    // Page 0 general, 1 attributes, 2 indexes, 3 triggers; True when an editor confirmed a change.
+    bool EditModelObject(TCRVNamedObject* Object, int Page, int NewPartKind = 0);
+    void AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner = nullptr);
+    TCRVNamedObject* CreateConnectionObject(int Kind, int RelationshipType, TDGControl* ParentControl,
+                                            TDGControl* ChildControl);
+    void MoveShapesToOrigin(TCRVDiagram* Diagram);
+    void AddExistingObjectToDiagram(TCRVNamedObject* Object, TCRVDiagram* Diagram, int Left, int Top);
+    // The insertion point of the active diagram in canvas units, and its placing at the centre of
+    // the visible part.
+    QPoint InsertionPoint() const;
+    void SetInsertionPointToVisibleCenter();
+    // The handlers of the active diagram's canvas events.
+    void AttachDiagramEvents(TCRVDiagram* Diagram);
+    void DiagramDoubleClick(TDGObject* Object);
+    void DiagramInsertControl();
+    void DiagramConnectModeChanged();
+    void DiagramMousePressed();
+    void DiagramConnectControls();
+    void DiagramContextPopup(TDGObject* Object);
+    void SelectionMoved();
+    void ConnectorMoving(TDGConnector* Connector);
+    void ConnectorMoveEnded(TDGConnector* Connector);
+    void DiagramPainted();
+    // The object under the mouse when the shape popup opened.
+    TDGObject* PopupObject = nullptr;
+
+    // ---- Display, zoom and format commands of the active diagram
+    void SetZoomPercentage(int Value);
+    void mnuZoomInClick();
+    void mnuZoomOutClick();
+    void mnuZoomTo100Click();
+    void mnuFittoviewClick();
+    void mnuSelectAllClick();
+    void mnuDiagramColorClick();
+    void mnuFormatStraightenAllClick();
+    void SetDiagramDisplayLevel(int Value);
+    void SetDiagramIndexesToDisplay(int Value);
+    void SetDiagramVisibleAttributes(int Value);
+    void SetDiagramEntityCaptionStyle(int Value);
+    void SetDiagramCaptionStyle(int Value);
+    void SetDiagramNotation(int Value);
+    // The colour dialog starting at Color; Confirmed tells whether the user chose one.
+    TColor ChooseColor(TColor Color, bool* Confirmed = nullptr);
+    void mnuPanAndZoomClick();
+
+    // ---- Deleting model objects
+    bool ConfirmDelete(const QString& Description);
+    bool DeleteModelObject(TCRVNamedObject* Object, bool Ask);
+    bool DeleteDiagram(TCRVDiagram* Diagram, bool Ask);
+    int AskDeleteFromModelOrDiagram(const QString& Description, const QString& DiagramName);
+    bool DeleteSelection(TDGObject* Object);
+    QString DescribeSingleObject(const std::vector<TDGObject*>& List) const;
+    bool DeleteFromDiagramOnly(const std::vector<TDGObject*>& List);
+    bool DeleteObjectsFromModel(const std::vector<TDGObject*>& List);
+    bool DeleteAttributeWithPackage(TCRVAttribute* Attribute);
+    void AskDeleteDanglingRelationships();
+    // DeleteSelection inside the undo action "delete object(s)", kept only when something went.
+    void DeleteWithUndo(TDGObject* Object);
+    void mnuDeleteClick();
+    // Picks an object of Kind (13 a diagram) and deletes it after confirmation.
+    bool PickAndDeleteObject(int Kind, const QString& HelpTopic = QString());
+    class TFormNewPanAndZoom* FormNewPanAndZoom = nullptr;
+
+    // ---- Picking objects and diagrams
+    // The identifier of the object of Kind chosen in the pick list, -1 when none was chosen.
+    int PickObjectOfKind(int Kind, const QString& Caption, const QString& HelpTopic = QString());
+    TCRVNamedObject* PickAndEditObject(int Kind);
+    TCRVDiagram* FindDiagramByName(const QString& Name) const;
+    void AddNewDiagram();
+    void AddDiagramFromSelection();
+    void SelectDiagramFromList();
+    bool ShowAutoLayoutForActiveDiagram();
+    // Adds each object's schema name once (case ignored), empty names skipped.
+    static void CollectSchemaNames(const QList<TCRVNamedObject*>& Objects, QStringList& Names);
+
+    // ---- Related objects, diagram occurrences, filters and the wheel
+    // FromBrowser: the items act as in the object browser's popup.
+    void FillRelatedObjectsMenu(QMenu* Menu, TCRVNamedObject* Object, bool FromBrowser);
+    void FillInDiagramsMenu(QMenu* Menu, TCRVNamedObject* Object);
+    void DoClickRelatedObjectMenu(int ObjectID, bool FromBrowser);
+    void DoClickInDiagramsMenu(TCRVNamedObject* Object, int Index);
+    void DoClickManageDiagramOccurrencesMenu(TCRVNamedObject* Object);
+    void mnuSelectusingafilterClick();
+    void mnuHighlightusingafilterClick();
+    // Angle is the wheel's vertical step (positive up); True when the event was handled.
+    bool FormMouseWheel(int Angle, Qt::KeyboardModifiers Modifiers);
+
+    // ---- Object browser
+    void ActivateSelectedDiagram();
+    void ShowSelectedObjectOnDiagram();
+    void BrowserClick();
+    void BrowserKeyUp(int Key, Qt::KeyboardModifiers Modifiers);
+    void BrowserDblClick();
+    // True when a left press on Node starts a drag at once.
+    bool CanDragBrowserNode(const TCRVTreeNode* Node) const;
+    bool BrowserDragOver(const QMimeData* Data, TCRVTreeNode* Target) const;
+    void BrowserDragDrop(const QMimeData* Data, TCRVTreeNode* Target);
+    void BrowserPopupSetup();
+    void putvNewClick();
+    void putvNewPartClick(int Kind);
+    void putvDeleteClick();
+    void putvAddRemoveObjectsClick();
+    // A drag from the object browser over and onto the diagram window; Point in window pixels.
+    bool DiagramDragOver(const QMimeData* Data) const;
+    void DiagramDragDrop(const QMimeData* Data, const QPoint& Point);
+
+    // ---- Messages list
+    void ReportMessage(QObject* Sender, quint8 Kind, const QString& Text, TCRVNamedObject* Object);
+    void MessageClick();
+    void MessageDblClick();
+    void popupClearSearchResultsClick();
+    void popupMesSaveToFileClick();
+    void popupMesPrint1Click();
+    // Prints the lines from the top of a page on, one below the other, starting a new page where
+    // the next line does not fit.
+    static void PrintMessageLines(QPagedPaintDevice& Device, const QStringList& Lines);
+    TCRVNamedObject* FindMessageObject(const TCRVMessage& Message) const;
+
 protected:
     void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -614,6 +752,12 @@ private:
     void CreateToolBars();
     void CreatePanels();
     void CreateDockWindows();
+    // Connects the drawing, display, format and delete commands to their handlers.
+    void ConnectDrawingCommands();
+    // The object browser's and the messages list's events and popup commands.
+    void ConnectBrowserCommands();
+    void AttachBrowserEvents();
+    void Connect(QAction* Item, const std::function<void()>& Handler);
     QDockWidget* NewDockControl(const QString& Name, QWidget* Content);
     // A menu item; without a handler its command is not built yet and the item stays disabled.
     QAction* Item(QMenu* Parent, const QString& Name, const QString& Caption, const QKeySequence& Shortcut,
@@ -664,4 +808,6 @@ private:
     QSet<const QAction*> m_Pending;
     // The docking layout as the window was first shown, restored with the dockable windows.
     QByteArray m_InitialLayout;
+    // Where the left button went down in the object browser; (-1, -1) for no drag.
+    QPoint m_BrowserPressPoint{-1, -1};
 };

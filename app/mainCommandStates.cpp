@@ -40,8 +40,7 @@ void TFormMain::EnableAllCommands(bool Enabled)
     for (QToolBar* bar : AllToolBars())
         for (QAction* button : bar->actions())
             button->setEnabled(Enabled);
-    // The display-level box has no command yet: it shows the diagram's level only.
-    cbDisplayLevel->setEnabled(false);
+    cbDisplayLevel->setEnabled(Enabled);
     SetMenuEnabled(menuBar(), Enabled);
     for (QMenu* popup : OwnedPopupMenus())
         SetMenuItemsEnabled(popup, Enabled);

@@ -537,9 +537,12 @@ void TFormMain::ActiveProjectChanged()
 void TFormMain::CurrentDiagramChanged(TCRVDiagram* Diagram)
 {
     DiagramPanel->SetCanvas(Diagram);
+    AttachDiagramEvents(Diagram);
     DiagramPanel->setVisible(Diagram != nullptr);
     pContainerCaption->setVisible(Diagram == nullptr);
-    if (!sbToolPointer->isChecked())
+    if (Diagram)
+        SelectDrawingTool(sbToolPointer);
+    else if (!sbToolPointer->isChecked())
         sbToolPointer->setChecked(true);
     UpdateCommandStates();
     if (FormNewObjectBrowser->ObjectBrowserTree->ActiveDiagramOnly())

@@ -150,3 +150,17 @@ private:
 
 // The XML content of a recorded object: Text without its outer element of Tag when it has one.
 QString UndoObjectContent(const QString& Text, const QString& Tag);
+
+// Runs Command inside one action of List closed with Caption; the action is kept when Commit is
+// set, also when the command throws (the exception goes on).
+template <class F> void RunInUndoAction(TCRVUndoList* List, const QString& Caption, bool Commit, F&& Command)
+{
+    List->BeginAction();
+    try {
+        Command();
+    } catch (...) {
+        List->EndAction(Caption, Commit);
+        throw;
+    }
+    List->EndAction(Caption, Commit);
+}

@@ -10,5 +10,5 @@ out="${1:-$build/screenshots/app}"
 "$root/scripts/build.sh" >/dev/null
 mkdir -p "$out"
 TARVIK_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb \
-  xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/test_app" --gtest_filter='*AppScreenshots.*'
+  xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/test_app" --gtest_filter='*AppScreenshots.*:DrawingScreenshots.*'
 echo "Screenshots in $out"

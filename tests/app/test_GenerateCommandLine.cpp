@@ -12,6 +12,7 @@
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
 
+#include "tests/app/GenerateRun.h"
 #include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,43 +24,11 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using AppTest::RunGenerate;
+using AppTest::RunTarvik;
+using AppTest::TGenerateRun;
 
 namespace {
-
-struct TGenerateRun
-{
-    int ExitCode = -1;
-    QString Errors;
-};
-
-// The program in a fresh home folder, without a display and without a platform chosen for it.
-TGenerateRun RunTarvik(const QStringList& Arguments, const QString& Home)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"QT_QPA_PLATFORM"_s);
-    env.remove(u"DISPLAY"_s);
-    env.remove(u"WAYLAND_DISPLAY"_s);
-    env.insert(u"HOME"_s, Home);
-    env.insert(u"XDG_CONFIG_HOME"_s, Home + u"/config"_s);
-    env.insert(u"XDG_DATA_HOME"_s, Home + u"/data"_s);
-    env.insert(u"XDG_DOCUMENTS_DIR"_s, Home + u"/Documents"_s);
-    process.setProcessEnvironment(env);
-    process.start(u"" TARVIK_BINARY_DIR "/bin/tarvik"_s, Arguments);
-    TGenerateRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    } else
-        run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.Errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-TGenerateRun RunGenerate(const QString& ProjectFile, const QString& Home)
-{
-    return RunTarvik({ProjectFile, u"-generate"_s}, Home);
-}
 
 // A project of three related tables on a target, its scripts to be written into Folder.
 QString SaveProject(const QString& Folder, const QString& Target)
