@@ -1441,7 +1441,7 @@ void TCRVSQLParser::ImportBindDefault(const QStringList& Tokens)
 
 void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
 {
-    // SET GENERATOR g TO n gives a generator its start value.
+    // SET GENERATOR g TO n: the generator's first value is n + 1.
     const int set = SkipBlankTokens(0, Tokens);
     if (TokenIs(Tokens, set, u"SET"_s) && TokenIs(Tokens, Next(set, Tokens), u"GENERATOR"_s)) {
         const int nameIndex = Next(Next(set, Tokens), Tokens);
@@ -1450,8 +1450,10 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
             nameIndex >= 0
                 ? dynamic_cast<TCRVSequence*>(DataDictionary->FindByQualifiedName(Name(Tokens[nameIndex])))
                 : nullptr;
-        if (sequence && TokenIs(Tokens, to, u"TO"_s))
-            sequence->Seed = ToInt(TokenAt(Tokens, Next(to, Tokens)), sequence->Seed);
+        bool isNumber = false;
+        const qint64 current = TokenAt(Tokens, Next(to, Tokens)).toLongLong(&isNumber);
+        if (sequence && TokenIs(Tokens, to, u"TO"_s) && isNumber && current >= INT32_MIN && current < INT32_MAX)
+            sequence->Seed = qint32(current + 1);
         return;
     }
     const int sequenceWord = FindToken(u"SEQUENCE"_s, 0, Tokens);

@@ -25,7 +25,11 @@ QString CheckText(const QString& Check, const QString& Column)
 {
     static const QRegularExpression value(u"@?\\bvalue\\b"_s, QRegularExpression::CaseInsensitiveOption);
     QString text = Check;
-    return text.replace(value, Column);
+    text.replace(value, Column);
+    // A domain's check on a column names the column as the target quotes it.
+    for (const QString& quoted : {u'"' + Column + u'"', u'`' + Column + u'`', u'[' + Column + u']'})
+        text.replace(quoted, Column);
+    return text;
 }
 
 // The first line of a code text: the base splitter ends a body at its first ";".
