@@ -1059,6 +1059,8 @@ void TCRVDataDictionary::ChangeTargetDBMS(const QString& PreviousDBID)
 
 void TCRVDataDictionary::AdaptToTarget()
 {
+    // The checks of entities and attributes look up relationships by their ends again and again.
+    const TRelationshipLookupScope relationships(this);
     const TCRVMessageEvent handler = MessageHandler();
     QList<TCRVAttribute*> attributes;
     GetAllAttributes(attributes);

@@ -391,14 +391,17 @@ void TCRVNamedObjectsList::Insert(int Index, std::unique_ptr<TCRVNamedObject> It
     if (!m_OwnsObjects)
         throw ECRVError(QStringLiteral("A list of references cannot own an object."));
     m_Items.insert(qBound(0, Index, Count()), Item.release());
+    ++m_Revision;
 }
 
 void TCRVNamedObjectsList::AddReference(TCRVNamedObject* Item)
 {
     if (m_OwnsObjects)
         throw ECRVError(QStringLiteral("An owning list takes its objects with their ownership."));
-    if (Item)
+    if (Item) {
         m_Items.append(Item);
+        ++m_Revision;
+    }
 }
 
 std::unique_ptr<TCRVNamedObject> TCRVNamedObjectsList::Extract(TCRVNamedObject* Item)
@@ -407,12 +410,14 @@ std::unique_ptr<TCRVNamedObject> TCRVNamedObjectsList::Extract(TCRVNamedObject* 
     if (i < 0)
         return nullptr;
     m_Items.removeAt(i);
+    ++m_Revision;
     return m_OwnsObjects ? std::unique_ptr<TCRVNamedObject>(Item) : nullptr;
 }
 
 void TCRVNamedObjectsList::Delete(int Index)
 {
     TCRVNamedObject* item = m_Items.takeAt(Index);
+    ++m_Revision;
     if (m_OwnsObjects)
         delete item;
 }
@@ -420,17 +425,20 @@ void TCRVNamedObjectsList::Delete(int Index)
 void TCRVNamedObjectsList::Exchange(int A, int B)
 {
     m_Items.swapItemsAt(A, B);
+    ++m_Revision;
 }
 
 void TCRVNamedObjectsList::Move(int From, int To)
 {
     m_Items.move(From, To);
+    ++m_Revision;
 }
 
 void TCRVNamedObjectsList::ClearAndFree()
 {
     while (!m_Items.isEmpty()) {
         TCRVNamedObject* item = m_Items.takeLast();
+        ++m_Revision;
         if (m_OwnsObjects)
             delete item;
     }
@@ -634,12 +642,14 @@ int TCRVNamedObjectsList::SelectedCount() const
 
 void TCRVNamedObjectsList::SortByName()
 {
+    ++m_Revision;
     std::sort(m_Items.begin(), m_Items.end(),
               [](TCRVNamedObject* A, TCRVNamedObject* B) { return CompareObjectsByName(A, B) < 0; });
 }
 
 void TCRVNamedObjectsList::SortByNameSelection()
 {
+    ++m_Revision;
     for (int i = 0; i < Count(); ++i) {
         int candidate = i;
         for (int j = i + 1; j < Count(); ++j)
@@ -653,6 +663,18 @@ namespace {
 
 template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& Items, TKey Key)
 {
+    // Distinct keys leave the selection sort nothing to choose, so a sort gives its order.
+    const auto less = [&](const TCRVNamedObject* A, const TCRVNamedObject* B) { return Key(A) < Key(B); };
+    if (std::is_sorted(Items.cbegin(), Items.cend(), less))
+        return;
+    QList<TCRVNamedObject*> sorted = Items;
+    std::sort(sorted.begin(), sorted.end(), less);
+    if (std::adjacent_find(sorted.cbegin(), sorted.cend(), [&](const TCRVNamedObject* A, const TCRVNamedObject* B) {
+            return !less(A, B);
+        }) == sorted.cend()) {
+        Items = sorted;
+        return;
+    }
     for (qsizetype i = 0; i < Items.size(); ++i) {
         qsizetype candidate = i;
         for (qsizetype j = i + 1; j < Items.size(); ++j)
@@ -666,11 +688,13 @@ template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& It
 
 void TCRVNamedObjectsList::SortByID()
 {
+    ++m_Revision;
     SelectionSortAscending(m_Items, [](const TCRVNamedObject* Item) { return Item->ID(); });
 }
 
 void TCRVNamedObjectsList::SortByPosNr()
 {
+    ++m_Revision;
     SelectionSortAscending(m_Items, [](const TCRVNamedObject* Item) { return Item->PosNr; });
 }
 

@@ -196,6 +196,9 @@ public:
     int Count() const { return int(m_Items.size()); }
     TCRVNamedObject* GetItem(int Index) const { return m_Items.at(Index); }
     const QList<TCRVNamedObject*>& Items() const { return m_Items; }
+    // Changes with every insertion, removal and reordering, so indexes over the items can tell
+    // that they are out of date.
+    quint64 Revision() const { return m_Revision; }
     int IndexOf(const TCRVNamedObject* Item) const;
 
     // Owning lists take items by unique_ptr, reference lists by pointer.
@@ -259,4 +262,5 @@ public:
 private:
     QList<TCRVNamedObject*> m_Items;
     bool m_OwnsObjects;
+    quint64 m_Revision = 0;
 };

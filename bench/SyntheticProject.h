@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// A project of Entities entities for the PostgreSQL 9 target, each with eight attributes (the
+// first the primary key), one index, one or two relationships to earlier entities that add their
+// foreign keys, and one main diagram that shows every entity and relationship. The same count
+// always gives the same file. CreateFile and DropFile are the script paths the project names.
+void WriteSyntheticProject(int Entities, const QString& FileName, const QString& CreateFile,
+                           const QString& DropFile);
