@@ -1,15 +1,23 @@
 #include "SyntheticProject.h"
 
+#include "ddl/zGenerateDatabase.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
+#include "foundation/zGlobals.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
+#include "reveng/zImportDatabase.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -68,4 +76,30 @@ void WriteSyntheticProject(int Entities, const QString& FileName, const QString&
     project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, DropFile);
     project->SetFileName(FileName);
     project->Save();
+}
+
+QTemporaryDir& BenchmarkFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void PrepareBenchmarkProcess()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    UserDataFolder = BenchmarkFolder().path() + u"/data/"_s;
+    QDir().mkpath(UserDataFolder + u"temp"_s);
+    QDir().mkpath(BenchmarkFolder().path() + u"/logs"_s);
+    GenerationLogFolder = BenchmarkFolder().path() + u"/logs/"_s;
+    InstallImportCore();
 }

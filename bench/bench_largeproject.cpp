@@ -9,16 +9,12 @@
 #include "SyntheticProject.h"
 
 #include "ddl/zGenerateDatabase.h"
-#include "foundation/zGlobals.h"
-#include "model/zDefinitionFiles.h"
 #include "projects/zProject.h"
-#include "reveng/zImportDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -39,45 +35,19 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void Prepare()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static int argc = 1;
-    static char name[] = "bench_largeproject";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    UserDataFolder = Folder().path() + u"/data/"_s;
-    QDir().mkpath(UserDataFolder + u"temp"_s);
-    QDir().mkpath(Folder().path() + u"/logs"_s);
-    GenerationLogFolder = Folder().path() + u"/logs/"_s;
-    InstallImportCore();
-}
-
 QString CreateFile(int Entities)
 {
-    return Folder().filePath(u"create%1.sql"_s.arg(Entities));
+    return BenchmarkFolder().filePath(u"create%1.sql"_s.arg(Entities));
 }
 
 QString DropFile(int Entities)
 {
-    return Folder().filePath(u"drop%1.sql"_s.arg(Entities));
+    return BenchmarkFolder().filePath(u"drop%1.sql"_s.arg(Entities));
 }
 
 QString ProjectFile(int Entities)
 {
-    const QString file = Folder().filePath(u"synthetic%1.tvk"_s.arg(Entities));
+    const QString file = BenchmarkFolder().filePath(u"synthetic%1.tvk"_s.arg(Entities));
     if (!QFileInfo::exists(file))
         WriteSyntheticProject(Entities, file, CreateFile(Entities), DropFile(Entities));
     return file;
@@ -101,7 +71,7 @@ void ResetPeakResident()
 
 void BM_WholeRoad(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const int entities = int(State.range(0));
     const QString file = ProjectFile(entities);
     double peak = 0;
@@ -130,7 +100,7 @@ struct TRunResult
 // Runs Program with the project and -generate; the peak memory is that of the child alone.
 TRunResult RunProgram(const QString& Program, const QString& File)
 {
-    const QString home = Folder().path() + u"/home"_s;
+    const QString home = BenchmarkFolder().path() + u"/home"_s;
     QDir().mkpath(home + u"/Documents"_s);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -179,7 +149,7 @@ QByteArray ReadAll(const QString& FileName)
 
 void RunCommandLine(benchmark::State& State, const QString& Program)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const int entities = int(State.range(0));
     const QString file = ProjectFile(entities);
     double peak = 0;

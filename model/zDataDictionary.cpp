@@ -1344,6 +1344,9 @@ void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
 {
     Other.ClearCompareFlags();
     ClearCompareFlags();
+    // The scripts of both models look up relationships by their ends for every entity.
+    const TRelationshipLookupScope mine(this);
+    const TRelationshipLookupScope others(&Other);
     for (TCRVNamedObject* item : Other.Items()) {
         auto* x = dynamic_cast<TCRVDatabaseObject*>(item);
         auto* y = dynamic_cast<TCRVDatabaseObject*>(FindMatchingObject(item));

@@ -185,6 +185,7 @@ void GetConnectionsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVCon
 struct TRelationshipLookupScope::TIndex
 {
     const TCRVNamedObjectsList* List = nullptr;
+    TIndex* Outer = nullptr;
     quint64 Revision = 0;
     QHash<qint32, QList<TCRVRelationship*>> ByParent;
     QHash<qint32, QList<TCRVRelationship*>> ByChild;
@@ -209,8 +210,11 @@ thread_local TRelationshipLookupScope::TIndex* ActiveRelationshipIndex = nullptr
 // A list that gained, lost or reordered items since the index was built gets it built again.
 const TRelationshipLookupScope::TIndex* IndexFor(const TCRVObjectList& List)
 {
+    // Scopes nest, over one list or over two models compared with each other.
     auto* index = ActiveRelationshipIndex;
-    if (!index || &index->List->Items() != &List)
+    while (index && &index->List->Items() != &List)
+        index = index->Outer;
+    if (!index)
         return nullptr;
     if (index->Revision != index->List->Revision())
         index->Build();
@@ -226,6 +230,7 @@ TRelationshipLookupScope::TRelationshipLookupScope(const TCRVNamedObjectsList* L
         return;
     m_Index = new TIndex;
     m_Index->List = List;
+    m_Index->Outer = m_Outer;
     m_Index->Build();
     ActiveRelationshipIndex = m_Index;
 }

@@ -5,6 +5,8 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -556,10 +558,19 @@ QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNum
 {
     int counter = AlwaysNumber ? 1 : 0;
     QString text = AlwaysNumber ? Base + QLatin1Char('1') : Base;
-    while (!IsNameUnique(text, Ignore)) {
+    if (IsNameUnique(text, Ignore))
+        return text;
+    // The names are folded once, so each taken candidate costs a lookup instead of a pass over
+    // the list; the free one found is still put to the list's own judgement.
+    QSet<QString> taken;
+    taken.reserve(Count());
+    for (TCRVNamedObject* item : m_Items)
+        if (item != Ignore)
+            taken.insert(AsciiUpper(item->GetName()));
+    do {
         ++counter;
         text = Base + QString::number(counter);
-    }
+    } while (taken.contains(AsciiUpper(text)) || !IsNameUnique(text, Ignore));
     return text;
 }
 
