@@ -94,8 +94,7 @@ QString TCRVDataDictionary::GetDBID() const
 
 void TCRVDataDictionary::DeleteAllObjects()
 {
-    while (Count() > 0)
-        DeleteObject(GetItem(Count() - 1));
+    DeleteAllFromLast();
 }
 
 void TCRVDataDictionary::Clear()

@@ -5,6 +5,8 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
+#include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -408,7 +410,8 @@ void TCRVNamedObjectsList::AddReference(TCRVNamedObject* Item)
 
 std::unique_ptr<TCRVNamedObject> TCRVNamedObjectsList::Extract(TCRVNamedObject* Item)
 {
-    const qsizetype i = m_Items.indexOf(Item);
+    // An item is in the list once; deletes take the last items mostly.
+    const qsizetype i = m_Items.lastIndexOf(Item);
     if (i < 0)
         return nullptr;
     m_Items.removeAt(i);
@@ -757,6 +760,40 @@ bool HasConnectionAt(const QList<TCRVNamedObject*>& Items, qint32 ID, bool AtPar
     return false;
 }
 
+// While a list deletes all its items: how many items of the list end a connection at an ID,
+// carry an AOID, or need a connection, as they were when it was built. A count of 0 means
+// the pass for it would find nothing. Only the list's own deletions keep it in step; any
+// other change of the list leaves it unused.
+struct TDeleteAllCounts
+{
+    struct TItem
+    {
+        qint32 Parent = 0, Child = 0, AOID = -1;
+        bool Connection = false, NeedsConnection = false;
+    };
+    const TCRVNamedObjectsList* List = nullptr;
+    quint64 Revision = 0;
+    QHash<const TCRVNamedObject*, TItem> Items;
+    QHash<qint32, int> Ends, AOIDs;
+    int NeedsConnection = 0;
+
+    void Forget(const TCRVNamedObject* Item)
+    {
+        const auto it = Items.constFind(Item);
+        if (it == Items.cend())
+            return;
+        if (it->Connection) {
+            --Ends[it->Parent];
+            --Ends[it->Child];
+        }
+        --AOIDs[it->AOID];
+        NeedsConnection -= it->NeedsConnection ? 1 : 0;
+        Items.erase(it);
+    }
+};
+
+thread_local TDeleteAllCounts* ActiveDeleteAllCounts = nullptr;
+
 } // namespace
 
 void TCRVNamedObjectsList::DeleteObject(TCRVNamedObject* Item)
@@ -765,28 +802,65 @@ void TCRVNamedObjectsList::DeleteObject(TCRVNamedObject* Item)
         return;
     Item->Deleting = true;
     const qint32 id = Item->ID();
+    const auto counts = [this]() -> TDeleteAllCounts* {
+        TDeleteAllCounts* c = ActiveDeleteAllCounts;
+        return c && c->List == this && c->Revision == m_Revision ? c : nullptr;
+    };
 
     // Connections that end at the item. One that is being deleted already is left to the delete
     // that runs for it, so connections that end at each other cannot recurse for ever.
-    while (TCRVNamedObject* c = FirstToDelete(
-               m_Items, Item, [&](TCRVNamedObject* X) { return IsConnectionEnd(X, id, true, true); }))
-        DeleteObject(c);
+    if (const TDeleteAllCounts* n = counts(); !n || n->Ends.value(id) > 0)
+        while (TCRVNamedObject* c = FirstToDelete(
+                   m_Items, Item, [&](TCRVNamedObject* X) { return IsConnectionEnd(X, id, true, true); }))
+            DeleteObject(c);
 
+    TDeleteAllCounts* before = counts();
     const std::unique_ptr<TCRVNamedObject> owned = Extract(Item);
+    if (before) {
+        before->Forget(Item);
+        before->Revision = m_Revision;
+    }
     ObjectRemoved(Item);
 
-    while (TCRVNamedObject* a =
-               FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
-        DeleteObject(a);
-    while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
-               return X->NeedsParentConnection && !HasConnectionAt(m_Items, X->ID(), true);
-           }))
-        DeleteObject(o);
-    while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
-               return X->NeedsChildConnection && !HasConnectionAt(m_Items, X->ID(), false);
-           }))
-        DeleteObject(o);
+    if (const TDeleteAllCounts* n = counts(); !n || n->AOIDs.value(id) > 0)
+        while (TCRVNamedObject* a =
+                   FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
+            DeleteObject(a);
+    if (const TDeleteAllCounts* n = counts(); !n || n->NeedsConnection > 0) {
+        while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
+                   return X->NeedsParentConnection && !HasConnectionAt(m_Items, X->ID(), true);
+               }))
+            DeleteObject(o);
+        while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
+                   return X->NeedsChildConnection && !HasConnectionAt(m_Items, X->ID(), false);
+               }))
+            DeleteObject(o);
+    }
     // An item this list owned is freed here; one it only referred to stays with its owner.
+}
+
+void TCRVNamedObjectsList::DeleteAllFromLast()
+{
+    TDeleteAllCounts counts;
+    counts.List = this;
+    counts.Revision = m_Revision;
+    counts.Items.reserve(Count());
+    for (const TCRVNamedObject* item : m_Items) {
+        TDeleteAllCounts::TItem& c = counts.Items[item];
+        c.Connection = item->GetConnectionEnds(c.Parent, c.Child);
+        if (c.Connection) {
+            ++counts.Ends[c.Parent];
+            ++counts.Ends[c.Child];
+        }
+        c.AOID = item->AOID;
+        ++counts.AOIDs[c.AOID];
+        c.NeedsConnection = item->NeedsParentConnection || item->NeedsChildConnection;
+        counts.NeedsConnection += c.NeedsConnection ? 1 : 0;
+    }
+    TDeleteAllCounts* outer = std::exchange(ActiveDeleteAllCounts, &counts);
+    const auto restore = qScopeGuard([outer] { ActiveDeleteAllCounts = outer; });
+    while (Count() > 0)
+        DeleteObject(GetItem(Count() - 1));
 }
 
 bool TCRVNamedObjectsList::DeleteByID(qint32 Value)

@@ -255,6 +255,9 @@ public:
     // Deletes Item with the connections that end at it, the objects made for it and the objects
     // left without their connections; every removal fires ObjectRemoved before the item is freed.
     virtual void DeleteObject(TCRVNamedObject* Item);
+    // DeleteObject of the last item until the list is empty; the items that nothing can take
+    // with them are found without a pass over the list each.
+    void DeleteAllFromLast();
     // False when the identifier is unknown.
     bool DeleteByID(qint32 Value);
     virtual void ObjectRemoved(TCRVNamedObject* Item);
