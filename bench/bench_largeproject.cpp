@@ -15,15 +15,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -32,6 +34,7 @@
 extern char** environ;
 
 namespace {
+
 
 using namespace Qt::StringLiterals;
 
@@ -86,13 +89,20 @@ void BM_WholeRoad(benchmark::State& State)
         peak = std::max(peak, PeakResident() - before);
     }
     State.counters["file MB"] = double(QFileInfo(file).size()) / 1e6;
-    State.counters["peak MB (road)"] = peak / 1e6;
+    State.counters["peak MB over start"] = peak / 1e6;
 }
 BENCHMARK(BM_WholeRoad)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QByteArray ReadAll(const QString& FileName)
+{
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct TRunResult
 {
     bool OK = false;
+    int Status = 0;
     double Seconds = 0;
     double PeakBytes = 0;
 };
@@ -122,30 +132,36 @@ TRunResult RunProgram(const QString& Program, const QString& File)
     std::string project = File.toStdString();
     std::string option = "-generate";
     char* argv[] = {program.data(), project.data(), option.data(), nullptr};
+    const std::string errorPath = BenchmarkFolder().filePath(u"child.err"_s).toStdString();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     TRunResult result;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            result.OK = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            result.PeakBytes = double(usage.ru_maxrss) * 1024.0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    result.Status = -spawned;
+    if (spawned == 0) {
+        // The high-water mark of the child, read until it ends: the rusage of a child started
+        // from this large process would count this process's mark as well.
+        const std::string status = "/proc/" + std::to_string(pid) + "/status";
+        int code = 0;
+        while (waitpid(pid, &code, WNOHANG) == 0) {
+            std::ifstream lines(status);
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind("VmHWM:", 0) == 0)
+                    result.PeakBytes = std::max(result.PeakBytes, std::stod(line.substr(6)) * 1024.0);
+            usleep(5000);
         }
+        result.Status = code;
+        result.OK = WIFEXITED(code) && WEXITSTATUS(code) == 0;
     }
     result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return result;
 }
 
-QByteArray ReadAll(const QString& FileName)
-{
-    QFile file(FileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void RunCommandLine(benchmark::State& State, const QString& Program)
 {
@@ -153,10 +169,19 @@ void RunCommandLine(benchmark::State& State, const QString& Program)
     const int entities = int(State.range(0));
     const QString file = ProjectFile(entities);
     double peak = 0;
+    // The first start in the run's home folder sets that folder up; it is not measured.
+    static QSet<QString> started;
+    if (!started.contains(Program)) {
+        started.insert(Program);
+        RunProgram(Program, file);
+    }
     for (auto _ : State) {
         const TRunResult run = RunProgram(Program, file);
         if (!run.OK) {
-            State.SkipWithError("the program failed");
+            static std::string message;
+            message = "the program failed (wait status " + std::to_string(run.Status) +
+                      "): " + ReadAll(BenchmarkFolder().filePath(u"child.err"_s)).right(300).toStdString();
+            State.SkipWithError(message.c_str());
             return;
         }
         State.SetIterationTime(run.Seconds);
@@ -169,6 +194,7 @@ void RunCommandLine(benchmark::State& State, const QString& Program)
 // This build's program.
 void BM_CommandLine(benchmark::State& State)
 {
+    PrepareBenchmarkProcess(); // the program's folder is known once the application exists
     RunCommandLine(State, QCoreApplication::applicationDirPath() + u"/tarvik"_s);
     if (qEnvironmentVariableIsEmpty("TARVIK_BASE_PROGRAM"))
         return;
