@@ -216,13 +216,14 @@ int TCRVObjectsTree::CompareNodes(TCRVObject* First, TCRVObject* Second, quint8 
         return 0;
     if (!m_SortCaptions)
         return CompareTextAscii(GetObjectCaption(First), GetObjectCaption(Second));
-    const auto caption = [this](TCRVObject* Obj) -> const QString& {
+    // Copies: taking the second caption may grow the table under a reference to the first.
+    const auto caption = [this](TCRVObject* Obj) -> QString {
         auto it = m_SortCaptions->find(Obj);
         if (it == m_SortCaptions->end())
             it = m_SortCaptions->insert(Obj, GetObjectCaption(Obj));
         return *it;
     };
-    const QString& first = caption(First);
+    const QString first = caption(First);
     return CompareTextAscii(first, caption(Second));
 }
 
