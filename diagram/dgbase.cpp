@@ -2731,6 +2731,9 @@ QSize TDGCanvas::TextSize(const TFont& Font, const QString& Text) const
 {
     const QString key = Font.Name() + QLatin1Char('|') + QString::number(Font.Size()) + QLatin1Char('|') +
                         QString::number(Font.Style()) + QLatin1Char('|') + QString::number(int(Font.Pitch()));
+    const QString sizeKey = key + QChar(0) + Text;
+    if (const auto known = m_TextSizes.constFind(sizeKey); known != m_TextSizes.cend())
+        return *known;
     auto it = m_Metrics.find(key);
     if (it == m_Metrics.end())
         it = m_Metrics.insert(key, std::make_shared<QFontMetrics>(DGQFont(Font)));
@@ -2748,5 +2751,8 @@ QSize TDGCanvas::TextSize(const TFont& Font, const QString& Text) const
             break;
         start = end + 1;
     }
-    return QSize(width, lines * metrics.height());
+    // Bounded, so a long session of edits does not keep every text it ever measured.
+    if (m_TextSizes.size() >= 200000)
+        m_TextSizes.clear();
+    return *m_TextSizes.insert(sizeKey, QSize(width, lines * metrics.height()));
 }

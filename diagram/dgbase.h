@@ -679,5 +679,8 @@ private:
     QHash<int, std::vector<TDGObject*>> m_ByObjectID;
     // Metrics per font (name, size, style, pitch): measuring is done for every line of every shape.
     mutable QHash<QString, std::shared_ptr<QFontMetrics>> m_Metrics;
+    // Sizes of texts already measured, by font key and text: a model repeats its column names and
+    // types in shape after shape.
+    mutable QHash<QString, QSize> m_TextSizes;
     friend class TDGObject;
 };

@@ -274,6 +274,8 @@ void TCRVDiagram::ApplyDisplaySettingsToControls()
 
 void TCRVDiagram::RefreshAllObjects()
 {
+    // Every entity shape asks the model for the relationships of which it is the child.
+    const TRelationshipLookupScope lookups(Owner ? Owner->DataDictionary : nullptr);
     for (int i = 0; i < ControlCount(); ++i) {
         TDGControl* c = GetControl(i);
         c->SuspendConnectorUpdates = true;

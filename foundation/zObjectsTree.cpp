@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -213,7 +214,17 @@ int TCRVObjectsTree::CompareNodes(TCRVObject* First, TCRVObject* Second, quint8 
         return 0;
     if (!dynamic_cast<TCRVNamedObject*>(First) || !dynamic_cast<TCRVNamedObject*>(Second))
         return 0;
-    return CompareTextAscii(GetObjectCaption(First), GetObjectCaption(Second));
+    if (!m_SortCaptions)
+        return CompareTextAscii(GetObjectCaption(First), GetObjectCaption(Second));
+    // Copies: taking the second caption may grow the table under a reference to the first.
+    const auto caption = [this](TCRVObject* Obj) -> QString {
+        auto it = m_SortCaptions->find(Obj);
+        if (it == m_SortCaptions->end())
+            it = m_SortCaptions->insert(Obj, GetObjectCaption(Obj));
+        return *it;
+    };
+    const QString first = caption(First);
+    return CompareTextAscii(first, caption(Second));
 }
 
 QString TCRVObjectsTree::GetObjectCaption(TCRVObject* Obj) const
@@ -293,6 +304,14 @@ void TCRVObjectsTree::Expand(TCRVTreeNode* Node, bool Recursive)
 
 void TCRVObjectsTree::Sort(TCRVTreeNode* Node, bool Recursive)
 {
+    QHash<TCRVObject*, QString> captions;
+    const bool outermost = m_SortCaptions == nullptr;
+    if (outermost)
+        m_SortCaptions = &captions;
+    const auto reset = qScopeGuard([this, outermost] {
+        if (outermost)
+            m_SortCaptions = nullptr;
+    });
     m_Model->SortChildren(
         Node, [this](const TCRVTreeNode* A, const TCRVTreeNode* B) { return CompareRecords(A, B) < 0; });
     if (Recursive)

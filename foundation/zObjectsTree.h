@@ -2,6 +2,7 @@
 
 #include "foundation/zNodeModel.h"
 
+#include <QHash>
 #include <QTreeView>
 
 #include <functional>
@@ -110,4 +111,7 @@ private:
     TCRVObjectsTreeModel* m_Model;
     QString m_Search;
     qint64 m_LastSearchKey = 0;
+    // While a sort runs, each object's caption is taken once: a caption may be a name built from
+    // a template, far dearer than a comparison.
+    QHash<TCRVObject*, QString>* m_SortCaptions = nullptr;
 };

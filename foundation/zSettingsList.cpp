@@ -34,6 +34,7 @@ void TCRVSettingsList::Clear()
     m_Values.clear();
     m_Lookup.clear();
     m_LookupValid = true;
+    m_HasDuplicates = false;
 }
 
 QString TCRVSettingsList::GetName(int Index) const
@@ -46,16 +47,33 @@ QString TCRVSettingsList::GetName(int Index) const
 void TCRVSettingsList::SetName(int Index, const QString& Name)
 {
     CheckIndex(Index, Count());
+    if (m_LookupValid && !m_HasDuplicates) {
+        const QString oldKey = NameKey(m_Names[Index]);
+        const QString newKey = NameKey(Name);
+        if (oldKey != newKey) {
+            if (m_Lookup.contains(newKey)) {
+                m_LookupValid = false;
+            } else {
+                m_Lookup.remove(oldKey);
+                m_Lookup.insert(newKey, Index);
+            }
+        }
+    } else {
+        m_LookupValid = false;
+    }
     m_Names[Index] = Name;
-    m_LookupValid = false;
 }
 
 int TCRVSettingsList::IndexOfName(const QString& Name) const
 {
     if (!m_LookupValid) {
         m_Lookup.clear();
-        for (int i = Count() - 1; i >= 0; --i)
-            m_Lookup.insert(NameKey(m_Names[i]), i); // the first of equal names wins
+        m_HasDuplicates = false;
+        for (int i = Count() - 1; i >= 0; --i) {
+            const QString key = NameKey(m_Names[i]);
+            m_HasDuplicates = m_HasDuplicates || m_Lookup.contains(key);
+            m_Lookup.insert(key, i); // the first of equal names wins
+        }
         m_LookupValid = true;
     }
     return m_Lookup.value(NameKey(Name), -1);
@@ -95,7 +113,14 @@ void TCRVSettingsList::Delete(const QString& Name)
         return;
     m_Names.removeAt(i);
     m_Values.removeAt(i);
-    m_LookupValid = false;
+    if (m_HasDuplicates) {
+        m_LookupValid = false;
+        return;
+    }
+    m_Lookup.remove(NameKey(Name));
+    for (int& index : m_Lookup)
+        if (index > i)
+            --index;
 }
 
 void TCRVSettingsList::Move(int FromIndex, int ToIndex)
@@ -104,7 +129,17 @@ void TCRVSettingsList::Move(int FromIndex, int ToIndex)
     CheckIndex(ToIndex, Count());
     m_Names.move(FromIndex, ToIndex);
     m_Values.move(FromIndex, ToIndex);
-    m_LookupValid = false;
+    if (!m_LookupValid || m_HasDuplicates) {
+        m_LookupValid = false;
+        return;
+    }
+    for (int& index : m_Lookup)
+        if (index == FromIndex)
+            index = ToIndex;
+        else if (FromIndex < ToIndex && index > FromIndex && index <= ToIndex)
+            --index;
+        else if (FromIndex > ToIndex && index >= ToIndex && index < FromIndex)
+            ++index;
 }
 
 void TCRVSettingsList::Assign(const TCRVSettingsList& Source)

@@ -60,4 +60,7 @@ private:
     // Folded name -> first index; rebuilt when an edit other than an append invalidates it.
     mutable QHash<QString, int> m_Lookup;
     mutable bool m_LookupValid = true;
+    // Whether two names fold alike; without such names a delete, move or rename patches the
+    // lookup instead of leaving it to be rebuilt.
+    mutable bool m_HasDuplicates = false;
 };

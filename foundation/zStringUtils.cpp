@@ -800,24 +800,28 @@ int SearchAndReplaceText(const QString& Text, const QString& Search, const QStri
     const QRegularExpression re(Search, options);
     if (!re.isValid())
         throw ECRVError(QStringLiteral("Invalid regular expression \"%1\": %2").arg(Search, re.errorString()));
-    Result = Text;
+    // The result is built front to back: editing it in place per match moves its whole tail.
+    QString result;
     int count = 0;
-    qsizetype shift = 0;
+    qsizetype cursor = 0;
     auto it = re.globalMatch(Text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         ++count;
-        const qsizetype start = m.capturedStart() + shift;
+        const qsizetype start = m.capturedStart();
         const qsizetype len = m.capturedLength();
+        result += QStringView(Text).mid(cursor, start - cursor);
         if (DoReplace) {
-            Result.replace(start, len, Replacement);
-            shift += Replacement.size() - len;
+            result += Replacement;
         } else {
-            Result.insert(start + len, boldClose);
-            Result.insert(start, boldOpen);
-            shift += boldOpen.size() + boldClose.size();
+            result += boldOpen;
+            result += QStringView(Text).mid(start, len);
+            result += boldClose;
         }
+        cursor = start + len;
     }
+    result += QStringView(Text).mid(cursor);
+    Result = result;
     return count;
 }
 

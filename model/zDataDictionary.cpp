@@ -94,8 +94,7 @@ QString TCRVDataDictionary::GetDBID() const
 
 void TCRVDataDictionary::DeleteAllObjects()
 {
-    while (Count() > 0)
-        DeleteObject(GetItem(Count() - 1));
+    DeleteAllFromLast();
 }
 
 void TCRVDataDictionary::Clear()
@@ -1070,6 +1069,8 @@ void TCRVDataDictionary::ChangeTargetDBMS(const QString& PreviousDBID)
 
 void TCRVDataDictionary::AdaptToTarget()
 {
+    // The checks of entities and attributes look up relationships by their ends again and again.
+    const TRelationshipLookupScope relationships(this);
     const TCRVMessageEvent handler = MessageHandler();
     QList<TCRVAttribute*> attributes;
     GetAllAttributes(attributes);
@@ -1361,6 +1362,9 @@ void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
 {
     Other.ClearCompareFlags();
     ClearCompareFlags();
+    // The scripts of both models look up relationships by their ends for every entity.
+    const TRelationshipLookupScope mine(this);
+    const TRelationshipLookupScope others(&Other);
     for (TCRVNamedObject* item : Other.Items()) {
         auto* x = dynamic_cast<TCRVDatabaseObject*>(item);
         auto* y = dynamic_cast<TCRVDatabaseObject*>(FindMatchingObject(item));

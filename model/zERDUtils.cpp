@@ -10,6 +10,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 #include "model/zConstraint.h"
 #include "model/zIndex.h"
 #include <functional>
@@ -93,6 +95,24 @@ void FilterByClass(const TCRVObjectList& List, const TCRVNamedObjectClass& Class
 
 void SortByID(TCRVObjectList& List)
 {
+    // With distinct IDs the selection sort below gives the plain ascending order, which a sort of
+    // the non-null entries into their slots gives in n log n; equal IDs keep the selection order.
+    QList<TCRVNamedObject*> items;
+    items.reserve(List.size());
+    for (TCRVNamedObject* o : List)
+        if (o)
+            items.append(o);
+    std::sort(items.begin(), items.end(),
+              [](const TCRVNamedObject* A, const TCRVNamedObject* B) { return A->ID() < B->ID(); });
+    if (std::adjacent_find(items.cbegin(), items.cend(), [](const TCRVNamedObject* A, const TCRVNamedObject* B) {
+            return A->ID() == B->ID();
+        }) == items.cend()) {
+        auto next = items.cbegin();
+        for (TCRVNamedObject*& o : List)
+            if (o)
+                o = *next++;
+        return;
+    }
     const int n = int(List.size());
     for (int i = 0; i < n; ++i) {
         if (!List[i])
@@ -164,19 +184,41 @@ void GetConnectionsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVCon
 
 struct TRelationshipLookupScope::TIndex
 {
-    const TCRVObjectList* Items = nullptr;
+    const TCRVNamedObjectsList* List = nullptr;
+    TIndex* Outer = nullptr;
+    quint64 Revision = 0;
     QHash<qint32, QList<TCRVRelationship*>> ByParent;
     QHash<qint32, QList<TCRVRelationship*>> ByChild;
+
+    void Build()
+    {
+        ByParent.clear();
+        ByChild.clear();
+        Revision = List->Revision();
+        for (TCRVNamedObject* o : List->Items())
+            if (auto* r = dynamic_cast<TCRVRelationship*>(o)) {
+                ByParent[r->ParentObjectID].append(r);
+                ByChild[r->ChildObjectID].append(r);
+            }
+    }
 };
 
 namespace {
 
 thread_local TRelationshipLookupScope::TIndex* ActiveRelationshipIndex = nullptr;
 
+// A list that gained, lost or reordered items since the index was built gets it built again.
 const TRelationshipLookupScope::TIndex* IndexFor(const TCRVObjectList& List)
 {
-    const auto* index = ActiveRelationshipIndex;
-    return index && index->Items == &List ? index : nullptr;
+    // Scopes nest, over one list or over two models compared with each other.
+    auto* index = ActiveRelationshipIndex;
+    while (index && &index->List->Items() != &List)
+        index = index->Outer;
+    if (!index)
+        return nullptr;
+    if (index->Revision != index->List->Revision())
+        index->Build();
+    return index;
 }
 
 } // namespace
@@ -187,12 +229,9 @@ TRelationshipLookupScope::TRelationshipLookupScope(const TCRVNamedObjectsList* L
     if (!List)
         return;
     m_Index = new TIndex;
-    m_Index->Items = &List->Items();
-    for (TCRVNamedObject* o : List->Items())
-        if (auto* r = dynamic_cast<TCRVRelationship*>(o)) {
-            m_Index->ByParent[r->ParentObjectID].append(r);
-            m_Index->ByChild[r->ChildObjectID].append(r);
-        }
+    m_Index->List = List;
+    m_Index->Outer = m_Outer;
+    m_Index->Build();
     ActiveRelationshipIndex = m_Index;
 }
 

@@ -41,7 +41,7 @@ const TCRVObject* GetOwningDataDictionary(const TCRVObject* Item);
 
 // ---- Filters and order
 void FilterByClass(const TCRVObjectList& List, const TCRVNamedObjectClass& Class, TCRVObjectList& Result);
-// Selection sort ascending by ID; among equal IDs the last is taken first. Null entries stay.
+// Ascending by ID; among equal IDs the selection order, the last taken first. Null entries stay.
 void SortByID(TCRVObjectList& List);
 template <typename T> void SortByID(QList<T*>& List)
 {
@@ -64,8 +64,8 @@ void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List,
                                 QList<TCRVRelationship*>& Result);
 void GetRelationshipsWithChild(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result);
 // While one is alive, the relationship lookups by end over List's items answer from an index
-// built once instead of scanning the list each time. Neither the list nor the ends of its
-// relationships may change during the scope (bulk reads such as refreshing every shape).
+// instead of scanning the list each time; the index is built again after the list gained, lost or
+// reordered items. The ends of its relationships may not change during the scope.
 class TRelationshipLookupScope
 {
 public:

@@ -5,6 +5,10 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
+#include <QHash>
+#include <QScopeGuard>
+#include <QSet>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -391,28 +395,34 @@ void TCRVNamedObjectsList::Insert(int Index, std::unique_ptr<TCRVNamedObject> It
     if (!m_OwnsObjects)
         throw ECRVError(QStringLiteral("A list of references cannot own an object."));
     m_Items.insert(qBound(0, Index, Count()), Item.release());
+    ++m_Revision;
 }
 
 void TCRVNamedObjectsList::AddReference(TCRVNamedObject* Item)
 {
     if (m_OwnsObjects)
         throw ECRVError(QStringLiteral("An owning list takes its objects with their ownership."));
-    if (Item)
+    if (Item) {
         m_Items.append(Item);
+        ++m_Revision;
+    }
 }
 
 std::unique_ptr<TCRVNamedObject> TCRVNamedObjectsList::Extract(TCRVNamedObject* Item)
 {
-    const qsizetype i = m_Items.indexOf(Item);
+    // An item is in the list once; deletes take the last items mostly.
+    const qsizetype i = m_Items.lastIndexOf(Item);
     if (i < 0)
         return nullptr;
     m_Items.removeAt(i);
+    ++m_Revision;
     return m_OwnsObjects ? std::unique_ptr<TCRVNamedObject>(Item) : nullptr;
 }
 
 void TCRVNamedObjectsList::Delete(int Index)
 {
     TCRVNamedObject* item = m_Items.takeAt(Index);
+    ++m_Revision;
     if (m_OwnsObjects)
         delete item;
 }
@@ -420,17 +430,20 @@ void TCRVNamedObjectsList::Delete(int Index)
 void TCRVNamedObjectsList::Exchange(int A, int B)
 {
     m_Items.swapItemsAt(A, B);
+    ++m_Revision;
 }
 
 void TCRVNamedObjectsList::Move(int From, int To)
 {
     m_Items.move(From, To);
+    ++m_Revision;
 }
 
 void TCRVNamedObjectsList::ClearAndFree()
 {
     while (!m_Items.isEmpty()) {
         TCRVNamedObject* item = m_Items.takeLast();
+        ++m_Revision;
         if (m_OwnsObjects)
             delete item;
     }
@@ -548,10 +561,19 @@ QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNum
 {
     int counter = AlwaysNumber ? 1 : 0;
     QString text = AlwaysNumber ? Base + QLatin1Char('1') : Base;
-    while (!IsNameUnique(text, Ignore)) {
+    if (IsNameUnique(text, Ignore))
+        return text;
+    // The names are folded once, so each taken candidate costs a lookup instead of a pass over
+    // the list; the free one found is still put to the list's own judgement.
+    QSet<QString> taken;
+    taken.reserve(Count());
+    for (TCRVNamedObject* item : m_Items)
+        if (item != Ignore)
+            taken.insert(AsciiUpper(item->GetName()));
+    do {
         ++counter;
         text = Base + QString::number(counter);
-    }
+    } while (taken.contains(AsciiUpper(text)) || !IsNameUnique(text, Ignore));
     return text;
 }
 
@@ -634,12 +656,14 @@ int TCRVNamedObjectsList::SelectedCount() const
 
 void TCRVNamedObjectsList::SortByName()
 {
+    ++m_Revision;
     std::sort(m_Items.begin(), m_Items.end(),
               [](TCRVNamedObject* A, TCRVNamedObject* B) { return CompareObjectsByName(A, B) < 0; });
 }
 
 void TCRVNamedObjectsList::SortByNameSelection()
 {
+    ++m_Revision;
     for (int i = 0; i < Count(); ++i) {
         int candidate = i;
         for (int j = i + 1; j < Count(); ++j)
@@ -653,6 +677,18 @@ namespace {
 
 template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& Items, TKey Key)
 {
+    // Distinct keys leave the selection sort nothing to choose, so a sort gives its order.
+    const auto less = [&](const TCRVNamedObject* A, const TCRVNamedObject* B) { return Key(A) < Key(B); };
+    if (std::is_sorted(Items.cbegin(), Items.cend(), less))
+        return;
+    QList<TCRVNamedObject*> sorted = Items;
+    std::sort(sorted.begin(), sorted.end(), less);
+    if (std::adjacent_find(sorted.cbegin(), sorted.cend(), [&](const TCRVNamedObject* A, const TCRVNamedObject* B) {
+            return !less(A, B);
+        }) == sorted.cend()) {
+        Items = sorted;
+        return;
+    }
     for (qsizetype i = 0; i < Items.size(); ++i) {
         qsizetype candidate = i;
         for (qsizetype j = i + 1; j < Items.size(); ++j)
@@ -666,11 +702,13 @@ template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& It
 
 void TCRVNamedObjectsList::SortByID()
 {
+    ++m_Revision;
     SelectionSortAscending(m_Items, [](const TCRVNamedObject* Item) { return Item->ID(); });
 }
 
 void TCRVNamedObjectsList::SortByPosNr()
 {
+    ++m_Revision;
     SelectionSortAscending(m_Items, [](const TCRVNamedObject* Item) { return Item->PosNr; });
 }
 
@@ -722,6 +760,40 @@ bool HasConnectionAt(const QList<TCRVNamedObject*>& Items, qint32 ID, bool AtPar
     return false;
 }
 
+// While a list deletes all its items: how many items of the list end a connection at an ID,
+// carry an AOID, or need a connection, as they were when it was built. A count of 0 means
+// the pass for it would find nothing. Only the list's own deletions keep it in step; any
+// other change of the list leaves it unused.
+struct TDeleteAllCounts
+{
+    struct TItem
+    {
+        qint32 Parent = 0, Child = 0, AOID = -1;
+        bool Connection = false, NeedsConnection = false;
+    };
+    const TCRVNamedObjectsList* List = nullptr;
+    quint64 Revision = 0;
+    QHash<const TCRVNamedObject*, TItem> Items;
+    QHash<qint32, int> Ends, AOIDs;
+    int NeedsConnection = 0;
+
+    void Forget(const TCRVNamedObject* Item)
+    {
+        const auto it = Items.constFind(Item);
+        if (it == Items.cend())
+            return;
+        if (it->Connection) {
+            --Ends[it->Parent];
+            --Ends[it->Child];
+        }
+        --AOIDs[it->AOID];
+        NeedsConnection -= it->NeedsConnection ? 1 : 0;
+        Items.erase(it);
+    }
+};
+
+thread_local TDeleteAllCounts* ActiveDeleteAllCounts = nullptr;
+
 } // namespace
 
 void TCRVNamedObjectsList::DeleteObject(TCRVNamedObject* Item)
@@ -730,28 +802,65 @@ void TCRVNamedObjectsList::DeleteObject(TCRVNamedObject* Item)
         return;
     Item->Deleting = true;
     const qint32 id = Item->ID();
+    const auto counts = [this]() -> TDeleteAllCounts* {
+        TDeleteAllCounts* c = ActiveDeleteAllCounts;
+        return c && c->List == this && c->Revision == m_Revision ? c : nullptr;
+    };
 
     // Connections that end at the item. One that is being deleted already is left to the delete
     // that runs for it, so connections that end at each other cannot recurse for ever.
-    while (TCRVNamedObject* c = FirstToDelete(
-               m_Items, Item, [&](TCRVNamedObject* X) { return IsConnectionEnd(X, id, true, true); }))
-        DeleteObject(c);
+    if (const TDeleteAllCounts* n = counts(); !n || n->Ends.value(id) > 0)
+        while (TCRVNamedObject* c = FirstToDelete(
+                   m_Items, Item, [&](TCRVNamedObject* X) { return IsConnectionEnd(X, id, true, true); }))
+            DeleteObject(c);
 
+    TDeleteAllCounts* before = counts();
     const std::unique_ptr<TCRVNamedObject> owned = Extract(Item);
+    if (before) {
+        before->Forget(Item);
+        before->Revision = m_Revision;
+    }
     ObjectRemoved(Item);
 
-    while (TCRVNamedObject* a =
-               FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
-        DeleteObject(a);
-    while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
-               return X->NeedsParentConnection && !HasConnectionAt(m_Items, X->ID(), true);
-           }))
-        DeleteObject(o);
-    while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
-               return X->NeedsChildConnection && !HasConnectionAt(m_Items, X->ID(), false);
-           }))
-        DeleteObject(o);
+    if (const TDeleteAllCounts* n = counts(); !n || n->AOIDs.value(id) > 0)
+        while (TCRVNamedObject* a =
+                   FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) { return X->AOID == id; }))
+            DeleteObject(a);
+    if (const TDeleteAllCounts* n = counts(); !n || n->NeedsConnection > 0) {
+        while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
+                   return X->NeedsParentConnection && !HasConnectionAt(m_Items, X->ID(), true);
+               }))
+            DeleteObject(o);
+        while (TCRVNamedObject* o = FirstToDelete(m_Items, Item, [&](TCRVNamedObject* X) {
+                   return X->NeedsChildConnection && !HasConnectionAt(m_Items, X->ID(), false);
+               }))
+            DeleteObject(o);
+    }
     // An item this list owned is freed here; one it only referred to stays with its owner.
+}
+
+void TCRVNamedObjectsList::DeleteAllFromLast()
+{
+    TDeleteAllCounts counts;
+    counts.List = this;
+    counts.Revision = m_Revision;
+    counts.Items.reserve(Count());
+    for (const TCRVNamedObject* item : m_Items) {
+        TDeleteAllCounts::TItem& c = counts.Items[item];
+        c.Connection = item->GetConnectionEnds(c.Parent, c.Child);
+        if (c.Connection) {
+            ++counts.Ends[c.Parent];
+            ++counts.Ends[c.Child];
+        }
+        c.AOID = item->AOID;
+        ++counts.AOIDs[c.AOID];
+        c.NeedsConnection = item->NeedsParentConnection || item->NeedsChildConnection;
+        counts.NeedsConnection += c.NeedsConnection ? 1 : 0;
+    }
+    TDeleteAllCounts* outer = std::exchange(ActiveDeleteAllCounts, &counts);
+    const auto restore = qScopeGuard([outer] { ActiveDeleteAllCounts = outer; });
+    while (Count() > 0)
+        DeleteObject(GetItem(Count() - 1));
 }
 
 bool TCRVNamedObjectsList::DeleteByID(qint32 Value)

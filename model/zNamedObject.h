@@ -196,6 +196,9 @@ public:
     int Count() const { return int(m_Items.size()); }
     TCRVNamedObject* GetItem(int Index) const { return m_Items.at(Index); }
     const QList<TCRVNamedObject*>& Items() const { return m_Items; }
+    // Changes with every insertion, removal and reordering, so indexes over the items can tell
+    // that they are out of date.
+    quint64 Revision() const { return m_Revision; }
     int IndexOf(const TCRVNamedObject* Item) const;
 
     // Owning lists take items by unique_ptr, reference lists by pointer.
@@ -252,6 +255,9 @@ public:
     // Deletes Item with the connections that end at it, the objects made for it and the objects
     // left without their connections; every removal fires ObjectRemoved before the item is freed.
     virtual void DeleteObject(TCRVNamedObject* Item);
+    // DeleteObject of the last item until the list is empty; the items that nothing can take
+    // with them are found without a pass over the list each.
+    void DeleteAllFromLast();
     // False when the identifier is unknown.
     bool DeleteByID(qint32 Value);
     virtual void ObjectRemoved(TCRVNamedObject* Item);
@@ -259,4 +265,5 @@ public:
 private:
     QList<TCRVNamedObject*> m_Items;
     bool m_OwnsObjects;
+    quint64 m_Revision = 0;
 };

@@ -371,3 +371,52 @@ TEST_F(DataDictionaryTest, DeletingASubcategoryConnectionRemovesTheSubcategory)
 }
 
 } // namespace
+
+namespace {
+
+// Clearing the whole model removes the objects in the order, and with the cascades, that
+// deleting the last object again and again gives.
+TEST_F(DataDictionaryTest, DeleteAllObjectsRemovesInTheOrderOfDeletingTheLast)
+{
+    const auto build = [this] {
+        TCRVEntity* a = Entity(u"A"_s, {u"AID"_s}, {u"AID"_s});
+        TCRVEntity* b = Entity(u"B"_s, {u"BID"_s}, {u"BID"_s});
+        Relate(a, b, rtNonIdentifying);
+        TCRVEntity* c = Entity(u"C"_s, {u"CID"_s}, {u"CID"_s});
+        Relate(b, c, rtIdentifying);
+        Relate(c, a, rtNonIdentifying);
+        auto* sub = Dict->AddNew<TCRVSubCategory>();
+        auto* in = Dict->AddNew<TCRVSubCategoryConnection>();
+        in->SetParentObjectID(a->ID());
+        in->SetChildObjectID(sub->ID());
+        auto* out = Dict->AddNew<TCRVSubCategoryConnection>();
+        out->SetParentObjectID(sub->ID());
+        out->SetChildObjectID(c->ID());
+        auto* note = Dict->AddNew<TCRVTextArea>();
+        note->AOID = b->ID();
+        Entity(u"D"_s, {u"DID"_s}, {u"DID"_s});
+        Relate(a, a, rtNonIdentifying);
+    };
+    const auto removals = [](TCRVDataDictionary& Model, QStringList& Removed) {
+        Model.OnObjectRemoved = [&Removed](TCRVNamedObject* Item) {
+            Removed.append(Item->GetName() + u'#' + QString::number(Item->ID()));
+        };
+    };
+    QStringList all, oneByOne;
+    build();
+    removals(*Dict, all);
+    Dict->DeleteAllObjects();
+    EXPECT_EQ(Dict->Count(), 0);
+
+    Dict = std::make_unique<TCRVDataDictionary>();
+    Dict->SetTargetDBMS(u"testsql"_s);
+    build();
+    removals(*Dict, oneByOne);
+    while (Dict->Count() > 0)
+        Dict->DeleteObject(Dict->GetItem(Dict->Count() - 1));
+    EXPECT_EQ(all, oneByOne);
+    EXPECT_GE(all.size(), 12);
+    Dict->OnObjectRemoved = nullptr;
+}
+
+} // namespace

@@ -6,6 +6,10 @@
 #include "model/zIndex.h"
 #include "model/zNamingUtils.h"
 
+#include <QRandomGenerator>
+
+#include <memory>
+
 using namespace ModelTest;
 using namespace Qt::StringLiterals;
 
@@ -78,6 +82,43 @@ TEST_F(ModelHelpersTest, SortsByIDAndParentsFirst)
     QList<TCRVEntity*> ids{a, b, self};
     SortByID(ids);
     EXPECT_EQ(ids, (QList<TCRVEntity*>{b, a, self}));
+}
+
+// Against the selection sort the order is defined by: nulls keep their places, equal IDs come
+// in its order (the last of them first).
+TEST(SortByID, SameOrderAsTheSelectionSort)
+{
+    const auto selection = [](TCRVObjectList List) {
+        for (int i = 0; i < List.size(); ++i) {
+            if (!List[i])
+                continue;
+            int best = i;
+            for (int j = i + 1; j < List.size(); ++j)
+                if (List[j] && List[j]->ID() <= List[best]->ID())
+                    best = j;
+            List.swapItemsAt(i, best);
+        }
+        return List;
+    };
+    std::vector<std::unique_ptr<TCRVNamedObject>> objects;
+    QRandomGenerator random(22);
+    for (int round = 0; round < 200; ++round) {
+        TCRVObjectList list;
+        const int n = random.bounded(12);
+        const bool distinct = round % 2 == 0;
+        for (int i = 0; i < n; ++i) {
+            if (random.bounded(5) == 0) {
+                list.append(nullptr);
+                continue;
+            }
+            objects.push_back(std::make_unique<TCRVNamedObject>(nullptr));
+            objects.back()->SetID(distinct ? 100 - 7 * i + (i % 3) * 50 : random.bounded(4));
+            list.append(objects.back().get());
+        }
+        TCRVObjectList sorted = list;
+        SortByID(sorted);
+        ASSERT_EQ(sorted, selection(list)) << "round " << round;
+    }
 }
 
 TEST_F(ModelHelpersTest, ConnectedObjectsAndSelections)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QTemporaryDir;
+
+// A project of Entities entities for the PostgreSQL 9 target, each with eight attributes (the
+// first the primary key), one index, one or two relationships to earlier entities that add their
+// foreign keys, and one main diagram that shows every entity and relationship. The same count
+// always gives the same file. CreateFile and DropFile are the script paths the project names.
+void WriteSyntheticProject(int Entities, const QString& FileName, const QString& CreateFile,
+                           const QString& DropFile);
+
+// The folder of this benchmark run, removed at its end.
+QTemporaryDir& BenchmarkFolder();
+// Once per process: the application without a display (shapes measure their texts with its
+// fonts), the definitions of the source tree, and the user data and log folders in
+// BenchmarkFolder().
+void PrepareBenchmarkProcess();

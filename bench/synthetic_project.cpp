@@ -1,0 +1,35 @@
+// Writes a synthetic project: synthetic_project ENTITIES FILE.tvk [CREATE.sql DROP.sql]
+// (the scripts default to create.sql and drop.sql beside the project).
+
+#include "SyntheticProject.h"
+
+#include "foundation/zGlobals.h"
+#include "model/zDefinitionFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: synthetic_project ENTITIES FILE.tvk [CREATE.sql DROP.sql]\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir data;
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    UserDataFolder = data.path() + QStringLiteral("/");
+    const QFileInfo file(QString::fromLocal8Bit(argv[2]));
+    const QString create = argc == 5 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
+                                     : file.absoluteDir().filePath(QStringLiteral("create.sql"));
+    const QString drop = argc == 5 ? QFileInfo(QString::fromLocal8Bit(argv[4])).absoluteFilePath()
+                                   : file.absoluteDir().filePath(QStringLiteral("drop.sql"));
+    WriteSyntheticProject(QString::fromLocal8Bit(argv[1]).toInt(), file.absoluteFilePath(), create, drop);
+    return 0;
+}
