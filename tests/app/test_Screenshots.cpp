@@ -34,25 +34,8 @@ protected:
         m_Form.reset();
         ResetBatchMode();
     }
-    // The window as drawn; on a real display what the screen shows of it.
-    static QImage Picture(QWidget* Window)
-    {
-        GuiTest::Settle(100);
-        QScreen* screen = Window->screen();
-        if (QGuiApplication::platformName() == QLatin1String("xcb") && screen && Window->isWindow())
-            return screen->grabWindow(Window->winId()).toImage();
-        return Window->grab().toImage();
-    }
-    static void Save(const QImage& Image, const QString& Name)
-    {
-        ASSERT_FALSE(Image.isNull()) << Name.toStdString();
-        EXPECT_GT(Image.width(), 100);
-        const QString dir = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        EXPECT_TRUE(Image.save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"))) << Name.toStdString();
-    }
+    static QImage Picture(QWidget* Window) { return GuiTest::WindowPicture(Window); }
+    static void Save(const QImage& Image, const QString& Name) { GuiTest::SavePicture(Image, Name); }
     std::unique_ptr<TFormMain> m_Form;
 };
 

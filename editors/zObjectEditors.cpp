@@ -1,0 +1,12 @@
+#include "editors/zObjectEditors.h"
+
+#include "app/main.h"
+#include "app/zServiceCalls.h"
+#include "editors/frmSelectTarget.h"
+
+void InstallObjectEditors()
+{
+    EditorCalls.SelectTargetDatabase = [](const QString& Caption, bool TargetsOnly) {
+        return SelectTargetDatabase(Caption, TargetsOnly, TargetDatabases);
+    };
+}

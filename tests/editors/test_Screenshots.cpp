@@ -1,0 +1,39 @@
+// Pictures of the object editors. With TARVIK_SCREENSHOT_DIR set (scripts/editor-screenshots.sh,
+// which runs them on a virtual X display at the default and at 150 % scale) each picture is
+// written there as a PNG; without it the dialogs are only drawn and checked to have content.
+
+#include "editors/frmSelectTarget.h"
+
+#include "model/zTargetDatabases.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace AppTest;
+
+namespace {
+
+// Shows Form modelessly, takes its picture and closes it.
+void Shoot(QDialog& Form, const QString& Name)
+{
+    Form.show();
+    GuiTest::SavePicture(GuiTest::WindowPicture(&Form), Name);
+    Form.reject();
+}
+
+class EditorScreenshots : public ::testing::Test
+{
+protected:
+    void SetUp() override { ClearSettingsStore(); }
+};
+
+} // namespace
+
+TEST_F(EditorScreenshots, SelectTarget)
+{
+    const TTargetDatabases targets;
+    TFormSelectTarget form(nullptr, false, &targets);
+    form.setWindowTitle(QStringLiteral("Select target DBMS"));
+    Shoot(form, QStringLiteral("selecttarget"));
+    TFormSelectTarget conversion(nullptr, true, &targets);
+    conversion.setWindowTitle(QStringLiteral("Select new target DBMS"));
+    Shoot(conversion, QStringLiteral("selecttarget-targetsonly"));
+}
