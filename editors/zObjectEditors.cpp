@@ -3,10 +3,12 @@
 #include "app/main.h"
 #include "app/zServiceCalls.h"
 #include "editors/frmSelectTarget.h"
+#include "editors/frmStampProperties.h"
 
 void InstallObjectEditors()
 {
     EditorCalls.SelectTargetDatabase = [](const QString& Caption, bool TargetsOnly) {
         return SelectTargetDatabase(Caption, TargetsOnly, TargetDatabases);
     };
+    EditorCalls.EditStampProperties = EditStampProperties;
 }

@@ -3,7 +3,9 @@
 // written there as a PNG; without it the dialogs are only drawn and checked to have content.
 
 #include "editors/frmSelectTarget.h"
+#include "editors/frmStampProperties.h"
 
+#include "model/zDiagramObjects.h"
 #include "model/zTargetDatabases.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -36,4 +38,18 @@ TEST_F(EditorScreenshots, SelectTarget)
     TFormSelectTarget conversion(nullptr, true, &targets);
     conversion.setWindowTitle(QStringLiteral("Select new target DBMS"));
     Shoot(conversion, QStringLiteral("selecttarget-targetsonly"));
+}
+
+TEST_F(EditorScreenshots, StampProperties)
+{
+    const QStringList fields = StampFieldNames;
+    StampFieldNames = {QStringLiteral("Project Name"), QStringLiteral("Created"), QStringLiteral("Modified"),
+                       QStringLiteral("Author"),       QStringLiteral("Copyright"), QStringLiteral("Target DBMS"),
+                       QStringLiteral("Diagram Name")};
+    TCRVStamp stamp(nullptr);
+    stamp.SetName(QStringLiteral("Stamp"));
+    stamp.Properties = {QStringLiteral("Project Name"), QStringLiteral("Author"), QStringLiteral("Modified")};
+    TFormStampProperties form(nullptr, &stamp);
+    Shoot(form, QStringLiteral("stampproperties"));
+    StampFieldNames = fields;
 }
