@@ -2,6 +2,7 @@
 
 #include "app/main.h"
 #include "app/zServiceCalls.h"
+#include "editors/frmCopyAttributes.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
 
@@ -11,4 +12,5 @@ void InstallObjectEditors()
         return SelectTargetDatabase(Caption, TargetsOnly, TargetDatabases);
     };
     EditorCalls.EditStampProperties = EditStampProperties;
+    EditorCalls.CopyAttributesToEntities = [](TCRVEntity* Entity) { CopyAttributesToEntities(Entity); };
 }

@@ -52,9 +52,9 @@ protected:
     void Undo() { UndoList->Undo(Project()); }
 };
 
-// Presses OK and returns the text of the error message it brought, empty when none came; a dialog
-// that refused stays open and is cancelled.
-inline QString PressOKExpectingRefusal(QDialog* Form)
+// Presses the button Caption and returns the text of the error message it brought, empty when none
+// came; the editor stays as it is.
+inline QString PressExpectingMessage(QDialog* Form, const QString& Caption)
 {
     QString message;
     GuiTest::OnNextModal([&](QDialog* D) {
@@ -62,8 +62,15 @@ inline QString PressOKExpectingRefusal(QDialog* Form)
             message = m->Memo->toPlainText();
         GuiTest::ClickButton(D, QStringLiteral("OK"));
     });
-    GuiTest::ClickButton(Form, QStringLiteral("OK"));
+    GuiTest::ClickButton(Form, Caption);
     GuiTest::Settle(30);
+    return message;
+}
+
+// Presses OK expecting a refusal: the message text; a dialog that stayed open is cancelled.
+inline QString PressOKExpectingRefusal(QDialog* Form)
+{
+    const QString message = PressExpectingMessage(Form, QStringLiteral("OK"));
     if (Form->isVisible())
         Form->reject();
     return message;

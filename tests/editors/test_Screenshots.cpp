@@ -2,10 +2,14 @@
 // which runs them on a virtual X display at the default and at 150 % scale) each picture is
 // written there as a PNG; without it the dialogs are only drawn and checked to have content.
 
+#include "editors/frmCopyAttributes.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
 
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
 #include "model/zDiagramObjects.h"
+#include "model/zEntity.h"
 #include "model/zTargetDatabases.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -52,4 +56,19 @@ TEST_F(EditorScreenshots, StampProperties)
     TFormStampProperties form(nullptr, &stamp);
     Shoot(form, QStringLiteral("stampproperties"));
     StampFieldNames = fields;
+}
+
+TEST_F(EditorScreenshots, CopyAttributes)
+{
+    TCRVDataDictionary model;
+    TCRVEntity* source = nullptr;
+    for (const char* name : {"CUSTOMER", "INVOICE", "INVOICE_LINE", "TRACK", "ALBUM", "ARTIST"}) {
+        auto* entity = model.AddNew<TCRVEntity>();
+        entity->SetName(QString::fromLatin1(name));
+        source = source ? source : entity;
+    }
+    for (const char* name : {"CUSTOMER_ID", "FIRST_NAME", "LAST_NAME", "COMPANY", "ADDRESS", "CITY", "EMAIL"})
+        source->AddChildObject(ClassOf<TCRVAttribute>(), true)->SetName(QString::fromLatin1(name));
+    TFormCopyAttributes form(nullptr, source);
+    Shoot(form, QStringLiteral("copyattributes"));
 }
