@@ -5,6 +5,7 @@
 #include "editors/frmCopyAttributes.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
+#include "editors/frmSubCategory.h"
 
 void InstallObjectEditors()
 {
@@ -12,5 +13,6 @@ void InstallObjectEditors()
         return SelectTargetDatabase(Caption, TargetsOnly, TargetDatabases);
     };
     EditorCalls.EditStampProperties = EditStampProperties;
+    EditorCalls.EditSubCategory = EditSubCategory;
     EditorCalls.CopyAttributesToEntities = [](TCRVEntity* Entity) { CopyAttributesToEntities(Entity); };
 }

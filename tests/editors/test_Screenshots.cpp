@@ -5,6 +5,7 @@
 #include "editors/frmCopyAttributes.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
+#include "editors/frmSubCategory.h"
 
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
@@ -71,4 +72,26 @@ TEST_F(EditorScreenshots, CopyAttributes)
         source->AddChildObject(ClassOf<TCRVAttribute>(), true)->SetName(QString::fromLatin1(name));
     TFormCopyAttributes form(nullptr, source);
     Shoot(form, QStringLiteral("copyattributes"));
+}
+
+TEST_F(EditorScreenshots, SubCategory)
+{
+    TCRVDataDictionary model;
+    auto* sub = model.AddNew<TCRVSubCategory>();
+    sub->SetName(QStringLiteral("MEDIA_KIND"));
+    const auto connect = [&](TCRVNamedObject* Parent, TCRVNamedObject* Child) {
+        auto* connection = model.AddNew<TCRVConnection>();
+        connection->SetParentObjectID(Parent->ID());
+        connection->SetChildObjectID(Child->ID());
+    };
+    const auto entity = [&](const char* Name) {
+        auto* e = model.AddNew<TCRVEntity>();
+        e->SetName(QString::fromLatin1(Name));
+        return e;
+    };
+    connect(entity("TRACK"), sub);
+    for (const char* child : {"AUDIO_TRACK", "VIDEO_TRACK", "PODCAST_EPISODE"})
+        connect(sub, entity(child));
+    TFormSubCategory form(nullptr, sub);
+    Shoot(form, QStringLiteral("subcategory"));
 }
