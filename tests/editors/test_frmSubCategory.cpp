@@ -1,3 +1,4 @@
+#include "editors/frmStampProperties.h"
 #include "editors/frmSubCategory.h"
 
 #include "foundation/zErrors.h"
@@ -130,4 +131,37 @@ TEST_F(SubCategoryEditorTest, ASubcategoryWithoutExactlyOneParentIsRefused)
         }
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+TEST_F(SubCategoryEditorTest, TheEditsOfStampAndSubcategoryComeBackFromTheSavedProject)
+{
+    Connect(AddEntity(QStringLiteral("PARTY")), Sub);
+    auto* stamp = Model()->AddNew<TCRVStamp>();
+    stamp->SetName(QStringLiteral("Title"));
+    const qint32 stampID = stamp->ID();
+    ASSERT_TRUE(EditSub([](TFormSubCategory* F) {
+        F->eSubcategoryName->setText(QStringLiteral("TYPE"));
+        F->memToDo->setPlainText(QStringLiteral("review"));
+        GuiTest::ClickButton(F, QStringLiteral("OK"));
+    }));
+    ASSERT_TRUE(Edit<TFormStampProperties>([&] { return EditorCalls.EditStampProperties(stamp); },
+                                           [](TFormStampProperties* F) {
+                                               F->DualList->SetRightItems({"Diagram Name", "Author"});
+                                               GuiTest::ClickButton(F, QStringLiteral("OK"));
+                                           }));
+    const QString file = TarvikTest::NewTempDir() + QStringLiteral("/edited.tvk");
+    Project()->SetFileName(file);
+    ASSERT_TRUE(Project()->Save());
+    SetBatchMode(true);
+    SetBatchAnswer(mrNo);
+    ASSERT_TRUE(Form()->CloseProjectWithPrompt());
+    Form()->OpenProjectFile(file);
+    ASSERT_NE(Project(), nullptr);
+    auto* sub = static_cast<TCRVSubCategory*>(Model()->GetObjectByID(ID));
+    auto* savedStamp = static_cast<TCRVStamp*>(Model()->GetObjectByID(stampID));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(savedStamp, nullptr);
+    EXPECT_EQ(sub->GetName(), QStringLiteral("TYPE"));
+    EXPECT_EQ(sub->ToDo, QStringLiteral("review"));
+    EXPECT_EQ(savedStamp->Properties, (QStringList{"Diagram Name", "Author"}));
 }
