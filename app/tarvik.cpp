@@ -6,6 +6,7 @@
 #include "app/zApplication.h"
 #include "ddl/frmGenerate.h"
 #include "editors/zModelTools.h"
+#include "editors/zObjectEditors.h"
 #include "foundation/zDialogs.h"
 #include "reveng/zImportDatabase.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
     InstallGenerateDatabaseCommand();
     InstallModelTools();
     InstallFileConverter();
+    InstallObjectEditors();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -100,6 +102,29 @@ inline void AnswerNext(const QString& Caption)
 inline void Settle(int Ms = 20)
 {
     QTest::qWait(Ms);
+}
+
+// The window as drawn; on a real display what the screen shows of it.
+inline QImage WindowPicture(QWidget* Window)
+{
+    Settle(100);
+    QScreen* screen = Window->screen();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && screen && Window->isWindow())
+        return screen->grabWindow(Window->winId()).toImage();
+    return Window->grab().toImage();
+}
+
+// Checks that a picture has content and writes it to TARVIK_SCREENSHOT_DIR as Name.png when that
+// is set.
+inline void SavePicture(const QImage& Image, const QString& Name)
+{
+    ASSERT_FALSE(Image.isNull()) << Name.toStdString();
+    EXPECT_GT(Image.width(), 100);
+    const QString dir = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    EXPECT_TRUE(Image.save(dir + QLatin1Char('/') + Name + QStringLiteral(".png"))) << Name.toStdString();
 }
 
 // A shown main window registered as the program's, and dialogs that really show.

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the object editors share: a dialog whose OK runs a store that may refuse (the dialog stays
+// open and the message is shown), the two-list panel, and one undo action per store.
+
+#include "foundation/frmSimple.h"
+#include "foundation/corvanithctrls.h"
+
+#include <QList>
+
+#include <functional>
+
+class TCRVNamedObject;
+
+class TFormObjectEditor : public TFormSimple
+{
+    Q_OBJECT
+public:
+    explicit TFormObjectEditor(QWidget* Owner = nullptr) : TFormSimple(Owner) {}
+
+protected:
+    // Runs on every close; throws ECRVError to keep the dialog open.
+    virtual void FormCloseQuery(int ModalResult) = 0;
+    void done(int Result) override;
+};
+
+// Two lists with move buttons; the right list keeps its order.
+class TCRVAttributeDualListBox : public TCRVDualListBox
+{
+    Q_OBJECT
+public:
+    explicit TCRVAttributeDualListBox(QWidget* Parent = nullptr);
+};
+
+// Runs Store inside one undo action named Caption that first records Objects as changed; inside
+// an action the caller opened the objects are only recorded. A store that throws leaves no action.
+void StoreWithUndo(const QList<TCRVNamedObject*>& Objects, const QString& Caption,
+                   const std::function<void()>& Store);
+
+// Throws ECRVError with Message after giving Control the focus when it can.
+[[noreturn]] void RefuseAt(QWidget* Control, const QString& Message);

@@ -1,0 +1,79 @@
+#pragma once
+
+// The real main window with a new project and the object editors installed; each editor is driven
+// through its shown controls.
+
+#include "app/main.h"
+#include "app/zServiceCalls.h"
+#include "app/zUndo.h"
+#include "editors/zObjectEditors.h"
+#include "model/zDataDictionary.h"
+#include "projects/zProject.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QTest>
+
+namespace EditorsTest {
+
+class EditorFixture : public AppTest::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrepareEnvironment();
+        InstallObjectEditors();
+        const auto pick = EditorCalls.SelectTargetDatabase;
+        EditorCalls.SelectTargetDatabase = [](const QString&, bool) { return QStringLiteral("postgresql9"); };
+        StartWindow();
+        Form()->mnuNewProject->trigger();
+        EditorCalls.SelectTargetDatabase = pick;
+        ASSERT_NE(Project(), nullptr);
+        SetBatchMode(false);
+    }
+    void TearDown() override
+    {
+        SetBatchMode(true);
+        MainWindowFixture::TearDown();
+        EditorCalls = TCRVEditorCalls();
+    }
+    TCRVProject* Project() const { return GetActiveProject(); }
+    TCRVDataDictionary* Model() const { return Project()->DataDictionary.get(); }
+    // Opens an editor with Open while Drive works it; the editor's result.
+    template <class Form>
+    bool Edit(const std::function<bool()>& Open, const std::function<void(Form*)>& Drive)
+    {
+        GuiTest::OnNextModal([&](QDialog* D) {
+            auto* form = qobject_cast<Form*>(D);
+            ASSERT_NE(form, nullptr);
+            Drive(form);
+        });
+        return Open();
+    }
+    void Undo() { UndoList->Undo(Project()); }
+};
+
+// Presses the button Caption and returns the text of the error message it brought, empty when none
+// came; the editor stays as it is.
+inline QString PressExpectingMessage(QDialog* Form, const QString& Caption)
+{
+    QString message;
+    GuiTest::OnNextModal([&](QDialog* D) {
+        if (auto* m = qobject_cast<TFormDialog*>(D))
+            message = m->Memo->toPlainText();
+        GuiTest::ClickButton(D, QStringLiteral("OK"));
+    });
+    GuiTest::ClickButton(Form, Caption);
+    GuiTest::Settle(30);
+    return message;
+}
+
+// Presses OK expecting a refusal: the message text; a dialog that stayed open is cancelled.
+inline QString PressOKExpectingRefusal(QDialog* Form)
+{
+    const QString message = PressExpectingMessage(Form, QStringLiteral("OK"));
+    if (Form->isVisible())
+        Form->reject();
+    return message;
+}
+
+} // namespace EditorsTest
