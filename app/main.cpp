@@ -150,6 +150,7 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     mnuPanAndZoom->setVisible(true);
 
     ConnectDrawingCommands();
+    ConnectModelToolCommands();
     // The Select and Highlight items of both canvas popups run the main menu's commands.
     const QList<QPair<QMenu*, QMenu*>> copies = {{puSelect, mnuSelect},
                                                  {puHighlight, mnuHighlight},

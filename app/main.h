@@ -607,6 +607,9 @@ public:
     void mnuFindAndReplaceDataTypeClick();
     void mnuUpdateIndexesClick();
     void UpdateKeyIndexes();
+    // The sample statement of the popup's entity (0 select, 1 insert, 2 update) in the text editor.
+    void ShowTableSQL(int Kind);
+    void ConnectModelToolCommands();
     void mnuCopyClick();
     void mnuPasteClick();
     void mnuDuplicateClick();

@@ -7,7 +7,9 @@
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
 #include "editors/zSearchReplace.h"
+#include "diagram/dgbase.h"
 #include "foundation/frmCheckBoxList.h"
+#include "foundation/frmMemoDialog.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zMessagesPanel.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -285,4 +288,24 @@ void TFormMain::UpdateKeyIndexes()
             "updated."_s.arg(added)
                 .arg(deleted)
                 .arg(updated));
+}
+
+void TFormMain::ShowTableSQL(int Kind)
+{
+    auto* entity = PopupObject ? dynamic_cast<TCRVEntity*>(PopupObject->ModelObject()) : nullptr;
+    if (!entity)
+        return;
+    static const char* const captions[] = {"SQL for Select", "SQL for Insert", "SQL for Update"};
+    TFormMemoDialog editor(this);
+    editor.setWindowTitle(QLatin1String(captions[qBound(0, Kind, 2)]));
+    // The edited text is not kept.
+    editor.memText->setPlainText(entity->GetDMLStatementText(Kind));
+    editor.exec();
+}
+
+void TFormMain::ConnectModelToolCommands()
+{
+    Connect(puTableSQLSelect, [this] { ShowTableSQL(0); });
+    Connect(puTableSQLInsert, [this] { ShowTableSQL(1); });
+    Connect(puTableSQLUpdate, [this] { ShowTableSQL(2); });
 }

@@ -5,6 +5,8 @@
 #include "app/frmNewMessagesList.h"
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
 #include "editors/frmListResults.h"
 #include "editors/frmModelCheck.h"
 #include "editors/frmSearchAndReplace.h"
@@ -19,6 +21,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace AppTest;
 using namespace Qt::StringLiterals;
@@ -144,6 +147,34 @@ TEST_F(MainModelTools, SwitchingTheTargetConvertsTheModelAndRefusesTheSameTarget
         << shown.first().toStdString();
     EXPECT_EQ(GetActiveDataDictionary()->GetDBID(), u"sqlite"_s);
     EXPECT_EQ(UndoList->Count(), 0);
+}
+
+TEST_F(MainModelTools, TheTableSQLItemsShowTheEntitysSampleStatements)
+{
+    TFormMain& f = *Form();
+    TCRVProject* project = GetActiveProject();
+    TCRVDiagram* main = project->Diagrams->GetMainDiagram();
+    auto* entity = static_cast<TCRVEntity*>(
+        project->CreateObjectOnDiagram(ClassOf<TCRVEntity>(), main, 100, 80, -1, -1));
+    entity->SetName(u"ORDERS"_s);
+    f.PopupObject = main->FindControlByObjectID(entity->ID());
+    ASSERT_NE(f.PopupObject, nullptr);
+    const QList<QPair<QAction*, QString>> items = {{f.puTableSQLSelect, u"SQL for Select"_s},
+                                                   {f.puTableSQLInsert, u"SQL for Insert"_s},
+                                                   {f.puTableSQLUpdate, u"SQL for Update"_s}};
+    for (int kind = 0; kind < 3; ++kind) {
+        QString caption, text;
+        GuiTest::OnNextModal([&](QDialog* Dialog) {
+            caption = Dialog->windowTitle();
+            text = Dialog->findChild<QPlainTextEdit*>(u"memText"_s)->toPlainText();
+            GuiTest::ClickButton(Dialog, u"Cancel"_s);
+        });
+        items[kind].first->trigger();
+        EXPECT_EQ(caption, items[kind].second);
+        EXPECT_EQ(text, entity->GetDMLStatementText(kind).remove(u'\r'));
+        EXPECT_TRUE(text.contains(u"ORDERS"_s)) << text.toStdString();
+    }
+    f.PopupObject = nullptr;
 }
 
 } // namespace
