@@ -15,6 +15,7 @@
 
 #include "tests/ddl/RichModel.h"
 #include "tests/reveng/ModelDescription.h"
+#include "tests/servers/ChinookModel.h"
 #include "tests/servers/GeneratedScript.h"
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/support/SqlServers.h"
@@ -168,4 +169,106 @@ TEST(InterBaseDriver, SystemNamesRulesAndChecks)
     EXPECT_EQ(StripEnclosingParentheses(u"(a > 0) and (b > 0)"_s), u"(a > 0) and (b > 0)"_s);
     EXPECT_EQ(StripEnclosingParentheses(u"((a > 0) and (b > 0))"_s), u"(a > 0) and (b > 0)"_s);
     EXPECT_EQ(StripEnclosingParentheses(u"(a = ')')"_s), u"a = ')'"_s);
+}
+
+namespace {
+
+struct TImported
+{
+    TCRVDataDictionary Model;
+    QStringList Log;
+    int Errors = 0;
+};
+
+// Imports the database into a new model of Target, the options and the selection as given.
+void Import(const ScratchDatabase& Db, const QString& Target, TImported& Result,
+            const TCRVSettingsList* Options = nullptr, const QStringList* Selection = nullptr)
+{
+    Result.Model.SetTargetDBMS(Target);
+    TCRVSettingsList login;
+    Login(Db, login);
+    Result.Errors = ImportDatabaseIntoModel(&Result.Model, login, Options, nullptr, Selection, &Result.Log);
+}
+
+class FirebirdDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::Firebird);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+    }
+    void TearDown() override { SetDefinitionsFolder(QString()); }
+};
+
+} // namespace
+
+TEST_F(FirebirdDatabase, ChinookImportsWithExactlyItsTablesKeysForeignKeysAndIndexes)
+{
+    const std::unique_ptr<TCRVDataDictionary> chinook = ChinookSample::ChinookModel(u"firebird15"_s);
+    GenerateTest::TGenerationFolders folders;
+    const QString file = GeneratedScript::CreateScript(*chinook, folders.Folder);
+    ASSERT_FALSE(file.isEmpty());
+    ScratchDatabase db(SqlSystem::Firebird);
+    const auto created = db.RunScriptFile(file);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString();
+    TImported imported;
+    Import(db, u"firebird15"_s, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    const QString description = Folded(imported.Model);
+    EXPECT_EQ(description.toStdString(), Folded(*chinook).toStdString());
+    for (const QString& kind : {u"TABLE "_s, u"FK "_s, u"INDEX "_s})
+        EXPECT_EQ(description.count(QRegularExpression(u"^"_s + kind, QRegularExpression::MultilineOption)), 11)
+            << kind.toStdString();
+    EXPECT_EQ(description.count(QRegularExpression(u" PK "_s)), 12);
+}
+
+TEST_F(FirebirdDatabase, RenamedTableIsRebuiltWithItsRows)
+{
+    ScratchDatabase db(SqlSystem::Firebird);
+    ASSERT_TRUE(db.RunScript(u"CREATE TABLE ITEM (ID INTEGER NOT NULL, NAME VARCHAR(20), GONE INTEGER, "
+                             u"CONSTRAINT PK_ITEM PRIMARY KEY (ID));\n"
+                             u"CREATE INDEX IDX_ITEM_NAME ON ITEM (NAME);\n"
+                             u"INSERT INTO ITEM VALUES (1, 'Größe', 7);\nINSERT INTO ITEM VALUES (2, 'it''s', 8);\n"
+                             u"COMMIT;\n"_s)
+                    .Ok());
+    TImported old;
+    Import(db, u"firebird15"_s, old);
+    ASSERT_EQ(old.Errors, 0) << old.Log.join(u"\n"_s).toStdString();
+    TCRVDataDictionary renamed;
+    renamed.Assign(old.Model);
+    auto* item = renamed.FindEntityByQualifiedName(u"ITEM"_s);
+    ASSERT_NE(item, nullptr);
+    item->SetName(u"ARTICLE"_s);
+    static_cast<TCRVIndex*>(item->Indexes.GetItem(0))->SetNameTemplate(u"IDX_ARTICLE_NAME"_s);
+    item->PKConstraint->SetNameTemplate(u"PK_ARTICLE"_s);
+    item->Attributes.DeleteObject(item->Attributes.FindByName(u"GONE"_s));
+    auto* added = static_cast<TCRVAttribute*>(item->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    added->SetName(u"ADDED"_s);
+    added->GetDataType()->SetListName(u"INTEGER"_s);
+
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(u"interbase"_s);
+    connection->SetDBID(u"firebird15"_s);
+    TCRVSettingsList login;
+    Login(db, login);
+    connection->Parameters.Assign(login);
+    connection->Connect();
+    TDBRestructure& restructure = *connection->Restructure;
+    EXPECT_FALSE(restructure.MustRecreateTable(old.Model.FindEntityByQualifiedName(u"ITEM"_s),
+                                               old.Model.FindEntityByQualifiedName(u"ITEM"_s)));
+    ASSERT_TRUE(restructure.MustRecreateTable(item, old.Model.FindEntityByQualifiedName(u"ITEM"_s)));
+    restructure.StripTerminator = true;
+    restructure.Model = &renamed;
+    EXPECT_TRUE(restructure.RecreateTable(item, old.Model.FindEntityByQualifiedName(u"ITEM"_s)));
+    EXPECT_EQ(restructure.ErrorCount, 0) << restructure.Lines.join(u"\n"_s).toStdString();
+    connection->Disconnect();
+
+    EXPECT_EQ(db.Query(u"SELECT ID, NAME, ADDED FROM ARTICLE ORDER BY ID"_s),
+              QStringList({u"1|Größe|"_s, u"2|it's|"_s}));
+    EXPECT_EQ(db.Query(u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ITEM'"_s),
+              QStringList{u"0"_s});
+    TImported rebuilt;
+    Import(db, u"firebird15"_s, rebuilt);
+    EXPECT_EQ(Folded(rebuilt.Model).toStdString(), Folded(renamed).toStdString());
 }
