@@ -81,7 +81,8 @@ void Login(const ScratchDatabase& Db, TCRVSettingsList& parameters)
     parameters.SetValue(u"UserName"_s, u"SYSDBA"_s);
 }
 
-class InterBaseImport : public ::testing::TestWithParam<const char*>
+// Tests that need the embedded Firebird engine.
+template <class Base> class TFirebirdTest : public Base
 {
 protected:
     void SetUp() override
@@ -91,6 +92,10 @@ protected:
             GTEST_SKIP() << reason.toStdString();
     }
     void TearDown() override { SetDefinitionsFolder(QString()); }
+};
+
+class InterBaseImport : public TFirebirdTest<::testing::TestWithParam<const char*>>
+{
 };
 
 } // namespace
@@ -190,16 +195,8 @@ void Import(const ScratchDatabase& Db, const QString& Target, TImported& Result,
     Result.Errors = ImportDatabaseIntoModel(&Result.Model, login, Options, nullptr, Selection, &Result.Log);
 }
 
-class FirebirdDatabase : public ::testing::Test
+class FirebirdDatabase : public TFirebirdTest<::testing::Test>
 {
-protected:
-    void SetUp() override
-    {
-        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::Firebird);
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
-    void TearDown() override { SetDefinitionsFolder(QString()); }
 };
 
 } // namespace
@@ -271,4 +268,163 @@ TEST_F(FirebirdDatabase, RenamedTableIsRebuiltWithItsRows)
     TImported rebuilt;
     Import(db, u"firebird15"_s, rebuilt);
     EXPECT_EQ(Folded(rebuilt.Model).toStdString(), Folded(renamed).toStdString());
+}
+
+namespace {
+
+const char* const CatalogCases = R"(CREATE DOMAIN "ABC$X" AS INTEGER;
+CREATE DOMAIN D_REQUIRED AS INTEGER NOT NULL;
+CREATE DOMAIN D_NAME AS VARCHAR(20) CHARACTER SET UTF8 DEFAULT 'abc' CHECK (VALUE <> '') COLLATE UNICODE_CI;
+CREATE GENERATOR G_ONE;
+SET GENERATOR G_ONE TO 5;
+CREATE TABLE P (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (A, B));
+CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N VARCHAR(20) CHARACTER SET UTF8, AMOUNT NUMERIC(15,2),
+  RATE DECIMAL(9,3), REQ D_REQUIRED, NAMED D_NAME, ODD "ABC$X", GRID INTEGER[1:3, 0:4], A INTEGER, B INTEGER,
+  X INTEGER DEFAULT 0, TOTAL COMPUTED BY (A + B),
+  CONSTRAINT CK_BOTH CHECK ((A > 0) and (B > 0)));
+CREATE DESCENDING INDEX IDX_T_AB ON T (A, B);
+CREATE UNIQUE INDEX "ABC$IDX" ON T (X);
+CREATE TABLE C (ID INTEGER NOT NULL PRIMARY KEY, PA INTEGER, PB INTEGER,
+  CONSTRAINT FK_C_P FOREIGN KEY (PA, PB) REFERENCES P (A, B) ON DELETE CASCADE ON UPDATE SET NULL);
+CREATE TABLE Q (ID INTEGER NOT NULL PRIMARY KEY);
+CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY, QID INTEGER, CONSTRAINT FK_R_Q FOREIGN KEY (QID) REFERENCES Q (ID));
+CREATE VIEW V AS SELECT ID FROM T;
+SET TERM ^ ;
+CREATE TRIGGER TR_T FOR T ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS BEGIN NEW.X = 1; END^
+CREATE TRIGGER TR_OFF FOR T INACTIVE AFTER DELETE AS BEGIN END^
+CREATE PROCEDURE PR (A INTEGER, B VARCHAR(20), D D_REQUIRED) RETURNS (C NUMERIC(9,2)) AS BEGIN C = A; SUSPEND; END^
+SET TERM ; ^
+COMMIT;
+)";
+
+TCRVAttribute* Column(TCRVDataDictionary& Model, const QString& Table, const QString& Name)
+{
+    TCRVEntity* entity = Model.FindEntityByQualifiedName(Table);
+    return entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name)) : nullptr;
+}
+
+QString Type(TCRVDataDictionary& Model, const QString& Table, const QString& Name)
+{
+    const TCRVAttribute* a = Column(Model, Table, Name);
+    if (!a)
+        return u"missing"_s;
+    const TCRVDataType* t = a->GetDataType();
+    return u"%1(%2,%3)%4"_s.arg(t->DataType, t->Length).arg(t->Precision).arg(a->IsNotNull() ? u" NN"_s : QString());
+}
+
+} // namespace
+
+TEST_F(FirebirdDatabase, CatalogCasesImportSoundly)
+{
+    ScratchDatabase db(SqlSystem::Firebird);
+    const auto created = db.RunScript(QString::fromUtf8(CatalogCases));
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString();
+    const QStringList selection = {u"P"_s, u"T"_s, u"C"_s, u"R"_s};
+    TImported imported;
+    Import(db, u"firebird15"_s, imported, nullptr, &selection);
+    TCRVDataDictionary& m = imported.Model;
+    // Columns: lengths in characters, scales, NOT NULL of a domain, an array as one column.
+    EXPECT_EQ(Type(m, u"T"_s, u"N"_s), u"VARCHAR(20,0)"_s);
+    EXPECT_EQ(Type(m, u"T"_s, u"AMOUNT"_s), u"NUMERIC(15,2)"_s);
+    EXPECT_EQ(Type(m, u"T"_s, u"RATE"_s), u"DECIMAL(9,3)"_s);
+    EXPECT_EQ(Type(m, u"T"_s, u"REQ"_s), u"INTEGER(0,0) NN"_s);
+    EXPECT_EQ(Type(m, u"T"_s, u"TOTAL"_s), u"COMPUTED BY(0,0)"_s);
+    EXPECT_EQ(Column(m, u"T"_s, u"TOTAL"_s)->GetDataType()->Expression, u"(A + B)"_s);
+    EXPECT_EQ(Column(m, u"T"_s, u"X"_s)->GetDefaultValue(), u"0"_s);
+    EXPECT_EQ(Column(m, u"T"_s, u"NAMED"_s)->GetDomainName(), u"D_NAME"_s);
+    EXPECT_EQ(Column(m, u"T"_s, u"ODD"_s)->GetDomainName(), u"ABC$X"_s);
+    TCRVEntity* t = m.FindEntityByQualifiedName(u"T"_s);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Attributes.Count(), 12);
+    EXPECT_EQ(Column(m, u"T"_s, u"GRID"_s)->GetDataType()->ArrayOptions, u"[1:3,0:4]"_s);
+    // Checks keep the parentheses that are not around the whole expression.
+    ASSERT_EQ(t->Constraints.Count(), 1);
+    EXPECT_EQ(t->GetConstraint(0)->Value, u"(A > 0) and (B > 0)"_s);
+    // Indexes: the descending one with both columns, the user's own "$" name, no key index.
+    QStringList indexes;
+    for (int i = 0; i < t->Indexes.Count(); ++i) {
+        auto* x = static_cast<TCRVIndex*>(t->Indexes.GetItem(i));
+        indexes.append(u"%1 %2 %3 (%4)"_s.arg(x->GetName(), x->IndexType, x->IndexSortOption,
+                                               x->GetColumnsText(QString(), QString())));
+    }
+    EXPECT_EQ(indexes, QStringList({u"IDX_T_AB  DESC (A, B)"_s, u"ABC$IDX UNIQUE ASC (X)"_s}));
+    // Domains: the user's "$" name stays, the check and collation come through.
+    auto* named = static_cast<TCRVDomain*>(m.FindDomainByQualifiedName(u"D_NAME"_s));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->GetCheckExpression(), u"VALUE <> ''"_s);
+    // The model holds a text default without its quotes; generation quotes it again.
+    EXPECT_EQ(named->GetDefaultValue(), u"abc"_s);
+    EXPECT_EQ(named->Collate, u"UNICODE_CI"_s);
+    EXPECT_EQ(named->DataType->Length, u"20"_s);
+    EXPECT_NE(m.FindDomainByQualifiedName(u"ABC$X"_s), nullptr);
+    // Generator with its value, trigger events, procedure head, view code.
+    auto* generator = static_cast<TCRVSequence*>(m.FindByQualifiedName(u"G_ONE"_s));
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(generator->Seed, 5);
+    ASSERT_EQ(t->Triggers.Count(), 2);
+    QStringList triggers;
+    for (int i = 0; i < t->Triggers.Count(); ++i)
+        triggers.append(static_cast<TCRVTrigger*>(t->Triggers.GetItem(i))->Code.section(u"\r\n"_s, 1, 1));
+    triggers.sort();
+    EXPECT_EQ(triggers, QStringList({u"AFTER DELETE"_s, u"BEFORE INSERT OR UPDATE"_s}));
+    auto* procedure = static_cast<TCRVProcedure*>(m.FindByQualifiedName(u"PR"_s));
+    ASSERT_NE(procedure, nullptr);
+    EXPECT_TRUE(procedure->Code.startsWith(u"CREATE PROCEDURE %procname%\r\n(A INTEGER , B VARCHAR(20), D D_REQUIRED )\r\n"
+                                           u"RETURNS (C NUMERIC(9,2))\r\n\r\nAS\r\n"_s))
+        << procedure->Code.toStdString();
+    auto* view = static_cast<TCRVView*>(m.FindByQualifiedName(u"V"_s));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->Code.contains(u"ASSELECT"_s)) << view->Code.toStdString();
+    // Relationships: the actions and both pairs in order; a parent outside the selection.
+    QList<TCRVRelationship*> relationships;
+    m.GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    EXPECT_EQ(relationships.first()->GetName(), u"FK_C_P"_s);
+    EXPECT_EQ(relationships.first()->DeleteRule, 2);
+    EXPECT_EQ(relationships.first()->UpdateRule, 3);
+    EXPECT_EQ(ModelDescription::Pairs(relationships.first()), u"A=PA,B=PB"_s);
+    EXPECT_EQ(imported.Errors, 1) << imported.Log.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(imported.Log.join(u"\n"_s).contains(
+        u"Error while retrieving relationship \"FK_R_Q\".Parent table \"Q\" not found."_s))
+        << imported.Log.join(u"\n"_s).toStdString();
+
+    // Without the index option no index is read.
+    TCRVSettingsList options;
+    options.SetValue(u"RevEngIndexes"_s, u"0"_s);
+    TImported bare;
+    Import(db, u"firebird15"_s, bare, &options, &selection);
+    EXPECT_EQ(bare.Model.FindEntityByQualifiedName(u"T"_s)->Indexes.Count(), 0);
+
+    // Name lists and the trigger state.
+    TInterBaseConnection connection;
+    connection.SetDBID(u"firebird15"_s);
+    Login(db, connection.Parameters);
+    connection.Connect();
+    QStringList names;
+    connection.GetDomainNames(names, false);
+    names.sort();
+    EXPECT_EQ(names, QStringList({u"ABC$X"_s, u"D_NAME"_s, u"D_REQUIRED"_s}));
+    connection.GetTableNames(names, false);
+    EXPECT_EQ(names, QStringList({u"C"_s, u"P"_s, u"Q"_s, u"R"_s, u"T"_s}));
+    connection.GetSequenceNames(names, false);
+    EXPECT_EQ(names, QStringList{u"G_ONE"_s});
+    connection.GetProcedureNames(names, false);
+    EXPECT_EQ(names, QStringList{u"PR"_s});
+    connection.GetViewNames(names, false);
+    EXPECT_EQ(names, QStringList{u"V"_s});
+    for (int i = 0; i < t->Triggers.Count(); ++i) {
+        auto* trigger = static_cast<TCRVTrigger*>(t->Triggers.GetItem(i));
+        EXPECT_EQ(connection.IsTriggerDisabled(trigger), trigger->GetName() == u"TR_OFF"_s);
+    }
+    EXPECT_EQ(connection.GetCharacterSetName(0), u"NONE"_s);
+    connection.Disconnect();
+}
+
+TEST(InterBaseDriver, UnsupportedTargetEndsTheDomainStep)
+{
+    TInterBaseConnection connection;
+    connection.DBID = u"xyz"_s;
+    TCRVDataDictionary model;
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { connection.ImportDomains(&model); }),
+              u"unsupported database dbid: \"xyz\" found"_s);
 }
