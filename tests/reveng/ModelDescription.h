@@ -1,7 +1,7 @@
 #pragma once
 
 // The properties of a model that a script or a catalog carries, one line per object, so an
-// imported model can be compared with the model it was made from.
+// imported model can be compared with the model it was made from; and names that test quoting.
 
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
@@ -125,6 +125,38 @@ inline QStringList Describe(const TCRVDataDictionary& Model)
         lines.append(u"procedure %1 %2"_s.arg(p->GetName(), Head(p->Code)));
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+// A quote, a blank, a reserved word and letters beyond ASCII in the names of a table, its
+// columns, its key, its index and its foreign key.
+inline void AddHostileNames(TCRVDataDictionary& model)
+{
+    auto* parent = model.AddNew<TCRVEntity>();
+    parent->SetName(u"Straße Größe"_s);
+    auto* key = static_cast<TCRVAttribute*>(parent->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    key->SetName(u"select"_s);
+    key->GetDataType()->SetListName(u"INTEGER"_s);
+    key->SetPrimaryKey(true);
+    auto* quoted = static_cast<TCRVAttribute*>(parent->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    quoted->SetName(u"it's"_s);
+    quoted->GetDataType()->SetListName(u"VARCHAR"_s);
+    quoted->GetDataType()->SetLength(u"20"_s);
+    quoted->SetDefaultValue(u"l'été"_s);
+    auto* index = static_cast<TCRVIndex*>(parent->AddChildObject(ClassOf<TCRVIndex>(), true));
+    index->SetNameTemplate(u"IX Größe"_s);
+    index->AddColumn(quoted, QString());
+    auto* child = model.AddNew<TCRVEntity>();
+    child->SetName(u"order"_s);
+    auto* id = static_cast<TCRVAttribute*>(child->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    id->SetName(u"Nº"_s);
+    id->GetDataType()->SetListName(u"INTEGER"_s);
+    id->SetPrimaryKey(true);
+    auto* relationship = model.AddNew<TCRVRelationship>();
+    relationship->RelationshipType = rtNonIdentifying;
+    relationship->SetParentObjectID(parent->ID());
+    relationship->SetChildObjectID(child->ID());
+    relationship->AddMissingForeignKeys();
+    relationship->FKConstraint->SetNameTemplate(u"FK Größe"_s);
 }
 
 } // namespace ModelDescription

@@ -88,32 +88,7 @@ TEST_P(ScriptRoundTrip, HostileNamesSurvive)
 {
     TCRVDataDictionary model;
     model.SetTargetDBMS(QString::fromUtf8(GetParam()));
-    auto* parent = model.AddNew<TCRVEntity>();
-    parent->SetName(u"Straße Größe"_s);
-    auto* key = static_cast<TCRVAttribute*>(parent->AddChildObject(ClassOf<TCRVAttribute>(), false));
-    key->SetName(u"select"_s);
-    key->GetDataType()->SetListName(u"INTEGER"_s);
-    key->SetPrimaryKey(true);
-    auto* quoted = static_cast<TCRVAttribute*>(parent->AddChildObject(ClassOf<TCRVAttribute>(), false));
-    quoted->SetName(u"it's"_s);
-    quoted->GetDataType()->SetListName(u"VARCHAR"_s);
-    quoted->GetDataType()->SetLength(u"20"_s);
-    quoted->SetDefaultValue(u"l'été"_s);
-    auto* index = static_cast<TCRVIndex*>(parent->AddChildObject(ClassOf<TCRVIndex>(), true));
-    index->SetNameTemplate(u"IX Größe"_s);
-    index->AddColumn(quoted, QString());
-    auto* child = model.AddNew<TCRVEntity>();
-    child->SetName(u"order"_s);
-    auto* id = static_cast<TCRVAttribute*>(child->AddChildObject(ClassOf<TCRVAttribute>(), false));
-    id->SetName(u"Nº"_s);
-    id->GetDataType()->SetListName(u"INTEGER"_s);
-    id->SetPrimaryKey(true);
-    auto* relationship = model.AddNew<TCRVRelationship>();
-    relationship->RelationshipType = rtNonIdentifying;
-    relationship->SetParentObjectID(parent->ID());
-    relationship->SetChildObjectID(child->ID());
-    relationship->AddMissingForeignKeys();
-    relationship->FKConstraint->SetNameTemplate(u"FK Größe"_s);
+    ModelDescription::AddHostileNames(model);
     model.SelectAllObjectsDeep();
 
     const TRoundTrip trip = RoundTrip(model);

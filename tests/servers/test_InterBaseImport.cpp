@@ -111,6 +111,7 @@ TEST_P(InterBaseImport, TheRichModelComesBackFromItsDatabase)
     rich.Totals->Code = u"CREATE PROCEDURE %procname% (MinTotal NUMERIC(10,2), Label VARCHAR(20))\r\n"
                         u"RETURNS (Total NUMERIC(15,2))\r\nAS\r\nBEGIN\r\n"
                         u"  SELECT SUM(Total) FROM Orders WHERE Total > :MinTotal INTO :Total;\r\n  SUSPEND;\r\nEND"_s;
+    ModelDescription::AddHostileNames(rich.Model);
     // Generators have no lower bound of their own: the import gives them 0.
     rich.OrderNumbers->Min = u"0"_s;
     rich.Model.AdaptToTarget();
