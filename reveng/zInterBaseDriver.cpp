@@ -264,9 +264,28 @@ TInterBaseConnection::TInterBaseConnection()
 
 TInterBaseConnection::~TInterBaseConnection()
 {
+    Disconnect();
     SharedQuery.reset();
     NativeConnection.reset();
     Restructure.reset();
+}
+
+void TInterBaseConnection::BeforeImport()
+{
+    // One transaction for the whole catalog read: a transaction per statement costs more than
+    // most of the statements.
+    if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get()))
+        if (native->IsOpen() && !m_InImport)
+            m_InImport = native->Database().transaction();
+}
+
+void TInterBaseConnection::Disconnect()
+{
+    if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get())) {
+        if (std::exchange(m_InImport, false))
+            native->Database().rollback();
+        native->Close();
+    }
 }
 
 bool TInterBaseConnection::IsFirebird() const
@@ -300,11 +319,6 @@ void TInterBaseConnection::Connect()
     SharedQuery = CreateQuery();
 }
 
-void TInterBaseConnection::Disconnect()
-{
-    if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get()))
-        native->Close();
-}
 
 bool TInterBaseConnection::IsConnected()
 {

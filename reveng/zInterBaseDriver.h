@@ -44,6 +44,8 @@ public:
 
     using TArguments = std::vector<std::pair<QString, QVariant>>;
 
+    // The catalog is read in one transaction, ended by Disconnect.
+    void BeforeImport() override;
     QString GetDisplayName() override;
     void ImportTables(TCRVDataDictionary* DataDictionary) override;
     void ImportRelationships(TCRVDataDictionary* DataDictionary) override;
@@ -81,6 +83,8 @@ public:
                     const std::function<void(const TDBQuery& Query)>& Row);
 
 private:
+    bool m_InImport = false;
+
     bool IsFirebird() const;
     void FillNames(const QString& SQL, const QString& Column, QStringList& List);
 };
