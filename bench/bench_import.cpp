@@ -1,5 +1,7 @@
 // Importing a PostgreSQL create script of 500 to 2,000 tables (ten columns, a primary key, an
-// index and one or two foreign keys each, about 850 bytes a table) into a model.
+// index and one or two foreign keys each, about 850 bytes a table) into a model; and importing a
+// Firebird database of 500 such tables through the InterBase driver (embedded engine, the folder
+// in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it).
 
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
@@ -7,7 +9,10 @@
 #include "model/zDataDictionary.h"
 #include "model/zDefinitionFiles.h"
 
+#include "foundation/zSettingsList.h"
+
 #include <QFile>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -92,7 +97,75 @@ void BM_ImportPostgreSQLScript(benchmark::State& State)
     State.SetComplexityN(tables);
 }
 
+// The Firebird database, made once per size with isql-fb; empty when it could not be made.
+QString FirebirdDatabase(int Tables)
+{
+    const QString folder = qEnvironmentVariable("TARVIK_FIREBIRD_DIR");
+    if (folder.isEmpty())
+        return QString();
+    const QString database = folder + u"/bench_import%1.fdb"_s.arg(Tables);
+    if (QFile::exists(database))
+        return database;
+    QString text = u"CREATE DATABASE '%1' DEFAULT CHARACTER SET UTF8;\n"_s.arg(database);
+    for (int i = 0; i < Tables; ++i) {
+        text += u"CREATE TABLE TABLE_%1 (ID INTEGER NOT NULL, PARENT_ID INTEGER, OTHER_ID INTEGER, "
+                u"NAME VARCHAR(80) NOT NULL, NOTE VARCHAR(200) DEFAULT 'none', AMOUNT NUMERIC(10,2) DEFAULT 0, "
+                u"CREATED TIMESTAMP NOT NULL, FLAG SMALLINT, CODE CHAR(4), RATING INTEGER CHECK (RATING >= 0), "
+                u"CONSTRAINT TABLE_%1_PKEY PRIMARY KEY (ID));\n"
+                u"CREATE INDEX TABLE_%1_NAME_IDX ON TABLE_%1 (NAME);\n"_s.arg(i);
+    }
+    for (int i = 1; i < Tables; ++i) {
+        text += u"ALTER TABLE TABLE_%1 ADD CONSTRAINT TABLE_%1_PARENT_FKEY FOREIGN KEY (PARENT_ID) "
+                u"REFERENCES TABLE_%2 (ID) ON DELETE CASCADE;\n"_s.arg(i).arg(i - 1);
+        if (i % 2 == 0)
+            text += u"ALTER TABLE TABLE_%1 ADD CONSTRAINT TABLE_%1_OTHER_FKEY FOREIGN KEY (OTHER_ID) "
+                    u"REFERENCES TABLE_%2 (ID);\n"_s.arg(i).arg(i / 2);
+    }
+    text += u"COMMIT;\n"_s;
+    const QString script = Folder().filePath(u"firebird%1.sql"_s.arg(Tables));
+    QFile out(script);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(text.toUtf8());
+    out.close();
+    QProcess isql;
+    isql.setStandardInputFile(QProcess::nullDevice());
+    isql.start(u"isql-fb"_s, {u"-q"_s, u"-b"_s, u"-ch"_s, u"UTF8"_s, u"-user"_s, u"SYSDBA"_s, u"-i"_s, script});
+    if (!isql.waitForFinished(600000) || isql.exitCode() != 0) {
+        QFile::remove(database);
+        return QString();
+    }
+    return database;
+}
+
+void BM_ImportFirebirdDatabase(benchmark::State& State)
+{
+    Prepare();
+    const int tables = int(State.range(0));
+    const QString database = FirebirdDatabase(tables);
+    if (database.isEmpty()) {
+        State.SkipWithError("no Firebird database (TARVIK_FIREBIRD_DIR and isql-fb needed)");
+        return;
+    }
+    TCRVSettingsList login;
+    login.SetValue(u"DatabaseName"_s, database);
+    login.SetValue(u"UserName"_s, u"SYSDBA"_s);
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"firebird15"_s);
+        const int errors = ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr);
+        if (errors != 0 || model.Count() < tables)
+            State.SkipWithError("the database did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
 } // namespace
+
+BENCHMARK(BM_ImportFirebirdDatabase)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ImportPostgreSQLScript)
     ->Arg(500)

@@ -1,5 +1,6 @@
 #include "reveng/zImportDatabase.h"
 
+#include "reveng/zInterBaseDriver.h"
 #include "reveng/zSQLParser.h"
 
 #include "ddl/zDBConnection.h"
@@ -329,6 +330,7 @@ void InstallImportCore()
 {
     ConditionalBlocksResolver = ApplyConditionalBlocksToObjects;
     ImportFixUps = RunImportFixUps;
+    RegisterInterBaseDriver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)

@@ -15,6 +15,7 @@
 
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/ddl/RichModel.h"
+#include "tests/servers/GeneratedScript.h"
 #include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
 
@@ -27,41 +28,22 @@ using TarvikTest::SqlSystem;
 
 namespace {
 
+using GeneratedScript::CreateScript;
+
 struct TImportTarget
 {
     SqlSystem System;
     const char* Target;
 };
 
-// The create script of Model as the generation writes it; empty when the generation failed.
-QString CreateScript(const TCRVDataDictionary& Model, const QString& Folder)
-{
-    TCRVProjectPtr owner(new TCRVProject());
-    TCRVProject& project = *owner;
-    project.DataDictionary->Assign(Model);
-    project.DataDictionary->SelectAllObjectsDeep();
-    project.SetFileName(Folder + u"proof.tvk"_s);
-    project.Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + u"create.sql"_s);
-    project.Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + u"drop.sql"_s);
-    TGenerateDatabaseCalls calls;
-    QStringList errors;
-    calls.ShowErrorMessage = [&](const QString& Message) { errors.append(Message); };
-    const QString error = TarvikTest::ErrorMessage([&] { GenerateDatabase(&project, true, calls); });
-    EXPECT_EQ(error, QString());
-    EXPECT_EQ(errors, QStringList());
-    return error.isEmpty() ? Folder + u"create.sql"_s : QString();
-}
-
 class ImportedScripts : public ::testing::TestWithParam<TImportTarget>
 {
 protected:
     void SetUp() override
     {
-        const QString reason = TarvikTest::SqlSystemUnavailableReason(GetParam().System);
+        const QString reason = GeneratedScript::SetUpImportTest(GetParam().System);
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
-        SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
-        InstallImportCore();
     }
     void TearDown() override { SetDefinitionsFolder(QString()); }
 };
