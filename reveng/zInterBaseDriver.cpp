@@ -682,13 +682,15 @@ void TInterBaseConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
                                Log(mkInfo, sequence, u"Adding generator \"%1\"."_s.arg(sequence->GetName()));
                                sequence->Increment = 1;
                                sequence->Min = u"0"_s;
-                               // The create script sets a generator's start as its value.
+                               // A generator's value is the last one it gave: its next one is the start.
                                QString quoted = name;
                                quoted.replace(u"\""_s, u"\"\""_s);
                                sequence->Seed = 0;
                                ForEachRow(u"SELECT GEN_ID(\"%1\", 0) AS RE_SEED FROM RDB$DATABASE"_s.arg(quoted), {},
                                           [&](const TDBQuery& Value) {
-                                              sequence->Seed = qint32(Text(Value, u"RE_SEED"_s).toLongLong());
+                                              const qint64 current = Text(Value, u"RE_SEED"_s).toLongLong();
+                                              if (current >= INT32_MIN && current < INT32_MAX)
+                                                  sequence->Seed = qint32(current + 1);
                                           });
                                if (comments)
                                    sequence->Comment = Text(Row, u"RDB$DESCRIPTION"_s);

@@ -361,7 +361,8 @@ TEST_F(FirebirdDatabase, CatalogCasesImportSoundly)
     // Generator with its value, trigger events, procedure head, view code.
     auto* generator = static_cast<TCRVSequence*>(m.FindByQualifiedName(u"G_ONE"_s));
     ASSERT_NE(generator, nullptr);
-    EXPECT_EQ(generator->Seed, 5);
+    // Set to 5, the generator gives 6 next.
+    EXPECT_EQ(generator->Seed, 6);
     ASSERT_EQ(t->Triggers.Count(), 2);
     QStringList triggers;
     for (int i = 0; i < t->Triggers.Count(); ++i)
