@@ -573,6 +573,10 @@ public:
     void mnuCopyClick();
     void mnuPasteClick();
     void mnuDuplicateClick();
+    // The diagram image commands (mainDiagramImage.cpp).
+    void mnuCopyAsImageClick();
+    void puCopyAsImageClick();
+    void mnuExportImageClick();
 
     // The docking layout stored in the settings ("Docking").
     QByteArray DockingLayout() const;

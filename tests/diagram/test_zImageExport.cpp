@@ -1,11 +1,16 @@
 #include "DiagramTestSupport.h"
 
 #include "diagram/dgcontrols.h"
+#include "diagram/frmImageExport.h"
 #include "diagram/zDiagrams.h"
 #include "diagram/zImageExport.h"
 #include "foundation/zErrors.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -215,4 +220,33 @@ TEST(DiagramImageExport, MetafileFilesAndConversion)
     bad.close();
     EXPECT_THROW(back.LoadFromFile(dir + "/bad.emf"), ECRVError);
     EXPECT_THROW(back.LoadFromFile(dir + "/none.emf"), ECRVError);
+}
+
+TEST(DiagramImageExport, Dialogs)
+{
+    TFormImageExportOptions options;
+    EXPECT_EQ(options.windowTitle(), "Image export options");
+    EXPECT_TRUE(options.chShadows->isChecked());
+    EXPECT_TRUE(options.chWhiteBackground->isChecked());
+    EXPECT_FALSE(options.chSelectedOnly->isChecked());
+    EXPECT_TRUE(options.btnHelp->isHidden());
+
+    TFormResizeBitmap resize;
+    resize.Setup(400, 300, false, 400, 300);
+    EXPECT_EQ(resize.lCurrentSize->text(), "400 x 300 pixels");
+    EXPECT_TRUE(resize.lInfo->isHidden());
+    EXPECT_TRUE(resize.chPreserveAspectRatio->isChecked());
+    resize.edWidth->setValue(200);
+    EXPECT_EQ(resize.edHeight->value(), 150);
+    resize.edHeight->setValue(100);
+    EXPECT_EQ(resize.edWidth->value(), 133) << "rounded to the nearest";
+    resize.chPreserveAspectRatio->setChecked(false);
+    resize.edWidth->setValue(50);
+    EXPECT_EQ(resize.edHeight->value(), 100);
+    // A picture without height gives no ratio to keep.
+    resize.Setup(10, 0, true, 10, 0);
+    resize.chPreserveAspectRatio->setChecked(true);
+    resize.edWidth->setValue(20);
+    EXPECT_EQ(resize.edHeight->value(), 0);
+    EXPECT_FALSE(resize.lInfo->isHidden());
 }
