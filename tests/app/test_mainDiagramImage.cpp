@@ -6,26 +6,13 @@
 #include "foundation/zErrors.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QString MessageOf(const std::function<void()>& Command)
-{
-    try {
-        Command();
-    } catch (const ECRVError& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
-} // namespace
 
 TEST(DiagramImageCommands, ChecksAndClipboardPicture)
 {
@@ -34,9 +21,9 @@ TEST(DiagramImageCommands, ChecksAndClipboardPicture)
     list.DataDictionary = &dictionary;
     TCRVDiagram* d = list.AddMainDiagram();
     const QString empty = "Cannot export as image because the diagram window is empty.";
-    EXPECT_EQ(MessageOf([&] { CopyDiagramAsImage(d); }), empty);
-    EXPECT_EQ(MessageOf([&] { ExportDiagramImage(d); }), empty);
-    EXPECT_EQ(MessageOf([&] { CopyDiagramAsImage(nullptr); }), empty);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { CopyDiagramAsImage(d); }), empty);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { ExportDiagramImage(d); }), empty);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { CopyDiagramAsImage(nullptr); }), empty);
 
     TCRVEntity* e = dictionary.Add(std::make_unique<TCRVEntity>(&dictionary));
     e->SetID(1);
@@ -45,7 +32,7 @@ TEST(DiagramImageCommands, ChecksAndClipboardPicture)
     shape->SetBounds(500, 400, shape->Width, shape->Height);
     d->RefreshAllObjects();
     QApplication::clipboard()->clear();
-    EXPECT_EQ(MessageOf([&] { CopyDiagramAsImage(d); }), "No objects selected.");
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { CopyDiagramAsImage(d); }), "No objects selected.");
     EXPECT_TRUE(QApplication::clipboard()->image().isNull()) << "the clipboard is unchanged";
 
     d->Selection->Add(shape);
