@@ -3,6 +3,7 @@
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
 #include "diagram/zImageExport.h"
+#include "diagram/zSugiyamaLayout.h"
 #include "model/zAttribute.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
@@ -146,6 +147,19 @@ void BM_ExportPNG500(benchmark::State& State)
     QFile::remove(file);
 }
 BENCHMARK(BM_ExportPNG500)->Unit(benchmark::kMillisecond);
+
+// The layered layout of 500 entities and 750 relationships.
+void BM_LayeredLayout500(benchmark::State& State)
+{
+    static LargeDiagram d(500);
+    std::vector<TDGControl*> controls;
+    d.Diagram->GetControls(controls);
+    for (auto _ : State) {
+        TCRVSugiyamaLayout layout(d.Diagram);
+        layout.Run(controls);
+    }
+}
+BENCHMARK(BM_LayeredLayout500)->Unit(benchmark::kMillisecond);
 
 void BM_RouteAllConnectors(benchmark::State& State)
 {
