@@ -2,6 +2,7 @@
 #include "diagram/dgSelection.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
+#include "diagram/zGraphVizLayout.h"
 #include "diagram/zImageExport.h"
 #include "diagram/zSugiyamaLayout.h"
 #include "model/zAttribute.h"
@@ -160,6 +161,19 @@ void BM_LayeredLayout500(benchmark::State& State)
     }
 }
 BENCHMARK(BM_LayeredLayout500)->Unit(benchmark::kMillisecond);
+
+// The Graphviz layout of the same 500 entities, through the bridge library.
+void BM_GraphVizLayout500(benchmark::State& State)
+{
+    static LargeDiagram d(500);
+    std::vector<TDGControl*> controls;
+    d.Diagram->GetControls(controls);
+    for (auto _ : State) {
+        TCRVGraphVizLayout layout(d.Diagram);
+        layout.Run(controls);
+    }
+}
+BENCHMARK(BM_GraphVizLayout500)->Unit(benchmark::kMillisecond);
 
 void BM_RouteAllConnectors(benchmark::State& State)
 {

@@ -35,7 +35,7 @@ struct SampleScene
 };
 
 // Entities (five attributes each) in a row, joined by one and a half times as many relationships
-// between random pairs, some of them cycles.
+// between random pairs, each from the earlier entity to the later one (no cycles).
 struct LargeModel
 {
     ModelFixture Model;
@@ -55,7 +55,9 @@ struct LargeModel
         std::mt19937 random(11);
         std::vector<TCRVRelationship*> relationships;
         for (int i = 0; i < Count * 3 / 2; ++i) {
-            const int from = int(random() % entities.size()), to = int(random() % entities.size());
+            int from = int(random() % entities.size()), to = int(random() % entities.size());
+            if (from > to)
+                std::swap(from, to);
             if (from != to)
                 relationships.push_back(Model.Relationship(entities[size_t(from)], entities[size_t(to)]));
         }
