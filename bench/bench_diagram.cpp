@@ -149,29 +149,28 @@ void BM_ExportPNG500(benchmark::State& State)
 }
 BENCHMARK(BM_ExportPNG500)->Unit(benchmark::kMillisecond);
 
-// The layered layout of 500 entities and 750 relationships.
-void BM_LayeredLayout500(benchmark::State& State)
+// One layout method over 500 entities and 750 relationships.
+template <class TLayout> void LayOut500(benchmark::State& State)
 {
     static LargeDiagram d(500);
     std::vector<TDGControl*> controls;
     d.Diagram->GetControls(controls);
     for (auto _ : State) {
-        TCRVSugiyamaLayout layout(d.Diagram);
+        TLayout layout(d.Diagram);
         layout.Run(controls);
     }
 }
+
+void BM_LayeredLayout500(benchmark::State& State)
+{
+    LayOut500<TCRVSugiyamaLayout>(State);
+}
 BENCHMARK(BM_LayeredLayout500)->Unit(benchmark::kMillisecond);
 
-// The Graphviz layout of the same 500 entities, through the bridge library.
+// Through the bridge library.
 void BM_GraphVizLayout500(benchmark::State& State)
 {
-    static LargeDiagram d(500);
-    std::vector<TDGControl*> controls;
-    d.Diagram->GetControls(controls);
-    for (auto _ : State) {
-        TCRVGraphVizLayout layout(d.Diagram);
-        layout.Run(controls);
-    }
+    LayOut500<TCRVGraphVizLayout>(State);
 }
 BENCHMARK(BM_GraphVizLayout500)->Unit(benchmark::kMillisecond);
 
