@@ -560,6 +560,7 @@ public:
     void mnuProjectOptionsClick();
     void mnuDisplayPreferencesClick();
     void mnuPrintClick();
+    void mnuPagesetupClick();
     void mnuAlignClick();
     void mnuToDoListClick();
     void mnuDiagramClick();

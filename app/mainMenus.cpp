@@ -119,7 +119,8 @@ void TFormMain::CreateMenus()
              &TFormMain::mnuExportImageClick);
     mnuReports = Item(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Repor&ts..."), none);
     Separator(mnuFile);
-    mnuPagesetup = Item(mnuFile, QStringLiteral("mnuPagesetup"), QStringLiteral("Page setup..."), none);
+    mnuPagesetup = Item(mnuFile, QStringLiteral("mnuPagesetup"), QStringLiteral("Page setup..."), none,
+                        When(EditorCalls.ShowPageSetup, &TFormMain::mnuPagesetupClick));
     mnuPrint = Item(mnuFile, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."),
                     QKeySequence(QStringLiteral("Ctrl+P")),
                     When(EditorCalls.ShowPrintPreview, &TFormMain::mnuPrintClick));

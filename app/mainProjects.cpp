@@ -877,6 +877,11 @@ void TFormMain::mnuPrintClick()
     EditorCalls.ShowPrintPreview();
 }
 
+void TFormMain::mnuPagesetupClick()
+{
+    EditorCalls.ShowPageSetup();
+}
+
 void TFormMain::mnuAlignClick()
 {
     EditorCalls.ShowAlignDialog();

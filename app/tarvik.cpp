@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/zApplication.h"
 #include "ddl/frmGenerate.h"
+#include "editors/zLayoutAndPrint.h"
 #include "foundation/zDialogs.h"
 #include "reveng/zImportDatabase.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     InstallImportCore();
     InstallGenerateDatabaseCommand();
     InstallFileConverter();
+    InstallLayoutAndPrintDialogs();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
