@@ -561,6 +561,7 @@ public:
     void mnuDisplayPreferencesClick();
     void mnuPrintClick();
     void mnuPagesetupClick();
+    void mnuAutoLayOutClick();
     void mnuAlignClick();
     void mnuToDoListClick();
     void mnuDiagramClick();

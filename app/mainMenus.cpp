@@ -320,7 +320,8 @@ void TFormMain::CreateMenus()
     mnuZoomTo100 = Item(mnuZooming, QStringLiteral("mnuZoomTo100"), QStringLiteral("Zoom to 100%"), none);
     Separator(Diagram1);
     mnuAutoLayOut =
-        Item(Diagram1, QStringLiteral("mnuAutoLayOut"), QStringLiteral("Layout diagram..."), none);
+        Item(Diagram1, QStringLiteral("mnuAutoLayOut"), QStringLiteral("Layout diagram..."), none,
+             When(EditorCalls.ShowAutoLayoutDialog, &TFormMain::mnuAutoLayOutClick));
     Separator(Diagram1);
     mnuDiagram = Item(Diagram1, QStringLiteral("mnuDiagram"), QStringLiteral("Diagram properties..."), none,
                       When(EditorCalls.EditDiagramProperties, &TFormMain::mnuDiagramClick));

@@ -882,6 +882,13 @@ void TFormMain::mnuPagesetupClick()
     EditorCalls.ShowPageSetup();
 }
 
+void TFormMain::mnuAutoLayOutClick()
+{
+    TCRVProject* project = GetActiveProject();
+    if (TCRVDiagram* diagram = project ? project->GetCurrentDiagram() : nullptr)
+        EditorCalls.ShowAutoLayoutDialog(diagram);
+}
+
 void TFormMain::mnuAlignClick()
 {
     EditorCalls.ShowAlignDialog();

@@ -6,6 +6,8 @@
 
 #include "diagram/dgbase.h"
 
+class TCRVSettingsList;
+
 enum TCRVAutoLayoutOption : quint8
 {
     aloResizeControls = 1,
@@ -35,3 +37,17 @@ protected:
     // Back to automatic routing for the connectors at Controls; loops are laid out again.
     void ResetRoutingAtControls();
 };
+
+// Lays out controls of a diagram by Method (1 layered, 2 Graphviz; 0, the linear method, is not
+// built here and runs the layered one) with the AutoLayout* values of Settings (may be nullptr).
+void AutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
+                        const TCRVSettingsList* Settings);
+// As AutoLayoutControls; when the method fails, once more with the layered method, and when that
+// fails too, raises "Layout failed. Try another auto layout method by selecting "Diagram | Layout
+// diagram..."".
+void TryAutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
+                           const TCRVSettingsList* Settings);
+// Places laid-out groups next to each other, the widest or tallest first.
+void ArrangeGroups(std::vector<TDGControlsList>& Groups);
+// A flag of the settings: "1" or "YES" in any case.
+bool IsSettingOn(const QString& Value);

@@ -2,6 +2,7 @@
 
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
+#include "editors/zLayoutAndPrint.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zGraphicUtilsWidgets.h"
@@ -105,13 +106,8 @@ void TFormPageSetup::StoreSettings(TCRVDiagrams& Diagrams) const
 
 void TFormPageSetup::accept()
 {
-    try {
-        SaveSettings();
-    } catch (const ECRVError& e) {
-        ShowErrorMessage(e.Message());
-        return;
-    }
-    QDialog::accept();
+    if (SavedOrRefused([this] { SaveSettings(); }))
+        QDialog::accept();
 }
 
 void ShowPageSetup()
