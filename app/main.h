@@ -585,6 +585,8 @@ public:
     void mnuProjectOptionsClick();
     void mnuDisplayPreferencesClick();
     void mnuPrintClick();
+    void mnuPagesetupClick();
+    void mnuAutoLayOutClick();
     void mnuAlignClick();
     void mnuToDoListClick();
     void mnuDiagramClick();
@@ -613,6 +615,10 @@ public:
     void mnuCopyClick();
     void mnuPasteClick();
     void mnuDuplicateClick();
+    // The diagram image commands (mainDiagramImage.cpp).
+    void mnuCopyAsImageClick();
+    void puCopyAsImageClick();
+    void mnuExportImageClick();
 
     // The docking layout stored in the settings ("Docking").
     QByteArray DockingLayout() const;

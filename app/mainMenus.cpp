@@ -116,10 +116,12 @@ void TFormMain::CreateMenus()
              none, When(EditorCalls.EditDisplayPreferences, &TFormMain::mnuDisplayPreferencesClick));
     Separator(mnuFile);
     mnuExportImage =
-        Item(mnuFile, QStringLiteral("mnuExportImage"), QStringLiteral("&Export as image..."), none);
+        Item(mnuFile, QStringLiteral("mnuExportImage"), QStringLiteral("&Export as image..."), none,
+             &TFormMain::mnuExportImageClick);
     mnuReports = Item(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Repor&ts..."), none);
     Separator(mnuFile);
-    mnuPagesetup = Item(mnuFile, QStringLiteral("mnuPagesetup"), QStringLiteral("Page setup..."), none);
+    mnuPagesetup = Item(mnuFile, QStringLiteral("mnuPagesetup"), QStringLiteral("Page setup..."), none,
+                        When(EditorCalls.ShowPageSetup, &TFormMain::mnuPagesetupClick));
     mnuPrint = Item(mnuFile, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."),
                     QKeySequence(QStringLiteral("Ctrl+P")),
                     When(EditorCalls.ShowPrintPreview, &TFormMain::mnuPrintClick));
@@ -153,7 +155,8 @@ void TFormMain::CreateMenus()
     Separator(mnuEdit);
     mnuCopy = Item(mnuEdit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"),
                    QKeySequence(QStringLiteral("Ctrl+C")), &TFormMain::mnuCopyClick);
-    mnuCopyAsImage = Item(mnuEdit, QStringLiteral("mnuCopyAsImage"), QStringLiteral("Copy as image"), none);
+    mnuCopyAsImage = Item(mnuEdit, QStringLiteral("mnuCopyAsImage"), QStringLiteral("Copy as image"), none,
+                          &TFormMain::mnuCopyAsImageClick);
     mnuPaste = Item(mnuEdit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste"),
                     QKeySequence(QStringLiteral("Ctrl+V")), &TFormMain::mnuPasteClick);
     mnuDelete =
@@ -319,7 +322,8 @@ void TFormMain::CreateMenus()
     mnuZoomTo100 = Item(mnuZooming, QStringLiteral("mnuZoomTo100"), QStringLiteral("Zoom to 100%"), none);
     Separator(Diagram1);
     mnuAutoLayOut =
-        Item(Diagram1, QStringLiteral("mnuAutoLayOut"), QStringLiteral("Layout diagram..."), none);
+        Item(Diagram1, QStringLiteral("mnuAutoLayOut"), QStringLiteral("Layout diagram..."), none,
+             When(EditorCalls.ShowAutoLayoutDialog, &TFormMain::mnuAutoLayOutClick));
     Separator(Diagram1);
     mnuDiagram = Item(Diagram1, QStringLiteral("mnuDiagram"), QStringLiteral("Diagram properties..."), none,
                       When(EditorCalls.EditDiagramProperties, &TFormMain::mnuDiagramClick));
@@ -561,7 +565,8 @@ void TFormMain::CreatePopupMenus()
     puSeperator1 = Separator(PopupMenu, QStringLiteral("puSeperator1"));
     puCopy = Item(PopupMenu, QStringLiteral("puCopy"), QStringLiteral("Copy"),
                   QKeySequence(QStringLiteral("Ctrl+C")));
-    puCopyAsImage = Item(PopupMenu, QStringLiteral("puCopyAsImage"), QStringLiteral("Copy as image"), none);
+    puCopyAsImage = Item(PopupMenu, QStringLiteral("puCopyAsImage"), QStringLiteral("Copy as image"), none,
+                         &TFormMain::puCopyAsImageClick);
     puDelete =
         Item(PopupMenu, QStringLiteral("puDelete"), QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
     puDuplicate = Item(PopupMenu, QStringLiteral("puDuplicate"), QStringLiteral("Duplicate"), none);
@@ -707,7 +712,7 @@ void TFormMain::CreatePopupMenus()
              highlight->text(), QKeySequence());
     Separator(PopupDiagramWindow);
     puDiagramExportasImage = Item(PopupDiagramWindow, QStringLiteral("puDiagramExportasImage"),
-                                  QStringLiteral("Export as image..."), none);
+                                  QStringLiteral("Export as image..."), none, &TFormMain::mnuExportImageClick);
     puDiagramPrint = Item(PopupDiagramWindow, QStringLiteral("puDiagramPrint"), QStringLiteral("Print..."),
                           none, When(EditorCalls.ShowPrintPreview, &TFormMain::mnuPrintClick));
     puDiagramAlign = Item(PopupDiagramWindow, QStringLiteral("puDiagramAlign"), QStringLiteral("Align..."),
@@ -761,7 +766,8 @@ void TFormMain::CreateToolBars()
     sbPrint = Button(ToolBarStandard, QStringLiteral("sbPrint"), QStringLiteral("Print"),
                      QStringLiteral("PRINT"), When(EditorCalls.ShowPrintPreview, &TFormMain::mnuPrintClick));
     sbExportAsImage = Button(ToolBarStandard, QStringLiteral("sbExportAsImage"),
-                             QStringLiteral("Export Diagram as Image"), QStringLiteral("EXPORTIMAGE"));
+                             QStringLiteral("Export Diagram as Image"), QStringLiteral("EXPORTIMAGE"),
+                             &TFormMain::mnuExportImageClick);
 
     ToolBarDrawingTools = newBar(QStringLiteral("ToolBarDrawingTools"), QStringLiteral("Drawing Tools"));
     DrawingTools = new QActionGroup(this);

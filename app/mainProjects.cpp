@@ -889,6 +889,18 @@ void TFormMain::mnuPrintClick()
     EditorCalls.ShowPrintPreview();
 }
 
+void TFormMain::mnuPagesetupClick()
+{
+    EditorCalls.ShowPageSetup();
+}
+
+void TFormMain::mnuAutoLayOutClick()
+{
+    TCRVProject* project = GetActiveProject();
+    if (TCRVDiagram* diagram = project ? project->GetCurrentDiagram() : nullptr)
+        EditorCalls.ShowAutoLayoutDialog(diagram);
+}
+
 void TFormMain::mnuAlignClick()
 {
     EditorCalls.ShowAlignDialog();

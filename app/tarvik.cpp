@@ -7,6 +7,7 @@
 #include "ddl/frmGenerate.h"
 #include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
+#include "editors/zLayoutAndPrint.h"
 #include "foundation/zDialogs.h"
 #include "reveng/zImportDatabase.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     InstallModelTools();
     InstallFileConverter();
     InstallObjectEditors();
+    InstallLayoutAndPrintDialogs();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -2,10 +2,15 @@
 #include "diagram/dgSelection.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
+#include "diagram/zGraphVizLayout.h"
+#include "diagram/zImageExport.h"
+#include "diagram/zSugiyamaLayout.h"
 #include "model/zAttribute.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -32,15 +37,15 @@ void EnsureApplication()
     Q_UNUSED(app);
 }
 
-// 2,000 entities of five attributes on a grid of the diagram, joined by 3,000 relationships
-// between neighbours.
+// Entities (2,000 unless told) of five attributes on a grid of the diagram, joined by one and a
+// half times as many relationships between neighbours.
 struct LargeDiagram
 {
     TCRVDataDictionary Dictionary;
     TCRVDiagrams List;
     TCRVDiagram* Diagram;
 
-    LargeDiagram()
+    explicit LargeDiagram(int Count = 2000)
     {
         EnsureApplication();
         List.DataDictionary = &Dictionary;
@@ -48,7 +53,7 @@ struct LargeDiagram
         int id = 1;
         std::vector<TCRVEntity*> entities;
         constexpr int columns = 50;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < Count; ++i) {
             TCRVEntity* entity = Dictionary.Add(std::make_unique<TCRVEntity>(&Dictionary));
             entity->SetID(id++);
             entity->LoadedID = entity->ID();
@@ -65,7 +70,7 @@ struct LargeDiagram
         }
         std::mt19937 random(7);
         std::vector<TCRVRelationship*> relationships;
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < Count * 3 / 2; ++i) {
             const int from = int(random() % entities.size());
             const int step = std::array<int, 4>{1, columns, columns + 1, columns - 1}[random() % 4];
             const int to = (from + step) % int(entities.size());
@@ -130,6 +135,44 @@ void BM_PaintWindowZoom25(benchmark::State& State)
     PaintArea(State, 25, QSize(1920, 1080), QPoint(0, 0));
 }
 BENCHMARK(BM_PaintWindowZoom25)->Unit(benchmark::kMillisecond);
+
+// The whole diagram of 500 entities written as a PNG file at its natural size.
+void BM_ExportPNG500(benchmark::State& State)
+{
+    static LargeDiagram d(500);
+    const QString file = QDir::temp().filePath(QStringLiteral("tarvik-bench-%1.png").arg(QCoreApplication::applicationPid()));
+    for (auto _ : State)
+        d.Diagram->ExportToImageFile(file, 0, 0, true, false, true, 100);
+    const QSize size = d.Diagram->ContentSize(true, false, 100);
+    State.counters["pixels"] = double(size.width()) * size.height();
+    QFile::remove(file);
+}
+BENCHMARK(BM_ExportPNG500)->Unit(benchmark::kMillisecond);
+
+// One layout method over 500 entities and 750 relationships.
+template <class TLayout> void LayOut500(benchmark::State& State)
+{
+    static LargeDiagram d(500);
+    std::vector<TDGControl*> controls;
+    d.Diagram->GetControls(controls);
+    for (auto _ : State) {
+        TLayout layout(d.Diagram);
+        layout.Run(controls);
+    }
+}
+
+void BM_LayeredLayout500(benchmark::State& State)
+{
+    LayOut500<TCRVSugiyamaLayout>(State);
+}
+BENCHMARK(BM_LayeredLayout500)->Unit(benchmark::kMillisecond);
+
+// Through the bridge library.
+void BM_GraphVizLayout500(benchmark::State& State)
+{
+    LayOut500<TCRVGraphVizLayout>(State);
+}
+BENCHMARK(BM_GraphVizLayout500)->Unit(benchmark::kMillisecond);
 
 void BM_RouteAllConnectors(benchmark::State& State)
 {

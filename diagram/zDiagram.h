@@ -7,6 +7,8 @@
 
 class TCRVAttribute;
 class TCRVDiagrams;
+class TCRVImageView;
+class TCRVMetafile;
 class TDGEntityControl;
 
 // The project-wide appearance settings that every diagram of a project shares.
@@ -93,6 +95,22 @@ public:
     void SetFillColor(TDGObject* Object, TColor Value);
     void SetTextAreaPadding(TDGObject* Object, int Value);
     void ChangeZOrder(TDGObject* Object, bool ToFront);
+
+    // ---- Pictures (zImageExport.cpp). The content is the bounding box of all or the selected
+    // objects, 4 units wider and taller with shadows; it is painted with its top-left at 0, 0.
+    QSize ContentSize(bool WithShadows, bool SelectedOnly, int ZoomPercent) const;
+    void PaintToCanvas(QPainter& Canvas, bool WithShadows, bool SelectedOnly, bool WhiteBackground, bool FillWhite,
+                       int ZoomPercent);
+    void ExportToMetafile(TCRVMetafile& Metafile, bool WithShadows, bool SelectedOnly, bool WhiteBackground,
+                          int ZoomPercent);
+    void ExportToBitmap(TCRVImageView& View, bool WithShadows, bool SelectedOnly, bool WhiteBackground,
+                        int ZoomPercent);
+    void CreateClipboardMetafile(TCRVMetafile& Metafile, bool WithShadows, bool FillWhite, bool WhiteBackground,
+                                 bool SelectedOnly);
+    // Width or Height below 1: the natural size. Raises "Invalid file extension." for other than
+    // .emf, .bmp, .jpg, .gif and .png.
+    void ExportToImageFile(const QString& FileName, int Width, int Height, bool WithShadows, bool SelectedOnly,
+                           bool WhiteBackground, int ZoomPercent);
 
     // The DIAGRAM element's content.
     void WriteXML(QString& Text) const;

@@ -1,0 +1,515 @@
+#include "diagram/zImageExport.h"
+
+#include "diagram/dgSelection.h"
+#include "diagram/dgcontrols.h"
+#include "diagram/zDiagram.h"
+#include "foundation/zColorUtils.h"
+#include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
+
+#include <QFile>
+#include <QHash>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Canvas units are 96 per inch.
+constexpr double kMillimetresPerUnit = 25.4 / 96.0;
+
+void Put32(QByteArray& Data, quint32 Value)
+{
+    char bytes[4];
+    qToLittleEndian(Value, bytes);
+    Data.append(bytes, 4);
+}
+
+void PutFloat(QByteArray& Data, float Value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &Value, 4);
+    Put32(Data, bits);
+}
+
+quint32 Get32(const QByteArray& Data, qsizetype Offset)
+{
+    return qFromLittleEndian<quint32>(Data.constData() + Offset);
+}
+
+constexpr quint32 EMR_HEADER = 1, EMR_EOF = 14, EMR_STRETCHDIBITS = 81, EMR_ALPHABLEND = 114;
+
+} // namespace
+
+// ---- Metafile
+
+void TCRVMetafile::SetSize(int Width, int Height)
+{
+    m_Image = QImage(std::max(0, Width), std::max(0, Height), QImage::Format_ARGB32_Premultiplied);
+    m_Image.fill(Qt::transparent);
+}
+
+QByteArray TCRVMetafile::ToEMF() const
+{
+    const quint32 w = quint32(std::max(1, Width())), h = quint32(std::max(1, Height()));
+    const QImage image = (m_Image.isNull() ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied) : m_Image)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const quint32 headerSize = 108, blendSize = 108, infoSize = 40, bitsSize = w * h * 4, eofSize = 20;
+    const quint32 blendRecord = blendSize + infoSize + bitsSize;
+    const quint32 total = headerSize + blendRecord + eofSize;
+    QByteArray d;
+    d.reserve(qsizetype(total));
+    auto rect = [&](quint32 l, quint32 t, quint32 r, quint32 b) {
+        Put32(d, l), Put32(d, t), Put32(d, r), Put32(d, b);
+    };
+    // Header with the picture frame in hundredths of a millimetre.
+    Put32(d, EMR_HEADER), Put32(d, headerSize);
+    rect(0, 0, w - 1, h - 1);
+    rect(0, 0, quint32(std::lround(w * kMillimetresPerUnit * 100)), quint32(std::lround(h * kMillimetresPerUnit * 100)));
+    Put32(d, 0x464D4520), Put32(d, 0x10000), Put32(d, total), Put32(d, 3);
+    Put32(d, 1); // one handle, reserved 0
+    Put32(d, 0), Put32(d, 0), Put32(d, 0);
+    Put32(d, 1920), Put32(d, 1080); // reference device in pixels, at 96 per inch
+    Put32(d, 508), Put32(d, 286);   // and in millimetres
+    Put32(d, 0), Put32(d, 0), Put32(d, 0);
+    Put32(d, 508000), Put32(d, 285750);
+    // The picture, alpha-blended so that unpainted areas stay transparent.
+    Put32(d, EMR_ALPHABLEND), Put32(d, blendRecord);
+    rect(0, 0, w - 1, h - 1);
+    Put32(d, 0), Put32(d, 0), Put32(d, w), Put32(d, h);
+    Put32(d, 0x01FF0000); // AC_SRC_OVER, constant alpha 255, AC_SRC_ALPHA
+    Put32(d, 0), Put32(d, 0);
+    for (float f : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f})
+        PutFloat(d, f);
+    Put32(d, 0), Put32(d, 0);
+    Put32(d, blendSize), Put32(d, infoSize), Put32(d, blendSize + infoSize), Put32(d, bitsSize);
+    Put32(d, w), Put32(d, h);
+    Put32(d, infoSize), Put32(d, w), Put32(d, h), Put32(d, 1 | (32u << 16)), Put32(d, 0), Put32(d, bitsSize);
+    Put32(d, 3780), Put32(d, 3780), Put32(d, 0), Put32(d, 0);
+    // Bottom-up rows of premultiplied blue, green, red, alpha: the little-endian form of ARGB32.
+    for (int y = int(h) - 1; y >= 0; --y)
+        d.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(w) * 4);
+    Put32(d, EMR_EOF), Put32(d, eofSize), Put32(d, 0), Put32(d, 16), Put32(d, eofSize);
+    return d;
+}
+
+bool TCRVMetafile::FromEMF(const QByteArray& Data)
+{
+    if (Data.size() < 108 || Get32(Data, 0) != EMR_HEADER || Get32(Data, 40) != 0x464D4520)
+        return false;
+    qsizetype at = 0;
+    while (at + 8 <= Data.size()) {
+        const quint32 type = Get32(Data, at), size = Get32(Data, at + 4);
+        if (size < 8 || at + qsizetype(size) > Data.size())
+            return false;
+        if (type == EMR_EOF)
+            break;
+        quint32 info = 0, bits = 0, bitsSize = 0;
+        bool alpha = false;
+        if (type == EMR_ALPHABLEND && size >= 108) {
+            info = Get32(Data, at + 84), bits = Get32(Data, at + 92), bitsSize = Get32(Data, at + 96);
+            alpha = true;
+        } else if (type == EMR_STRETCHDIBITS && size >= 80) {
+            info = Get32(Data, at + 48), bits = Get32(Data, at + 56), bitsSize = Get32(Data, at + 60);
+        }
+        if (info) {
+            if (info + 40 > size || bits + bitsSize > size)
+                return false;
+            const qint32 w = qint32(Get32(Data, at + info + 4)), h = qint32(Get32(Data, at + info + 8));
+            const int bitCount = int(Get32(Data, at + info + 12) >> 16);
+            const bool bottomUp = h > 0;
+            const int height = std::abs(h);
+            const int bytes = bitCount / 8;
+            const qsizetype stride = ((qsizetype(w) * bitCount + 31) / 32) * 4;
+            if (w <= 0 || height == 0 || (bitCount != 24 && bitCount != 32) || stride * height > bitsSize)
+                return false;
+            QImage image(w, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            const uchar* src = reinterpret_cast<const uchar*>(Data.constData() + at + bits);
+            for (int y = 0; y < height; ++y) {
+                const uchar* row = src + stride * (bottomUp ? height - 1 - y : y);
+                auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    const uchar* p = row + x * bytes;
+                    out[x] = qRgba(p[2], p[1], p[0], alpha && bytes == 4 ? p[3] : 255);
+                }
+            }
+            m_Image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            return true;
+        }
+        at += size;
+    }
+    // A header without a picture: an empty page of the header's size.
+    SetSize(qint32(Get32(Data, 16)) + 1, qint32(Get32(Data, 20)) + 1);
+    return true;
+}
+
+void TCRVMetafile::SaveToFile(const QString& FileName) const
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ToEMF()) < 0 || !file.commit())
+        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, file.errorString()));
+}
+
+void TCRVMetafile::LoadFromFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(QStringLiteral("Cannot read the file \"%1\": %2").arg(FileName, file.errorString()));
+    if (!FromEMF(file.readAll()))
+        throw ECRVError(QStringLiteral("The file \"%1\" is not a readable metafile.").arg(FileName));
+}
+
+// ---- Image view
+
+void TCRVImageView::Resample(int Width, int Height)
+{
+    if (Width < 1 || Height < 1 || Bitmap.size() == QSize(Width, Height))
+        return;
+    if (Bitmap.format() == QImage::Format_Indexed8)
+        Bitmap = Bitmap.convertToFormat(QImage::Format_RGB32);
+    Bitmap = Bitmap.scaled(Width, Height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+struct TColorCount
+{
+    QRgb Color;
+    quint32 Count;
+};
+
+// Median cut over the distinct colours weighted by their pixel counts; each box gives the
+// weighted mean of its colours.
+QList<QRgb> MedianCutPalette(std::vector<TColorCount> Colors, int Size)
+{
+    struct Box
+    {
+        size_t Begin, End;
+    };
+    auto channel = [](QRgb c, int k) { return k == 0 ? qRed(c) : k == 1 ? qGreen(c) : qBlue(c); };
+    auto widest = [&](const Box& b, int& Range) {
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (size_t i = b.Begin; i < b.End; ++i)
+            for (int k = 0; k < 3; ++k)
+                lo[k] = std::min(lo[k], channel(Colors[i].Color, k)), hi[k] = std::max(hi[k], channel(Colors[i].Color, k));
+        int best = 0;
+        for (int k = 1; k < 3; ++k)
+            if (hi[k] - lo[k] > hi[best] - lo[best])
+                best = k;
+        Range = hi[best] - lo[best];
+        return best;
+    };
+    std::vector<Box> boxes{{0, Colors.size()}};
+    while (int(boxes.size()) < Size) {
+        int pick = -1, pickRange = 0, pickChannel = 0;
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            if (boxes[i].End - boxes[i].Begin < 2)
+                continue;
+            int range = 0;
+            const int k = widest(boxes[i], range);
+            if (range > pickRange)
+                pick = i, pickRange = range, pickChannel = k;
+        }
+        if (pick < 0)
+            break;
+        Box& b = boxes[size_t(pick)];
+        std::sort(Colors.begin() + qsizetype(b.Begin), Colors.begin() + qsizetype(b.End),
+                  [&](const TColorCount& x, const TColorCount& y) {
+                      return channel(x.Color, pickChannel) < channel(y.Color, pickChannel);
+                  });
+        quint64 total = 0, half = 0;
+        for (size_t i = b.Begin; i < b.End; ++i)
+            total += Colors[i].Count;
+        size_t cut = b.Begin;
+        while (cut < b.End - 1 && half + Colors[cut].Count <= total / 2)
+            half += Colors[cut++].Count;
+        cut = std::clamp(cut, b.Begin + 1, b.End - 1);
+        boxes.push_back({cut, b.End});
+        boxes[size_t(pick)].End = cut;
+    }
+    QList<QRgb> palette;
+    for (const Box& b : boxes) {
+        double sum[3] = {0, 0, 0}, n = 0;
+        for (size_t i = b.Begin; i < b.End; ++i) {
+            for (int k = 0; k < 3; ++k)
+                sum[k] += double(channel(Colors[i].Color, k)) * Colors[i].Count;
+            n += Colors[i].Count;
+        }
+        palette.append(qRgb(int(std::lround(sum[0] / n)), int(std::lround(sum[1] / n)), int(std::lround(sum[2] / n))));
+    }
+    return palette;
+}
+
+} // namespace
+
+void TCRVImageView::ReduceTo256Colors()
+{
+    if (Bitmap.isNull() || Bitmap.format() == QImage::Format_Indexed8)
+        return;
+    const QImage rgb = Bitmap.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, quint32> counts;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[line[x] | 0xFF000000u];
+    }
+    std::vector<TColorCount> colors;
+    colors.reserve(size_t(counts.size()));
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        colors.push_back({it.key(), it.value()});
+    // Few colours are kept exactly.
+    QList<QRgb> palette;
+    if (colors.size() <= 256)
+        for (const TColorCount& c : colors)
+            palette.append(c.Color);
+    else
+        palette = MedianCutPalette(std::move(colors), 256);
+    // Every colour maps to its nearest palette entry, found once per distinct colour.
+    QHash<QRgb, uchar> nearest;
+    nearest.reserve(counts.size());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const QRgb c = it.key();
+        int best = 0, bestDistance = INT_MAX;
+        for (int i = 0; i < int(palette.size()) && bestDistance > 0; ++i) {
+            const int dr = qRed(c) - qRed(palette[i]), dg = qGreen(c) - qGreen(palette[i]),
+                      db = qBlue(c) - qBlue(palette[i]);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance)
+                best = i, bestDistance = d;
+        }
+        nearest.insert(c, uchar(best));
+    }
+    QImage out(rgb.size(), QImage::Format_Indexed8);
+    out.setColorTable(palette);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* target = out.scanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            target[x] = nearest.value(line[x] | 0xFF000000u);
+    }
+    Bitmap = out;
+}
+
+void WriteGIF(const QImage& Image, const QString& FileName)
+{
+    TCRVImageView view;
+    view.Bitmap = Image;
+    view.ReduceTo256Colors();
+    const QImage& image = view.Bitmap;
+    GifColorType colors[256] = {};
+    const QList<QRgb> table = image.colorTable();
+    for (int i = 0; i < int(table.size()) && i < 256; ++i)
+        colors[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
+    const QString temp = FileName + QStringLiteral(".part");
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(QFile::encodeName(temp).constData(), false, &error);
+    if (!gif)
+        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, GifErrorString(error)));
+    ColorMapObject* map = GifMakeMapObject(256, colors);
+    bool ok = map && EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < image.height(); ++y)
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(image.constScanLine(y)), image.width()) == GIF_OK;
+    if (!ok)
+        error = gif->Error;
+    GifFreeMapObject(map);
+    int closeError = 0;
+    if (EGifCloseFile(gif, &closeError) != GIF_OK && ok) {
+        ok = false;
+        error = closeError;
+    }
+    // Replace the old file only once the new one is complete.
+    if (!ok || (QFile::exists(FileName) && !QFile::remove(FileName)) || !QFile::rename(temp, FileName)) {
+        QFile::remove(temp);
+        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2")
+                            .arg(FileName, ok ? QStringLiteral("rename failed") : GifErrorString(error)));
+    }
+}
+
+void TCRVImageView::SaveToFile(const QString& FileName)
+{
+    const QString ext = ImageExtension(FileName);
+    if (ext == QLatin1String(".GIF")) {
+        WriteGIF(Bitmap, FileName);
+        return;
+    }
+    QImage image = Bitmap;
+    if (ext == QLatin1String(".BMP") && SamplesPerPixel == 4)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    else if (image.format() != QImage::Format_Indexed8)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    QImageWriter writer(FileName, ext.mid(1).toLower().toLatin1() == "jpg" ? QByteArray("jpeg")
+                                                                            : ext.mid(1).toLower().toLatin1());
+    if (ext == QLatin1String(".JPG"))
+        writer.setQuality(JpegQuality);
+    if (ext == QLatin1String(".PNG") && PngFastCompression)
+        writer.setCompression(1);
+    if (!writer.write(image))
+        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, writer.errorString()));
+}
+
+QString ImageExtension(const QString& FileName)
+{
+    const QString suffix = QFileInfo(FileName).suffix();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toUpper();
+}
+
+namespace {
+
+void SetSaveOptions(TCRVImageView& View, QString Extension, int JpegQuality)
+{
+    Extension = Extension.toUpper();
+    if (!Extension.startsWith(QLatin1Char('.')))
+        Extension.prepend(QLatin1Char('.'));
+    if (Extension == QLatin1String(".JPG")) {
+        View.JpegQuality = JpegQuality;
+        View.BitsPerSample = 8, View.SamplesPerPixel = 4;
+    } else if (Extension == QLatin1String(".GIF")) {
+        View.ReduceTo256Colors();
+        View.BitsPerSample = 8, View.SamplesPerPixel = 1;
+    } else if (Extension == QLatin1String(".BMP")) {
+        View.BitsPerSample = 8, View.SamplesPerPixel = 4;
+    } else if (Extension == QLatin1String(".PNG")) {
+        View.PngFastCompression = true;
+    }
+}
+
+} // namespace
+
+void PrepareImageForSave(TCRVImageView& View, const QString& Extension, int Width, int Height)
+{
+    // Resample first, so a GIF is reduced from the full-colour picture at its final size.
+    View.Resample(Width, Height);
+    SetSaveOptions(View, Extension, 100);
+}
+
+void ConvertMetafileToImageFile(const QString& MetafileFile, const QString& TargetFile, int Width, int Height)
+{
+    const QString ext = ImageExtension(TargetFile);
+    TCRVMetafile metafile;
+    metafile.LoadFromFile(MetafileFile);
+    if (ext == QLatin1String(".EMF")) {
+        metafile.SaveToFile(TargetFile);
+        return;
+    }
+    TCRVImageView view;
+    view.Bitmap = QImage(metafile.Surface().size(), QImage::Format_RGB32);
+    view.Bitmap.fill(Qt::white);
+    {
+        QPainter p(&view.Bitmap);
+        p.drawImage(0, 0, metafile.Surface());
+    }
+    view.Resample(Width, Height);
+    SetSaveOptions(view, ext, 90);
+    view.SaveToFile(TargetFile);
+}
+
+// ---- The diagram's pictures
+
+namespace {
+
+// Sets every entity shape's shadow for one painting and gives each its own flag back after.
+class TShadowScope
+{
+public:
+    TShadowScope(TCRVDiagram& Diagram, bool WithShadows)
+    {
+        for (int i = 0; i < Diagram.ControlCount(); ++i)
+            if (auto e = dynamic_cast<TDGEntityControl*>(Diagram.GetControl(i))) {
+                m_Saved.emplace_back(e, e->Shadow);
+                e->Shadow = WithShadows;
+            }
+    }
+    ~TShadowScope()
+    {
+        for (auto& [e, shadow] : m_Saved)
+            e->Shadow = shadow;
+    }
+
+private:
+    std::vector<std::pair<TDGEntityControl*, bool>> m_Saved;
+};
+
+} // namespace
+
+QSize TCRVDiagram::ContentSize(bool WithShadows, bool SelectedOnly, int ZoomPercent) const
+{
+    return QSize(MulDiv(GetContentWidth(SelectedOnly, WithShadows), ZoomPercent, 100),
+                 MulDiv(GetContentHeight(SelectedOnly, WithShadows), ZoomPercent, 100));
+}
+
+void TCRVDiagram::PaintToCanvas(QPainter& Canvas, bool WithShadows, bool SelectedOnly, bool WhiteBackground,
+                                bool FillWhite, int ZoomPercent)
+{
+    const QSize size = ContentSize(WithShadows, SelectedOnly, ZoomPercent);
+    const int left = MulDiv(GetContentLeft(SelectedOnly), ZoomPercent, 100);
+    const int top = MulDiv(GetContentTop(SelectedOnly), ZoomPercent, 100);
+    TShadowScope shadows(*this, WithShadows);
+    const QColor background = WhiteBackground ? QColor(Qt::white) : ColorToQColor(BackgroundColor());
+    if (!WhiteBackground)
+        Canvas.fillRect(0, 0, size.width(), size.height(), background);
+    else if (FillWhite)
+        Canvas.fillRect(0, 0, size.width() + 1, size.height() + 1, Qt::white);
+    // Shadows take their colour from the brush, as on the screen.
+    Canvas.setBrush(background);
+    PaintObjects(Canvas, MakeRect(0, 0, size.width(), size.height()), ZoomPercent, true, SelectedOnly, WithShadows,
+                 false, top, left);
+}
+
+void TCRVDiagram::ExportToMetafile(TCRVMetafile& Metafile, bool WithShadows, bool SelectedOnly, bool WhiteBackground,
+                                   int ZoomPercent)
+{
+    const QSize size = ContentSize(WithShadows, SelectedOnly, ZoomPercent);
+    Metafile.SetSize(size.width(), size.height());
+    QPainter painter(&Metafile.Surface());
+    PaintToCanvas(painter, WithShadows, SelectedOnly, WhiteBackground, false, ZoomPercent);
+}
+
+void TCRVDiagram::ExportToBitmap(TCRVImageView& View, bool WithShadows, bool SelectedOnly, bool WhiteBackground,
+                                 int ZoomPercent)
+{
+    const QSize size = ContentSize(WithShadows, SelectedOnly, ZoomPercent);
+    View.Bitmap = QImage(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
+    View.Bitmap.fill(Qt::white);
+    QPainter painter(&View.Bitmap);
+    PaintToCanvas(painter, WithShadows, SelectedOnly, WhiteBackground, true, ZoomPercent);
+}
+
+void TCRVDiagram::CreateClipboardMetafile(TCRVMetafile& Metafile, bool WithShadows, bool FillWhite,
+                                          bool WhiteBackground, bool SelectedOnly)
+{
+    const QSize size = ContentSize(WithShadows, SelectedOnly, 100);
+    Metafile.SetSize(size.width(), size.height());
+    QPainter painter(&Metafile.Surface());
+    PaintToCanvas(painter, WithShadows, SelectedOnly, WhiteBackground, FillWhite, 100);
+}
+
+void TCRVDiagram::ExportToImageFile(const QString& FileName, int Width, int Height, bool WithShadows,
+                                    bool SelectedOnly, bool WhiteBackground, int ZoomPercent)
+{
+    const QString ext = ImageExtension(FileName);
+    static const QStringList known = {".EMF", ".BMP", ".JPG", ".GIF", ".PNG"};
+    if (!known.contains(ext))
+        throw ECRVError(QStringLiteral("Invalid file extension."));
+    if (ext == QLatin1String(".EMF")) {
+        TCRVMetafile metafile;
+        ExportToMetafile(metafile, WithShadows, SelectedOnly, WhiteBackground, ZoomPercent);
+        metafile.SaveToFile(FileName);
+        return;
+    }
+    TCRVImageView view;
+    ExportToBitmap(view, WithShadows, SelectedOnly, WhiteBackground, ZoomPercent);
+    // The format's options hold whether or not the picture is resized.
+    PrepareImageForSave(view, ext, Width, Height);
+    view.SaveToFile(FileName);
+}
