@@ -23,42 +23,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "SyntheticProject.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void Prepare()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static int argc = 1;
-    static char name[] = "bench_generate";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    UserDataFolder = Folder().path() + u"/data/"_s;
-    QDir().mkpath(UserDataFolder + u"temp"_s);
-    QDir().mkpath(Folder().path() + u"/logs"_s);
-    GenerationLogFolder = Folder().path() + u"/logs/"_s;
-    InstallImportCore();
-}
-
 // The project file, built and saved once per run.
 QString ProjectFile(int Entities)
 {
-    const QString file = Folder().filePath(u"generate%1.tvk"_s.arg(Entities));
+    const QString file = BenchmarkFolder().filePath(u"generate%1.tvk"_s.arg(Entities));
     if (QFileInfo::exists(file))
         return file;
     TCRVProjectPtr project(new TCRVProject());
@@ -99,8 +75,9 @@ QString ProjectFile(int Entities)
         relationship->AddMissingForeignKeys();
     }
     model.RepairRelationships();
-    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder().filePath(u"create.sql"_s));
-    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder().filePath(u"drop.sql"_s));
+    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s,
+                                               BenchmarkFolder().filePath(u"create.sql"_s));
+    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, BenchmarkFolder().filePath(u"drop.sql"_s));
     project->SetFileName(file);
     project->Save();
     return file;
@@ -109,7 +86,7 @@ QString ProjectFile(int Entities)
 // Open and generate in this process.
 void BM_GenerateProject(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const QString file = ProjectFile(int(State.range(0)));
     for (auto _ : State) {
         TCRVProjectPtr project(new TCRVProject());
@@ -119,14 +96,14 @@ void BM_GenerateProject(benchmark::State& State)
         project.reset();
         State.ResumeTiming();
     }
-    State.counters["script MB"] = double(QFileInfo(Folder().filePath(u"create.sql"_s)).size()) / 1e6;
+    State.counters["script MB"] = double(QFileInfo(BenchmarkFolder().filePath(u"create.sql"_s)).size()) / 1e6;
 }
 // The program itself: "tarvik PROJECT.tvk -generate", without a display.
 void BM_CommandLine(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const QString file = ProjectFile(int(State.range(0)));
-    const QString home = Folder().path() + u"/home"_s;
+    const QString home = BenchmarkFolder().path() + u"/home"_s;
     QDir().mkpath(home + u"/Documents"_s);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(u"QT_QPA_PLATFORM"_s);
@@ -152,7 +129,7 @@ BENCHMARK(BM_GenerateProject)->Arg(2000)->Iterations(3)->Unit(benchmark::kMillis
 // The generation alone, on a project opened once.
 void BM_GenerateOpenedProject(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     TCRVProjectPtr project(new TCRVProject());
     project->Open(ProjectFile(int(State.range(0))));
     for (auto _ : State)

@@ -16,6 +16,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "SyntheticProject.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -24,32 +26,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void Prepare()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    static int argc = 1;
-    static char name[] = "bench_import";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    InstallImportCore();
-}
-
 // The script file, written once per size.
 QString ScriptFile(int Tables)
 {
-    const QString file = Folder().filePath(u"import%1.sql"_s.arg(Tables));
+    const QString file = BenchmarkFolder().filePath(u"import%1.sql"_s.arg(Tables));
     if (QFile::exists(file))
         return file;
     QString text;
@@ -79,7 +59,7 @@ QString ScriptFile(int Tables)
 
 void BM_ImportPostgreSQLScript(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const int tables = int(State.range(0));
     const QString file = ScriptFile(tables);
     for (auto _ : State) {
@@ -108,21 +88,24 @@ QString FirebirdDatabase(int Tables)
         return database;
     QString text = u"CREATE DATABASE '%1' DEFAULT CHARACTER SET UTF8;\n"_s.arg(database);
     for (int i = 0; i < Tables; ++i) {
-        text += u"CREATE TABLE TABLE_%1 (ID INTEGER NOT NULL, PARENT_ID INTEGER, OTHER_ID INTEGER, "
-                u"NAME VARCHAR(80) NOT NULL, NOTE VARCHAR(200) DEFAULT 'none', AMOUNT NUMERIC(10,2) DEFAULT 0, "
-                u"CREATED TIMESTAMP NOT NULL, FLAG SMALLINT, CODE CHAR(4), RATING INTEGER CHECK (RATING >= 0), "
-                u"CONSTRAINT TABLE_%1_PKEY PRIMARY KEY (ID));\n"
-                u"CREATE INDEX TABLE_%1_NAME_IDX ON TABLE_%1 (NAME);\n"_s.arg(i);
+        text +=
+            u"CREATE TABLE TABLE_%1 (ID INTEGER NOT NULL, PARENT_ID INTEGER, OTHER_ID INTEGER, "
+            u"NAME VARCHAR(80) NOT NULL, NOTE VARCHAR(200) DEFAULT 'none', AMOUNT NUMERIC(10,2) DEFAULT 0, "
+            u"CREATED TIMESTAMP NOT NULL, FLAG SMALLINT, CODE CHAR(4), RATING INTEGER CHECK (RATING >= 0), "
+            u"CONSTRAINT TABLE_%1_PKEY PRIMARY KEY (ID));\n"
+            u"CREATE INDEX TABLE_%1_NAME_IDX ON TABLE_%1 (NAME);\n"_s.arg(i);
     }
     for (int i = 1; i < Tables; ++i) {
         text += u"ALTER TABLE TABLE_%1 ADD CONSTRAINT TABLE_%1_PARENT_FKEY FOREIGN KEY (PARENT_ID) "
-                u"REFERENCES TABLE_%2 (ID) ON DELETE CASCADE;\n"_s.arg(i).arg(i - 1);
+                u"REFERENCES TABLE_%2 (ID) ON DELETE CASCADE;\n"_s.arg(i)
+                    .arg(i - 1);
         if (i % 2 == 0)
             text += u"ALTER TABLE TABLE_%1 ADD CONSTRAINT TABLE_%1_OTHER_FKEY FOREIGN KEY (OTHER_ID) "
-                    u"REFERENCES TABLE_%2 (ID);\n"_s.arg(i).arg(i / 2);
+                    u"REFERENCES TABLE_%2 (ID);\n"_s.arg(i)
+                        .arg(i / 2);
     }
     text += u"COMMIT;\n"_s;
-    const QString script = Folder().filePath(u"firebird%1.sql"_s.arg(Tables));
+    const QString script = BenchmarkFolder().filePath(u"firebird%1.sql"_s.arg(Tables));
     QFile out(script);
     if (!out.open(QIODevice::WriteOnly))
         return QString();
@@ -130,7 +113,8 @@ QString FirebirdDatabase(int Tables)
     out.close();
     QProcess isql;
     isql.setStandardInputFile(QProcess::nullDevice());
-    isql.start(u"isql-fb"_s, {u"-q"_s, u"-b"_s, u"-ch"_s, u"UTF8"_s, u"-user"_s, u"SYSDBA"_s, u"-i"_s, script});
+    isql.start(u"isql-fb"_s,
+               {u"-q"_s, u"-b"_s, u"-ch"_s, u"UTF8"_s, u"-user"_s, u"SYSDBA"_s, u"-i"_s, script});
     if (!isql.waitForFinished(600000) || isql.exitCode() != 0) {
         QFile::remove(database);
         return QString();
@@ -140,7 +124,7 @@ QString FirebirdDatabase(int Tables)
 
 void BM_ImportFirebirdDatabase(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const int tables = int(State.range(0));
     const QString database = FirebirdDatabase(tables);
     if (database.isEmpty()) {

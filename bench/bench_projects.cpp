@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "SyntheticProject.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -32,12 +34,6 @@ struct SavedProject
     QString FileName;
     qint64 Bytes = 0;
 };
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 void BuildProject(TCRVProject& Project, int Entities, bool WithDiagram)
 {
@@ -88,7 +84,8 @@ const SavedProject& Saved(int Entities, bool WithDiagram = true)
     if (it != saved.end())
         return it->second;
     SavedProject s;
-    s.FileName = Folder().filePath(u"bench%1%2.tvk"_s.arg(Entities).arg(WithDiagram ? u"d"_s : QString()));
+    s.FileName =
+        BenchmarkFolder().filePath(u"bench%1%2.tvk"_s.arg(Entities).arg(WithDiagram ? u"d"_s : QString()));
     TCRVProjectPtr project(new TCRVProject());
     BuildProject(*project, Entities, WithDiagram);
     project->SetFileName(s.FileName);
@@ -97,32 +94,14 @@ const SavedProject& Saved(int Entities, bool WithDiagram = true)
     return saved.emplace(std::make_pair(Entities, WithDiagram), s).first->second;
 }
 
-void Prepare()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // Shapes measure their texts, which needs the application's fonts.
-    static int argc = 1;
-    static char name[] = "bench_projects";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    UserDataFolder = Folder().path() + u"/data/"_s;
-    QDir().mkpath(UserDataFolder + u"temp"_s);
-}
-
 void BM_SaveProject(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const int entities = int(State.range(0));
     const SavedProject& saved = Saved(entities);
     TCRVProjectPtr project(new TCRVProject());
     project->Open(saved.FileName);
-    const QString target = Folder().filePath(u"save%1.tvk"_s.arg(entities));
+    const QString target = BenchmarkFolder().filePath(u"save%1.tvk"_s.arg(entities));
     project->SetFileName(target);
     for (auto _ : State)
         project->Save();
@@ -133,7 +112,7 @@ BENCHMARK(BM_SaveProject)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& State)
 {
-    Prepare();
+    PrepareBenchmarkProcess();
     const int entities = int(State.range(0));
     const SavedProject& saved = Saved(entities, State.range(1) != 0);
     for (auto _ : State) {
