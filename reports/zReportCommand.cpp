@@ -79,7 +79,7 @@ QSize FitReportImageSize(const TCRVSettingsList& Settings, QSize Content)
             w = p.Width;
             h = p.Height;
         }
-    if (orientation.toUpper() != u"PORTRAIT")
+    if (SameText(orientation, u"Landscape"_s))
         std::swap(w, h);
     constexpr double K = 4.2857;
     const int maxWidth = RoundEven((w - 15) * K);

@@ -45,7 +45,8 @@ void TCRVReportGenerator::FillConversionRecord(const QString& Folder)
     PutWord(ConversionRecord, 56, 0);
     const QString orientation =
         Settings.GetValue(rtf ? u"DOPTIONSRTFPAGEORIENTATION"_s : u"DOPTIONSPDFPAGEORIENTATION"_s);
-    PutWord(ConversionRecord, 60, SameText(orientation, u"Portrait"_s) ? 0 : 1);
+    // Only "Landscape" turns the pages; an empty or unknown orientation keeps them upright.
+    PutWord(ConversionRecord, 60, SameText(orientation, u"Landscape"_s) ? 1 : 0);
     PutWord(ConversionRecord, 64,
             quint32(ReportPageSizeCode(Settings.GetValue(rtf ? u"DOPTIONSRTFPAGESIZE"_s : u"DOPTIONSPDFPAGESIZE"_s))));
     PutWord(ConversionRecord, 68, 0);

@@ -9,6 +9,7 @@
 #include "projects/zProject.h"
 #include "reports/zReportCommand.h"
 #include "reports/zReportGenerator.h"
+#include "reports/zReportTemplate.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,4 +291,54 @@ TEST(ReportCommand, CancelledSizeQuestionWritesNothing)
     EXPECT_FALSE(RunReport(*g, *project, nullptr, hooks));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(HtmlFiles(folder).isEmpty());
+}
+
+TEST(ReportTemplate, SavedAndLoadedTemplateGivesTheSameReport)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    auto a = NewGenerator(*project, folder + u"/a"_s);
+    QDir().mkpath(folder + u"/a"_s);
+    QDir().mkpath(folder + u"/b"_s);
+    a->Settings.SetValue(u"CAPTIONENTITY"_s, u"Entität <x>"_s);
+    a->Settings.SetValue(u"CSSFIELDDATAFONTSIZE"_s, u"12"_s);
+    a->Settings.SetValue(u"INCLUDELISTOFVIEWS"_s, u"0"_s);
+    *a->ReportLists.GetSelectedProperties(0) = {u"objectname"_s, u"schemaname"_s};
+    a->ReportLists.SelectedTables = {u"x"_s, u"y"_s};
+    TReportTemplateChoices choices{1, true, true};
+    const QString text = WriteReportTemplate(*a, choices);
+    EXPECT_TRUE(text.startsWith(u"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><DBREPORTTEMPLATE>\r\n"_s));
+    EXPECT_TRUE(text.endsWith(u"</USEPHYSICALLABEL></DBREPORTTEMPLATE>"_s));
+
+    auto b = NewGenerator(*project, folder + u"/b"_s);
+    TReportTemplateChoices read;
+    ReadReportTemplate(*b, text, read);
+    EXPECT_EQ(read.ObjectsMode, 1);
+    EXPECT_TRUE(read.IgnoreIndexesOnKeys && read.UsePhysicalLabel);
+    EXPECT_EQ(b->ReportLists.SelectedTables, a->ReportLists.SelectedTables);
+    b->Settings.SetValue(u"OUTPUTPATHHTML"_s, folder + u"/b"_s);
+    ASSERT_TRUE(RunReport(*a, *project, nullptr, {}));
+    ASSERT_TRUE(RunReport(*b, *project, nullptr, {}));
+    for (const QString& file : HtmlFiles(folder + u"/a"_s))
+        EXPECT_EQ(TarvikTest::ReadBytes(folder + u"/a/"_s + file), TarvikTest::ReadBytes(folder + u"/b/"_s + file))
+            << file.toStdString();
+    EXPECT_EQ(HtmlFiles(folder + u"/a"_s), HtmlFiles(folder + u"/b"_s));
+}
+
+TEST(ReportTemplate, BadValueLeavesTheGeneratorAndMissingListsKeepTheirs)
+{
+    TCRVReportGenerator g;
+    g.ReportLists.SelectedTables = {u"kept"_s};
+    TReportTemplateChoices choices;
+    const QString bad = u"<DBREPORTTEMPLATE>\r\n<DOCUMENTSETTINGS>\r\n<CAPTIONENTITY>Changed</CAPTIONENTITY>\r\n"
+                        "</DOCUMENTSETTINGS>\r\n<ONLYOBJECTSINACTIVEDIAGRAM>one</ONLYOBJECTSINACTIVEDIAGRAM>"
+                        "</DBREPORTTEMPLATE>"_s;
+    EXPECT_FALSE(TarvikTest::ErrorMessage([&] { ReadReportTemplate(g, bad, choices); }).isEmpty());
+    EXPECT_EQ(g.Settings.GetValue(u"CAPTIONENTITY"_s), u"Table");
+    const QString noLists = u"<DBREPORTTEMPLATE>\r\n<DOCUMENTSETTINGS>\r\n<CAPTIONENTITY>Changed</CAPTIONENTITY>\r\n"
+                            "</DOCUMENTSETTINGS></DBREPORTTEMPLATE>"_s;
+    ReadReportTemplate(g, noLists, choices);
+    EXPECT_EQ(g.Settings.GetValue(u"CAPTIONENTITY"_s), u"Changed");
+    EXPECT_EQ(g.ReportLists.SelectedTables, QStringList{u"kept"_s});
+    EXPECT_EQ(choices.ObjectsMode, 1) << "a template without the element selects the active diagram's objects";
 }

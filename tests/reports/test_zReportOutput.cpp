@@ -72,8 +72,10 @@ TEST(ReportOutput, ConversionRecord)
     EXPECT_EQ(Word(g, 100), 0u);
     EXPECT_EQ(Bytes(g)[104 + 149], 0);
     g.Settings.SetValue(u"DOPTIONSRTFPAGESIZE"_s, u"Tabloid"_s);
+    g.Settings.SetValue(u"DOPTIONSRTFPAGEORIENTATION"_s, QString());
     g.FillConversionRecord(u"/tmp/x/"_s);
     EXPECT_EQ(Word(g, 64), 0u);
+    EXPECT_EQ(Word(g, 60), 0u) << "no orientation keeps the pages upright";
 }
 
 struct PrintReport
