@@ -54,7 +54,8 @@ QPageLayout LayoutOf(const TReportPageOptions& Options)
 {
     return QPageLayout(QPageSize(Options.PageSize),
                        Options.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(15, 15, 15, 20), QPageLayout::Millimeter);
+                       // The report command fits pictures to the page less 15 mm across and 35 mm down.
+                       QMarginsF(7.5, 15, 7.5, 20), QPageLayout::Millimeter);
 }
 
 // ---- RTF

@@ -13,6 +13,8 @@
 #include "projects/zProject.h"
 #include "reports/zReportGenerator.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -107,6 +109,19 @@ int PdfPages(const QString& File)
     const QRegularExpressionMatch m =
         QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+void KeepReport(const QString& Folder, const QString& Name)
+{
+    const QString keep = qEnvironmentVariable("TARVIK_KEEP_REPORT");
+    if (keep.isEmpty())
+        return;
+    const QString target = keep + u'/' + Name;
+    QDir().mkpath(target);
+    for (const QString& file : QDir(Folder).entryList(QDir::Files)) {
+        QFile::remove(target + u'/' + file);
+        QFile::copy(Folder + u'/' + file, target + u'/' + file);
+    }
 }
 
 } // namespace ReportTest

@@ -29,5 +29,8 @@ QString PdfText(const QString& File);
 // The page count that pdfinfo reports; -1 when the tool is missing.
 int PdfPages(const QString& File);
 bool HaveTool(const QString& Name);
+// Copies the files of a report folder into the folder named by TARVIK_KEEP_REPORT, when set,
+// so the pages can be looked at after the run.
+void KeepReport(const QString& Folder, const QString& Name);
 
 } // namespace ReportTest

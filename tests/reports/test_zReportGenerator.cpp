@@ -40,6 +40,7 @@ TEST(ReportGenerator, HtmlReportOfHostileShopHasEveryPageValidLinksAndNamesAsWri
     auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
     auto g = NewGenerator(*project, folder);
     ASSERT_TRUE(RunReport(*g, *project, nullptr, {}));
+    KeepReport(folder, u"html"_s);
 
     const QStringList pages = {u"index.html"_s,  u"erdiagram.html"_s, u"modeldocs.css"_s, u"entl.html"_s,
                                u"entd.html"_s,   u"attrl.html"_s,     u"attrd.html"_s,    u"rell.html"_s,

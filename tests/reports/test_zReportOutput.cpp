@@ -113,6 +113,7 @@ TEST(ReportOutput, PdfReportHasPagesAndTheEntityNames)
     const QString& folder = r.Folder;
     auto& project = r.Project;
     const QString pdf = folder + u"/report.pdf"_s;
+    KeepReport(folder, u"pdf"_s);
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_TRUE(TarvikTest::ReadBytes(pdf).startsWith("%PDF"));
     EXPECT_FALSE(QFileInfo::exists(folder + u"/report.rtf"_s));
