@@ -116,7 +116,8 @@ void TFormMain::CreateMenus()
     Separator(mnuFile);
     mnuExportImage =
         Item(mnuFile, QStringLiteral("mnuExportImage"), QStringLiteral("&Export as image..."), none);
-    mnuReports = Item(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Repor&ts..."), none);
+    mnuReports = Item(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Repor&ts..."), none,
+                      When(GenerateReportCall, &TFormMain::mnuReportsClick));
     Separator(mnuFile);
     mnuPagesetup = Item(mnuFile, QStringLiteral("mnuPagesetup"), QStringLiteral("Page setup..."), none);
     mnuPrint = Item(mnuFile, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."),

@@ -6,6 +6,7 @@
 #include "app/zApplication.h"
 #include "ddl/frmGenerate.h"
 #include "foundation/zDialogs.h"
+#include "reports/frmReport.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[])
     InstallImportCore();
     InstallGenerateDatabaseCommand();
     InstallFileConverter();
+    InstallReports();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -1,0 +1,85 @@
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include "app/zServiceCalls.h"
+#include "diagram/zDiagrams.h"
+#include "projects/zProjectSettings.h"
+#include "reports/frmReport.h"
+#include "reports/zReportGenerator.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ReportTest;
+
+namespace {
+struct Dialog
+{
+    QString Folder = TarvikTest::NewTempDir();
+    TCRVProjectPtr Project = BuildHostileShop(Folder + u"/Shop.tvk"_s);
+    std::unique_ptr<TCRVReportGenerator> Generator = NewGenerator(*Project, Folder);
+    TFormReport Form{nullptr, Generator.get(), Project.get()};
+    Dialog() { Form.LoadSettings(); }
+};
+} // namespace
+
+TEST(frmReport, OkChecksTitleAndOutputFile)
+{
+    Dialog d;
+    EXPECT_EQ(d.Form.TitleEdits[0]->text(), d.Project->GetProjectName()) << "the title comes from the project";
+    d.Form.TitleEdits[0]->setText(u"  "_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { d.Form.SaveSettings(); }), u"Title is required.");
+    d.Form.TitleEdits[0]->setText(u"Shop"_s);
+    d.Form.rbPDF->setChecked(true);
+    d.Form.ePDFFile->setText(d.Folder + u"/report.txt"_s);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { d.Form.SaveSettings(); }),
+              u"Output file must have have a \".PDF\" extension.");
+    d.Form.ePDFFile->setText(QString());
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { d.Form.SaveSettings(); }),
+              u"Output file must have have a \".PDF\" extension.");
+    d.Form.rbHTML->setChecked(true);
+    d.Form.eHTMLFolder->setText(d.Folder + u"/missing"_s);
+    EXPECT_TRUE(TarvikTest::ErrorMessage([&] { d.Form.SaveSettings(); }).startsWith(u"HTML output directory"_s));
+
+    d.Form.eHTMLFolder->setText(d.Folder);
+    d.Form.rbPhysical->setChecked(false);
+    d.Form.rbLogical->setChecked(true);
+    d.Form.rbActiveDiagram->setChecked(true);
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { d.Form.SaveSettings(); }), QString());
+    EXPECT_EQ(d.Generator->Settings.GetValue(u"CAPTIONENTITIES"_s), u"Entities");
+    EXPECT_EQ(d.Generator->Settings.GetValue(u"INCLUDETABLES"_s), u"INCLUDESELECTED");
+    EXPECT_EQ(d.Generator->Settings.GetValue(u"OUTPUTTYPE"_s), u"HTML");
+    EXPECT_EQ(d.Project->Settings->Rep_Settings.GetValue(u"OnlyObjectsInActiveDiagram"_s), u"1");
+}
+
+TEST(frmReport, TemplateSavedAndLoadedRestoresTheControls)
+{
+    Dialog d;
+    d.Form.cbSort->setChecked(false);
+    d.Form.Chapters[2].Box->setChecked(false);
+    d.Form.lbIncluded->clear();
+    d.Form.lbIncluded->addItem(u"Gone"_s);
+    d.Form.ControlsToSettings();
+    const QString file = d.Folder + u"/t.drt"_s;
+    d.Form.SaveTemplateFile(file);
+
+    Dialog e;
+    e.Form.LoadTemplateFile(file);
+    EXPECT_FALSE(e.Form.cbSort->isChecked());
+    EXPECT_FALSE(e.Form.Chapters[2].Box->isChecked());
+    ASSERT_EQ(e.Form.lbIncluded->count(), 1);
+    EXPECT_EQ(e.Form.lbIncluded->item(0)->text(), u"Gone") << "a diagram the project lacks stays listed";
+    EXPECT_EQ(e.Form.lbExcluded->count(), e.Project->Diagrams->Count());
+}
+
+TEST(frmReport, InstallRegistersTheCommand)
+{
+    GenerateReportCall = nullptr;
+    InstallReports();
+    EXPECT_TRUE(bool(GenerateReportCall));
+}
