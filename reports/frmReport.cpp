@@ -130,44 +130,48 @@ bool SelectProperties(QWidget* Owner, TCRVReportLists& Lists, int ListID, int Ki
     return true;
 }
 
-// The page options of Word or PDF output, or the options of HTML output.
+} // namespace
+
+// The page options of Word or PDF output, or the options of HTML output; written on OK only.
 void EditOutputSettings(QWidget* Owner, TCRVSettingsList& Settings, const QString& Kind)
 {
     QDialog dialog(Owner);
-    dialog.setObjectName(u"Form"_s + Kind + u"Settings"_s);
     auto* form = new QFormLayout(&dialog);
     QList<std::pair<QString, QWidget*>> edits;
     const auto combo = [&](const QString& label, const QString& key, const QStringList& items) {
         auto* c = new QComboBox(&dialog);
+        c->setObjectName(key);
         c->addItems(items);
-        c->setCurrentText(Settings.GetValue(key));
+        // An item equal to the value without regard to case, else none.
+        int index = -1;
+        for (int i = 0; i < items.size() && index < 0; ++i)
+            if (SameText(items[i], Settings.GetValue(key)))
+                index = i;
+        c->setCurrentIndex(index);
         form->addRow(label, c);
-        edits.append({key, c});
-    };
-    const auto check = [&](const QString& label, const QString& key) {
-        auto* c = new QCheckBox(label, &dialog);
-        c->setChecked(ZeroOneToBool(Settings.GetValue(key)));
-        form->addRow(c);
         edits.append({key, c});
     };
     const QStringList sizes = {u"A4"_s, u"A3"_s, u"A5"_s, u"Letter"_s, u"Legal"_s, u"Executive"_s};
     const QStringList orientations = {u"Portrait"_s, u"Landscape"_s};
     if (Kind == u"HTML") {
+        dialog.setObjectName(u"FormHTMLSettings"_s);
         dialog.setWindowTitle(u"HTML settings"_s);
-        check(u"Object browser on detail pages"_s, u"DOPTIONSHTMLOBJECTBROWSER"_s);
-        check(u"Create the style sheet"_s, u"CSSCREATEAUTOMATICALLY"_s);
-        auto* e = new QLineEdit(Settings.GetValue(u"CSSFILENAMETOUSE"_s), &dialog);
-        form->addRow(u"Style sheet:"_s, e);
-        edits.append({u"CSSFILENAMETOUSE"_s, e});
+        auto* c = new QCheckBox(u"Show object browser in details"_s, &dialog);
+        c->setObjectName(u"DOPTIONSHTMLOBJECTBROWSER"_s);
+        c->setChecked(ZeroOneToBool(Settings.GetValue(u"DOPTIONSHTMLOBJECTBROWSER"_s)));
+        form->addRow(c);
+        edits.append({u"DOPTIONSHTMLOBJECTBROWSER"_s, c});
     } else if (Kind == u"RTF") {
+        dialog.setObjectName(u"FormMSWordSettings"_s);
         dialog.setWindowTitle(u"MS Word settings"_s);
+        combo(u"Page orientation:"_s, u"DOPTIONSRTFPAGEORIENTATION"_s, orientations);
         combo(u"Page size:"_s, u"DOPTIONSRTFPAGESIZE"_s, sizes);
-        combo(u"Orientation:"_s, u"DOPTIONSRTFPAGEORIENTATION"_s, orientations);
     } else {
+        dialog.setObjectName(u"FormPDFSettings"_s);
         dialog.setWindowTitle(u"PDF settings"_s);
+        combo(u"Page numbering:"_s, u"DOPTIONSPDFPAGENUMBERING"_s, {u"Disable"_s, u"Enable"_s});
         combo(u"Page size:"_s, u"DOPTIONSPDFPAGESIZE"_s, sizes);
-        combo(u"Orientation:"_s, u"DOPTIONSPDFPAGEORIENTATION"_s, orientations);
-        combo(u"Page numbering:"_s, u"DOPTIONSPDFPAGENUMBERING"_s, {u"Enable"_s, u"Disable"_s});
+        combo(u"Page orientation:"_s, u"DOPTIONSPDFPAGEORIENTATION"_s, orientations);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
@@ -180,12 +184,8 @@ void EditOutputSettings(QWidget* Owner, TCRVSettingsList& Settings, const QStrin
             Settings.SetValue(key, c->currentText());
         else if (auto* b = qobject_cast<QCheckBox*>(widget))
             Settings.SetValue(key, b->isChecked() ? u"1"_s : u"0"_s);
-        else if (auto* e = qobject_cast<QLineEdit*>(widget))
-            Settings.SetValue(key, e->text());
     }
 }
-
-} // namespace
 
 TFormReport::TFormReport(QWidget* Owner, TCRVReportGenerator* AGenerator, TCRVProject* AProject)
     : TFormSTD(Owner), Generator(AGenerator), Project(AProject)

@@ -73,6 +73,8 @@ public:
     void SaveTemplateFile(const QString& FileName);
 };
 
+// The settings dialog of one output kind ("HTML", "RTF" or "PDF") on the report settings.
+void EditOutputSettings(QWidget* Owner, class TCRVSettingsList& Settings, const QString& Kind);
 // True when the dialog closed with "&Generate report".
 bool ShowReportDialog(TCRVReportGenerator* Generator, TCRVProject* Project, QWidget* Owner = nullptr);
 // The main window's report command.

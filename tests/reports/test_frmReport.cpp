@@ -7,7 +7,11 @@
 #include "reports/frmReport.h"
 #include "reports/zReportGenerator.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -82,4 +86,21 @@ TEST(frmReport, InstallRegistersTheCommand)
     GenerateReportCall = nullptr;
     InstallReports();
     EXPECT_TRUE(bool(GenerateReportCall));
+}
+
+TEST(frmReport, OutputSettingsMatchItemsWithoutCaseAndStoreTheItemText)
+{
+    TCRVReportGenerator g;
+    g.Settings.SetValue(u"DOPTIONSPDFPAGESIZE"_s, u"letter"_s);
+    g.Settings.SetValue(u"DOPTIONSPDFPAGEORIENTATION"_s, u"A2"_s);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), u"PDF settings");
+        EXPECT_EQ(dialog->findChild<QComboBox*>(u"DOPTIONSPDFPAGEORIENTATION"_s)->currentIndex(), -1);
+        dialog->accept();
+    });
+    EditOutputSettings(nullptr, g.Settings, u"PDF"_s);
+    EXPECT_EQ(g.Settings.GetValue(u"DOPTIONSPDFPAGESIZE"_s), u"Letter");
+    EXPECT_EQ(g.Settings.GetValue(u"DOPTIONSPDFPAGEORIENTATION"_s), QString());
 }
