@@ -90,18 +90,11 @@ QString Key(const char* Name)
     return QString::fromLatin1(Name);
 }
 
-// The property selection of one report list: the supported properties, ticked when selected,
-// selected ones first in their order.
-bool SelectProperties(QWidget* Owner, TCRVReportLists& Lists, int ListID, int Kind, const QString& TargetID)
+// The supported properties of a kind, ticked when selected, the selected ones first in their order;
+// dragging reorders them.
+QListWidget* PropertyList(QWidget* Parent, const TCRVStringMappingList& Captions, const QStringList& Selected)
 {
-    TCRVStringMappingList captions;
-    Lists.GetPropertyCaptions(TCRVObjectKind(Kind), captions, TargetID);
-    QStringList& selected = *Lists.GetSelectedProperties(ListID);
-    QDialog dialog(Owner);
-    dialog.setObjectName(u"FormSelectProperties"_s);
-    dialog.setWindowTitle(u"Select properties"_s);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
+    auto* list = new QListWidget(Parent);
     list->setObjectName(u"lbProperties"_s);
     list->setDragDropMode(QAbstractItemView::InternalMove);
     const auto add = [&](const QString& caption, const QString& key, bool on) {
@@ -110,27 +103,135 @@ bool SelectProperties(QWidget* Owner, TCRVReportLists& Lists, int ListID, int Ki
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     };
-    for (const QString& key : selected)
-        if (const QString caption = captions.RightToLeft(key); !caption.isEmpty())
+    for (const QString& key : Selected)
+        if (const QString caption = Captions.RightToLeft(key); !caption.isEmpty())
             add(caption, key, true);
-    for (int i = 0; i < captions.Count(); ++i)
-        if (!selected.contains(captions.Right[i]))
-            add(captions.Left[i], captions.Right[i], false);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    selected.clear();
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            selected << list->item(i)->data(Qt::UserRole).toString();
-    return true;
+    QStringList rest;
+    for (int i = 0; i < Captions.Count(); ++i)
+        if (!Selected.contains(Captions.Right[i]))
+            rest << Captions.Left[i];
+    rest.sort(Qt::CaseInsensitive);
+    for (const QString& caption : rest)
+        add(caption, Captions.LeftToRight(caption), false);
+    return list;
+}
+
+QStringList CheckedKeys(const QListWidget* List)
+{
+    QStringList keys;
+    for (int i = 0; i < List->count(); ++i)
+        if (List->item(i)->checkState() == Qt::Checked)
+            keys << List->item(i)->data(Qt::UserRole).toString();
+    return keys;
+}
+
+bool RunDialog(QDialog& Dialog, QBoxLayout* Layout)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    Layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    return Dialog.exec() == QDialog::Accepted;
+}
+
+QString KindNoun(int Kind)
+{
+    switch (Kind) {
+    case okEntity: return u"table"_s;
+    case okRelationship: return u"relationship"_s;
+    case okDomain: return u"domain"_s;
+    case okTrigger: return u"trigger"_s;
+    case okSequence: return u"sequence/generator"_s;
+    case okIndex: return u"index"_s;
+    case okAttribute: return u"column"_s;
+    case okProcedure: return u"procedure"_s;
+    case okView: return u"view"_s;
+    case okConstraint: return u"constraint"_s;
+    case okRule: return u"rule"_s;
+    default: return u"object"_s;
+    }
 }
 
 } // namespace
+
+bool SelectReportProperties(QWidget* Owner, int Kind, QStringList& Selected, TCRVReportLists& Lists,
+                            const QString& TargetID)
+{
+    TCRVStringMappingList captions;
+    Lists.GetPropertyCaptions(TCRVObjectKind(Kind), captions, TargetID);
+    QDialog dialog(Owner);
+    dialog.setObjectName(u"FormItemsSelection"_s);
+    const QString noun = KindNoun(Kind);
+    dialog.setWindowTitle(u"Select "_s + noun + u" properties to document"_s);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(noun.left(1).toUpper() + noun.mid(1) + u" properties to document:"_s, &dialog));
+    QListWidget* list = PropertyList(&dialog, captions, Selected);
+    layout->addWidget(list);
+    if (!RunDialog(dialog, layout))
+        return false;
+    Selected = CheckedKeys(list);
+    return true;
+}
+
+bool SelectTableProperties(QWidget* Owner, TCRVSettingsList& Settings, TCRVReportLists& Lists,
+                           const QString& TargetID)
+{
+    QDialog dialog(Owner);
+    dialog.setObjectName(u"FormSelectTableProperties"_s);
+    dialog.setWindowTitle(u"Select table properties to document"_s);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* info = new QLabel(u"Select the table properties and the other lists (such as column, constraints etc) you "
+                            "want to see in the documentation."_s,
+                            &dialog);
+    info->setWordWrap(true);
+    layout->addWidget(info);
+    struct Part
+    {
+        const char* Caption;
+        const char* Switch;
+        int Kind;
+        int ListID;
+    };
+    const Part parts[] = {{"List of columns", "INCLUDEDETAILSOFTABLESCOLUMNS", okAttribute, 2},
+                          {"List of indexs", "INCLUDEDETAILSOFTABLESINDEXES", okIndex, 4},
+                          {"List of constraints", "INCLUDEDETAILSOFTABLESCONSTRAINTS", okConstraint, 5},
+                          {"List of triggers", "INCLUDEDETAILSOFTABLESTRIGGERS", okTrigger, 6},
+                          {"List of relationships", "INCLUDEDETAILSOFTABLESRELATIONSHIPS", okRelationship, 3}};
+    auto* group = new QGroupBox(u"Include the following lists under table details: "_s, &dialog);
+    auto* grid = new QGridLayout(group);
+    // Working copies: a cancel here also undoes the nested selections.
+    QList<QStringList> working;
+    QList<QCheckBox*> boxes;
+    for (int i = 0; i < int(std::size(parts)); ++i) {
+        working << *Lists.GetSelectedProperties(parts[i].ListID);
+        auto* box = new QCheckBox(QString::fromLatin1(parts[i].Caption), group);
+        box->setObjectName(Key(parts[i].Switch));
+        box->setChecked(Settings.GetValue(Key(parts[i].Switch)) == u"1");
+        auto* configure = new QPushButton(u"Configure..."_s, group);
+        configure->setEnabled(box->isChecked());
+        QObject::connect(box, &QCheckBox::toggled, configure, &QPushButton::setEnabled);
+        QObject::connect(configure, &QPushButton::clicked, &dialog, [&, i] {
+            SelectReportProperties(&dialog, parts[i].Kind, working[i], Lists, TargetID);
+        });
+        grid->addWidget(box, i, 0);
+        grid->addWidget(configure, i, 1);
+        boxes << box;
+    }
+    layout->addWidget(group);
+    layout->addWidget(new QLabel(u"Properties for table details: "_s, &dialog));
+    TCRVStringMappingList captions;
+    Lists.GetPropertyCaptions(okEntity, captions, TargetID);
+    QListWidget* list = PropertyList(&dialog, captions, *Lists.GetSelectedProperties(1));
+    layout->addWidget(list, 1);
+    if (!RunDialog(dialog, layout))
+        return false;
+    *Lists.GetSelectedProperties(1) = CheckedKeys(list);
+    for (int i = 0; i < int(std::size(parts)); ++i) {
+        Settings.SetValue(Key(parts[i].Switch), boxes[i]->isChecked() ? u"1"_s : u"0"_s);
+        *Lists.GetSelectedProperties(parts[i].ListID) = working[i];
+    }
+    return true;
+}
 
 // The page options of Word or PDF output, or the options of HTML output; written on OK only.
 void EditOutputSettings(QWidget* Owner, TCRVSettingsList& Settings, const QString& Kind)
@@ -540,12 +641,11 @@ void TFormReport::ConfigureListClick(int Chapter)
 {
     const TChapter& c = Chapters.at(Chapter);
     const QString target = Project ? Project->DataDictionary->GetDBID() : Generator->TargetDBID();
-    if (c.ListID == 1) {
-        // Table details: the table's own properties, then the parts shown with it.
-        SelectProperties(this, Generator->ReportLists, 1, okEntity, target);
-        return;
-    }
-    SelectProperties(this, Generator->ReportLists, c.ListID, c.Kind, target);
+    if (c.ListID == 1)
+        SelectTableProperties(this, Generator->Settings, Generator->ReportLists, target);
+    else
+        SelectReportProperties(this, c.Kind, *Generator->ReportLists.GetSelectedProperties(c.ListID),
+                               Generator->ReportLists, target);
 }
 
 void TFormReport::SaveSettings()

@@ -73,6 +73,12 @@ public:
     void SaveTemplateFile(const QString& FileName);
 };
 
+// The properties of one report list, chosen and ordered; Selected changes only on OK.
+bool SelectReportProperties(QWidget* Owner, int Kind, QStringList& Selected, class TCRVReportLists& Lists,
+                            const QString& TargetID);
+// The table-details properties and the five lists shown inside a table's details.
+bool SelectTableProperties(QWidget* Owner, class TCRVSettingsList& Settings, class TCRVReportLists& Lists,
+                           const QString& TargetID);
 // The settings dialog of one output kind ("HTML", "RTF" or "PDF") on the report settings.
 void EditOutputSettings(QWidget* Owner, class TCRVSettingsList& Settings, const QString& Kind);
 // True when the dialog closed with "&Generate report".

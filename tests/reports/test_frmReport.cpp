@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace ReportTest;
 
@@ -103,4 +105,45 @@ TEST(frmReport, OutputSettingsMatchItemsWithoutCaseAndStoreTheItemText)
     EditOutputSettings(nullptr, g.Settings, u"PDF"_s);
     EXPECT_EQ(g.Settings.GetValue(u"DOPTIONSPDFPAGESIZE"_s), u"Letter");
     EXPECT_EQ(g.Settings.GetValue(u"DOPTIONSPDFPAGEORIENTATION"_s), QString());
+}
+
+namespace {
+// Closes the next modal dialog with OK or Cancel, after Change has run on it.
+void CloseNextDialog(bool Ok, std::function<void(QDialog*)> Change = {})
+{
+    QTimer::singleShot(0, [Ok, Change] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (Change)
+            Change(dialog);
+        Ok ? dialog->accept() : dialog->reject();
+    });
+}
+} // namespace
+
+TEST(frmReport, PropertySelectionDropsUnsupportedKeysOnOkOnly)
+{
+    TCRVReportGenerator g;
+    QStringList keys = {u"objectname"_s, u"schemaname"_s, u"comment"_s};
+    CloseNextDialog(false);
+    EXPECT_FALSE(SelectReportProperties(nullptr, okView, keys, g.ReportLists, u"dbase"_s));
+    EXPECT_EQ(keys.size(), 3);
+    CloseNextDialog(true, [](QDialog* d) { EXPECT_EQ(d->windowTitle(), u"Select view properties to document"); });
+    EXPECT_TRUE(SelectReportProperties(nullptr, okView, keys, g.ReportLists, u"dbase"_s));
+    EXPECT_EQ(keys, (QStringList{u"objectname"_s, u"comment"_s}));
+}
+
+TEST(frmReport, TableDetailsSelectionStoresSwitchesOnOk)
+{
+    TCRVReportGenerator g;
+    g.SetTargetDBID(u"postgresql9"_s);
+    const auto untick = [](QDialog* d) { d->findChild<QCheckBox*>(u"INCLUDEDETAILSOFTABLESTRIGGERS"_s)->setChecked(false); };
+    CloseNextDialog(false, untick);
+    SelectTableProperties(nullptr, g.Settings, g.ReportLists, u"postgresql9"_s);
+    EXPECT_EQ(g.Settings.GetValue(u"INCLUDEDETAILSOFTABLESTRIGGERS"_s), u"1");
+    CloseNextDialog(true, untick);
+    SelectTableProperties(nullptr, g.Settings, g.ReportLists, u"postgresql9"_s);
+    EXPECT_EQ(g.Settings.GetValue(u"INCLUDEDETAILSOFTABLESTRIGGERS"_s), u"0");
+    EXPECT_EQ(*g.ReportLists.GetSelectedProperties(1),
+              (QStringList{u"pkconstraintname"_s, u"comment"_s, u"tableoptions"_s}));
 }
