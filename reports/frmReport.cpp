@@ -18,7 +18,9 @@
 #include "projects/zProjectSettings.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -381,6 +383,58 @@ TFormReport::TFormReport(QWidget* Owner, TCRVReportGenerator* AGenerator, TCRVPr
     el->addStretch();
     PageControl->addTab(elements, u"Elements to include"_s);
 
+    // Fonts and colors
+    auto* fonts = new QWidget;
+    auto* fl = new QHBoxLayout(fonts);
+    const std::pair<const char*, const char*> fontRows[] = {{"Main menu font", "CSSMENU"},
+                                                            {"Field header font", "CSSFIELDNAME"},
+                                                            {"Field data font", "CSSFIELDDATA"},
+                                                            {"Item header font", "CSSOBJECTNAME"}};
+    const std::pair<const char*, const char*> colorRows[] = {{"Main menu background", "CSSMENUBACKGROUNDCOLOR"},
+                                                             {"Field header background", "CSSFIELDNAMEBACKGROUND"},
+                                                             {"Item header background", "CSSOBJECTNAMEBACKGROUND"},
+                                                             {"Field data background", "CSSFIELDDATABACKGROUND"}};
+    QList<QWidget*> fontButtons, colorButtons;
+    for (const auto& [caption, prefix] : fontRows) {
+        auto* b = new QPushButton(QString::fromLatin1(caption));
+        const int index = int(FontPickers.size());
+        FontPickers.append({b, prefix, QFont(), QColor()});
+        connect(b, &QPushButton::clicked, this, [this, index] {
+            TFontPicker& p = FontPickers[index];
+            bool ok = false;
+            const QFont font = QFontDialog::getFont(&ok, p.Font, this);
+            if (!ok)
+                return;
+            p.Font = font;
+            const QColor color = QColorDialog::getColor(p.Color, this);
+            if (color.isValid())
+                p.Color = color;
+        });
+        fontButtons << b;
+    }
+    for (const auto& [caption, key] : colorRows) {
+        auto* b = new QPushButton(QString::fromLatin1(caption));
+        const int index = int(ColorPickers.size());
+        ColorPickers.append({b, key, QColor()});
+        connect(b, &QPushButton::clicked, this, [this, index] {
+            const QColor color = QColorDialog::getColor(ColorPickers[index].Color, this);
+            if (color.isValid())
+                ColorPickers[index].Color = color;
+        });
+        colorButtons << b;
+    }
+    const auto groupOf = [](const QString& caption, const QList<QWidget*>& widgets) {
+        auto* group = new QGroupBox(caption);
+        auto* l = new QVBoxLayout(group);
+        for (QWidget* w : widgets)
+            l->addWidget(w);
+        l->addStretch();
+        return group;
+    };
+    fl->addWidget(groupOf(u"Fonts: "_s, fontButtons));
+    fl->addWidget(groupOf(u"Colors: "_s, colorButtons));
+    PageControl->addTab(fonts, u"Fonts and colors"_s);
+
     // Misc. options
     auto* misc = new QWidget;
     auto* ml = new QVBoxLayout(misc);
@@ -561,6 +615,22 @@ void TFormReport::SettingsToControls()
         }
     for (TChapter& c : Chapters)
         c.Box->setChecked(s.GetValue(Key(c.Switch)) == u"1");
+    for (TColorPicker& c : ColorPickers)
+        c.Color = QColor(s.GetValue(Key(c.Key)));
+    for (TFontPicker& f : FontPickers) {
+        const QString prefix = Key(f.Prefix);
+        f.Font = QFont(s.GetValue(prefix + u"FONTFAMILY"_s));
+        f.Font.setPointSize(std::max(1, s.GetValue(prefix + u"FONTSIZE"_s).toInt()));
+        f.Color = QColor(s.GetValue(prefix + u"COLOR"_s));
+        const QString words = (s.GetValue(prefix + u"FONTSTYLE"_s) + u", "_s + s.GetValue(prefix + u"FONTWEIGHT"_s) +
+                               u", "_s + s.GetValue(prefix + u"FONTDECORATION"_s))
+                                  .toLower();
+        f.Font.setBold(words.contains(u"bold"));
+        f.Font.setItalic(words.contains(u"italic"));
+        f.Font.setUnderline(words.contains(u"underline"));
+        // What the dialog writes for a struck-out font reads back as one.
+        f.Font.setStrikeOut(words.contains(u"strikeout") || words.contains(u"line-through"));
+    }
     cbSort->setChecked(s.GetValue(u"SORTOBJECTS"_s) == u"1");
     cbIgnoreComments->setChecked(s.GetValue(u"IGNORECOMMENTSINCODE"_s) == u"1");
     rbPhysical->setChecked(Choices.UsePhysicalLabel);
@@ -592,6 +662,24 @@ void TFormReport::ControlsToSettings()
     Choices.IgnoreIndexesOnKeys = cbIgnoreIndexes->isChecked();
     for (TChapter& c : Chapters)
         s.SetValue(Key(c.Switch), c.Box->isChecked() ? u"1"_s : u"0"_s);
+    for (const TColorPicker& c : ColorPickers)
+        if (c.Color.isValid())
+            s.SetValue(Key(c.Key), c.Color.name());
+    for (const TFontPicker& f : FontPickers) {
+        const QString prefix = Key(f.Prefix);
+        s.SetValue(prefix + u"FONTFAMILY"_s, f.Font.family());
+        s.SetValue(prefix + u"FONTSIZE"_s, QString::number(f.Font.pointSize()));
+        if (f.Color.isValid())
+            s.SetValue(prefix + u"COLOR"_s, f.Color.name());
+        s.SetValue(prefix + u"FONTWEIGHT"_s, f.Font.bold() ? u"bold"_s : u"normal"_s);
+        s.SetValue(prefix + u"FONTSTYLE"_s, f.Font.italic() ? u"italic"_s : u"normal"_s);
+        QStringList decoration;
+        if (f.Font.underline())
+            decoration << u"underline"_s;
+        if (f.Font.strikeOut())
+            decoration << u"line-through"_s;
+        s.SetValue(prefix + u"FONTDECORATION"_s, decoration.isEmpty() ? u"none"_s : decoration.join(u','));
+    }
     s.SetValue(u"SORTOBJECTS"_s, cbSort->isChecked() ? u"1"_s : u"0"_s);
     s.SetValue(u"IGNORECOMMENTSINCODE"_s, cbIgnoreComments->isChecked() ? u"1"_s : u"0"_s);
     Choices.UsePhysicalLabel = rbPhysical->isChecked();

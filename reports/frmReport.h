@@ -3,6 +3,8 @@
 #include "foundation/frmSTD.h"
 #include "reports/zReportTemplate.h"
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 
 class QCheckBox;
@@ -16,8 +18,7 @@ class TCRVProject;
 class TCRVReportGenerator;
 
 // The dialog "Generate report": edits the settings of one report generator, saves and loads
-// report templates. The pages "Fonts and colors" is not offered; its keys keep their values
-// and travel in templates.
+// report templates.
 class TFormReport : public TFormSTD
 {
     Q_OBJECT
@@ -44,6 +45,21 @@ public:
         int ListID;
     };
     QList<TChapter> Chapters;
+    struct TFontPicker
+    {
+        QPushButton* Button;
+        const char* Prefix; // CSSMENU, CSSFIELDNAME ...
+        QFont Font;
+        QColor Color;
+    };
+    struct TColorPicker
+    {
+        QPushButton* Button;
+        const char* Key;
+        QColor Color;
+    };
+    QList<TFontPicker> FontPickers;
+    QList<TColorPicker> ColorPickers;
     QCheckBox* cbSort;
     QCheckBox* cbIgnoreComments;
     QRadioButton* rbPhysical;

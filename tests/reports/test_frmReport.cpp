@@ -147,3 +147,20 @@ TEST(frmReport, TableDetailsSelectionStoresSwitchesOnOk)
     EXPECT_EQ(*g.ReportLists.GetSelectedProperties(1),
               (QStringList{u"pkconstraintname"_s, u"comment"_s, u"tableoptions"_s}));
 }
+
+TEST(frmReport, FontAndColorPickersKeepTheirKeys)
+{
+    Dialog d;
+    TCRVSettingsList& s = d.Generator->Settings;
+    s.SetValue(u"CSSFIELDDATAFONTDECORATION"_s, u"underline,line-through"_s);
+    s.SetValue(u"CSSFIELDDATAFONTSIZE"_s, u"12"_s);
+    s.SetValue(u"CSSMENUBACKGROUNDCOLOR"_s, u"#123456"_s);
+    d.Form.SettingsToControls();
+    d.Form.ControlsToSettings();
+    EXPECT_EQ(s.GetValue(u"CSSFIELDDATAFONTDECORATION"_s), u"underline,line-through");
+    EXPECT_EQ(s.GetValue(u"CSSFIELDDATAFONTSIZE"_s), u"12");
+    EXPECT_EQ(s.GetValue(u"CSSFIELDDATAFONTFAMILY"_s), u"Verdana");
+    EXPECT_EQ(s.GetValue(u"CSSOBJECTNAMEFONTWEIGHT"_s), u"bold");
+    EXPECT_EQ(s.GetValue(u"CSSMENUBACKGROUNDCOLOR"_s), u"#123456");
+    EXPECT_EQ(s.GetValue(u"CSSFIELDNAMEFONTSTYLE"_s), u"normal");
+}
