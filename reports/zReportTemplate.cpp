@@ -54,8 +54,15 @@ void ReadReportTemplate(TCRVReportGenerator& Generator, const QString& Text, TRe
     read.UsePhysicalLabel = content(u"USEPHYSICALLABEL"_s, value) && ZeroOneToBool(DecodeXMLText(value));
     if (content(u"DOCUMENTSETTINGS"_s, value))
         Generator.Settings.ReadFromXML(value);
-    if (content(u"TITLEPAGESETTINGS"_s, value))
-        Generator.DocumentEntries.ReadFromXML(value);
+    if (content(u"TITLEPAGESETTINGS"_s, value)) {
+        TCRVSettingsList& entries = Generator.DocumentEntries;
+        entries.ReadFromXML(value);
+        // Element names come back upper-cased; the title page shows these names as labels.
+        for (const QString& name : {u"Title"_s, u"Description"_s, u"Author"_s, u"Copyright"_s, u"Database"_s,
+                                    u"DatabaseType"_s, u"Date"_s})
+            if (const int i = entries.IndexOfName(name); i >= 0)
+                entries.SetName(i, name);
+    }
     if (content(u"REPORTLISTS"_s, value))
         Generator.ReportLists.ReadXML(value);
     Choices = read;

@@ -317,6 +317,10 @@ TEST(ReportTemplate, SavedAndLoadedTemplateGivesTheSameReport)
     EXPECT_EQ(read.ObjectsMode, 1);
     EXPECT_TRUE(read.IgnoreIndexesOnKeys && read.UsePhysicalLabel);
     EXPECT_EQ(b->ReportLists.SelectedTables, a->ReportLists.SelectedTables);
+    TCRVReportGenerator fresh;
+    ReadReportTemplate(fresh, text, read);
+    EXPECT_EQ(fresh.DocumentEntries.Names().mid(0, 3), (QStringList{u"Title"_s, u"Description"_s, u"Author"_s}))
+        << "the title page labels keep their case";
     b->Settings.SetValue(u"OUTPUTPATHHTML"_s, folder + u"/b"_s);
     ASSERT_TRUE(RunReport(*a, *project, nullptr, {}));
     ASSERT_TRUE(RunReport(*b, *project, nullptr, {}));
