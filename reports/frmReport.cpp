@@ -346,8 +346,8 @@ TFormReport::TFormReport(QWidget* Owner, TCRVReportGenerator* AGenerator, TCRVPr
         for (QListWidgetItem* item : from->selectedItems())
             to->addItem(from->takeItem(from->row(item)));
     };
-    connect(bInclude, &QPushButton::clicked, this, [=] { move(lbExcluded, lbIncluded); });
-    connect(bExclude, &QPushButton::clicked, this, [=] { move(lbIncluded, lbExcluded); });
+    connect(bInclude, &QPushButton::clicked, this, [this, move] { move(lbExcluded, lbIncluded); });
+    connect(bExclude, &QPushButton::clicked, this, [this, move] { move(lbIncluded, lbExcluded); });
     PageControl->addTab(diagrams, u"Diagrams to include"_s);
 
     // Objects
