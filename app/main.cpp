@@ -475,6 +475,12 @@ void TFormMain::GenerateDatabase(bool OldVersion, bool Batch)
     GenerateDatabaseCall(OldVersion, Batch);
 }
 
+void TFormMain::mnuReportsClick()
+{
+    if (GenerateReportCall)
+        GenerateReportCall();
+}
+
 void TFormMain::mnuGenerateDatabaseClick()
 {
     GenerateDatabase(false, false);

@@ -580,6 +580,7 @@ public:
     void putvRenameDiagramFolderClick();
     void putvDeleteDiagramFolderClick();
     void mnuGenerateDatabaseClick();
+    void mnuReportsClick();
     void mnuCreateNewDatabaseDefinitionFileClick();
     // Handlers that open a dialog of the object editors.
     void mnuProjectOptionsClick();

@@ -118,7 +118,8 @@ void TFormMain::CreateMenus()
     mnuExportImage =
         Item(mnuFile, QStringLiteral("mnuExportImage"), QStringLiteral("&Export as image..."), none,
              &TFormMain::mnuExportImageClick);
-    mnuReports = Item(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Repor&ts..."), none);
+    mnuReports = Item(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Repor&ts..."), none,
+                      When(GenerateReportCall, &TFormMain::mnuReportsClick));
     Separator(mnuFile);
     mnuPagesetup = Item(mnuFile, QStringLiteral("mnuPagesetup"), QStringLiteral("Page setup..."), none,
                         When(EditorCalls.ShowPageSetup, &TFormMain::mnuPagesetupClick));

@@ -9,6 +9,7 @@
 #include "editors/zObjectEditors.h"
 #include "editors/zLayoutAndPrint.h"
 #include "foundation/zDialogs.h"
+#include "reports/frmReport.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -53,6 +54,7 @@ int main(int argc, char* argv[])
     InstallFileConverter();
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
+    InstallReports();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -107,6 +107,9 @@ inline std::function<void(bool OldVersion, bool BatchMode)> GenerateDatabaseCall
 inline std::function<void()> GenerationScriptsCall;
 inline std::function<void(const QStringList& Files)> LastGeneratedFilesCall;
 
+// ---- Documentation reports: the report command of the main window.
+inline std::function<void()> GenerateReportCall;
+
 // ---- Data-type, conversion-rule and new-target dialogs
 struct TCRVTargetFileCalls
 {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+
+// The converters of the print document of a report (one HTML file in the print form): an RTF
+// writer of our own and the PDF layout, both reading the document through QTextDocument so
+// that they agree on what is on each page. Images are found relative to the document's folder.
+
+// The page size of a report page option ("A4", "Letter" ...; without regard to case); A4 for
+// any other text.
+QPageSize::PageSizeId ReportPageSize(const QString& Name);
+// The size code of the conversion record: 0 A4, 1 A3, 2 A5, 3 B5, 4 Letter, 5 Legal, 6 Executive,
+// 7 Monarch; 0 for any other text.
+int ReportPageSizeCode(const QString& Name);
+
+struct TReportPageOptions
+{
+    QPageSize::PageSizeId PageSize = QPageSize::A4;
+    bool Landscape = false;
+    bool PageNumbers = false;
+};
+
+// 0 on success; 3 when the RTF file cannot be created or written, 4 when the HTML document
+// cannot be read.
+int ConvertHTMLFileToRTF(const QString& HTMLFile, const QString& RTFFile, const TReportPageOptions& Options);
+// Throws ECRVError "Cannot start PDF file" when the PDF file cannot be written, "Can't open RTF
+// file." when the document cannot be read.
+void ConvertHTMLFileToPDF(const QString& HTMLFile, const QString& PDFFile, const TReportPageOptions& Options);

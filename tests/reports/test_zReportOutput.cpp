@@ -1,0 +1,138 @@
+#include "tests/reports/ReportTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "projects/zProject.h"
+#include "reports/zReportCommand.h"
+#include "reports/zReportGenerator.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+using namespace ReportTest;
+
+namespace {
+quint32 Word(const TCRVReportGenerator& G, int Offset)
+{
+    return G.ConversionRecord[Offset / 4];
+}
+const char* Bytes(const TCRVReportGenerator& G)
+{
+    return reinterpret_cast<const char*>(G.ConversionRecord.data());
+}
+
+// Braces balance outside escapes and the text ends with the group's close.
+bool BalancedRTF(const QByteArray& Rtf)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < Rtf.size(); ++i) {
+        if (Rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += Rtf[i] == '{' ? 1 : Rtf[i] == '}' ? -1 : 0;
+        if (depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+} // namespace
+
+TEST(ReportOutput, ConversionRecord)
+{
+    TCRVReportGenerator g;
+    g.Settings.SetValue(u"OUTPUTTYPE"_s, u"PDF"_s);
+    g.DocumentEntries.SetValue(u"Title"_s, u"0123456789"_s);
+    g.FillConversionRecord(u"/tmp/x"_s);
+    EXPECT_EQ(Word(g, 60), 0u);
+    EXPECT_EQ(Word(g, 64), 0u);
+    EXPECT_EQ(Word(g, 96), 0u);
+    EXPECT_EQ(Word(g, 100), 1u);
+    EXPECT_EQ(Word(g, 80), 1033u);
+    EXPECT_EQ(Word(g, 1064), 1u);
+    EXPECT_EQ(std::memcmp(Bytes(g) + 104, "0123456789", 10), 0);
+    EXPECT_EQ(Bytes(g)[114], 0);
+    EXPECT_EQ(std::strcmp(Bytes(g) + 404, "/tmp/x/"), 0);
+
+    g.Settings.SetValue(u"OUTPUTTYPE"_s, u"RTF"_s);
+    g.Settings.SetValue(u"DOPTIONSRTFPAGESIZE"_s, u"letter"_s);
+    g.Settings.SetValue(u"DOPTIONSRTFPAGEORIENTATION"_s, u"Landscape"_s);
+    g.Settings.SetValue(u"DOPTIONSPDFPAGENUMBERING"_s, u"Enable"_s);
+    // A very long title is cut so its field keeps a closing zero.
+    g.DocumentEntries.SetValue(u"Title"_s, QString(400, u'T'));
+    g.FillConversionRecord(u"/tmp/x/"_s);
+    EXPECT_EQ(Word(g, 64), 4u);
+    EXPECT_EQ(Word(g, 60), 1u);
+    EXPECT_EQ(Word(g, 96), 1u);
+    EXPECT_EQ(Word(g, 100), 0u);
+    EXPECT_EQ(Bytes(g)[104 + 149], 0);
+    g.Settings.SetValue(u"DOPTIONSRTFPAGESIZE"_s, u"Tabloid"_s);
+    g.Settings.SetValue(u"DOPTIONSRTFPAGEORIENTATION"_s, QString());
+    g.FillConversionRecord(u"/tmp/x/"_s);
+    EXPECT_EQ(Word(g, 64), 0u);
+    EXPECT_EQ(Word(g, 60), 0u) << "no orientation keeps the pages upright";
+}
+
+struct PrintReport
+{
+    QString Folder = TarvikTest::NewTempDir();
+    TCRVProjectPtr Project = BuildHostileShop(Folder + u"/Shop.tvk"_s);
+    std::unique_ptr<TCRVReportGenerator> Generator = NewGenerator(*Project, Folder);
+
+    explicit PrintReport(const QString& Type)
+    {
+        Generator->Settings.SetValue(u"OUTPUTTYPE"_s, Type);
+        EXPECT_TRUE(RunReport(*Generator, *Project, nullptr, {}));
+    }
+};
+
+TEST(ReportOutput, RtfReportOpensAndHoldsTheNames)
+{
+    PrintReport r(u"RTF"_s);
+    const QString& folder = r.Folder;
+    auto& g = r.Generator;
+    EXPECT_EQ(g->OutputBase, folder + u"/report"_s);
+    EXPECT_TRUE(QFileInfo::exists(folder + u"/report.html"_s)) << "the print document stays";
+    const QByteArray rtf = TarvikTest::ReadBytes(folder + u"/report.doc"_s);
+    ASSERT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(BalancedRTF(rtf));
+    EXPECT_TRUE(rtf.contains("<b>Kunde & \"Stra\\u223?e\"</b>")) << "names as written, non-ASCII as \\u";
+    EXPECT_TRUE(rtf.contains("\\pngblip")) << "diagram pictures in place";
+    EXPECT_TRUE(rtf.contains("\\page"));
+    EXPECT_EQ(ReportResultFile(*g), folder + u"/report.doc"_s);
+}
+
+TEST(ReportOutput, PdfReportHasPagesAndTheEntityNames)
+{
+    PrintReport r(u"PDF"_s);
+    const QString& folder = r.Folder;
+    auto& project = r.Project;
+    const QString pdf = folder + u"/report.pdf"_s;
+    KeepReport(folder, u"pdf"_s);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(TarvikTest::ReadBytes(pdf).startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo::exists(folder + u"/report.rtf"_s));
+    if (!HaveTool(u"pdfinfo"_s) || !HaveTool(u"pdftotext"_s))
+        GTEST_SKIP() << "poppler-utils missing";
+    EXPECT_GE(PdfPages(pdf), 10);
+    const QString text = PdfText(pdf);
+    QList<TCRVEntity*> entities;
+    project->DataDictionary->GetEntities(entities);
+    for (TCRVEntity* e : entities)
+        EXPECT_TRUE(text.contains(e->GetName())) << e->GetName().toStdString();
+}
+
+TEST(ReportOutput, UnwritableOutputFailsWithMessage)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    auto g = NewGenerator(*project, folder + u"/missing/folder"_s);
+    g->Settings.SetValue(u"ERDIAGRAMNAMES"_s, QString());
+    const QString message = TarvikTest::ErrorMessage([&] { RunReport(*g, *project, nullptr, {}); });
+    EXPECT_TRUE(message.startsWith(u"Unable to write to"_s)) << message.toStdString();
+}
