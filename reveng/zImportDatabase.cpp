@@ -1,6 +1,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "reveng/zSQLParser.h"
+#include "reveng/zSQLiteDriver.h"
 
 #include "ddl/zDBConnection.h"
 #include "ddl/zDBDrivers.h"
@@ -327,6 +328,7 @@ void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList&
 
 void InstallImportCore()
 {
+    RegisterSQLiteDriver();
     ConditionalBlocksResolver = ApplyConditionalBlocksToObjects;
     ImportFixUps = RunImportFixUps;
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
