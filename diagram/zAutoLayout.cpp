@@ -170,30 +170,22 @@ void TCRVGroupsAutoLayout::ArrangeGroups(const std::vector<TDGControlsList*>& Gr
         second->MoveTo(10, first->Height() + 20);
     else
         second->MoveTo(first->Width() + 20, 10);
-    int x = tall ? first->Width() + 20 : 10;
-    int y = tall ? 10 : first->Height() + 20;
+    // Tall: columns down the height of the first group; wide: rows along its width.
+    const auto along = [tall](const TDGControlsList* G) { return tall ? G->Height() : G->Width(); };
+    const auto across = [tall](const TDGControlsList* G) { return tall ? G->Width() : G->Height(); };
+    int line = across(first) + 20;
+    int position = 10;
     int band = 0;
     while (!left.empty()) {
         TDGControlsList* g = take(!tall);
-        if (tall) {
-            if (y + g->Height() > first->Height()) {
-                x += band;
-                y = 10;
-                band = 0;
-            }
-            g->MoveTo(x, y);
-            y += g->Height() + 10;
-            band = std::max(band, g->Width());
-        } else {
-            if (x + g->Width() > first->Width()) {
-                y += band;
-                x = 10;
-                band = 0;
-            }
-            g->MoveTo(x, y);
-            x += g->Width() + 10;
-            band = std::max(band, g->Height());
+        if (position + along(g) > along(first)) {
+            line += band;
+            position = 10;
+            band = 0;
         }
+        g->MoveTo(tall ? line : position, tall ? position : line);
+        position += along(g) + 10;
+        band = std::max(band, across(g));
     }
 }
 

@@ -78,25 +78,15 @@ TEST(LinearLayout, PlacesRootsChildrenAndTallShapesOnTheGrid)
         EXPECT_EQ(QPoint(a->Left, a->Top), QPoint(20, 220));
         EXPECT_EQ(QPoint(b->Left, b->Top), QPoint(140 + 20, 20));
     }
-    {
-        // A chain: each child right under its parent.
+    // A child right under its parent; a parent 450 high takes three rows.
+    for (const auto& [height, below] : {std::pair{80, 200}, std::pair{450, 600}}) {
         TCanvas c;
-        TDGControl* a = c.Box(100, 80);
-        TDGControl* b = c.Box(100, 80);
-        c.Connect(a, b);
-        RunLinear(c, {a, b});
-        EXPECT_EQ(a->Left, b->Left);
-        EXPECT_EQ(b->Top, a->Top + 200);
-    }
-    {
-        // A shape 450 high takes three rows; its child starts below them.
-        TCanvas c;
-        TDGControl* a = c.Box(100, 450);
+        TDGControl* a = c.Box(100, height);
         TDGControl* b = c.Box(100, 80);
         c.Connect(a, b);
         RunLinear(c, {a, b});
         EXPECT_EQ(b->Left, a->Left);
-        EXPECT_EQ(b->Top, a->Top + 600);
+        EXPECT_EQ(b->Top, a->Top + below);
     }
     {
         // Shapes that are not laid out push the result below the lowest of them.
@@ -193,4 +183,28 @@ TEST(AutoLayout, AFailingMethodFallsBackToTheLinearOne)
         7, [](TDGCanvas* D) -> std::unique_ptr<TCRVAutoLayout> { return std::make_unique<TFailing>(D); });
     TryAutoLayoutControls(&c.Canvas, 7, c.Boxes, nullptr);
     EXPECT_EQ(QPoint(a->Left, a->Top), QPoint(10, 10));
+}
+
+TEST(AutoLayout, ArrangeGroupsPutsTheLargestFirst)
+{
+    TCanvas c;
+    c.Canvas.SetSnapToGrid(false);
+    // Wide: the widest at (10, 10), the tallest beside it, the rest in rows below the widest.
+    TDGControl* wide = c.Box(500, 100);
+    TDGControl* tall = c.Box(100, 300);
+    TDGControl* small = c.Box(200, 50);
+    TDGControl* smaller = c.Box(150, 50);
+    std::vector<std::unique_ptr<TDGControlsList>> groups;
+    for (TDGControl* b : c.Boxes) {
+        groups.push_back(std::make_unique<TDGControlsList>(&c.Canvas));
+        groups.back()->Add(b);
+    }
+    std::vector<TDGControlsList*> list;
+    for (const auto& g : groups)
+        list.push_back(g.get());
+    TCRVGroupsAutoLayout(&c.Canvas).ArrangeGroups(list);
+    EXPECT_EQ(QPoint(wide->Left, wide->Top), QPoint(10, 10));
+    EXPECT_EQ(QPoint(tall->Left, tall->Top), QPoint(520, 10));
+    EXPECT_EQ(QPoint(small->Left, small->Top), QPoint(10, 120));
+    EXPECT_EQ(QPoint(smaller->Left, smaller->Top), QPoint(220, 120));
 }
