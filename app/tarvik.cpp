@@ -1,5 +1,6 @@
 // The program entry: the application, the splash window, the main window and the message loop.
 
+#include "editors/frmSmartRelationshipFinder.h"
 #include "app/frmSplash.h"
 #include "app/main.h"
 #include "app/zApplication.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     }
     TCRVApplication app(argc, argv);
     InstallImportCore();
+    InstallSmartRelationshipFinder();
     InstallGenerateDatabaseCommand();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();

@@ -67,6 +67,9 @@ struct TCRVEditorCalls
     std::function<bool(bool SearchOnly)> ShowSearchAndReplace;
     // Sorts the attributes of all entities inside an undo action "sorting attributes".
     std::function<bool(TCRVDataDictionary* DataDictionary)> SortAttributesOfEntities;
+    // The smart relationship finder on a model: the ticked proposals become relationships;
+    // Message receives the text to show when it found none.
+    std::function<void(TCRVDataDictionary* DataDictionary, QString& Message)> FindSmartRelationships;
 };
 inline TCRVEditorCalls EditorCalls;
 

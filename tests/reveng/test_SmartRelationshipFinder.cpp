@@ -1,3 +1,4 @@
+#include "editors/frmSmartRelationshipFinder.h"
 #include "editors/zSmartRelationshipFinder.h"
 
 #include "model/zAttribute.h"
@@ -12,6 +13,10 @@
 
 #include "tests/reveng/SQLiteImport.h"
 #include "tests/support/TestSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +142,33 @@ TEST(SmartRelationshipFinder, TheNamingRulesAndWhatIsNeverProposed)
               (QStringList{u"CUSTOMERS(ID)->INDEXED(CUSTOMERSID)"_s, u"CUSTOMERS(ID)->LOOSE(CUSTOMERID)"_s,
                            u"CUSTOMERS(ID)->ORDERS(CUSTOMERID)"_s}));
     EXPECT_FALSE(AttributeListsMatch({}, {}));
+}
+
+// The dialog: the grid shows every candidate, a press on the last cell ticks it, Continue
+// creates what is ticked and Cancel nothing.
+TEST(SmartRelationshipFinder, TheDialogCreatesTheTickedProposalsOnContinueOnly)
+{
+    for (const bool proceed : {false, true}) {
+        TModel m;
+        m.Table(u"CUSTOMERS"_s, {u"ID"_s});
+        m.Table(u"ORDERS"_s, {u"ORDERID"_s, u"CUSTOMERID"_s});
+        m.Table(u"INVOICES"_s, {u"INVOICEID"_s, u"CUSTOMERID"_s});
+        TFormSmartRelationshipFinder form;
+        form.Finder.DataDictionary = &m.Model;
+        form.Finder.FindCandidates();
+        form.FillGrid();
+        ASSERT_EQ(form.sgRelationships->rowCount(), 2);
+        EXPECT_EQ(form.pNumber->text(), u"2 potential relationships found."_s);
+        EXPECT_EQ(form.sgRelationships->item(0, 2)->text(), u"ORDERS"_s);
+        emit form.sgRelationships->cellClicked(0, 4);
+        emit form.sgRelationships->cellClicked(1, 0);
+        (proceed ? form.bContinue : form.bCancel)->click();
+        if (form.result() == QDialog::Accepted)
+            form.Finder.CreateChosenRelationships(QString(), QString());
+        QList<TCRVRelationship*> made;
+        m.Model.GetRelationships(made);
+        ASSERT_EQ(made.size(), proceed ? 1 : 0);
+        if (proceed)
+            EXPECT_EQ(made[0]->GetChildEntity()->GetName(), u"ORDERS"_s);
+    }
 }
