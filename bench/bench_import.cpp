@@ -1,5 +1,6 @@
-// Importing a PostgreSQL create script of 500 to 2,000 tables (ten columns, a primary key, an
-// index and one or two foreign keys each, about 850 bytes a table) into a model.
+// Importing 500 to 2,000 tables (ten columns, a primary key, an index and one or two foreign
+// keys each) into a model: from an SQLite database and from a PostgreSQL create script of about
+// 850 bytes a table.
 
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
@@ -7,7 +8,11 @@
 #include "model/zDataDictionary.h"
 #include "model/zDefinitionFiles.h"
 
+#include "foundation/zSettingsList.h"
+
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -92,7 +97,67 @@ void BM_ImportPostgreSQLScript(benchmark::State& State)
     State.SetComplexityN(tables);
 }
 
+// An SQLite database of the same tables (without the schema), made once per size by SQLite.
+QString DatabaseFile(int Tables)
+{
+    const QString file = Folder().filePath(u"import%1.sqlite"_s.arg(Tables));
+    if (QFile::exists(file))
+        return file;
+    const QString connection = u"bench%1"_s.arg(Tables);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery query(db);
+        db.transaction();
+        for (int i = 0; i < Tables; ++i) {
+            QString text = u"CREATE TABLE table_%1 (id INTEGER NOT NULL, parent_id INTEGER"_s.arg(i);
+            text += i > 0 ? u" REFERENCES table_%1 (id) ON DELETE CASCADE"_s.arg(i - 1) : QString();
+            text += u", other_id INTEGER"_s;
+            text += i > 1 && i % 2 == 0 ? u" REFERENCES table_%1 (id)"_s.arg(i / 2) : QString();
+            text +=
+                u", name VARCHAR(80) NOT NULL, note VARCHAR(200) DEFAULT 'none', amount NUMERIC(10,2) "
+                u"DEFAULT 0, created TIMESTAMP NOT NULL, flag BOOLEAN, code CHAR(4), rating INTEGER CHECK "
+                u"(rating >= 0), CONSTRAINT table_%1_pkey PRIMARY KEY (id))"_s.arg(i);
+            query.exec(text);
+            query.exec(u"CREATE INDEX table_%1_name_idx ON table_%1 (name)"_s.arg(i));
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return file;
+}
+
+void BM_ImportSQLiteDatabase(benchmark::State& State)
+{
+    Prepare();
+    const int tables = int(State.range(0));
+    const QString file = DatabaseFile(tables);
+    TCRVSettingsList parameters;
+    parameters.SetValue(u"DATABASEFILE"_s, file);
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"sqlite"_s);
+        const int errors = ImportDatabaseIntoModel(&model, parameters, nullptr, nullptr, nullptr, nullptr);
+        if (errors != 0 || model.Count() < tables)
+            State.SkipWithError("the database did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.SetComplexityN(tables);
+}
+
 } // namespace
+
+BENCHMARK(BM_ImportSQLiteDatabase)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 BENCHMARK(BM_ImportPostgreSQLScript)
     ->Arg(500)

@@ -14,6 +14,7 @@
 #include "model/zEntity.h"
 #include "model/zImporterUtils.h"
 #include "model/zIndex.h"
+#include "model/zModelConsts.h"
 #include "model/zRelationship.h"
 #include "model/zDDLUtils.h"
 
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QUuid>
 
@@ -169,16 +171,41 @@ void TSQLiteConnection::ForEachRow(const QString& SQL, const std::function<void(
 
 void TSQLiteConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
+    QSet<QString> selection;
+    for (const QString& name : ObjectSelection)
+        selection.insert(name.toLower());
+    // The texts of all indexes and triggers in one statement each: a look-up per table or index
+    // scans the whole catalog.
+    m_IndexTexts.clear();
+    m_Triggers.clear();
+    Guarded(u"Error while retrieving indexes. "_s, [&] {
+        ForEachRow(u"select name, tbl_name, sql from sqlite_master where type = 'index'"_s,
+                   [&](const TDBQuery& Query) {
+                       const QString key =
+                           Query.FieldText(u"name"_s) + QChar(0) + Query.FieldText(u"tbl_name"_s);
+                       if (!m_IndexTexts.contains(key))
+                           m_IndexTexts.insert(key, Query.FieldText(u"sql"_s));
+                   });
+        m_IndexTextsRead = true;
+        ForEachRow(u"select tbl_name, name as re_triggername, sql as re_body from sqlite_master "
+                   u"where type = 'trigger'"_s,
+                   [&](const TDBQuery& Query) {
+                       m_Triggers[Query.FieldText(u"tbl_name"_s)].append(
+                           {ReadCatalogText(Query, RE_TRIGGERNAME), ReadCatalogText(Query, RE_BODY)});
+                   });
+        m_TriggersRead = true;
+    });
     Guarded(u"Error while retrieving tables. "_s, [&] {
         ForEachRow(GetCatalogSQL(crTables), [&](const TDBQuery& Query) {
             const QString name = ReadCatalogText(Query, RE_TABLENAME);
-            if (!ObjectSelection.contains(name, Qt::CaseInsensitive))
+            if (!selection.contains(name.toLower()))
                 return;
             const QString script = ReadCatalogText(Query, RE_SQLSCRIPT);
             if (script.isEmpty())
                 return;
-            ParseTableScript(DataDictionary, script);
-            TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(name);
+            TCRVEntity* entity = ParseTableScript(DataDictionary, script);
+            if (!entity || !SameText(entity->GetName(), name))
+                entity = DataDictionary->FindEntityByQualifiedName(name);
             if (!entity)
                 return;
             Log(mkInfo, entity, u"Adding table \"%1\"."_s.arg(entity->GetName()));
@@ -187,32 +214,46 @@ void TSQLiteConnection::ImportTables(TCRVDataDictionary* DataDictionary)
             ImportTableTriggers(entity);
         });
     });
+    m_Parser.reset();
+    m_IndexTexts.clear();
+    m_IndexTextsRead = false;
+    m_Triggers.clear();
+    m_TriggersRead = false;
 }
 
 // The text goes through the script splitter first, so comments are removed whole and literals
 // reach the table reader as one token each; the reader's foreign keys are switched off, as
 // they come from the PRAGMA (a REFERENCES clause without a column list would otherwise be read
 // too far).
-void TSQLiteConnection::ParseTableScript(TCRVDataDictionary* DataDictionary, const QString& Script)
+// One reader serves a whole run: it keeps its look-ups of the model's tables up to date, which
+// a reader per table would build again for every table.
+TCRVEntity* TSQLiteConnection::ParseTableScript(TCRVDataDictionary* DataDictionary, const QString& Script)
 {
     std::unique_ptr<TDBScript> script = CreateScript();
     script->JoinContinuations = false;
     script->SourceLines = TextToStringList(Script);
     script->Prepare();
-    TCRVSQLParser parser;
-    parser.DataDictionary = DataDictionary;
-    parser.Options.Assign(Options);
-    parser.Options.SetValue(u"RevEngRelationships"_s, u"0"_s);
+    if (!m_Parser || m_Parser->DataDictionary != DataDictionary) {
+        m_Parser = std::make_unique<TCRVSQLParser>();
+        m_Parser->DataDictionary = DataDictionary;
+        m_Parser->Options.Assign(Options);
+        m_Parser->Options.SetValue(u"RevEngRelationships"_s, u"0"_s);
+    }
+    TCRVSQLParser& parser = *m_Parser;
     parser.Literals = script->StringTable;
+    TCRVEntity* made = nullptr;
     for (const auto& statement : script->StatementList) {
         QStringList tokens;
         TokenizeSQLText(statement->SQL, tokens);
         TrimBlankLines(tokens);
         if (GetStatementObjectKind(tokens) != okEntity)
             continue;
-        if (TCRVEntity* entity = parser.ImportCreateTable(tokens))
+        if (TCRVEntity* entity = parser.ImportCreateTable(tokens)) {
             m_ForeignKeyNames.insert(entity->GetName(), ForeignKeyNames(parser, tokens));
+            made = entity;
+        }
     }
+    return made;
 }
 
 // The CONSTRAINT names of the foreign keys of a CREATE TABLE, in the order they are written
@@ -290,12 +331,15 @@ void TSQLiteConnection::ImportIndexes(TCRVEntity* Entity)
 QString TSQLiteConnection::GetIndexColumnsFromSQL(const QString& IndexName, const QString& TableName)
 {
     QString sql;
-    ForEachRow(u"select sql from sqlite_master where name = '"_s + Doubled(IndexName) +
-                   u"' and tbl_name = '"_s + Doubled(TableName) + u"' "_s,
-               [&](const TDBQuery& Query) {
-                   if (sql.isEmpty())
-                       sql = Query.FieldText(u"sql"_s);
-               });
+    if (m_IndexTextsRead)
+        sql = m_IndexTexts.value(IndexName + QChar(0) + TableName);
+    else
+        ForEachRow(u"select sql from sqlite_master where name = '"_s + Doubled(IndexName) +
+                       u"' and tbl_name = '"_s + Doubled(TableName) + u"' "_s,
+                   [&](const TDBQuery& Query) {
+                       if (sql.isEmpty())
+                           sql = Query.FieldText(u"sql"_s);
+                   });
     if (!sql.contains(u"CREATE"_s) || !sql.contains(u"INDEX"_s))
         return QString();
     // The list runs to the parenthesis that closes the first one, past expressions such as
@@ -332,14 +376,20 @@ void TSQLiteConnection::ImportTableTriggers(TCRVEntity* Entity)
     if (!IsOptionOn(u"RevEngTriggers"_s) || GetCatalogSQL(crTableTriggers).isEmpty())
         return;
     Guarded(u"Error while retrieving trigger(s) for table \"%1\"."_s.arg(Entity->GetName()), [&] {
-        ForEachRow(TableSQL(crTableTriggers, Entity->GetName()), [&](const TDBQuery& Query) {
-            const QString name = ReadCatalogText(Query, RE_TRIGGERNAME);
-            const QString body = ReadCatalogText(Query, RE_BODY);
+        const auto add = [&](const QString& Name, const QString& Body) {
             auto* trigger =
                 static_cast<TCRVCodeObject*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
-            trigger->SetName(name);
-            Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(Entity->GetName(), name));
-            trigger->Code = TrimLinesRight(UnindentOneTab(body));
+            trigger->SetName(Name);
+            Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(Entity->GetName(), Name));
+            trigger->Code = TrimLinesRight(UnindentOneTab(Body));
+        };
+        if (m_TriggersRead) {
+            for (const auto& [name, body] : m_Triggers.value(Entity->GetName()))
+                add(name, body);
+            return;
+        }
+        ForEachRow(TableSQL(crTableTriggers, Entity->GetName()), [&](const TDBQuery& Query) {
+            add(ReadCatalogText(Query, RE_TRIGGERNAME), ReadCatalogText(Query, RE_BODY));
         });
     });
 }
@@ -348,8 +398,17 @@ void TSQLiteConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
 {
     QList<TCRVEntity*> entities;
     DataDictionary->GetEntities(entities);
+    m_EntitiesByName.clear();
+    for (TCRVEntity* entity : entities)
+        m_EntitiesByName.insert(entity->GetName().toLower(), entity);
+    m_UsedNames.clear();
+    for (int i = 0; i < DataDictionary->Count(); ++i)
+        m_UsedNames.insert(DataDictionary->GetItem(i)->GetName().toLower());
+    m_NameCounter = 0;
     for (TCRVEntity* entity : entities)
         ImportTableForeignKeys(DataDictionary, entity);
+    m_EntitiesByName.clear();
+    m_UsedNames.clear();
 }
 
 // The PRAGMA gives one row per column pair; the rows of one key share its "id", so a key over
@@ -376,14 +435,18 @@ void TSQLiteConnection::ImportTableForeignKeys(TCRVDataDictionary* DataDictionar
             row.OnDelete = Query.FieldText(u"on_delete"_s);
             keys[Query.FieldText(u"id"_s).toInt()].append(row);
         });
-        TCRVEntity* child = DataDictionary->FindEntityByQualifiedName(Entity->GetName());
+        const auto find = [&](const QString& Name) {
+            return m_EntitiesByName.isEmpty() ? DataDictionary->FindEntityByQualifiedName(Name)
+                                              : m_EntitiesByName.value(Name.toLower());
+        };
+        TCRVEntity* child = find(Entity->GetName());
         const QStringList names = m_ForeignKeyNames.value(Entity->GetName());
         // SQLite lists the keys last to first.
         for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
             QList<TPairRow> rows = key->second;
             std::sort(rows.begin(), rows.end(),
                       [](const TPairRow& A, const TPairRow& B) { return A.Seq < B.Seq; });
-            TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(rows.first().Table);
+            TCRVEntity* parent = find(rows.first().Table);
             if (!child || !parent)
                 continue;
             QList<TCRVAttribute*> parentKey;
@@ -402,7 +465,7 @@ void TSQLiteConnection::ImportTableForeignKeys(TCRVDataDictionary* DataDictionar
             }
             if (pairs.isEmpty())
                 continue;
-            auto* relationship = DataDictionary->AddNew<TCRVRelationship>(true);
+            auto* relationship = NewRelationship(DataDictionary);
             relationship->SetParentObjectID(parent->ID());
             relationship->SetChildObjectID(child->ID());
             // Ids count the keys from the last one written.
@@ -419,6 +482,24 @@ void TSQLiteConnection::ImportTableForeignKeys(TCRVDataDictionary* DataDictionar
                 relationship->AddPair(pair.first->ID(), pair.second->ID());
         }
     });
+}
+
+// A numbered default name as the model would give, found in the names taken so far: the
+// model's own search reads the name of every object again for each new relationship.
+TCRVRelationship* TSQLiteConnection::NewRelationship(TCRVDataDictionary* DataDictionary)
+{
+    if (m_UsedNames.isEmpty())
+        return DataDictionary->AddNew<TCRVRelationship>(true);
+    const QString base = QString(ObjectKindCaptions[okRelationship]);
+    QString name;
+    do
+        name = base + QString::number(++m_NameCounter);
+    while (m_UsedNames.contains(name.toLower()));
+    m_UsedNames.insert(name.toLower());
+    auto* relationship = DataDictionary->AddNew<TCRVRelationship>(false);
+    relationship->SetName(name);
+    relationship->SetID(DataDictionary->NewID());
+    return relationship;
 }
 
 void TSQLiteConnection::StartTransaction()

@@ -9,11 +9,15 @@
 #include "ddl/zDBRestructure.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TCRVDataDictionary;
 class TCRVEntity;
+class TCRVRelationship;
 class TCRVSQLParser;
 
 class TSQLiteQuery : public TDBSqlQuery
@@ -43,7 +47,8 @@ public:
     bool IsConnected() override;
 
     void ImportTableForeignKeys(TCRVDataDictionary* DataDictionary, TCRVEntity* Entity);
-    void ParseTableScript(TCRVDataDictionary* DataDictionary, const QString& Script);
+    // The table the text made, nullptr when none.
+    TCRVEntity* ParseTableScript(TCRVDataDictionary* DataDictionary, const QString& Script);
     // The column list of the index's CREATE INDEX text, between its outer parentheses.
     QString GetIndexColumnsFromSQL(const QString& IndexName, const QString& TableName);
 
@@ -55,10 +60,19 @@ private:
     QString TableSQL(TCatalogRequest Request, const QString& TableName);
     void ForEachRow(const QString& SQL, const std::function<void(const TDBQuery& Query)>& Row);
 
+    TCRVRelationship* NewRelationship(TCRVDataDictionary* DataDictionary);
     static QStringList ForeignKeyNames(const TCRVSQLParser& Parser, const QStringList& Tokens);
 
     bool m_InTransaction = false;
     QHash<QString, QStringList> m_ForeignKeyNames;
+    QHash<QString, TCRVEntity*> m_EntitiesByName;
+    std::unique_ptr<TCRVSQLParser> m_Parser;
+    QSet<QString> m_UsedNames;
+    int m_NameCounter = 0;
+    QHash<QString, QString> m_IndexTexts;
+    bool m_IndexTextsRead = false;
+    QHash<QString, QList<QPair<QString, QString>>> m_Triggers;
+    bool m_TriggersRead = false;
 };
 
 class TSQLiteRestructure : public TDBRestructure
