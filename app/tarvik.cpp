@@ -1,6 +1,7 @@
 // The program entry: the application, the splash window, the main window and the message loop.
 
 #include "projects/zFileConverter.h"
+#include "editors/frmSmartRelationshipFinder.h"
 #include "app/frmSplash.h"
 #include "app/main.h"
 #include "app/zApplication.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
     }
     TCRVApplication app(argc, argv);
     InstallImportCore();
+    InstallSmartRelationshipFinder();
     InstallGenerateDatabaseCommand();
     InstallModelTools();
     InstallFileConverter();

@@ -79,6 +79,9 @@ struct TCRVEditorCalls
     std::function<bool(TCRVNamedObjectsList& Results)> ShowSearchResults;
     // The key index dialog: true when confirmed, with the ticked kinds and the update mode.
     std::function<bool(bool& PK, bool& AK, bool& FK, int& Mode)> ShowUpdateKeyIndexes;
+    // The smart relationship finder on a model: the ticked proposals become relationships;
+    // Message receives the text to show when it found none.
+    std::function<void(TCRVDataDictionary* DataDictionary, QString& Message)> FindSmartRelationships;
 };
 inline TCRVEditorCalls EditorCalls;
 

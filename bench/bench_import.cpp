@@ -1,7 +1,7 @@
-// Importing a PostgreSQL create script of 500 to 2,000 tables (ten columns, a primary key, an
-// index and one or two foreign keys each, about 850 bytes a table) into a model; and importing a
-// Firebird database of 500 such tables through the InterBase driver (embedded engine, the folder
-// in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it).
+// Importing 500 to 2,000 tables (ten columns, a primary key, an index and one or two foreign keys
+// each) into a model: from an SQLite database and from a PostgreSQL create script of about 850
+// bytes a table; and a Firebird database of 500 such tables through the InterBase driver
+// (embedded engine, the folder in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it).
 
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
@@ -12,6 +12,8 @@
 #include "foundation/zSettingsList.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QProcess>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -147,11 +149,71 @@ void BM_ImportFirebirdDatabase(benchmark::State& State)
     State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 
+// An SQLite database of the same tables (without the schema), made once per size by SQLite.
+QString DatabaseFile(int Tables)
+{
+    const QString file = BenchmarkFolder().filePath(u"import%1.sqlite"_s.arg(Tables));
+    if (QFile::exists(file))
+        return file;
+    const QString connection = u"bench%1"_s.arg(Tables);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery query(db);
+        db.transaction();
+        for (int i = 0; i < Tables; ++i) {
+            QString text = u"CREATE TABLE table_%1 (id INTEGER NOT NULL, parent_id INTEGER"_s.arg(i);
+            text += i > 0 ? u" REFERENCES table_%1 (id) ON DELETE CASCADE"_s.arg(i - 1) : QString();
+            text += u", other_id INTEGER"_s;
+            text += i > 1 && i % 2 == 0 ? u" REFERENCES table_%1 (id)"_s.arg(i / 2) : QString();
+            text +=
+                u", name VARCHAR(80) NOT NULL, note VARCHAR(200) DEFAULT 'none', amount NUMERIC(10,2) "
+                u"DEFAULT 0, created TIMESTAMP NOT NULL, flag BOOLEAN, code CHAR(4), rating INTEGER CHECK "
+                u"(rating >= 0), CONSTRAINT table_%1_pkey PRIMARY KEY (id))"_s.arg(i);
+            query.exec(text);
+            query.exec(u"CREATE INDEX table_%1_name_idx ON table_%1 (name)"_s.arg(i));
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return file;
+}
+
+void BM_ImportSQLiteDatabase(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    const int tables = int(State.range(0));
+    const QString file = DatabaseFile(tables);
+    TCRVSettingsList parameters;
+    parameters.SetValue(u"DATABASEFILE"_s, file);
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"sqlite"_s);
+        const int errors = ImportDatabaseIntoModel(&model, parameters, nullptr, nullptr, nullptr, nullptr);
+        if (errors != 0 || model.Count() < tables)
+            State.SkipWithError("the database did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.SetComplexityN(tables);
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportFirebirdDatabase)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ImportPostgreSQLScript)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+BENCHMARK(BM_ImportSQLiteDatabase)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)

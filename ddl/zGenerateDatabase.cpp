@@ -58,9 +58,13 @@ bool HasScriptFileParameter(const TCRVDatabaseSettings& Target)
     return Target.fedbparams.IndexOfName(u"SQLCREATEFILE"_s) >= 0;
 }
 
-// Whether the driver of the target has a connection of its own, one that can run statements.
+// Whether the driver of the target has a connection of its own, one that can run statements,
+// and the target lists the parameters to reach it: the local repository's definition, on the
+// SQLite driver, lists none and gets scripts.
 bool HasLiveConnection(const TCRVDatabaseSettings& Target)
 {
+    if (Target.fedbparams.Count() == 0)
+        return false;
     try {
         const std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(Target.drivername);
         return !dynamic_cast<TSQLConnection*>(connection.get());

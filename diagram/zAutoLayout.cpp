@@ -4,151 +4,171 @@
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagram.h"
 #include "diagram/zGraphVizLayout.h"
+#include "diagram/zLinearLayout.h"
 #include "diagram/zSugiyamaLayout.h"
+
+#include "model/zDatabaseObject.h"
+
 #include "foundation/zErrors.h"
-#include "foundation/zSettingsList.h"
 
-#include <climits>
-#include <memory>
-
+#include <QHash>
 #include <QSet>
 
-TCRVAutoLayout::TCRVAutoLayout(TDGCanvas* Diagram) : Diagram(Diagram), Controls(Diagram) {}
+#include <algorithm>
+#include <climits>
 
-std::vector<TDGConnector*> TCRVAutoLayout::ConnectorsAtControls() const
-{
-    const QSet<const TDGControl*> moved(Controls.Items.begin(), Controls.Items.end());
-    std::vector<TDGConnector*> result;
-    for (int i = 0; i < Diagram->ConnectorCount(); ++i) {
-        TDGConnector* k = Diagram->GetConnector(i);
-        if (moved.contains(k->FromControl()) || moved.contains(k->ToControl()))
-            result.push_back(k);
-    }
-    return result;
-}
-
-void TCRVAutoLayout::ResetRoutingAtControls()
-{
-    for (TDGConnector* k : ConnectorsAtControls()) {
-        k->SetRouting(0);
-        if (k->FromControl() && k->FromControl() == k->ToControl()) {
-            k->Invalidate();
-            k->LayoutSelfLoop();
-            k->Invalidate();
-        }
-    }
-}
-
-void TCRVAutoLayout::Run(const std::vector<TDGControl*>& List)
-{
-    Controls.Items = List;
-    Diagram->Selection->Clear();
-    if (Options & aloResizeControls)
-        for (TDGControl* c : Controls.Items)
-            if (auto e = dynamic_cast<TDGEntityControl*>(c)) {
-                e->Invalidate();
-                e->RebuildContent();
-                e->Invalidate();
-            }
-    Layout();
-    if (OffsetX != 0 || OffsetY != 0)
-        for (TDGControl* c : Controls.Items) {
-            c->Invalidate();
-            c->Left += OffsetX;
-            c->Top += OffsetY;
-            c->Invalidate();
-        }
-    // The user's routing of connectors away from the moved controls stays as it was.
-    if (Options & aloResetRouting)
-        ResetRoutingAtControls();
-    auto* diagram = dynamic_cast<TCRVDiagram*>(Diagram);
-    if (diagram)
-        diagram->RefreshAllObjects();
-    for (TDGControl* c : Controls.Items)
-        for (int side = 0; side < 4; ++side)
-            Diagram->SpreadConnectorEnds(c, side);
-    const std::vector<TDGConnector*> touched = ConnectorsAtControls();
-    for (TDGConnector* k : touched)
-        Diagram->PlaceMiddleSegment(k);
-    for (TDGConnector* k : touched)
-        k->Changed();
-    if (diagram)
-        diagram->RefreshAllObjects();
-    if (Options & aloStraightenAll)
-        for (TDGConnector* k : touched) {
-            if (!k->FromControl() || !k->ToControl())
-                continue;
-            std::vector<TDGConnector*> atSide;
-            Diagram->GetConnectorsOnSide(k->FromControl(), k->SideAt(k->FromControl()), atSide);
-            if (atSide.size() != 1)
-                continue;
-            k->Straighten();
-            atSide.clear();
-            Diagram->GetConnectorsOnSide(k->ToControl(), k->SideAt(k->ToControl()), atSide);
-            if (atSide.size() == 1)
-                k->Straighten();
-        }
-}
-
-bool IsSettingOn(const QString& Value)
-{
-    return Value.compare(QLatin1String("1"), Qt::CaseInsensitive) == 0 ||
-           Value.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
-}
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// Groups of controls reachable from each other through connectors, in list order.
-std::vector<std::vector<TDGControl*>> ConnectedGroups(TDGCanvas* Diagram, const std::vector<TDGControl*>& Controls)
+QHash<int, TCRVAutoLayoutCreator>& Creators()
 {
-    const QSet<const TDGControl*> allowed(Controls.begin(), Controls.end());
-    QSet<const TDGControl*> taken;
-    std::vector<std::vector<TDGControl*>> groups;
-    for (TDGControl* start : Controls) {
-        if (taken.contains(start))
-            continue;
-        std::vector<TDGControl*> group, stack{start};
-        taken.insert(start);
-        while (!stack.empty()) {
-            TDGControl* c = stack.back();
-            stack.pop_back();
-            group.push_back(c);
-            std::vector<TDGConnector*> connectors;
-            Diagram->GetConnectorsOfControl(c, connectors);
-            for (TDGConnector* k : connectors)
-                for (TDGControl* other : {k->FromControl(), k->ToControl()})
-                    if (other && allowed.contains(other) && !taken.contains(other)) {
-                        taken.insert(other);
-                        stack.push_back(other);
-                    }
-        }
-        groups.push_back(std::move(group));
+    // The linear method is the fallback of every other one: always there.
+    static QHash<int, TCRVAutoLayoutCreator> creators = {
+        {0, [](TDGCanvas* Diagram) -> std::unique_ptr<TCRVAutoLayout> {
+             return std::make_unique<TCRVLinearLayout>(Diagram);
+         }},
+        {1, [](TDGCanvas* Diagram) -> std::unique_ptr<TCRVAutoLayout> {
+             return std::make_unique<TCRVSugiyamaLayout>(Diagram);
+         }},
+        {2, [](TDGCanvas* Diagram) -> std::unique_ptr<TCRVAutoLayout> {
+             return std::make_unique<TCRVGraphVizLayout>(Diagram);
+         }}};
+    return creators;
+}
+
+void RefreshAll(TDGCanvas* Diagram)
+{
+    if (auto* diagram = dynamic_cast<TCRVDiagram*>(Diagram))
+        diagram->RefreshAllObjects();
+}
+
+// The connectors attached to the controls, each once, in the canvas's order.
+std::vector<TDGConnector*> ConnectorsAt(TDGCanvas* Diagram, const std::vector<TDGControl*>& Controls)
+{
+    const QSet<const TDGControl*> set(Controls.begin(), Controls.end());
+    std::vector<TDGConnector*> list;
+    for (int i = 0; i < Diagram->ConnectorCount(); ++i) {
+        TDGConnector* c = Diagram->GetConnector(i);
+        if (set.contains(c->FromControl()) || set.contains(c->ToControl()))
+            list.push_back(c);
     }
-    return groups;
+    return list;
+}
+
+int SettingNumber(const TCRVSettingsList& Settings, const QString& Key, int Default)
+{
+    bool ok = false;
+    const int value = Settings.GetValue(Key).trimmed().toInt(&ok);
+    return ok ? value : Default;
+}
+
+QString SchemaOf(const TDGControl* Control)
+{
+    auto* object = dynamic_cast<TCRVDatabaseObject*>(Control->ModelObject());
+    return object ? object->Schema.trimmed() : QString();
 }
 
 } // namespace
 
-void ArrangeGroups(std::vector<TDGControlsList>& Groups)
+TCRVAutoLayout::TCRVAutoLayout(TDGCanvas* Diagram) : Diagram(Diagram), Controls(Diagram) {}
+
+TCRVAutoLayout::~TCRVAutoLayout() = default;
+
+void TCRVAutoLayout::Layout() {}
+
+void TCRVAutoLayout::Run(const std::vector<TDGControl*>& List)
 {
-    std::vector<TDGControlsList*> left;
-    for (TDGControlsList& g : Groups)
-        left.push_back(&g);
-    auto take = [&](bool Widest) {
+    Controls.Items = List;
+    if (Diagram->Selection)
+        Diagram->Selection->Clear();
+    if (Options & loResizeControls)
+        for (TDGControl* control : Controls.Items)
+            if (auto* entity = dynamic_cast<TDGEntityControl*>(control)) {
+                entity->Invalidate();
+                entity->RebuildContent();
+                const int pen = entity->Pen().Width();
+                entity->Width =
+                    std::max(entity->CaptionWidth,
+                             entity->IndicatorWidth + entity->IndexRefWidth +
+                                 std::max(entity->NameWidth + entity->TypeWidth, entity->IndexLineWidth)) +
+                    2 * pen;
+                entity->Invalidate();
+            }
+    Layout();
+    if (OffsetX != 0 || OffsetY != 0)
+        for (TDGControl* control : Controls.Items) {
+            control->Left += OffsetX;
+            control->Top += OffsetY;
+        }
+    // Only the connectors at the moved controls: the routing the user gave the rest stays.
+    const std::vector<TDGConnector*> attached = ConnectorsAt(Diagram, Controls.Items);
+    if (Options & loResetRouting)
+        for (TDGConnector* connector : attached) {
+            connector->SetRouting(0);
+            if (connector->FromControl() && connector->FromControl() == connector->ToControl()) {
+                connector->Invalidate();
+                connector->LayoutSelfLoop();
+                connector->Invalidate();
+            }
+        }
+    RefreshAll(Diagram);
+    for (TDGControl* control : Controls.Items)
+        for (int side = 0; side < 4; ++side)
+            Diagram->SpreadConnectorEnds(control, side);
+    for (TDGConnector* connector : attached) {
+        Diagram->PlaceMiddleSegment(connector);
+        connector->Changed();
+    }
+    RefreshAll(Diagram);
+    if (Options & loStraightenAll)
+        for (TDGConnector* connector : attached) {
+            TDGControl* from = connector->FromControl();
+            TDGControl* to = connector->ToControl();
+            if (!from || !to)
+                continue;
+            std::vector<TDGConnector*> onSide;
+            Diagram->GetConnectorsOnSide(from, connector->FromSide, onSide);
+            if (onSide.size() != 1)
+                continue;
+            connector->Straighten();
+            onSide.clear();
+            Diagram->GetConnectorsOnSide(to, connector->ToSide, onSide);
+            if (onSide.size() == 1)
+                connector->Straighten();
+        }
+}
+
+void TCRVGroupsAutoLayout::ArrangeGroups(const std::vector<TDGControlsList*>& Groups)
+{
+    std::vector<TDGControlsList*> left = Groups;
+    const auto take = [&left](bool Widest) {
         auto best = left.begin();
-        for (auto it = left.begin(); it != left.end(); ++it)
-            if ((Widest ? (*it)->Width() > (*best)->Width() : (*it)->Height() > (*best)->Height()))
-                best = it;
-        TDGControlsList* g = *best;
+        for (auto i = left.begin(); i != left.end(); ++i)
+            if ((Widest ? (*i)->Width() > (*best)->Width() : (*i)->Height() > (*best)->Height()))
+                best = i;
+        TDGControlsList* group = *best;
         left.erase(best);
-        return g;
+        return group;
     };
     if (left.empty())
         return;
-    int widest = 0, tallest = 0;
-    for (const TDGControlsList* g : left)
-        widest = std::max(widest, g->Width()), tallest = std::max(tallest, g->Height());
+    int widest = 0;
+    int tallest = 0;
+    for (TDGControlsList* g : left) {
+        widest = std::max(widest, g->Width());
+        tallest = std::max(tallest, g->Height());
+    }
     const bool tall = widest < tallest;
+    // Groups move as wholes by exact distances; snapping each control on its own would close the
+    // gaps the layout left between them.
+    struct TSnapOff
+    {
+        TDGCanvas* Canvas;
+        bool Was;
+        ~TSnapOff() { Canvas->SetSnapToGrid(Was); }
+    } snapOff{Diagram, Diagram->SnapToGrid()};
+    Diagram->SetSnapToGrid(false);
     TDGControlsList* first = take(!tall);
     first->MoveTo(10, 10);
     if (left.empty())
@@ -158,21 +178,125 @@ void ArrangeGroups(std::vector<TDGControlsList>& Groups)
         second->MoveTo(10, first->Height() + 20);
     else
         second->MoveTo(first->Width() + 20, 10);
-    int x = tall ? first->Width() + 20 : 10, y = tall ? 10 : first->Height() + 20, band = 0;
+    // Tall: columns down the height of the first group; wide: rows along its width.
+    const auto along = [tall](const TDGControlsList* G) { return tall ? G->Height() : G->Width(); };
+    const auto across = [tall](const TDGControlsList* G) { return tall ? G->Width() : G->Height(); };
+    int line = across(first) + 20;
+    int position = 10;
+    int band = 0;
     while (!left.empty()) {
         TDGControlsList* g = take(!tall);
-        if (tall) {
-            if (y + g->Height() > first->Height())
-                x += band, y = 10, band = 0;
-            g->MoveTo(x, y);
-            y += g->Height() + 10;
-            band = std::max(band, g->Width());
-        } else {
-            if (x + g->Width() > first->Width())
-                y += band, x = 10, band = 0;
-            g->MoveTo(x, y);
-            x += g->Width() + 10;
-            band = std::max(band, g->Height());
+        if (position + along(g) > along(first)) {
+            line += band;
+            position = 10;
+            band = 0;
+        }
+        g->MoveTo(tall ? line : position, tall ? position : line);
+        position += along(g) + 10;
+        band = std::max(band, across(g));
+    }
+}
+
+bool IsSettingOn(const QString& Value)
+{
+    const QString v = Value.trimmed();
+    return v == u"1"_s || v.compare(u"YES"_s, Qt::CaseInsensitive) == 0;
+}
+
+std::vector<TDGConnector*> TCRVAutoLayout::ConnectorsAtControls() const
+{
+    return ConnectorsAt(Diagram, Controls.Items);
+}
+
+void TCRVAutoLayout::ResetRoutingAtControls()
+{
+    for (TDGConnector* connector : ConnectorsAtControls()) {
+        connector->SetRouting(0);
+        if (connector->FromControl() && connector->FromControl() == connector->ToControl()) {
+            connector->Invalidate();
+            connector->LayoutSelfLoop();
+            connector->Invalidate();
+        }
+    }
+}
+
+void RegisterAutoLayoutMethod(int Method, const TCRVAutoLayoutCreator& Creator)
+{
+    Creators().insert(Method, Creator);
+}
+
+void MakeLayoutGroups(TDGCanvas* Diagram, const std::vector<TDGControl*>& Controls,
+                      std::vector<std::unique_ptr<TDGControlsList>>& Groups, int Max, int Min,
+                      const QString& Grouping)
+{
+    const QString grouping = Grouping.trimmed().toLower();
+    const bool bySchema =
+        grouping == u"schema/owner name"_s || grouping == u"schema name and connected objects"_s;
+    const bool connected =
+        grouping == u"connected objects"_s || grouping == u"schema name and connected objects"_s;
+    if (!bySchema && !connected) {
+        auto group = std::make_unique<TDGControlsList>(Diagram);
+        group->Items = Controls;
+        Groups.push_back(std::move(group));
+        return;
+    }
+    std::vector<std::vector<TDGControl*>> parts;
+    if (bySchema) {
+        QStringList schemas;
+        for (TDGControl* c : Controls)
+            if (c->ModelObject() && !schemas.contains(SchemaOf(c), Qt::CaseInsensitive))
+                schemas.append(SchemaOf(c));
+        for (const QString& schema : schemas) {
+            std::vector<TDGControl*> part;
+            for (TDGControl* c : Controls)
+                if (c->ModelObject() && SchemaOf(c).compare(schema, Qt::CaseInsensitive) == 0)
+                    part.push_back(c);
+            parts.push_back(part);
+        }
+    } else {
+        parts.push_back(Controls);
+    }
+    for (const auto& part : parts) {
+        if (!connected) {
+            auto group = std::make_unique<TDGControlsList>(Diagram);
+            group->Items = part;
+            Groups.push_back(std::move(group));
+            continue;
+        }
+        QSet<TDGControl*> taken;
+        for (TDGControl* c : part) {
+            if (taken.contains(c))
+                continue;
+            auto group = std::make_unique<TDGControlsList>(Diagram);
+            group->Items.push_back(c);
+            Diagram->CollectNeighbours(c, INT_MAX, group->Items, part);
+            for (TDGControl* item : group->Items)
+                taken.insert(item);
+            Groups.push_back(std::move(group));
+        }
+    }
+    const size_t existing = Groups.size();
+    for (size_t i = 0; i < existing; ++i)
+        if (Groups[i]->Count() > Max) {
+            auto rest = std::make_unique<TDGControlsList>(Diagram);
+            rest->Items.assign(Groups[i]->Items.begin() + Max, Groups[i]->Items.end());
+            Groups[i]->Items.resize(size_t(Max));
+            Groups.push_back(std::move(rest));
+        }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t i = 0; i < Groups.size() && Groups.size() > 1; ++i) {
+            if (Groups[i]->Count() >= Min)
+                continue;
+            size_t target = i == 0 ? 1 : 0;
+            for (size_t j = 0; j < Groups.size(); ++j)
+                if (j != i && Groups[j]->Count() < Groups[target]->Count())
+                    target = j;
+            auto& items = Groups[target]->Items;
+            items.insert(items.end(), Groups[i]->Items.begin(), Groups[i]->Items.end());
+            Groups.erase(Groups.begin() + qsizetype(i));
+            changed = true;
+            break;
         }
     }
 }
@@ -180,71 +304,48 @@ void ArrangeGroups(std::vector<TDGControlsList>& Groups)
 void AutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
                         const TCRVSettingsList* Settings)
 {
-    auto value = [&](const char* Key) { return Settings ? Settings->GetValue(QLatin1String(Key)) : QString(); };
-    int min = value("AutoLayoutMinControlsPerGroup").toInt(), max = value("AutoLayoutMaxControlsPerGroup").toInt();
-    if (value("AutoLayoutMinControlsPerGroup").isEmpty())
-        min = 500;
-    min = std::max(min, 1);
+    TCRVSettingsList settings;
+    if (Settings)
+        settings.Assign(*Settings);
+    int min = SettingNumber(settings, u"AutoLayoutMinControlsPerGroup"_s, 500);
+    if (min < 1)
+        min = 1;
+    int max = SettingNumber(settings, u"AutoLayoutMaxControlsPerGroup"_s, INT_MAX);
     if (max < 1)
         max = INT_MAX;
-    if (min > max)
-        min = 1, max = INT_MAX;
-    std::vector<std::vector<TDGControl*>> groups;
-    if (value("AutoLayoutGrouping").contains(QLatin1String("connected"), Qt::CaseInsensitive)) {
-        groups = ConnectedGroups(Diagram, Controls);
-        const size_t existing = groups.size();
-        for (size_t i = 0; i < existing; ++i)
-            if (int(groups[i].size()) > max) {
-                groups.emplace_back(groups[i].begin() + max, groups[i].end());
-                groups[i].resize(size_t(max));
-            }
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (size_t i = 0; i < groups.size() && groups.size() > 1; ++i) {
-                if (int(groups[i].size()) >= min)
-                    continue;
-                size_t target = i == 0 ? 1 : 0;
-                for (size_t j = 0; j < groups.size(); ++j)
-                    if (j != i && groups[j].size() < groups[target].size())
-                        target = j;
-                groups[target].insert(groups[target].end(), groups[i].begin(), groups[i].end());
-                groups.erase(groups.begin() + qsizetype(i));
-                changed = true;
-                break;
-            }
-        }
-    } else if (!Controls.empty()) {
-        groups.push_back(Controls);
+    if (min > max) {
+        min = 1;
+        max = INT_MAX;
     }
+    std::vector<std::unique_ptr<TDGControlsList>> groups;
+    MakeLayoutGroups(Diagram, Controls, groups, max, min,
+                     settings.GetValue(u"AutoLayoutGrouping"_s).trimmed());
     if (groups.empty())
         return;
-    // Single controls join the last group.
-    for (int i = int(groups.size()) - 2; i >= 0; --i)
-        if (groups[size_t(i)].size() == 1) {
-            groups.back().push_back(groups[size_t(i)].front());
+    for (qsizetype i = qsizetype(groups.size()) - 2; i >= 0; --i)
+        if (groups[size_t(i)]->Count() == 1) {
+            groups.back()->Items.push_back(groups[size_t(i)]->Items.front());
             groups.erase(groups.begin() + i);
         }
-    std::vector<TDGControlsList> lists;
-    for (const auto& g : groups) {
-        std::unique_ptr<TCRVAutoLayout> layout;
-        if (Method == 2) {
-            auto graphviz = std::make_unique<TCRVGraphVizLayout>(Diagram);
-            graphviz->Direction = value("AutoLayoutDirection");
-            layout = std::move(graphviz);
-        } else {
-            layout = std::make_unique<TCRVSugiyamaLayout>(Diagram);
-        }
-        layout->Options = aloResizeControls | aloResetRouting;
-        if (value("AutoLayoutResizeControls") == QLatin1String("0"))
-            layout->Options &= ~aloResizeControls;
-        if (IsSettingOn(value("AutoLayoutStraightenAll")))
-            layout->Options |= aloStraightenAll;
-        layout->Run(g);
-        TDGControlsList list(Diagram);
-        list.Items = g;
-        lists.push_back(std::move(list));
+    const TCRVAutoLayoutCreator creator = Creators().value(Method);
+    if (!creator)
+        throw ECRVError(u"There is no automatic layout of method %1."_s.arg(Method));
+    for (const auto& group : groups) {
+        std::unique_ptr<TCRVAutoLayout> layout = creator(Diagram);
+        layout->Direction = settings.GetValue(u"AutoLayoutDirection"_s).trimmed();
+        layout->Options = loResizeControls | loResetRouting;
+        if (settings.GetValue(u"AutoLayoutResizeControls"_s).trimmed() == u"0"_s)
+            layout->Options &= quint8(~loResizeControls);
+        if (settings.GetValue(u"AutoLayoutStraightenAll"_s).trimmed() == u"1"_s)
+            layout->Options |= loStraightenAll;
+        layout->OffsetX = 0;
+        layout->OffsetY = 0;
+        layout->Run(group->Items);
     }
-    ArrangeGroups(lists);
+    std::vector<TDGControlsList*> list;
+    for (const auto& group : groups)
+        list.push_back(group.get());
+    TCRVGroupsAutoLayout(Diagram).ArrangeGroups(list);
 }
 
 void TryAutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
@@ -253,12 +354,24 @@ void TryAutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDG
     try {
         AutoLayoutControls(Diagram, Method, Controls, Settings);
         return;
-    } catch (...) {
+    } catch (const std::exception&) {
     }
     try {
-        AutoLayoutControls(Diagram, 1, Controls, Settings);
-    } catch (...) {
-        throw ECRVError(QStringLiteral(
-            "Layout failed. Try another auto layout method by selecting \"Diagram | Layout diagram...\""));
+        AutoLayoutControls(Diagram, 0, Controls, Settings);
+    } catch (const std::exception&) {
+        throw ECRVError(
+            u"Layout failed. Try another auto layout method by selecting \"Diagram | Layout diagram...\""_s);
     }
+}
+
+void AutoLayoutObjects(TDGCanvas* Diagram, int Method, const QList<qint32>& IDs)
+{
+    const QSet<qint32> ids(IDs.begin(), IDs.end());
+    std::vector<TDGControl*> controls;
+    for (int i = 0; i < Diagram->ControlCount(); ++i) {
+        TDGControl* control = Diagram->GetControl(i);
+        if (control->ModelObject() && ids.contains(control->GetObjectID()))
+            controls.push_back(control);
+    }
+    TryAutoLayoutControls(Diagram, Method, controls, nullptr);
 }

@@ -1,35 +1,49 @@
 #pragma once
 
-// The frame every automatic layout method shares: a list of controls of one diagram, optional
-// resizing of entity shapes before the method places them, and the re-routing of the connectors
-// at the moved controls afterwards. Connectors that touch no moved control keep their routing.
+// The automatic layout of the controls of one diagram: the run every method shares (resizing,
+// the method's placement, re-routing of the connectors at the moved controls), the split into
+// groups and the arrangement of the laid-out groups. The methods register their creators, so
+// the layered and Graphviz layouts plug in beside the linear one.
 
 #include "diagram/dgbase.h"
 
-class TCRVSettingsList;
+#include "foundation/zSettingsList.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 enum TCRVAutoLayoutOption : quint8
 {
-    aloResizeControls = 1,
-    aloResetRouting = 2,
-    aloStraightenAll = 4,
+    loResizeControls = 1,
+    loResetRouting = 2,
+    loStraightenAll = 4,
+    aloResizeControls = loResizeControls,
+    aloResetRouting = loResetRouting,
+    aloStraightenAll = loStraightenAll
 };
 
 class TCRVAutoLayout
 {
 public:
     explicit TCRVAutoLayout(TDGCanvas* Diagram);
-    virtual ~TCRVAutoLayout() = default;
+    virtual ~TCRVAutoLayout();
+    TCRVAutoLayout(const TCRVAutoLayout&) = delete;
+    TCRVAutoLayout& operator=(const TCRVAutoLayout&) = delete;
 
-    TDGCanvas* Diagram;
+    TDGCanvas* const Diagram;
     TDGControlsList Controls;
-    quint8 Options = aloResizeControls | aloResetRouting | aloStraightenAll;
+    quint8 Options = loResizeControls | loResetRouting | loStraightenAll;
     int OffsetX = 0;
     int OffsetY = 0;
+    // The Graphviz direction, set by the entry from AutoLayoutDirection.
+    QString Direction;
 
-    void Run(const std::vector<TDGControl*>& List);
-    // The method: places Controls.
-    virtual void Layout() = 0;
+    virtual void Layout();
+    virtual void Run(const std::vector<TDGControl*>& List);
 
 protected:
     // Connectors with an end at one of Controls, each once, in the diagram's order.
@@ -38,16 +52,32 @@ protected:
     void ResetRoutingAtControls();
 };
 
-// Lays out controls of a diagram by Method (1 layered, 2 Graphviz; 0, the linear method, is not
-// built here and runs the layered one) with the AutoLayout* values of Settings (may be nullptr).
+class TCRVGroupsAutoLayout
+{
+public:
+    explicit TCRVGroupsAutoLayout(TDGCanvas* Diagram) : Diagram(Diagram) {}
+    virtual ~TCRVGroupsAutoLayout() = default;
+
+    TDGCanvas* const Diagram;
+
+    // Places the groups next to each other from (10, 10), the largest first.
+    void ArrangeGroups(const std::vector<TDGControlsList*>& Groups);
+};
+
+using TCRVAutoLayoutCreator = std::function<std::unique_ptr<TCRVAutoLayout>(TDGCanvas* Diagram)>;
+// Method 0 linear, 1 layered, 2 Graphviz; a method without a creator throws ECRVError.
+void RegisterAutoLayoutMethod(int Method, const TCRVAutoLayoutCreator& Creator);
+
+void MakeLayoutGroups(TDGCanvas* Diagram, const std::vector<TDGControl*>& Controls,
+                      std::vector<std::unique_ptr<TDGControlsList>>& Groups, int Max, int Min,
+                      const QString& Grouping);
+// Settings may be nullptr. Exceptions of the method pass through.
 void AutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
                         const TCRVSettingsList* Settings);
-// As AutoLayoutControls; when the method fails, once more with the layered method, and when that
-// fails too, raises "Layout failed. Try another auto layout method by selecting "Diagram | Layout
-// diagram..."".
+// Falls back to the linear method once; a second failure throws the message of the layout menu.
 void TryAutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
                            const TCRVSettingsList* Settings);
-// Places laid-out groups next to each other, the widest or tallest first.
-void ArrangeGroups(std::vector<TDGControlsList>& Groups);
 // A flag of the settings: "1" or "YES" in any case.
 bool IsSettingOn(const QString& Value);
+// The controls of the model objects with the IDs, in the diagram's order.
+void AutoLayoutObjects(TDGCanvas* Diagram, int Method, const QList<qint32>& IDs);

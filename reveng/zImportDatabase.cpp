@@ -2,6 +2,7 @@
 
 #include "reveng/zInterBaseDriver.h"
 #include "reveng/zSQLParser.h"
+#include "reveng/zSQLiteDriver.h"
 
 #include "ddl/zDBConnection.h"
 #include "ddl/zDBDrivers.h"
@@ -328,6 +329,7 @@ void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList&
 
 void InstallImportCore()
 {
+    RegisterSQLiteDriver();
     ConditionalBlocksResolver = ApplyConditionalBlocksToObjects;
     ImportFixUps = RunImportFixUps;
     RegisterInterBaseDriver();

@@ -1,5 +1,6 @@
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
+#include "reveng/zSQLiteDriver.h"
 
 #include "ddl/zDBDrivers.h"
 #include "ddl/zDBRestructure.h"
@@ -11,6 +12,7 @@
 
 #include "tests/ddl/RichModel.h"
 #include "tests/reveng/ModelDescription.h"
+#include "tests/reveng/SQLiteImport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,31 @@ TEST_P(ScriptRoundTrip, TheCreateScriptImportsIntoTheSameModel)
 INSTANTIATE_TEST_SUITE_P(Targets, ScriptRoundTrip,
                          ::testing::Values("sqlite", "postgresql9", "mysql5", "firebird15", "oracle10",
                                            "mssqlserver2008"));
+
+// The rich model generated into an SQLite database by the driver, then imported from it.
+TEST_F(ScriptRoundTrip, TheSQLiteDatabaseOfTheCreateScriptImportsIntoTheSameModel)
+{
+    TRichModel rich(u"sqlite"_s, true);
+    static_cast<TCRVAttribute*>(rich.Orders->Attributes.FindByName(u"Total"_s))->SetDomainID(-1);
+    rich.Model.DeleteObject(rich.Money);
+    if (rich.KeepOrders)
+        rich.Model.DeleteObject(rich.KeepOrders);
+    rich.Model.AdaptToTarget();
+
+    const QString file = TarvikTest::NewTempDir() + u"/rich.sqlite"_s;
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(u"sqlite"_s);
+    connection->SetDBID(u"sqlite"_s);
+    connection->Parameters.SetValue(u"DATABASEFILE"_s, file);
+    ASSERT_TRUE(connection->Restructure->BuildCreateScript(&rich.Model, false))
+        << connection->Restructure->Lines.join(u"\n"_s).toStdString();
+
+    TCRVDataDictionary imported;
+    QStringList log;
+    EXPECT_EQ(ImportSQLiteDatabase(imported, file, log), 0) << log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Describe(imported).join(u"\n"_s).toStdString(),
+              Describe(rich.Model).join(u"\n"_s).toStdString())
+        << log.join(u"\n"_s).toStdString();
+}
 
 // A quote, a blank, a reserved word and letters beyond ASCII in the names of a table, its
 // columns, its key, its index and its foreign key.

@@ -16,6 +16,7 @@
 
 #include "foundation/zStringUtils.h"
 
+#include "tests/reveng/SQLiteImport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QRegularExpression>
@@ -189,6 +190,47 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
             EXPECT_EQ(r->DeleteRule, c.Rule);
         }
     }
+}
+
+// The database made from that script: tables and keys from the stored CREATE TABLE texts,
+// relationships and indexes from the PRAGMAs, the key index SQLite made itself left out.
+TEST(ChinookImport, TheSQLiteDatabaseGivesTheModelOfItsScript)
+{
+    InstallImportCore();
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    const QString file = TarvikTest::NewTempDir() + u"/chinook.sqlite"_s;
+    TarvikTest::WriteBytes(
+        file, TarvikTest::ReadBytes(TarvikTest::FixturesDir() + u"/chinook/Chinook_Sqlite.sqlite"_s));
+    TCRVDataDictionary model;
+    QStringList log;
+    EXPECT_EQ(ImportSQLiteDatabase(model, file, log), 0) << log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Canonical(model).toStdString(), std::string(ChinookModel));
+    QList<TCRVEntity*> entities;
+    model.GetEntities(entities);
+    ASSERT_EQ(entities.size(), 11);
+    QStringList indexes;
+    for (TCRVEntity* entity : entities)
+        for (int i = 0; i < entity->Indexes.Count(); ++i) {
+            auto* index = static_cast<TCRVIndex*>(entity->Indexes.GetItem(i));
+            indexes.append(u"%1.%2(%3)%4"_s.arg(entity->GetName(), index->GetName(),
+                                                index->GetColumnsText(QString(), QString()),
+                                                index->IndexType));
+        }
+    indexes.sort();
+    EXPECT_EQ(indexes.join(u" "_s).toStdString(),
+              "Album.IFK_AlbumArtistId(ArtistId) Customer.IFK_CustomerSupportRepId(SupportRepId) "
+              "Employee.IFK_EmployeeReportsTo(ReportsTo) Invoice.IFK_InvoiceCustomerId(CustomerId) "
+              "InvoiceLine.IFK_InvoiceLineInvoiceId(InvoiceId) InvoiceLine.IFK_InvoiceLineTrackId(TrackId) "
+              "PlaylistTrack.IFK_PlaylistTrackPlaylistId(PlaylistId) "
+              "PlaylistTrack.IFK_PlaylistTrackTrackId(TrackId) "
+              "Track.IFK_TrackAlbumId(AlbumId) Track.IFK_TrackGenreId(GenreId) "
+              "Track.IFK_TrackMediaTypeId(MediaTypeId)");
+    EXPECT_EQ(log.filter(u"Adding table \"Track\"."_s).size(), 1);
+    EXPECT_EQ(static_cast<TCRVAttribute*>(
+                  model.FindEntityByQualifiedName(u"Track"_s)->Attributes.FindByName(u"UnitPrice"_s))
+                  ->GetDataType()
+                  ->DataType,
+              u"NUMERIC"_s);
 }
 
 TEST(ScriptImport, ReadersOfColumnsKeysAndOptions)
