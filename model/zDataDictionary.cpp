@@ -556,11 +556,13 @@ void TCRVDataDictionary::RenumberDuplicateIDs()
         const qint32 old = o->ID();
         o->SetID(NewID());
         renumbered = true;
-        ReportMessage(
-            this, mkWarning, o,
+        const QString text =
             u"Object \"%1\" had the id %2 of another object and got the new id %3."_s.arg(o->GetName())
                 .arg(old)
-                .arg(o->ID()));
+                .arg(o->ID());
+        // A repeated id in a file is damage (an element written twice): the load reports it.
+        ReportReadProblem(text);
+        ReportMessage(this, mkWarning, o, text);
     }
     if (renumbered)
         SortObjectsByID();
@@ -589,11 +591,13 @@ void TCRVDataDictionary::CheckDuplicateAttributeIDs()
                 continue;
             const qint32 old = a->ID();
             a->SetID(entity->Attributes.NewID());
-            ReportMessage(this, mkWarning, a,
-                          u"Attribute \"%1\" had the id %2 of another attribute and got the new id %3."_s
-                              .arg(a->GetQualifiedName())
-                              .arg(old)
-                              .arg(a->ID()));
+            const QString text =
+                u"Attribute \"%1\" had the id %2 of another attribute and got the new id %3."_s
+                    .arg(a->GetQualifiedName())
+                    .arg(old)
+                    .arg(a->ID());
+            ReportReadProblem(text);
+            ReportMessage(this, mkWarning, a, text);
         }
     }
 }
@@ -865,9 +869,6 @@ void TCRVDataDictionary::ObjectRemoved(TCRVNamedObject* Item)
 }
 
 // The data dictionary's target switch and its model check.
-
-
-
 
 using namespace Qt::StringLiterals;
 
@@ -1145,9 +1146,6 @@ void TCRVDataDictionary::FixDataTypeTexts(TCRVDataType* DataType) const
 // Edits of the data dictionary over the whole model: name case, schemas, appending another
 // model, and the status and comparison flags of generation.
 
-
-
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -1377,9 +1375,6 @@ void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
 }
 
 // The preparation of a scratch copy of the model for script generation.
-
-
-
 
 using namespace Qt::StringLiterals;
 

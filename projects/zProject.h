@@ -47,6 +47,9 @@ public:
     TCRVProjects* ProjectList = nullptr;
     // The window on which the project's diagrams are placed.
     QObject* HostControl = nullptr;
+    // What the last load could not read whole (unbalanced elements, values out of range, diagram
+    // elements with bad values, duplicated identifiers): a save would lose or change it.
+    QStringList ReadProblems;
     qint64 ProgressTotal = 0;
     qint64 ProgressPosition = 0;
     int LastPercentage = -1;
@@ -153,6 +156,8 @@ public:
 
 private:
     ~TCRVProject();
+
+    QStringList m_FileReadProblems; // found by Open before the model is read
 
     void ModelObjectAdded(TCRVNamedObject* Object);
     void ModelObjectChanged(TCRVNamedObject* Object);

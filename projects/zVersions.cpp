@@ -185,7 +185,8 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
     QByteArray declaration;
     {
         const QByteArray head = file.read(256);
-        const qsizetype end = head.startsWith("<?xml") ? head.indexOf("?>") : -1;
+        const qsizetype end =
+            head.size() >= 5 && qstrnicmp(head.constData(), "<?xml", 5) == 0 ? head.indexOf("?>") : -1;
         if (end > 0 && std::none_of(head.begin(), head.begin() + end, [](char c) { return (c & 0x80) != 0; }))
             declaration = head.left(end + 2);
     }
