@@ -578,7 +578,8 @@ void TCRVDiagrams::ReadXML(const QString& Text)
     QString block;
     ExtractXMLElement(QStringLiteral("DIAGRAMS"), start, Text, block, Text);
     const int storedLastID =
-        StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1")));
+        ClampReadValue(StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1"))),
+                       -1, kMaxReadCounter, QStringLiteral("The diagrams' LASTID"));
     LastID = storedLastID;
     DisplayPreferences->ReadFromXML(ElementContent(QStringLiteral("DISPLAYPREFERENCES"), block, QString()));
     QString folders;

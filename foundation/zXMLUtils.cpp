@@ -345,6 +345,20 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
     return children;
 }
 
+int ClampReadValue(int Value, int Min, int Max, const QString& What)
+{
+    if (Value >= Min && Value <= Max)
+        return Value;
+    const int clamped = Value < Min ? Min : Max;
+    ReportReadProblem(QStringLiteral("%1 %2 is out of its range %3..%4; %5 is used.")
+                          .arg(What)
+                          .arg(Value)
+                          .arg(Min)
+                          .arg(Max)
+                          .arg(clamped));
+    return clamped;
+}
+
 QString DecodeXMLText(const QString& Text)
 {
     // No decoded character can complete another entity and no two entities overlap, so one

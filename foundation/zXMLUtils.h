@@ -40,22 +40,17 @@ public:
 
 private:
     friend void ReportReadProblem(const QString& Text);
-
-    // An element at the top level of a text: its tag as written and its content's place.
-    struct TXMLChild
-    {
-        QStringView Tag;
-        qsizetype ContentBegin = 0;
-        qsizetype ContentEnd = -1; // -1 when it is not closed; ContentBegin for "<Tag/>"
-    };
-    // The top-level elements of XML in document order, found in one pass. An element ends at the
-    // closing tag that balances it; comments, CDATA sections and declarations hold no element, and
-    // attributes in a tag are passed over. Unbalanced tags are reported as read problems.
-    QList<TXMLChild> ScanXMLChildren(QStringView XML);
     QStringList m_Problems;
     TCRVReadProblemScope* m_Outer;
 };
 void ReportReadProblem(const QString& Text);
+
+// Numbers read from files are limited to what the program can work with: a counter or id past
+// kMaxReadCounter would overflow when the next one is drawn, a pen a million pixels wide never
+// finishes painting. Value limited to Min..Max; a value outside is reported, naming What.
+constexpr int kMaxReadCounter = 1000000000;
+constexpr int kMaxReadCoordinate = 1000000;
+int ClampReadValue(int Value, int Min, int Max, const QString& What);
 
 // An element at the top level of a text: its tag as written and its content's place.
 struct TXMLChild

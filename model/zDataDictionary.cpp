@@ -429,7 +429,7 @@ void TCRVDataDictionary::LoadFromXML(const QString& Text)
     pos = 0;
     QString lastID;
     ExtractXMLElement(u"LASTID"_s, pos, Text, lastID, u"-1"_s);
-    LastID = StrToIntStrict(lastID);
+    LastID = ClampReadValue(StrToIntStrict(lastID), -1, kMaxReadCounter, u"LASTID"_s);
     CheckLastID();
     // A model without objects and without a counter still hands out identifiers from 2.
     if (LastID < 1)

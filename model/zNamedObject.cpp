@@ -303,6 +303,7 @@ bool TCRVNamedObject::ReadXML(const QString& Text)
     int id = 1;
     if (!TryStrToIntStrict(own.Raw(QStringLiteral("ID"), QStringLiteral("1")), id))
         id = 1;
+    id = ClampReadValue(id, -1, kMaxReadCounter, QStringLiteral("The id of \"%1\"").arg(m_Name));
     LoadedID = id;
     SetID(id);
     ToDo = own.Value(QStringLiteral("TODO"), QString());

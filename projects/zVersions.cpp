@@ -5,6 +5,7 @@
 #include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 #include "model/zDataDictionary.h"
@@ -163,6 +164,10 @@ void ReadVersionInfoSection(TCRVVersionInfo* VersionInfo, const QString& XML)
     QString block;
     ExtractXMLElement(u"VERSIONINFO"_s, position, XML, block, QString());
     VersionInfo->VersionNumber = ElementValue(u"VERSIONNUMBER"_s, block);
+    if (int number = 0;
+        TryStrToIntStrict(VersionInfo->VersionNumber, number) && (number < 0 || number > kMaxReadCounter))
+        VersionInfo->VersionNumber =
+            QString::number(ClampReadValue(number, 0, kMaxReadCounter, u"The version number"_s));
     VersionInfo->Label = ElementValue(u"VERSIONLABEL"_s, block);
     VersionInfo->Date = ParseDateTimeText(ElementValue(u"VERSIONDATE"_s, block));
     VersionInfo->Comments = ElementValue(u"VERSIONCOMMENTS"_s, block);

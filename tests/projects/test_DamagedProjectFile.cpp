@@ -121,4 +121,33 @@ TEST_F(DamagedProjectFileTest, WhatCannotBeReadIsReported)
     }
 }
 
+// Numbers past what the program can draw or count are limited, and the limit is reported.
+TEST_F(DamagedProjectFileTest, NumbersOutOfRangeAreClampedAndReported)
+{
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QString Problem;
+        QString Written; // what the writer writes of it afterwards
+    } cases[] = {
+        {"pen width", ReplaceNth(Sample, "<PEN>0,1,4,0</PEN>", "<PEN>0,2147483647,4,0</PEN>"),
+         u"The pen width 2147483647 is out of its range 0..100"_s, u"<PEN>0,100,4,0</PEN>"_s},
+        // An entity's size follows its content again.
+        {"width", ReplaceNth(Sample, "<W>121</W>", "<W>2147483647</W>"), u"The width of a shape"_s,
+         u"<W>121</W>"_s},
+        {"connector position", ReplaceNth(Sample, "<FROMRELATIVEX>", "<FROMRELATIVEX>-"),
+         u"The connector position FROMRELATIVEX"_s, u"<FROMRELATIVEX>0</FROMRELATIVEX>"_s},
+        {"counter", ReplaceNth(Sample, "<LASTID>40</LASTID>", "<LASTID>2147483647</LASTID>"),
+         u"LASTID 2147483647"_s, u"<LASTID>1000000000</LASTID>"_s},
+    };
+    for (const auto& c : cases) {
+        QStringList problems;
+        const QString written = Load(c.Bytes, problems);
+        EXPECT_TRUE(written.contains(c.Written)) << c.Name;
+        EXPECT_TRUE(problems.join(u'\n').contains(c.Problem))
+            << c.Name << ": " << qPrintable(problems.join(u'\n'));
+    }
+}
+
 } // namespace
