@@ -776,7 +776,12 @@ bool TCRVAttribute::ReadXML(const QString& Text)
 {
     TCRVDatabaseObject::ReadXML(Text);
     const TCRVOwnXMLElements own(Text);
-    SetDomainID(StrToIntStrict(own.Raw(u"DOMAINID"_s, u"-1"_s)));
+    qint32 domainID = StrToIntStrict(own.Raw(u"DOMAINID"_s, u"-1"_s));
+    // A pasted attribute links to the pasted copy of its domain: the id it was read with is
+    // the domain's in the other model, and here it may be none or another domain.
+    if (const TCRVDataDictionary* dictionary = OwningDataDictionary(); dictionary && domainID != -1)
+        domainID = dictionary->PastedLinks.value(domainID, domainID);
+    SetDomainID(domainID);
     if (DomainID != -1 && GetDomain() == nullptr)
         DomainID = -1;
     const bool result = DataType->ReadXML(own.Raw(u"DT"_s, QString()));

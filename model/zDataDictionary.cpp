@@ -446,7 +446,12 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     QList<qint32> readIDs;
     QList<qint32> keptIDs;
     QHash<qint32, int> readPosition;   // first position of each read ID
-    QHash<qint32, qint32> pastedLinks; // read ID -> new ID of pasted domains and sequences
+    PastedLinks.clear();
+    struct Forget
+    {
+        QHash<qint32, qint32>& Links;
+        ~Forget() { Links.clear(); }
+    } forget{PastedLinks};
     QList<TCRVEntity*> pastedEntities;
     for (TCRVObjectKind kind : ReadOrder) {
         const bool connection = kind == okRelationship || kind == okSubCategoryConnection;
@@ -496,20 +501,18 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             }
             keptIDs.append(object->ID());
             if (Append && (kind == okDomain || kind == okSequence))
-                pastedLinks.insert(readIDs.last(), object->ID());
+                PastedLinks.insert(readIDs.last(), object->ID());
             if (Append && kind == okEntity)
                 pastedEntities.append(static_cast<TCRVEntity*>(object));
         }
     }
-    // Pasted attributes follow the pasted copies of their domains and sequences instead of
-    // pointing at whatever object of this model has the old ID.
+    // Pasted attributes follow the pasted copies of their sequences instead of pointing at
+    // whatever object of this model has the old ID (their domains were followed as they were read).
     for (TCRVEntity* entity : pastedEntities)
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
             auto* a = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
-            if (a->DomainID != -1 && pastedLinks.contains(a->DomainID))
-                a->DomainID = pastedLinks.value(a->DomainID);
-            if (a->SequenceID != -1 && pastedLinks.contains(a->SequenceID))
-                a->SequenceID = pastedLinks.value(a->SequenceID);
+            if (a->SequenceID != -1 && PastedLinks.contains(a->SequenceID))
+                a->SequenceID = PastedLinks.value(a->SequenceID);
         }
     if (!Append)
         SortObjectsByID();
