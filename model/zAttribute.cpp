@@ -118,7 +118,8 @@ template <typename TVisit> void VisitEntityPairs(const TCRVAttribute& Attribute,
         GetRelationshipsWithParent(entity->ID(), dictionary, relationships);
     for (const TCRVRelationship* r : relationships)
         for (int i = 0; i < r->Pairs->Count(); ++i)
-            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i)); pair && Visit(r, pair))
+            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i));
+                pair && Visit(r, pair))
                 return;
 }
 

@@ -445,7 +445,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     CheckLastID();
     QList<qint32> readIDs;
     QList<qint32> keptIDs;
-    QHash<qint32, int> readPosition;   // first position of each read ID
+    QHash<qint32, int> readPosition; // first position of each read ID
     PastedLinks.clear();
     struct Forget
     {
