@@ -705,20 +705,45 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
         QList<const TCRVEntity*> stack;
         QSet<const TCRVEntity*> onStack;
         int counter = 0;
-        std::function<void(const TCRVEntity*)> visit = [&](const TCRVEntity* v) {
+        // Tarjan's search with its own stack of frames: a chain of thousands of identifying
+        // relationships must not overflow the call stack.
+        struct Frame
+        {
+            const TCRVEntity* V;
+            qsizetype Next; // the next outgoing relationship to follow
+        };
+        std::vector<Frame> frames;
+        const QList<int> none;
+        const auto edgesOf = [&](const TCRVEntity* v) -> const QList<int>& {
+            const auto it = out.constFind(v);
+            return it == out.cend() ? none : *it;
+        };
+        const auto enter = [&](const TCRVEntity* v) {
             index[v] = low[v] = counter++;
             stack.append(v);
             onStack.insert(v);
-            for (int e : out.value(v)) {
-                const TCRVEntity* w = children[e];
-                if (!index.contains(w)) {
-                    visit(w);
-                    low[v] = qMin(low[v], low[w]);
-                } else if (onStack.contains(w)) {
-                    low[v] = qMin(low[v], index[w]);
+            frames.push_back(Frame{v, 0});
+        };
+        for (auto root = out.cbegin(); root != out.cend(); ++root) {
+            if (index.contains(root.key()))
+                continue;
+            enter(root.key());
+            while (!frames.empty()) {
+                const TCRVEntity* v = frames.back().V;
+                const QList<int>& edges = edgesOf(v);
+                if (frames.back().Next < edges.size()) {
+                    const TCRVEntity* w = children[edges[frames.back().Next++]];
+                    if (!index.contains(w))
+                        enter(w);
+                    else if (onStack.contains(w))
+                        low[v] = qMin(low[v], index[w]);
+                    continue;
                 }
-            }
-            if (low[v] == index[v]) {
+                frames.pop_back();
+                if (!frames.empty())
+                    low[frames.back().V] = qMin(low[frames.back().V], low[v]);
+                if (low[v] != index[v])
+                    continue;
                 QSet<const TCRVEntity*> component;
                 const TCRVEntity* w = nullptr;
                 do {
@@ -728,14 +753,11 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
                 } while (w != v);
                 if (component.size() > 1)
                     for (const TCRVEntity* c : component)
-                        for (int e : out.value(c))
+                        for (int e : edgesOf(c))
                             if (component.contains(children[e]))
                                 onCycle.insert(e);
             }
-        };
-        for (auto it = out.cbegin(); it != out.cend(); ++it)
-            if (!index.contains(it.key()))
-                visit(it.key());
+        }
     }
     constexpr int CycleChanges = 3;
     const qint64 maxChanges = 4 * (qint64(n) + attributes + pairs) + 100;

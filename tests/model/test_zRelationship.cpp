@@ -5,6 +5,7 @@
 #include "model/zDomain.h"
 
 #include <QSettings>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -285,6 +286,30 @@ TEST_F(RelationshipTest, LostAttributesDropTheirPairs)
     EXPECT_TRUE(r->ForeignKeyDeleted);
     Dict->RepairRelationships();
     EXPECT_FALSE(r->ForeignKeyDeleted);
+}
+
+// The searches for cycles keep their own stacks: here the thread's stack is far smaller than the
+// depth of the chain would need in calls.
+TEST_F(RelationshipTest, ALongIdentifyingChainIsSearchedWithoutDeepCalls)
+{
+    constexpr int length = 800;
+    QList<TCRVEntity*> chain;
+    for (int i = 0; i < length; ++i)
+        chain.append(Entity(u"E%1"_s.arg(i)));
+    for (int i = 1; i < length; ++i)
+        Relate(chain[i - 1], chain[i], rtIdentifying, false);
+    auto* closing = static_cast<TCRVRelationship*>(Dict->GetItem(Dict->Count() - 1));
+    bool inCycle = true;
+    QThread* thread = QThread::create([&] {
+        Dict->RepairRelationships();
+        inCycle = closing->IsInIdentifyingCycle();
+    });
+    thread->setStackSize(48 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    delete thread;
+    EXPECT_FALSE(inCycle);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 }
 
 TEST_F(RelationshipTest, CycleOfIdentifyingRelationshipsEndsAndIsReported)
