@@ -944,9 +944,11 @@ void ConvertDefault(const TConversionSources& Sources, const QString& Value,
 }
 
 // The target type that stands for the type's list name; the source definition it came from in
-// Source (an empty record when the source types do not know it).
+// Source (an empty record when the source types do not know it). A type the target creates only
+// through a domain (an enumeration created as a type of its own) is no column type there: without
+// DomainOnlyAllowed such a type holds its values as text.
 void MapType(TCRVDataDictionary& Model, const TConversionSources& Sources, TCRVDataType* DataType,
-             TCRVNamedObject* Item, TDefRec& Source, TDefRec& Mapped)
+             TCRVNamedObject* Item, TDefRec& Source, TDefRec& Mapped, bool DomainOnlyAllowed = true)
 {
     qint32 hint = -1;
     if (Sources.SourceTypesKnown && Sources.SourceTypes.IndexOfListName(DataType->DataType) >= 0) {
@@ -958,6 +960,14 @@ void MapType(TCRVDataDictionary& Model, const TConversionSources& Sources, TCRVD
     Model.DataTypes->MapSourceDataType(hint, DataType->DataType, Mapped, message);
     if (!message.isEmpty())
         Model.ReportMessage(&Model, mkWarning, Item, message);
+    if (Mapped.ViewInDomainOnly && !DomainOnlyAllowed) {
+        const QString domainOnly = Mapped.ListName;
+        Model.DataTypes->MapSourceDataType(-1, u"VARCHAR"_s, Mapped, message);
+        Model.ReportMessage(
+            &Model, mkWarning, Item,
+            u"Data type \"%1\" can be used only by a domain on this target; \"%2\" is used."_s.arg(
+                domainOnly, Mapped.ListName));
+    }
     DataType->SetListName(Mapped.ListName);
 }
 
@@ -1021,7 +1031,7 @@ void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
         }
         TDefRec source;
         TDefRec mapped;
-        MapType(*this, sources, type, attribute, source, mapped);
+        MapType(*this, sources, type, attribute, source, mapped, attribute->GetDomain() != nullptr);
         if (source.TypeGroup == u"Autonumber"_s && mapped.TypeGroup != u"Autonumber"_s &&
             mapped.EnableAutoNumber)
             type->SetAutoNumber(true);
