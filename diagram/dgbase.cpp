@@ -21,18 +21,12 @@ bool RectsIntersect(const TRect& A, const TRect& B)
            std::max(A.Top, B.Top) < std::min(A.Bottom, B.Bottom);
 }
 
-QFont DGQFont(const TFont& Font)
+QFont DGQFont(const TFont& Font, int Zoom)
 {
     QFont font = Font.ToQFont();
-    font.setPixelSize(std::max(1, MulDiv(Font.Size(), 96, 72)));
+    const qint64 pixels = qint64(MulDiv(Font.Size(), 96, 72)) * Zoom / 100;
+    font.setPixelSize(int(std::clamp<qint64>(pixels, 1, 100000)));
     font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-TFont ScaledFont(const TFont& Font, int Zoom)
-{
-    TFont font = Font;
-    ScaleFontSize(font, Zoom);
     return font;
 }
 
@@ -167,9 +161,9 @@ TPen TDGObject::PaintPen(int Zoom) const
     return pen;
 }
 
-TFont TDGObject::PaintFont(int Zoom) const
+TFont TDGObject::PaintFont() const
 {
-    TFont font = ScaledFont(m_Font, Zoom);
+    TFont font = m_Font;
     if (m_Faded)
         font.SetColor(GetFadedLineColor());
     return font;
@@ -288,7 +282,7 @@ void TDGControl::Paint(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY)
     TDGCanvas::SaveCanvasState(Canvas);
     ApplyPen(Canvas, PaintPen(Zoom));
     Canvas.setBrush(PaintBrush().ToQBrush());
-    Canvas.setFont(DGQFont(PaintFont(Zoom)));
+    Canvas.setFont(DGQFont(PaintFont(), Zoom));
     PaintContent(Canvas, rect, Zoom);
     TDGCanvas::RestoreCanvasState(Canvas);
 }
@@ -1303,8 +1297,8 @@ void TDGConnector::PaintCaptions(QPainter& Canvas, int OffsetX, int Zoom, int Of
         any = any || !c.first->isEmpty();
     if (!any)
         return;
-    const TFont font = PaintFont(Zoom);
-    Canvas.setFont(DGQFont(font));
+    const TFont font = PaintFont();
+    Canvas.setFont(DGQFont(font, Zoom));
     Canvas.setPen(ColorToQColor(font.Color()));
     for (const auto& c : captions) {
         if (c.first->isEmpty())
