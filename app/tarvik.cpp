@@ -5,6 +5,7 @@
 #include "app/zApplication.h"
 #include "ddl/frmGenerate.h"
 #include "foundation/zDialogs.h"
+#include "projects/zProject.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     if (!IsBatchMode())
         ShowSplash();
     auto form = std::make_unique<TFormMain>();
+    RemoveStaleProjectVersionFiles();
     form->CommandLineArguments = arguments;
     form->showMaximized();
     const int result = app.exec();

@@ -268,6 +268,11 @@ template <class Visit> void ForEachElement(const QString& Tag, const QString& XM
 
 } // namespace
 
+void RemoveStaleProjectVersionFiles()
+{
+    RemoveStaleVersionFiles(VersionFileFolder());
+}
+
 // ---- Global access to the active project
 
 TCRVProject* GetActiveProject()
@@ -1003,7 +1008,11 @@ bool TCRVProject::HasUnsavedChanges() const
     // An archived version made, relabelled or dropped since the last save is a change too: closing
     // deletes the version file.
     QString archived;
-    Versions->WriteArchivedVersions(archived);
+    try {
+        Versions->WriteArchivedVersions(archived);
+    } catch (const ECRVError&) {
+        return true; // what cannot be read back is not what the file holds
+    }
     return archived != ArchivedVersionsOfFile(m_FileName);
 }
 

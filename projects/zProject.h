@@ -233,6 +233,8 @@ extern TCRVProjectFileConversion ProjectFileConversion;
 
 // "60", "51", "41", "40", "30", "20", or empty when the file is missing or holds no signature.
 QString DetectFileFormatVersion(const QString& FileName);
+// At start-up: the version files that killed runs left in the folder of version files go.
+void RemoveStaleProjectVersionFiles();
 // The content of the file's first VERSION element without its tags; empty when there is none.
 QString ExtractFirstVersionXML(const QString& FileName);
 // The VERSION element of the parts given (each may be null).
