@@ -344,10 +344,6 @@ void TFormMain::OpenProjectFile(const QString& FileName)
     try {
         project = Projects->NewProject();
         project->Open(FileName);
-        // A batch run does not generate from a model that is not the file's whole content.
-        if (IsBatchMode() && !project->ReadProblems.isEmpty())
-            throw ECRVError(QStringLiteral("The project file \"%1\" could not be read whole:\n%2")
-                                .arg(FileName, project->ReadProblems.join(QLatin1Char('\n'))));
         TIntegersList placed;
         project->AddUnplacedObjectsToDiagram(MainDiagramOf(project), placed);
     } catch (...) {
