@@ -454,6 +454,11 @@ void TFormMain::RunCommandLine()
         ParseCommandLineOptions();
         CheckGenerateOption();
         OpenProjectFile(projectFile);
+        // No scripts from a model that is not the file's whole content.
+        if (const TCRVProject* project = GetActiveProject();
+            batch && project && !project->ReadProblems.isEmpty())
+            throw ECRVError(QStringLiteral("The project file \"%1\" could not be read whole:\n%2")
+                                .arg(projectFile, project->ReadProblems.join(QLatin1Char('\n'))));
         if (!CommandLineOptions.GetValue(QStringLiteral("generate")).isEmpty())
             GenerateDatabase(false, true);
     } catch (const std::exception& e) {

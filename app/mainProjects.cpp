@@ -372,10 +372,18 @@ void TFormMain::NewProject()
 bool TFormMain::SaveActiveProject()
 {
     TCRVProject* project = GetActiveProject();
+    // What the open could not read is not in the model; the save would drop it from the file.
+    if (!project->ReadProblems.isEmpty() &&
+        !AskYesNo(
+            QStringLiteral("Parts of this project could not be read when it was opened (see the messages "
+                           "list). Saving writes the project without them. Save anyway?")))
+        return false;
     SetStatusText(QStringLiteral("Saving Project..."));
     const TAtExit reset([this] { SetStatusText(QString()); });
-    if (project->Save())
+    if (project->Save()) {
+        project->ReadProblems.clear();
         return true;
+    }
     ShowInfoMessage(NotSavedMessage(project->FileName()));
     return false;
 }
@@ -715,6 +723,8 @@ void TFormMain::AfterProjectOpened()
         messages->AddMessage(Kind, Item, Text);
         messages->SelectCurrent();
     };
+    for (const QString& problem : project->ReadProblems)
+        report(project->DataDictionary.get(), mkError, nullptr, problem);
     if (TCRVPackages* packages = dictionary->Packages.get()) {
         packages->OnMessage = report;
         packages->OnConfirmDelete = [](TCRVObject*, bool& Confirmed) {

@@ -11,6 +11,7 @@
 #include "editors/zLayoutAndPrint.h"
 #include "foundation/zDialogs.h"
 #include "reports/frmReport.h"
+#include "projects/zProject.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -66,6 +67,7 @@ int main(int argc, char* argv[])
     if (!IsBatchMode())
         ShowSplash();
     auto form = std::make_unique<TFormMain>();
+    RemoveStaleProjectVersionFiles();
     form->CommandLineArguments = arguments;
     form->CommandLineBatch = batchCommandLine;
     form->showMaximized();

@@ -17,6 +17,7 @@
 #include "projects/zVersions.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -73,15 +74,55 @@ bool HasLiveConnection(const TCRVDatabaseSettings& Target)
     }
 }
 
-// The generation parameters with every file named without a folder placed in the documents
-// folder, as the generate dialog places them.
-void ResolveOutputFiles(const TCRVSettingsList& Params, TCRVSettingsList& Resolved)
+const QString kOutputFileKeys[] = {u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s, u"SQLMODIFYFILE"_s,
+                                   u"DATABASEFILE"_s};
+
+// The generation parameters with their files resolved: "\\" separates folders (names written on
+// Windows), a name without a folder goes to the documents folder as the generate dialog places
+// it, and a relative name is taken from the project's folder, not from wherever the program was
+// started.
+void ResolveOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Params,
+                        TCRVSettingsList& Resolved)
 {
     Resolved.Assign(Params);
-    for (const QString& key : {u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s, u"SQLMODIFYFILE"_s, u"DATABASEFILE"_s}) {
+    const QString projectFolder = QFileInfo(Project.FileName()).absolutePath();
+    for (const QString& key : kOutputFileKeys) {
+        QString value = Resolved.GetValue(key);
+        if (value.isEmpty())
+            continue;
+        value.replace(u'\\', u'/');
+        if (ExtractFolderPart(value).isEmpty())
+            value = ResolveToDocumentsFolder(value);
+        else if (QDir::isRelativePath(value))
+            value = QDir::cleanPath(projectFolder + u'/' + value);
+        Resolved.SetValue(key, value);
+    }
+}
+
+// The file a name ends in, links of its folder followed, so two spellings of one file compare equal.
+QString SameFileKey(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + u'/' + info.fileName();
+}
+
+// Refuses outputs that would replace the project file or one another before anything is written.
+void CheckOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Resolved)
+{
+    const QString project = SameFileKey(Project.FileName());
+    QHash<QString, QString> taken; // file -> its parameter
+    for (const QString& key : kOutputFileKeys) {
         const QString value = Resolved.GetValue(key);
-        if (!value.isEmpty())
-            Resolved.SetValue(key, ResolveToDocumentsFolder(value));
+        if (value.isEmpty())
+            continue;
+        const QString file = SameFileKey(value);
+        if (file == project)
+            throw ECRVError(u"The output file \"%1\" (%2) is the project file."_s.arg(value, key));
+        if (taken.contains(file))
+            throw ECRVError(
+                u"The output files %1 and %2 are the same file \"%3\"."_s.arg(taken.value(file), key, value));
+        taken.insert(file, key);
     }
 }
 
@@ -137,7 +178,8 @@ bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QSt
     TCRVDatabaseSettings& target = *Model->DatabaseSettings;
     TCRVProjectSettings& settings = *Project->Settings;
     TCRVSettingsList params;
-    ResolveOutputFiles(settings.GenDB_DBParams, params);
+    ResolveOutputFiles(*Project, settings.GenDB_DBParams, params);
+    CheckOutputFiles(*Project, params);
     const TCRVSettingsList& options = settings.GenDB_Options;
     const bool scriptTarget = IsScriptGenerationTarget(target);
     const QString createFile = params.GetValue(u"SQLCREATEFILE"_s);
@@ -256,7 +298,8 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
         TCRVSettingsList names;
         GetGenerationParameters(*copy.DatabaseSettings, names);
         TCRVSettingsList params;
-        ResolveOutputFiles(settings.GenDB_DBParams, params);
+        ResolveOutputFiles(*Project, settings.GenDB_DBParams, params);
+        CheckOutputFiles(*Project, params);
         QStringList folders;
         CollectGenerationOutputDirectories(names, params, folders);
         for (const QString& folder : folders)

@@ -21,18 +21,12 @@ bool RectsIntersect(const TRect& A, const TRect& B)
            std::max(A.Top, B.Top) < std::min(A.Bottom, B.Bottom);
 }
 
-QFont DGQFont(const TFont& Font)
+QFont DGQFont(const TFont& Font, int Zoom)
 {
     QFont font = Font.ToQFont();
-    font.setPixelSize(std::max(1, MulDiv(Font.Size(), 96, 72)));
+    const qint64 pixels = qint64(MulDiv(Font.Size(), 96, 72)) * Zoom / 100;
+    font.setPixelSize(int(std::clamp<qint64>(pixels, 1, 100000)));
     font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
-TFont ScaledFont(const TFont& Font, int Zoom)
-{
-    TFont font = Font;
-    ScaleFontSize(font, Zoom);
     return font;
 }
 
@@ -167,9 +161,9 @@ TPen TDGObject::PaintPen(int Zoom) const
     return pen;
 }
 
-TFont TDGObject::PaintFont(int Zoom) const
+TFont TDGObject::PaintFont() const
 {
-    TFont font = ScaledFont(m_Font, Zoom);
+    TFont font = m_Font;
     if (m_Faded)
         font.SetColor(GetFadedLineColor());
     return font;
@@ -288,7 +282,7 @@ void TDGControl::Paint(QPainter& Canvas, int OffsetX, int Zoom, int OffsetY)
     TDGCanvas::SaveCanvasState(Canvas);
     ApplyPen(Canvas, PaintPen(Zoom));
     Canvas.setBrush(PaintBrush().ToQBrush());
-    Canvas.setFont(DGQFont(PaintFont(Zoom)));
+    Canvas.setFont(DGQFont(PaintFont(), Zoom));
     PaintContent(Canvas, rect, Zoom);
     TDGCanvas::RestoreCanvasState(Canvas);
 }
@@ -363,10 +357,14 @@ QString ElementContent(const QString& Tag, const QString& Text, const QString& D
 void TDGControl::ReadXMLTags(const QString& Text)
 {
     const QString hundred = QStringLiteral("100");
-    Width = StrToIntStrict(ElementContent(QStringLiteral("W"), Text, hundred));
-    Height = StrToIntStrict(ElementContent(QStringLiteral("H"), Text, hundred));
-    Left = StrToIntStrict(ElementContent(QStringLiteral("L"), Text, hundred));
-    Top = StrToIntStrict(ElementContent(QStringLiteral("T"), Text, hundred));
+    const auto read = [&](const char* Tag, const char* What) {
+        return ClampReadValue(StrToIntStrict(ElementContent(QLatin1String(Tag), Text, hundred)), 0,
+                              kMaxReadCoordinate, QLatin1String(What));
+    };
+    Width = read("W", "The width of a shape");
+    Height = read("H", "The height of a shape");
+    Left = read("L", "The left of a shape");
+    Top = read("T", "The top of a shape");
     BrushFromText(ElementContent(QStringLiteral("BRUSH"), Text, QString()), m_Brush);
     PenFromText(ElementContent(QStringLiteral("PEN"), Text, QString()), Pen());
     FontFromText(ElementContent(QStringLiteral("FONT"), Text, QString()), Font());
@@ -1299,8 +1297,8 @@ void TDGConnector::PaintCaptions(QPainter& Canvas, int OffsetX, int Zoom, int Of
         any = any || !c.first->isEmpty();
     if (!any)
         return;
-    const TFont font = PaintFont(Zoom);
-    Canvas.setFont(DGQFont(font));
+    const TFont font = PaintFont();
+    Canvas.setFont(DGQFont(font, Zoom));
     Canvas.setPen(ColorToQColor(font.Color()));
     for (const auto& c : captions) {
         if (c.first->isEmpty())
@@ -1340,10 +1338,15 @@ void TDGConnector::ReadXMLTags(const QString& Text)
     m_Hidden = ZeroOneToBool(ElementContent(QStringLiteral("HIDDEN"), Text, QStringLiteral("0")));
     FontFromText(ElementContent(QStringLiteral("FONT"), Text, QString()), Font());
     const QString half = QStringLiteral("5000");
-    FromRelX = StrToIntOrZero(ElementContent(QStringLiteral("FROMRELATIVEX"), Text, half));
-    FromRelY = StrToIntOrZero(ElementContent(QStringLiteral("FROMRELATIVEY"), Text, half));
-    ToRelX = StrToIntOrZero(ElementContent(QStringLiteral("TORELATIVEX"), Text, half));
-    ToRelY = StrToIntOrZero(ElementContent(QStringLiteral("TORELATIVEY"), Text, half));
+    // An end's place on its shape, in ten-thousandths of the side.
+    const auto relative = [&](const char* Tag) {
+        return ClampReadValue(StrToIntOrZero(ElementContent(QLatin1String(Tag), Text, half)), 0, 10000,
+                              QStringLiteral("The connector position %1").arg(QLatin1String(Tag)));
+    };
+    FromRelX = relative("FROMRELATIVEX");
+    FromRelY = relative("FROMRELATIVEY");
+    ToRelX = relative("TORELATIVEX");
+    ToRelY = relative("TORELATIVEY");
     const QString routing = ElementContent(QStringLiteral("ROUTING"), Text, QStringLiteral("DRTAUTOROUTING"));
     if (SameText(routing, QStringLiteral("DRTLEFTRIGHT")))
         m_Routing = 1;
@@ -1361,8 +1364,10 @@ void TDGConnector::ReadXMLTags(const QString& Text)
         if (position == before)
             break;
         TDGPoint p;
-        p.X = StrToIntStrict(ElementContent(QStringLiteral("X"), point, QStringLiteral("1")));
-        p.Y = StrToIntStrict(ElementContent(QStringLiteral("Y"), point, QStringLiteral("1")));
+        p.X = ClampReadValue(StrToIntStrict(ElementContent(QStringLiteral("X"), point, QStringLiteral("1"))),
+                             -kMaxReadCoordinate, kMaxReadCoordinate, QStringLiteral("A connector point"));
+        p.Y = ClampReadValue(StrToIntStrict(ElementContent(QStringLiteral("Y"), point, QStringLiteral("1"))),
+                             -kMaxReadCoordinate, kMaxReadCoordinate, QStringLiteral("A connector point"));
         Points.push_back(p);
     }
     Active = true;

@@ -66,10 +66,10 @@ inline TRect ScaledRect(TRect R, int Zoom)
 }
 
 // ---- Fonts as painted: the size in points at 96 canvas units per inch, as a pixel size, so
-// that measuring and painting agree at every zoom and on every device.
-QFont DGQFont(const TFont& Font);
-// A copy of the font with its size scaled by Zoom percent.
-TFont ScaledFont(const TFont& Font, int Zoom);
+// that measuring and painting agree at every zoom and on every device. At another zoom the pixel
+// size of 100 % is scaled and rounded down: a point size rounded first gives text wider than its
+// scaled box (8 points at 150 % would be 12 points, 16 pixels, where the box has room for 15).
+QFont DGQFont(const TFont& Font, int Zoom = 100);
 
 // The raw content of the first element of Tag in Text; Default when there is none.
 QString ElementContent(const QString& Tag, const QString& Text, const QString& Default);
@@ -128,9 +128,10 @@ public:
     TColor GetFadedLineColor() const;
     TColor GetFadedFillColor() const;
 
-    // The drawing tools as painted: faded colours applied, width and size scaled by the zoom.
+    // The drawing tools as painted: faded colours applied, the pen's width scaled by the zoom
+    // (the font's size is scaled by DGQFont).
     TPen PaintPen(int Zoom) const;
-    TFont PaintFont(int Zoom) const;
+    TFont PaintFont() const;
 
 private:
     TPen m_Pen;

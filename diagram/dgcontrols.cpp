@@ -27,10 +27,10 @@ const TCRVDisplayPreferences* PreferencesOf(const TDGCanvas* Canvas)
 // Text in a font, its colour taken from the font (or the faded colour), at the painted size.
 void UseTextFont(QPainter& Canvas, const TDGObject& Object, const TFont& Font, int Zoom)
 {
-    TFont font = ScaledFont(Font, Zoom);
+    TFont font = Font;
     if (Object.Faded())
         font.SetColor(Object.GetFadedLineColor());
-    Canvas.setFont(DGQFont(font));
+    Canvas.setFont(DGQFont(font, Zoom));
     Canvas.setPen(ColorToQColor(font.Color()));
 }
 
@@ -466,10 +466,10 @@ const TDGEntityControl::TPreparedFont& TDGEntityControl::PreparedFont(const TFon
     for (const TPreparedFont& f : m_PaintFonts)
         if (f.Source == &Font)
             return f;
-    TFont scaled = ScaledFont(Font, Zoom);
+    TFont scaled = Font;
     if (Faded())
         scaled.SetColor(GetFadedLineColor());
-    const QFont font = DGQFont(scaled);
+    const QFont font = DGQFont(scaled, Zoom);
     m_PaintFonts.push_back(
         TPreparedFont{&Font, font, ColorToQColor(scaled.Color()), QFontMetrics(font).ascent()});
     return m_PaintFonts.back();
@@ -930,8 +930,7 @@ void TDGStampControl::PaintContent(QPainter& Canvas, const TRect& Rect, int Zoom
     int y = inner.Top + px(3);
     Canvas.fillRect(QRect(inner.Left, y, inner.Width(), 1), lineColor);
     y += px(2);
-    const TFont font = ScaledFont(Font(), Zoom);
-    const int lineHeight = QFontMetrics(DGQFont(font)).height();
+    const int lineHeight = QFontMetrics(DGQFont(Font(), Zoom)).height();
     UseTextFont(Canvas, *this, Font(), Zoom);
     for (const QString& line : Lines()) {
         Canvas.drawText(QRect(inner.Left + px(3), y, 10000, lineHeight), Qt::AlignLeft | Qt::AlignTop, line);

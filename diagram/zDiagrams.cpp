@@ -321,8 +321,21 @@ void TCRVDiagrams::SetFolderItems(const QString& Name, const QStringList& Items)
     Folders.SetValue(Name, JoinStrings(Items, QStringLiteral(",")));
 }
 
+namespace {
+
+// The folders are stored as one "name=ids;name=ids" line, which has no escapes: a name holding
+// either separator would come back as other folders.
+void CheckFolderName(const QString& Name)
+{
+    if (Name.contains(QLatin1Char(';')) || Name.contains(QLatin1Char('=')))
+        throw ECRVError(QStringLiteral("A folder name may not contain \";\" or \"=\"."));
+}
+
+} // namespace
+
 void TCRVDiagrams::AddFolder(const QString& Name)
 {
+    CheckFolderName(Name);
     if (Folders.IndexOfName(Name) < 0)
         Folders.SetValue(Name, QString());
 }
@@ -336,6 +349,7 @@ void TCRVDiagrams::RenameFolder(const QString& OldName, const QString& NewName)
 {
     if (TrimControl(NewName).isEmpty())
         throw ECRVError(QStringLiteral("Name may not be empty."));
+    CheckFolderName(NewName);
     if (OldName == NewName)
         return;
     const int index = Folders.IndexOfName(OldName);
@@ -578,7 +592,8 @@ void TCRVDiagrams::ReadXML(const QString& Text)
     QString block;
     ExtractXMLElement(QStringLiteral("DIAGRAMS"), start, Text, block, Text);
     const int storedLastID =
-        StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1")));
+        ClampReadValue(StrToIntStrict(ElementContent(QStringLiteral("LASTID"), block, QStringLiteral("-1"))),
+                       -1, kMaxReadCounter, QStringLiteral("The diagrams' LASTID"));
     LastID = storedLastID;
     DisplayPreferences->ReadFromXML(ElementContent(QStringLiteral("DISPLAYPREFERENCES"), block, QString()));
     QString folders;

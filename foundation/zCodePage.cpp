@@ -1,14 +1,13 @@
 #include "foundation/zCodePage.h"
 
-
 namespace {
 
 // 0x80..0x9F; the five unassigned bytes map to the control character of the same code, as the
 // system conversion does, so every byte survives a round trip.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 int ToWindows1252(char16_t U)
 {
@@ -22,12 +21,13 @@ int ToWindows1252(char16_t U)
 
 QString EncodingFromDeclaration(const QByteArray& Bytes)
 {
-    if (!Bytes.startsWith("<?xml"))
+    // XML names the declaration in lower case; other writers use any case, so it is compared so.
+    if (Bytes.size() < 5 || qstrnicmp(Bytes.constData(), "<?xml", 5) != 0)
         return {};
     const qsizetype end = Bytes.indexOf("?>");
     if (end < 0)
         return {};
-    const QByteArray decl = Bytes.left(end);
+    const QByteArray decl = Bytes.left(end).toLower();
     qsizetype p = decl.indexOf("encoding");
     if (p < 0)
         return {};

@@ -73,10 +73,16 @@ QByteArray LoadBytesFromFile(const QString& FileName)
 void AppendBytesToFile(const QString& FileName, const QByteArray& Bytes)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered, so a failed write is seen at once and the file can be cut back.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw ECRVError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
-    if (file.write(Bytes) != Bytes.size() || !file.flush())
-        throw ECRVError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
+    const qint64 before = file.size();
+    if (file.write(Bytes) != Bytes.size() || !file.flush()) {
+        // The part that was written goes again: the next append must not start inside it.
+        const QString reason = file.errorString();
+        file.resize(before);
+        throw ECRVError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, reason));
+    }
 }
 
 // ---- Whole files and lines

@@ -3,6 +3,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zXMLUtils.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -227,7 +228,7 @@ void FontFromText(const QString& Text, TFont& Font)
                 break;
             case 1:
                 if (TryStrToIntStrict(field, number))
-                    Font.SetSize(number);
+                    Font.SetSize(ClampReadValue(number, -1000, 1000, QStringLiteral("The font size")));
                 break;
             case 2:
                 Font.SetStyle(FontStylesFromLetters(field));
@@ -279,7 +280,7 @@ void PenFromText(const QString& Text, TPen& Pen)
             if (i == 0 && value >= psSolid && value <= psInsideFrame)
                 Pen.SetStyle(TPenStyle(value));
             else if (i == 1)
-                Pen.SetWidth(value);
+                Pen.SetWidth(ClampReadValue(value, 0, 100, QStringLiteral("The pen width")));
             else if (i == 2 && value >= pmBlack && value <= pmNotXor)
                 Pen.SetMode(TPenMode(value));
             else if (i == 3)

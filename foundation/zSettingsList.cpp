@@ -195,49 +195,21 @@ QString TCRVSettingsList::GetXML(const QString& Tag) const
 
 void TCRVSettingsList::ReadFromXML(const QString& XML)
 {
-    // Every tag in document order becomes a setting whose value is the first element of that
-    // tag anywhere in XML. One scan lists the tags (as GetNextXMLTag would, one after the
-    // other) with their places, so no element is searched from the start again.
-    struct Tag
-    {
-        QString Name;
-        qsizetype At; // the "<"
-    };
-    std::vector<Tag> opening;
-    QHash<QString, std::vector<qsizetype>> closing;
-    qsizetype inside = -1;
-    for (qsizetype i = 0; i < XML.size(); ++i) {
-        const QChar c = XML[i];
-        if (c == QLatin1Char('<')) {
-            inside = i;
-        } else if (c == QLatin1Char('>') && inside >= 0) {
-            QString name = XML.mid(inside + 1, i - inside - 1);
-            if (name.startsWith(QLatin1Char('/')))
-                closing[NameKey(name.mid(1))].push_back(inside);
-            else
-                opening.push_back({std::move(name), inside});
-            inside = -1;
-        }
-    }
-
+    // Every element directly inside the block is a setting, in document order; what is nested
+    // deeper is part of its value. A name read twice keeps the value of its first element.
     QHash<QString, QString> values;
-    for (const Tag& tag : opening) {
-        const QString key = NameKey(tag.Name);
+    for (const TXMLChild& child : ScanXMLChildren(XML)) {
+        const QString name = child.Tag.toString();
+        const QString key = NameKey(name);
         auto known = values.constFind(key);
         if (known == values.cend()) {
-            QString value;
-            const auto closes = closing.constFind(key);
-            if (closes != closing.cend()) {
-                const auto q = std::upper_bound(closes->begin(), closes->end(), tag.At);
-                if (q != closes->end()) {
-                    // The same text as ReadXMLElement of the tag from the start gives.
-                    int position = int(tag.At);
-                    ReadXMLElement(tag.Name, position, XML, value, QString());
-                }
-            }
+            const QString value =
+                child.ContentEnd < 0
+                    ? QString()
+                    : DecodeXMLText(TrimmedContent(XML, child.ContentBegin, child.ContentEnd));
             known = values.insert(key, value);
         }
-        SetValue(tag.Name, *known);
+        SetValue(name, *known);
     }
 }
 

@@ -31,8 +31,9 @@ inline bool SameFolded(QChar A, QChar B)
 }
 
 // PosFrom of "<Tag>" (or "</Tag>"): "<" has no other letter case, so only the places of "<"
-// are compared, and the tag text is not built.
-int FindTag(const QString& XML, int From, const QString& Tag, bool Closing)
+// are compared, and the tag text is not built. Comments and CDATA sections are stepped over: an
+// element in them is none. An opening tag may also be "<Tag/>"; Empty then says so.
+int FindTag(const QString& XML, int From, const QString& Tag, bool Closing, bool* Empty = nullptr)
 {
     const QStringView xml(XML);
     const qsizetype length = Tag.size() + (Closing ? 3 : 2);
@@ -40,13 +41,38 @@ int FindTag(const QString& XML, int From, const QString& Tag, bool Closing)
     const qsizetype last = xml.size() - length; // the last place a tag can start
     for (qsizetype p = xml.indexOf(QLatin1Char('<'), qMax(From, 0)); p >= 0 && p <= last;
          p = xml.indexOf(QLatin1Char('<'), p + 1)) {
-        if ((Closing && xml[p + 1] != QLatin1Char('/')) || xml[p + length - 1] != QLatin1Char('>'))
+        if (xml[p + 1] == QLatin1Char('!')) {
+            const QStringView rest = xml.mid(p);
+            QLatin1StringView end;
+            if (rest.startsWith(QLatin1StringView("<!--")))
+                end = QLatin1StringView("-->");
+            else if (rest.startsWith(QLatin1StringView("<![CDATA[")))
+                end = QLatin1StringView("]]>");
+            if (!end.isEmpty()) {
+                const qsizetype at = xml.indexOf(end, p + 2);
+                if (at < 0)
+                    return -1;
+                p = at;
+                continue;
+            }
+        }
+        if (Closing && xml[p + 1] != QLatin1Char('/'))
             continue;
+        bool empty = false;
+        if (xml[p + length - 1] != QLatin1Char('>')) {
+            empty = !Closing && Empty && xml[p + length - 1] == QLatin1Char('/') && p + length < xml.size() &&
+                    xml[p + length] == QLatin1Char('>');
+            if (!empty)
+                continue;
+        }
         qsizetype k = 0;
         while (k < Tag.size() && SameFolded(xml[p + nameAt + k], Tag[k]))
             ++k;
-        if (k == Tag.size())
+        if (k == Tag.size()) {
+            if (Empty)
+                *Empty = empty;
             return int(p);
+        }
     }
     return -1;
 }
@@ -58,15 +84,23 @@ enum class ElementFound
     Whole
 };
 
-// Locates the first element of Tag from Position: Open at OpenPos, Close at ClosePos.
+// Locates the first element of Tag from Position: Open at OpenPos, Close at ClosePos. For
+// "<Tag/>" the content is empty and there is no closing tag.
 ElementFound LocateElement(const QString& Tag, int Position, const QString& XML, int& OpenPos, int& ClosePos,
                            int& OpenLength, int& CloseLength)
 {
     OpenLength = int(Tag.size()) + 2;
     CloseLength = int(Tag.size()) + 3;
-    OpenPos = FindTag(XML, Position, Tag, false);
+    bool empty = false;
+    OpenPos = FindTag(XML, Position, Tag, false, &empty);
     if (OpenPos < 0)
         return ElementFound::None;
+    if (empty) {
+        OpenLength = int(Tag.size()) + 3;
+        ClosePos = OpenPos + OpenLength;
+        CloseLength = 0;
+        return ElementFound::Whole;
+    }
     ClosePos = FindTag(XML, OpenPos, Tag, true);
     if (ClosePos < 0)
         return ElementFound::Unclosed;
@@ -180,12 +214,161 @@ QString EncodeXMLText(const QString& Text)
     return result;
 }
 
+namespace {
+
+// The character of a reference "&#...;" at I, and its length; 0 when there is none.
+qsizetype CharacterReferenceAt(const QString& Text, qsizetype I, char32_t& Char)
+{
+    qsizetype k = I + 2;
+    const bool hex = k < Text.size() && (Text[k] == QLatin1Char('x') || Text[k] == QLatin1Char('X'));
+    if (hex)
+        ++k;
+    const qsizetype digits = k;
+    char32_t value = 0;
+    for (; k < Text.size() && k - digits < 8; ++k) {
+        const char16_t c = Text[k].unicode();
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+            d = (c | 0x20) - 'a' + 10;
+        if (d < 0)
+            break;
+        value = value * (hex ? 16 : 10) + char32_t(d);
+    }
+    if (k == digits || k >= Text.size() || Text[k] != QLatin1Char(';') || value > 0x10FFFF ||
+        (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    Char = value == 0 ? U' ' : value; // the character 0 is stored as a blank, as the writer does
+    return k + 1 - I;
+}
+
+thread_local TCRVReadProblemScope* t_ReadProblemScope = nullptr;
+
+} // namespace
+
+TCRVReadProblemScope::TCRVReadProblemScope() : m_Outer(t_ReadProblemScope)
+{
+    t_ReadProblemScope = this;
+}
+
+TCRVReadProblemScope::~TCRVReadProblemScope()
+{
+    t_ReadProblemScope = m_Outer;
+}
+
+void ReportReadProblem(const QString& Text)
+{
+    TCRVReadProblemScope* scope = t_ReadProblemScope;
+    // A damaged file can repeat one fault thousands of times; the list stays readable.
+    if (scope && scope->m_Problems.size() < 1000 && !scope->m_Problems.contains(Text))
+        scope->m_Problems.append(Text);
+}
+
+QList<TXMLChild> ScanXMLChildren(QStringView XML)
+{
+    // Walks the tags once, keeping the open elements; an element that opens while none is open
+    // is a child, and ends where the element that opened it is closed. Markup that holds no
+    // element (comments, CDATA, declarations) is stepped over whole.
+    struct Open
+    {
+        QStringView Tag;
+        qsizetype Child; // index of a child, else -1
+    };
+    QList<TXMLChild> children;
+    QList<Open> open;
+    const qsizetype n = XML.size();
+    const auto skipPast = [&](qsizetype From, QLatin1StringView End) {
+        const qsizetype at = XML.indexOf(End, From);
+        return at < 0 ? n : at + End.size();
+    };
+    qsizetype lt = XML.indexOf(QLatin1Char('<'));
+    while (lt >= 0 && lt < n) {
+        const QStringView rest = XML.mid(lt);
+        qsizetype next = -1; // where the next search starts
+        if (rest.startsWith(QLatin1StringView("<!--"))) {
+            next = skipPast(lt + 4, QLatin1StringView("-->"));
+        } else if (rest.startsWith(QLatin1StringView("<![CDATA["))) {
+            next = skipPast(lt + 9, QLatin1StringView("]]>"));
+        } else if (rest.startsWith(QLatin1StringView("<?"))) {
+            next = skipPast(lt + 2, QLatin1StringView("?>"));
+        } else {
+            const qsizetype gt = XML.indexOf(QLatin1Char('>'), lt + 1);
+            if (gt < 0)
+                break;
+            next = gt + 1;
+            QStringView tag = XML.mid(lt + 1, gt - lt - 1);
+            const bool closing = tag.startsWith(QLatin1Char('/'));
+            const bool empty = !closing && tag.endsWith(QLatin1Char('/'));
+            if (closing)
+                tag = tag.mid(1);
+            if (empty)
+                tag.chop(1);
+            // The name ends at the first blank: attributes are no part of it.
+            for (qsizetype k = 0; k < tag.size(); ++k)
+                if (tag[k].isSpace()) {
+                    tag.truncate(k);
+                    break;
+                }
+            if (tag.startsWith(QLatin1Char('!'))) {
+                // A document type: no element. ("<></>" is the setting with the empty name.)
+            } else if (closing) {
+                qsizetype at = open.size() - 1;
+                while (at >= 0 && open[at].Tag.compare(tag, Qt::CaseInsensitive) != 0)
+                    --at;
+                if (at < 0) {
+                    ReportReadProblem(QStringLiteral("The closing tag </%1> closes no element.").arg(tag));
+                } else {
+                    for (qsizetype k = at + 1; k < open.size(); ++k)
+                        ReportReadProblem(QStringLiteral("The element <%1> is not closed before </%2>.")
+                                              .arg(open[k].Tag, tag));
+                    if (open[at].Child >= 0)
+                        children[open[at].Child].ContentEnd = lt;
+                    open.resize(at);
+                }
+            } else if (empty) {
+                if (open.isEmpty())
+                    children.append(TXMLChild{tag, gt + 1, gt + 1});
+            } else {
+                qsizetype child = -1;
+                if (open.isEmpty()) {
+                    child = children.size();
+                    children.append(TXMLChild{tag, gt + 1, -1});
+                }
+                open.append(Open{tag, child});
+            }
+        }
+        lt = next < n ? XML.indexOf(QLatin1Char('<'), next) : -1;
+    }
+    for (const Open& o : open)
+        ReportReadProblem(QStringLiteral("The element <%1> is not closed.").arg(o.Tag));
+    return children;
+}
+
+int ClampReadValue(int Value, int Min, int Max, const QString& What)
+{
+    if (Value >= Min && Value <= Max)
+        return Value;
+    const int clamped = Value < Min ? Min : Max;
+    ReportReadProblem(QStringLiteral("%1 %2 is out of its range %3..%4; %5 is used.")
+                          .arg(What)
+                          .arg(Value)
+                          .arg(Min)
+                          .arg(Max)
+                          .arg(clamped));
+    return clamped;
+}
+
 QString DecodeXMLText(const QString& Text)
 {
     // No decoded character can complete another entity and no two entities overlap, so one
     // pass gives what decoding &quot;, &lt;, &gt; and &amp; in turn gives.
-    qsizetype i = Text.size() < 4 ? -1 : Text.indexOf(QLatin1Char('&'));
-    if (i < 0)
+    const QStringView text(Text);
+    qsizetype i = 0;
+    for (; i < Text.size(); ++i)
+        if (Text[i] == QLatin1Char('&') || Text[i] == QLatin1Char('<'))
+            break;
+    if (i == Text.size())
         return Text;
     struct Entity
     {
@@ -195,26 +378,50 @@ QString DecodeXMLText(const QString& Text)
     static constexpr Entity entities[] = {{QLatin1StringView("&quot;"), u'"'},
                                           {QLatin1StringView("&lt;"), u'<'},
                                           {QLatin1StringView("&gt;"), u'>'},
-                                          {QLatin1StringView("&amp;"), u'&'}};
+                                          {QLatin1StringView("&amp;"), u'&'},
+                                          {QLatin1StringView("&apos;"), u'\''}};
     QString result;
     result.reserve(Text.size());
-    result += QStringView(Text).left(i);
+    result += text.left(i);
     while (i < Text.size()) {
         const QChar c = Text[i];
-        const Entity* found = nullptr;
-        if (c == QLatin1Char('&'))
+        if (c == QLatin1Char('&')) {
+            const Entity* found = nullptr;
             for (const Entity& e : entities)
                 if (EntityAt(Text, i, e.Text)) {
                     found = &e;
                     break;
                 }
-        if (found) {
-            result += found->Char;
-            i += found->Text.size();
-        } else {
-            result += c;
-            ++i;
+            if (found) {
+                result += found->Char;
+                i += found->Text.size();
+                continue;
+            }
+            char32_t ch = 0;
+            if (i + 1 < Text.size() && Text[i + 1] == QLatin1Char('#')) {
+                if (const qsizetype n = CharacterReferenceAt(Text, i, ch)) {
+                    const char32_t one[] = {ch};
+                    result += QString::fromUcs4(one, 1);
+                    i += n;
+                    continue;
+                }
+            }
+        } else if (c == QLatin1Char('<')) {
+            if (text.mid(i, 4) == QLatin1StringView("<!--")) {
+                const qsizetype end = text.indexOf(QLatin1StringView("-->"), i + 4);
+                i = end < 0 ? Text.size() : end + 3;
+                continue;
+            }
+            if (text.mid(i, 9) == QLatin1StringView("<![CDATA[")) {
+                const qsizetype end = text.indexOf(QLatin1StringView("]]>"), i + 9);
+                const qsizetype stop = end < 0 ? Text.size() : end;
+                result += text.mid(i + 9, stop - i - 9);
+                i = end < 0 ? Text.size() : end + 3;
+                continue;
+            }
         }
+        result += c;
+        ++i;
     }
     return result;
 }
@@ -259,8 +466,16 @@ void ReplaceXMLElementValue(const QString& Tag, int& Position, const QString& XM
         Result = XML;
         return;
     }
-    const qsizetype contentStart = qMin<qsizetype>(p + openLength, q);
     const QString value = EncodeXMLText(Value);
+    if (closeLength == 0) {
+        // "<Tag/>" becomes the element the writer writes.
+        const QString tag = XML.mid(p + 1, Tag.size());
+        Result = XML.left(p) + QLatin1Char('<') + tag + QLatin1Char('>') + value + QLatin1String("</") + tag +
+                 QLatin1Char('>') + XML.mid(q);
+        Position = int(p + 2 * tag.size() + 5 + value.size());
+        return;
+    }
+    const qsizetype contentStart = qMin<qsizetype>(p + openLength, q);
     QString result;
     result.reserve(XML.size() - (q - contentStart) + value.size());
     result += QStringView(XML).left(contentStart);

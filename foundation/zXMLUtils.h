@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // Persistence writes XML as plain text and reads it back by searching for tags; every XML file
 // of the program is exactly what these routines write and accept. There is no parser: no
@@ -18,8 +20,49 @@ QString MakeXMLBlock(const QString& Tag, const QString& Content);
 
 // & > < and the double quote become entities, the character 0 a blank; nothing else changes.
 QString EncodeXMLText(const QString& Text);
-// &quot; &lt; &gt; and &amp; (in any letter case) become their characters.
+// &quot; &lt; &gt; and &amp; (in any letter case) become their characters, and so do &apos; and
+// character references (&#65; &#x41;); a comment goes, a CDATA section gives its text as it is.
+// The program's own writer produces none of the latter: they come from other XML tools.
 QString DecodeXMLText(const QString& Text);
+
+// Problems met while reading XML that did not stop the reading (an element not closed, a closing
+// tag that closes nothing, a value out of its range): readers report each, and whoever reads a
+// whole file collects them in a scope and shows them. Scopes nest; without one a report is
+// dropped. A text reported twice in one scope is kept once.
+class TCRVReadProblemScope
+{
+public:
+    TCRVReadProblemScope();
+    ~TCRVReadProblemScope();
+    TCRVReadProblemScope(const TCRVReadProblemScope&) = delete;
+    TCRVReadProblemScope& operator=(const TCRVReadProblemScope&) = delete;
+    const QStringList& Problems() const { return m_Problems; }
+
+private:
+    friend void ReportReadProblem(const QString& Text);
+    QStringList m_Problems;
+    TCRVReadProblemScope* m_Outer;
+};
+void ReportReadProblem(const QString& Text);
+
+// Numbers read from files are limited to what the program can work with: a counter or id past
+// kMaxReadCounter would overflow when the next one is drawn, a pen a million pixels wide never
+// finishes painting. Value limited to Min..Max; a value outside is reported, naming What.
+constexpr int kMaxReadCounter = 1000000000;
+constexpr int kMaxReadCoordinate = 1000000;
+int ClampReadValue(int Value, int Min, int Max, const QString& What);
+
+// An element at the top level of a text: its tag as written and its content's place.
+struct TXMLChild
+{
+    QStringView Tag;
+    qsizetype ContentBegin = 0;
+    qsizetype ContentEnd = -1; // -1 when it is not closed; ContentBegin for "<Tag/>"
+};
+// The top-level elements of XML in document order, found in one pass. An element ends at the
+// closing tag that balances it; comments, CDATA sections and declarations hold no element, and
+// attributes in a tag are passed over. Unbalanced tags are reported as read problems.
+QList<TXMLChild> ScanXMLChildren(QStringView XML);
 
 // The still escaped content of the first element of Tag from Position, without the line breaks
 // at its ends; Default when there is none, empty when it is not closed (Position stays in both).

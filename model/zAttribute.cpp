@@ -118,7 +118,8 @@ template <typename TVisit> void VisitEntityPairs(const TCRVAttribute& Attribute,
         GetRelationshipsWithParent(entity->ID(), dictionary, relationships);
     for (const TCRVRelationship* r : relationships)
         for (int i = 0; i < r->Pairs->Count(); ++i)
-            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i)); pair && Visit(r, pair))
+            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i));
+                pair && Visit(r, pair))
                 return;
 }
 
@@ -777,7 +778,12 @@ bool TCRVAttribute::ReadXML(const QString& Text)
 {
     TCRVDatabaseObject::ReadXML(Text);
     const TCRVOwnXMLElements own(Text);
-    SetDomainID(StrToIntStrict(own.Raw(u"DOMAINID"_s, u"-1"_s)));
+    qint32 domainID = StrToIntStrict(own.Raw(u"DOMAINID"_s, u"-1"_s));
+    // A pasted attribute links to the pasted copy of its domain: the id it was read with is
+    // the domain's in the other model, and here it may be none or another domain.
+    if (const TCRVDataDictionary* dictionary = OwningDataDictionary(); dictionary && domainID != -1)
+        domainID = dictionary->PastedLinks.value(domainID, domainID);
+    SetDomainID(domainID);
     if (DomainID != -1 && GetDomain() == nullptr)
         DomainID = -1;
     const bool result = DataType->ReadXML(own.Raw(u"DT"_s, QString()));

@@ -428,7 +428,7 @@ void TCRVDataDictionary::LoadFromXML(const QString& Text)
     pos = 0;
     QString lastID;
     ExtractXMLElement(u"LASTID"_s, pos, Text, lastID, u"-1"_s);
-    LastID = StrToIntStrict(lastID);
+    LastID = ClampReadValue(StrToIntStrict(lastID), -1, kMaxReadCounter, u"LASTID"_s);
     CheckLastID();
     // A model without objects and without a counter still hands out identifiers from 2.
     if (LastID < 1)
@@ -444,8 +444,13 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     CheckLastID();
     QList<qint32> readIDs;
     QList<qint32> keptIDs;
-    QHash<qint32, int> readPosition;   // first position of each read ID
-    QHash<qint32, qint32> pastedLinks; // read ID -> new ID of pasted domains and sequences
+    QHash<qint32, int> readPosition; // first position of each read ID
+    PastedLinks.clear();
+    struct Forget
+    {
+        QHash<qint32, qint32>& Links;
+        ~Forget() { Links.clear(); }
+    } forget{PastedLinks};
     QList<TCRVEntity*> pastedEntities;
     for (TCRVObjectKind kind : ReadOrder) {
         const bool connection = kind == okRelationship || kind == okSubCategoryConnection;
@@ -495,20 +500,18 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             }
             keptIDs.append(object->ID());
             if (Append && (kind == okDomain || kind == okSequence))
-                pastedLinks.insert(readIDs.last(), object->ID());
+                PastedLinks.insert(readIDs.last(), object->ID());
             if (Append && kind == okEntity)
                 pastedEntities.append(static_cast<TCRVEntity*>(object));
         }
     }
-    // Pasted attributes follow the pasted copies of their domains and sequences instead of
-    // pointing at whatever object of this model has the old ID.
+    // Pasted attributes follow the pasted copies of their sequences instead of pointing at
+    // whatever object of this model has the old ID (their domains were followed as they were read).
     for (TCRVEntity* entity : pastedEntities)
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
             auto* a = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
-            if (a->DomainID != -1 && pastedLinks.contains(a->DomainID))
-                a->DomainID = pastedLinks.value(a->DomainID);
-            if (a->SequenceID != -1 && pastedLinks.contains(a->SequenceID))
-                a->SequenceID = pastedLinks.value(a->SequenceID);
+            if (a->SequenceID != -1 && PastedLinks.contains(a->SequenceID))
+                a->SequenceID = PastedLinks.value(a->SequenceID);
         }
     if (!Append)
         SortObjectsByID();
@@ -555,11 +558,13 @@ void TCRVDataDictionary::RenumberDuplicateIDs()
         const qint32 old = o->ID();
         o->SetID(NewID());
         renumbered = true;
-        ReportMessage(
-            this, mkWarning, o,
+        const QString text =
             u"Object \"%1\" had the id %2 of another object and got the new id %3."_s.arg(o->GetName())
                 .arg(old)
-                .arg(o->ID()));
+                .arg(o->ID());
+        // A repeated id in a file is damage (an element written twice): the load reports it.
+        ReportReadProblem(text);
+        ReportMessage(this, mkWarning, o, text);
     }
     if (renumbered)
         SortObjectsByID();
@@ -588,11 +593,13 @@ void TCRVDataDictionary::CheckDuplicateAttributeIDs()
                 continue;
             const qint32 old = a->ID();
             a->SetID(entity->Attributes.NewID());
-            ReportMessage(this, mkWarning, a,
-                          u"Attribute \"%1\" had the id %2 of another attribute and got the new id %3."_s
-                              .arg(a->GetQualifiedName())
-                              .arg(old)
-                              .arg(a->ID()));
+            const QString text =
+                u"Attribute \"%1\" had the id %2 of another attribute and got the new id %3."_s
+                    .arg(a->GetQualifiedName())
+                    .arg(old)
+                    .arg(a->ID());
+            ReportReadProblem(text);
+            ReportMessage(this, mkWarning, a, text);
         }
     }
 }
@@ -697,20 +704,45 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
         QList<const TCRVEntity*> stack;
         QSet<const TCRVEntity*> onStack;
         int counter = 0;
-        std::function<void(const TCRVEntity*)> visit = [&](const TCRVEntity* v) {
+        // Tarjan's search with its own stack of frames: a chain of thousands of identifying
+        // relationships must not overflow the call stack.
+        struct Frame
+        {
+            const TCRVEntity* V;
+            qsizetype Next; // the next outgoing relationship to follow
+        };
+        std::vector<Frame> frames;
+        const QList<int> none;
+        const auto edgesOf = [&](const TCRVEntity* v) -> const QList<int>& {
+            const auto it = out.constFind(v);
+            return it == out.cend() ? none : *it;
+        };
+        const auto enter = [&](const TCRVEntity* v) {
             index[v] = low[v] = counter++;
             stack.append(v);
             onStack.insert(v);
-            for (int e : out.value(v)) {
-                const TCRVEntity* w = children[e];
-                if (!index.contains(w)) {
-                    visit(w);
-                    low[v] = qMin(low[v], low[w]);
-                } else if (onStack.contains(w)) {
-                    low[v] = qMin(low[v], index[w]);
+            frames.push_back(Frame{v, 0});
+        };
+        for (auto root = out.cbegin(); root != out.cend(); ++root) {
+            if (index.contains(root.key()))
+                continue;
+            enter(root.key());
+            while (!frames.empty()) {
+                const TCRVEntity* v = frames.back().V;
+                const QList<int>& edges = edgesOf(v);
+                if (frames.back().Next < edges.size()) {
+                    const TCRVEntity* w = children[edges[frames.back().Next++]];
+                    if (!index.contains(w))
+                        enter(w);
+                    else if (onStack.contains(w))
+                        low[v] = qMin(low[v], index[w]);
+                    continue;
                 }
-            }
-            if (low[v] == index[v]) {
+                frames.pop_back();
+                if (!frames.empty())
+                    low[frames.back().V] = qMin(low[frames.back().V], low[v]);
+                if (low[v] != index[v])
+                    continue;
                 QSet<const TCRVEntity*> component;
                 const TCRVEntity* w = nullptr;
                 do {
@@ -720,14 +752,11 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
                 } while (w != v);
                 if (component.size() > 1)
                     for (const TCRVEntity* c : component)
-                        for (int e : out.value(c))
+                        for (int e : edgesOf(c))
                             if (component.contains(children[e]))
                                 onCycle.insert(e);
             }
-        };
-        for (auto it = out.cbegin(); it != out.cend(); ++it)
-            if (!index.contains(it.key()))
-                visit(it.key());
+        }
     }
     constexpr int CycleChanges = 3;
     const qint64 maxChanges = 4 * (qint64(n) + attributes + pairs) + 100;
@@ -865,9 +894,6 @@ void TCRVDataDictionary::ObjectRemoved(TCRVNamedObject* Item)
 
 // The data dictionary's target switch and its model check.
 
-
-
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -917,9 +943,11 @@ void ConvertDefault(const TConversionSources& Sources, const QString& Value,
 }
 
 // The target type that stands for the type's list name; the source definition it came from in
-// Source (an empty record when the source types do not know it).
+// Source (an empty record when the source types do not know it). A type the target creates only
+// through a domain (an enumeration created as a type of its own) is no column type there: without
+// DomainOnlyAllowed such a type holds its values as text.
 void MapType(TCRVDataDictionary& Model, const TConversionSources& Sources, TCRVDataType* DataType,
-             TCRVNamedObject* Item, TDefRec& Source, TDefRec& Mapped)
+             TCRVNamedObject* Item, TDefRec& Source, TDefRec& Mapped, bool DomainOnlyAllowed = true)
 {
     qint32 hint = -1;
     if (Sources.SourceTypesKnown && Sources.SourceTypes.IndexOfListName(DataType->DataType) >= 0) {
@@ -931,6 +959,14 @@ void MapType(TCRVDataDictionary& Model, const TConversionSources& Sources, TCRVD
     Model.DataTypes->MapSourceDataType(hint, DataType->DataType, Mapped, message);
     if (!message.isEmpty())
         Model.ReportMessage(&Model, mkWarning, Item, message);
+    if (Mapped.ViewInDomainOnly && !DomainOnlyAllowed) {
+        const QString domainOnly = Mapped.ListName;
+        Model.DataTypes->MapSourceDataType(-1, u"VARCHAR"_s, Mapped, message);
+        Model.ReportMessage(
+            &Model, mkWarning, Item,
+            u"Data type \"%1\" can be used only by a domain on this target; \"%2\" is used."_s.arg(
+                domainOnly, Mapped.ListName));
+    }
     DataType->SetListName(Mapped.ListName);
 }
 
@@ -994,7 +1030,7 @@ void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
         }
         TDefRec source;
         TDefRec mapped;
-        MapType(*this, sources, type, attribute, source, mapped);
+        MapType(*this, sources, type, attribute, source, mapped, attribute->GetDomain() != nullptr);
         if (source.TypeGroup == u"Autonumber"_s && mapped.TypeGroup != u"Autonumber"_s &&
             mapped.EnableAutoNumber)
             type->SetAutoNumber(true);
@@ -1156,9 +1192,6 @@ void TCRVDataDictionary::FixDataTypeTexts(TCRVDataType* DataType) const
 
 // Edits of the data dictionary over the whole model: name case, schemas, appending another
 // model, and the status and comparison flags of generation.
-
-
-
 
 using namespace Qt::StringLiterals;
 
@@ -1400,9 +1433,6 @@ void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
 }
 
 // The preparation of a scratch copy of the model for script generation.
-
-
-
 
 using namespace Qt::StringLiterals;
 

@@ -118,6 +118,9 @@ public:
     void LoadFromXML(const QString& Text);
     // The object reader of a load (Append false) and of a paste (Append true).
     void ReadObjectsFromXML(const QString& Text, bool Append, bool WithConnections);
+    // While a paste reads: read id -> new id of the domains and sequences pasted so far, so the
+    // pasted attributes link to the pasted copies as they are read.
+    QHash<qint32, qint32> PastedLinks;
 
     // ---- Repairs after a load
     void CheckDuplicateAttributeIDs();

@@ -15,6 +15,7 @@
 #include "model/zConstraint.h"
 #include "model/zIndex.h"
 #include <functional>
+#include <vector>
 
 bool OrientationFromText(const QString& Text)
 {
@@ -417,17 +418,31 @@ void GetAttributesUsingSequence(qint32 SequenceID, const TCRVObjectList& List, Q
 void CollectIdentifyingAncestors(const QList<TCRVRelationship*>& Relationships, TCRVEntity* Entity,
                                  QList<TCRVEntity*>& Result)
 {
+    // Depth first, in the order of the list, with a stack of its own: a chain of thousands of
+    // identifying relationships must not overflow the call stack.
+    struct Frame
+    {
+        TCRVEntity* Child;
+        qsizetype Next;
+    };
     if (!Entity)
         return;
-    for (TCRVRelationship* r : Relationships) {
-        if (r->ChildObjectID != Entity->ID() || r->RelationshipType == rtNonIdentifying || r->Marked)
+    std::vector<Frame> frames{Frame{Entity, 0}};
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        if (top.Next >= Relationships.size()) {
+            frames.pop_back();
+            continue;
+        }
+        TCRVRelationship* r = Relationships[top.Next++];
+        if (r->ChildObjectID != top.Child->ID() || r->RelationshipType == rtNonIdentifying || r->Marked)
             continue;
         r->Marked = true;
         TCRVEntity* parent = r->GetParentEntity();
         if (!parent)
             continue;
         Result.append(parent);
-        CollectIdentifyingAncestors(Relationships, parent, Result);
+        frames.push_back(Frame{parent, 0});
     }
 }
 
@@ -512,9 +527,6 @@ void CollectObjectsForSelection(const TCRVObjectList& Selected, const TCRVObject
 
 // Key indexes of entities: the routines of zERDUtils that find, delete, create and renew the
 // indexes on primary, foreign and alternate keys.
-
-
-
 
 using namespace Qt::StringLiterals;
 

@@ -555,10 +555,13 @@ bool TCRVEntity::ReadXML(const QString& Text)
     PKConstraint->ConstraintType = ctPrimaryKey;
     PKConstraint->ConstraintLevel = clTable;
     ReadChildrenXML(Text, false);
-    Attributes.LastID = StrToIntStrict(own.Raw(u"ATTRLASTID"_s, u"-1"_s));
-    Indexes.LastID = StrToIntStrict(own.Raw(u"IDXLASTID"_s, u"-1"_s));
-    Triggers.LastID = StrToIntStrict(own.Raw(u"TRGLASTID"_s, u"-1"_s));
-    Constraints.LastID = StrToIntStrict(own.Raw(u"CONLASTID"_s, u"-1"_s));
+    const auto counter = [&own](const QString& Tag) {
+        return ClampReadValue(StrToIntStrict(own.Raw(Tag, u"-1"_s)), -1, kMaxReadCounter, Tag);
+    };
+    Attributes.LastID = counter(u"ATTRLASTID"_s);
+    Indexes.LastID = counter(u"IDXLASTID"_s);
+    Triggers.LastID = counter(u"TRGLASTID"_s);
+    Constraints.LastID = counter(u"CONLASTID"_s);
     for (TCRVNamedObjectsList* list :
          std::initializer_list<TCRVNamedObjectsList*>{&Attributes, &Triggers, &Indexes, &Constraints})
         if (list->LastID == -1)
@@ -649,8 +652,6 @@ void TCRVEntity::ValidateName(const QString&, const QString&) {}
 
 // The entity's derived constraint lists, its key-index helpers, its table scripts and its model
 // check.
-
-
 
 using namespace Qt::StringLiterals;
 

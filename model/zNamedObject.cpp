@@ -58,45 +58,9 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 
 TCRVOwnXMLElements::TElementMap TCRVOwnXMLElements::Scan(const QString& XML)
 {
-    // Walks the tags once, keeping the open elements; an element that opens while none is open
-    // is one of the object's own, and ends where the element that opened it is closed.
-    struct Open
-    {
-        QStringView Tag;
-        QList<Element>* OwnList; // the list of an own element, else null
-        qsizetype Own;
-    };
     TElementMap elements;
-    QList<Open> open;
-    const qsizetype n = XML.size();
-    const QStringView xml(XML);
-    for (qsizetype lt = xml.indexOf(QLatin1Char('<')); lt >= 0 && lt < n; lt = xml.indexOf(QLatin1Char('<'), lt + 1)) {
-        const qsizetype gt = xml.indexOf(QLatin1Char('>'), lt + 1);
-        if (gt < 0)
-            break;
-        const QStringView tag = xml.mid(lt + 1, gt - lt - 1);
-        if (tag.startsWith(QLatin1Char('/'))) {
-            const QStringView name = tag.mid(1);
-            qsizetype at = open.size() - 1;
-            while (at >= 0 && open[at].Tag.compare(name, Qt::CaseInsensitive) != 0)
-                --at;
-            if (at >= 0) {
-                if (open[at].OwnList)
-                    (*open[at].OwnList)[open[at].Own].ContentEnd = lt;
-                open.resize(at);
-            }
-        } else if (!tag.isEmpty()) {
-            QList<Element>* list = nullptr;
-            qsizetype own = -1;
-            if (open.isEmpty()) {
-                list = &elements[AsciiUpper(tag.toString())];
-                own = list->size();
-                list->append(Element{gt + 1, -1});
-            }
-            open.append(Open{tag, list, own});
-        }
-        lt = gt;
-    }
+    for (const TXMLChild& child : ScanXMLChildren(XML))
+        elements[AsciiUpper(child.Tag.toString())].append(Element{child.ContentBegin, child.ContentEnd});
     return elements;
 }
 
@@ -343,6 +307,7 @@ bool TCRVNamedObject::ReadXML(const QString& Text)
     int id = 1;
     if (!TryStrToIntStrict(own.Raw(QStringLiteral("ID"), QStringLiteral("1")), id))
         id = 1;
+    id = ClampReadValue(id, -1, kMaxReadCounter, QStringLiteral("The id of \"%1\"").arg(m_Name));
     LoadedID = id;
     SetID(id);
     ToDo = own.Value(QStringLiteral("TODO"), QString());

@@ -873,26 +873,35 @@ bool TCRVRelationship::SyncForeignKeys(QList<TCRVNamedObject*>& ChangedObjects)
             changed = true;
         }
 
-    // 5. The type follows the key; subcategory and view connections keep theirs.
-    if (RelationshipType != rtSubCategory && RelationshipType != rtViewConnection) {
-        const quint8 type = IsForeignKeyInPrimaryKey() ? rtIdentifying : rtNonIdentifying;
-        if (type != RelationshipType) {
-            DoPairChange(this);
-            RelationshipType = type;
-        }
-    }
-    // 6. A non-identifying relationship is mandatory exactly when all its foreign keys are
-    // required.
-    if (RelationshipType == rtNonIdentifying) {
-        QList<TCRVAttribute*> keys;
-        GetForeignKeyAttributes(keys);
-        if (!MandatoryParent && !keys.isEmpty())
-            MandatoryParent = true;
-        for (TCRVAttribute* a : keys)
-            if (!a->IsNotNull()) {
+    // 5. and 6. depend on each other (the type on the mandatory parent, which only a
+    // non-identifying relationship decides), so they run until neither changes anything: one
+    // repair reaches what every later one gives. Two rounds settle every case; the third checks.
+    for (int round = 0; round < 3; ++round) {
+        const quint8 typeBefore = RelationshipType;
+        const bool mandatoryBefore = MandatoryParent;
+        // 5. The type follows the key; subcategory and view connections keep theirs.
+        if (RelationshipType != rtSubCategory && RelationshipType != rtViewConnection) {
+            const quint8 type = IsForeignKeyInPrimaryKey() ? rtIdentifying : rtNonIdentifying;
+            if (type != RelationshipType) {
                 DoPairChange(this);
-                MandatoryParent = false;
+                RelationshipType = type;
             }
+        }
+        // 6. A non-identifying relationship is mandatory exactly when all its foreign keys are
+        // required.
+        if (RelationshipType == rtNonIdentifying) {
+            QList<TCRVAttribute*> keys;
+            GetForeignKeyAttributes(keys);
+            if (!MandatoryParent && !keys.isEmpty())
+                MandatoryParent = true;
+            for (TCRVAttribute* a : keys)
+                if (!a->IsNotNull()) {
+                    DoPairChange(this);
+                    MandatoryParent = false;
+                }
+        }
+        if (RelationshipType == typeBefore && MandatoryParent == mandatoryBefore)
+            break;
     }
     return changed;
 }

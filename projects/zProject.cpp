@@ -170,14 +170,32 @@ QStringView WholeElement(const QString& Tag, const QString& XML)
 // A file of the current format is whole when it holds a complete first model version, no model
 // version that is left open, and its closing root tag. A cut or damaged file is refused before
 // anything of it is loaded; the messages name the file as the user knows it.
-void CheckProjectFileComplete(const QString& FileName, const QString& ShownName)
+QStringList CheckProjectFileComplete(const QString& FileName, const QString& ShownName)
 {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(FileName, file.errorString()));
+    // Between the versions there is only white space: anything else there (a stray closing tag
+    // ends a version early and leaves the rest of it outside) is not read and is reported.
+    QStringList problems;
+    const auto checkGap = [&](qint64 From, qint64 To) {
+        if (To <= From || !file.seek(From))
+            return;
+        const QByteArray gap = file.read(std::min<qint64>(To - From, 4096)).trimmed();
+        if (!gap.isEmpty())
+            problems.append(
+                u"Text outside the model versions at byte %1 was not read: \"%2\"."_s.arg(From).arg(
+                    QString::fromUtf8(gap.left(60))));
+    };
+    const qint64 openLength = kVersionTag.size() + 2, closeLength = kVersionTag.size() + 3;
     qint64 from = 0;
     int versions = 0;
     for (;;) {
         qint64 start = from, finish = 0;
         if (!FindXMLElementInFile(FileName, start, finish, kVersionTag))
             break;
+        if (versions > 0)
+            checkGap(from + closeLength, start - openLength);
         ++versions;
         from = finish + 1;
     }
@@ -186,14 +204,14 @@ void CheckProjectFileComplete(const QString& FileName, const QString& ShownName)
     if (FindTextInFile(FileName, u"<VERSION>"_s, from) >= 0)
         throw ECRVError(
             u"The project file \"%1\" is damaged: an archived version is cut off."_s.arg(ShownName));
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ECRVError(u"Cannot open file \"%1\". %2"_s.arg(FileName, file.errorString()));
     const qint64 tail = std::min<qint64>(file.size(), 64);
     file.seek(file.size() - tail);
-    if (!file.read(tail).trimmed().endsWith("</tarvik>"))
+    const QByteArray end = file.read(tail);
+    if (!end.trimmed().endsWith("</tarvik>"))
         throw ECRVError(
             u"The project file \"%1\" is incomplete: it does not end with \"</tarvik>\"."_s.arg(ShownName));
+    checkGap(from + closeLength, file.size() - tail + end.lastIndexOf("</tarvik>"));
+    return problems;
 }
 
 // Neither the date of saving nor the place the file was saved to is a change of the project.
@@ -249,6 +267,11 @@ template <class Visit> void ForEachElement(const QString& Tag, const QString& XM
 }
 
 } // namespace
+
+void RemoveStaleProjectVersionFiles()
+{
+    RemoveStaleVersionFiles(VersionFileFolder());
+}
 
 // ---- Global access to the active project
 
@@ -885,7 +908,7 @@ void TCRVProject::Open(const QString& FileName)
             QFile::remove(fileToLoad);
     };
     try {
-        CheckProjectFileComplete(fileToLoad, FileName);
+        m_FileReadProblems = CheckProjectFileComplete(fileToLoad, FileName);
         try {
             Versions->LoadFromProjectFile(fileToLoad);
             LoadFromVersionXML(ExtractFirstVersionXML(fileToLoad), false);
@@ -944,9 +967,16 @@ void TCRVProject::LoadFromVersionXML(const QString& XML, bool RebuildForeignKeys
     };
     {
         const DetachedHooks detached(this);
+        const TCRVReadProblemScope problems;
+        // One pass over the whole text reports every element that is not balanced, wherever it is.
+        (void)ScanXMLChildren(XML);
         ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, Diagrams.get());
         if (RebuildForeignKeys)
             DataDictionary->RebuildAllForeignKeys();
+        // Once: a later load of the same project (an archived version) is of no file.
+        ReadProblems = std::exchange(m_FileReadProblems, {}) + problems.Problems();
+        for (const QString& error : Diagrams->ReadErrors)
+            ReadProblems.append(u"Diagram element not read: %1"_s.arg(error));
     }
     UpdateStamps();
     if (OnLoaded)
@@ -978,7 +1008,11 @@ bool TCRVProject::HasUnsavedChanges() const
     // An archived version made, relabelled or dropped since the last save is a change too: closing
     // deletes the version file.
     QString archived;
-    Versions->WriteArchivedVersions(archived);
+    try {
+        Versions->WriteArchivedVersions(archived);
+    } catch (const ECRVError&) {
+        return true; // what cannot be read back is not what the file holds
+    }
     return archived != ArchivedVersionsOfFile(m_FileName);
 }
 

@@ -47,6 +47,9 @@ public:
     TCRVProjects* ProjectList = nullptr;
     // The window on which the project's diagrams are placed.
     QObject* HostControl = nullptr;
+    // What the last load could not read whole (unbalanced elements, values out of range, diagram
+    // elements with bad values, duplicated identifiers): a save would lose or change it.
+    QStringList ReadProblems;
     qint64 ProgressTotal = 0;
     qint64 ProgressPosition = 0;
     int LastPercentage = -1;
@@ -156,6 +159,8 @@ public:
 private:
     ~TCRVProject();
 
+    QStringList m_FileReadProblems; // found by Open before the model is read
+
     void ModelObjectAdded(TCRVNamedObject* Object);
     void ModelObjectChanged(TCRVNamedObject* Object);
     void ModelObjectRemoved(TCRVNamedObject* Object);
@@ -230,6 +235,8 @@ extern TCRVProjectFileConversion ProjectFileConversion;
 
 // "60", "51", "41", "40", "30", "20", or empty when the file is missing or holds no signature.
 QString DetectFileFormatVersion(const QString& FileName);
+// At start-up: the version files that killed runs left in the folder of version files go.
+void RemoveStaleProjectVersionFiles();
 // The content of the file's first VERSION element without its tags; empty when there is none.
 QString ExtractFirstVersionXML(const QString& FileName);
 // The VERSION element of the parts given (each may be null).

@@ -5,11 +5,15 @@
 #include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 #include "model/zDataDictionary.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSet>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -163,6 +167,10 @@ void ReadVersionInfoSection(TCRVVersionInfo* VersionInfo, const QString& XML)
     QString block;
     ExtractXMLElement(u"VERSIONINFO"_s, position, XML, block, QString());
     VersionInfo->VersionNumber = ElementValue(u"VERSIONNUMBER"_s, block);
+    if (int number = 0;
+        TryStrToIntStrict(VersionInfo->VersionNumber, number) && (number < 0 || number > kMaxReadCounter))
+        VersionInfo->VersionNumber =
+            QString::number(ClampReadValue(number, 0, kMaxReadCounter, u"The version number"_s));
     VersionInfo->Label = ElementValue(u"VERSIONLABEL"_s, block);
     VersionInfo->Date = ParseDateTimeText(ElementValue(u"VERSIONDATE"_s, block));
     VersionInfo->Comments = ElementValue(u"VERSIONCOMMENTS"_s, block);
@@ -185,7 +193,8 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
     QByteArray declaration;
     {
         const QByteArray head = file.read(256);
-        const qsizetype end = head.startsWith("<?xml") ? head.indexOf("?>") : -1;
+        const qsizetype end =
+            head.size() >= 5 && qstrnicmp(head.constData(), "<?xml", 5) == 0 ? head.indexOf("?>") : -1;
         if (end > 0 && std::none_of(head.begin(), head.begin() + end, [](char c) { return (c & 0x80) != 0; }))
             declaration = head.left(end + 2);
     }
@@ -226,6 +235,11 @@ TCRVOldVersions::~TCRVOldVersions() = default;
 
 void TCRVOldVersions::SetVersionFileName(const QString& Name)
 {
+    if (!m_Lock || VersionFileName != Name) {
+        m_Lock = std::make_unique<QLockFile>(Name + u".lock"_s);
+        m_Lock->setStaleLockTime(0);
+        m_Lock->tryLock(0);
+    }
     VersionFileName = Name;
     QFile file(Name);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -236,6 +250,25 @@ void TCRVOldVersions::DeleteVersionFile()
 {
     if (!VersionFileName.isEmpty())
         QFile::remove(VersionFileName);
+    m_Lock.reset();
+}
+
+void RemoveStaleVersionFiles(const QString& Folder)
+{
+    // A lock that can be taken belongs to no running program (or there is none): its version
+    // file was left by a run that was killed. Files of running programs keep their locks.
+    const QStringList files = QDir(Folder).entryList({u"tvkversions*.dvf"_s}, QDir::Files);
+    for (const QString& name : files) {
+        const QString file = QDir(Folder).filePath(name);
+        if (!QFileInfo::exists(file + u".lock"_s))
+            continue; // not made by a run that locks its file: nothing tells whose it is
+        QLockFile lock(file + u".lock"_s);
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0)) {
+            QFile::remove(file);
+            lock.unlock();
+        }
+    }
 }
 
 void TCRVOldVersions::EnsureVersionFile() const
@@ -282,8 +315,17 @@ void TCRVOldVersions::AppendVersion(TCRVVersionInfo* VersionInfo, const TCRVProj
 
 void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
 {
-    if (!QFileInfo::exists(VersionFileName))
-        return;
+    QList<TCRVVersionInfo*> active;
+    CollectActive(active);
+    if (!QFileInfo::exists(VersionFileName)) {
+        if (active.isEmpty())
+            return;
+        QFile file(VersionFileName);
+        file.open(QIODevice::ReadOnly); // fails: its message is the system's reason
+        throw ECRVError(u"The archived versions cannot be read from \"%1\". %2"_s.arg(VersionFileName,
+                                                                                      file.errorString()));
+    }
+    QSet<QString> written;
     TCRVVersionInfo scratch(nullptr);
     ForEachVersionElement(VersionFileName, [&](const QString& Content) {
         ReadVersionInfoSection(&scratch, Content);
@@ -297,8 +339,14 @@ void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
         Out += rest;
         Out += u"</VERSION>"_s;
         Out += CRLF;
+        written.insert(info->VersionNumber);
         return true;
     });
+    for (const TCRVVersionInfo* info : active)
+        if (!written.contains(info->VersionNumber))
+            throw ECRVError(
+                u"The archived version %1 (\"%2\") cannot be read from \"%3\": the file is damaged."_s.arg(
+                    info->VersionNumber, info->GetName(), VersionFileName));
 }
 
 QString TCRVOldVersions::ReadVersionXML(const QString& VersionNumber) const

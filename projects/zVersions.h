@@ -8,6 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QLockFile;
 
 class TCRVDataDictionary;
 class TCRVDiagrams;
@@ -84,7 +87,9 @@ public:
     TCRVVersionInfo* GetVersion(int Index) const { return static_cast<TCRVVersionInfo*>(GetItem(Index)); }
 
     // Stores the name and creates the file empty; a failure to create it is not reported (the
-    // writers create the file again when it is missing).
+    // writers create the file again when it is missing). While a list uses a version file it
+    // holds a lock file beside it ("<name>.lock", naming this process), so the file of a run that
+    // was killed can be told from the file of a run that goes on (RemoveStaleVersionFiles).
     void SetVersionFileName(const QString& Name);
     // Deletes the version file; a failure is not reported.
     void DeleteVersionFile();
@@ -96,8 +101,9 @@ public:
     void AppendVersion(TCRVVersionInfo* VersionInfo, const TCRVProjectSettings* Settings,
                        const TCRVDiagrams* Diagrams, const TCRVDataDictionary* DataDictionary);
     // Appends to Out every archived version that is not flagged as deleted, in the order of the
-    // version file, each with its current VERSIONINFO and followed by CR LF. Nothing when the
-    // version file does not exist.
+    // version file, each with its current VERSIONINFO and followed by CR LF. Throws ECRVError
+    // when a version of the list cannot be read back (the file is gone or damaged): a save must
+    // not drop it and report success.
     void WriteArchivedVersions(QString& Out) const;
     // The content of the version file's first VERSION element of that number; empty when the
     // file holds none. Throws ECRVError when no version of the list has the number.
@@ -126,7 +132,11 @@ public:
 private:
     // Creates the version file when it is missing; throws ECRVError when it cannot be created.
     void EnsureVersionFile() const;
+    std::unique_ptr<QLockFile> m_Lock;
 };
 
 // The first line of AddLabelsTo with the current model.
 inline const QString CurrentVersionCaption = QStringLiteral("[  current version  ]");
+
+// Deletes the version files in Folder that runs of the program left when they were killed.
+void RemoveStaleVersionFiles(const QString& Folder);

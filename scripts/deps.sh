@@ -13,6 +13,8 @@ PACKAGES=(
   libqscintilla2-qt6-dev libgraphviz-dev libzip-dev zlib1g-dev libgif-dev pxlib-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 poppler-utils
+  # long fuzz runs with libFuzzer (scripts/fuzz.sh)
+  clang
   # database servers and their clients for the tests (scripts/servers.sh)
   postgresql-15 postgresql-client-15 mariadb-server mariadb-client firebird3.0-server-core firebird3.0-utils
   # fonts and a display for screenshots

@@ -132,6 +132,36 @@ TEST_F(GenerateCommandLine, CommandLineErrorsWithoutADisplayPrintAndEnd)
     EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s));
 }
 
+// A file that loads as another model, or a script that would replace the project, is refused:
+// the message on standard error, exit code 1, the project file as it was, no script.
+TEST_F(GenerateCommandLine, ADamagedProjectOrAnOutputOverItIsRefused)
+{
+    const QString project = SaveProject(Home, u"sqlite"_s);
+    const QByteArray good = TarvikTest::ReadBytes(project);
+    struct Case
+    {
+        const char* Name;
+        QByteArray Bytes;
+        QString Error;
+    };
+    QByteArray damaged = good;
+    damaged.replace(damaged.indexOf("</ENT>"), 6, "</ENX>");
+    QByteArray overProject = good;
+    overProject.replace(Home.toUtf8() + "/out/create.sql", project.toUtf8());
+    const Case cases[] = {
+        {"damaged", damaged, u"could not be read whole"_s},
+        {"output over the project", overProject, u"is the project file"_s},
+    };
+    for (const Case& c : cases) {
+        TarvikTest::WriteBytes(project, c.Bytes);
+        const TGenerateRun run = RunGenerate(project, Home);
+        EXPECT_EQ(run.ExitCode, 1) << c.Name << ": " << run.Errors.toStdString();
+        EXPECT_TRUE(run.Errors.contains(c.Error)) << c.Name << ": " << run.Errors.toStdString();
+        EXPECT_EQ(TarvikTest::ReadBytes(project), c.Bytes) << c.Name;
+        EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s)) << c.Name;
+    }
+}
+
 TEST_F(GenerateCommandLine, TheShippedSampleGivesScriptsForItsServer)
 {
     const QString reason = TarvikTest::SqlSystemUnavailableReason(TarvikTest::SqlSystem::PostgreSQL);

@@ -13,6 +13,7 @@
 #include "foundation/zGlobals.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zMenuUtils.h"
+#include "foundation/zMessagesPanel.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zAttribute.h"
@@ -216,6 +217,40 @@ TEST_F(MainProjectsTest, ClosingAChangedProjectAsksFirst)
     EXPECT_TRUE(f.CloseProjectWithPrompt());
     f.OpenProjectFile(file);
     EXPECT_EQ(EntityNames(), QStringList{QStringLiteral("SAVED_ONE")});
+}
+
+// What the open could not read is in the messages list, and a save asks before it drops it.
+TEST_F(MainProjectsTest, AProjectNotReadWholeIsShownAndSavedOnlyAfterTheQuestion)
+{
+    TFormMain& f = *Form();
+    f.mnuNewProject->trigger();
+    AddEntity(QStringLiteral("FIRST"));
+    AddEntity(QStringLiteral("SECOND"));
+    const QString file = m_Folder + QStringLiteral("/damaged.tvk");
+    SaveAs(file);
+    SetBatchAnswer(mrNo);
+    ASSERT_TRUE(f.CloseProjectWithPrompt());
+    QByteArray bytes = TarvikTest::ReadBytes(file);
+    bytes.replace(bytes.indexOf("</ENT>"), 6, "</ENX>");
+    TarvikTest::WriteBytes(file, bytes);
+
+    f.OpenProjectFile(file);
+    ASSERT_NE(Project(), nullptr);
+    ASSERT_FALSE(Project()->ReadProblems.isEmpty());
+    TCRVMessagesBox* box = f.FormNewMessagesList->MessagesPanel->Box;
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+        shown.append(box->item(i)->text());
+    EXPECT_TRUE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("</ENX> closes no element")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+
+    SetBatchAnswer(mrNo);
+    f.mnuSaveProject->trigger();
+    EXPECT_EQ(TarvikTest::ReadBytes(file), bytes);
+    SetBatchAnswer(mrYes);
+    f.mnuSaveProject->trigger();
+    EXPECT_NE(TarvikTest::ReadBytes(file), bytes);
+    EXPECT_TRUE(Project()->ReadProblems.isEmpty());
 }
 
 TEST_F(MainProjectsTest, AnArchivedVersionMadeAfterTheSaveIsAChangeToAskAbout)

@@ -201,6 +201,48 @@ TEST_F(GenerateFlow, BatchOverwritesAnExistingScriptAndWritesNoDropScriptWithout
     EXPECT_EQ(LastGeneratedFiles().size(), 2);
 }
 
+// Outputs are taken from the project's folder wherever the run starts; "\\" separates folders; an
+// output that would replace the project or the other script is refused before anything is written.
+TEST_F(GenerateFlow, OutputNamesResolveAgainstTheProjectAndNeverReplaceIt)
+{
+    Open(u"sqlite"_s);
+    QDir().mkpath(Folder + u"p/out"_s);
+    QDir().mkpath(Folder + u"elsewhere"_s);
+    Project->SetFileName(Folder + u"p/shop.tvk"_s);
+    TarvikTest::WriteBytes(Project->FileName(), "project");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(Folder + u"elsewhere"_s);
+    struct Case
+    {
+        QString Create, Drop;
+        QString Error;   // the start of the refusal; empty when both are written
+        QString Written; // where the create script goes
+    };
+    const Case cases[] = {
+        {u"out/c.sql"_s, u"..\\d.sql"_s, QString(), Folder + u"p/out/c.sql"_s},
+        {u"out\\c2.sql"_s, QString(), QString(), Folder + u"p/out/c2.sql"_s},
+        {u"./shop.tvk"_s, u"out/d.sql"_s,
+         u"The output file \"%1p/shop.tvk\" (SQLCREATEFILE) is the project file."_s.arg(Folder)},
+        {u"out/x.sql"_s, Folder + u"p/shop.tvk"_s, u"The output file"_s},
+        {u"out/same.sql"_s, u"out/../out/same.sql"_s,
+         u"The output files SQLCREATEFILE and SQLDROPFILE are the same file"_s},
+    };
+    for (const Case& c : cases) {
+        Params().SetValue(u"SQLCREATEFILE"_s, c.Create);
+        Params().SetValue(u"SQLDROPFILE"_s, c.Drop);
+        const QString error = Generate();
+        EXPECT_TRUE(c.Error.isEmpty() ? error.isEmpty() : error.startsWith(c.Error))
+            << c.Create.toStdString() << ": " << error.toStdString();
+        if (!c.Written.isEmpty())
+            EXPECT_TRUE(QFile::exists(c.Written)) << c.Written.toStdString();
+        EXPECT_EQ(TarvikTest::ReadBytes(Project->FileName()), QByteArray("project"));
+    }
+    EXPECT_TRUE(QFile::exists(Folder + u"d.sql"_s));
+    EXPECT_FALSE(QFile::exists(Folder + u"p/out/same.sql"_s));
+    EXPECT_TRUE(QDir(Folder + u"elsewhere"_s).isEmpty());
+    QDir::setCurrent(previous);
+}
+
 TEST_F(GenerateFlow, HeaderAndRemarksGoOnlyForExactlyOne)
 {
     const struct

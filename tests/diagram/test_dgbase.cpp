@@ -578,3 +578,30 @@ TEST(DiagramPainting, PageDividersFollowTheScrollPosition)
     EXPECT_EQ(Pixel(image, 200, 100), 0xFF0000u) << "the divider at 900 lies at window x 200";
     EXPECT_EQ(Pixel(image, 199, 100), 0xFFFFFFu);
 }
+
+namespace {
+
+// Text measured at 100 % and painted at another zoom fits the box scaled from that measure.
+TEST(DiagramFonts, ZoomedTextFitsItsScaledBox)
+{
+    const QString name = QStringLiteral("CUSTOMER_ORDER_LINE");
+    QStringList wider;
+    for (const int size : {7, 8, 9, 10, 11, 12}) {
+        TFont font;
+        font.SetName(QStringLiteral("Arial"));
+        font.SetSize(size);
+        const int measured = QFontMetrics(DGQFont(font)).horizontalAdvance(name);
+        for (const int zoom : {25, 33, 50, 66, 75, 90, 125, 150, 200, 300}) {
+            const int painted = QFontMetrics(DGQFont(font, zoom)).horizontalAdvance(name);
+            if (painted > MulDiv(measured, zoom, 100) + 1)
+                wider.append(QStringLiteral("%1 pt at %2 %: %3 > %4")
+                                 .arg(size)
+                                 .arg(zoom)
+                                 .arg(painted)
+                                 .arg(MulDiv(measured, zoom, 100)));
+        }
+    }
+    EXPECT_TRUE(wider.isEmpty()) << wider.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace

@@ -312,6 +312,14 @@ TEST(DiagramList, Folders)
 
     list.RenameFolder("Sales", "Sales");
     EXPECT_THROW(list.RenameFolder("Sales", "  "), ECRVError);
+    // The stored form separates folders by ";" and names from their diagrams by "=".
+    for (const char* name : {"Sales;Archive", "a=b"}) {
+        EXPECT_EQ(TarvikTest::ErrorMessage([&] { list.RenameFolder("Sales", name); }),
+                  "A folder name may not contain \";\" or \"=\".");
+        EXPECT_EQ(TarvikTest::ErrorMessage([&] { list.AddFolder(name); }),
+                  "A folder name may not contain \";\" or \"=\".");
+    }
+    EXPECT_EQ(list.Folders.GetValue("Sales"), "3,7");
     try {
         list.RenameFolder("Sales", "NEW FOLDER 0");
         FAIL();

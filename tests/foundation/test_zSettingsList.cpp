@@ -253,8 +253,27 @@ TEST(SettingsList, ReadFromXMLMerges)
     list.SetValue(S("width"), S("1"));
     list.ReadFromXML(S("\r\n<WIDTH>2</WIDTH>\r\n<new>a&amp;b</new>\r\n<WIDTH>3</WIDTH>"
                        "\r\n<B>\r\n<INNER>i</INNER>\r\n</B>\r\n<OPEN>x\r\n<E></E>"));
-    EXPECT_EQ(Pairs(list), QStringList({S("Keep=k"), S("width=2"), S("new=a&b"), S("B=<INNER>i</INNER>"),
-                                        S("INNER=i"), S("OPEN="), S("E=")}));
+    // Only the block's own children are settings; the unclosed OPEN holds E.
+    EXPECT_EQ(Pairs(list),
+              QStringList({S("Keep=k"), S("width=2"), S("new=a&b"), S("B=<INNER>i</INNER>"), S("OPEN=")}));
+}
+
+// Deeply nested tags are one setting holding them, read in one pass.
+TEST(SettingsList, NestedTagsAreOneSetting)
+{
+    QString xml;
+    for (int i = 0; i < 8000; ++i)
+        xml += S("<T>");
+    xml += S("x");
+    for (int i = 0; i < 8000; ++i)
+        xml += S("</T>");
+    TCRVSettingsList list;
+    list.ReadFromXML(S("<A>1</A>") + xml + S("<B/><!-- <C>3</C> -->"));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetName(1), S("T"));
+    EXPECT_EQ(list.GetValue(S("T")).size(), 7 * 7999 + 1);
+    EXPECT_EQ(list.GetValue(S("A")), S("1"));
+    EXPECT_EQ(list.GetName(2), S("B"));
 }
 
 // A setting with the empty name is written as "<></>"; the settings after it are read too.

@@ -42,13 +42,108 @@ TEST(XMLEscaping, Decode)
     };
     const Case cases[] = {
         {"&amp;quot;", "&quot;"}, // "&amp;" goes last
-        {"&amp;lt;", "&lt;"},     {"&amp;amp;", "&amp;"}, {"&QUOT;&Lt;&gT;&AMP;", "\"<>&"},
-        {"a&lt;b&gt;c", "a<b>c"}, {"&amp", "&amp"},       {"&ap;&", "&ap;&"},
+        {"&amp;lt;", "&lt;"},
+        {"&amp;amp;", "&amp;"},
+        {"&QUOT;&Lt;&gT;&AMP;", "\"<>&"},
+        {"a&lt;b&gt;c", "a<b>c"},
+        {"&amp", "&amp"},
+        {"&ap;&", "&ap;&"},
         {"&lt", "&lt"}, // shorter than any entity
         {"x&&lt;", "x&<"},
+        // What other XML tools write.
+        {"&#65;&#x42;&#X63;&apos;", "ABc'"},
+        {"&#233;&#x1F600;", "é\xF0\x9F\x98\x80"},
+        {"&#;&#x;&#65&#xZ;", "&#;&#x;&#65&#xZ;"},     // not references
+        {"&#1114112;&#xD800;", "&#1114112;&#xD800;"}, // past Unicode, a surrogate
+        {"&#0;", " "},
+        {"a<!-- b -->c", "ac"},
+        {"a<!-- open", "a"},
+        {"<![CDATA[<b> & &amp;]]>x", "<b> & &amp;x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeXMLText(S(c.in)), S(c.out)) << c.in;
+}
+
+QStringList Children(const QString& XML)
+{
+    QStringList result;
+    for (const TXMLChild& c : ScanXMLChildren(XML))
+        result.append(
+            c.Tag.toString() + u'=' +
+            (c.ContentEnd < 0 ? S("(open)") : XML.mid(c.ContentBegin, c.ContentEnd - c.ContentBegin)));
+    return result;
+}
+
+TEST(XMLScanner, ChildrenOfStandardForms)
+{
+    struct Case
+    {
+        const char* in;
+        QStringList children;
+        QStringList problems;
+    };
+    const Case cases[] = {
+        {"<A>1</A><B/><C></C><D><E/></D>", {S("A=1"), S("B="), S("C="), S("D=<E/>")}, {}},
+        {"<?XML version=\"1.0\"?><!-- <X>1</X> --><A>1</A><![CDATA[<Y>]]><!DOCTYPE z><B x=\"1\">2</B><C "
+         "y='/' />",
+         {S("A=1"), S("B=2"), S("C=")},
+         {}},
+        {"<a>1</A><>e</>", {S("a=1"), S("=e")}, {}},
+        {"<A><B>1</A><C>2</C>", {S("A=<B>1"), S("C=2")}, {S("The element <B> is not closed before </A>.")}},
+        {"</X><A>1</A>", {S("A=1")}, {S("The closing tag </X> closes no element.")}},
+        {"<A>1</A><B>2", {S("A=1"), S("B=(open)")}, {S("The element <B> is not closed.")}},
+        {"<A>1<", {S("A=(open)")}, {S("The element <A> is not closed.")}},
+    };
+    for (const Case& c : cases) {
+        const TCRVReadProblemScope scope;
+        EXPECT_EQ(Children(S(c.in)), c.children) << c.in;
+        EXPECT_EQ(scope.Problems(), c.problems) << c.in;
+    }
+}
+
+TEST(XMLReaders, EmptyElementTagsAndComments)
+{
+    struct Case
+    {
+        const char* xml;
+        const char* tag;
+        const char* content;
+        int position; // after the read
+    };
+    const Case cases[] = {
+        {"<A/><A>2</A>", "a", "", 4},
+        {"<!-- <A>1</A> --><A>2</A>", "A", "2", 25},
+        {"<![CDATA[<A>1</A>]]><A>2</A>", "A", "2", 28},
+        {"<AB/><A>3</A>", "A", "3", 13},
+        {"<A/ ><A>4</A>", "A", "4", 13}, // not an empty-element tag of A
+        {"<!-- open <A>1</A>", "A", "d", 0},
+    };
+    for (const Case& c : cases) {
+        int position = 0;
+        QString content;
+        ExtractXMLElement(S(c.tag), position, S(c.xml), content, S("d"));
+        EXPECT_EQ(content, S(c.content)) << c.xml;
+        EXPECT_EQ(position, c.position) << c.xml;
+    }
+    int position = 0;
+    QString result;
+    ReplaceXMLElementValue(S("A"), position, S("x<A/>y"), result, S("<v>"));
+    EXPECT_EQ(result, S("x<A>&lt;v&gt;</A>y"));
+    EXPECT_EQ(position, 17);
+}
+
+TEST(XMLScanner, ProblemScopesNestAndDropRepeats)
+{
+    ReportReadProblem(S("dropped: no scope"));
+    const TCRVReadProblemScope outer;
+    {
+        const TCRVReadProblemScope inner;
+        ReportReadProblem(S("a"));
+        ReportReadProblem(S("a"));
+        EXPECT_EQ(inner.Problems(), QStringList({S("a")}));
+    }
+    ReportReadProblem(S("b"));
+    EXPECT_EQ(outer.Problems(), QStringList({S("b")}));
 }
 
 // Any value whose ends are not line breaks comes back from the element writer and reader.

@@ -323,6 +323,33 @@ TEST_F(DataDictionaryTest, PastedAttributesFollowPastedDomains)
     EXPECT_EQ(Find(e, u"Price"_s)->GetDomain(), domain);
 }
 
+// Into another model: the domain's old id is there no domain, or another one.
+TEST_F(DataDictionaryTest, AttributesPastedIntoAnotherModelKeepTheirDomains)
+{
+    auto* domain = Dict->AddNew<TCRVDomain>();
+    domain->SetName(u"Money"_s);
+    domain->DataType->SetListName(u"NUMERIC"_s);
+    TCRVEntity* e = Entity(u"E"_s, {u"Price"_s});
+    Find(e, u"Price"_s)->SetDomainID(domain->ID());
+    const QString clip = domain->WriteXMLElement(QString()) + e->WriteXMLElement(QString());
+    for (const bool otherDomainHasTheID : {false, true}) {
+        TCRVDataDictionary other;
+        other.SetTargetDBMS(Dict->GetDBID());
+        if (otherDomainHasTheID) {
+            auto* d = other.AddNew<TCRVDomain>();
+            d->SetName(u"Text"_s);
+            d->SetID(domain->ID());
+        }
+        other.ReadObjectsFromXML(clip, true, false);
+        auto* pasted = static_cast<TCRVEntity*>(other.FindByName(u"E"_s));
+        ASSERT_NE(pasted, nullptr);
+        const TCRVDomain* linked = Find(pasted, u"Price"_s)->GetDomain();
+        ASSERT_NE(linked, nullptr) << otherDomainHasTheID;
+        EXPECT_EQ(linked->GetName(), u"Money"_s) << otherDomainHasTheID;
+        EXPECT_TRUE(other.PastedLinks.isEmpty());
+    }
+}
+
 TEST_F(DataDictionaryTest, LookupsAndMatching)
 {
     BuildSampleModel();

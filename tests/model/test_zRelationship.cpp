@@ -5,6 +5,7 @@
 #include "model/zDomain.h"
 
 #include <QSettings>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -235,8 +236,9 @@ TEST_F(RelationshipTest, MandatoryIdentifyingStaysAndLosesTypeWithoutMandatoryPa
     EXPECT_EQ(r->RelationshipType, rtIdentifying);
     r->MandatoryParent = false;
     Dict->RepairRelationships();
-    EXPECT_EQ(r->RelationshipType, rtNonIdentifying);
-    // A non-identifying relationship is mandatory exactly when its foreign keys are required.
+    // Without the mandatory parent it is non-identifying, and as such mandatory because its
+    // foreign keys are required: so it is identifying again, in the same repair.
+    EXPECT_EQ(r->RelationshipType, rtIdentifying);
     EXPECT_TRUE(r->MandatoryParent);
     Find(c, u"ID"_s)->SetPrimaryKey(false);
     Find(c, u"ID"_s)->SetNotNull(false);
@@ -285,6 +287,53 @@ TEST_F(RelationshipTest, LostAttributesDropTheirPairs)
     EXPECT_TRUE(r->ForeignKeyDeleted);
     Dict->RepairRelationships();
     EXPECT_FALSE(r->ForeignKeyDeleted);
+}
+
+// A relationship whose foreign key is the child's key and required, but not marked mandatory: the
+// first repair makes it mandatory, and so identifying at once, not only at the next load.
+TEST_F(RelationshipTest, RepairReachesItsFixedPointInOnePass)
+{
+    TCRVEntity* p = Entity(u"P"_s, {u"PID"_s}, {u"PID"_s});
+    TCRVEntity* c = Entity(u"C"_s, {u"CID"_s}, {u"CID"_s});
+    TCRVRelationship* r = Relate(p, c, rtNonIdentifying);
+    TCRVAttribute* fk = Find(c, u"PID"_s);
+    ASSERT_NE(fk, nullptr);
+    fk->SetPrimaryKey(true);
+    fk->SetNotNull(true);
+    r->MandatoryParent = false;
+    r->RelationshipType = rtNonIdentifying;
+    Dict->RepairRelationships();
+    const quint8 type = r->RelationshipType;
+    const bool mandatory = r->MandatoryParent;
+    EXPECT_EQ(type, rtIdentifying);
+    EXPECT_TRUE(mandatory);
+    Dict->RepairRelationships();
+    EXPECT_EQ(r->RelationshipType, type);
+    EXPECT_EQ(r->MandatoryParent, mandatory);
+}
+
+// The searches for cycles keep their own stacks: here the thread's stack is far smaller than the
+// depth of the chain would need in calls.
+TEST_F(RelationshipTest, ALongIdentifyingChainIsSearchedWithoutDeepCalls)
+{
+    constexpr int length = 800;
+    QList<TCRVEntity*> chain;
+    for (int i = 0; i < length; ++i)
+        chain.append(Entity(u"E%1"_s.arg(i)));
+    for (int i = 1; i < length; ++i)
+        Relate(chain[i - 1], chain[i], rtIdentifying, false);
+    auto* closing = static_cast<TCRVRelationship*>(Dict->GetItem(Dict->Count() - 1));
+    bool inCycle = true;
+    QThread* thread = QThread::create([&] {
+        Dict->RepairRelationships();
+        inCycle = closing->IsInIdentifyingCycle();
+    });
+    thread->setStackSize(48 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    delete thread;
+    EXPECT_FALSE(inCycle);
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 }
 
 TEST_F(RelationshipTest, CycleOfIdentifyingRelationshipsEndsAndIsReported)

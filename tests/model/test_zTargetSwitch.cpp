@@ -202,3 +202,38 @@ TEST_F(TargetSwitchTest, LengthMaxIsSpelledForTheServer)
 }
 
 } // namespace
+
+namespace {
+
+// PostgreSQL creates an enumeration only as a type of its own, through a domain: a column that
+// was an enumeration on MySQL holds its values as text there.
+TEST(ShippedTargetSwitch, DomainOnlyTypesStayWithDomains)
+{
+    const ModelTest::DefinitionsFolder folder(TarvikTest::SourceDir() + u"/definitions"_s);
+    TCRVDataDictionary dict;
+    dict.SetTargetDBMS(u"mysql5"_s);
+    QStringList messages;
+    dict.OnMessage = [&](TCRVObject*, TCRVMessageKind, TCRVNamedObject*, const QString& Text) {
+        messages.append(Text);
+    };
+    auto* domain = dict.AddNew<TCRVDomain>();
+    domain->SetName(u"Colour"_s);
+    domain->DataType->SetListName(u"ENUM"_s);
+    auto* table = dict.AddNew<TCRVEntity>();
+    table->SetName(u"T"_s);
+    auto* plain = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    plain->SetName(u"Size"_s);
+    plain->DataType->SetListName(u"ENUM"_s);
+    auto* linked = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    linked->SetName(u"Colour"_s);
+    linked->SetDomainID(domain->ID());
+    dict.SetTargetDBMS(u"postgresql9"_s);
+    dict.ChangeTargetDBMS(u"mysql5"_s);
+    EXPECT_EQ(domain->DataType->DataType, u"ENUM"_s);
+    EXPECT_EQ(linked->DataType->DataType, u"ENUM"_s);
+    EXPECT_EQ(plain->DataType->DataType, u"VARCHAR"_s);
+    EXPECT_TRUE(messages.join(u'\n').contains(u"\"ENUM\" can be used only by a domain"_s))
+        << messages.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -276,8 +276,9 @@ private:
         auto* trigger = static_cast<TCRVTrigger*>(
             m_Entities.value(u"CUSTOMER_ORDER"_s)->AddChildObject(ClassOf<TCRVTrigger>(), true));
         trigger->SetName(u"TRG_ORDER_NO"_s);
-        trigger->Code = u"CREATE TRIGGER %quotedsimpletriggername% BEFORE INSERT ON %quotedqualifiedtablename%\r\n"
-                        "FOR EACH ROW EXECUTE PROCEDURE shop.next_order_no()"_s;
+        trigger->Code =
+            u"CREATE TRIGGER %quotedsimpletriggername% BEFORE INSERT ON %quotedqualifiedtablename%\r\n"
+            "FOR EACH ROW EXECUTE PROCEDURE shop.next_order_no()"_s;
         auto* view = m_Dict.AddNew<TCRVView>();
         view->SetName(u"OPEN_ORDERS"_s);
         view->Schema = u"shop"_s;
@@ -381,6 +382,19 @@ private:
         // What opening the file does to it, so the sample opens unchanged.
         m_Dict.AdaptToTarget();
         // Shapes size themselves to what they show.
+        m_Project.RefreshAllDiagrams();
+        for (TCRVDiagram* diagram : {main, sales, catalogue}) {
+            // Where the subcategory symbol is shown, its connections stand for the subcategory
+            // relationships, whose own lines would run straight through it.
+            if (diagram->ContainsObjectID(m_SubCategory->ID()))
+                for (TCRVNamedObject* r : m_Relationships)
+                    if (static_cast<TCRVRelationship*>(r)->RelationshipType == rtSubCategory)
+                        if (auto* line = dynamic_cast<TDGConnector*>(diagram->FindControlByObjectID(r->ID())))
+                            line->SetHidden(true);
+            // Lines that meet one side of a shape get places of their own on it.
+            for (int i = 0; i < diagram->ControlCount(); ++i)
+                diagram->SpreadAllConnectorEnds(diagram->GetControl(i));
+        }
         m_Project.RefreshAllDiagrams();
     }
 

@@ -17,6 +17,8 @@
 #include "model/zRelationship.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 
 using namespace ProjectTest;
@@ -95,6 +97,31 @@ TEST_F(SampleProjectTest, TheSampleOpensWithItsModelAndDiagrams)
     QByteArray after = TarvikTest::ReadBytes(copy);
     after.replace(copy.toUtf8(), SampleFileName.toUtf8());
     EXPECT_EQ(WithoutSaveDate(after), WithoutSaveDate(before));
+}
+
+// The main diagram as the program draws it; with TARVIK_SCREENSHOT_DIR set it is written there as
+// "sample-main-diagram.png" to be looked at.
+TEST_F(SampleProjectTest, TheSampleDiagramIsDrawn)
+{
+    const QString copy = Folder + SampleFileName;
+    ASSERT_TRUE(QFile::copy(ShippedSample(), copy));
+    TCRVProjectPtr project = NewProject();
+    project->Open(copy);
+    TCRVDiagram* main = project->Diagrams->GetMainDiagram();
+    ASSERT_NE(main, nullptr);
+    project->RefreshAllDiagrams();
+    const int width = main->GetContentRight(false, true) + 20;
+    const int height = main->GetContentBottom(false, true) + 20;
+    ASSERT_GT(width, 100);
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        main->PaintObjects(painter, TRect{0, 0, width, height}, 100, true, false, true, false, 0, 0);
+    }
+    const QByteArray folder = qgetenv("TARVIK_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(image.save(QString::fromLocal8Bit(folder) + u"/sample-main-diagram.png"_s));
 }
 
 TEST_F(SampleProjectTest, TheSampleFitsItsTargetWithoutMessages)

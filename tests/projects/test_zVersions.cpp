@@ -12,6 +12,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace ProjectTest;
 using namespace Qt::StringLiterals;
@@ -255,11 +259,67 @@ TEST_F(VersionsTest, WritingTheArchivedVersionsForTheProjectFile)
     EXPECT_TRUE(out.startsWith(u"<VERSION>\r\n<VERSIONINFO>"_s));
     EXPECT_TRUE(out.endsWith(u"</VERSION>\r\n"_s));
 
-    // A vanished version file writes nothing.
+    // A vanished version file fails the save with the system's reason; the saved file stays.
+    const QString file = Folder + u"kept.tvk"_s;
+    project->SetFileName(file);
+    project->Save();
+    const QByteArray saved = TarvikTest::ReadBytes(file);
     project->Versions->DeleteVersionFile();
     QString none;
-    project->Versions->WriteArchivedVersions(none);
-    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { project->Versions->WriteArchivedVersions(none); }),
+              u"The archived versions cannot be read from \"%1\". No such file or directory"_s.arg(
+                  project->Versions->VersionFileName));
+    EXPECT_FALSE(TarvikTest::ErrorMessage([&] { project->Save(); }).isEmpty());
+    EXPECT_EQ(TarvikTest::ReadBytes(file), saved);
+    EXPECT_TRUE(project->HasUnsavedChanges());
+}
+
+// The version file of a killed run goes at the next start; those of running projects stay.
+TEST_F(VersionsTest, VersionFilesOfKilledRunsAreRemoved)
+{
+    TCRVProjectPtr running = NewProject();
+    const QString live = running->Versions->VersionFileName;
+    ASSERT_TRUE(QFileInfo::exists(live + u".lock"_s));
+    // A lock naming a process that is gone, as a killed run leaves it.
+    const QString left = VersionFolder() + u"tvkversions90.dvf"_s;
+    TarvikTest::WriteBytes(left, "<VERSION></VERSION>");
+    TarvikTest::WriteBytes(left + u".lock"_s,
+                           "999999999\ntarvik\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    const QString unknown = VersionFolder() + u"tvkversions91.dvf"_s;
+    TarvikTest::WriteBytes(unknown, "x");
+    RemoveStaleProjectVersionFiles();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(left + u".lock"_s));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo::exists(unknown));
+    running.reset();
+    EXPECT_FALSE(QFileInfo::exists(live + u".lock"_s));
+}
+
+// A failed append (a full disk) leaves the version file as it was, so the next archive is whole.
+TEST_F(VersionsTest, AFailedArchiveLeavesNoPartialVersion)
+{
+    TCRVProjectPtr project = ProjectWithModel();
+    project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"one"_s, QString());
+    const QString versions = project->Versions->VersionFileName;
+    const qint64 before = QFileInfo(versions).size();
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = rlim_t(before + 100);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString message = TarvikTest::ErrorMessage(
+        [&] { project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"two"_s, QString()); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(message.startsWith(u"Cannot write file"_s)) << qPrintable(message);
+    EXPECT_EQ(QFileInfo(versions).size(), before);
+    project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"three"_s, QString());
+    QString out;
+    project->Versions->WriteArchivedVersions(out);
+    EXPECT_TRUE(out.contains(u"three"_s));
+    EXPECT_TRUE(out.contains(u"one"_s));
 }
 
 TEST_F(VersionsTest, TheVersionFileIsPrivateNumberedAndGoesWithTheProject)

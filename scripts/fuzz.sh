@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Long fuzz runs of the readers with libFuzzer (clang, ASan, UBSan) in a build folder of their
+# own. Usage: scripts/fuzz.sh [seconds per reader] [readers...]; all readers run side by side and
+# each writes its log to <build>/fuzz-<reader>.log. Crashes land in <build>/fuzz-artifacts/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${TARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${1:-600}"
+shift || true
+readers=("$@")
+[ ${#readers[@]} -gt 0 ] || readers=(projectfile definitions settings)
+if [ ! -f "$build/build.ninja" ]; then
+  CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARVIK_FUZZ_ENGINE=libfuzzer -DTARVIK_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --parallel "${TARVIK_JOBS:-$(nproc)}" --target "${readers[@]/#/fuzz_}"
+mkdir -p "$build/fuzz-artifacts"
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+pids=()
+for r in "${readers[@]}"; do
+  mkdir -p "$build/fuzz-corpus/$r"
+  "$build/bin/fuzz_$r" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="${TARVIK_FUZZ_MAX_LEN:-16384}" \
+    -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$r-" \
+    "$build/fuzz-corpus/$r" "$build/tests/fuzz/seeds/$r" >"$build/fuzz-$r.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+for r in "${readers[@]}"; do
+  echo "$r: $(grep -E '^stat::number_of_executed_units' "$build/fuzz-$r.log" || tail -1 "$build/fuzz-$r.log")"
+done
+exit $status
