@@ -82,7 +82,9 @@ void BuildDiagramImageMap(const TDGCanvas& Diagram, const TCRVDataDictionary* Da
             // Only relationships have a section on the relationship details page; a subcategory's
             // connection would link to nothing.
             const TCRVNamedObject* relationship = inModel(c->ModelObject());
-            if (!dynamic_cast<const TCRVRelationship*>(relationship) || !c->FromControl() || !c->ToControl())
+            // A hidden line is not in the picture: no area may link from empty space.
+            if (!dynamic_cast<const TCRVRelationship*>(relationship) || !c->FromControl() || !c->ToControl() ||
+                c->Hidden())
                 continue;
             if (!chosen(inModel(c->FromControl()->ModelObject())) || !chosen(inModel(c->ToControl()->ModelObject())))
                 continue;
