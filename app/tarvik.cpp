@@ -4,6 +4,7 @@
 #include "app/frmSplash.h"
 #include "app/main.h"
 #include "app/zApplication.h"
+#include "compare/zComparisonWindows.h"
 #include "ddl/frmGenerate.h"
 #include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
     InstallReports();
+    InstallComparisonWindows();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
