@@ -1,6 +1,7 @@
 #include "compare/frmAlterDatabase.h"
 
 #include "app/main.h"
+#include "compare/frmCompareOptions.h"
 #include "compare/zComparisonOptions.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
@@ -88,15 +89,8 @@ TFormAlterDatabase::TFormAlterDatabase(QWidget* Owner, TCRVDataDictionary* Model
     general->addWidget(TargetFrame, 1);
     PageControl->addTab(tsGeneral, u"General"_s);
 
-    tsOptions = new QWidget();
-    auto* options = new QVBoxLayout(tsOptions);
-    OptionsGrid = new TCRVSettingsListInspector(tsOptions);
-    OptionsGrid->setObjectName(u"OptionsGrid"_s);
-    OptionsGrid->SetCheckBoxes(true);
-    OptionsGrid->SetSplitter(210);
-    OptionsGrid->OnItemVisible = [this](QObject*, const QString& Key, bool& Visible) { Visible = IsOptionEnabled(Key); };
-    options->addWidget(OptionsGrid);
-    PageControl->addTab(tsOptions, u"Options"_s);
+    OptionsGrid = AddOptionsPage(PageControl, u"Options"_s, tsOptions,
+                                 [this](const QString& Key) { return IsOptionEnabled(Key); });
 
     tsConditional = new QWidget();
     auto* conditional = new QVBoxLayout(tsConditional);
@@ -118,10 +112,6 @@ TFormAlterDatabase::TFormAlterDatabase(QWidget* Owner, TCRVDataDictionary* Model
     cbArchiveModel->adjustSize();
     cbArchiveModel->move(8, 12);
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl->currentWidget() == tsOptions)
-            OptionsGrid->RefreshItems();
-    });
     connect(bHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(u"Updatingdatabase1"_s); });
 }
 
@@ -154,14 +144,7 @@ void TFormAlterDatabase::InitializeForm()
     if (m_DBParams->Count() > 0)
         TargetFrame->SetConnectionParameters(*m_DBParams);
 
-    OptionsGrid->Clear();
-    for (const TGenerationOptionRow& row : AlterOptionRows())
-        OptionsGrid->AddItem(row.Caption, row.Key, row.Key.isEmpty() ? QString() : m_Options->GetValue(row.Key),
-                             row.Kind == TGenerationOptionRow::rkHeading ? 0
-                             : row.Kind == TGenerationOptionRow::rkText  ? 1
-                                                                         : 2,
-                             0, QString(), 0);
-    OptionsGrid->RefreshItems();
+    FillOptionRows(OptionsGrid, AlterOptionRows(), *m_Options);
 
     cbGenerationDirective->clear();
     if (m_CongenDirectives)

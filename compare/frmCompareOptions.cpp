@@ -40,6 +40,38 @@ const QString IndividualObjects = u"Select individual objects"_s;
 const QString SelectSchemas = u"Select schemas"_s;
 } // namespace
 
+TCRVSettingsListInspector* AddOptionsPage(QTabWidget* Pages, const QString& Caption, QWidget*& Page,
+                                          const std::function<bool(const QString& Key)>& IsEnabled)
+{
+    Page = new QWidget();
+    auto* layout = new QVBoxLayout(Page);
+    auto* grid = new TCRVSettingsListInspector(Page);
+    grid->setObjectName(u"OptionsGrid"_s);
+    grid->SetCheckBoxes(true);
+    grid->SetSplitter(210);
+    grid->OnItemVisible = [IsEnabled](QObject*, const QString& Key, bool& Visible) { Visible = IsEnabled(Key); };
+    layout->addWidget(grid);
+    Pages->addTab(Page, Caption);
+    QObject::connect(Pages, &QTabWidget::currentChanged, grid, [Pages, Page, grid] {
+        if (Pages->currentWidget() == Page)
+            grid->RefreshItems();
+    });
+    return grid;
+}
+
+void FillOptionRows(TCRVSettingsListInspector* Grid, const QList<TGenerationOptionRow>& Rows,
+                    const TCRVSettingsList& Options)
+{
+    Grid->Clear();
+    for (const TGenerationOptionRow& row : Rows)
+        Grid->AddItem(row.Caption, row.Key, row.Key.isEmpty() ? QString() : Options.GetValue(row.Key),
+                      row.Kind == TGenerationOptionRow::rkHeading ? 0
+                      : row.Kind == TGenerationOptionRow::rkText  ? 1
+                                                                  : 2,
+                      0, QString(), 0);
+    Grid->RefreshItems();
+}
+
 TFormCompareOptions::TFormCompareOptions(QWidget* Owner, int Mode, bool FromSQLFile, TCRVDataDictionary* Model,
                                          TCRVSettingsList* DBParams, TCRVSettingsList* Options,
                                          QStringList* CongenDirectives, const TTargetDatabases* Targets)
@@ -78,15 +110,8 @@ TFormCompareOptions::TFormCompareOptions(QWidget* Owner, int Mode, bool FromSQLF
     database->addWidget(SQLFileFrame, 1);
     PageControl->addTab(tsDatabase, u"Database to load"_s);
 
-    tsOptions = new QWidget();
-    auto* options = new QVBoxLayout(tsOptions);
-    OptionsGrid = new TCRVSettingsListInspector(tsOptions);
-    OptionsGrid->setObjectName(u"OptionsGrid"_s);
-    OptionsGrid->SetCheckBoxes(true);
-    OptionsGrid->SetSplitter(210);
-    OptionsGrid->OnItemVisible = [this](QObject*, const QString& Key, bool& Visible) { Visible = IsOptionEnabled(Key); };
-    options->addWidget(OptionsGrid);
-    PageControl->addTab(tsOptions, u"Comparison options"_s);
+    OptionsGrid = AddOptionsPage(PageControl, u"Comparison options"_s, tsOptions,
+                                 [this](const QString& Key) { return IsOptionEnabled(Key); });
 
     tsSchemaMapping = new QWidget();
     auto* mapping = new QVBoxLayout(tsSchemaMapping);
@@ -164,10 +189,6 @@ TFormCompareOptions::TFormCompareOptions(QWidget* Owner, int Mode, bool FromSQLF
     });
     PageControl->addTab(tsConditional, u"Advanced"_s);
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl->currentWidget() == tsOptions)
-            OptionsGrid->RefreshItems();
-    });
     connect(bHelp, &QPushButton::clicked, this, [this] {
         ShowHelpTopic(m_Mode == cmUpdateModel    ? u"UpdatingModel"_s
                       : m_Mode == cmUpdateDatabase ? u"UpdatingDatabase"_s
@@ -285,14 +306,7 @@ void TFormCompareOptions::InitializeForm()
         ConnectionFrame->SetConnectionParameters(*m_DBParams);
     eSQLFile->setText(m_DBParams->GetValue(u"SQLFILE"_s));
 
-    OptionsGrid->Clear();
-    for (const TGenerationOptionRow& row : ComparisonOptionRows())
-        OptionsGrid->AddItem(row.Caption, row.Key, row.Key.isEmpty() ? QString() : m_Options->GetValue(row.Key),
-                             row.Kind == TGenerationOptionRow::rkHeading ? 0
-                             : row.Kind == TGenerationOptionRow::rkText  ? 1
-                                                                         : 2,
-                             0, QString(), 0);
-    OptionsGrid->RefreshItems();
+    FillOptionRows(OptionsGrid, ComparisonOptionRows(), *m_Options);
 
     const bool schemasOn = TargetHasSchemas();
     PageControl->setTabVisible(PageControl->indexOf(tsSchemaMapping), schemasOn);

@@ -23,6 +23,14 @@ class TCRVSettingsListInspector;
 class TFrameLoadDatabase;
 class TTargetDatabases;
 
+// The options tab of the compare and alter dialogs: a check-box inspector whose rows are shown
+// enabled by IsEnabled, added to Pages under Caption.
+TCRVSettingsListInspector* AddOptionsPage(QTabWidget* Pages, const QString& Caption, QWidget*& Page,
+                                          const std::function<bool(const QString& Key)>& IsEnabled);
+// Replaces the inspector's rows with Rows, showing the values stored in Options.
+void FillOptionRows(TCRVSettingsListInspector* Grid, const QList<struct TGenerationOptionRow>& Rows,
+                    const TCRVSettingsList& Options);
+
 // The first dialog of the compare flows: what to compare the model with, how, which objects,
 // the generation directive, schema mappings and custom rules. Compare stores everything in the
 // mode's two lists; Cancel stores nothing and gives the model back its selection.
