@@ -353,7 +353,7 @@ void TFormCompareOptions::InitializeForm()
     RememberSelection();
     if (m_Model)
         m_Model->SelectAll();
-    resize(width(), 500);
+    resize(std::max(width(), 560), 500);
     PageControl->setCurrentWidget(tsDatabase);
 }
 
