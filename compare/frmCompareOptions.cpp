@@ -1,6 +1,7 @@
 #include "compare/frmCompareOptions.h"
 
 #include "app/main.h"
+#include "compare/frmComparisonRules.h"
 #include "compare/zComparisonOptions.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
@@ -182,6 +183,7 @@ TFormCompareOptions::TFormCompareOptions(QWidget* Owner, int Mode, bool FromSQLF
     conditional->addStretch();
     bComparisonRules = new QPushButton(u"Custom comparison rules..."_s, tsConditional);
     conditional->addWidget(bComparisonRules, 0, Qt::AlignLeft);
+    EditComparisonRules = ShowComparisonRulesDialog;
     connect(bComparisonRules, &QPushButton::clicked, this, [this] {
         QString rules = ComparisonRules;
         if (EditComparisonRules && EditComparisonRules(this, rules))
