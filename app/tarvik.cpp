@@ -5,6 +5,7 @@
 #include "app/frmSplash.h"
 #include "app/main.h"
 #include "app/zApplication.h"
+#include "compare/zComparisonWindows.h"
 #include "ddl/frmGenerate.h"
 #include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
     InstallReports();
+    InstallComparisonWindows();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -122,3 +122,22 @@ struct TCRVTargetFileCalls
     std::function<bool()> CreateNewTargetDBMS;
 };
 inline TCRVTargetFileCalls TargetFileCalls;
+
+// ---- Model comparison: the differences window and the compare options dialog
+struct TCRVComparisonCalls
+{
+    // The differences window on List (not owned) between the two named sides. As a decision
+    // (AsDecision) it shows the Selected and Action columns and OK continues; the ticks stay in
+    // List. True when closed with OK.
+    std::function<bool(QWidget* Owner, class TCRVDifferences* List, const QString& LeftName,
+                       const QString& RightName, bool AsDecision)>
+        ShowDifferencesWindow;
+    // The compare options dialog of a flow (0 update model, 1 update database, 2 archived versions)
+    // on the active project; true when closed with Compare.
+    std::function<bool(int Mode, bool FromSQLFile)> ShowCompareOptions;
+    // The summary of a comparison's counts.
+    std::function<void(QWidget* Owner, const QString& LeftName, const QString& RightName, qint32 LeftOnly,
+                       qint32 RightOnly, qint32 Unchanged, qint32 Changed)>
+        ShowComparisonSummary;
+};
+inline TCRVComparisonCalls ComparisonCalls;

@@ -1,0 +1,163 @@
+#include "compare/frmDifferencesPanel.h"
+
+#include "tests/compare/DifferencesFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DifferencesPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        List = CompareTest::MakeTestDifferences();
+        Panel.resize(900, 600);
+        Panel.SetImagesAndFilters(DifferencesImageList());
+        Panel.SetDifferences(List.get());
+        Panel.RefreshRows();
+        Panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Panel));
+    }
+    QStringList ShownLeftNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < Panel.Filter()->rowCount(); ++row) {
+            const QModelIndex index = Panel.Filter()->index(row, TCRVDifferencesModel::colLeftName);
+            const TCRVDifference* d = Panel.Model()->DifferenceAt(Panel.Filter()->mapToSource(index).row());
+            names << (d->LeftName.isEmpty() ? d->RightName : d->LeftName);
+        }
+        return names;
+    }
+    std::unique_ptr<TCRVDifferences> List;
+    TCRVDifferencesPanel Panel;
+};
+
+} // namespace
+
+TEST_F(DifferencesPanelTest, StatusAndKindButtonsFilterRows)
+{
+    ASSERT_EQ(Panel.FilterButtons.size(), 10);
+    EXPECT_EQ(ShownLeftNames().size(), 6);
+    Panel.FilterButtons[0]->click(); // "Identical" up
+    EXPECT_FALSE(ShownLeftNames().contains(u"CUSTOMERS"_s));
+    Panel.FilterButtons[0]->click();
+    EXPECT_TRUE(ShownLeftNames().contains(u"CUSTOMERS"_s));
+    // Every kind button up: only the text area is left, it has no kind button.
+    for (int i = 4; i < 10; ++i)
+        Panel.FilterButtons[i]->click();
+    EXPECT_EQ(ShownLeftNames(), QStringList{u"Note"_s});
+    Panel.FilterButtons[1]->click(); // "Different" up hides it too
+    EXPECT_TRUE(ShownLeftNames().isEmpty());
+    Panel.ResetFilters();
+    EXPECT_EQ(ShownLeftNames().size(), 6);
+}
+
+TEST_F(DifferencesPanelTest, CheckBoxesAndCheckAll)
+{
+    TCRVDifferencesModel* model = Panel.Model();
+    const QModelIndex unchanged = model->index(1, TCRVDifferencesModel::colSelected);
+    EXPECT_FALSE(model->flags(unchanged) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model->setData(unchanged, Qt::Checked, Qt::CheckStateRole));
+    Panel.UncheckAllButton->click();
+    for (int i = 0; i < List->Count(); ++i)
+        EXPECT_FALSE(List->GetDifference(i)->Selected);
+    Panel.CheckAllButton->click();
+    for (int i = 0; i < List->Count(); ++i)
+        EXPECT_EQ(List->GetDifference(i)->Selected, i != 1) << i;
+    // A click on the check box of the first row unticks it.
+    const QModelIndex first = Panel.Filter()->mapFromSource(model->index(0, TCRVDifferencesModel::colSelected));
+    EXPECT_TRUE(model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_FALSE(List->GetDifference(0)->Selected);
+    EXPECT_TRUE(first.isValid());
+    Panel.SetShowSelectedColumn(false);
+    EXPECT_FALSE(Panel.GetShowSelectedColumn());
+    EXPECT_FALSE(Panel.CheckAllButton->isVisible());
+}
+
+TEST_F(DifferencesPanelTest, SortingByStatusAndCaptions)
+{
+    Panel.Grid->sortByColumn(TCRVDifferencesModel::colStatus, Qt::AscendingOrder);
+    QList<int> statuses;
+    for (int row = 0; row < Panel.Filter()->rowCount(); ++row)
+        statuses << Panel.Filter()->index(row, TCRVDifferencesModel::colStatus).data(Qt::UserRole).toInt();
+    EXPECT_TRUE(std::is_sorted(statuses.begin(), statuses.end()));
+    EXPECT_EQ(statuses.front(), dsLeftOnly);
+    EXPECT_EQ(statuses.back(), dsRightOnly);
+
+    Panel.SetLeftCaption(u"Model"_s);
+    Panel.SetRightCaption(u"Database"_s);
+    EXPECT_EQ(Panel.GetLeftCaption(), u"Model"_s);
+    EXPECT_EQ(Panel.Model()->headerData(TCRVDifferencesModel::colRightName, Qt::Horizontal, Qt::DisplayRole),
+              u"Database"_s);
+    EXPECT_EQ(Panel.DetailsModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole), u"Model"_s);
+    Panel.SetLeftOnlyCaption(u"Only in model"_s);
+    EXPECT_EQ(Panel.LegendLabels[2]->text(), u"Only in model"_s);
+    EXPECT_EQ(Panel.FilterButtons[2]->toolTip(), u"Only in model"_s);
+}
+
+TEST_F(DifferencesPanelTest, DetailsOfTheFocusedDifference)
+{
+    Panel.FocusDifference(List->GetDifference(0));
+    ASSERT_EQ(Panel.FocusedDifference(), List->GetDifference(0));
+    TCRVDifferencesDetailsModel* details = Panel.DetailsModel();
+    ASSERT_EQ(details->rowCount(), 4);
+    EXPECT_EQ(details->index(1, 0).data().toString(), u"  QTY INTEGER CHECK (QTY<0),"_s);
+    EXPECT_EQ(details->index(1, 2).data(TCRVDifferencesDetailsModel::RawTextRole).toString(),
+              List->GetDifference(0)->Details[1]->RightString);
+    EXPECT_FALSE(details->index(1, 1).data(Qt::DecorationRole).isNull());
+
+    // A very long line widens both sides alike.
+    List->GetDifference(2)->Details[0]->LeftString = QString(300, u'x');
+    Panel.FocusDifference(List->GetDifference(2));
+    EXPECT_EQ(Panel.DetailsGrid->columnWidth(0), 2400);
+    EXPECT_EQ(Panel.DetailsGrid->columnWidth(2), 2400);
+
+    Panel.Clear();
+    EXPECT_EQ(details->rowCount(), 0);
+    EXPECT_EQ(Panel.Model()->rowCount(), 0);
+}
+
+TEST(DifferencesDetails, HighlightedPiecesArePaintedRedOnCream)
+{
+    const auto pieces = SplitHighlightedText(u"a <BOLD>b</BOLD> c <bold>d</BOLD>e<BOLD>f"_s);
+    ASSERT_EQ(pieces.size(), 5);
+    EXPECT_EQ(pieces[1], (QPair<QString, bool>(u"b"_s, true)));
+    EXPECT_EQ(pieces[2], (QPair<QString, bool>(u" c "_s, false)));
+    EXPECT_EQ(pieces[3], (QPair<QString, bool>(u"d"_s, true)));
+    EXPECT_EQ(pieces[4], (QPair<QString, bool>(u"e<BOLD>f"_s, false)));
+
+    TCRVDifferences list;
+    CompareTest::AddTestDifference(list, okEntity, "TCRVEntity", dsChanged, u"T"_s, u"T"_s)
+        ->AddDetail(dsChanged, u"<BOLD>WWWW</BOLD> a <BOLD>WWWW</BOLD>"_s, u"x"_s);
+    TCRVDifferencesDetailsModel model;
+    model.SetDifference(list.GetDifference(0));
+    TCRVDifferencesDetailsDelegate delegate;
+    QImage image(300, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.font = QFont(u"Courier New"_s, 9);
+    option.palette = QApplication::palette();
+    delegate.paint(&painter, option, model.index(0, 0));
+    painter.end();
+    QSet<QRgb> colours;
+    for (int x = 0; x < image.width(); ++x)
+        colours.insert(image.pixel(x, 10));
+    EXPECT_TRUE(colours.contains(qRgb(0xFD, 0xF5, 0xDF)));
+    EXPECT_TRUE(colours.contains(qRgb(0xDB, 0xF1, 0xF3)));
+    bool red = false;
+    for (QRgb c : colours)
+        red = red || (qRed(c) > 200 && qGreen(c) < 120 && qBlue(c) < 120);
+    EXPECT_TRUE(red);
+}
