@@ -1,6 +1,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "reveng/zInterBaseDriver.h"
+#include "reveng/zPostgreSQLDriver.h"
 #include "reveng/zSQLParser.h"
 
 #include "ddl/zDBConnection.h"
@@ -331,6 +332,7 @@ void InstallImportCore()
     ConditionalBlocksResolver = ApplyConditionalBlocksToObjects;
     ImportFixUps = RunImportFixUps;
     RegisterInterBaseDriver();
+    RegisterPostgreSQLDriver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)
