@@ -380,6 +380,7 @@ void TPostgreSQLConnection::Open(const QString& DatabaseName)
 
 void TPostgreSQLConnection::Connect()
 {
+    m_ColumnNames.clear();
     try {
         Open(Parameters.GetValue(u"DatabaseName"_s));
     } catch (const std::exception& e) {
@@ -441,17 +442,22 @@ void TPostgreSQLConnection::ImportCheckConstraints(TCRVEntity* Entity)
 
 TCRVAttribute* TPostgreSQLConnection::FindAttributeByNumber(TCRVEntity* Entity, int Number)
 {
-    TCRVAttribute* found = nullptr;
-    bool first = true;
-    ForEachRow(u"SELECT a.attname FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid INNER JOIN "
-               u"pg_namespace n ON c.relnamespace = n.oid WHERE a.attnum = :ATTNUM AND c.relname = :TABLENAME "
-               u"AND n.nspname = :SCHEMANAME"_s,
-               {{u"ATTNUM"_s, Number}, {u"TABLENAME"_s, Entity->GetName()}, {u"SCHEMANAME"_s, Entity->Schema}},
-               [&](const TDBQuery& Query) {
-                   if (std::exchange(first, false))
-                       found = static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Text(Query, u"attname"_s)));
-               });
-    return found;
+    // The column numbers of a table are read once: indexes and foreign keys ask for each.
+    auto found = m_ColumnNames.find(Entity);
+    if (found == m_ColumnNames.end()) {
+        QHash<int, QString> names;
+        ForEachRow(u"SELECT a.attnum, a.attname FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid "
+                   u"INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE a.attnum > 0 AND NOT a.attisdropped "
+                   u"AND c.relname = :TABLENAME AND n.nspname = :SCHEMANAME"_s,
+                   {{u"TABLENAME"_s, Entity->GetName()}, {u"SCHEMANAME"_s, Entity->Schema}},
+                   [&](const TDBQuery& Query) {
+                       names.insert(Text(Query, u"attnum"_s).toInt(), Text(Query, u"attname"_s));
+                   });
+        found = m_ColumnNames.emplace(Entity, std::move(names)).first;
+    }
+    const auto name = found->second.constFind(Number);
+    return name == found->second.constEnd() ? nullptr
+                                            : static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(*name));
 }
 
 void TPostgreSQLConnection::ImportPrimaryKey(TCRVEntity* Entity)

@@ -8,10 +8,12 @@
 #include "ddl/zDBRestructure.h"
 #include "ddl/zDBScript.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,8 @@ public:
                     const std::function<void(const TDBQuery& Query)>& Row);
 
 private:
+    std::unordered_map<TCRVEntity*, QHash<int, QString>> m_ColumnNames;
+
     QString SchemaName() const;
     // "Column not in (system schemas)", or "Column = :SCHEMANAME" with the schema bound.
     QString SchemaCondition(const QString& Column, TArguments& Arguments);

@@ -6,6 +6,9 @@
 #include "reveng/zSQLParser.h"
 
 #include "ddl/zDBDrivers.h"
+#include "ddl/zDBRestructure.h"
+
+#include "model/zDDLUtils.h"
 
 #include "model/zDataDictionary.h"
 #include "model/zDefinitionFiles.h"
@@ -240,3 +243,53 @@ TEST_P(PostgreSQLImport, TheRichModelComesBackFromItsDatabase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PostgreSQLImport, ::testing::Values("postgresql9", "postgresql83"));
+
+TEST_F(PostgreSQLTest, TableWithAColumnInFrontIsRebuiltWithItsRows)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(db.RunScript(u"CREATE TABLE item (id INTEGER NOT NULL, name VARCHAR(20), gone INTEGER, "
+                             u"CONSTRAINT pk_item PRIMARY KEY (id));\n"
+                             u"CREATE INDEX idx_item_name ON item (name);\n"
+                             u"INSERT INTO item VALUES (1, 'Größe', 7), (2, 'it''s', 8);\n"_s)
+                    .Ok());
+    TImported old;
+    Import(db.Name(), u"postgresql9"_s, old);
+    ASSERT_EQ(old.Errors, 0) << old.Log.join(u"\n"_s).toStdString();
+    TCRVEntity* oldItem = old.Model.FindEntityByQualifiedName(u"public.item"_s);
+    ASSERT_NE(oldItem, nullptr);
+    TCRVDataDictionary changed;
+    changed.Assign(old.Model);
+    auto* item = changed.FindEntityByQualifiedName(u"public.item"_s);
+    item->Attributes.DeleteObject(item->Attributes.FindByName(u"gone"_s));
+    auto* added = static_cast<TCRVAttribute*>(item->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    added->SetName(u"added"_s);
+    added->GetDataType()->SetListName(u"INTEGER"_s);
+
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(u"postgresql"_s);
+    connection->SetDBID(u"postgresql9"_s);
+    Login(db.Name(), connection->Parameters);
+    connection->Connect();
+    TDBRestructure& restructure = *connection->Restructure;
+    // A column at the end is added in place; in front of the kept ones it needs a rebuild.
+    EXPECT_FALSE(restructure.MustRecreateTable(item, oldItem));
+    item->Attributes.Move(item->Attributes.Count() - 1, 0);
+    ASSERT_TRUE(restructure.MustRecreateTable(item, oldItem));
+    restructure.StripTerminator = true;
+    restructure.Model = &changed;
+    // A copy that fails leaves the old table and its rows.
+    EXPECT_FALSE(restructure.RecreateTable(item, oldItem));
+    EXPECT_EQ(db.Query(u"SELECT count(*) FROM item"_s), QStringList{u"2"_s});
+    db.RunScript(u"DROP TABLE \"item_TMP\";"_s);
+    restructure.ErrorCount = 0;
+    // The copy names the old table through the old model, as the alter build sets it.
+    restructure.TemplateFiller->OldModel = &old.Model;
+    EXPECT_TRUE(restructure.RecreateTable(item, oldItem));
+    EXPECT_EQ(restructure.ErrorCount, 0) << restructure.Lines.join(u"\n"_s).toStdString();
+    connection->Disconnect();
+
+    EXPECT_EQ(db.Query(u"SELECT id, name, added FROM item ORDER BY id"_s), QStringList({u"1|Größe|"_s, u"2|it's|"_s}))
+        << restructure.Lines.join(u"\n"_s).toStdString();
+    EXPECT_EQ(db.Query(u"SELECT attname FROM pg_attribute WHERE attrelid = 'item'::regclass AND attnum > 0 AND NOT "
+                       u"attisdropped ORDER BY attnum"_s),
+              QStringList({u"added"_s, u"id"_s, u"name"_s}));
+}
