@@ -775,9 +775,10 @@ void TPostgreSQLConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
 void TPostgreSQLConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
 {
     try {
-        // pg_sequences holds what the sequence relation itself gave before version 10.
+        // pg_sequences holds what the sequence relation itself gave before version 10. The seed is
+        // the start the create script writes, not the value the sequence has reached.
         QString sql = u"SELECT schemaname AS re_schemaname, sequencename AS SEQUENCE_NAME, "
-                      u"CAST(coalesce(last_value, start_value) AS text) AS LAST_VALUE, CAST(increment_by AS text) "
+                      u"CAST(start_value AS text) AS LAST_VALUE, CAST(increment_by AS text) "
                       u"AS INCREMENT_BY, CAST(max_value AS text) AS MAX_VALUE, CAST(min_value AS text) AS "
                       u"MIN_VALUE, CAST(cache_size AS text) AS CACHE_VALUE, cycle AS IS_CYCLED FROM pg_sequences"_s;
         TArguments arguments;

@@ -229,6 +229,8 @@ TEST_P(PostgreSQLImport, TheRichModelComesBackFromItsDatabase)
     const QString script = QString::fromUtf8(TarvikTest::ReadBytes(file));
     const auto created = db.RunScriptFile(file);
     ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << script.toStdString();
+    // A used sequence keeps its seed: the start, not the value it has reached.
+    db.Query(u"SELECT nextval('seq_orders'), nextval('seq_orders')"_s);
 
     TImported imported;
     Import(db.Name(), target, imported);
