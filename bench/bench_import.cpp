@@ -1,7 +1,9 @@
 // Importing 500 to 2,000 tables (ten columns, a primary key, an index and one or two foreign keys
 // each) into a model: from an SQLite database and from a PostgreSQL create script of about 850
-// bytes a table; and a Firebird database of 500 such tables through the InterBase driver
-// (embedded engine, the folder in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it).
+// bytes a table; a Firebird database of 500 such tables through the InterBase driver (embedded
+// engine, the folder in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it); and a PostgreSQL
+// database of 500 such tables through the PostgreSQL driver, timed beside pg_dump --schema-only
+// of the same database (the server in TARVIK_PG_HOST/PORT/USER).
 
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
@@ -11,6 +13,7 @@
 
 #include "foundation/zSettingsList.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -195,14 +198,74 @@ void BM_ImportSQLiteDatabase(benchmark::State& State)
         if (errors != 0 || model.Count() < tables)
             State.SkipWithError("the database did not import whole");
         benchmark::DoNotOptimize(model.Count());
+// Runs a client of the PostgreSQL server; false when it failed.
+bool RunPostgreSQLClient(const QString& Program, QStringList Arguments, const QString& Database)
+{
+    Arguments << u"-h"_s << qEnvironmentVariable("TARVIK_PG_HOST") << u"-p"_s << qEnvironmentVariable("TARVIK_PG_PORT")
+              << u"-U"_s << qEnvironmentVariable("TARVIK_PG_USER") << u"-d"_s << Database;
+    QProcess client;
+    client.setStandardInputFile(QProcess::nullDevice());
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.start(Program, Arguments);
+    return client.waitForFinished(600000) && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+}
+
+// The PostgreSQL database of the script, made once per size; empty when it could not be made.
+QString PostgreSQLDatabase(int Tables)
+{
+    if (qEnvironmentVariable("TARVIK_PG_PORT").isEmpty())
+        return QString();
+    const QString database = u"tarvik_bench_import%1"_s.arg(Tables);
+    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database}, u"postgres"_s);
+    if (!RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"CREATE DATABASE "_s + database}, u"postgres"_s) ||
+        !RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-f"_s, ScriptFile(Tables)}, database))
+        return QString();
+    return database;
+}
+
+void BM_ImportPostgreSQLDatabase(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    const int tables = int(State.range(0));
+    const QString database = PostgreSQLDatabase(tables);
+    if (database.isEmpty()) {
+        State.SkipWithError("no PostgreSQL database (TARVIK_PG_HOST/PORT/USER and psql needed)");
+        return;
+    }
+    TCRVSettingsList login;
+    login.SetValue(u"Host"_s, qEnvironmentVariable("TARVIK_PG_HOST"));
+    login.SetValue(u"Port"_s, qEnvironmentVariable("TARVIK_PG_PORT"));
+    login.SetValue(u"UserName"_s, qEnvironmentVariable("TARVIK_PG_USER"));
+    login.SetValue(u"DatabaseName"_s, database);
+    double dumpSeconds = 0;
+    int runs = 0;
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"postgresql9"_s);
+        const int errors = ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr);
+        if (errors != 0 || model.Count() < tables)
+            State.SkipWithError("the database did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+        State.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!RunPostgreSQLClient(u"pg_dump"_s, {u"--schema-only"_s}, database))
+            State.SkipWithError("pg_dump failed");
+        dumpSeconds += double(timer.nsecsElapsed()) / 1e9;
+        ++runs;
+        State.ResumeTiming();
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
     State.SetComplexityN(tables);
+    State.counters["pg_dump_ms"] = runs ? dumpSeconds * 1000.0 / runs : 0.0;
+    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database}, u"postgres"_s);
 }
 
 } // namespace
+
+BENCHMARK(BM_ImportPostgreSQLDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_ImportFirebirdDatabase)->Arg(500)->Unit(benchmark::kMillisecond);
 

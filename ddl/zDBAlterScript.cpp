@@ -525,7 +525,13 @@ bool TDBRestructure::RecreateTable(TCRVEntity* New, TCRVEntity* Old)
     QString copy = TemplateFiller->FillTableTemplate(New, settings->SQLCopyData);
     copy.replace(u"%intofields%"_s, intoFields.join(u','), Qt::CaseInsensitive);
     copy.replace(u"%selectfields%"_s, selectFields.join(u','), Qt::CaseInsensitive);
-    RunStatement(copy, New);
+    if (!RunStatement(copy, New) && !ScriptMode && !TrimControl(copy).isEmpty()) {
+        // The rows did not reach the new table: the old table and its rows stay.
+        if (sameName)
+            New->SetName(newName);
+        New->UsesNameTemplate = usedTemplate;
+        return false;
+    }
     if (insertScripts)
         AfterInsertData(New);
     if (Old->Indexes.Count() > 0)

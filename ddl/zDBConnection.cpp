@@ -209,10 +209,18 @@ bool TDBConnection::ForEachCatalogRow(TCatalogRequest Request,
 
 void TDBConnection::RunCatalogText(const QString& Text, const std::function<void(const TDBQuery& Query)>& Row)
 {
+    RunCatalogText(Text, {}, Row);
+}
+
+void TDBConnection::RunCatalogText(const QString& Text, const std::vector<std::pair<QString, QVariant>>& Arguments,
+                                   const std::function<void(const TDBQuery& Query)>& Row)
+{
     std::unique_ptr<TDBQuery> query = CreateQuery();
     if (!query || !query->GetSQL())
         throw ECRVError(QStringLiteral("The database driver gives no query for its catalog."));
     *query->GetSQL() = QStringList{Text};
+    for (const auto& [name, value] : Arguments)
+        query->SetParamByName(name, value);
     query->Open();
     for (; !query->Eof(); query->Next())
         Row(*query);

@@ -7,9 +7,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TCRVDatabaseSettings;
 class TCRVDataDictionary;
@@ -238,6 +241,9 @@ protected:
     // True unless the option holds exactly "0".
     bool IsOptionOn(const QString& Name) const;
     void RunCatalogText(const QString& Text, const std::function<void(const TDBQuery& Query)>& Row);
+    // The same with values bound to the text's ":name" markers.
+    void RunCatalogText(const QString& Text, const std::vector<std::pair<QString, QVariant>>& Arguments,
+                        const std::function<void(const TDBQuery& Query)>& Row);
     // Runs the request for one table (its schema and name put in) and hands every row to Row.
     void ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
                          const std::function<void(const TDBQuery& Query)>& Row);

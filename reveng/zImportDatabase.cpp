@@ -1,6 +1,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "reveng/zInterBaseDriver.h"
+#include "reveng/zPostgreSQLDriver.h"
 #include "reveng/zSQLParser.h"
 #include "reveng/zSQLiteDriver.h"
 
@@ -333,6 +334,7 @@ void InstallImportCore()
     ConditionalBlocksResolver = ApplyConditionalBlocksToObjects;
     ImportFixUps = RunImportFixUps;
     RegisterInterBaseDriver();
+    RegisterPostgreSQLDriver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)

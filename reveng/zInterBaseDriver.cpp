@@ -329,14 +329,7 @@ bool TInterBaseConnection::IsConnected()
 void TInterBaseConnection::ForEachRow(const QString& SQL, const TArguments& Arguments,
                                       const std::function<void(const TDBQuery& Query)>& Row)
 {
-    std::unique_ptr<TDBQuery> query = CreateQuery();
-    *query->GetSQL() = QStringList{SQL};
-    for (const auto& [name, value] : Arguments)
-        query->SetParamByName(name, value);
-    query->Open();
-    for (; !query->Eof(); query->Next())
-        Row(*query);
-    query->Close();
+    RunCatalogText(SQL, Arguments, Row);
 }
 
 void TInterBaseConnection::FillNames(const QString& SQL, const QString& Column, QStringList& List)

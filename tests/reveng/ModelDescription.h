@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 
 namespace ModelDescription {
 
@@ -161,6 +162,43 @@ inline void AddHostileNames(TCRVDataDictionary& model)
     relationship->SetChildObjectID(child->ID());
     relationship->AddMissingForeignKeys();
     relationship->FKConstraint->SetNameTemplate(u"FK Größe"_s);
+}
+
+// A server keeps no difference between a column check and a table check, and a unique
+// constraint comes back as the unique index behind it: the model as the server holds it, the
+// checks named Template where Generated says the server made the name.
+inline void ChecksAndUniquesAsTheServerHolds(TCRVDataDictionary& Model, const QString& Template,
+                                             const std::function<bool(const QString&)>& Generated)
+{
+    QList<TCRVEntity*> entities;
+    Model.GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            TCRVAttribute* attribute = entity->GetAttribute(i);
+            if (attribute->GetCheckValue().isEmpty() || attribute->GetDomainName().size())
+                continue;
+            TCRVConstraint* check = entity->AddConstraintOfType(ctCheck, clTable);
+            check->SetNameTemplate(Template);
+            check->Value = attribute->GetCheckValue();
+            attribute->SetCheckValue(QString());
+        }
+        for (int i = entity->Constraints.Count() - 1; i >= 0; --i) {
+            TCRVConstraint* constraint = entity->GetConstraint(i);
+            if (constraint->ConstraintType == ctCheck && Generated(constraint->GetName()))
+                constraint->SetNameTemplate(Template);
+            if (constraint->ConstraintType != ctUnique)
+                continue;
+            auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), false));
+            index->SetNameTemplate(constraint->GetName());
+            index->IndexType = u"UNIQUE"_s;
+            QStringList names;
+            constraint->AttributeIDs.Entity = entity;
+            constraint->AttributeIDs.GetAttributeNames(names);
+            for (const QString& name : names)
+                index->AddColumn(static_cast<TCRVAttribute*>(entity->Attributes.FindByName(name)), QString());
+            entity->Constraints.DeleteObject(constraint);
+        }
+    }
 }
 
 } // namespace ModelDescription

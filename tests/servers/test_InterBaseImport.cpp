@@ -29,45 +29,12 @@ using TarvikTest::SqlSystem;
 
 namespace {
 
-// The engine keeps no difference between a column check and a table check without a name (it
-// names both INTEG_n), and a unique constraint comes back as the unique index behind it.
-void AsTheEngineHoldsIt(TCRVDataDictionary& Model)
-{
-    QList<TCRVEntity*> entities;
-    Model.GetEntities(entities);
-    for (TCRVEntity* entity : entities) {
-        for (int i = 0; i < entity->Attributes.Count(); ++i) {
-            TCRVAttribute* attribute = entity->GetAttribute(i);
-            if (attribute->GetCheckValue().isEmpty() || attribute->GetDomainName().size())
-                continue;
-            TCRVConstraint* check = entity->AddConstraintOfType(ctCheck, clTable);
-            check->SetNameTemplate(u"INTEG"_s);
-            check->Value = attribute->GetCheckValue();
-            attribute->SetCheckValue(QString());
-        }
-        for (int i = entity->Constraints.Count() - 1; i >= 0; --i) {
-            TCRVConstraint* constraint = entity->GetConstraint(i);
-            if (constraint->ConstraintType == ctCheck && constraint->GetName().startsWith(u"INTEG_"_s))
-                constraint->SetNameTemplate(u"INTEG"_s);
-            if (constraint->ConstraintType != ctUnique)
-                continue;
-            auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), false));
-            index->SetNameTemplate(constraint->GetName());
-            index->IndexType = u"UNIQUE"_s;
-            QStringList names;
-            constraint->AttributeIDs.Entity = entity;
-            constraint->AttributeIDs.GetAttributeNames(names);
-            for (const QString& name : names)
-                index->AddColumn(static_cast<TCRVAttribute*>(entity->Attributes.FindByName(name)), QString());
-            entity->Constraints.DeleteObject(constraint);
-        }
-    }
-}
-
 // The description with the names as the engine folds them and the blanks of code as one.
 QString Folded(TCRVDataDictionary& Model)
 {
-    AsTheEngineHoldsIt(Model);
+    // The engine names a column check and an unnamed table check alike (INTEG_n).
+    ModelDescription::ChecksAndUniquesAsTheServerHolds(
+        Model, u"INTEG"_s, [](const QString& Name) { return Name.startsWith(u"INTEG_"_s); });
     QStringList lines = ModelDescription::Describe(Model);
     for (QString& line : lines)
         line = line.toUpper().remove(QLatin1Char('"')).simplified();

@@ -1,0 +1,822 @@
+#include "reveng/zPostgreSQLDriver.h"
+
+#include "ddl/zDBDataSet.h"
+#include "ddl/zDBDrivers.h"
+
+#include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zDomain.h"
+#include "model/zEntity.h"
+#include "model/zImporterUtils.h"
+#include "model/zIndex.h"
+#include "model/zRelationship.h"
+#include "model/zSequence.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zStringUtils.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString QtDriver = u"QPSQL"_s;
+
+TDBField* Field(const TDBQuery& Query, const QString& Name)
+{
+    return Query.DataSet ? Query.DataSet->FindField(Name) : nullptr;
+}
+
+QString Text(const TDBQuery& Query, const QString& Name)
+{
+    const TDBField* field = Field(Query, Name);
+    return field && !field->IsNull() ? field->AsText() : QString();
+}
+
+bool Flag(const TDBQuery& Query, const QString& Name)
+{
+    const QString text = Text(Query, Name).trimmed().toLower();
+    return text == u"t"_s || text == u"true"_s || text == u"1"_s;
+}
+
+QString ErrorText(const std::exception& Error)
+{
+    if (const auto* own = dynamic_cast<const ECRVError*>(&Error))
+        return own->Message();
+    return QString::fromUtf8(Error.what());
+}
+
+QString Key(const QString& Schema, const QString& Name)
+{
+    return Schema.isEmpty() ? Name : Schema + u"."_s + Name;
+}
+
+// A name inside an apostrophe literal of catalog SQL; Formatted texts go through
+// FormatCatalogSQL, where a "%" must be doubled.
+QString LiteralPart(const QString& Name, bool Formatted)
+{
+    QString text = Name;
+    text.replace(u"'"_s, u"''"_s);
+    if (Formatted)
+        text.replace(u"%"_s, u"%%"_s);
+    return text;
+}
+
+QStringList Numbers(const QString& Text)
+{
+    return Text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+int ReferentialActionFromCode(const QString& Code)
+{
+    const QString code = Code.trimmed().toLower();
+    if (code == u"c"_s)
+        return 2;
+    if (code == u"r"_s)
+        return 1;
+    if (code == u"d"_s)
+        return 4;
+    if (code == u"n"_s)
+        return 3;
+    return 0;
+}
+
+QString RemovePostgreSQLCasts(const QString& Text)
+{
+    QString text = Text;
+    for (const QString& cast : {u"::text"_s, u"::date"_s, u"::regclass"_s, u"::character varying"_s})
+        text.remove(cast, Qt::CaseInsensitive);
+    return text;
+}
+
+// ---- Query
+
+QString TPostgreSQLQuery::GetParamMarker(TCRVAttribute* Attribute)
+{
+    const QString marker = TDBSqlQuery::GetParamMarker(Attribute);
+    if (Attribute && Attribute->GetDataType() && Attribute->GetDataType()->GetName() == u"TSQUERY"_s)
+        return u"to_tsquery("_s + marker + u")"_s;
+    return marker;
+}
+
+// ---- Script
+
+void TPostgreSQLScript::RemoveComments()
+{
+    QString text;
+    // Only "--" starts a line comment here: "#" is an operator in PostgreSQL code.
+    RemoveSQLComments(StringListText(Lines), u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
+    // Dollar-quoted bodies ($BODY$ ... $BODY$, $$ ... $$, $fn$ ... $fn$) as one table entry each.
+    QString result;
+    result.reserve(text.size());
+    QStringList bodies;
+    qsizetype pos = 0;
+    bool inApostrophes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\'')) {
+            inApostrophes = !inApostrophes;
+            continue;
+        }
+        if (inApostrophes || c != QLatin1Char('$'))
+            continue;
+        // A tag is "$", letters, digits or "_" (not starting with a digit), "$".
+        if (i > 0 && (text[i - 1].isLetterOrNumber() || text[i - 1] == QLatin1Char('_')))
+            continue;
+        qsizetype end = i + 1;
+        while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))
+            ++end;
+        if (end >= text.size() || text[end] != QLatin1Char('$') || (end > i + 1 && text[i + 1].isDigit()))
+            continue;
+        const QString tag = text.mid(i, end - i + 1);
+        const qsizetype close = text.indexOf(tag, end + 1);
+        if (close < 0)
+            continue;
+        QString body = text.mid(i, close + tag.size() - i);
+        body.replace(CRLF, u"#13#10"_s);
+        body.replace(u"\n"_s, u"#10"_s);
+        result.append(QStringView(text).mid(pos, i - pos));
+        result.append(u"%s"_s + QString::number(StringTable.size() + bodies.size()) + u"%"_s);
+        bodies.append(body);
+        pos = close + tag.size();
+        i = pos - 1;
+    }
+    result.append(QStringView(text).mid(pos));
+    Lines = TextToStringList(result);
+    StringTable.append(bodies);
+}
+
+void TPostgreSQLScript::SplitIntoStatements()
+{
+    // Literals and bodies are tokens by now: every ";" ends a statement.
+    const QString text = StringListText(Lines);
+    qsizetype start = 0;
+    auto add = [&](qsizetype end) {
+        const QString statement = text.mid(start, end - start).trimmed();
+        if (!statement.isEmpty())
+            StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(';')) {
+            add(i);
+            start = i + 1;
+        }
+    add(text.size());
+}
+
+// ---- Restructure
+
+bool TPostgreSQLRestructure::CreateSequence(TCRVSequence* Sequence)
+{
+    if (Sequence && Sequence->Seed == 0 && Sequence->Min.isEmpty())
+        Sequence->Min = u"0"_s;
+    return TDBRestructure::CreateSequence(Sequence);
+}
+
+bool TPostgreSQLRestructure::MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable)
+{
+    if (!NewTable || !OldTable)
+        return false;
+    // A new column anywhere but after every kept column needs a rebuild.
+    bool keptSeen = false;
+    for (int i = NewTable->Attributes.Count() - 1; i >= 0; --i) {
+        TCRVAttribute* attribute = NewTable->GetAttribute(i);
+        auto* old = OldTable->Attributes.FindByID(attribute->ID());
+        const bool kept = old && &old->ClassType() == &attribute->ClassType();
+        if (kept)
+            keptSeen = true;
+        else if (keptSeen)
+            return true;
+    }
+    return false;
+}
+
+// ---- Connection
+
+TPostgreSQLConnection::TPostgreSQLConnection()
+{
+    if (QSqlDatabase::isDriverAvailable(QtDriver))
+        NativeConnection = std::make_unique<TDBSqlNativeConnection>(QtDriver);
+    Restructure = std::make_unique<TPostgreSQLRestructure>(this);
+    SharedQuery = TPostgreSQLConnection::CreateQuery();
+    ExcludedSchemas << u"pg_catalog"_s << u"information_schema"_s;
+}
+
+TPostgreSQLConnection::~TPostgreSQLConnection()
+{
+    Disconnect();
+    SharedQuery.reset();
+    NativeConnection.reset();
+    Restructure.reset();
+}
+
+QString TPostgreSQLConnection::SchemaName() const
+{
+    return Parameters.GetValue(u"SCHEMANAME"_s);
+}
+
+QString TPostgreSQLConnection::SchemaCondition(const QString& Column, TArguments& Arguments)
+{
+    if (SchemaName().isEmpty())
+        return Column + u" not in "_s + GetSchemaFilter();
+    Arguments.push_back({u"SCHEMANAME"_s, SchemaName()});
+    return Column + u" = :SCHEMANAME"_s;
+}
+
+QString TPostgreSQLConnection::GetDisplayName()
+{
+    return Parameters.GetValue(u"DatabaseName"_s) + u" on "_s + Parameters.GetValue(u"Host"_s);
+}
+
+QString TPostgreSQLConnection::GetSchemaFilter()
+{
+    if (ExcludedSchemas.isEmpty())
+        return QString();
+    QStringList names;
+    for (const QString& name : ExcludedSchemas)
+        names << u"'"_s + LiteralPart(name, false) + u"'"_s;
+    return u"("_s + names.join(u","_s) + u")"_s;
+}
+
+QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
+{
+    // Written for today's catalog: adsrc and consrc are gone since version 12, their text is
+    // pg_get_expr of the stored expression. Names stay in literals with their quotes doubled.
+    QString text;
+    QString clause;
+    bool formatted = false;
+    bool filtered = true;
+    switch (Request) {
+    case crTableNames:
+    case crTables:
+        text = u"SELECT DISTINCT c.relname AS re_tablename , ds.description as re_comment , n.nspname as "
+               u"re_schemaname FROM pg_class c LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid AND "
+               u"ds.objsubid = 0 AND ds.classoid = 'pg_class'::regclass INNER JOIN pg_namespace n ON "
+               u"c.relnamespace = n.oid WHERE c.relkind IN ('r', 'p')"_s;
+        clause = u" AND n.nspname = '%schemaname'"_s;
+        break;
+    case crColumns:
+        return u"Select a.attname as re_columnname , a.attnotnull as re_required , pg_get_expr(d.adbin, "
+               u"d.adrelid) as re_defaultvalue , ds.description as re_comment , format_type(a.atttypid, "
+               u"a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname FROM pg_attribute a INNER "
+               u"JOIN pg_class c ON a.attrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = "
+               u"a.attrelid AND ds.objsubid=a.attnum AND ds.classoid = 'pg_class'::regclass LEFT OUTER JOIN "
+               u"pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n WHERE a.attnum > 0 "
+               u"AND NOT a.attisdropped AND c.relname = '%s' and c.relnamespace = n.oid  and n.nspname = "
+               u"'%schemaobject'  ORDER BY a.attnum"_s;
+    case crCheckConstraints:
+        return u"SELECT conname AS re_conname , pg_get_expr(ch.conbin, ch.conrelid) AS re_constraint , "
+               u"ds.description as re_comment, n.nspname AS re_schemaname FROM pg_constraint ch INNER JOIN "
+               u"pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid, "
+               u"pg_namespace n WHERE ch.contype = 'c' AND t.relname = '%s' AND t.relnamespace = n.oid AND "
+               u"n.nspname = '%schemaobject' ORDER BY ch.conname"_s;
+    case crViews:
+        // The view by its oid: a name holding a quote broke the name text of the old form.
+        text = u"SELECT c.relname AS re_viewname , ds.description AS re_comment , n.nspname AS "
+               u"re_schemaname , pg_get_viewdef(c.oid) AS re_body FROM pg_class c LEFT OUTER JOIN "
+               u"pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0 INNER JOIN pg_namespace n ON "
+               u"c.relnamespace = n.oid WHERE c.relkind = 'v'"_s;
+        clause = u" AND n.nspname='%schemaname'"_s;
+        break;
+    case crProcedures:
+        formatted = true;
+        text = u"SELECT n.nspname as re_schemaname, p.proname AS re_procname FROM pg_proc p INNER JOIN "
+               u"pg_namespace n ON p.pronamespace = n.oid INNER JOIN pg_language l ON l.oid = p.prolang "_s;
+        if (SchemaName().isEmpty())
+            return text + u"WHERE n.nspname not in "_s + GetSchemaFilter();
+        return text + u"WHERE n.nspname= '"_s + LiteralPart(SchemaName(), true) + u"' "_s;
+    case crDomains:
+        formatted = true;
+        text = u"SELECT t.typname AS re_domainname , n.nspname as re_schemaname , format_type(bt.oid, "
+               u"t.typtypmod) AS re_scriptdatatype , t.typdefault as re_defaultvalue , ds.description as "
+               u"re_comment , conname as re_checkconname , pg_get_expr(ch.conbin, 0) as re_checkconstraint "
+               u"FROM pg_type t LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid INNER JOIN "
+               u"pg_namespace n ON t.typnamespace = n.oid LEFT OUTER JOIN pg_type bt ON t.typbasetype = "
+               u"bt.oid LEFT OUTER JOIN pg_constraint ch ON ch.contypid = t.oid AND ch.contype = 'c' WHERE "
+               u"t.typtype = 'd'"_s;
+        clause = u" AND n.nspname = '%schemaname'"_s;
+        break;
+    case crSequences:
+        text = u"SELECT n.nspname as re_schemaname, c.relname AS RE_SEQUENCENAME FROM pg_class c INNER "
+               u"JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'S'"_s;
+        clause = u" AND n.nspname= '%schemaname' "_s;
+        break;
+    default:
+        return QString();
+    }
+    if (!filtered)
+        return text;
+    if (SchemaName().isEmpty())
+        return text + u" AND n.nspname not in "_s + GetSchemaFilter();
+    clause.replace(u"%schemaname"_s, LiteralPart(SchemaName(), formatted));
+    return text + clause;
+}
+
+bool TPostgreSQLConnection::AddDomainCheck(TCRVDataDictionary* DataDictionary, const QString& Name,
+                                           const QString& CheckText, const QString& Schema)
+{
+    if (CheckText.isEmpty() || !DataDictionary)
+        return false;
+    // The domain of this schema: one of the same name in another schema is another domain.
+    TCRVDomain* domain = DataDictionary->FindDomainByQualifiedName(Key(Schema, Name));
+    if (!domain)
+        return false;
+    const QString old = domain->GetCheckExpression();
+    domain->SetCheckExpression(old.isEmpty() ? CheckText : old + u" AND ("_s + CheckText + u")"_s);
+    return true;
+}
+
+void TPostgreSQLConnection::StartTransaction()
+{
+    if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get()))
+        if (native->IsOpen())
+            native->Database().transaction();
+}
+
+void TPostgreSQLConnection::Commit()
+{
+    if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get()))
+        if (native->IsOpen())
+            native->Database().commit();
+}
+
+std::unique_ptr<TDBQuery> TPostgreSQLConnection::CreateQuery()
+{
+    return std::make_unique<TPostgreSQLQuery>(this);
+}
+
+std::unique_ptr<TDBScript> TPostgreSQLConnection::CreateScript()
+{
+    return std::make_unique<TPostgreSQLScript>(this);
+}
+
+void TPostgreSQLConnection::Open(const QString& DatabaseName)
+{
+    auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get());
+    if (!native)
+        throw ECRVError(u"The database client \"%1\" is not installed."_s.arg(QtDriver));
+    QSqlDatabase database = native->Database();
+    database.setHostName(Parameters.GetValue(u"Host"_s));
+    bool ok = false;
+    const int port = Parameters.GetValue(u"Port"_s).trimmed().toInt(&ok);
+    database.setPort(ok ? port : 5432);
+    database.setDatabaseName(DatabaseName);
+    database.setUserName(Parameters.GetValue(u"UserName"_s));
+    database.setPassword(Parameters.GetValue(u"Password"_s));
+    database.setConnectOptions(u"connect_timeout=10"_s);
+    native->Open();
+    // Queries made before the connection opened are bound to it again.
+    SharedQuery = CreateQuery();
+}
+
+void TPostgreSQLConnection::Connect()
+{
+    m_ColumnNames.clear();
+    try {
+        Open(Parameters.GetValue(u"DatabaseName"_s));
+    } catch (const std::exception& e) {
+        throw ECRVError(ErrorText(e) + u". Please note that the database name is CaSe Sensitive."_s);
+    }
+}
+
+void TPostgreSQLConnection::ConnectToServer(QStringList* DatabaseNames)
+{
+    // The server's own database serves to list the others.
+    Open(u"postgres"_s);
+    if (!DatabaseNames)
+        return;
+    DatabaseNames->clear();
+    ForEachRow(u"SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"_s, {},
+               [&](const TDBQuery& Query) { DatabaseNames->append(Text(Query, u"datname"_s)); });
+}
+
+void TPostgreSQLConnection::Disconnect()
+{
+    if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get()))
+        native->Close();
+}
+
+bool TPostgreSQLConnection::IsConnected()
+{
+    auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get());
+    return native && native->IsOpen();
+}
+
+void TPostgreSQLConnection::ForEachRow(const QString& SQL, const TArguments& Arguments,
+                                       const std::function<void(const TDBQuery& Query)>& Row)
+{
+    RunCatalogText(SQL, Arguments, Row);
+}
+
+// ---- Import steps
+
+void TPostgreSQLConnection::ImportColumns(TCRVEntity* Entity)
+{
+    TDBConnection::ImportColumns(Entity);
+    for (int i = 0; i < Entity->Attributes.Count(); ++i) {
+        TCRVAttribute* attribute = Entity->GetAttribute(i);
+        attribute->SetDefaultValue(RemovePostgreSQLCasts(attribute->GetDefaultValue()));
+        attribute->SetCheckValue(RemovePostgreSQLCasts(attribute->GetCheckValue()));
+    }
+}
+
+void TPostgreSQLConnection::ImportCheckConstraints(TCRVEntity* Entity)
+{
+    TDBConnection::ImportCheckConstraints(Entity);
+    TCRVConstraintsList* constraints = Entity->GetAllConstraints();
+    for (int i = 0; constraints && i < constraints->Count(); ++i) {
+        TCRVConstraint* constraint = constraints->GetConstraint(i);
+        if (constraint->ConstraintType == ctCheck)
+            constraint->Value = RemovePostgreSQLCasts(constraint->Value);
+    }
+}
+
+TCRVAttribute* TPostgreSQLConnection::FindAttributeByNumber(TCRVEntity* Entity, int Number)
+{
+    // The column numbers of a table are read once: indexes and foreign keys ask for each.
+    auto found = m_ColumnNames.find(Entity);
+    if (found == m_ColumnNames.end()) {
+        QHash<int, QString> names;
+        ForEachRow(u"SELECT a.attnum, a.attname FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid "
+                   u"INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE a.attnum > 0 AND NOT a.attisdropped "
+                   u"AND c.relname = :TABLENAME AND n.nspname = :SCHEMANAME"_s,
+                   {{u"TABLENAME"_s, Entity->GetName()}, {u"SCHEMANAME"_s, Entity->Schema}},
+                   [&](const TDBQuery& Query) {
+                       names.insert(Text(Query, u"attnum"_s).toInt(), Text(Query, u"attname"_s));
+                   });
+        found = m_ColumnNames.emplace(Entity, std::move(names)).first;
+    }
+    const auto name = found->second.constFind(Number);
+    return name == found->second.constEnd() ? nullptr
+                                            : static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(*name));
+}
+
+void TPostgreSQLConnection::ImportPrimaryKey(TCRVEntity* Entity)
+{
+    const QString table = Entity->GetName();
+    try {
+        Entity->PKConstraint->SetNameTemplate(QString());
+        bool firstRow = true;
+        // The key's columns in key order, with their names: one statement per table.
+        ForEachRow(u"SELECT ic.relname AS INDEX_NAME, a.attname, k.ord FROM pg_index i INNER JOIN pg_class c ON "
+                   u"i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid INNER JOIN pg_namespace n "
+                   u"ON c.relnamespace = n.oid CROSS JOIN LATERAL unnest(CAST(i.indkey AS int2[])) WITH "
+                   u"ORDINALITY AS k(attnum, ord) INNER JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum "
+                   u"= k.attnum WHERE c.relname = :TABLENAME AND i.indisprimary AND n.nspname = :SCHEMANAME "
+                   u"ORDER BY k.ord"_s,
+                   {{u"TABLENAME"_s, table}, {u"SCHEMANAME"_s, Entity->Schema}}, [&](const TDBQuery& Query) {
+                       if (std::exchange(firstRow, false)) {
+                           Entity->PKConstraint->SetNameTemplate(Text(Query, u"INDEX_NAME"_s));
+                           Log(mkInfo, Entity,
+                               u"Adding primary key constraint \"%1.%2\"."_s.arg(table, Text(Query, u"INDEX_NAME"_s)));
+                       }
+                       if (auto* attribute = static_cast<TCRVAttribute*>(
+                               Entity->Attributes.FindByName(Text(Query, u"attname"_s))))
+                           if (!attribute->IsPrimaryKey())
+                               Entity->AddToPrimaryKey(attribute);
+                   });
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving primary key for table \"%1\"."_s.arg(table) + ErrorText(e));
+    }
+}
+
+void TPostgreSQLConnection::ImportIndexes(TCRVEntity* Entity)
+{
+    const QString table = Entity->GetName();
+    const bool expressions = !DBID.endsWith(u"7"_s, Qt::CaseInsensitive);
+    try {
+        struct TRow
+        {
+            QString Name, Description, Keys, Predicate;
+            bool Unique;
+            qint64 Oid;
+        };
+        std::vector<TRow> rows;
+        // Indexes behind a primary key, a unique constraint or a foreign key are the constraint's
+        // own; unique constraints come in as UNIQUE indexes.
+        ForEachRow(u"SELECT ic.relname AS CONSTRAINT_NAME, ds.description, i.indisunique, CAST(i.indkey AS text) "
+                   u"AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, pg_get_expr(i.indpred, i.indrelid) AS "
+                   u"pred FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON "
+                   u"i.indexrelid = ic.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid INNER JOIN "
+                   u"pg_namespace n ON c.relnamespace = n.oid WHERE c.relname = :TABLENAME AND NOT "
+                   u"i.indisprimary AND n.nspname = :SCHEMANAME ORDER BY ic.relname"_s,
+                   {{u"TABLENAME"_s, table}, {u"SCHEMANAME"_s, Entity->Schema}}, [&](const TDBQuery& Query) {
+                       rows.push_back({Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),
+                                       Text(Query, u"indkey"_s), Text(Query, u"pred"_s),
+                                       Flag(Query, u"indisunique"_s), Text(Query, u"indexoid"_s).toLongLong()});
+                   });
+        for (const TRow& row : rows) {
+            try {
+                auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
+                index->SetNameTemplate(row.Name);
+                Log(mkInfo, index, u"Adding index \"%1.%2\"."_s.arg(table, row.Name));
+                index->Comment = row.Description;
+                index->IndexType = row.Unique ? u"UNIQUE"_s : QString();
+                index->IndexSortOption = u"ASC"_s;
+                const QStringList keys = Numbers(row.Keys);
+                for (int k = 0; k < keys.size(); ++k) {
+                    const int number = keys[k].toInt();
+                    if (number != 0) {
+                        if (TCRVAttribute* attribute = FindAttributeByNumber(Entity, number))
+                            index->AddColumn(attribute, QString());
+                    } else if (expressions) {
+                        // Each expression column by its own position in the index.
+                        ForEachRow(u"SELECT pg_get_indexdef(CAST(:INDEXOID AS oid), :POSITION, true) AS expr"_s,
+                                   {{u"INDEXOID"_s, row.Oid}, {u"POSITION"_s, k + 1}}, [&](const TDBQuery& Query) {
+                                       const QString expression = Text(Query, u"expr"_s);
+                                       if (!expression.isEmpty())
+                                           index->AddColumn(nullptr, expression);
+                                   });
+                    }
+                }
+                if (expressions && !row.Predicate.isEmpty())
+                    index->IndexOptions = u"WHERE "_s + row.Predicate;
+            } catch (const std::exception& e) {
+                Log(mkError, nullptr, u"Error while retrieving index \"%1.%2\"."_s.arg(table, row.Name) + ErrorText(e));
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving indexes for table \"%1\"."_s.arg(table) + ErrorText(e));
+    }
+}
+
+void TPostgreSQLConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
+{
+    try {
+        QString sql =
+            u"SELECT c.conname AS constraint_name, t.relname AS child_table, ft.relname AS parent_table, "
+            u"c.confupdtype AS UPDATE_RULE, c.confdeltype AS DELETE_RULE, array_to_string(c.conkey, ' ') AS "
+            u"child_attributes, array_to_string(c.confkey, ' ') AS parent_attributes, nft.nspname AS "
+            u"parent_schema, nt.nspname AS child_schema FROM pg_constraint c INNER JOIN pg_class t ON t.oid = "
+            u"c.conrelid INNER JOIN pg_class ft ON ft.oid = c.confrelid INNER JOIN pg_namespace nft ON nft.oid = "
+            u"ft.relnamespace INNER JOIN pg_namespace nt ON nt.oid = t.relnamespace WHERE c.contype = 'f'"_s;
+        TArguments arguments;
+        if (!SchemaName().isEmpty()) {
+            sql += u" AND nft.nspname = :SCHEMANAME"_s;
+            arguments.push_back({u"SCHEMANAME"_s, SchemaName()});
+        }
+        sql += u" ORDER BY nt.nspname, t.relname, c.conname"_s;
+        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+            TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(
+                Key(Text(Query, u"parent_schema"_s), Text(Query, u"parent_table"_s)));
+            TCRVEntity* child = DataDictionary->FindEntityByQualifiedName(
+                Key(Text(Query, u"child_schema"_s), Text(Query, u"child_table"_s)));
+            if (!parent || !child)
+                return;
+            const QString name = Text(Query, u"constraint_name"_s);
+            const QStringList parentNumbers = Numbers(Text(Query, u"parent_attributes"_s));
+            const QStringList childNumbers = Numbers(Text(Query, u"child_attributes"_s));
+            // One relationship per constraint row: two tables may hold keys of the same name.
+            TCRVRelationship* relationship = nullptr;
+            for (int i = 0; i < parentNumbers.size() && i < childNumbers.size(); ++i) {
+                TCRVAttribute* parentAttribute = FindAttributeByNumber(parent, parentNumbers[i].toInt());
+                TCRVAttribute* childAttribute = FindAttributeByNumber(child, childNumbers[i].toInt());
+                if (!parentAttribute || !childAttribute)
+                    continue;
+                if (!relationship) {
+                    relationship = DataDictionary->AddNew<TCRVRelationship>(true);
+                    relationship->SetParentObjectID(parent->ID());
+                    relationship->SetChildObjectID(child->ID());
+                    relationship->FKConstraint->SetNameTemplate(name);
+                    relationship->SetNameTemplate(name);
+                    Log(mkInfo, relationship, u"Adding relationship \"%1\"."_s.arg(name));
+                    NotifyObjectAdded(relationship);
+                    relationship->DeleteRule = quint8(ReferentialActionFromCode(Text(Query, u"DELETE_RULE"_s)));
+                    relationship->UpdateRule = quint8(ReferentialActionFromCode(Text(Query, u"UPDATE_RULE"_s)));
+                }
+                relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
+            }
+        });
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving relationships."_s + ErrorText(e));
+    }
+}
+
+void TPostgreSQLConnection::ImportTableTriggers(TCRVEntity* Entity)
+{
+    const QString table = Entity->GetName();
+    try {
+        ForEachRow(u"SELECT t.tgname AS TRIGGER_NAME, pg_get_triggerdef(t.oid) AS def, ds.description FROM "
+                   u"pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid INNER JOIN pg_namespace n ON "
+                   u"c.relnamespace = n.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid WHERE NOT "
+                   u"t.tgisinternal AND c.relname = :TABLENAME AND n.nspname = :SCHEMANAME ORDER BY t.tgname"_s,
+                   {{u"TABLENAME"_s, table}, {u"SCHEMANAME"_s, Entity->Schema}}, [&](const TDBQuery& Query) {
+                       const QString name = Text(Query, u"TRIGGER_NAME"_s).trimmed();
+                       if (!PassesObjectFilter(name))
+                           return;
+                       try {
+                           auto* trigger =
+                               static_cast<TCRVTrigger*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
+                           trigger->SetName(name);
+                           Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(table, name));
+                           trigger->Code = Text(Query, u"def"_s);
+                           trigger->Comment = Text(Query, u"description"_s).trimmed();
+                       } catch (const std::exception& e) {
+                           Log(mkError, nullptr,
+                               u"Error while retrieving trigger \"%1.%2\"."_s.arg(table, name) + ErrorText(e));
+                       }
+                   });
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving triggers."_s + ErrorText(e));
+    }
+}
+
+bool TPostgreSQLConnection::IsTriggerDisabled(TCRVTrigger* Trigger)
+{
+    if (!Trigger)
+        return false;
+    auto* entity = dynamic_cast<TCRVEntity*>(Trigger->Owner);
+    bool disabled = false;
+    bool first = true;
+    ForEachRow(u"SELECT CAST(t.tgenabled AS text) AS re_enabled FROM pg_trigger t INNER JOIN pg_class c ON "
+               u"t.tgrelid = c.oid WHERE NOT t.tgisinternal AND t.tgname = :TRIGGERNAME AND c.relname = :TABLENAME"_s,
+               TArguments{{u"TRIGGERNAME"_s, Trigger->GetName()}, {u"TABLENAME"_s, entity ? entity->GetName() : QString()}},
+               [&](const TDBQuery& Query) {
+                   if (!std::exchange(first, false))
+                       return;
+                   const QString value = Text(Query, u"re_enabled"_s).toUpper();
+                   disabled = value == u"D"_s || value == u"FALSE"_s;
+               });
+    return disabled;
+}
+
+QString TPostgreSQLConnection::BuildArgumentList(const QString& ArgumentTypes, const QString& AllArgumentTypes,
+                                                 const QString& Modes, const QString& Names)
+{
+    const QStringList types = Numbers(AllArgumentTypes.isEmpty() ? ArgumentTypes : AllArgumentTypes);
+    const QStringList modes = Numbers(Modes);
+    const QStringList names = Numbers(Names);
+    QStringList arguments;
+    for (int i = 0; i < types.size(); ++i) {
+        QString argument;
+        if (i < modes.size())
+            argument += modes[i] == u"i"_s ? u"IN "_s : modes[i] == u"b"_s ? u"INOUT "_s : u"OUT "_s;
+        if (i < names.size())
+            argument += names[i] + u" "_s;
+        QString type;
+        ForEachRow(u"SELECT format_type(CAST(:TYPEOID AS oid), null) AS typname"_s,
+                   {{u"TYPEOID"_s, types[i].toLongLong()}},
+                   [&](const TDBQuery& Query) { type = Text(Query, u"typname"_s); });
+        arguments << argument + type;
+    }
+    return arguments.join(u", "_s);
+}
+
+void TPostgreSQLConnection::ImportProcedures(TCRVDataDictionary* DataDictionary)
+{
+    if (!IsOptionOn(u"RevEngProcedures"_s))
+        return;
+    try {
+        QString sql =
+            u"SELECT n.nspname as re_schemaname, p.proname AS NAME, p.prosrc AS BODY, p.provolatile, "
+            u"array_to_string(CAST(p.proargtypes AS oid[]), ' ') AS proargtypes, p.proretset, p.proisstrict, "
+            u"p.prosecdef, l.lanname, array_to_string(p.proallargtypes, ' ') as proallargtypes, "
+            u"array_to_string(p.proargmodes, ' ') as proargmodes, array_to_string(p.proargnames, ' ') as "
+            u"proargnames, format_type(p.prorettype, null) AS RETURN_TYPE FROM pg_proc p INNER JOIN "
+            u"pg_namespace n ON p.pronamespace = n.oid INNER JOIN pg_language l ON l.oid = p.prolang WHERE "
+            u"p.prokind = 'f' AND l.lanname NOT IN ('c', 'internal')"_s;
+        TArguments arguments;
+        sql += u" AND "_s + SchemaCondition(u"n.nspname"_s, arguments) + u" ORDER BY n.nspname, p.proname, p.oid"_s;
+        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+            const QString name = Text(Query, u"NAME"_s).trimmed();
+            const QString schema = Text(Query, u"re_schemaname"_s).trimmed();
+            const QString key = Key(schema, name);
+            if (!PassesObjectFilter(key))
+                return;
+            try {
+                QString code = u"CREATE OR REPLACE FUNCTION %procname% ("_s +
+                               BuildArgumentList(Text(Query, u"proargtypes"_s), Text(Query, u"proallargtypes"_s),
+                                                 Text(Query, u"proargmodes"_s), Text(Query, u"proargnames"_s)) +
+                               u") RETURNS "_s;
+                if (Flag(Query, u"proretset"_s))
+                    code += u"SETOF "_s;
+                code += Text(Query, u"RETURN_TYPE"_s) + u" AS"_s + CRLF + u"$BODY$"_s + Text(Query, u"BODY"_s) +
+                        u"$BODY$"_s + CRLF + u"LANGUAGE '"_s + Text(Query, u"lanname"_s) + u"' "_s;
+                const QString volatility = Text(Query, u"provolatile"_s);
+                code += volatility == u"i"_s ? u"IMMUTABLE "_s : volatility == u"s"_s ? u"STABLE "_s : u"VOLATILE "_s;
+                if (Flag(Query, u"proisstrict"_s))
+                    code += u"STRICT "_s;
+                if (Flag(Query, u"prosecdef"_s))
+                    code += u"SECURITY DEFINER "_s;
+                // An overload of a function read before goes into its code as one more statement.
+                if (auto* existing = DataDictionary->FindProcedureByQualifiedName(key)) {
+                    existing->Code += u";"_s + CRLF + CRLF + code;
+                    Log(mkWarning, existing, u"Overloaded function \"%1\" added to the code of the first."_s.arg(name));
+                    return;
+                }
+                auto* procedure = DataDictionary->AddNew<TCRVProcedure>(true);
+                procedure->SetName(name);
+                procedure->Schema = schema;
+                Log(mkInfo, procedure, u"Adding procedure \"%1\"."_s.arg(name));
+                NotifyObjectAdded(procedure);
+                procedure->Code = code;
+            } catch (const std::exception& e) {
+                Log(mkError, nullptr, u"Error while retrieving procedure \"%1\"."_s.arg(name) + ErrorText(e));
+            }
+        });
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving procedures."_s + ErrorText(e));
+    }
+}
+
+void TPostgreSQLConnection::ImportViews(TCRVDataDictionary* DataDictionary)
+{
+    TDBConnection::ImportViews(DataDictionary);
+    QList<TCRVView*> views;
+    DataDictionary->GetViews(views);
+    // The server's text stays as it is: line breaks put in by word would change literals.
+    for (TCRVView* view : views)
+        if (!view->Code.startsWith(u"CREATE OR REPLACE VIEW"_s))
+            view->Code = u"CREATE OR REPLACE VIEW %viewname%"_s + CRLF + u"AS"_s + CRLF + view->Code.trimmed();
+}
+
+void TPostgreSQLConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
+{
+    TDBConnection::ImportDomains(DataDictionary);
+    if (DBID.compare(u"postgresql9"_s, Qt::CaseInsensitive) != 0 &&
+        DBID.compare(u"postgresql83"_s, Qt::CaseInsensitive) != 0)
+        return;
+    QString sql = u"SELECT n.nspname as re_schemaname, t.typname AS re_domainname, e.enumlabel as re_label FROM "
+                  u"pg_type t INNER JOIN pg_enum e ON e.enumtypid = t.oid INNER JOIN pg_namespace n ON "
+                  u"t.typnamespace = n.oid WHERE t.typtype = 'e'"_s;
+    TArguments arguments;
+    sql += u" AND "_s + SchemaCondition(u"n.nspname"_s, arguments) + u" ORDER BY n.nspname, t.typname, e.enumsortorder"_s;
+    ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+        const QString name = Text(Query, u"re_domainname"_s);
+        const QString schema = Text(Query, u"re_schemaname"_s);
+        const QString key = Key(schema, name);
+        if (!PassesObjectFilter(key))
+            return;
+        TCRVDomain* domain = DataDictionary->FindDomainByQualifiedName(key);
+        if (!domain) {
+            domain = DataDictionary->AddNew<TCRVDomain>(true);
+            domain->SetName(name);
+            domain->Schema = schema;
+            ParseColumnDefinition(domain, u"ENUM"_s);
+        }
+        const QString label = Text(Query, u"re_label"_s);
+        if (!label.isEmpty()) {
+            QStringList items = domain->DataType->Items.split(u","_s, Qt::SkipEmptyParts);
+            items << label;
+            domain->DataType->SetItems(items.join(u","_s));
+        }
+    });
+}
+
+void TPostgreSQLConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
+{
+    try {
+        // pg_sequences holds what the sequence relation itself gave before version 10. The seed is
+        // the start the create script writes, not the value the sequence has reached.
+        QString sql = u"SELECT schemaname AS re_schemaname, sequencename AS SEQUENCE_NAME, "
+                      u"CAST(start_value AS text) AS LAST_VALUE, CAST(increment_by AS text) "
+                      u"AS INCREMENT_BY, CAST(max_value AS text) AS MAX_VALUE, CAST(min_value AS text) AS "
+                      u"MIN_VALUE, CAST(cache_size AS text) AS CACHE_VALUE, cycle AS IS_CYCLED FROM pg_sequences"_s;
+        TArguments arguments;
+        sql += u" WHERE "_s + SchemaCondition(u"schemaname"_s, arguments) + u" ORDER BY schemaname, sequencename"_s;
+        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+            const QString name = Text(Query, u"SEQUENCE_NAME"_s);
+            const QString schema = Text(Query, u"re_schemaname"_s).trimmed();
+            if (!PassesObjectFilter(Key(schema, name)))
+                return;
+            auto* sequence = DataDictionary->AddNew<TCRVSequence>(true);
+            sequence->SetName(name);
+            sequence->Schema = schema;
+            Log(mkInfo, sequence, u"Adding sequence \"%1\"."_s.arg(name));
+            NotifyObjectAdded(sequence);
+            try {
+                bool ok = false;
+                const qint64 increment = Text(Query, u"INCREMENT_BY"_s).toLongLong(&ok);
+                if (!ok || increment < std::numeric_limits<qint32>::min() || increment > std::numeric_limits<qint32>::max())
+                    throw ECRVError(u"The increment \"%1\" does not fit."_s.arg(Text(Query, u"INCREMENT_BY"_s)));
+                sequence->Increment = qint32(increment);
+                const qint64 seed = Text(Query, u"LAST_VALUE"_s).toLongLong(&ok);
+                if (!ok || seed < std::numeric_limits<qint32>::min() || seed > std::numeric_limits<qint32>::max())
+                    throw ECRVError(u"The value \"%1\" does not fit a seed."_s.arg(Text(Query, u"LAST_VALUE"_s)));
+                sequence->Seed = qint32(seed);
+                sequence->Min = Text(Query, u"MIN_VALUE"_s);
+                sequence->Max = Text(Query, u"MAX_VALUE"_s);
+                sequence->Cycle = Flag(Query, u"IS_CYCLED"_s) ? u"cycle"_s : QString();
+                sequence->Cache = Text(Query, u"CACHE_VALUE"_s);
+            } catch (const std::exception& e) {
+                Log(mkError, nullptr, u"Error while retrieving sequence \"%1\"."_s.arg(name) + ErrorText(e));
+            }
+        });
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving sequences."_s + ErrorText(e));
+    }
+}
+
+void RegisterPostgreSQLDriver()
+{
+    RegisterDatabaseDriver(u"postgresql"_s, [] { return std::make_unique<TPostgreSQLConnection>(); });
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The PostgreSQL driver: a connection over Qt SQL's QPSQL driver, its catalog import from the
+// pg_catalog tables, its script splitter (function bodies kept whole) and its rebuild rule.
+
+#include "ddl/zDBConnection.h"
+#include "ddl/zDBQuery.h"
+#include "ddl/zDBRestructure.h"
+#include "ddl/zDBScript.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class TPostgreSQLQuery : public TDBSqlQuery
+{
+public:
+    using TDBSqlQuery::TDBSqlQuery;
+
+    // A full-text query column takes its value through to_tsquery.
+    QString GetParamMarker(TCRVAttribute* Attribute) override;
+};
+
+class TPostgreSQLScript : public TDBScript
+{
+public:
+    using TDBScript::TDBScript;
+
+    // Splits at ";" outside literals and bodies; no piece is joined to the one before.
+    void SplitIntoStatements() override;
+    // Removes comments outside apostrophe literals and moves every dollar-quoted body into the
+    // string table (kind 3), so its ";" and quotes neither split nor count as literals.
+    void RemoveComments() override;
+};
+
+class TPostgreSQLRestructure : public TDBRestructure
+{
+public:
+    using TDBRestructure::TDBRestructure;
+
+    bool CreateSequence(TCRVSequence* Sequence) override;
+    bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
+};
+
+// Parameters: Host, Port (5432 when not a number), DatabaseName, UserName, Password, SCHEMANAME.
+class TPostgreSQLConnection : public TDBConnection
+{
+public:
+    TPostgreSQLConnection();
+    ~TPostgreSQLConnection() override;
+
+    using TArguments = std::vector<std::pair<QString, QVariant>>;
+
+    QString GetDisplayName() override;
+    QString GetSchemaFilter() override;
+    QString GetCatalogSQL(TCatalogRequest Request) override;
+    bool AddDomainCheck(TCRVDataDictionary* DataDictionary, const QString& Name, const QString& CheckText,
+                        const QString& Schema) override;
+    void ImportColumns(TCRVEntity* Entity) override;
+    void ImportIndexes(TCRVEntity* Entity) override;
+    void ImportPrimaryKey(TCRVEntity* Entity) override;
+    void ImportCheckConstraints(TCRVEntity* Entity) override;
+    void ImportTableTriggers(TCRVEntity* Entity) override;
+    void ImportRelationships(TCRVDataDictionary* DataDictionary) override;
+    void ImportDomains(TCRVDataDictionary* DataDictionary) override;
+    void ImportSequences(TCRVDataDictionary* DataDictionary) override;
+    void ImportProcedures(TCRVDataDictionary* DataDictionary) override;
+    void ImportViews(TCRVDataDictionary* DataDictionary) override;
+    void StartTransaction() override;
+    void Commit() override;
+    std::unique_ptr<TDBQuery> CreateQuery() override;
+    std::unique_ptr<TDBScript> CreateScript() override;
+    void Connect() override;
+    void ConnectToServer(QStringList* DatabaseNames = nullptr) override;
+    void Disconnect() override;
+    bool IsConnected() override;
+    bool IsTriggerDisabled(TCRVTrigger* Trigger) override;
+
+    // The entity's attribute of a column number of its table.
+    TCRVAttribute* FindAttributeByNumber(TCRVEntity* Entity, int Number);
+    // The argument text of a function: "IN a integer, OUT b text".
+    QString BuildArgumentList(const QString& ArgumentTypes, const QString& AllArgumentTypes,
+                              const QString& Modes, const QString& Names);
+
+    // Runs SQL on a new query with the arguments bound to its ":name" markers and hands every
+    // row to Row; the query is freed on every path.
+    void ForEachRow(const QString& SQL, const TArguments& Arguments,
+                    const std::function<void(const TDBQuery& Query)>& Row);
+
+private:
+    std::unordered_map<TCRVEntity*, QHash<int, QString>> m_ColumnNames;
+
+    QString SchemaName() const;
+    // "Column not in (system schemas)", or "Column = :SCHEMANAME" with the schema bound.
+    QString SchemaCondition(const QString& Column, TArguments& Arguments);
+    void Open(const QString& DatabaseName);
+};
+
+// The model's referential action of a pg_constraint action letter.
+int ReferentialActionFromCode(const QString& Code);
+// Text without the casts the catalog adds ("::text", "::date", "::regclass", "::character varying").
+QString RemovePostgreSQLCasts(const QString& Text);
+
+void RegisterPostgreSQLDriver();

@@ -1,0 +1,297 @@
+// The PostgreSQL driver against the PostgreSQL server of the test run: databases made by the
+// project's create script and by the Chinook script import back with what they hold.
+
+#include "reveng/zImportDatabase.h"
+#include "reveng/zPostgreSQLDriver.h"
+#include "reveng/zSQLParser.h"
+
+#include "ddl/zDBDrivers.h"
+#include "ddl/zDBRestructure.h"
+
+#include "model/zDDLUtils.h"
+
+#include "model/zDataDictionary.h"
+#include "model/zDefinitionFiles.h"
+
+#include "foundation/zSettingsList.h"
+#include "foundation/zStringUtils.h"
+
+#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/ddl/RichModel.h"
+#include "tests/reveng/ModelDescription.h"
+#include "tests/servers/GeneratedScript.h"
+#include "tests/support/SqlServers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using TarvikTest::ScratchDatabase;
+using TarvikTest::SqlSystem;
+
+namespace {
+
+void Login(const QString& Database, TCRVSettingsList& Parameters)
+{
+    Parameters.SetValue(u"Host"_s, qEnvironmentVariable("TARVIK_PG_HOST"));
+    Parameters.SetValue(u"Port"_s, qEnvironmentVariable("TARVIK_PG_PORT"));
+    Parameters.SetValue(u"UserName"_s, qEnvironmentVariable("TARVIK_PG_USER"));
+    Parameters.SetValue(u"DatabaseName"_s, Database);
+}
+
+struct TImported
+{
+    TCRVDataDictionary Model;
+    QStringList Log;
+    int Errors = 0;
+};
+
+void Import(const QString& Database, const QString& Target, TImported& Result,
+            const QString& Schema = QString())
+{
+    Result.Model.SetTargetDBMS(Target);
+    TCRVSettingsList login;
+    Login(Database, login);
+    if (!Schema.isEmpty())
+        login.SetValue(u"SCHEMANAME"_s, Schema);
+    Result.Errors = ImportDatabaseIntoModel(&Result.Model, login, nullptr, nullptr, nullptr, &Result.Log);
+}
+
+// The lines of a description that name tables, key columns, foreign keys and indexes; the
+// server's default schema and the indexes' ASC (which the script leaves out) do not count.
+QStringList Structure(const TCRVDataDictionary& Model)
+{
+    QStringList lines;
+    for (QString line : ModelDescription::Describe(Model)) {
+        line = line.trimmed().replace(u"table public."_s, u"table "_s).replace(u" ASC)"_s, u")"_s);
+        if (line.startsWith(u"table "_s) || line.startsWith(u"fk "_s) || line.startsWith(u"index "_s))
+            lines << line.toLower();
+        else if (line.startsWith(u"column "_s) && line.contains(u" PK "_s))
+            lines << u"pk "_s + line.section(QLatin1Char(' '), 1, 1).toLower();
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Tests that need the PostgreSQL server.
+template <class Base> class TPostgreSQLTest : public Base
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::PostgreSQL);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+    }
+    void TearDown() override { SetDefinitionsFolder(QString()); }
+};
+
+using PostgreSQLTest = TPostgreSQLTest<::testing::Test>;
+using PostgreSQLImport = TPostgreSQLTest<::testing::TestWithParam<const char*>>;
+
+// The Chinook script without the lines that make and open its own database.
+QString ChinookIntoScratch(const GenerateTest::TGenerationFolders& Folders)
+{
+    QFile file(TarvikTest::SourceDir() + u"/tests/fixtures/chinook/Chinook_PostgreSql.sql"_s);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(u"^(DROP DATABASE|CREATE DATABASE|\\\\c ).*$"_s,
+                                   QRegularExpression::MultilineOption));
+    const QString path = Folders.Folder + u"chinook.sql"_s;
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    return path;
+}
+
+} // namespace
+
+TEST_F(PostgreSQLTest, ChinookImportsWithExactlyItsTablesKeysForeignKeysAndIndexes)
+{
+    GenerateTest::TGenerationFolders folders;
+    const QString script = ChinookIntoScratch(folders);
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    const auto loaded = db.RunScriptFile(script);
+    ASSERT_TRUE(loaded.Ok()) << loaded.Output.toStdString();
+
+    TImported imported;
+    Import(db.Name(), u"postgresql9"_s, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    // The same script read by the script importer (through the driver's splitter).
+    TCRVDataDictionary fromScript;
+    fromScript.SetTargetDBMS(u"postgresql9"_s);
+    QStringList log;
+    EXPECT_EQ(ImportSQLFileIntoModel(&fromScript, nullptr, script, nullptr, &log), 0)
+        << log.join(u"\n"_s).toStdString();
+    const QStringList live = Structure(imported.Model);
+    EXPECT_EQ(live.join(u"\n"_s).toStdString(), Structure(fromScript).join(u"\n"_s).toStdString());
+    EXPECT_EQ(live.filter(QRegularExpression(u"^table "_s)).size(), 11);
+    EXPECT_EQ(live.filter(QRegularExpression(u"^fk "_s)).size(), 11);
+    EXPECT_EQ(live.filter(QRegularExpression(u"^index "_s)).size(), 11);
+    EXPECT_EQ(live.filter(QRegularExpression(u"^pk "_s)).size(), 12);
+}
+
+TEST_F(PostgreSQLTest, FailedConnectionsSayWhyAndImportNothing)
+{
+    struct
+    {
+        const char* What;
+        const char* Port;
+        const char* User;
+        const char* Database;
+        const char* Expected;
+    } cases[] = {
+        {"missing database", nullptr, nullptr, "tarvik_no_such_database", "CaSe Sensitive"},
+        {"unknown user", nullptr, "tarvik_no_such_user", nullptr, "tarvik_no_such_user"},
+        {"server down", "1", nullptr, nullptr, "CaSe Sensitive"},
+    };
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    for (const auto& c : cases) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"postgresql9"_s);
+        TCRVSettingsList login;
+        Login(c.Database ? QString::fromUtf8(c.Database) : db.Name(), login);
+        if (c.Port)
+            login.SetValue(u"Port"_s, QString::fromUtf8(c.Port));
+        if (c.User)
+            login.SetValue(u"UserName"_s, QString::fromUtf8(c.User));
+        const QString error = TarvikTest::ErrorMessage(
+            [&] { ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr); });
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Expected))) << c.What << ": " << error.toStdString();
+        EXPECT_EQ(model.Count(), 0) << c.What;
+    }
+}
+
+TEST_F(PostgreSQLTest, ServerListsItsDatabases)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    TPostgreSQLConnection connection;
+    Login(QString(), connection.Parameters);
+    connection.Parameters.SetValue(u"Port"_s, qEnvironmentVariable("TARVIK_PG_PORT"));
+    QStringList names;
+    connection.ConnectToServer(&names);
+    EXPECT_TRUE(names.contains(db.Name())) << names.join(u","_s).toStdString();
+    EXPECT_FALSE(names.contains(u"template0"_s));
+}
+
+namespace {
+
+// The description as the server gives it back: names folded, its default schema, type names,
+// casts and defaults of its own, and the view text that it writes anew (views by name).
+QString Folded(TCRVDataDictionary& Model)
+{
+    ModelDescription::ChecksAndUniquesAsTheServerHolds(
+        Model, u"CHECK"_s, [](const QString& Name) { return Name.endsWith(u"_check"_s); });
+    QStringList lines = ModelDescription::Describe(Model);
+    static const QRegularExpression casts(u"\\((\\d+)\\)::numeric"_s);
+    for (QString& line : lines) {
+        line = line.simplified().toLower().remove(QLatin1Char('"'));
+        line.replace(casts, u"\\1"_s);
+        line.replace(u"character varying("_s, u"varchar("_s).replace(u" asc)"_s, u")"_s);
+        line.replace(u"public."_s, QString()).replace(u"execute function"_s, u"execute procedure"_s);
+        line.replace(u"min[1] max[9223372036854775807] cycle[] order[] cache[ 1]"_s,
+                     u"min[] max[] cycle[no cycle] order[] cache[ ]"_s);
+        if (line.startsWith(u"view "_s))
+            line = line.section(QLatin1Char(' '), 0, 1);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines.join(u"\n"_s);
+}
+
+} // namespace
+
+TEST_P(PostgreSQLImport, TheRichModelComesBackFromItsDatabase)
+{
+    const QString target = QString::fromUtf8(GetParam());
+    TRichModel rich(target, true);
+    // Rules are not imported.
+    if (rich.KeepOrders)
+        rich.Model.DeleteObject(rich.KeepOrders);
+    // Code in the server's own language: a trigger function and the trigger that runs it.
+    rich.Totals->Code = u"CREATE OR REPLACE FUNCTION %procname% () RETURNS trigger AS\r\n$BODY$\r\nBEGIN\r\n"
+                        u"  UPDATE Customer SET Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\n"
+                        u"  RETURN NEW; -- one # and one ';' in the body\r\nEND;\r\n$BODY$\r\nLANGUAGE 'plpgsql' VOLATILE "_s;
+    rich.Rate->Code = u"CREATE TRIGGER %triggername% AFTER INSERT ON %tablename% FOR EACH ROW EXECUTE PROCEDURE "
+                      u"p_totals()"_s;
+    ModelDescription::AddHostileNames(rich.Model);
+    // A second schema whose name needs quotes, holding a parent and a child of another schema.
+    for (const QString& name : {u"Straße Größe"_s, u"Audit"_s})
+        static_cast<TCRVEntity*>(rich.Model.FindByName(name))->Schema = u"Lager's Ü"_s;
+    rich.Model.AdaptToTarget();
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(db.RunScript(u"CREATE SCHEMA \"Lager's Ü\";"_s).Ok());
+    GenerateTest::TGenerationFolders folders;
+    const QString file = GeneratedScript::CreateScript(rich.Model, folders.Folder);
+    ASSERT_FALSE(file.isEmpty());
+    const QString script = QString::fromUtf8(TarvikTest::ReadBytes(file));
+    const auto created = db.RunScriptFile(file);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << script.toStdString();
+    // A used sequence keeps its seed: the start, not the value it has reached.
+    db.Query(u"SELECT nextval('seq_orders'), nextval('seq_orders')"_s);
+
+    TImported imported;
+    Import(db.Name(), target, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Folded(imported.Model).toStdString(), Folded(rich.Model).toStdString()) << script.toStdString();
+    QList<TCRVView*> views;
+    imported.Model.GetViews(views);
+    ASSERT_EQ(views.size(), 2);
+    for (TCRVView* view : views)
+        EXPECT_TRUE(view->Code.startsWith(u"CREATE OR REPLACE VIEW %viewname%\r\nAS\r\nSELECT "_s))
+            << view->Code.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PostgreSQLImport, ::testing::Values("postgresql9", "postgresql83"));
+
+TEST_F(PostgreSQLTest, TableWithAColumnInFrontIsRebuiltWithItsRows)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(db.RunScript(u"CREATE TABLE item (id INTEGER NOT NULL, name VARCHAR(20), gone INTEGER, "
+                             u"CONSTRAINT pk_item PRIMARY KEY (id));\n"
+                             u"CREATE INDEX idx_item_name ON item (name);\n"
+                             u"INSERT INTO item VALUES (1, 'Größe', 7), (2, 'it''s', 8);\n"_s)
+                    .Ok());
+    TImported old;
+    Import(db.Name(), u"postgresql9"_s, old);
+    ASSERT_EQ(old.Errors, 0) << old.Log.join(u"\n"_s).toStdString();
+    TCRVEntity* oldItem = old.Model.FindEntityByQualifiedName(u"public.item"_s);
+    ASSERT_NE(oldItem, nullptr);
+    TCRVDataDictionary changed;
+    changed.Assign(old.Model);
+    auto* item = changed.FindEntityByQualifiedName(u"public.item"_s);
+    item->Attributes.DeleteObject(item->Attributes.FindByName(u"gone"_s));
+    auto* added = static_cast<TCRVAttribute*>(item->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    added->SetName(u"added"_s);
+    added->GetDataType()->SetListName(u"INTEGER"_s);
+
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(u"postgresql"_s);
+    connection->SetDBID(u"postgresql9"_s);
+    Login(db.Name(), connection->Parameters);
+    connection->Connect();
+    TDBRestructure& restructure = *connection->Restructure;
+    // A column at the end is added in place; in front of the kept ones it needs a rebuild.
+    EXPECT_FALSE(restructure.MustRecreateTable(item, oldItem));
+    item->Attributes.Move(item->Attributes.Count() - 1, 0);
+    ASSERT_TRUE(restructure.MustRecreateTable(item, oldItem));
+    restructure.StripTerminator = true;
+    restructure.Model = &changed;
+    // A copy that fails leaves the old table and its rows.
+    EXPECT_FALSE(restructure.RecreateTable(item, oldItem));
+    EXPECT_EQ(db.Query(u"SELECT count(*) FROM item"_s), QStringList{u"2"_s});
+    db.RunScript(u"DROP TABLE \"item_TMP\";"_s);
+    restructure.ErrorCount = 0;
+    // The copy names the old table through the old model, as the alter build sets it.
+    restructure.TemplateFiller->OldModel = &old.Model;
+    EXPECT_TRUE(restructure.RecreateTable(item, oldItem));
+    EXPECT_EQ(restructure.ErrorCount, 0) << restructure.Lines.join(u"\n"_s).toStdString();
+    connection->Disconnect();
+
+    EXPECT_EQ(db.Query(u"SELECT id, name, added FROM item ORDER BY id"_s), QStringList({u"1|Größe|"_s, u"2|it's|"_s}))
+        << restructure.Lines.join(u"\n"_s).toStdString();
+    EXPECT_EQ(db.Query(u"SELECT attname FROM pg_attribute WHERE attrelid = 'item'::regclass AND attnum > 0 AND NOT "
+                       u"attisdropped ORDER BY attnum"_s),
+              QStringList({u"added"_s, u"id"_s, u"name"_s}));
+}
