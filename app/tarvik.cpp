@@ -8,6 +8,7 @@
 #include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
 #include "editors/zLayoutAndPrint.h"
+#include "editors/zModelEditors.h"
 #include "foundation/zDialogs.h"
 #include "reports/frmReport.h"
 #include "reveng/zImportDatabase.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     InstallFileConverter();
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
+    InstallModelEditors();
     InstallReports();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();

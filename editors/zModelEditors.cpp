@@ -1,0 +1,11 @@
+#include "editors/zModelEditors.h"
+
+#include "app/zServiceCalls.h"
+#include "editors/frmApplyNameTemplates.h"
+#include "editors/frmProjectOptions.h"
+
+void InstallModelEditors()
+{
+    EditorCalls.EditProjectProperties = [] { EditProjectProperties(); };
+    EditorCalls.ApplyNameTemplatesDialog = [](const QString& Key) { ApplyNameTemplatesDialog(Key); };
+}
