@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "app/zUndo.h"
 #include "editors/frmApplyNameTemplates.h"
+#include "editors/zModelEditors.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
@@ -35,9 +36,7 @@ namespace {
 
 TCRVLabeledEdit* NewEdit(QWidget* Parent, const QString& Name, const QString& Caption)
 {
-    auto* edit = new TCRVLabeledEdit(Parent);
-    edit->setObjectName(Name);
-    edit->BoundLabel()->SetCaption(Caption);
+    auto* edit = NewLabeled<TCRVLabeledEdit>(Parent, Name, Caption);
     edit->resize(280, edit->sizeHint().height());
     return edit;
 }
@@ -57,13 +56,9 @@ TFormProjectProperties::TFormProjectProperties(QWidget* Owner) : TFormSimple(Own
     setWindowTitle(u"Project options"_s);
     Position = poMainFormCenter;
     resize(520, 500);
-    PageControl = new QTabWidget(Panel1);
-    PageControl->setObjectName(u"PageControl"_s);
-    Panel1->layout()->addWidget(PageControl);
+    PageControl = NewPageControl(this);
 
-    tsGeneral = new QWidget;
-    tsGeneral->setObjectName(u"tsGeneral"_s);
-    PageControl->addTab(tsGeneral, u"General"_s);
+    tsGeneral = NewPage(PageControl, u"tsGeneral"_s, u"General"_s);
     eProjectName = NewEdit(tsGeneral, u"eProjectName"_s, u"Project name:"_s);
     eAuthor = NewEdit(tsGeneral, u"eAuthor"_s, u"Author:"_s);
     eCopyRight = NewEdit(tsGeneral, u"eCopyRight"_s, u"Copyright:"_s);
@@ -71,17 +66,13 @@ TFormProjectProperties::TFormProjectProperties(QWidget* Owner) : TFormSimple(Own
     eCreated = NewEdit(tsGeneral, u"eCreated"_s, u"Created:"_s);
     eModified = NewEdit(tsGeneral, u"eModified"_s, u"Modified:"_s);
 
-    tsDescription = new QWidget;
-    tsDescription->setObjectName(u"tsDescription"_s);
-    PageControl->addTab(tsDescription, u"Description"_s);
+    tsDescription = NewPage(PageControl, u"tsDescription"_s, u"Description"_s);
     auto* descriptionLayout = new QVBoxLayout(tsDescription);
     memDescription = new QPlainTextEdit(tsDescription);
     memDescription->setObjectName(u"memDescription"_s);
     descriptionLayout->addWidget(memDescription);
 
-    tsObjectNaming = new QWidget;
-    tsObjectNaming->setObjectName(u"tsObjectNaming"_s);
-    PageControl->addTab(tsObjectNaming, u"Object naming"_s);
+    tsObjectNaming = NewPage(PageControl, u"tsObjectNaming"_s, u"Object naming"_s);
     gpConstraints = NewGroup(tsObjectNaming, u"gpConstraints"_s, u"Default constraint name templates: "_s);
     const struct
     {
@@ -109,15 +100,11 @@ TFormProjectProperties::TFormProjectProperties(QWidget* Owner) : TFormSimple(Own
     eDefaultSchemaName =
         NewEdit(gpDefaultSchemaName, u"eDefaultSchemaName"_s, u"Default schema/owner name:"_s);
 
-    tsObjectOptions = new QWidget;
-    tsObjectOptions->setObjectName(u"tsObjectOptions"_s);
-    PageControl->addTab(tsObjectOptions, u"Default object options"_s);
+    tsObjectOptions = NewPage(PageControl, u"tsObjectOptions"_s, u"Default object options"_s);
     auto memoWithButton = [this](TCRVLabeledMemo*& Memo, const QString& Name, const QString& Caption,
                                  QPushButton*& Button, const QString& ButtonName, const QString& ButtonCaption) {
-        Memo = new TCRVLabeledMemo(tsObjectOptions);
-        Memo->setObjectName(Name);
+        Memo = NewLabeled<TCRVLabeledMemo>(tsObjectOptions, Name, Caption);
         Memo->SetLabelPosition(lpAbove);
-        Memo->BoundLabel()->SetCaption(Caption);
         Button = new QPushButton(ButtonCaption, tsObjectOptions);
         Button->setObjectName(ButtonName);
     };

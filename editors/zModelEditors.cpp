@@ -2,10 +2,14 @@
 
 #include "app/zServiceCalls.h"
 #include "editors/frmApplyNameTemplates.h"
+#include "editors/frmDiagramProperties.h"
 #include "editors/frmProjectOptions.h"
 
 void InstallModelEditors()
 {
     EditorCalls.EditProjectProperties = [] { EditProjectProperties(); };
     EditorCalls.ApplyNameTemplatesDialog = [](const QString& Key) { ApplyNameTemplatesDialog(Key); };
+    EditorCalls.EditDiagramProperties = EditDiagramProperties;
+    EditorCalls.EditNewDiagramProperties = [](TCRVDiagram* Diagram) { return EditNewDiagramProperties(Diagram, 0); };
+    EditorCalls.AddSelectionToDiagram = AddSelectionToDiagram;
 }
