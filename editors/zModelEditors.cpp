@@ -2,6 +2,7 @@
 
 #include "app/zServiceCalls.h"
 #include "editors/frmApplyNameTemplates.h"
+#include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
 #include "editors/frmProjectOptions.h"
 
@@ -9,6 +10,7 @@ void InstallModelEditors()
 {
     EditorCalls.EditProjectProperties = [] { EditProjectProperties(); };
     EditorCalls.ApplyNameTemplatesDialog = [](const QString& Key) { ApplyNameTemplatesDialog(Key); };
+    EditorCalls.ShowNamingTool = [] { ShowNamingTool(); };
     EditorCalls.EditDiagramProperties = EditDiagramProperties;
     EditorCalls.EditNewDiagramProperties = [](TCRVDiagram* Diagram) { return EditNewDiagramProperties(Diagram, 0); };
     EditorCalls.AddSelectionToDiagram = AddSelectionToDiagram;
