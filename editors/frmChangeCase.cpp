@@ -73,7 +73,7 @@ TFormNamingTool::TFormNamingTool(QWidget* Owner) : TFormSimple(Owner)
     }
     GroupBox1 = new QGroupBox(Panel1);
     GroupBox1->setObjectName(u"GroupBox1"_s);
-    GroupBox1->setMinimumHeight(50);
+    GroupBox1->setFixedHeight(52);
     layout->addWidget(GroupBox1);
     cbCase = NewLabeled<TCRVLabeledComboBox>(GroupBox1, u"cbCase"_s, u"Change case to:"_s, 100);
     cbCase->setGeometry(110, 16, 170, cbCase->sizeHint().height());
@@ -102,7 +102,8 @@ void TFormNamingTool::InitializeForm()
         box->setGeometry(8, 18 + 22 * shown, 260, 20);
         ++shown;
     }
-    gpApplyTo->setMinimumHeight(22 + 22 * shown);
+    gpApplyTo->setFixedHeight(22 + 22 * shown);
+    adjustSize();
 }
 
 bool TFormNamingTool::ChangeObjectNameCase(TCRVNamedObject* Object, int Style)

@@ -171,6 +171,8 @@ void TFormProjectProperties::InitializeForm()
     eRelationshipName->setText(templates.GetValue(u"RELNAMETEMPLATE"_s));
     eIndexName->setText(templates.GetValue(u"INDEXNAMETEMPLATE"_s));
 
+    ArrangeLabeledControls(tsGeneral, 480, 100, 24);
+
     // Default object options: the index memo moves up when the table options are hidden.
     const int memoLeft = 8, memoWidth = 480;
     int top = 24;
