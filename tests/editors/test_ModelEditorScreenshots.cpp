@@ -5,6 +5,7 @@
 #include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
 #include "editors/frmProjectOptions.h"
+#include "editors/frmToDoList.h"
 #include "editors/zModelEditors.h"
 
 #include "diagram/zDiagram.h"
@@ -76,4 +77,15 @@ TEST_F(EditorScreenshotsOfModelEditors, NameTemplatesAndCase)
     TFormNamingTool naming(Form());
     Shoot(naming, u"changecase"_s);
     naming.reject();
+}
+
+TEST_F(EditorScreenshotsOfModelEditors, ToDoList)
+{
+    QList<TCRVEntity*> entities;
+    Model()->GetEntities(entities);
+    entities.at(0)->ToDo = u"Add the address columns"_s;
+    entities.at(1)->ToDo = u"Check the keys"_s;
+    TFormToDoList form(Form());
+    Shoot(form, u"todolist"_s);
+    form.reject();
 }
