@@ -10,6 +10,7 @@
 #include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
 #include "editors/zLayoutAndPrint.h"
+#include "editors/zModelEditors.h"
 #include "foundation/zDialogs.h"
 #include "reports/frmReport.h"
 #include "projects/zProject.h"
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
     InstallFileConverter();
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
+    InstallModelEditors();
     InstallReports();
     InstallComparisonWindows();
     ApplicationTitle = QStringLiteral("Tarvik9");

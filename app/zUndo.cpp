@@ -469,7 +469,9 @@ void TCRVUndoList::ReplayModelRecord(const TCRVUndoObject& Record)
                         rule = attribute->DefaultRule.get();
                     if (rule)
                         rule->SetNameTemplate(Record.Text);
-                } else if (TCRVNamedObject* constraint = entity->Constraints.FindByID(Record.ObjectID))
+                } else if (Record.ConstraintType == ctPrimaryKey && entity->PKConstraint)
+                    entity->PKConstraint->SetNameTemplate(Record.Text);
+                else if (TCRVNamedObject* constraint = entity->Constraints.FindByID(Record.ObjectID))
                     constraint->SetNameTemplate(Record.Text);
             }
         } else if (TCRVNamedObject* object = FindRenamedObject(Record)) {

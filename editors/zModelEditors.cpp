@@ -1,0 +1,19 @@
+#include "editors/zModelEditors.h"
+
+#include "app/zServiceCalls.h"
+#include "editors/frmApplyNameTemplates.h"
+#include "editors/frmChangeCase.h"
+#include "editors/frmDiagramProperties.h"
+#include "editors/frmProjectOptions.h"
+#include "editors/frmToDoList.h"
+
+void InstallModelEditors()
+{
+    EditorCalls.EditProjectProperties = [] { EditProjectProperties(); };
+    EditorCalls.ApplyNameTemplatesDialog = [](const QString& Key) { ApplyNameTemplatesDialog(Key); };
+    EditorCalls.ShowNamingTool = [] { ShowNamingTool(); };
+    EditorCalls.ShowToDoList = ShowToDoList;
+    EditorCalls.EditDiagramProperties = EditDiagramProperties;
+    EditorCalls.EditNewDiagramProperties = [](TCRVDiagram* Diagram) { return EditNewDiagramProperties(Diagram, 0); };
+    EditorCalls.AddSelectionToDiagram = AddSelectionToDiagram;
+}

@@ -1,0 +1,91 @@
+// Pictures of the model-wide editors on a project with a few objects; written as PNG files when
+// TARVIK_SCREENSHOT_DIR is set (scripts/editor-screenshots.sh).
+
+#include "editors/frmApplyNameTemplates.h"
+#include "editors/frmChangeCase.h"
+#include "editors/frmDiagramProperties.h"
+#include "editors/frmProjectOptions.h"
+#include "editors/frmToDoList.h"
+#include "editors/zModelEditors.h"
+
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "model/zEntity.h"
+#include "tests/editors/EditorsTestSupport.h"
+
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace EditorsTest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class EditorScreenshotsOfModelEditors : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        InstallModelEditors();
+        for (const QString& name : {u"CUSTOMER"_s, u"ORDERS"_s, u"ARTICLE"_s}) {
+            auto* e = Model()->AddNew<TCRVEntity>();
+            e->SetName(name);
+            Project()->Diagrams->AddObjectToDiagram(e, Project()->Diagrams->GetMainDiagram());
+        }
+    }
+    static void Shoot(QDialog& Form, const QString& Name)
+    {
+        Form.show();
+        GuiTest::SavePicture(GuiTest::WindowPicture(&Form), Name);
+    }
+};
+
+} // namespace
+
+TEST_F(EditorScreenshotsOfModelEditors, ProjectOptions)
+{
+    TFormProjectProperties form(Form());
+    const QStringList names = {u"projectoptions-general"_s, u"projectoptions-description"_s,
+                               u"projectoptions-naming"_s, u"projectoptions-options"_s};
+    form.show();
+    for (int i = 0; i < names.size(); ++i) {
+        form.PageControl->setCurrentIndex(i);
+        Shoot(form, names.at(i));
+    }
+    form.reject();
+}
+
+TEST_F(EditorScreenshotsOfModelEditors, DiagramProperties)
+{
+    TCRVDiagram* sub = Project()->Diagrams->AddDiagram();
+    sub->SetName(u"Sales"_s);
+    Project()->Diagrams->SetActiveDiagram(sub);
+    TFormDiagramProperties form(Form(), 0, sub);
+    Shoot(form, u"diagramproperties-general"_s);
+    form.PageControl->setCurrentIndex(1);
+    Shoot(form, u"diagramproperties-objects"_s);
+    form.reject();
+}
+
+TEST_F(EditorScreenshotsOfModelEditors, NameTemplatesAndCase)
+{
+    TFormApplyNameTemplates templates(Form(), u"PKCONNAMETEMPLATE"_s);
+    Shoot(templates, u"applynametemplates"_s);
+    templates.reject();
+    TFormNamingTool naming(Form());
+    Shoot(naming, u"changecase"_s);
+    naming.reject();
+}
+
+TEST_F(EditorScreenshotsOfModelEditors, ToDoList)
+{
+    QList<TCRVEntity*> entities;
+    Model()->GetEntities(entities);
+    entities.at(0)->ToDo = u"Add the address columns"_s;
+    entities.at(1)->ToDo = u"Check the keys"_s;
+    TFormToDoList form(Form());
+    Shoot(form, u"todolist"_s);
+    form.reject();
+}
