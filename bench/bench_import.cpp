@@ -198,6 +198,13 @@ void BM_ImportSQLiteDatabase(benchmark::State& State)
         if (errors != 0 || model.Count() < tables)
             State.SkipWithError("the database did not import whole");
         benchmark::DoNotOptimize(model.Count());
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.SetComplexityN(tables);
+}
+
 // Runs a client of the PostgreSQL server; false when it failed.
 bool RunPostgreSQLClient(const QString& Program, QStringList Arguments, const QString& Database)
 {
