@@ -1,0 +1,279 @@
+// The login, connection set-up and change-password dialogs, driven offscreen against a real
+// repository (SQLite and PostgreSQL, each test in a scratch database of its own).
+#include "repository/frmChangePassword.h"
+#include "repository/frmRepositoryLogIn.h"
+#include "repository/frmSetupRepositoryDatabaseConnection.h"
+#include "repository/zRepository.h"
+
+#include "reveng/framLoadDatabase.h"
+
+#include "tests/repository/RepositoryTestSupport.h"
+#include "tests/support/SqlServers.h"
+#include "tests/support/TestSupport.h"
+
+#include "foundation/corvanithctrls.h"
+#include "foundation/zErrors.h"
+#include "foundation/zGlobals.h"
+#include "foundation/zRegistryUtils.h"
+
+#include "model/zDatabaseSettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace TarvikTest;
+
+namespace {
+
+const QString LoginKey = u"SOFTWARE\\Corvanith\\Tarvik for Databases V9\\RepositoryLogin"_s;
+const QString DatabaseKey = u"SOFTWARE\\Corvanith\\Tarvik for Databases V9\\RepositoryDatabase"_s;
+
+QString RegValue(const QString& Key, const QString& Name)
+{
+    return ReadRegStringDef(*OpenRegistryKey(Key), Name, u"<none>"_s);
+}
+
+void ClearRegKey(const QString& Key)
+{
+    OpenRegistryKey(Key)->remove(QString());
+}
+
+// Runs Fill on the modal dialog of type Form once it is shown.
+template <class Form> void WhenShown(std::function<void(Form&)> Fill)
+{
+    QTimer::singleShot(0, [Fill] {
+        auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        Fill(*form);
+    });
+}
+
+// The server parts that need no server of their own run on SQLite only.
+class RepositoryDialogs : public ::testing::TestWithParam<SqlSystem>
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = SqlSystemUnavailableReason(GetParam());
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        RegistryRootKey = u"SOFTWARE\\Corvanith\\Tarvik for Databases V9"_s;
+        ClearRegKey(LoginKey);
+        m_Database = std::make_unique<ScratchDatabase>(GetParam());
+        m_Admin = NewClient();
+        m_Admin->Login(u"admin"_s, u"adm1n"_s);
+        m_Admin->ExecuteStatement(
+            u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
+            {{u"u"_s, u"writer"_s},
+             {u"p"_s, HashRepositoryPassword(u"writer-pw"_s)},
+             {u"r"_s, u"ADDPRJ=1;DELPRJ=1;UPDPRJ=1;OPENPRJ=1"_s},
+             {u"d"_s, u"Read and update"_s}});
+        m_Admin->Disconnect();
+    }
+
+    std::unique_ptr<TCRVRepository> NewClient()
+    {
+        auto client = std::make_unique<TCRVRepository>();
+        client->ConnectionSettings.SetText(RepositorySettingsText(*m_Database));
+        client->AdministratorUserName = u"admin"_s;
+        client->InitialAdministratorPassword = HashRepositoryPassword(u"adm1n"_s);
+        client->Connect();
+        return client;
+    }
+
+    std::unique_ptr<ScratchDatabase> m_Database;
+    std::unique_ptr<TCRVRepository> m_Admin;
+};
+
+} // namespace
+
+TEST_P(RepositoryDialogs, LoginChangePasswordAndLoginWithTheNewOne)
+{
+    auto client = NewClient();
+    client->Disconnect();
+    {
+        TFormRepositoryLogIn form(nullptr, client.get());
+        form.show();
+        EXPECT_EQ(form.windowTitle(), u"Repository log in"_s);
+        EXPECT_EQ(form.ePassword->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(form.eUserName->text().isEmpty());
+        form.eUserName->setText(u"   "_s);
+        EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"User name required."_s);
+        EXPECT_EQ(client->Connection, nullptr); // refused before the repository was contacted
+        form.eUserName->setText(u"writer"_s);
+        form.ePassword->setText(u"wrong"_s);
+        EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"Invalid user name/password combination."_s);
+        EXPECT_FALSE(client->IsLoggedIn());
+        EXPECT_EQ(client->Connection, nullptr);
+        EXPECT_EQ(RegValue(LoginKey, u"RepositoryUserName"_s), u"<none>"_s);
+    }
+    WhenShown<TFormRepositoryLogIn>([](TFormRepositoryLogIn& Form) {
+        Form.eUserName->setText(u"writer"_s);
+        Form.ePassword->setText(u"writer-pw"_s);
+        Form.bOK->click();
+    });
+    ASSERT_TRUE(EnsureRepositoryLogin(client.get()));
+    EXPECT_TRUE(client->IsLoggedIn());
+    EXPECT_EQ(client->Connection, nullptr);
+    EXPECT_EQ(RegValue(LoginKey, u"RepositoryUserName"_s), u"writer"_s);
+    // Logged in already: nothing is shown.
+    EXPECT_TRUE(EnsureRepositoryLogin(client.get()));
+
+    {
+        TFormChangePassword form(nullptr, client.get());
+        form.show();
+        EXPECT_TRUE(form.bHelp->isHidden());
+        form.eNewPassword->setText(u" lead"_s);
+        form.eConfirmPassword->setText(u" lead"_s);
+        EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"Spaces not allowed in password."_s);
+        form.eNewPassword->setText(u"new pw"_s);
+        form.eConfirmPassword->setText(u"new PW"_s);
+        EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"Confirmed password differs from new password."_s);
+    }
+    WhenShown<TFormChangePassword>([](TFormChangePassword& Form) {
+        Form.eNewPassword->setText(u"new pw"_s); // a blank inside is accepted
+        Form.eConfirmPassword->setText(u"new pw"_s);
+        Form.bOK->click();
+    });
+    EXPECT_TRUE(ShowChangePassword(client.get()));
+    EXPECT_EQ(client->Connection, nullptr);
+
+    auto next = NewClient();
+    EXPECT_EQ(ErrorMessage([&] { next->Login(u"writer"_s, u"writer-pw"_s); }),
+              u"Invalid user name/password combination."_s);
+    next->Disconnect();
+    WhenShown<TFormRepositoryLogIn>([](TFormRepositoryLogIn& Form) {
+        EXPECT_EQ(Form.eUserName->text(), u"writer"_s); // the last login's name
+        Form.ePassword->setText(u"new pw"_s);
+        Form.bOK->click();
+    });
+    EXPECT_TRUE(EnsureRepositoryLogin(next.get()));
+    EXPECT_EQ(next->UserName, u"writer"_s);
+}
+
+TEST_P(RepositoryDialogs, CancelledLoginLeavesTheClientLoggedOut)
+{
+    auto client = NewClient();
+    client->Disconnect();
+    WhenShown<TFormRepositoryLogIn>([](TFormRepositoryLogIn& Form) { Form.bCancel->click(); });
+    EXPECT_FALSE(EnsureRepositoryLogin(client.get()));
+    WhenShown<TFormRepositoryLogIn>([](TFormRepositoryLogIn& Form) { Form.bCancel->click(); });
+    EXPECT_FALSE(ShowChangePassword(client.get()));
+    EXPECT_FALSE(client->IsLoggedIn());
+}
+
+TEST_P(RepositoryDialogs, PasswordChangeOfAUserWithoutARowIsRefused)
+{
+    auto client = NewClient();
+    client->Login(u"writer"_s, u"writer-pw"_s);
+    m_Admin->Connect();
+    m_Admin->ExecuteStatement(u"delete from tvkrepo_users where username=:u"_s, {{u"u"_s, u"writer"_s}});
+    m_Admin->Disconnect();
+    client->Disconnect();
+    TFormChangePassword form(nullptr, client.get());
+    form.show();
+    form.eNewPassword->setText(u"another"_s);
+    form.eConfirmPassword->setText(u"another"_s);
+    EXPECT_FALSE(ErrorMessage([&] { form.SaveSettings(); }).isEmpty());
+    EXPECT_EQ(client->Connection, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
+                         [](const ::testing::TestParamInfo<SqlSystem>& Info) {
+                             return SqlSystemName(Info.param).toStdString();
+                         });
+
+class SetupRepositoryConnection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegistryRootKey = u"SOFTWARE\\Corvanith\\Tarvik for Databases V9"_s;
+        ClearRegKey(DatabaseKey);
+        RepositoryConnectionPassword.clear();
+    }
+};
+
+TEST_F(SetupRepositoryConnection, EmptySettingsOfferTheDefaultSystemWithItsDefaults)
+{
+    TCRVSettingsList empty;
+    TFormSetupRepositoryDatabaseConnection form(nullptr, &empty);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), u"Set up repository database connection"_s);
+    EXPECT_EQ(form.DatabaseFrame->GetDBID(), u"mssqlserver2005"_s);
+    EXPECT_EQ(form.DatabaseFrame->cbDatabaseType->count(), 11);
+    EXPECT_EQ(form.DatabaseFrame->cbDatabaseType->itemText(0), u"Local repository"_s);
+    EXPECT_EQ(form.PageControl->currentWidget(), form.tsDatabase);
+    TCRVDatabaseSettings definition;
+    definition.DBID = u"mssqlserver2005"_s;
+    definition.LoadFromDefinitionFile();
+    TCRVSettingsList shown;
+    form.DatabaseFrame->GetConnectionParameters(shown, false);
+    for (int i = 0; i < definition.redbparams.Count(); ++i) {
+        const QString name = definition.redbparams.GetName(i);
+        if (shown.IndexOfName(name) >= 0 && !definition.redbparams.GetValue(name).isEmpty())
+            EXPECT_EQ(shown.GetValue(name), definition.redbparams.GetValue(name)) << name.toStdString();
+    }
+    // The frame checks its required parameters first; nothing is written.
+    form.eWorkingFolder->setText(NewTempDir());
+    EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"Database name is required."_s);
+    EXPECT_EQ(RegValue(DatabaseKey, u"DBID"_s), u"<none>"_s);
+}
+
+TEST_F(SetupRepositoryConnection, StoresTheConnectionWithoutThePasswordAndReadsItBack)
+{
+    const QString working = NewTempDir();
+    TCRVSettingsList settings;
+    settings.SetText(u"HOST=db.example;PORT=5433;DATABASENAME=repo;USERNAME=tvk;PASSWORD=s3cret;DBID=postgresql9"_s);
+    TFormSetupRepositoryDatabaseConnection form(nullptr, &settings);
+    form.show();
+    EXPECT_EQ(form.DatabaseFrame->GetDBID(), u"postgresql9"_s);
+    TCRVSettingsList shown;
+    form.DatabaseFrame->GetConnectionParameters(shown, true);
+    EXPECT_EQ(shown.GetValue(u"HOST"_s), u"db.example"_s);
+    EXPECT_EQ(shown.GetValue(u"PORT"_s), u"5433"_s);
+    EXPECT_EQ(shown.GetValue(u"SCHEMANAME"_s), QString()); // the definition's default
+
+    form.eWorkingFolder->setText(u"  "_s);
+    EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"A working folder is required."_s);
+    form.eWorkingFolder->setText(working + u"/missing"_s);
+    EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }),
+              u"Working folder \"%1\" does not exist."_s.arg(working + u"/missing"_s));
+    EXPECT_EQ(RegValue(DatabaseKey, u"DBID"_s), u"<none>"_s);
+
+    form.eWorkingFolder->setText(working);
+    form.SaveSettings();
+    EXPECT_EQ(RegValue(DatabaseKey, u"DBID"_s), u"postgresql9"_s);
+    EXPECT_EQ(RegValue(DatabaseKey, u"HOST"_s), u"db.example"_s);
+    EXPECT_EQ(RegValue(DatabaseKey, u"PASSWORD"_s), u"<none>"_s);
+    EXPECT_EQ(RegValue(DatabaseKey, u"WORKINGFOLDER"_s), working);
+    EXPECT_EQ(settings.GetValue(u"HOST"_s), u"db.example"_s); // the list passed in is left as it was
+
+    TCRVSettingsList loaded;
+    LoadRepositoryConnectionSettings(loaded);
+    EXPECT_EQ(loaded.GetValue(u"DBID"_s), u"postgresql9"_s);
+    EXPECT_EQ(loaded.GetValue(u"HOST"_s), u"db.example"_s);
+    EXPECT_EQ(loaded.GetValue(u"PASSWORD"_s), u"s3cret"_s); // from this session's memory
+}
+
+TEST_F(SetupRepositoryConnection, TheLocalRepositoryIsProposedInTheUsersDataFolder)
+{
+    PrepareLocalRepository();
+    TCRVSettingsList settings;
+    settings.SetText(u"DBID=evalrepository"_s);
+    TFormSetupRepositoryDatabaseConnection form(nullptr, &settings);
+    form.show();
+    TCRVSettingsList shown;
+    form.DatabaseFrame->GetConnectionParameters(shown, false);
+    EXPECT_FALSE(LocalRepositoryFolder.isEmpty());
+    EXPECT_EQ(shown.GetValue(u"DATABASEDIRECTORY"_s), LocalRepositoryFolder);
+}
