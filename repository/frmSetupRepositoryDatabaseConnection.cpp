@@ -40,6 +40,20 @@ bool IsPasswordParameter(const QString& Name)
 
 } // namespace
 
+QLabel* NewRepositoryAdministrationLink(QWidget* ButtonRow)
+{
+    auto* link = new QLabel(
+        u"<a href=\"%1\">Add users, permissions etc. with the Repository Administrator application</a>"_s.arg(
+            AdministrationPage),
+        ButtonRow);
+    link->setObjectName(u"lAdministration"_s);
+    link->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    QObject::connect(link, &QLabel::linkActivated, link, [](const QString& Link) { QDesktopServices::openUrl(QUrl(Link)); });
+    link->adjustSize();
+    link->move(8, 12);
+    return link;
+}
+
 TFormSetupRepositoryDatabaseConnection::TFormSetupRepositoryDatabaseConnection(QWidget* Owner,
                                                                                const TCRVSettingsList* Settings)
     : TFormSTDDialog(Owner), m_Settings(Settings), m_Targets(std::make_unique<TTargetDatabases>())
@@ -98,16 +112,7 @@ TFormSetupRepositoryDatabaseConnection::TFormSetupRepositoryDatabaseConnection(Q
     working->addStretch(1);
     PageControl->addTab(tsWorkingFolder, u"Working folder"_s);
 
-    lAdministration = new QLabel(
-        u"<a href=\"%1\">Add users, permissions etc. with the Repository Administrator application</a>"_s.arg(
-            AdministrationPage),
-        pButtons);
-    lAdministration->setObjectName(u"lAdministration"_s);
-    lAdministration->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    connect(lAdministration, &QLabel::linkActivated, this,
-            [](const QString& Link) { QDesktopServices::openUrl(QUrl(Link)); });
-    lAdministration->adjustSize();
-    lAdministration->move(8, 12);
+    lAdministration = NewRepositoryAdministrationLink(pButtons);
     resize(640, 520);
 }
 

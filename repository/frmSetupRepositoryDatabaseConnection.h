@@ -36,5 +36,8 @@ private:
     std::unique_ptr<TTargetDatabases> m_Targets;
 };
 
+// The link label in a button row that opens the page on repository administration.
+QLabel* NewRepositoryAdministrationLink(QWidget* ButtonRow);
+
 // True when the dialog closed with OK; the caller then reloads the settings from the registry.
 bool ShowSetupRepositoryConnection(const TCRVSettingsList* Settings);

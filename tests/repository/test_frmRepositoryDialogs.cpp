@@ -2,6 +2,7 @@
 // repository (SQLite and PostgreSQL, each test in a scratch database of its own).
 #include "repository/frmChangePassword.h"
 #include "repository/frmRepositoryLogIn.h"
+#include "repository/frmRepositoryProjects.h"
 #include "repository/frmSetupRepositoryDatabaseConnection.h"
 #include "repository/zRepository.h"
 
@@ -12,7 +13,10 @@
 #include "tests/support/TestSupport.h"
 
 #include "foundation/corvanithctrls.h"
+#include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zModalResult.h"
 #include "foundation/zGlobals.h"
 #include "foundation/zRegistryUtils.h"
 
@@ -20,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -77,7 +82,24 @@ protected:
              {u"p"_s, HashRepositoryPassword(u"writer-pw"_s)},
              {u"r"_s, u"ADDPRJ=1;DELPRJ=1;UPDPRJ=1;OPENPRJ=1"_s},
              {u"d"_s, u"Read and update"_s}});
+        m_Admin->ExecuteStatement(
+            u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
+            {{u"u"_s, u"reader"_s},
+             {u"p"_s, HashRepositoryPassword(u"reader-pw"_s)},
+             {u"r"_s, u"OPENPRJ=1"_s},
+             {u"d"_s, u"Read"_s}});
         m_Admin->Disconnect();
+        m_WorkingFolder = NewTempDir() + u"/"_s;
+    }
+
+    void TearDown() override { SetBatchAnswer(mrNone); }
+
+    std::unique_ptr<TCRVRepository> LoggedIn(const QString& Name)
+    {
+        auto client = NewClient();
+        client->Login(Name, Name + u"-pw"_s);
+        client->Disconnect();
+        return client;
     }
 
     std::unique_ptr<TCRVRepository> NewClient()
@@ -86,12 +108,14 @@ protected:
         client->ConnectionSettings.SetText(RepositorySettingsText(*m_Database));
         client->AdministratorUserName = u"admin"_s;
         client->InitialAdministratorPassword = HashRepositoryPassword(u"adm1n"_s);
+        client->ConnectionSettings.SetValue(u"WORKINGFOLDER"_s, m_WorkingFolder);
         client->Connect();
         return client;
     }
 
     std::unique_ptr<ScratchDatabase> m_Database;
     std::unique_ptr<TCRVRepository> m_Admin;
+    QString m_WorkingFolder;
 };
 
 } // namespace
@@ -185,6 +209,61 @@ TEST_P(RepositoryDialogs, PasswordChangeOfAUserWithoutARowIsRefused)
     form.eConfirmPassword->setText(u"another"_s);
     EXPECT_FALSE(ErrorMessage([&] { form.SaveSettings(); }).isEmpty());
     EXPECT_EQ(client->Connection, nullptr);
+}
+
+TEST_P(RepositoryDialogs, ProjectsDialogListsOpensAndDeletes)
+{
+    auto writer = LoggedIn(u"writer"_s);
+    {
+        TFormRepositoryProjects form(nullptr, writer.get());
+        form.show();
+        EXPECT_EQ(form.windowTitle(), u"Repository projects"_s);
+        EXPECT_TRUE(form.bOK->isHidden());
+        EXPECT_EQ(form.bCancel->text(), u"Close"_s);
+        EXPECT_EQ(form.Grid->RowCount(), 0);
+        EXPECT_EQ(ErrorMessage([&] { form.OpenProject(); }), u"No project selected."_s);
+        EXPECT_EQ(ErrorMessage([&] { form.DeleteProject(); }), u"No project selected."_s);
+    }
+    writer->Connect();
+    writer->AddProject(u"shop.tvk"_s, MakeProjectText(u"Shop"_s, u"the shop"_s), QString());
+    writer->AddProject(u"depot.tvk"_s, MakeProjectText(u"Depot"_s, QString()), QString());
+    writer->Disconnect();
+    // A local copy of version 1 with local edits.
+    SaveStringToFile(u"<REPOSITORYVERSIONNUMBER>1</REPOSITORYVERSIONNUMBER><REPOSITORYPROJECTCHANGED>1</REPOSITORYPROJECTCHANGED>"_s,
+                     m_WorkingFolder + u"shop.tvk"_s);
+
+    auto reader = LoggedIn(u"reader"_s);
+    {
+        TFormRepositoryProjects form(nullptr, reader.get());
+        form.show();
+        EXPECT_FALSE(form.bDeleteProject->isEnabled());
+        EXPECT_EQ(form.Grid->RowCount(), 2);
+    }
+
+    TFormRepositoryProjects form(nullptr, writer.get());
+    form.show();
+    ASSERT_EQ(form.Grid->RowCount(), 2);
+    EXPECT_TRUE(form.bDeleteProject->isEnabled());
+    form.Grid->header()->sectionClicked(1); // by file name: depot, shop
+    form.Grid->FocusRowOfObject(form.Grid->Row(1)->Obj);
+    EXPECT_EQ(form.Grid->GetCellText(form.Grid->FocusedRow(), 1), u"shop.tvk"_s);
+    EXPECT_EQ(form.Grid->GetCellText(form.Grid->FocusedRow(), 2), u"Edited (Local)"_s);
+    SetBatchAnswer(mrNo);
+    form.OpenProject();
+    EXPECT_TRUE(form.FileName.isEmpty()); // the local edits are kept, the dialog stays
+    EXPECT_TRUE(form.isVisible());
+    SetBatchAnswer(mrYes);
+    form.OpenProject();
+    EXPECT_EQ(form.FileName, u"shop.tvk"_s);
+
+    form.show();
+    form.Grid->FocusRowOfObject(form.Grid->Row(0)->Obj);
+    form.DeleteProject();
+    ASSERT_EQ(form.Grid->RowCount(), 1);
+    EXPECT_EQ(form.Grid->GetCellText(form.Grid->Row(0), 1), u"shop.tvk"_s);
+    writer->Connect();
+    EXPECT_FALSE(writer->ProjectFileExists(u"depot.tvk"_s));
+    writer->Disconnect();
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
