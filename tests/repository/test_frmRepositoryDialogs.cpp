@@ -1,5 +1,6 @@
 // The login, connection set-up and change-password dialogs, driven offscreen against a real
 // repository (SQLite and PostgreSQL, each test in a scratch database of its own).
+#include "repository/frmAddProjectToRepository.h"
 #include "repository/frmChangePassword.h"
 #include "repository/frmRepositoryLogIn.h"
 #include "repository/frmRepositoryProjects.h"
@@ -22,10 +23,14 @@
 
 #include "model/zDatabaseSettings.h"
 
+#include "projects/zProject.h"
+#include "projects/zVersions.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -264,6 +269,85 @@ TEST_P(RepositoryDialogs, ProjectsDialogListsOpensAndDeletes)
     writer->Connect();
     EXPECT_FALSE(writer->ProjectFileExists(u"depot.tvk"_s));
     writer->Disconnect();
+}
+
+TEST_P(RepositoryDialogs, AddingTheActiveProject)
+{
+    TCRVProjects projects;
+    Projects = &projects;
+    TCRVProject* project = projects.NewProject();
+    project->SetProjectName(u"Shop"_s);
+    project->SetFileName(NewTempDir() + u"/shop.tvk"_s);
+    QString fileName = u"x"_s;
+    auto reader = LoggedIn(u"reader"_s);
+    EXPECT_EQ(ErrorMessage([&] { AddActiveProjectToRepository(reader.get(), fileName); }),
+              u"Insufficient rights to add a project. Please contact the repository administrator."_s);
+    auto writer = LoggedIn(u"writer"_s);
+    EXPECT_EQ(ErrorMessage([&] { AddActiveProjectToRepository(writer.get(), fileName); }),
+              u"Your active project is not saved in the \"working folder\". Please copy the project to the working folder (\""_s +
+                  m_WorkingFolder + u"\") before adding it to the repository."_s);
+    EXPECT_TRUE(fileName.isEmpty());
+
+    // The working folder in other letter case is the working folder.
+    project->SetFileName(m_WorkingFolder.toUpper() + u"shop.tvk"_s);
+    for (int i = 0; i < 3; ++i)
+        project->ArchiveCurrentVersion(0, u"v%1"_s.arg(i), QString());
+    const auto fillDialog = [](TFormAddProjectToRepository& Form) {
+        EXPECT_EQ(Form.eProjectFileName->text(), u"shop.tvk"_s);
+        EXPECT_FALSE(Form.eProjectFileName->isEnabled());
+        EXPECT_EQ(Form.eProjectName->text(), u"Shop"_s);
+        Form.eProjectName->setText(u"  "_s);
+        EXPECT_EQ(ErrorMessage([&] { Form.SaveSettings(); }), u"A project name is required."_s);
+        Form.eProjectName->setText(u"Web shop"_s);
+        Form.eProjectDescription->setPlainText(u"orders and stock"_s);
+        Form.bOK->click();
+    };
+    const auto archivedLeft = [&] {
+        int n = 0;
+        for (int i = 0; i < project->Versions->Count(); ++i)
+            n += project->Versions->GetVersion(i)->Deleted ? 0 : 1;
+        return n;
+    };
+    SetBatchAnswer(mrNo);
+    WhenShown<TFormAddProjectToRepository>(fillDialog);
+    AddActiveProjectToRepository(writer.get(), fileName);
+    EXPECT_TRUE(fileName.isEmpty());
+    EXPECT_EQ(project->GetProjectName(), u"Shop"_s); // nothing changed before the questions
+    EXPECT_EQ(archivedLeft(), 3);
+
+    // A failed add keeps the archived versions and the project's name.
+    writer->Connect();
+    writer->AddProject(u"shop.tvk"_s, MakeProjectText(u"Other"_s, QString()), QString());
+    writer->Disconnect();
+    SetBatchAnswer(mrYes);
+    WhenShown<TFormAddProjectToRepository>(fillDialog);
+    EXPECT_FALSE(ErrorMessage([&] { AddActiveProjectToRepository(writer.get(), fileName); }).isEmpty());
+    EXPECT_TRUE(fileName.isEmpty());
+    EXPECT_EQ(project->GetProjectName(), u"Shop"_s);
+    EXPECT_EQ(archivedLeft(), 3);
+    EXPECT_EQ(writer->Connection, nullptr);
+
+    writer->Connect();
+    writer->DeleteProject(u"shop.tvk"_s);
+    writer->Disconnect();
+    WhenShown<TFormAddProjectToRepository>(fillDialog);
+    AddActiveProjectToRepository(writer.get(), fileName);
+    EXPECT_EQ(fileName, u"shop.tvk"_s);
+    EXPECT_EQ(project->GetProjectName(), u"Web shop"_s);
+    EXPECT_EQ(project->GetProjectDescription(), u"orders and stock"_s);
+    EXPECT_EQ(archivedLeft(), 0);
+    writer->Connect();
+    int version = 0;
+    QString text;
+    writer->GetLatestVersion(u"shop.tvk"_s, version, text);
+    writer->Disconnect();
+    EXPECT_EQ(version, 1);
+    QString name, description;
+    ReadProjectNameAndDescription(text, name, description);
+    EXPECT_EQ(name, u"Web shop"_s);
+    EXPECT_EQ(description, u"orders and stock"_s);
+    project->Close();
+    Projects = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
