@@ -4,8 +4,11 @@
 #include "repository/frmChangePassword.h"
 #include "repository/frmRepositoryLogIn.h"
 #include "repository/frmRepositoryProjects.h"
+#include "repository/frmResolveRepositoryConflicts.h"
 #include "repository/frmSetupRepositoryDatabaseConnection.h"
 #include "repository/zRepository.h"
+#include "repository/zRepositoryCommit.h"
+#include "repository/zRepositoryMerger.h"
 
 #include "reveng/framLoadDatabase.h"
 
@@ -19,6 +22,7 @@
 #include "foundation/zFileUtils.h"
 #include "foundation/zModalResult.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zXMLGrid.h"
 #include "foundation/zRegistryUtils.h"
 
 #include "model/zDatabaseSettings.h"
@@ -32,6 +36,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -60,10 +65,13 @@ void ClearRegKey(const QString& Key)
 // Runs Fill on the modal dialog of type Form once it is shown.
 template <class Form> void WhenShown(std::function<void(Form&)> Fill)
 {
+    // Twice through the event loop: the form's after-show step comes first.
     QTimer::singleShot(0, [Fill] {
-        auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        Fill(*form);
+        QTimer::singleShot(0, [Fill] {
+            auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            Fill(*form);
+        });
     });
 }
 
@@ -350,6 +358,63 @@ TEST_P(RepositoryDialogs, AddingTheActiveProject)
     Projects = nullptr;
 }
 
+TEST_P(RepositoryDialogs, ConflictOfASecondClientIsResolvedInTheDialog)
+{
+    const QString file = u"shop.tvk"_s;
+    Version base;
+    base.Entities = {{1, u"Customer"_s, QString(), QString()}, {2, u"Order"_s, QString(), QString()}};
+    auto writer = LoggedIn(u"writer"_s);
+    auto other = LoggedIn(u"writer"_s);
+    writer->Connect();
+    writer->AddProject(file, base.Text(), QString());
+    writer->Disconnect();
+    Version theirs = base;
+    Find(theirs, 1)->Comment = u"theirs"_s;
+    other->Connect();
+    other->CommitChanges(file, theirs.Text(), u"other client"_s);
+    other->Disconnect();
+
+    Version mine = base;
+    Find(mine, 1)->Comment = u"mine"_s;
+    TCRVCommitHandlers handlers;
+    handlers.ShowInformation = [](const QString&) {};
+    int dialogs = 0;
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger& Merger, QString& Comment,
+                                    bool) {
+        ++dialogs;
+        EXPECT_EQ(CountUnresolvedConflicts(Changes), 1);
+        // Cancel keeps nothing of what was chosen.
+        WhenShown<TFormResolveRepositoryConflicts>([](TFormResolveRepositoryConflicts& Form) {
+            EXPECT_EQ(Form.Grid->RowCount(), 1);
+            Form.bKeepAllRepository->click();
+            Form.bCancel->click();
+        });
+        EXPECT_FALSE(ShowResolveConflicts(&Merger, &Changes));
+        EXPECT_EQ(CountUnresolvedConflicts(Changes), 1);
+        WhenShown<TFormResolveRepositoryConflicts>([](TFormResolveRepositoryConflicts& Form) {
+            EXPECT_EQ(ErrorMessage([&] { Form.SaveSettings(); }), u"You did not choose a resolution for all conflicts yet."_s);
+            Form.bKeepAllRepository->click();
+            // One manual choice after "keep all" stays.
+            Form.Grid->Row(0)->Obj->SetPropertyValue(u"ConflictResolution"_s, ResolutionKeepLocal);
+            Form.bOK->click();
+        });
+        EXPECT_TRUE(ShowResolveConflicts(&Merger, &Changes));
+        EXPECT_EQ(CountUnresolvedConflicts(Changes), 0);
+        Comment = u"resolved"_s;
+        return true;
+    };
+    ASSERT_TRUE(CommitProjectChanges(*writer, file, 1, mine.Text(), handlers));
+    EXPECT_EQ(dialogs, 1);
+    writer->Connect();
+    int version = 0;
+    QString text;
+    writer->GetLatestVersion(file, version, text);
+    writer->Disconnect();
+    EXPECT_EQ(version, 3);
+    EXPECT_TRUE(text.contains(u"mine"_s));
+    EXPECT_FALSE(text.contains(u"theirs"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
                          [](const ::testing::TestParamInfo<SqlSystem>& Info) {
                              return SqlSystemName(Info.param).toStdString();
@@ -439,4 +504,39 @@ TEST_F(SetupRepositoryConnection, TheLocalRepositoryIsProposedInTheUsersDataFold
     form.DatabaseFrame->GetConnectionParameters(shown, false);
     EXPECT_FALSE(LocalRepositoryFolder.isEmpty());
     EXPECT_EQ(shown.GetValue(u"DATABASEDIRECTORY"_s), LocalRepositoryFolder);
+}
+
+TEST(RepositoryConflictDetails, ShowsBothSidesWithColumnsWideEnoughForTheLongestLine)
+{
+    TCRVRepositoryMergeChange change(nullptr);
+    change.LeftName = u"Entity \"Customer\""_s;
+    change.RightName = u"Entity \"Client\""_s;
+    {
+        TFormRepositoryConflictDetails form(nullptr, &change);
+        form.show();
+        form.AfterShow();
+        EXPECT_EQ(form.LeftGrid->RowCount(), 0);
+        EXPECT_EQ(form.LeftGrid->columnWidth(0), form.LeftGrid->width() - 3);
+    }
+    change.Details = {{u"Name: Customer"_s, u"Name: Client"_s, msChanged},
+                      {u"Comment: "_s + QString(120, u'x'), QString(), msLeftOnly},
+                      {u"Note"_s, u"Note"_s, msUnchanged}};
+    int longest = 0;
+    const QString text = TFormRepositoryConflictDetails::DetailsText(change, longest);
+    EXPECT_EQ(longest, 129);
+    EXPECT_EQ(text.count(u"<DIFFITEM>"_s), 3);
+    TFormRepositoryConflictDetails form(nullptr, &change);
+    EXPECT_EQ(form.windowTitle(), u"Conflict details"_s);
+    EXPECT_EQ(form.bOK->text(), u"Close"_s);
+    form.show();
+    form.AfterShow();
+    EXPECT_EQ(form.StatusGrid->RowCount(), 3);
+    EXPECT_EQ(form.RightGrid->CellText(form.RightGrid->Row(0), 0), u"Name: Client"_s);
+    EXPECT_EQ(form.LeftGrid->CellText(form.LeftGrid->Row(0), 0), u"Name: Customer"_s);
+    EXPECT_EQ(form.LeftGrid->columnWidth(0), 8 * 129);
+    EXPECT_EQ(form.RightGrid->columnWidth(0), 8 * 129);
+    EXPECT_EQ(form.lLocalName->text(), u"Entity \"Customer\""_s);
+    EXPECT_EQ(form.lRepositoryName->text(), u"Entity \"Client\""_s);
+    form.RightGrid->horizontalScrollBar()->setValue(40);
+    EXPECT_EQ(form.LeftGrid->horizontalScrollBar()->value(), form.RightGrid->horizontalScrollBar()->value());
 }
