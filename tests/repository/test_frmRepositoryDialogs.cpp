@@ -2,6 +2,8 @@
 // repository (SQLite and PostgreSQL, each test in a scratch database of its own).
 #include "repository/frmAddProjectToRepository.h"
 #include "repository/frmChangePassword.h"
+#include "repository/frmCompareRepositoryProjectVersions.h"
+#include "repository/frmRepositoryProjectHistory.h"
 #include "repository/frmRepositoryLogIn.h"
 #include "repository/frmRepositoryProjects.h"
 #include "repository/frmResolveRepositoryConflicts.h"
@@ -25,6 +27,8 @@
 #include "foundation/zXMLGrid.h"
 #include "foundation/zRegistryUtils.h"
 
+#include "compare/zDifferences.h"
+
 #include "model/zDatabaseSettings.h"
 
 #include "projects/zProject.h"
@@ -36,6 +40,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -413,6 +419,105 @@ TEST_P(RepositoryDialogs, ConflictOfASecondClientIsResolvedInTheDialog)
     EXPECT_EQ(version, 3);
     EXPECT_TRUE(text.contains(u"mine"_s));
     EXPECT_FALSE(text.contains(u"theirs"_s));
+}
+
+TEST_P(RepositoryDialogs, HistoryCommentsComparesRollsBackAndDeletes)
+{
+    const QString file = u"shop.tvk"_s;
+    Version v;
+    v.Entities = {{1, u"Customer"_s, QString(), QString()}};
+    auto writer = LoggedIn(u"writer"_s);
+    writer->Connect();
+    writer->AddProject(file, v.Text(), u"first"_s);
+    {
+        // A single version: nothing earlier to call previous, so no version 0 is proposed.
+        TFormCompareRepositoryProjectVersions pick(nullptr, {1}, 1);
+        EXPECT_FALSE(pick.rbPreviousVersion->isEnabled());
+        EXPECT_TRUE(pick.rbVersionNumber->isChecked());
+        EXPECT_EQ(pick.GetCompareVersion(), 1);
+    }
+    v.Entities.push_back({2, u"Order"_s, QString(), QString()});
+    writer->CommitChanges(file, v.Text(), u"second"_s);
+    Find(v, 1)->Comment = u"people"_s;
+    writer->CommitChanges(file, v.Text(), u"third"_s);
+    writer->Disconnect();
+
+    QStringList captions;
+    int differences = -1;
+    ShowVersionDifferencesHandler = [&](QWidget*, const QString& Left, const QString& Right, TCRVDifferences& Found,
+                                        const TCRVDataDictionary&, const TCRVDataDictionary&) {
+        captions = {Left, Right};
+        differences = Found.Count();
+    };
+    TFormRepositoryProjectHistory form(nullptr, writer.get(), file);
+    form.show();
+    EXPECT_EQ(form.lInformation->text(), u"Below you find the list of changes to project \"shop.tvk\"."_s);
+    ASSERT_EQ(form.Grid->RowCount(), 3);
+    EXPECT_EQ(form.Grid->GetCellText(form.Grid->Row(0), 0), u"3"_s);
+    EXPECT_EQ(form.memComments->toPlainText(), u"third"_s);
+    EXPECT_FALSE(form.memComments->isReadOnly());
+    EXPECT_TRUE(form.bRollback->isEnabled());
+
+    // The previous version of 3 is 2; the comparison names versions and users.
+    WhenShown<TFormCompareRepositoryProjectVersions>([](TFormCompareRepositoryProjectVersions& Pick) {
+        EXPECT_TRUE(Pick.rbPreviousVersion->isChecked());
+        EXPECT_FALSE(Pick.eVersionNumber->isEnabled());
+        Pick.rbVersionNumber->click();
+        EXPECT_TRUE(Pick.eVersionNumber->isEnabled());
+        Pick.eVersionNumber->setValue(1);
+        Pick.bOK->click();
+    });
+    form.CompareVersions();
+    EXPECT_EQ(captions, (QStringList{u"Version 3 updated by writer"_s, u"Version 1 updated by writer"_s}));
+    EXPECT_GT(differences, 0);
+    EXPECT_EQ(ErrorMessage([&] { form.CompareTwoVersions(3, -1); }), u"Invalid version number."_s);
+
+    // Comments: unchanged text writes nothing, a changed one is stored.
+    form.CommentsExit();
+    form.memComments->setPlainText(u"third, reviewed"_s);
+    form.CommentsExit();
+    writer->Connect();
+    TCRVNamedObjectsList versions;
+    writer->GetProjectVersions(file, versions);
+    writer->Disconnect();
+    EXPECT_EQ(versions.GetItem(0)->ExtraProperties.GetValue(u"ep_changecomment"_s), u"third, reviewed"_s);
+
+    EXPECT_EQ(ErrorMessage([&] { form.Rollback(); }), u"Selected version is already the most recent version."_s);
+    EXPECT_EQ(ErrorMessage([&] { form.DeleteVersion(); }),
+              u"You can't delete the selected version because it is the most recent version."_s);
+    SetBatchAnswer(mrYes);
+    form.Grid->FocusRowOfObject(form.Grid->Row(2)->Obj); // version 1
+    form.Rollback();
+    ASSERT_EQ(form.Grid->RowCount(), 4);
+    EXPECT_EQ(form.Grid->GetCellText(form.Grid->Row(0), 0), u"4"_s);
+    form.Grid->FocusRowOfObject(form.Grid->Row(2)->Obj); // version 2
+    form.DeleteVersion();
+    ASSERT_EQ(form.Grid->RowCount(), 3);
+    writer->Connect();
+    QString text;
+    int latest = 0;
+    writer->GetLatestVersion(file, latest, text);
+    writer->Disconnect();
+    EXPECT_EQ(latest, 4);
+    EXPECT_FALSE(text.contains(u"Order"_s));
+
+    // The right to update with only a read permission: nothing may be changed.
+    m_Admin->Connect();
+    m_Admin->ExecuteStatement(
+        u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
+        {{u"u"_s, u"limited"_s},
+         {u"p"_s, HashRepositoryPassword(u"limited-pw"_s)},
+         {u"r"_s, u"UPDPRJ=1;OPENPRJ=1"_s},
+         {u"d"_s, u"Read"_s}});
+    m_Admin->Disconnect();
+    auto limited = LoggedIn(u"limited"_s);
+    TFormRepositoryProjectHistory readOnly(nullptr, limited.get(), file);
+    readOnly.show();
+    EXPECT_EQ(readOnly.Grid->RowCount(), 3);
+    EXPECT_FALSE(readOnly.bRollback->isEnabled());
+    EXPECT_FALSE(readOnly.bDeleteVersion->isEnabled());
+    EXPECT_TRUE(readOnly.memComments->isReadOnly());
+    ShowVersionDifferencesHandler = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
