@@ -10,6 +10,7 @@
 #include "editors/zLayoutAndPrint.h"
 #include "foundation/zDialogs.h"
 #include "reports/frmReport.h"
+#include "repository/frmRepositoryLogIn.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
     InstallReports();
+    InstallRepositoryDialogs();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -1,7 +1,11 @@
 #include "repository/frmRepositoryLogIn.h"
 
 #include "repository/frmCommitChanges.h"
+#include "repository/frmRepositoryProjectHistory.h"
+#include "repository/frmResolveRepositoryConflicts.h"
 #include "repository/zRepository.h"
+
+#include "app/zServiceCalls.h"
 
 #include "foundation/zErrors.h"
 #include "foundation/zGlobals.h"
@@ -85,4 +89,13 @@ bool EnsureRepositoryLogin(TCRVRepository* Repository)
 void InstallRepositoryLogin()
 {
     EnsureRepositoryLoginHandler = EnsureRepositoryLogin;
+}
+
+void InstallRepositoryDialogs()
+{
+    InstallRepositoryLogin();
+    InstallResolveConflicts();
+    InstallRepositoryProjectHistory();
+    RepositoryCalls.PrepareLocalRepository = [] { PrepareLocalRepository(); };
+    RepositoryCalls.LoadRepositoryConnectionSettings = LoadRepositoryConnectionSettings;
 }

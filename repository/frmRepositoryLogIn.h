@@ -32,3 +32,7 @@ inline const QString RepositoryUserNameValue = QStringLiteral("RepositoryUserNam
 bool EnsureRepositoryLogin(TCRVRepository* Repository);
 // Makes the commit dialog and the other repository dialogs log in through this unit.
 void InstallRepositoryLogin();
+
+// Registers the repository dialogs with the commit dialog, the projects dialog and the main
+// window's start-up (local repository and connection settings).
+void InstallRepositoryDialogs();
