@@ -75,7 +75,6 @@ TFormRepositoryProjectHistory::TFormRepositoryProjectHistory(QWidget* Owner, TCR
 {
     setObjectName(u"FormRepositoryProjectHistory"_s);
     setWindowTitle(u"Repository project history"_s);
-    HelpTopic = u"Repository project history"_s;
     SetBorderStyle(bsSizeable);
     bOK->hide();
     bHelp->hide();

@@ -41,7 +41,6 @@ TFormRepositoryProjects::TFormRepositoryProjects(QWidget* Owner, TCRVRepository*
 {
     setObjectName(u"FormRepositoryProjects"_s);
     setWindowTitle(u"Repository projects"_s);
-    HelpTopic = u"Repository projects"_s;
     SetBorderStyle(bsSizeable);
     bOK->hide();
     bHelp->hide();

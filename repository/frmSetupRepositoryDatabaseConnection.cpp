@@ -113,7 +113,7 @@ TFormSetupRepositoryDatabaseConnection::TFormSetupRepositoryDatabaseConnection(Q
     PageControl->addTab(tsWorkingFolder, u"Working folder"_s);
 
     lAdministration = NewRepositoryAdministrationLink(pButtons);
-    resize(640, 520);
+    resize(780, 520);
 }
 
 TFormSetupRepositoryDatabaseConnection::~TFormSetupRepositoryDatabaseConnection() = default;

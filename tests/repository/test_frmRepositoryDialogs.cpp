@@ -239,6 +239,7 @@ TEST_P(RepositoryDialogs, ProjectsDialogListsOpensAndDeletes)
         EXPECT_EQ(form.windowTitle(), u"Repository projects"_s);
         EXPECT_TRUE(form.bOK->isHidden());
         EXPECT_EQ(form.bCancel->text(), u"Close"_s);
+        EXPECT_TRUE(form.bHelp->isHidden());
         EXPECT_EQ(form.Grid->RowCount(), 0);
         EXPECT_EQ(ErrorMessage([&] { form.OpenProject(); }), u"No project selected."_s);
         EXPECT_EQ(ErrorMessage([&] { form.DeleteProject(); }), u"No project selected."_s);
@@ -457,6 +458,8 @@ TEST_P(RepositoryDialogs, HistoryCommentsComparesRollsBackAndDeletes)
     EXPECT_EQ(form.memComments->toPlainText(), u"third"_s);
     EXPECT_FALSE(form.memComments->isReadOnly());
     EXPECT_TRUE(form.bRollback->isEnabled());
+    EXPECT_TRUE(form.bOK->isHidden());
+    EXPECT_TRUE(form.bHelp->isHidden());
 
     // The previous version of 3 is 2; the comparison names versions and users.
     WhenShown<TFormCompareRepositoryProjectVersions>([](TFormCompareRepositoryProjectVersions& Pick) {
@@ -518,6 +521,91 @@ TEST_P(RepositoryDialogs, HistoryCommentsComparesRollsBackAndDeletes)
     EXPECT_FALSE(readOnly.bDeleteVersion->isEnabled());
     EXPECT_TRUE(readOnly.memComments->isReadOnly());
     ShowVersionDifferencesHandler = nullptr;
+}
+
+// With TARVIK_SCREENSHOT_DIR set, each dialog is written there as a PNG.
+TEST_P(RepositoryDialogs, Pictures)
+{
+    const QString folder = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR");
+    if (folder.isEmpty() || GetParam() != SqlSystem::SQLite)
+        GTEST_SKIP() << "pictures only with TARVIK_SCREENSHOT_DIR, once";
+    QDir().mkpath(folder);
+    const auto keep = [&](QWidget& Form, const QString& Name) {
+        Form.show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(Form.grab().save(folder + u"/"_s + Name + u".png"_s));
+        Form.hide();
+    };
+    auto writer = LoggedIn(u"writer"_s);
+    Version v;
+    v.Entities = {{1, u"Customer"_s, QString(), QString()}};
+    writer->Connect();
+    writer->AddProject(u"shop.tvk"_s, v.Text(), u"first version"_s);
+    Find(v, 1)->Comment = u"people who order"_s;
+    writer->CommitChanges(u"shop.tvk"_s, v.Text(), u"comment on the customer"_s);
+    writer->Disconnect();
+    {
+        TFormRepositoryLogIn form(nullptr, writer.get());
+        keep(form, u"repository-login"_s);
+    }
+    {
+        TFormChangePassword form(nullptr, writer.get());
+        keep(form, u"repository-change-password"_s);
+    }
+    {
+        TCRVSettingsList settings;
+        settings.SetText(u"DBID=postgresql9;HOST=db.example;DATABASENAME=repo;USERNAME=tvk;WORKINGFOLDER=/home/user/Tarvik"_s);
+        TFormSetupRepositoryDatabaseConnection form(nullptr, &settings);
+        keep(form, u"repository-setup-connection"_s);
+    }
+    {
+        TFormRepositoryProjects form(nullptr, writer.get());
+        keep(form, u"repository-projects"_s);
+    }
+    {
+        TFormRepositoryProjectHistory form(nullptr, writer.get(), u"shop.tvk"_s);
+        keep(form, u"repository-project-history"_s);
+    }
+    {
+        TFormCompareRepositoryProjectVersions form(nullptr, {1, 2}, 2);
+        keep(form, u"repository-compare-versions"_s);
+    }
+    {
+        TCRVProjects projects;
+        Projects = &projects;
+        TCRVProject* project = projects.NewProject();
+        project->SetProjectName(u"Shop"_s);
+        project->SetProjectDescription(u"Orders and stock of the web shop"_s);
+        project->SetFileName(m_WorkingFolder + u"shop.tvk"_s);
+        TFormAddProjectToRepository form(nullptr);
+        keep(form, u"repository-add-project"_s);
+        project->Close();
+        Projects = nullptr;
+    }
+    TCRVRepositoryChangesList changes;
+    auto change = std::make_unique<TCRVRepositoryMergeChange>(nullptr);
+    change->SetName(u"Customer"_s);
+    change->ChangeDescription = u"Edited object"_s;
+    change->ObjectTypeDescription = u"Entity"_s;
+    change->IsHardConflict = true;
+    change->ConflictDescription = u"Object edited but has been edited in the repository also."_s;
+    change->LeftName = u"Entity \"Customer\""_s;
+    change->RightName = u"Entity \"Customer\""_s;
+    change->Details = {{u"Name: Customer"_s, u"Name: Customer"_s, msUnchanged},
+                       {u"Comment: people who order"_s, u"Comment: buyers"_s, msChanged},
+                       {u"Note: check the address"_s, QString(), msLeftOnly},
+                       {QString(), u"To do: merge with Client"_s, msRightOnly}};
+    TCRVRepositoryMergeChange* conflict = changes.Add(std::move(change));
+    TCRVRepositoryMerger merger(nullptr);
+    {
+        TFormResolveRepositoryConflicts form(nullptr, &merger, &changes);
+        keep(form, u"repository-resolve-conflicts"_s);
+    }
+    {
+        TFormRepositoryConflictDetails form(nullptr, conflict);
+        keep(form, u"repository-conflict-details"_s);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
