@@ -14,6 +14,7 @@
 #include "foundation/zDialogs.h"
 #include "reports/frmReport.h"
 #include "projects/zProject.h"
+#include "repository/frmRepositoryLogIn.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
     InstallModelEditors();
     InstallReports();
     InstallComparisonWindows();
+    InstallRepositoryDialogs();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -65,12 +65,7 @@ TFormCommitChanges::TFormCommitChanges(QWidget* Owner, TCRVRepositoryChangesList
         if (ShowResolveConflictsHandler && ShowResolveConflictsHandler(m_Merger, m_Changes))
             RefreshState();
     });
-    Grid->header()->setSectionsClickable(true);
-    connect(Grid->header(), &QHeaderView::sectionClicked, this, [this](int Column) {
-        m_Ascending = Column == m_SortColumn ? !m_Ascending : true;
-        m_SortColumn = Column;
-        Grid->SortRows(Column, m_Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    });
+    SortGridOnHeaderClick(Grid);
 }
 
 void TFormCommitChanges::LoadSettings()
@@ -89,6 +84,17 @@ void TFormCommitChanges::RefreshState()
     const bool resolved = CountUnresolvedConflicts(*m_Changes) < 1;
     bOK->setEnabled(resolved);
     bResolveConflicts->setEnabled(!resolved);
+}
+
+void SortGridOnHeaderClick(TCRVGrid* Grid)
+{
+    Grid->header()->setSectionsClickable(true);
+    QObject::connect(Grid->header(), &QHeaderView::sectionClicked, Grid,
+                     [Grid, sortColumn = -1, ascending = true](int Column) mutable {
+                         ascending = Column == sortColumn ? !ascending : true;
+                         sortColumn = Column;
+                         Grid->SortRows(Column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+                     });
 }
 
 bool CommitActiveProjectChanges(TCRVRepository* Repository)

@@ -40,8 +40,6 @@ public:
 private:
     TCRVRepositoryChangesList* m_Changes;
     TCRVRepositoryMerger* m_Merger;
-    int m_SortColumn = -1;
-    bool m_Ascending = true;
 };
 
 // The conflict dialog that "Resolve conflicts..." opens; registered by its unit. True when the
@@ -49,6 +47,9 @@ private:
 extern std::function<bool(TCRVRepositoryMerger* Merger, TCRVRepositoryChangesList* Changes)> ShowResolveConflictsHandler;
 // Makes the user log in when nobody is; registered by the login dialog's unit. False when cancelled.
 extern std::function<bool(TCRVRepository* Repository)> EnsureRepositoryLoginHandler;
+
+// A header click sorts the grid by that column; the same column again toggles the order.
+void SortGridOnHeaderClick(TCRVGrid* Grid);
 
 // Commits the active repository project's changes; true when committed, false when cancelled.
 bool CommitActiveProjectChanges(TCRVRepository* Repository);

@@ -418,6 +418,8 @@ void ReadRepositoryDBID(QString& DBID)
         DBID = LocalRepositoryDBID;
 }
 
+QString RepositoryConnectionPassword;
+
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings)
 {
     Settings.Clear();
@@ -439,7 +441,7 @@ void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings)
         if (local && name.compare(u"databasedirectory"_s, Qt::CaseInsensitive) == 0)
             value = LocalRepositoryFolder;
         else if (name.compare(u"PASSWORD"_s, Qt::CaseInsensitive) == 0)
-            value.clear(); // asked for when it is needed, never read from the settings
+            value = RepositoryConnectionPassword; // never read from the settings
         else
             value = ReadRegStringDef(registry, name, QString()).trimmed();
         Settings.SetValue(name, value);

@@ -105,6 +105,8 @@ extern QString LocalRepositoryFolder;
 // not be copied (empty when none).
 QStringList PrepareLocalRepository();
 void ReadRepositoryDBID(QString& DBID);
+// The connection password typed in the set-up dialog: kept in memory for the session only.
+extern QString RepositoryConnectionPassword;
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings);
 bool IsLocalRepository(const TCRVSettingsList& Settings);
 

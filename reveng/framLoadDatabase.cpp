@@ -409,16 +409,16 @@ void TFrameLoadDatabase::UpdateLayoutHeights()
 
 void TFrameLoadDatabase::SetConnectionParameters(const TCRVSettingsList& Values)
 {
-    if (OnBeforeFill) {
-        TCRVSettingsList copy;
-        copy.Assign(Values);
-        OnBeforeFill(copy);
-    }
+    // The handler may change the values before they are shown.
+    TCRVSettingsList filled;
+    filled.Assign(Values);
+    if (OnBeforeFill)
+        OnBeforeFill(filled);
     for (QWidget* control : ParameterControls()) {
         const QString key = ControlKey(control);
-        if (key.isEmpty() || Values.IndexOfName(key) < 0)
+        if (key.isEmpty() || filled.IndexOfName(key) < 0)
             continue;
-        const QString value = Values.GetValue(key);
+        const QString value = filled.GetValue(key);
         if (auto* integer = qobject_cast<TCRVLabeledIntegerEdit*>(control)) {
             bool ok = false;
             const int n = value.trimmed().toInt(&ok);

@@ -1,0 +1,101 @@
+#include "repository/frmRepositoryLogIn.h"
+
+#include "repository/frmCommitChanges.h"
+#include "repository/frmRepositoryProjectHistory.h"
+#include "repository/frmResolveRepositoryConflicts.h"
+#include "repository/zRepository.h"
+
+#include "app/zServiceCalls.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zGlobals.h"
+#include "foundation/zProgress.h"
+#include "foundation/zRegistryUtils.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString LoginKey()
+{
+    return RegistryRootKey + u"\\"_s + RepositoryLoginKey;
+}
+
+} // namespace
+
+TFormRepositoryLogIn::TFormRepositoryLogIn(QWidget* Owner, TCRVRepository* Repository)
+    : TFormSTDDialog(Owner), m_Repository(Repository)
+{
+    setObjectName(u"FormRepositoryLogIn"_s);
+    setWindowTitle(u"Repository log in"_s);
+    HelpTopic = u"Repository log in"_s;
+    auto* form = new QFormLayout(pMain);
+    lInformation = new QLabel(u"Please provide your user name and password for the repository."_s, pMain);
+    lInformation->setWordWrap(true);
+    form->addRow(lInformation);
+    eUserName = new QLineEdit(pMain);
+    eUserName->setObjectName(u"eUserName"_s);
+    form->addRow(u"User name:"_s, eUserName);
+    ePassword = new QLineEdit(pMain);
+    ePassword->setObjectName(u"ePassword"_s);
+    ePassword->setEchoMode(QLineEdit::Password);
+    form->addRow(u"Password:"_s, ePassword);
+    resize(380, 170);
+}
+
+void TFormRepositoryLogIn::LoadSettings()
+{
+    TFormSTDDialog::LoadSettings();
+    eUserName->setText(ReadRegStringDef(*OpenRegistryKey(LoginKey()), RepositoryUserNameValue, QString()));
+    if (eUserName->isEnabled())
+        eUserName->setFocus();
+}
+
+void TFormRepositoryLogIn::SaveSettings()
+{
+    TFormSTDDialog::SaveSettings();
+    const QString name = eUserName->text();
+    if (name.trimmed().isEmpty())
+        throw ECRVError(u"User name required."_s);
+    ShowProgress(u"Validating user name/password."_s);
+    try {
+        m_Repository->Connect();
+        m_Repository->Login(name, ePassword->text());
+    } catch (...) {
+        HideProgress();
+        m_Repository->Disconnect();
+        throw;
+    }
+    HideProgress();
+    m_Repository->Disconnect();
+    WriteRegString(LoginKey(), RepositoryUserNameValue, name);
+}
+
+bool EnsureRepositoryLogin(TCRVRepository* Repository)
+{
+    if (Repository->IsLoggedIn())
+        return true;
+    TFormRepositoryLogIn form(QApplication::activeWindow(), Repository);
+    const bool ok = form.exec() == QDialog::Accepted;
+    return ok && Repository->IsLoggedIn();
+}
+
+void InstallRepositoryLogin()
+{
+    EnsureRepositoryLoginHandler = EnsureRepositoryLogin;
+}
+
+void InstallRepositoryDialogs()
+{
+    InstallRepositoryLogin();
+    InstallResolveConflicts();
+    InstallRepositoryProjectHistory();
+    RepositoryCalls.PrepareLocalRepository = [] { PrepareLocalRepository(); };
+    RepositoryCalls.LoadRepositoryConnectionSettings = LoadRepositoryConnectionSettings;
+}
