@@ -15,6 +15,8 @@
 #include "reports/frmReport.h"
 #include "projects/zProject.h"
 #include "repository/frmRepositoryLogIn.h"
+#include "repository/frmRepositoryProjectHistory.h"
+#include "app/zServiceCalls.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -64,6 +66,13 @@ int main(int argc, char* argv[])
     InstallReports();
     InstallComparisonWindows();
     InstallRepositoryDialogs();
+    // The repository's version comparison shows its differences in the comparison window.
+    ShowVersionDifferencesHandler = [](QWidget* Owner, const QString& LeftCaption, const QString& RightCaption,
+                                       TCRVDifferences& Differences, const TCRVDataDictionary&,
+                                       const TCRVDataDictionary&) {
+        if (ComparisonCalls.ShowDifferencesWindow)
+            ComparisonCalls.ShowDifferencesWindow(Owner, &Differences, LeftCaption, RightCaption, false);
+    };
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();
     const QStringList arguments = QCoreApplication::arguments().mid(1);
