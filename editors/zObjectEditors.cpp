@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "app/zServiceCalls.h"
 #include "editors/frmCopyAttributes.h"
+#include "editors/frmEntity.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
 #include "editors/frmSubCategory.h"
@@ -14,5 +15,6 @@ void InstallObjectEditors()
     };
     EditorCalls.EditStampProperties = EditStampProperties;
     EditorCalls.EditSubCategory = EditSubCategory;
+    EditorCalls.EditEntity = EditEntity;
     EditorCalls.CopyAttributesToEntities = [](TCRVEntity* Entity) { CopyAttributesToEntities(Entity); };
 }

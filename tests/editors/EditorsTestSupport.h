@@ -50,6 +50,18 @@ protected:
         return Open();
     }
     void Undo() { UndoList->Undo(Project()); }
+    // Saves the project under Name in a new folder, closes it and opens the file again.
+    void SaveAndReopen(const QString& Name)
+    {
+        const QString file = TarvikTest::NewTempDir() + QLatin1Char('/') + Name;
+        Project()->SetFileName(file);
+        ASSERT_TRUE(Project()->Save());
+        SetBatchMode(true);
+        SetBatchAnswer(mrNo);
+        ASSERT_TRUE(Form()->CloseProjectWithPrompt());
+        Form()->OpenProjectFile(file);
+        ASSERT_NE(Project(), nullptr);
+    }
 };
 
 // Presses the button Caption and returns the text of the error message it brought, empty when none
