@@ -4,6 +4,7 @@
 #include "app/zServiceCalls.h"
 #include "editors/frmCopyAttributes.h"
 #include "editors/frmEntity.h"
+#include "editors/frmRelationship.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
 #include "editors/frmSubCategory.h"
@@ -16,5 +17,6 @@ void InstallObjectEditors()
     EditorCalls.EditStampProperties = EditStampProperties;
     EditorCalls.EditSubCategory = EditSubCategory;
     EditorCalls.EditEntity = EditEntity;
+    EditorCalls.EditRelationship = EditRelationship;
     EditorCalls.CopyAttributesToEntities = [](TCRVEntity* Entity) { CopyAttributesToEntities(Entity); };
 }

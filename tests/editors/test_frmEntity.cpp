@@ -36,19 +36,8 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        Customer = AddEntity(QStringLiteral("CUSTOMER"), {"ID", "NAME"});
-        Orders = AddEntity(QStringLiteral("ORDERS"), {"ORDERNO"});
-    }
-    TCRVEntity* AddEntity(const QString& Name, const QStringList& Attributes)
-    {
-        auto* entity = Model()->AddNew<TCRVEntity>();
-        entity->SetName(Name);
-        for (const QString& a : Attributes) {
-            auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
-            attribute->SetName(a);
-            attribute->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("INTEGER"));
-        }
-        return entity;
+        Customer = AddEntityWithAttributes(QStringLiteral("CUSTOMER"), {"ID", "NAME"});
+        Orders = AddEntityWithAttributes(QStringLiteral("ORDERS"), {"ORDERNO"});
     }
     bool EditEntity(TCRVEntity* Entity, const std::function<void(TFormEntity*)>& Drive, int Page = -1)
     {
@@ -200,7 +189,7 @@ TEST_F(EntityEditorTest, CancelLeavesTheEntityAndItsAttributesAsTheyWere)
 
 TEST_F(EntityEditorTest, RefusedInputKeepsTheDialogOpenAndStoresNothing)
 {
-    auto* other = AddEntity(QStringLiteral("CUSTOMER"), {"X"});
+    auto* other = AddEntityWithAttributes(QStringLiteral("CUSTOMER"), {"X"});
     other->Schema = QStringLiteral("sales");
     struct Case
     {
