@@ -233,6 +233,7 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
             [this] { HandleEventErrors([this] { sbPreviousEntityClick(); }); });
     connect(sbNextEntity, &QToolButton::clicked, this,
             [this] { HandleEventErrors([this] { sbNextEntityClick(); }); });
+    cbEntities->installEventFilter(this);
     OnShow = [this] { FormShow(); };
 }
 
@@ -448,6 +449,31 @@ void TFormEntity::cbEntitiesClick()
             SwitchToEntity(Entity, e);
             return;
         }
+}
+
+bool TFormEntity::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == cbEntities && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter picks the entity; it never closes the dialog.
+            HandleEventErrors([this] { cbEntitiesEnter(); });
+            return true;
+        }
+    }
+    return TFormObjectEditor::eventFilter(Watched, Event);
+}
+
+void TFormEntity::cbEntitiesEnter()
+{
+    const QString text = cbEntities->currentText();
+    const int index = cbEntities->findText(text);
+    if (index < 0) {
+        ShowInfoMessage(u"No entity found with name \""_s + text + u"\". Please try again."_s);
+        return;
+    }
+    cbEntities->setCurrentIndex(index);
+    cbEntitiesClick();
 }
 
 void TFormEntity::sbPreviousEntityClick()

@@ -71,6 +71,8 @@ public:
     void ValidateAndStore();
     void PageControlChange();
     void cbEntitiesClick();
+    // Enter in the entity box: switches to the entity typed, or says there is none.
+    void cbEntitiesEnter();
     void sbPreviousEntityClick();
     void sbNextEntityClick();
     void AttributeGridFocusChanged();
@@ -78,6 +80,7 @@ public:
 
 protected:
     void FormCloseQuery(int ModalResult) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     TCRVDatabaseSettings* Settings() const;

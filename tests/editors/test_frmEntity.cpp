@@ -283,3 +283,28 @@ TEST_F(EntityEditorTest, TheEditsComeBackFromTheSavedProject)
     EXPECT_EQ(orders->Abbreviation, QStringLiteral("ORD"));
     EXPECT_TRUE(orders->GetFullTableScript(false).contains(QStringLiteral("AMOUNT")));
 }
+
+TEST_F(EntityEditorTest, EnterInTheEntityBoxSwitchesOrSaysThereIsNoSuchEntity)
+{
+    EXPECT_TRUE(EditEntity(Customer, [](TFormEntity* F) {
+        F->eAbbreviation->setText(QStringLiteral("CU"));
+        F->cbEntities->setEditText(QStringLiteral("NOSUCH"));
+        QString message;
+        GuiTest::OnNextModal([&](QDialog* D) {
+            if (auto* m = qobject_cast<TFormDialog*>(D))
+                message = m->Memo->toPlainText();
+            GuiTest::ClickButton(D, QStringLiteral("OK"));
+        });
+        QTest::keyClick(F->cbEntities, Qt::Key_Return);
+        GuiTest::Settle(30);
+        EXPECT_EQ(message, QStringLiteral("No entity found with name \"NOSUCH\". Please try again."));
+        EXPECT_TRUE(F->isVisible());
+        EXPECT_EQ(F->eEntityName->text(), QStringLiteral("CUSTOMER"));
+        F->cbEntities->setEditText(QStringLiteral("ORDERS"));
+        QTest::keyClick(F->cbEntities, Qt::Key_Return);
+        EXPECT_TRUE(F->isVisible());
+        EXPECT_EQ(F->eEntityName->text(), QStringLiteral("ORDERS"));
+        QTest::mouseClick(F->bCancel, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Customer->Abbreviation, QStringLiteral("CU"));
+}
