@@ -21,20 +21,6 @@
 
 namespace {
 
-QPlainTextEdit* NewMemoPage(QTabWidget* Pages, const QString& Caption, const QString& PageName,
-                            const QString& MemoName, QWidget*& Page)
-{
-    Page = new QWidget(Pages);
-    Page->setObjectName(PageName);
-    auto* layout = new QVBoxLayout(Page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto* memo = new QPlainTextEdit(Page);
-    memo->setObjectName(MemoName);
-    layout->addWidget(memo);
-    Pages->addTab(Page, Caption);
-    return memo;
-}
-
 // The model objects' editors: an entity opens on its attributes page.
 void OpenObjectEditor(TCRVNamedObject* Object)
 {

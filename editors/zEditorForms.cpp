@@ -5,6 +5,10 @@
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
 void TFormObjectEditor::done(int Result)
 {
     if (HandleEventErrors([&] { FormCloseQuery(Result); }))
@@ -45,4 +49,18 @@ void RefuseAt(QWidget* Control, const QString& Message)
     if (Control && Control->isEnabled() && Control->isVisible())
         Control->setFocus();
     throw ECRVError(Message);
+}
+
+QPlainTextEdit* NewMemoPage(QTabWidget* Pages, const QString& Caption, const QString& PageName,
+                            const QString& MemoName, QWidget*& Page)
+{
+    Page = new QWidget(Pages);
+    Page->setObjectName(PageName);
+    auto* layout = new QVBoxLayout(Page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* memo = new QPlainTextEdit(Page);
+    memo->setObjectName(MemoName);
+    layout->addWidget(memo);
+    Pages->addTab(Page, Caption);
+    return memo;
 }

@@ -8,6 +8,9 @@
 
 #include <QList>
 
+class QPlainTextEdit;
+class QTabWidget;
+
 #include <functional>
 
 class TCRVNamedObject;
@@ -39,3 +42,7 @@ void StoreWithUndo(const QList<TCRVNamedObject*>& Objects, const QString& Captio
 
 // Throws ECRVError with Message after giving Control the focus when it can.
 [[noreturn]] void RefuseAt(QWidget* Control, const QString& Message);
+
+// A page of Pages named PageName whose one memo, named MemoName, fills it.
+QPlainTextEdit* NewMemoPage(QTabWidget* Pages, const QString& Caption, const QString& PageName,
+                            const QString& MemoName, QWidget*& Page);

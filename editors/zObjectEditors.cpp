@@ -3,6 +3,8 @@
 #include "app/main.h"
 #include "app/zServiceCalls.h"
 #include "editors/frmCopyAttributes.h"
+#include "editors/frmEntity.h"
+#include "editors/frmRelationship.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
 #include "editors/frmSubCategory.h"
@@ -14,5 +16,7 @@ void InstallObjectEditors()
     };
     EditorCalls.EditStampProperties = EditStampProperties;
     EditorCalls.EditSubCategory = EditSubCategory;
+    EditorCalls.EditEntity = EditEntity;
+    EditorCalls.EditRelationship = EditRelationship;
     EditorCalls.CopyAttributesToEntities = [](TCRVEntity* Entity) { CopyAttributesToEntities(Entity); };
 }

@@ -7,7 +7,9 @@
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
 #include "editors/zObjectEditors.h"
+#include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
+#include "model/zEntity.h"
 #include "projects/zProject.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -50,6 +52,30 @@ protected:
         return Open();
     }
     void Undo() { UndoList->Undo(Project()); }
+    // An entity of the model with INTEGER attributes of these names.
+    TCRVEntity* AddEntityWithAttributes(const QString& Name, const QStringList& Attributes)
+    {
+        auto* entity = Model()->AddNew<TCRVEntity>();
+        entity->SetName(Name);
+        for (const QString& a : Attributes) {
+            auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            attribute->SetName(a);
+            attribute->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("INTEGER"));
+        }
+        return entity;
+    }
+    // Saves the project under Name in a new folder, closes it and opens the file again.
+    void SaveAndReopen(const QString& Name)
+    {
+        const QString file = TarvikTest::NewTempDir() + QLatin1Char('/') + Name;
+        Project()->SetFileName(file);
+        ASSERT_TRUE(Project()->Save());
+        SetBatchMode(true);
+        SetBatchAnswer(mrNo);
+        ASSERT_TRUE(Form()->CloseProjectWithPrompt());
+        Form()->OpenProjectFile(file);
+        ASSERT_NE(Project(), nullptr);
+    }
 };
 
 // Presses the button Caption and returns the text of the error message it brought, empty when none

@@ -149,14 +149,9 @@ TEST_F(SubCategoryEditorTest, TheEditsOfStampAndSubcategoryComeBackFromTheSavedP
                                                F->DualList->SetRightItems({"Diagram Name", "Author"});
                                                GuiTest::ClickButton(F, QStringLiteral("OK"));
                                            }));
-    const QString file = TarvikTest::NewTempDir() + QStringLiteral("/edited.tvk");
-    Project()->SetFileName(file);
-    ASSERT_TRUE(Project()->Save());
-    SetBatchMode(true);
-    SetBatchAnswer(mrNo);
-    ASSERT_TRUE(Form()->CloseProjectWithPrompt());
-    Form()->OpenProjectFile(file);
-    ASSERT_NE(Project(), nullptr);
+    SaveAndReopen(QStringLiteral("edited.tvk"));
+    if (HasFatalFailure())
+        return;
     auto* sub = static_cast<TCRVSubCategory*>(Model()->GetObjectByID(ID));
     auto* savedStamp = static_cast<TCRVStamp*>(Model()->GetObjectByID(stampID));
     ASSERT_NE(sub, nullptr);
