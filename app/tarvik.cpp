@@ -5,6 +5,7 @@
 #include "app/main.h"
 #include "app/zApplication.h"
 #include "ddl/frmGenerate.h"
+#include "editors/zDiagramDialogs.h"
 #include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
 #include "editors/zLayoutAndPrint.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     InstallFileConverter();
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
+    InstallDiagramDialogs();
     InstallReports();
     ApplicationTitle = QStringLiteral("Tarvik9");
     InstallFileQuestions();

@@ -1,0 +1,9 @@
+#include "editors/zDiagramDialogs.h"
+
+#include "app/zServiceCalls.h"
+#include "editors/frmFilters.h"
+
+void InstallDiagramDialogs()
+{
+    EditorCalls.DefineIncludeAndExcludeFilter = &DefineIncludeAndExcludeFilter;
+}
