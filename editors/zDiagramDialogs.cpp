@@ -1,11 +1,17 @@
 #include "editors/zDiagramDialogs.h"
 
 #include "app/zServiceCalls.h"
+#include "editors/frmAlign.h"
 #include "editors/frmAttributeColorSettings.h"
+#include "editors/frmHiddenAttributes.h"
+#include "editors/frmHiddenRelationships.h"
 #include "editors/frmFilters.h"
 
 void InstallDiagramDialogs()
 {
     EditorCalls.DefineIncludeAndExcludeFilter = &DefineIncludeAndExcludeFilter;
     EditorCalls.ShowAttributeColorSettings = &ShowAttributeColorSettings;
+    EditorCalls.ShowAlignDialog = &ShowAlignDialog;
+    EditorCalls.ShowHiddenAttributesDialog = [] { ShowHiddenAttributesDialog(); };
+    EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
 }
