@@ -5,6 +5,7 @@
 #include "editors/frmAttributeColorSettings.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
+#include "editors/frmManageDiagramOccurrences.h"
 #include "editors/frmFilters.h"
 
 void InstallDiagramDialogs()
@@ -14,4 +15,5 @@ void InstallDiagramDialogs()
     EditorCalls.ShowAlignDialog = &ShowAlignDialog;
     EditorCalls.ShowHiddenAttributesDialog = [] { ShowHiddenAttributesDialog(); };
     EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
+    EditorCalls.ShowManageDiagramOccurrencesDialog = &ShowManageDiagramOccurrencesDialog;
 }

@@ -2,6 +2,7 @@
 #include "editors/frmAlign.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
+#include "editors/frmManageDiagramOccurrences.h"
 #include "editors/zDiagramDialogs.h"
 
 #include "app/zUndo.h"
@@ -17,6 +18,7 @@
 #include "tests/editors/EditorsTestSupport.h"
 
 #include <QButtonGroup>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -146,6 +148,36 @@ TEST_F(DiagramDialogsTest, ShowAndHideRelationshipLines)
                                         GuiTest::ClickButton(F, u"Cancel"_s);
                                     });
     EXPECT_TRUE(line->Hidden());
+}
+
+TEST_F(DiagramDialogsTest, OccurrencesListEveryDiagramWithTheMainOneFixed)
+{
+    TCRVEntity* e = NewEntity(u"CUSTOMER"_s);
+    Shape(e, 10, 10);
+    TCRVDiagram* sales = Project()->Diagrams->AddDiagram();
+    sales->SetName(u"Sales"_s);
+    QStringList names{u"kept"_s};
+    bool ok = false;
+    Drive<TFormManageOccurrencesInDiagrams>(
+        [&] { ok = EditorCalls.ShowManageDiagramOccurrencesDialog(e, names); },
+        [&](TFormManageOccurrencesInDiagrams* F) {
+            EXPECT_EQ(F->windowTitle(), u"Manage occurrences in diagrams"_s);
+            ASSERT_EQ(F->lb->count(), 2);
+            EXPECT_EQ(F->lb->item(0)->checkState(), Qt::Checked);
+            EXPECT_FALSE(F->lb->item(0)->flags() & Qt::ItemIsEnabled);
+            EXPECT_EQ(F->lb->item(1)->text(), u"Sales"_s);
+            EXPECT_EQ(F->lb->item(1)->checkState(), Qt::Unchecked);
+            F->lb->item(1)->setCheckState(Qt::Checked);
+            GuiTest::ClickButton(F, u"OK"_s);
+        });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(names, (QStringList{u"kept"_s, Diagram()->Name(), u"Sales"_s}));
+    Drive<TFormManageOccurrencesInDiagrams>([&] { ok = EditorCalls.ShowManageDiagramOccurrencesDialog(e, names); },
+                                            [](TFormManageOccurrencesInDiagrams* F) {
+                                                GuiTest::ClickButton(F, u"Cancel"_s);
+                                            });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(names.size(), 3);
 }
 
 } // namespace
