@@ -6,6 +6,7 @@
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmManageDiagramOccurrences.h"
+#include "editors/frmShowHideEntityAttributes.h"
 #include "editors/frmFilters.h"
 
 void InstallDiagramDialogs()
@@ -16,4 +17,5 @@ void InstallDiagramDialogs()
     EditorCalls.ShowHiddenAttributesDialog = [] { ShowHiddenAttributesDialog(); };
     EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
     EditorCalls.ShowManageDiagramOccurrencesDialog = &ShowManageDiagramOccurrencesDialog;
+    EditorCalls.ShowEntityAttributesVisibilityDialog = &ShowEntityAttributesVisibilityDialog;
 }

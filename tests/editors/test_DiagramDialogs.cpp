@@ -3,6 +3,8 @@
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmManageDiagramOccurrences.h"
+#include "editors/frmShowHideEntityAttributes.h"
+#include "foundation/zFilteredListBox.h"
 #include "editors/zDiagramDialogs.h"
 
 #include "app/zUndo.h"
@@ -18,6 +20,7 @@
 #include "tests/editors/EditorsTestSupport.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -178,6 +181,39 @@ TEST_F(DiagramDialogsTest, OccurrencesListEveryDiagramWithTheMainOneFixed)
                                             });
     EXPECT_FALSE(ok);
     EXPECT_EQ(names.size(), 3);
+}
+
+TEST_F(DiagramDialogsTest, ShowHideAttributesOfOneShape)
+{
+    TCRVEntity* e = NewEntity(u"CUSTOMER"_s);
+    for (const char* a : {"NAME", "ROWVERSION", "CITY"})
+        e->AddChildObject(ClassOf<TCRVAttribute>(), true)->SetName(QString::fromLatin1(a));
+    auto* shape = dynamic_cast<TDGEntityControl*>(Shape(e, 10, 10));
+    ASSERT_NE(shape, nullptr);
+    shape->HiddenAttributes.Add(e->GetAttribute(3)->ID()); // CITY
+    Project()->Settings->HiddenAttributeRules = QStringList{u"ROWVERSION"_s};
+    const auto checks = [](TFormShowHideEntityAttributes* F) {
+        QStringList r;
+        for (int i = 0; i < F->lbAttributes->count(); ++i)
+            r << (F->lbAttributes->item(i)->checkState() == Qt::Checked ? u"x"_s : u"-"_s);
+        return r.join(QString());
+    };
+    Drive<TFormShowHideEntityAttributes>([&] { EditorCalls.ShowEntityAttributesVisibilityDialog(shape); },
+                                         [&](TFormShowHideEntityAttributes* F) {
+                                             EXPECT_EQ(F->windowTitle(), u"Show/hide attributes"_s);
+                                             ASSERT_EQ(F->lbAttributes->count(), 4);
+                                             EXPECT_EQ(checks(F), u"xx--"_s);
+                                             EXPECT_FALSE(F->lbAttributes->item(2)->flags() & Qt::ItemIsEnabled);
+                                             QTest::mouseClick(F->sbCheckAll, Qt::LeftButton);
+                                             // Attributes the filter does not show are hidden on OK.
+                                             F->cbFilter->setCurrentText(u"C*"_s);
+                                             EXPECT_EQ(F->lbAttributes->count(), 2);
+                                             QTest::mouseClick(F->sbCheckAll, Qt::LeftButton);
+                                             GuiTest::ClickButton(F, u"OK"_s);
+                                         });
+    // NAME is hidden by the filter; ROWVERSION is left to the project rule.
+    ASSERT_EQ(shape->HiddenAttributes.Count(), 1);
+    EXPECT_EQ(shape->HiddenAttributes.GetItem(0), e->GetAttribute(1)->ID());
 }
 
 } // namespace
