@@ -16,8 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QGroupBox* RadioGroup(QWidget* Parent, const QString& Caption, const QStringList& Items, QButtonGroup*& Choice,
-                      int Left)
+QGroupBox* RadioGroup(QWidget* Parent, const QString& Caption, const QStringList& Items,
+                      QButtonGroup*& Choice, int Left)
 {
     auto* box = new QGroupBox(Caption, Parent);
     box->setGeometry(Left, 8, 125, 129);
@@ -43,16 +43,24 @@ TFormAlign::TFormAlign(QWidget* Owner) : TFormSimple(Owner)
     area->setMinimumSize(285, 150);
     Panel1->layout()->addWidget(area);
     resize(285, 210);
-    rgHorizontal = RadioGroup(area, u"Horizontal: "_s, {u"No Change"_s, u"Left Sides"_s, u"Right Sides"_s, u"Center"_s},
-                              HorizontalChoice, 8);
+    rgHorizontal =
+        RadioGroup(area, u"Horizontal: "_s, {u"No Change"_s, u"Left Sides"_s, u"Right Sides"_s, u"Center"_s},
+                   HorizontalChoice, 8);
     rgHorizontal->setObjectName(u"rgHorizontal"_s);
-    rgVertical = RadioGroup(area, u"Vertical: "_s, {u"No Change"_s, u"Top Sides"_s, u"Bottom Sides"_s, u"Center"_s},
-                            VerticalChoice, 144);
+    rgVertical =
+        RadioGroup(area, u"Vertical: "_s, {u"No Change"_s, u"Top Sides"_s, u"Bottom Sides"_s, u"Center"_s},
+                   VerticalChoice, 144);
     rgVertical->setObjectName(u"rgVertical"_s);
 }
 
-int TFormAlign::HorizontalMode() const { return HorizontalChoice->checkedId(); }
-int TFormAlign::VerticalMode() const { return VerticalChoice->checkedId(); }
+int TFormAlign::HorizontalMode() const
+{
+    return HorizontalChoice->checkedId();
+}
+int TFormAlign::VerticalMode() const
+{
+    return VerticalChoice->checkedId();
+}
 
 void ShowAlignDialog()
 {

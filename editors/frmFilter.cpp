@@ -22,7 +22,8 @@ struct TEscape
     QLatin1StringView Code; // after the "%"
     QChar Char;
 };
-const TEscape Escapes[] = {{"2B"_L1, u'+'}, {"23"_L1, u'#'}, {"3D"_L1, u'='}, {"28"_L1, u'('}, {"25"_L1, u'%'}};
+const TEscape Escapes[] = {
+    {"2B"_L1, u'+'}, {"23"_L1, u'#'}, {"3D"_L1, u'='}, {"28"_L1, u'('}, {"25"_L1, u'%'}};
 
 // The escape whose code follows the "%" at Pos; nullptr when none does.
 const TEscape* EscapeAt(const QString& Text, qsizetype Pos)
@@ -112,7 +113,10 @@ quint8 OperatorFromText(const QString& Text)
 
 TCRVFilterRule::TCRVFilterRule(TCRVObject* Owner) : TCRVNamedObject(Owner) {}
 
-const TCRVNamedObjectClass& TCRVFilterRule::ClassType() const { return ClassOf<TCRVFilterRule>(); }
+const TCRVNamedObjectClass& TCRVFilterRule::ClassType() const
+{
+    return ClassOf<TCRVFilterRule>();
+}
 
 QString TCRVFilterRule::GetPropertyValue(const QString& PropertyName) const
 {
@@ -141,7 +145,8 @@ void TCRVFilterRule::SetPropertyValue(const QString& PropertyName, const QString
         TCRVNamedObject::SetPropertyValue(PropertyName, Text);
 }
 
-bool TCRVFilterRule::Matches(const TCRVDatabaseObject* Object, const TCRVStringMappingList& PropertyNames) const
+bool TCRVFilterRule::Matches(const TCRVDatabaseObject* Object,
+                             const TCRVStringMappingList& PropertyNames) const
 {
     const TCRVObjectKind kind = ObjectKindFromText(ObjectType);
     if (!ObjectType.trimmed().isEmpty() && kind != okNone && Object->ObjectKind != kind)
@@ -179,11 +184,20 @@ bool TCRVFilterRule::Matches(const TCRVDatabaseObject* Object, const TCRVStringM
 
 TCRVFilter::TCRVFilter(TCRVObject* Owner) : TCRVNamedObject(Owner), Rules(true) {}
 
-TCRVFilter::~TCRVFilter() { Rules.ClearAndFree(); }
+TCRVFilter::~TCRVFilter()
+{
+    Rules.ClearAndFree();
+}
 
-const TCRVNamedObjectClass& TCRVFilter::ClassType() const { return ClassOf<TCRVFilter>(); }
+const TCRVNamedObjectClass& TCRVFilter::ClassType() const
+{
+    return ClassOf<TCRVFilter>();
+}
 
-TCRVFilterRule* TCRVFilter::AddRule() { return Rules.Add(std::make_unique<TCRVFilterRule>(&Rules)); }
+TCRVFilterRule* TCRVFilter::AddRule()
+{
+    return Rules.Add(std::make_unique<TCRVFilterRule>(&Rules));
+}
 
 QString TCRVFilter::GetPropertyValue(const QString& PropertyName) const
 {

@@ -1,5 +1,6 @@
 #include "editors/frmFilters.h"
 
+#include "editors/zDiagramDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zStringUtils.h"
@@ -13,14 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QLabel* InfoLabel(QWidget* Parent, const QString& Text)
-{
-    auto* l = new QLabel(Text, Parent);
-    l->setObjectName(u"lInfo"_s);
-    l->setWordWrap(true);
-    return l;
-}
 
 // The grid's panel, filling what the layout gives it.
 QWidget* GridPanel(QWidget* Parent, TCRVGrid* Grid)
@@ -55,7 +48,10 @@ void RemoveFocused(TCRVGrid* Grid, TCRVNamedObjectsList* List)
 
 // ---- TCRVFiltersGrid
 
-TCRVFiltersGrid::TCRVFiltersGrid(QWidget* Owner) : TCRVGrid(Owner) { ReadOnly = true; }
+TCRVFiltersGrid::TCRVFiltersGrid(QWidget* Owner) : TCRVGrid(Owner)
+{
+    ReadOnly = true;
+}
 
 // ---- TFormFilters
 
@@ -68,9 +64,10 @@ TFormFilters::TFormFilters(QWidget* Owner, TCRVNamedObjectsList* Filters, const 
     bHelp->hide();
     resize(420, 340);
     auto* layout = new QVBoxLayout(pMain);
-    lInfo = InfoLabel(pMain, u"All available filters are listed here. Double click on a filter in the list to edit "
-                              u"the filter. Use the buttons next to the list to add and delete filters."_s);
-    layout->addWidget(lInfo);
+    lInfo =
+        AddInfoText(pMain, layout,
+                    u"All available filters are listed here. Double click on a filter in the list to edit "
+                    u"the filter. Use the buttons next to the list to add and delete filters."_s);
     Grid = new TCRVFiltersGrid(pMain);
     Grid->setObjectName(u"Grid"_s);
     Grid->AddColumn(u"Filter name"_s, u"objectname"_s, 200, TCRVGrid::ckReadOnly, QString(), QString());
@@ -90,7 +87,10 @@ TFormFilters::TFormFilters(QWidget* Owner, TCRVNamedObjectsList* Filters, const 
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this] { OpenFocusedFilter(); });
 }
 
-void TFormFilters::LoadSettings() { Grid->LoadRows(); }
+void TFormFilters::LoadSettings()
+{
+    Grid->LoadRows();
+}
 
 void TFormFilters::AddFilter()
 {
@@ -107,7 +107,10 @@ void TFormFilters::AddFilter()
     Grid->LoadRows();
 }
 
-void TFormFilters::DeleteFilter() { RemoveFocused(Grid, m_Filters); }
+void TFormFilters::DeleteFilter()
+{
+    RemoveFocused(Grid, m_Filters);
+}
 
 void TFormFilters::OpenFocusedFilter()
 {
@@ -122,15 +125,15 @@ void TFormFilters::OpenFocusedFilter()
 
 TFormFilter::TFormFilter(QWidget* Owner, TCRVNamedObjectsList* Filters, TCRVFilter* Filter,
                          const QStringList& ObjectTypes, const QStringList& PropertyNames)
-    : TFormSTDDialog(Owner), m_Filters(Filters), m_Filter(Filter), m_Work(std::make_unique<TCRVFilter>(nullptr))
+    : TFormSTDDialog(Owner), m_Filters(Filters), m_Filter(Filter),
+      m_Work(std::make_unique<TCRVFilter>(nullptr))
 {
     setObjectName(u"FormFilter"_s);
     setWindowTitle(u"Edit filter"_s);
     resize(520, 380);
     m_Work->AssignFilter(*Filter);
     auto* layout = new QVBoxLayout(pMain);
-    lInfo = InfoLabel(pMain, u"Define a filter. A filter can contain multiple rules."_s);
-    layout->addWidget(lInfo);
+    lInfo = AddInfoText(pMain, layout, u"Define a filter. A filter can contain multiple rules."_s);
     auto* form = new QFormLayout;
     eFilterName = new QLineEdit(pMain);
     eFilterName->setObjectName(u"eFilterName"_s);
@@ -204,7 +207,10 @@ void TFormFilter::AddRule()
     Grid->FocusRowOfObject(rule);
 }
 
-void TFormFilter::DeleteRule() { RemoveFocused(Grid, &m_Work->Rules); }
+void TFormFilter::DeleteRule()
+{
+    RemoveFocused(Grid, &m_Work->Rules);
+}
 
 // ---- TFormDefineIncludeAndExcludeFilter
 
@@ -215,10 +221,11 @@ TFormDefineIncludeAndExcludeFilter::TFormDefineIncludeAndExcludeFilter(QWidget* 
     bHelp->hide();
     resize(440, 230);
     auto* layout = new QVBoxLayout(pMain);
-    lInfo = InfoLabel(pMain, u"You are about to make a selection of objects using a filter. Please define an "
-                              u"include and an exclude filter here below. Multiple filters are allowed. Use a \";\" "
-                              u"to separate different filters. Examples: schema1.*;schema2.*;Address*"_s);
-    layout->addWidget(lInfo);
+    lInfo =
+        AddInfoText(pMain, layout,
+                    u"You are about to make a selection of objects using a filter. Please define an "
+                    u"include and an exclude filter here below. Multiple filters are allowed. Use a \";\" "
+                    u"to separate different filters. Examples: schema1.*;schema2.*;Address*"_s);
     auto* form = new QFormLayout;
     cbIncludeFilter = new QComboBox(pMain);
     cbIncludeFilter->setObjectName(u"cbIncludeFilter"_s);
@@ -241,7 +248,8 @@ void TFormDefineIncludeAndExcludeFilter::LoadSettings()
 
 void TFormDefineIncludeAndExcludeFilter::SaveSettings()
 {
-    if (cbIncludeFilter->currentText().trimmed().isEmpty() && cbExcludeFilter->currentText().trimmed().isEmpty())
+    if (cbIncludeFilter->currentText().trimmed().isEmpty() &&
+        cbExcludeFilter->currentText().trimmed().isEmpty())
         throw ECRVError(u"No filter defined."_s);
 }
 

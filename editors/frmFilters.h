@@ -48,8 +48,8 @@ class TFormFilter : public TFormSTDDialog
 {
     Q_OBJECT
 public:
-    TFormFilter(QWidget* Owner, TCRVNamedObjectsList* Filters, TCRVFilter* Filter, const QStringList& ObjectTypes,
-                const QStringList& PropertyNames);
+    TFormFilter(QWidget* Owner, TCRVNamedObjectsList* Filters, TCRVFilter* Filter,
+                const QStringList& ObjectTypes, const QStringList& PropertyNames);
 
     QLabel* lInfo;
     QLineEdit* eFilterName;

@@ -1,5 +1,6 @@
 #include "editors/frmHiddenAttributes.h"
 
+#include "editors/zDiagramDialogs.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
@@ -18,14 +19,12 @@ TFormHiddenAttributes::TFormHiddenAttributes(QWidget* Owner, QStringList* Rules)
     HelpTopic = u"Hidingattributes"_s;
     resize(460, 420);
     auto* layout = new QVBoxLayout(pMain);
-    const auto text = [&](const QString& Text) {
-        auto* l = new QLabel(Text, pMain);
-        l->setWordWrap(true);
-        layout->addWidget(l);
-    };
-    text(u"Here you can define the attributes you want to hide in the diagrams by defining attribute name matches. "
+    const auto text = [&](const QString& Text) { AddInfoText(pMain, layout, Text); };
+    text(u"Here you can define the attributes you want to hide in the diagrams by defining attribute name "
+         u"matches. "
          u"Each line represents an attribute name match."_s);
-    text(u"Please note that you can also hide individual attributes. Select the entity's context menu \"Show/hide "
+    text(u"Please note that you can also hide individual attributes. Select the entity's context menu "
+         u"\"Show/hide "
          u"attributes\" to hide individual attributes."_s);
     text(u"1. myattribute: attributes with name \"myattribute\" will be hidden in all diagrams."_s);
     text(u"2. [mydiagram].myattribute: attributes with name \"myattribute\" in diagram \"mydiagram\" will be "
@@ -36,7 +35,10 @@ TFormHiddenAttributes::TFormHiddenAttributes(QWidget* Owner, QStringList* Rules)
     layout->addWidget(memHiddenAttributes, 1);
 }
 
-void TFormHiddenAttributes::LoadSettings() { memHiddenAttributes->setPlainText(m_Rules->join(u'\n')); }
+void TFormHiddenAttributes::LoadSettings()
+{
+    memHiddenAttributes->setPlainText(m_Rules->join(u'\n'));
+}
 
 void TFormHiddenAttributes::AfterShow()
 {

@@ -1,6 +1,7 @@
 #include "editors/frmHiddenRelationships.h"
 
 #include "diagram/dgConnectors.h"
+#include "editors/zDiagramDialogs.h"
 #include "diagram/zDiagram.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "model/zEntity.h"
@@ -31,19 +32,13 @@ TFormHiddenRelationships::TFormHiddenRelationships(QWidget* Owner, TCRVDiagram* 
     bHelp->hide();
     resize(560, 420);
     auto* layout = new QVBoxLayout(pMain);
-    auto* info = new QLabel(u"Here you can select the relationships you want to show or hide. Please note that you "
-                            u"can hide a relationship line also in the relationship's context menu. The relationships "
-                            u"listed here are only the relationships available in your active (sub)diagram."_s,
-                            pMain);
-    info->setWordWrap(true);
-    layout->addWidget(info);
+    AddInfoText(
+        pMain, layout,
+        u"Here you can select the relationships you want to show or hide. Please note that you can hide a "
+        u"relationship line also in the relationship's context menu. The relationships listed here are only "
+        u"the relationships available in your active (sub)diagram."_s);
     auto* bar = new QHBoxLayout;
-    sbCheckAll = new QPushButton(u"Select all"_s, pMain);
-    sbCheckAll->setObjectName(u"sbCheckAll"_s);
-    sbUncheckAll = new QPushButton(u"Deselect all"_s, pMain);
-    sbUncheckAll->setObjectName(u"sbUncheckAll"_s);
-    bar->addWidget(sbCheckAll);
-    bar->addWidget(sbUncheckAll);
+    AddCheckAllButtons(pMain, bar, sbCheckAll, sbUncheckAll);
     bar->addStretch(1);
     layout->addLayout(bar);
     Grid = new TCRVHiddenRelationshipsGrid(pMain);
@@ -58,7 +53,7 @@ TFormHiddenRelationships::TFormHiddenRelationships(QWidget* Owner, TCRVDiagram* 
     connect(sbUncheckAll, &QPushButton::clicked, this, [this] { SetAllSelected(false); });
     connect(Grid->header(), &QHeaderView::sectionClicked, this, [this](int Column) {
         m_SortOrder = Column == m_SortColumn && m_SortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                   : Qt::AscendingOrder;
+                                                                                  : Qt::AscendingOrder;
         m_SortColumn = Column;
         Grid->SortRows(Column, m_SortOrder);
     });

@@ -3,6 +3,7 @@
 #include "diagram/dgbase.h"
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
+#include "editors/zDiagramDialogs.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "projects/zProject.h"
 
@@ -21,12 +22,11 @@ TFormManageOccurrencesInDiagrams::TFormManageOccurrencesInDiagrams(QWidget* Owne
     HelpTopic = u"Hidingattributes"_s;
     resize(380, 380);
     auto* layout = new QVBoxLayout(pMain);
-    auto* info = new QLabel(u"An object can occur in multiple (sub)diagrams. The list below displays all the "
-                            u"diagrams. A checked item means that the object occurs in that diagram. Check/uncheck "
-                            u"diagrams in the list to add or remove the object."_s,
-                            pMain);
-    info->setWordWrap(true);
-    layout->addWidget(info);
+    AddInfoText(
+        pMain, layout,
+        u"An object can occur in multiple (sub)diagrams. The list below displays all the diagrams. A checked "
+        u"item means that the object occurs in that diagram. Check/uncheck diagrams in the list to add or "
+        u"remove the object."_s);
     lb = new QListWidget(pMain);
     lb->setObjectName(u"lb"_s);
     layout->addWidget(lb, 1);

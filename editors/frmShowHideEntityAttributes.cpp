@@ -2,6 +2,7 @@
 
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagram.h"
+#include "editors/zDiagramDialogs.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zFilteredListBox.h"
 #include "foundation/zGraphicUtilsWidgets.h"
@@ -25,17 +26,13 @@ TFormShowHideEntityAttributes::TFormShowHideEntityAttributes(QWidget* Owner, TDG
     HelpTopic = u"Hidingattributes"_s;
     resize(420, 480);
     auto* layout = new QVBoxLayout(pMain);
-    auto* info = new QLabel(u"Select the attributes you would like to show or hide. Checked attributes will be "
-                            u"displayed. Note that you can also hide attributes on a higher level (complete "
-                            u"model/diagram). Select Diagrams | Globally hidden attributes from the menu for that."_s,
-                            pMain);
-    info->setWordWrap(true);
-    layout->addWidget(info);
+    AddInfoText(
+        pMain, layout,
+        u"Select the attributes you would like to show or hide. Checked attributes will be displayed. Note "
+        u"that you can also hide attributes on a higher level (complete model/diagram). Select Diagrams | "
+        u"Globally hidden attributes from the menu for that."_s);
     auto* bar = new QHBoxLayout;
-    sbCheckAll = new QPushButton(u"Select all"_s, pMain);
-    sbCheckAll->setObjectName(u"sbCheckAll"_s);
-    sbUncheckAll = new QPushButton(u"Deselect all"_s, pMain);
-    sbUncheckAll->setObjectName(u"sbUncheckAll"_s);
+    AddCheckAllButtons(pMain, bar, sbCheckAll, sbUncheckAll);
     lFilter = new QLabel(u"Filter:"_s, pMain);
     lFilter->setObjectName(u"lFilter"_s);
     cbFilter = new QComboBox(pMain);
@@ -44,8 +41,6 @@ TFormShowHideEntityAttributes::TFormShowHideEntityAttributes(QWidget* Owner, TDG
     lFilter->setBuddy(cbFilter);
     sbFilter = new QPushButton(u"Filter"_s, pMain);
     sbFilter->setObjectName(u"sbFilter"_s);
-    bar->addWidget(sbCheckAll);
-    bar->addWidget(sbUncheckAll);
     bar->addStretch(1);
     bar->addWidget(lFilter);
     bar->addWidget(cbFilter, 1);
@@ -62,7 +57,8 @@ TFormShowHideEntityAttributes::TFormShowHideEntityAttributes(QWidget* Owner, TDG
     connect(sbCheckAll, &QPushButton::clicked, this, [this] { lbAttributes->CheckAll(); });
     connect(sbUncheckAll, &QPushButton::clicked, this, [this] { lbAttributes->UncheckAll(); });
     connect(sbFilter, &QPushButton::clicked, this, [this] { HandleEventErrors([this] { ApplyFilter(); }); });
-    connect(cbFilter, &QComboBox::currentTextChanged, this, [this] { HandleEventErrors([this] { ApplyFilter(); }); });
+    connect(cbFilter, &QComboBox::currentTextChanged, this,
+            [this] { HandleEventErrors([this] { ApplyFilter(); }); });
 }
 
 void TFormShowHideEntityAttributes::LoadSettings()
@@ -105,7 +101,8 @@ void TFormShowHideEntityAttributes::SaveSettings()
     lbAttributes->GetCheckedObjects(ticked);
     m_Control->HiddenAttributes.Clear();
     for (const TCRVListItem& entry : lbAttributes->AllItems)
-        if (entry.Object && !ticked.contains(entry.Object) && !lbAttributes->DisabledItems.contains(entry.Text))
+        if (entry.Object && !ticked.contains(entry.Object) &&
+            !lbAttributes->DisabledItems.contains(entry.Text))
             m_Control->HiddenAttributes.Add(entry.Object->ID());
     if (m_Control->AutoSize())
         m_Control->SetAutoSize(true);

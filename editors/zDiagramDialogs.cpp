@@ -7,6 +7,10 @@
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmManageDiagramOccurrences.h"
 #include "editors/frmShowHideEntityAttributes.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include "editors/frmFilters.h"
 
 void InstallDiagramDialogs()
@@ -18,4 +22,23 @@ void InstallDiagramDialogs()
     EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
     EditorCalls.ShowManageDiagramOccurrencesDialog = &ShowManageDiagramOccurrencesDialog;
     EditorCalls.ShowEntityAttributesVisibilityDialog = &ShowEntityAttributesVisibilityDialog;
+}
+
+QLabel* AddInfoText(QWidget* Parent, QBoxLayout* Layout, const QString& Text)
+{
+    auto* l = new QLabel(Text, Parent);
+    l->setObjectName(QStringLiteral("lInfo"));
+    l->setWordWrap(true);
+    Layout->addWidget(l);
+    return l;
+}
+
+void AddCheckAllButtons(QWidget* Parent, QBoxLayout* Bar, QPushButton*& CheckAll, QPushButton*& UncheckAll)
+{
+    CheckAll = new QPushButton(QStringLiteral("Select all"), Parent);
+    CheckAll->setObjectName(QStringLiteral("sbCheckAll"));
+    UncheckAll = new QPushButton(QStringLiteral("Deselect all"), Parent);
+    UncheckAll->setObjectName(QStringLiteral("sbUncheckAll"));
+    Bar->addWidget(CheckAll);
+    Bar->addWidget(UncheckAll);
 }

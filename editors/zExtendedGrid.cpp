@@ -20,7 +20,8 @@ QString ObjectClassName(const TCRVNamedObject* Obj)
         return QString();
     int status = 0;
     char* name = abi::__cxa_demangle(typeid(*Obj).name(), nullptr, nullptr, &status);
-    const QString r = status == 0 && name ? QString::fromLatin1(name) : QString::fromLatin1(typeid(*Obj).name());
+    const QString r =
+        status == 0 && name ? QString::fromLatin1(name) : QString::fromLatin1(typeid(*Obj).name());
     std::free(name);
     return r;
 }
@@ -36,7 +37,8 @@ TCRVExtendedGrid::TCRVExtendedGrid(QWidget* Owner) : TCRVGrid(Owner)
     };
     SelectAllButton = button(u"CHECK"_s);
     UnselectAllButton = button(u"UNCHECK"_s);
-    connect(SelectAllButton, &QToolButton::clicked, this, [this] { HandleEventErrors([this] { SelectAllClick(); }); });
+    connect(SelectAllButton, &QToolButton::clicked, this,
+            [this] { HandleEventErrors([this] { SelectAllClick(); }); });
     connect(UnselectAllButton, &QToolButton::clicked, this,
             [this] { HandleEventErrors([this] { UnselectAllClick(); }); });
 }
@@ -60,8 +62,8 @@ QList<QWidget*> TCRVExtendedGrid::BarControls() const
     return r;
 }
 
-TCRVFilterButton* TCRVExtendedGrid::AddFilterButton(const QString& Key, const QString& Hint, int ImageIndex, bool Down,
-                                                    bool GroupEnd)
+TCRVFilterButton* TCRVExtendedGrid::AddFilterButton(const QString& Key, const QString& Hint, int ImageIndex,
+                                                    bool Down, bool GroupEnd)
 {
     auto* b = new TCRVFilterButton(NextFreeChildName(parentWidget(), u"BoundButton_"_s), parentWidget());
     b->setAutoRaise(false);
@@ -98,7 +100,10 @@ void TCRVExtendedGrid::SetCheckButtonsVisible(bool Visible)
     Relayout();
 }
 
-bool TCRVExtendedGrid::CheckButtonsVisible() const { return SelectAllButton && SelectAllButton->isVisibleTo(parentWidget()); }
+bool TCRVExtendedGrid::CheckButtonsVisible() const
+{
+    return SelectAllButton && SelectAllButton->isVisibleTo(parentWidget());
+}
 
 void TCRVExtendedGrid::GetRowObjects(QList<TCRVNamedObject*>& List) const
 {

@@ -55,7 +55,8 @@ protected:
         c->Top = Top;
         return c;
     }
-    template <class Form> void Drive(const std::function<void()>& Open, const std::function<void(Form*)>& Action)
+    template <class Form>
+    void Drive(const std::function<void()>& Open, const std::function<void(Form*)>& Action)
     {
         GuiTest::OnNextModal([&](QDialog* D) {
             auto* f = qobject_cast<Form*>(D);
@@ -75,23 +76,25 @@ TEST_F(DiagramDialogsTest, AlignLeftSidesAsOneUndoStep)
     Diagram()->Selection->Add(a);
     Diagram()->Selection->Add(b);
     ASSERT_EQ(GetActiveDiagram(), Diagram());
-    Drive<TFormAlign>([] { EditorCalls.ShowAlignDialog(); }, [](TFormAlign* F) {
-        EXPECT_EQ(F->windowTitle(), u"Align"_s);
-        EXPECT_EQ(F->HorizontalMode(), 0);
-        EXPECT_EQ(F->VerticalChoice->checkedId(), 0);
-        F->HorizontalChoice->button(1)->click();
-        GuiTest::ClickButton(F, u"OK"_s);
-    });
+    Drive<TFormAlign>([] { EditorCalls.ShowAlignDialog(); },
+                      [](TFormAlign* F) {
+                          EXPECT_EQ(F->windowTitle(), u"Align"_s);
+                          EXPECT_EQ(F->HorizontalMode(), 0);
+                          EXPECT_EQ(F->VerticalChoice->checkedId(), 0);
+                          F->HorizontalChoice->button(1)->click();
+                          GuiTest::ClickButton(F, u"OK"_s);
+                      });
     EXPECT_EQ(b->Left, 40);
     EXPECT_EQ(b->Top, 200);
     Undo();
     EXPECT_EQ(b->Left, 300);
 
     // Cancel changes nothing.
-    Drive<TFormAlign>([] { EditorCalls.ShowAlignDialog(); }, [](TFormAlign* F) {
-        F->HorizontalChoice->button(1)->click();
-        GuiTest::ClickButton(F, u"Cancel"_s);
-    });
+    Drive<TFormAlign>([] { EditorCalls.ShowAlignDialog(); },
+                      [](TFormAlign* F) {
+                          F->HorizontalChoice->button(1)->click();
+                          GuiTest::ClickButton(F, u"Cancel"_s);
+                      });
     EXPECT_EQ(b->Left, 300);
 }
 
@@ -100,23 +103,28 @@ TEST_F(DiagramDialogsTest, GloballyHiddenAttributeRules)
     QStringList& rules = Project()->Settings->HiddenAttributeRules;
     rules = QStringList{u"CREATED_BY"_s, u"[Main].ROWVERSION"_s};
     bool changed = true;
-    Drive<TFormHiddenAttributes>([&] { changed = ShowHiddenAttributesDialog(); }, [](TFormHiddenAttributes* F) {
-        EXPECT_EQ(F->windowTitle(), u"Globally hidden attributes"_s);
-        EXPECT_EQ(F->HelpTopic, u"Hidingattributes"_s);
-        EXPECT_EQ(F->memHiddenAttributes->toPlainText(), u"CREATED_BY\n[Main].ROWVERSION"_s);
-        GuiTest::ClickButton(F, u"OK"_s);
-    });
+    Drive<TFormHiddenAttributes>([&] { changed = ShowHiddenAttributesDialog(); },
+                                 [](TFormHiddenAttributes* F) {
+                                     EXPECT_EQ(F->windowTitle(), u"Globally hidden attributes"_s);
+                                     EXPECT_EQ(F->HelpTopic, u"Hidingattributes"_s);
+                                     EXPECT_EQ(F->memHiddenAttributes->toPlainText(),
+                                               u"CREATED_BY\n[Main].ROWVERSION"_s);
+                                     GuiTest::ClickButton(F, u"OK"_s);
+                                 });
     EXPECT_TRUE(changed);
-    Drive<TFormHiddenAttributes>([&] { ShowHiddenAttributesDialog(); }, [](TFormHiddenAttributes* F) {
-        F->memHiddenAttributes->setPlainText(u"CREATED_BY\n[Main].ROWVERSION\n"_s);
-        GuiTest::ClickButton(F, u"OK"_s);
-    });
+    Drive<TFormHiddenAttributes>([&] { ShowHiddenAttributesDialog(); },
+                                 [](TFormHiddenAttributes* F) {
+                                     F->memHiddenAttributes->setPlainText(
+                                         u"CREATED_BY\n[Main].ROWVERSION\n"_s);
+                                     GuiTest::ClickButton(F, u"OK"_s);
+                                 });
     // A trailing empty line is a change and stays as a rule line.
     EXPECT_EQ(rules, (QStringList{u"CREATED_BY"_s, u"[Main].ROWVERSION"_s, QString()}));
-    Drive<TFormHiddenAttributes>([&] { changed = ShowHiddenAttributesDialog(); }, [](TFormHiddenAttributes* F) {
-        F->memHiddenAttributes->setPlainText(QString());
-        GuiTest::ClickButton(F, u"Cancel"_s);
-    });
+    Drive<TFormHiddenAttributes>([&] { changed = ShowHiddenAttributesDialog(); },
+                                 [](TFormHiddenAttributes* F) {
+                                     F->memHiddenAttributes->setPlainText(QString());
+                                     GuiTest::ClickButton(F, u"Cancel"_s);
+                                 });
     EXPECT_FALSE(changed);
     EXPECT_EQ(rules.size(), 3);
 }
@@ -175,10 +183,9 @@ TEST_F(DiagramDialogsTest, OccurrencesListEveryDiagramWithTheMainOneFixed)
         });
     EXPECT_TRUE(ok);
     EXPECT_EQ(names, (QStringList{u"kept"_s, Diagram()->Name(), u"Sales"_s}));
-    Drive<TFormManageOccurrencesInDiagrams>([&] { ok = EditorCalls.ShowManageDiagramOccurrencesDialog(e, names); },
-                                            [](TFormManageOccurrencesInDiagrams* F) {
-                                                GuiTest::ClickButton(F, u"Cancel"_s);
-                                            });
+    Drive<TFormManageOccurrencesInDiagrams>(
+        [&] { ok = EditorCalls.ShowManageDiagramOccurrencesDialog(e, names); },
+        [](TFormManageOccurrencesInDiagrams* F) { GuiTest::ClickButton(F, u"Cancel"_s); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(names.size(), 3);
 }
@@ -203,7 +210,8 @@ TEST_F(DiagramDialogsTest, ShowHideAttributesOfOneShape)
                                              EXPECT_EQ(F->windowTitle(), u"Show/hide attributes"_s);
                                              ASSERT_EQ(F->lbAttributes->count(), 4);
                                              EXPECT_EQ(checks(F), u"xx--"_s);
-                                             EXPECT_FALSE(F->lbAttributes->item(2)->flags() & Qt::ItemIsEnabled);
+                                             EXPECT_FALSE(F->lbAttributes->item(2)->flags() &
+                                                          Qt::ItemIsEnabled);
                                              QTest::mouseClick(F->sbCheckAll, Qt::LeftButton);
                                              // Attributes the filter does not show are hidden on OK.
                                              F->cbFilter->setCurrentText(u"C*"_s);

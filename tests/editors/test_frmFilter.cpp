@@ -30,8 +30,7 @@ protected:
         Names.Add(u"Name"_s, u"ObjectName"_s);
         Names.Add(u"Schema name"_s, u"SchemaName"_s);
     }
-    static std::unique_ptr<TCRVFilter> Filter(quint8 Type, quint8 Clause,
-                                              const QList<QStringList>& Rules)
+    static std::unique_ptr<TCRVFilter> Filter(quint8 Type, quint8 Clause, const QList<QStringList>& Rules)
     {
         auto f = std::make_unique<TCRVFilter>(nullptr);
         f->SetName(u"F"_s);
@@ -76,23 +75,32 @@ TEST_F(ObjectFilters, OperatorsOverNames)
         bool Empty;    // no name
     };
     const Case cases[] = {
-        {"Contains", "customer", true, false},   {"Contains", "", false, false},
-        {"Does not contain", "", true, true},    {"Does not contain", "cust", false, true},
-        {"Starts with", "", true, true},         {"Starts with", "XC", true, false},
-        {"Does not start with", "xc", false, true}, {"Ends with", "", true, true},
-        {"Ends with", "RX", true, false},        {"Does not end with", "rx", false, true},
-        {"Is equal to", "", false, true},        {"Is equal to", "XCUSTOMERX", true, false},
+        {"Contains", "customer", true, false},
+        {"Contains", "", false, false},
+        {"Does not contain", "", true, true},
+        {"Does not contain", "cust", false, true},
+        {"Starts with", "", true, true},
+        {"Starts with", "XC", true, false},
+        {"Does not start with", "xc", false, true},
+        {"Ends with", "", true, true},
+        {"Ends with", "RX", true, false},
+        {"Does not end with", "rx", false, true},
+        {"Is equal to", "", false, true},
+        {"Is equal to", "XCUSTOMERX", true, false},
         {"Is not equal to", "xcustomerx", false, true},
     };
     for (const Case& c : cases) {
-        auto f = Filter(ftInclude, acAnd, {{QString(), u"Name"_s, QString::fromUtf8(c.Operator), QString::fromUtf8(c.Value)}});
+        auto f = Filter(ftInclude, acAnd,
+                        {{QString(), u"Name"_s, QString::fromUtf8(c.Operator), QString::fromUtf8(c.Value)}});
         EXPECT_EQ(f->Matches(Customer, Names), c.Customer) << c.Operator << " " << c.Value;
         EXPECT_EQ(f->Matches(Empty, Names), c.Empty) << c.Operator << " " << c.Value;
     }
     // Only a-z are folded: other letters compare as they are.
     Customer->SetName(u"ÄBC"_s);
-    EXPECT_FALSE(Filter(ftInclude, acAnd, {{QString(), u"Name"_s, u"Contains"_s, u"äbc"_s}})->Matches(Customer, Names));
-    EXPECT_TRUE(Filter(ftInclude, acAnd, {{QString(), u"Name"_s, u"Contains"_s, u"Äbc"_s}})->Matches(Customer, Names));
+    EXPECT_FALSE(Filter(ftInclude, acAnd, {{QString(), u"Name"_s, u"Contains"_s, u"äbc"_s}})
+                     ->Matches(Customer, Names));
+    EXPECT_TRUE(Filter(ftInclude, acAnd, {{QString(), u"Name"_s, u"Contains"_s, u"Äbc"_s}})
+                    ->Matches(Customer, Names));
 }
 
 TEST_F(ObjectFilters, KindsPropertiesAndClauses)
@@ -104,8 +112,10 @@ TEST_F(ObjectFilters, KindsPropertiesAndClauses)
     auto any = Filter(ftInclude, acAnd, {{QString(), u"Name"_s, u"Contains"_s, u"CUSTOMER"_s}});
     EXPECT_TRUE(any->Matches(View, Names));
     // An unmapped property is used as the key; an unknown key gives an empty value.
-    EXPECT_TRUE(Filter(ftInclude, acAnd, {{QString(), u"SchemaName"_s, u"Is equal to"_s, u"report"_s}})->Matches(View, Names));
-    EXPECT_TRUE(Filter(ftInclude, acAnd, {{QString(), u"Nonsense"_s, u"Is equal to"_s, QString()}})->Matches(View, Names));
+    EXPECT_TRUE(Filter(ftInclude, acAnd, {{QString(), u"SchemaName"_s, u"Is equal to"_s, u"report"_s}})
+                    ->Matches(View, Names));
+    EXPECT_TRUE(Filter(ftInclude, acAnd, {{QString(), u"Nonsense"_s, u"Is equal to"_s, QString()}})
+                    ->Matches(View, Names));
 
     const QStringList inSales{QString(), u"Schema name"_s, u"Is equal to"_s, u"sales"_s};
     const QStringList startsV{QString(), u"Name"_s, u"Starts with"_s, u"V_"_s};
@@ -121,8 +131,9 @@ TEST_F(ObjectFilters, KindsPropertiesAndClauses)
 TEST_F(ObjectFilters, TextFormRoundTrip)
 {
     TCRVNamedObjectsList list;
-    auto a = Filter(ftExclude, acOr, {{u"Table"_s, u"Name"_s, u"Starts with"_s, u"TMP_"_s},
-                                      {u"View"_s, u"Schema name"_s, u"Is equal to"_s, u"old"_s}});
+    auto a = Filter(ftExclude, acOr,
+                    {{u"Table"_s, u"Name"_s, u"Starts with"_s, u"TMP_"_s},
+                     {u"View"_s, u"Schema name"_s, u"Is equal to"_s, u"old"_s}});
     a->SetName(u"Scratch"_s);
     list.Add(std::move(a));
     auto b = Filter(ftInclude, acAnd, {});

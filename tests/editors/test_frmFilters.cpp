@@ -55,7 +55,8 @@ TEST_F(FilterDialogs, FilterDialogChecksInOrderAndStoresOnOK)
         f->eFilterName->setText(u"  "_s);
         EXPECT_EQ(EditorsTest::PressExpectingMessage(f, u"OK"_s), u"Filter name is required."_s);
         f->eFilterName->setText(u"SCRATCH"_s);
-        EXPECT_EQ(EditorsTest::PressExpectingMessage(f, u"OK"_s), u"Name of filter (\"SCRATCH\") already exists."_s);
+        EXPECT_EQ(EditorsTest::PressExpectingMessage(f, u"OK"_s),
+                  u"Name of filter (\"SCRATCH\") already exists."_s);
         f->eFilterName->setText(u" Old reports "_s);
         f->Grid->FocusRowOfObject(f->WorkingCopy().Rules.GetItem(0));
         f->Grid->ButtonClick(f->Grid->DeleteButton);

@@ -102,7 +102,9 @@ TEST_F(ExtendedGridTest, FilterButtonsByClass)
         if (ClassName == "TCRVProcedure"_L1)
             ClassName = u"TCRVView"_s;
     };
-    Grid->OnFilterObject = [](TCRVNamedObject* Obj, bool& Accept) { Accept = Accept && Obj->Name() != "ORDERS"_L1; };
+    Grid->OnFilterObject = [](TCRVNamedObject* Obj, bool& Accept) {
+        Accept = Accept && Obj->Name() != "ORDERS"_L1;
+    };
     QTest::mouseClick(moreViews, Qt::LeftButton);
     EXPECT_EQ(Shown(), (QStringList{u"CUSTOMER"_s}));
 }

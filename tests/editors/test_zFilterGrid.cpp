@@ -24,7 +24,9 @@ protected:
         AppTest::ClearSettingsStore();
         SetBatchMode(false);
         Model = std::make_unique<TCRVDataDictionary>();
-        for (const auto& [name, schema] : {std::pair{"CUSTOMER", "sales"}, {"TMP_LOAD", "sales"}, {"ORDERS", "sales"},
+        for (const auto& [name, schema] : {std::pair{"CUSTOMER", "sales"},
+                                           {"TMP_LOAD", "sales"},
+                                           {"ORDERS", "sales"},
                                            {"TMP_COPY", "old"}}) {
             auto* e = Model->AddNew<TCRVEntity>();
             e->SetName(QString::fromLatin1(name));
