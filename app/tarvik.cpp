@@ -7,6 +7,7 @@
 #include "app/zApplication.h"
 #include "compare/zComparisonWindows.h"
 #include "ddl/frmGenerate.h"
+#include "editors/zDiagramDialogs.h"
 #include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
 #include "editors/zLayoutAndPrint.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[])
     InstallObjectEditors();
     InstallLayoutAndPrintDialogs();
     InstallModelEditors();
+    InstallDiagramDialogs();
     InstallReports();
     InstallComparisonWindows();
     InstallRepositoryDialogs();
