@@ -19,6 +19,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 using namespace Qt::StringLiterals;
 
 void WriteSyntheticProject(int Entities, const QString& FileName, const QString& CreateFile,
@@ -102,4 +104,11 @@ void PrepareBenchmarkProcess()
     QDir().mkpath(BenchmarkFolder().path() + u"/logs"_s);
     GenerationLogFolder = BenchmarkFolder().path() + u"/logs/"_s;
     InstallImportCore();
+}
+
+double PeakMemoryMB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }

@@ -17,3 +17,5 @@ QTemporaryDir& BenchmarkFolder();
 // fonts), the definitions of the source tree, and the user data and log folders in
 // BenchmarkFolder().
 void PrepareBenchmarkProcess();
+// The peak resident memory of this process so far, in MB.
+double PeakMemoryMB();

@@ -25,8 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -75,10 +73,8 @@ void BM_ImportPostgreSQLScript(benchmark::State& State)
             State.SkipWithError("the script did not import whole");
         benchmark::DoNotOptimize(model.Count());
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     State.counters["script_MB"] = double(QFile(file).size()) / 1e6;
-    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.counters["peak_RSS_MB"] = PeakMemoryMB();
     State.SetComplexityN(tables);
 }
 
@@ -147,9 +143,7 @@ void BM_ImportFirebirdDatabase(benchmark::State& State)
             State.SkipWithError("the database did not import whole");
         benchmark::DoNotOptimize(model.Count());
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.counters["peak_RSS_MB"] = PeakMemoryMB();
 }
 
 // An SQLite database of the same tables (without the schema), made once per size by SQLite.
@@ -199,22 +193,22 @@ void BM_ImportSQLiteDatabase(benchmark::State& State)
             State.SkipWithError("the database did not import whole");
         benchmark::DoNotOptimize(model.Count());
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.counters["peak_RSS_MB"] = PeakMemoryMB();
     State.SetComplexityN(tables);
 }
 
 // Runs a client of the PostgreSQL server; false when it failed.
 bool RunPostgreSQLClient(const QString& Program, QStringList Arguments, const QString& Database)
 {
-    Arguments << u"-h"_s << qEnvironmentVariable("TARVIK_PG_HOST") << u"-p"_s << qEnvironmentVariable("TARVIK_PG_PORT")
-              << u"-U"_s << qEnvironmentVariable("TARVIK_PG_USER") << u"-d"_s << Database;
+    Arguments << u"-h"_s << qEnvironmentVariable("TARVIK_PG_HOST") << u"-p"_s
+              << qEnvironmentVariable("TARVIK_PG_PORT") << u"-U"_s << qEnvironmentVariable("TARVIK_PG_USER")
+              << u"-d"_s << Database;
     QProcess client;
     client.setStandardInputFile(QProcess::nullDevice());
     client.setStandardOutputFile(QProcess::nullDevice());
     client.start(Program, Arguments);
-    return client.waitForFinished(600000) && client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0;
+    return client.waitForFinished(600000) && client.exitStatus() == QProcess::NormalExit &&
+           client.exitCode() == 0;
 }
 
 // The PostgreSQL database of the script, made once per size; empty when it could not be made.
@@ -223,9 +217,12 @@ QString PostgreSQLDatabase(int Tables)
     if (qEnvironmentVariable("TARVIK_PG_PORT").isEmpty())
         return QString();
     const QString database = u"tarvik_bench_import%1"_s.arg(Tables);
-    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database}, u"postgres"_s);
-    if (!RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"CREATE DATABASE "_s + database}, u"postgres"_s) ||
-        !RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-f"_s, ScriptFile(Tables)}, database))
+    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
+                        u"postgres"_s);
+    if (!RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"CREATE DATABASE "_s + database},
+                             u"postgres"_s) ||
+        !RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-f"_s, ScriptFile(Tables)},
+                             database))
         return QString();
     return database;
 }
@@ -262,12 +259,11 @@ void BM_ImportPostgreSQLDatabase(benchmark::State& State)
         ++runs;
         State.ResumeTiming();
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    State.counters["peak_RSS_MB"] = double(usage.ru_maxrss) / 1024.0;
+    State.counters["peak_RSS_MB"] = PeakMemoryMB();
     State.SetComplexityN(tables);
     State.counters["pg_dump_ms"] = runs ? dumpSeconds * 1000.0 / runs : 0.0;
-    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database}, u"postgres"_s);
+    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
+                        u"postgres"_s);
 }
 
 } // namespace

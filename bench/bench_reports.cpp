@@ -6,8 +6,9 @@
 #include "reports/zReportGenerator.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include "SyntheticProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,26 +16,13 @@
 
 namespace {
 
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_reports";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    Q_UNUSED(app);
-}
-
 // 500 tables of ten columns with a key, chained by 499 relationships.
 struct Model
 {
     TCRVDataDictionary Dictionary;
     Model()
     {
-        EnsureApplication();
+        PrepareBenchmarkProcess();
         Dictionary.SetTargetDBMS(QStringLiteral("postgresql9"));
         TCRVEntity* previous = nullptr;
         for (int i = 0; i < 500; ++i) {
@@ -42,7 +30,8 @@ struct Model
             e->SetName(QStringLiteral("TABLE_%1").arg(i));
             e->Comment = QStringLiteral("Table number %1 & its <notes>").arg(i);
             for (int a = 0; a < 10; ++a) {
-                auto* attribute = static_cast<TCRVAttribute*>(e->AddChildObject(ClassOf<TCRVAttribute>(), true));
+                auto* attribute =
+                    static_cast<TCRVAttribute*>(e->AddChildObject(ClassOf<TCRVAttribute>(), true));
                 attribute->SetName(QStringLiteral("COLUMN_%1").arg(a));
                 attribute->GetDataType()->DataType = QStringLiteral("INTEGER");
                 if (a == 0)
