@@ -39,13 +39,6 @@ QString Quote(const QString& Name)
     return u'"' + Name + u'"';
 }
 
-QString ErrorText(const std::exception& Error)
-{
-    if (const auto* own = dynamic_cast<const ECRVError*>(&Error))
-        return own->Message();
-    return QString::fromUtf8(Error.what());
-}
-
 TCRVDatabaseObject* DB(TCRVNamedObject* Object)
 {
     return dynamic_cast<TCRVDatabaseObject*>(Object);

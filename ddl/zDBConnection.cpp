@@ -306,14 +306,14 @@ bool TDBConnection::IsTriggerDisabled(TCRVTrigger*)
 
 // ---- The catalog import
 
-namespace {
-
 QString ErrorText(const std::exception& Error)
 {
     if (const auto* own = dynamic_cast<const ECRVError*>(&Error))
         return own->Message();
     return QString::fromUtf8(Error.what());
 }
+
+namespace {
 
 // A default or check that the catalog gives in one pair of parentheses loses it.
 QString StripOuterParentheses(const QString& Text)

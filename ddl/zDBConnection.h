@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
+
 #include <functional>
 #include <memory>
 #include <utility>
@@ -111,6 +113,9 @@ enum TCatalogRequest : int
 #define TDB_DECLARE_CATALOG_COLUMN(Name, Kind, Default) inline const QString Name = QStringLiteral(#Name);
 TDB_CATALOG_COLUMNS(TDB_DECLARE_CATALOG_COLUMN)
 #undef TDB_DECLARE_CATALOG_COLUMN
+
+// The message of an exception: an ECRVError's own text, else what() read as UTF-8.
+QString ErrorText(const std::exception& Error);
 
 // The default of a catalog column (empty for an unknown name).
 QString CatalogColumnDefault(const QString& Column);

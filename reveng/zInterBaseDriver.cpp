@@ -56,13 +56,6 @@ bool IsNull(const TDBQuery& Query, const QString& Name)
     return !field || field->IsNull();
 }
 
-QString ErrorText(const std::exception& Error)
-{
-    if (const auto* own = dynamic_cast<const ECRVError*>(&Error))
-        return own->Message();
-    return QString::fromUtf8(Error.what());
-}
-
 // A catalog default or check without its leading keyword ("DEFAULT", "CHECK").
 QString WithoutKeyword(const QString& Text, const QString& Keyword)
 {

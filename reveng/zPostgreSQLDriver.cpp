@@ -46,13 +46,6 @@ bool Flag(const TDBQuery& Query, const QString& Name)
     return text == u"t"_s || text == u"true"_s || text == u"1"_s;
 }
 
-QString ErrorText(const std::exception& Error)
-{
-    if (const auto* own = dynamic_cast<const ECRVError*>(&Error))
-        return own->Message();
-    return QString::fromUtf8(Error.what());
-}
-
 QString Key(const QString& Schema, const QString& Name)
 {
     return Schema.isEmpty() ? Name : Schema + u"."_s + Name;
