@@ -657,6 +657,7 @@ void TMySQLConnection::ReadPrimaryKey(TCRVEntity* Entity)
 void TMySQLConnection::ReadIndexes(TCRVEntity* Entity)
 {
     const QString table = Entity->GetName();
+    const bool columnOrders = DatabaseSettings && !DatabaseSettings->idxcolumnordercodes.Codes.isEmpty();
     try {
         for (const TIndexRow& row : IndexRows(Entity)) {
             if (row.KeyName.toUpper() == u"PRIMARY"_s)
@@ -676,15 +677,20 @@ void TMySQLConnection::ReadIndexes(TCRVEntity* Entity)
                                        : row.IndexType == u"FULLTEXT"_s ? u"FULLTEXT"_s
                                                                         : QString();
                     // Only "D" is a descending column: HASH and FULLTEXT indexes hold no order.
-                    index->IndexSortOption = row.Collation == u"D"_s ? u"DESC"_s : QString();
+                    if (!columnOrders)
+                        index->IndexSortOption = row.Collation == u"D"_s ? u"DESC"_s : QString();
                 } catch (const std::exception& e) {
                     Log(mkError, nullptr,
                         u"Error while retrieving index \"%1.%2\"."_s.arg(table, row.KeyName) + ErrorText(e));
                 }
             }
             if (index)
-                if (TCRVAttribute* attribute = AttributeNamed(Entity, row.ColumnName))
-                    index->AddColumn(attribute, QString());
+                if (TCRVAttribute* attribute = AttributeNamed(Entity, row.ColumnName)) {
+                    TCRVIndexColumn* column = index->AddColumn(attribute, QString());
+                    // A target that orders each column: (a DESC, b) is not all descending.
+                    if (columnOrders && column && row.Collation == u"D"_s)
+                        column->ColumnSortOption = u"DESC"_s;
+                }
         }
     } catch (const std::exception& e) {
         Log(mkError, nullptr, u"Error while retrieving indexes for table \"%1\"."_s.arg(table) + ErrorText(e));

@@ -9,7 +9,13 @@
 #include "ddl/zDBDrivers.h"
 #include "ddl/zDBRestructure.h"
 
+#include "model/zCodeObjects.h"
 #include "model/zDataDictionary.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+#include "model/zAttribute.h"
+#include "model/zDatatype.h"
+#include "model/zRelationship.h"
 #include "model/zDefinitionFiles.h"
 
 #include "foundation/zSettingsList.h"
@@ -125,4 +131,211 @@ TEST_F(MySQLTest, ChinookImportsWithExactlyItsTablesKeysForeignKeysAndIndexes)
     EXPECT_EQ(live.filter(QRegularExpression(u"^fk "_s)).size(), 11);
     EXPECT_EQ(live.filter(QRegularExpression(u"^index "_s)).size(), 11);
     EXPECT_EQ(live.filter(QRegularExpression(u"^pk "_s)).size(), 12);
+}
+
+namespace {
+
+// The description as the server gives it back: no checks (the driver reads none), unique
+// constraints as their unique indexes, the index the server makes for a foreign key, its type
+// names, defaults, character sets and engines (views by name).
+QString AsTheServerHolds(TCRVDataDictionary& Model)
+{
+    ModelDescription::ChecksAndUniquesAsTheServerHolds(Model, u"CHECK"_s, [](const QString&) { return true; });
+    // The server indexes a foreign key's columns under the key's name.
+    QList<TCRVRelationship*> relationships;
+    Model.GetRelationships(relationships);
+    for (TCRVRelationship* relationship : relationships)
+        if (TCRVEntity* child = relationship->GetChildEntity())
+            if (TCRVNamedObject* index = child->Indexes.FindByName(relationship->FKConstraint->GetName()))
+                child->Indexes.DeleteObject(index);
+    static const QRegularExpression displayWidth(u"^(column .* int)\\(\\d+,0\\)"_s);
+    static const QRegularExpression decimals(u"default\\[(\\d+)\\.0+\\]"_s);
+    static const QRegularExpression checkAndDomain(u" check\\[.*\\] domain\\[.*\\]$"_s);
+    QStringList lines;
+    for (QString line : ModelDescription::Describe(Model)) {
+        line = line.simplified().toLower();
+        // MySQL has no domains; a column's check is not read.
+        if (line.startsWith(u"constraint "_s) || line.startsWith(u"domain "_s))
+            continue;
+        line.replace(displayWidth, u"\\1(0,0)"_s).replace(decimals, u"default[\\1]"_s);
+        line.replace(checkAndDomain, QString());
+        // Code objects by name: their code is compared on its own.
+        if (line.startsWith(u"view "_s) || line.startsWith(u"trigger "_s) || line.startsWith(u"procedure "_s))
+            line = line.section(QLatin1Char(' '), 0, 1);
+        lines << line;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines.join(u"\n"_s);
+}
+
+} // namespace
+
+TEST_P(MySQLImport, TheRichModelComesBackFromItsDatabase)
+{
+    const QString target = QString::fromUtf8(GetParam());
+    const bool codeObjects = target != u"mysql4"_s;
+    TRichModel rich(target, codeObjects);
+    if (rich.KeepOrders)
+        rich.Model.DeleteObject(rich.KeepOrders);
+    if (codeObjects)
+        rich.Totals->Code = u"CREATE PROCEDURE %procname%()\r\nBEGIN\r\n  SELECT 'a;b', SUM(Total) FROM Orders;\r\nEND"_s;
+    // Actions that the foreign-key reader takes from the CREATE TABLE text.
+    rich.CustomerOrders->DeleteRule = raSetNull;
+    rich.CustomerOrders->UpdateRule = raCascade;
+    ModelDescription::AddHostileNames(rich.Model);
+    rich.Model.AdaptToTarget();
+    ScratchDatabase db(SqlSystem::MariaDB);
+    GenerateTest::TGenerationFolders folders;
+    const QString file = GeneratedScript::CreateScript(rich.Model, folders.Folder);
+    ASSERT_FALSE(file.isEmpty());
+    const QString script = QString::fromUtf8(TarvikTest::ReadBytes(file));
+    const auto created = db.RunScriptFile(file);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << script.toStdString();
+
+    TImported imported;
+    Import(db.Name(), target, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(AsTheServerHolds(imported.Model).toStdString(), AsTheServerHolds(rich.Model).toStdString())
+        << script.toStdString();
+    if (!codeObjects)
+        return;
+    // Code comes back whole: the trigger on its table's placeholder, the procedure with its body.
+    auto code = [&](const QString& Name) {
+        QList<TCRVCodeObject*> objects;
+        imported.Model.GetAllTriggers(objects);
+        for (TCRVNamedObject* object : imported.Model.Items())
+            if (auto* item = dynamic_cast<TCRVCodeObject*>(object))
+                objects << item;
+        for (TCRVCodeObject* item : objects)
+            if (item->GetName() == Name)
+                return item->Code.simplified();
+        return QString();
+    };
+    EXPECT_EQ(code(u"TR_Orders_Rate"_s).toStdString(), rich.Rate->Code.simplified().toStdString());
+    EXPECT_EQ(code(u"P_Totals"_s).toStdString(), rich.Totals->Code.simplified().toStdString());
+    QList<TCRVView*> views;
+    imported.Model.GetViews(views);
+    ASSERT_EQ(views.size(), 2);
+    for (TCRVView* view : views)
+        EXPECT_TRUE(view->Code.startsWith(u"CREATE VIEW "_s)) << view->Code.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MySQLImport, ::testing::Values("mysql5", "mysql4"));
+
+TEST_F(MySQLTest, ServerFormsComeBackAsTheTableHoldsThem)
+{
+    ScratchDatabase db(SqlSystem::MariaDB);
+    const auto made = db.RunScript(
+        u"CREATE TABLE `odd``name` (id INT NOT NULL AUTO_INCREMENT, `first name` VARCHAR(20) NOT NULL DEFAULT '', "
+        u"note TEXT, kind ENUM('a','b') DEFAULT 'a', changed TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE "
+        u"CURRENT_TIMESTAMP, code CHAR(3) CHARACTER SET ascii COLLATE ascii_bin COMMENT 'it''s a code', "
+        u"PRIMARY KEY (id, `first name`), FULLTEXT KEY ft_note (note), KEY ix_down (code DESC, kind)) "
+        u"COMMENT 'odd table';\n"
+        u"CREATE TABLE `order` (id INT PRIMARY KEY, name VARCHAR(10), KEY ix_name (name)) ENGINE=MEMORY;\n"
+        u"CREATE TABLE `with, comma` (id INT PRIMARY KEY, `odd id` INT, `odd name` VARCHAR(20) NOT NULL, "
+        u"CONSTRAINT `fk, odd` FOREIGN KEY (`odd id`, `odd name`) REFERENCES `odd``name` (id, `first name`) "
+        u"ON DELETE CASCADE ON UPDATE NO ACTION);\n"
+        u"CREATE VIEW v_text AS SELECT 'black and white' AS colour, ' FROM ' AS word FROM `order`;\n"_s);
+    ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
+
+    TImported imported;
+    Import(db.Name(), u"mysql5"_s, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    auto* odd = imported.Model.FindEntityByQualifiedName(u"odd`name"_s);
+    ASSERT_NE(odd, nullptr) << imported.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(odd->Comment, u"odd table"_s);
+    EXPECT_EQ(odd->TableOptions, u"ENGINE = INNODB"_s);
+    auto attribute = [&](TCRVEntity* Entity, const QString& Name) {
+        return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
+    };
+    ASSERT_EQ(odd->Attributes.Count(), 6);
+    EXPECT_TRUE(attribute(odd, u"id"_s)->GetDataType()->AutoNumber);
+    EXPECT_EQ(attribute(odd, u"first name"_s)->GetDefaultValue(), u"''"_s);
+    EXPECT_TRUE(attribute(odd, u"first name"_s)->IsNotNull());
+    EXPECT_FALSE(attribute(odd, u"note"_s)->IsNotNull());
+    EXPECT_EQ(attribute(odd, u"changed"_s)->AttributeOptions, u"ON UPDATE CURRENT_TIMESTAMP"_s);
+    EXPECT_EQ(attribute(odd, u"code"_s)->GetDataType()->CharacterSet, u"ascii"_s);
+    EXPECT_EQ(attribute(odd, u"code"_s)->Collate, u"ascii_bin"_s);
+    EXPECT_EQ(attribute(odd, u"code"_s)->Comment, u"it's a code"_s);
+    // The key in key order, the blank in a name no obstacle.
+    EXPECT_TRUE(attribute(odd, u"id"_s)->IsPrimaryKey());
+    EXPECT_TRUE(attribute(odd, u"first name"_s)->IsPrimaryKey());
+    // A full-text index holds no order; only a descending column makes a DESC index.
+    auto* fullText = static_cast<TCRVIndex*>(odd->Indexes.FindByName(u"ft_note"_s));
+    ASSERT_NE(fullText, nullptr);
+    EXPECT_EQ(fullText->IndexType, u"FULLTEXT"_s);
+    EXPECT_EQ(fullText->IndexSortOption, QString());
+    auto* down = static_cast<TCRVIndex*>(odd->Indexes.FindByName(u"ix_down"_s));
+    ASSERT_NE(down, nullptr);
+    ASSERT_EQ(down->Columns.size(), 2u);
+    EXPECT_EQ(down->Columns[0]->ColumnSortOption, u"DESC"_s);
+    EXPECT_EQ(down->Columns[1]->ColumnSortOption, QString());
+    // A table named by a reserved word keeps its key and its (unordered HASH) index.
+    auto* order = imported.Model.FindEntityByQualifiedName(u"order"_s);
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->TableOptions, u"ENGINE = MEMORY"_s);
+    EXPECT_TRUE(attribute(order, u"id"_s)->IsPrimaryKey());
+    auto* hash = static_cast<TCRVIndex*>(order->Indexes.FindByName(u"ix_name"_s));
+    ASSERT_NE(hash, nullptr);
+    EXPECT_EQ(hash->IndexSortOption, QString());
+    // A foreign key of two columns whose names need backticks.
+    QList<TCRVRelationship*> relationships;
+    imported.Model.GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    EXPECT_EQ(relationships[0]->FKConstraint->GetName(), u"fk, odd"_s);
+    EXPECT_EQ(relationships[0]->DeleteRule, 2);
+    EXPECT_EQ(relationships[0]->UpdateRule, 1);
+    EXPECT_EQ(relationships[0]->Pairs->Count(), 2);
+    // The view is a view only, its literals as written.
+    QList<TCRVEntity*> entities;
+    imported.Model.GetEntities(entities);
+    EXPECT_EQ(entities.size(), 3);
+    QList<TCRVView*> views;
+    imported.Model.GetViews(views);
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(views[0]->Code.startsWith(u"CREATE VIEW %viewname% AS select"_s)) << views[0]->Code.toStdString();
+    EXPECT_TRUE(views[0]->Code.contains(u"'black and white'"_s)) << views[0]->Code.toStdString();
+    EXPECT_TRUE(views[0]->Code.contains(u"' FROM '"_s)) << views[0]->Code.toStdString();
+}
+
+TEST_F(MySQLTest, FailedConnectionsSayWhyAndImportNothing)
+{
+    struct
+    {
+        const char* What;
+        const char* Port;
+        const char* Password;
+        const char* Database;
+        const char* Expected;
+    } cases[] = {
+        {"missing database", nullptr, nullptr, "tarvik_no_such_database", "tarvik_no_such_database"},
+        {"wrong password", nullptr, "wrong", nullptr, "Access denied"},
+        {"server down", "1", nullptr, nullptr, "Can't connect"},
+    };
+    ScratchDatabase db(SqlSystem::MariaDB);
+    for (const auto& c : cases) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"mysql5"_s);
+        TCRVSettingsList login;
+        Login(c.Database ? QString::fromUtf8(c.Database) : db.Name(), login);
+        if (c.Port)
+            login.SetValue(u"Port"_s, QString::fromUtf8(c.Port));
+        if (c.Password)
+            login.SetValue(u"Password"_s, QString::fromUtf8(c.Password));
+        const QString error = TarvikTest::ErrorMessage(
+            [&] { ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr); });
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.Expected))) << c.What << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(u"wrong"_s)) << c.What << ": the password is not shown";
+        EXPECT_EQ(model.Count(), 0) << c.What;
+    }
+}
+
+TEST_F(MySQLTest, ServerListsItsDatabases)
+{
+    ScratchDatabase db(SqlSystem::MariaDB);
+    TMySQLConnection connection;
+    Login(QString(), connection.Parameters);
+    QStringList names;
+    connection.ConnectToServer(&names);
+    EXPECT_TRUE(names.contains(db.Name())) << names.join(u","_s).toStdString();
 }
