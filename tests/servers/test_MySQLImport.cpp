@@ -339,3 +339,59 @@ TEST_F(MySQLTest, ServerListsItsDatabases)
     connection.ConnectToServer(&names);
     EXPECT_TRUE(names.contains(db.Name())) << names.join(u","_s).toStdString();
 }
+
+TEST_F(MySQLTest, AlteredTablesKeepTheirRowsAndTheirAutoIncrement)
+{
+    ScratchDatabase db(SqlSystem::MariaDB);
+    ASSERT_TRUE(db.RunScript(u"CREATE TABLE item (id INT NOT NULL AUTO_INCREMENT, name VARCHAR(20) NOT NULL, gone "
+                             u"INT, price DECIMAL(8,2), PRIMARY KEY (id));\n"
+                             u"INSERT INTO item (name, gone, price) VALUES ('Größe', 7, 1.5), ('it''s', 8, 2.25);\n"
+                             u"CREATE TABLE `old name` (id INT NOT NULL PRIMARY KEY, v VARCHAR(10));\n"
+                             u"INSERT INTO `old name` VALUES (1, 'one');\n"_s)
+                    .Ok());
+    TImported old;
+    Import(db.Name(), u"mysql5"_s, old);
+    ASSERT_EQ(old.Errors, 0) << old.Log.join(u"\n"_s).toStdString();
+    TCRVDataDictionary changed;
+    changed.Assign(old.Model);
+    auto* item = changed.FindEntityByQualifiedName(u"item"_s);
+    ASSERT_NE(item, nullptr);
+    auto column = [](TCRVEntity* Entity, const QString& Name) {
+        return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
+    };
+    item->Attributes.DeleteObject(column(item, u"gone"_s));
+    auto* added = static_cast<TCRVAttribute*>(item->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    added->SetName(u"added"_s);
+    added->GetDataType()->SetListName(u"INTEGER"_s);
+    column(item, u"price"_s)->GetDataType()->SetLength(u"10"_s);
+    // A wider key over the auto-increment column: the server refuses to drop the old one while
+    // the column counts up.
+    item->AddToPrimaryKey(column(item, u"name"_s));
+    auto* renamed = changed.FindEntityByQualifiedName(u"old name"_s);
+    ASSERT_NE(renamed, nullptr);
+    renamed->SetName(u"new name"_s);
+    column(renamed, u"v"_s)->SetName(u"new v"_s);
+
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(u"mysql"_s);
+    connection->SetDBID(u"mysql5"_s);
+    Login(db.Name(), connection->Parameters);
+    connection->Connect();
+    TDBRestructure& restructure = *connection->Restructure;
+    restructure.StripTerminator = true;
+    EXPECT_TRUE(restructure.BuildAlterScript(&changed, &old.Model, false, nullptr))
+        << restructure.Lines.join(u"\n"_s).toStdString();
+    EXPECT_EQ(restructure.ErrorCount, 0) << restructure.Lines.join(u"\n"_s).toStdString();
+    const QString script = restructure.ScriptLines.join(u"\n"_s);
+    EXPECT_TRUE(script.contains(u"Remove autoinc for PK drop"_s)) << script.toStdString();
+    connection->Disconnect();
+
+    EXPECT_EQ(db.Query(u"SELECT id, name, price, added FROM item ORDER BY id"_s),
+              QStringList({u"1|Größe|1.50|NULL"_s, u"2|it's|2.25|NULL"_s}))
+        << script.toStdString();
+    const QString table = db.Query(u"SHOW CREATE TABLE item"_s).join(u"\n"_s);
+    EXPECT_TRUE(table.contains(u"AUTO_INCREMENT"_s)) << table.toStdString();
+    EXPECT_TRUE(table.contains(u"PRIMARY KEY (`id`,`name`)"_s)) << table.toStdString();
+    EXPECT_TRUE(table.contains(u"decimal(10,2)"_s)) << table.toStdString();
+    EXPECT_FALSE(table.contains(u"`gone`"_s)) << table.toStdString();
+    EXPECT_EQ(db.Query(u"SELECT id, `new v` FROM `new name`"_s), QStringList{u"1|one"_s}) << script.toStdString();
+}
