@@ -3,7 +3,8 @@
 // bytes a table; a Firebird database of 500 such tables through the InterBase driver (embedded
 // engine, the folder in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it); and a PostgreSQL
 // database of 500 such tables through the PostgreSQL driver, timed beside pg_dump --schema-only
-// of the same database (the server in TARVIK_PG_HOST/PORT/USER).
+// of the same database (the server in TARVIK_PG_HOST/PORT/USER); and the same 500 tables on
+// MariaDB through the MySQL driver, timed beside mariadb-dump --no-data (TARVIK_MARIADB_*).
 
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
@@ -266,7 +267,82 @@ void BM_ImportPostgreSQLDatabase(benchmark::State& State)
                         u"postgres"_s);
 }
 
+// Runs a client of the MariaDB server, Input (when given) on its standard input; false when it failed.
+bool RunMariaDBClient(const QString& Program, QStringList Arguments, const QString& Input = QString())
+{
+    Arguments.prepend(u"--no-defaults"_s);
+    Arguments << u"-h"_s << qEnvironmentVariable("TARVIK_MARIADB_HOST") << u"-P"_s
+              << qEnvironmentVariable("TARVIK_MARIADB_PORT") << u"-u"_s << qEnvironmentVariable("TARVIK_MARIADB_USER");
+    QProcess client;
+    client.setStandardInputFile(Input.isEmpty() ? QProcess::nullDevice() : Input);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.start(Program, Arguments);
+    return client.waitForFinished(600000) && client.exitStatus() == QProcess::NormalExit &&
+           client.exitCode() == 0;
+}
+
+// The MariaDB database of the script (its tables without the schema), made once per size; empty
+// when it could not be made.
+QString MariaDBDatabase(int Tables)
+{
+    if (qEnvironmentVariable("TARVIK_MARIADB_PORT").isEmpty())
+        return QString();
+    const QString database = u"tarvik_bench_import%1"_s.arg(Tables);
+    const QString file = BenchmarkFolder().filePath(u"import%1_mariadb.sql"_s.arg(Tables));
+    QFile in(ScriptFile(Tables));
+    QFile out(file);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(QString::fromUtf8(in.readAll()).remove(u"public."_s).toUtf8());
+    out.close();
+    if (!RunMariaDBClient(u"mariadb"_s, {u"-e"_s, u"DROP DATABASE IF EXISTS "_s + database + u"; CREATE DATABASE "_s +
+                                                      database}) ||
+        !RunMariaDBClient(u"mariadb"_s, {database}, file))
+        return QString();
+    return database;
+}
+
+void BM_ImportMariaDBDatabase(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    const int tables = int(State.range(0));
+    const QString database = MariaDBDatabase(tables);
+    if (database.isEmpty()) {
+        State.SkipWithError("no MariaDB database (TARVIK_MARIADB_HOST/PORT/USER and mariadb needed)");
+        return;
+    }
+    TCRVSettingsList login;
+    login.SetValue(u"Host"_s, qEnvironmentVariable("TARVIK_MARIADB_HOST"));
+    login.SetValue(u"Port"_s, qEnvironmentVariable("TARVIK_MARIADB_PORT"));
+    login.SetValue(u"UserName"_s, qEnvironmentVariable("TARVIK_MARIADB_USER"));
+    login.SetValue(u"DatabaseName"_s, database);
+    double dumpSeconds = 0;
+    int runs = 0;
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"mysql5"_s);
+        const int errors = ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr);
+        if (errors != 0 || model.Count() < tables)
+            State.SkipWithError("the database did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+        State.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!RunMariaDBClient(u"mariadb-dump"_s, {u"--no-data"_s, database}))
+            State.SkipWithError("mariadb-dump failed");
+        dumpSeconds += double(timer.nsecsElapsed()) / 1e9;
+        ++runs;
+        State.ResumeTiming();
+    }
+    State.counters["peak_RSS_MB"] = PeakMemoryMB();
+    State.SetComplexityN(tables);
+    State.counters["dump_ms"] = runs ? dumpSeconds * 1000.0 / runs : 0.0;
+    RunMariaDBClient(u"mariadb"_s, {u"-e"_s, u"DROP DATABASE IF EXISTS "_s + database});
+}
+
 } // namespace
+
+BENCHMARK(BM_ImportMariaDBDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_ImportPostgreSQLDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 

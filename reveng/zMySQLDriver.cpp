@@ -437,10 +437,20 @@ void TMySQLConnection::Open(const QString& Database)
     SharedQuery = CreateQuery();
 }
 
-void TMySQLConnection::Connect()
+void TMySQLConnection::ForgetCatalog()
 {
     m_TableStatus.clear();
     m_TableStatusRead = false;
+    m_ColumnDetails.clear();
+    m_ColumnDetailsRead = false;
+    m_CreateTableTexts.clear();
+    m_IndexRowsOf = nullptr;
+    m_IndexRows.clear();
+}
+
+void TMySQLConnection::Connect()
+{
+    ForgetCatalog();
     Open(DatabaseName());
 }
 
@@ -520,8 +530,7 @@ QString TMySQLConnection::CleanTableComment(const QString& Comment)
 
 void TMySQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
-    m_TableStatus.clear();
-    m_TableStatusRead = false;
+    ForgetCatalog();
     try {
         QStringList names;
         GetTableNames(names, false);
@@ -573,9 +582,14 @@ void TMySQLConnection::ReadTableStatus(TCRVEntity* Entity)
 
 QString TMySQLConnection::CreateTableText(const QString& Table)
 {
+    // The column pass and the foreign keys read the same text.
+    const auto found = m_CreateTableTexts.constFind(Table);
+    if (found != m_CreateTableTexts.constEnd())
+        return *found;
     QString text;
     ForEachRow(u"show create table "_s + QuoteMySQLName(Table), {},
                [&](const TDBQuery& Query) { text = Column(Query, 1); });
+    m_CreateTableTexts.insert(Table, text);
     return text;
 }
 
@@ -625,14 +639,20 @@ void TMySQLConnection::ReadColumns(TCRVEntity* Entity)
     }
 }
 
-std::vector<TMySQLConnection::TIndexRow> TMySQLConnection::IndexRows(TCRVEntity* Entity)
+const std::vector<TMySQLConnection::TIndexRow>& TMySQLConnection::IndexRows(TCRVEntity* Entity)
 {
-    std::vector<TIndexRow> rows;
+    // The indexes and the primary key of a table come from one SHOW INDEX.
+    if (m_IndexRowsOf == Entity)
+        return m_IndexRows;
+    m_IndexRowsOf = nullptr;
+    std::vector<TIndexRow>& rows = m_IndexRows;
+    rows.clear();
     ForEachRow(u"show index from "_s + QuoteMySQLName(Entity->GetName()), {}, [&](const TDBQuery& Query) {
         rows.push_back({Text(Query, u"Key_name"_s), Text(Query, u"Column_name"_s), Text(Query, u"Collation"_s),
                         Text(Query, u"Index_type"_s), Text(Query, u"Non_unique"_s) != u"0"_s,
                         Text(Query, u"Seq_in_index"_s).toInt()});
     });
+    m_IndexRowsOf = Entity;
     return rows;
 }
 
@@ -641,7 +661,7 @@ void TMySQLConnection::ReadPrimaryKey(TCRVEntity* Entity)
     const QString table = Entity->GetName();
     try {
         Entity->PKConstraint->SetNameTemplate(QString());
-        const std::vector<TIndexRow> rows = IndexRows(Entity);
+        const std::vector<TIndexRow>& rows = IndexRows(Entity);
         if (!rows.empty())
             Log(mkInfo, Entity, u"Adding primary key constraint for \"%1\"."_s.arg(table));
         for (const TIndexRow& row : rows)
@@ -701,15 +721,25 @@ void TMySQLConnection::ReadColumnDetails(TCRVEntity* Entity)
 {
     if (!ReadsInformationSchema())
         return;
-    ForEachRow(u"SELECT * FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = :DB AND TABLE_NAME = :TABLENAME"_s,
-               {{u"DB"_s, DatabaseName()}, {u"TABLENAME"_s, Entity->GetName()}}, [&](const TDBQuery& Query) {
-                   TCRVAttribute* attribute = AttributeNamed(Entity, Text(Query, u"COLUMN_NAME"_s));
-                   if (!attribute)
-                       return;
-                   attribute->GetDataType()->SetCharacterSet(Text(Query, u"CHARACTER_SET_NAME"_s));
-                   attribute->Collate = Text(Query, u"COLLATION_NAME"_s);
-                   attribute->Comment = Text(Query, u"COLUMN_COMMENT"_s);
-               });
+    // One statement for the whole database: a statement on information_schema per table is slow.
+    if (!m_ColumnDetailsRead) {
+        ForEachRow(u"SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME, COLUMN_COMMENT FROM "
+                   u"INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = :DB ORDER BY TABLE_NAME, ORDINAL_POSITION"_s,
+                   {{u"DB"_s, DatabaseName()}}, [&](const TDBQuery& Query) {
+                       m_ColumnDetails[Text(Query, u"TABLE_NAME"_s)].push_back(
+                           {Text(Query, u"COLUMN_NAME"_s), Text(Query, u"CHARACTER_SET_NAME"_s),
+                            Text(Query, u"COLLATION_NAME"_s), Text(Query, u"COLUMN_COMMENT"_s)});
+                   });
+        m_ColumnDetailsRead = true;
+    }
+    for (const TColumnDetails& details : m_ColumnDetails.value(Entity->GetName())) {
+        TCRVAttribute* attribute = AttributeNamed(Entity, details.Column);
+        if (!attribute)
+            continue;
+        attribute->GetDataType()->SetCharacterSet(details.CharacterSet);
+        attribute->Collate = details.Collation;
+        attribute->Comment = details.Comment;
+    }
 }
 
 void TMySQLConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)

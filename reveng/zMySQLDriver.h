@@ -118,14 +118,27 @@ private:
         bool NonUnique = false;
         int Sequence = 0;
     };
-    // One SHOW TABLE STATUS for the whole import, by lower-case table name.
+    struct TColumnDetails
+    {
+        QString Column, CharacterSet, Collation, Comment;
+    };
+    // What the import reads once and every table step looks up: SHOW TABLE STATUS by lower-case
+    // table name, the column details of the database, each table's CREATE TABLE text and the
+    // SHOW INDEX rows of the table being read.
     QHash<QString, QHash<QString, QString>> m_TableStatus;
     bool m_TableStatusRead = false;
+    QHash<QString, std::vector<TColumnDetails>> m_ColumnDetails;
+    bool m_ColumnDetailsRead = false;
+    QHash<QString, QString> m_CreateTableTexts;
+    TCRVEntity* m_IndexRowsOf = nullptr;
+    std::vector<TIndexRow> m_IndexRows;
+
+    void ForgetCatalog();
 
     QString DatabaseName() const;
     // Targets whose DBID ends in 3 or 4 read no information_schema.
     bool ReadsInformationSchema() const;
-    std::vector<TIndexRow> IndexRows(TCRVEntity* Entity);
+    const std::vector<TIndexRow>& IndexRows(TCRVEntity* Entity);
     // The CREATE TABLE text of a table; empty when the server gives none.
     QString CreateTableText(const QString& Table);
     void Open(const QString& DatabaseName);
