@@ -10,6 +10,7 @@
 #include "ddl/zDBRestructure.h"
 
 #include "model/zCodeObjects.h"
+#include "model/zDDLUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
@@ -235,7 +236,9 @@ TEST_F(MySQLTest, ServerFormsComeBackAsTheTableHoldsThem)
         u"CREATE TABLE `with, comma` (id INT PRIMARY KEY, `odd id` INT, `odd name` VARCHAR(20) NOT NULL, "
         u"CONSTRAINT `fk, odd` FOREIGN KEY (`odd id`, `odd name`) REFERENCES `odd``name` (id, `first name`) "
         u"ON DELETE CASCADE ON UPDATE NO ACTION);\n"
-        u"CREATE VIEW v_text AS SELECT 'black and white' AS colour, ' FROM ' AS word FROM `order`;\n"_s);
+        u"CREATE VIEW v_text AS SELECT 'black and white' AS colour, ' FROM ' AS word FROM `order`;\n"
+        u"CREATE FUNCTION `double it`(a INT, b VARCHAR(5)) RETURNS INT DETERMINISTIC RETURN a * 2;\n"
+        u"CREATE PROCEDURE p_none() SELECT 1;\n"_s);
     ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
 
     TImported imported;
@@ -296,6 +299,15 @@ TEST_F(MySQLTest, ServerFormsComeBackAsTheTableHoldsThem)
     EXPECT_TRUE(views[0]->Code.startsWith(u"CREATE VIEW %viewname% AS select"_s)) << views[0]->Code.toStdString();
     EXPECT_TRUE(views[0]->Code.contains(u"'black and white'"_s)) << views[0]->Code.toStdString();
     EXPECT_TRUE(views[0]->Code.contains(u"' FROM '"_s)) << views[0]->Code.toStdString();
+    // Functions with their parameters and result; a procedure without parameters keeps its "()".
+    QList<TCRVProcedure*> procedures;
+    imported.Model.GetProcedures(procedures);
+    ASSERT_EQ(procedures.size(), 2);
+    std::sort(procedures.begin(), procedures.end(),
+              [](TCRVProcedure* A, TCRVProcedure* B) { return A->GetName() < B->GetName(); });
+    EXPECT_EQ(procedures[0]->GetName(), u"double it"_s);
+    EXPECT_EQ(procedures[0]->Code, u"CREATE FUNCTION %procname%(a INT, b VARCHAR(5))\r\n RETURNS int(11)\r\nRETURN a * 2"_s);
+    EXPECT_EQ(procedures[1]->Code, u"CREATE PROCEDURE %procname%()\r\nSELECT 1"_s);
 }
 
 TEST_F(MySQLTest, FailedConnectionsSayWhyAndImportNothing)
@@ -394,4 +406,46 @@ TEST_F(MySQLTest, AlteredTablesKeepTheirRowsAndTheirAutoIncrement)
     EXPECT_TRUE(table.contains(u"decimal(10,2)"_s)) << table.toStdString();
     EXPECT_FALSE(table.contains(u"`gone`"_s)) << table.toStdString();
     EXPECT_EQ(db.Query(u"SELECT id, `new v` FROM `new name`"_s), QStringList{u"1|one"_s}) << script.toStdString();
+}
+
+TEST_F(MySQLTest, RebuiltTableKeepsItsRows)
+{
+    ScratchDatabase db(SqlSystem::MariaDB);
+    ASSERT_TRUE(db.RunScript(u"CREATE TABLE item (id INTEGER NOT NULL, name VARCHAR(20), gone INTEGER, "
+                             u"CONSTRAINT pk_item PRIMARY KEY (id));\n"
+                             u"CREATE INDEX idx_item_name ON item (name);\n"
+                             u"INSERT INTO item VALUES (1, 'Größe', 7), (2, 'it''s', 8);\n"_s)
+                    .Ok());
+    TImported old;
+    Import(db.Name(), u"mysql5"_s, old);
+    ASSERT_EQ(old.Errors, 0) << old.Log.join(u"\n"_s).toStdString();
+    TCRVEntity* oldItem = old.Model.FindEntityByQualifiedName(u"item"_s);
+    ASSERT_NE(oldItem, nullptr);
+    TCRVDataDictionary changed;
+    changed.Assign(old.Model);
+    auto* item = changed.FindEntityByQualifiedName(u"item"_s);
+    item->Attributes.DeleteObject(item->Attributes.FindByName(u"gone"_s));
+    auto* added = static_cast<TCRVAttribute*>(item->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    added->SetName(u"added"_s);
+    added->GetDataType()->SetListName(u"INTEGER"_s);
+    item->Attributes.Move(item->Attributes.Count() - 1, 0);
+
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(u"mysql"_s);
+    connection->SetDBID(u"mysql5"_s);
+    Login(db.Name(), connection->Parameters);
+    connection->Connect();
+    TDBRestructure& restructure = *connection->Restructure;
+    restructure.StripTerminator = true;
+    restructure.Model = &changed;
+    restructure.TemplateFiller->OldModel = &old.Model;
+    EXPECT_TRUE(restructure.RecreateTable(item, oldItem));
+    EXPECT_EQ(restructure.ErrorCount, 0) << restructure.Lines.join(u"\n"_s).toStdString();
+    connection->Disconnect();
+
+    EXPECT_EQ(db.Query(u"SELECT id, name, added FROM item ORDER BY id"_s),
+              QStringList({u"1|Größe|NULL"_s, u"2|it's|NULL"_s}))
+        << restructure.Lines.join(u"\n"_s).toStdString();
+    EXPECT_EQ(db.Query(u"SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '"_s + db.Name() +
+                       u"' AND TABLE_NAME = 'item' ORDER BY ORDINAL_POSITION"_s),
+              QStringList({u"added"_s, u"id"_s, u"name"_s}));
 }
