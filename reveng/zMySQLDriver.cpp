@@ -230,48 +230,56 @@ QString TMySQLQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttributeL
 
 void TMySQLScript::RemoveComments()
 {
-    QString text;
-    RemoveSQLComments(StringListText(Lines), u"'"_s, u"'"_s, text, u"\\"_s, QStringList{u"--"_s, u"#"_s});
-    // Literals in apostrophes or double quotes, where a backslash escapes the next character and
-    // a doubled quote is one quote.
+    // One pass for comments and literals, so a "#" or "--" inside a double-quoted text or a
+    // backtick name is no comment. Literals in apostrophes or double quotes, where a backslash
+    // escapes the next character and a doubled quote is one quote, go into the string table.
+    const QString text = StringListText(Lines);
     QString result;
     result.reserve(text.size());
-    qsizetype pos = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar quote = text[i];
-        if (quote == QLatin1Char('`')) {
-            // A backtick name may hold quotes; its own table entry is made by the base.
-            const qsizetype close = text.indexOf(QLatin1Char('`'), i + 1);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        if (c == QLatin1Char('`')) {
+            // A backtick name stays; its own table entry is made by the base.
+            qsizetype close = text.indexOf(QLatin1Char('`'), i + 1);
             if (close < 0)
-                break;
+                close = n - 1;
+            result.append(QStringView(text).mid(i, close - i + 1));
             i = close;
-            continue;
-        }
-        if (quote != QLatin1Char('\'') && quote != QLatin1Char('"'))
-            continue;
-        qsizetype close = -1;
-        for (qsizetype j = i + 1; j < text.size(); ++j) {
-            if (text[j] == QLatin1Char('\\')) {
-                ++j;
-            } else if (text[j] == quote) {
-                if (j + 1 < text.size() && text[j + 1] == quote) {
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype close = -1;
+            for (qsizetype j = i + 1; j < n && close < 0; ++j) {
+                if (text[j] == QLatin1Char('\\'))
                     ++j;
-                    continue;
-                }
-                close = j;
+                else if (text[j] == c && j + 1 < n && text[j + 1] == c)
+                    ++j;
+                else if (text[j] == c)
+                    close = j;
+            }
+            if (close < 0) {
+                // An open literal is left as it stands for the reader to report.
+                result.append(QStringView(text).mid(i));
                 break;
             }
+            const int index = AddToStringTable(text.mid(i + 1, close - i - 1), c == QLatin1Char('\'') ? 0 : 1,
+                                               StringTable);
+            result.append(u"%s"_s + QString::number(index) + u"%"_s);
+            i = close;
+        } else if (c == QLatin1Char('#') ||
+                   (c == QLatin1Char('-') && next == QLatin1Char('-') &&
+                    (i + 2 >= n || text[i + 2].isSpace()))) {
+            // To the end of the line; the line break stays.
+            while (i + 1 < n && text[i + 1] != QLatin1Char('\r') && text[i + 1] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype close = text.indexOf(u"*/"_s, i + 2);
+            i = close < 0 ? n : close + 1;
+            result.append(QLatin1Char(' '));
+        } else {
+            result.append(c);
         }
-        if (close < 0)
-            break;
-        result.append(QStringView(text).mid(pos, i - pos));
-        const int index =
-            AddToStringTable(text.mid(i + 1, close - i - 1), quote == QLatin1Char('\'') ? 0 : 1, StringTable);
-        result.append(u"%s"_s + QString::number(index) + u"%"_s);
-        pos = close + 1;
-        i = close;
     }
-    result.append(QStringView(text).mid(pos));
     Lines = TextToStringList(result);
 }
 

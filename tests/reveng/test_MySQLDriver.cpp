@@ -57,7 +57,8 @@ TEST_F(MySQLDriver, DelimiterCommandsKeepBodiesWholeAndBackslashesEscapeQuotes)
     QStringList table;
     const QStringList statements =
         Split(u"# a comment; with a semicolon\n"
-              u"INSERT INTO t VALUES ('it\\'s; here', \"a \\\" b;\", 'x''y;'); -- gone;\n"
+              u"INSERT INTO t VALUES ('it\\'s; here', \"a \\\" b; # -- no comment\", 'x''y;'); -- gone;\n"
+              u"SELECT 5--3, `a#b` /* gone; */ FROM t;\n"
               u"DELIMITER $$\n"
               u"CREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\n  SELECT 2;\nEND$$\n"
               u"DELIMITER //\n"
@@ -65,12 +66,16 @@ TEST_F(MySQLDriver, DelimiterCommandsKeepBodiesWholeAndBackslashesEscapeQuotes)
               u"delimiter ;\n"
               u"CREATE TABLE `a;b` (c INT);"_s,
               &table);
-    ASSERT_EQ(statements.size(), 4) << statements.join(u"\n"_s).toStdString();
+    ASSERT_EQ(statements.size(), 5) << statements.join(u"\n"_s).toStdString();
     EXPECT_EQ(statements[0], u"INSERT INTO t VALUES (%s0%, %s1%, %s2%)"_s);
-    EXPECT_EQ(table.mid(0, 3), QStringList({u"'it\\'s; here'"_s, u"\"a \\\" b;\""_s, u"'x''y;'"_s}));
-    EXPECT_EQ(statements[1], u"CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END"_s);
-    EXPECT_EQ(statements[2], u"CREATE PROCEDURE q() BEGIN SELECT 3; END"_s);
-    EXPECT_TRUE(statements[3].startsWith(u"CREATE TABLE %s"_s)) << statements[3].toStdString();
+    EXPECT_EQ(table.mid(0, 3),
+              QStringList({u"'it\\'s; here'"_s, u"\"a \\\" b; # -- no comment\""_s, u"'x''y;'"_s}));
+    // "--" without a blank after it is two minus signs; a backtick name may hold a "#".
+    EXPECT_EQ(statements[1], u"SELECT 5--3, %s3% FROM t"_s);
+    EXPECT_EQ(table[3], u"`a#b`"_s);
+    EXPECT_EQ(statements[2], u"CREATE PROCEDURE p() BEGIN SELECT 1; SELECT 2; END"_s);
+    EXPECT_EQ(statements[3], u"CREATE PROCEDURE q() BEGIN SELECT 3; END"_s);
+    EXPECT_TRUE(statements[4].startsWith(u"CREATE TABLE %s"_s)) << statements[4].toStdString();
 }
 
 TEST_F(MySQLDriver, ProceduresOfADelimiterScriptImportWithTheirWholeBody)
