@@ -5,6 +5,8 @@
 #include "reveng/zMySQLDriver.h"
 #include "reveng/zSQLParser.h"
 
+#include "ddl/zDBDataSet.h"
+
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
@@ -16,6 +18,8 @@
 #include "foundation/zErrors.h"
 
 #include "tests/support/TestSupport.h"
+
+#include <QSqlDatabase>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +212,20 @@ TEST_F(MySQLDriver, DroppingAnAutoIncrementKeyTakesTheCounterOffAndBack)
     EXPECT_TRUE(restructure->AfterAddPrimaryKey(table));
     EXPECT_TRUE(restructure->ScriptLines.join(u"\n"_s).mid(before.size()).contains(u"AUTO_INCREMENT"_s))
         << restructure->ScriptLines.join(u"\n"_s).toStdString();
+}
+
+TEST_F(MySQLDriver, APortThatIsNoNumberMeansTheDefaultPort)
+{
+    const std::pair<const char*, int> cases[] = {{"", 3306}, {"abc", 3306}, {"3307abc", 3306}, {" 3307 ", 3307}};
+    for (const auto& [port, expected] : cases) {
+        TMySQLConnection connection;
+        connection.Parameters.SetValue(u"Host"_s, u"127.0.0.1"_s);
+        connection.Parameters.SetValue(u"Port"_s, QString::fromUtf8(port));
+        connection.Parameters.SetValue(u"DatabaseName"_s, u"tarvik_none"_s);
+        // Whether a server answers there does not matter: the port asked for does.
+        TarvikTest::ErrorMessage([&] { connection.Connect(); });
+        auto* native = dynamic_cast<TDBSqlNativeConnection*>(connection.NativeConnection.get());
+        ASSERT_NE(native, nullptr);
+        EXPECT_EQ(native->Database().port(), expected) << port;
+    }
 }
