@@ -1,6 +1,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "reveng/zInterBaseDriver.h"
+#include "reveng/zMSAccessDriver.h"
 #include "reveng/zPostgreSQLDriver.h"
 #include "reveng/zSQLParser.h"
 #include "reveng/zSQLiteDriver.h"
@@ -335,6 +336,7 @@ void InstallImportCore()
     ImportFixUps = RunImportFixUps;
     RegisterInterBaseDriver();
     RegisterPostgreSQLDriver();
+    RegisterMSAccessDriver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)
