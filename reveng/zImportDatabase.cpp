@@ -1,5 +1,6 @@
 #include "reveng/zImportDatabase.h"
 
+#include "reveng/zHalcyonDriver.h"
 #include "reveng/zInterBaseDriver.h"
 #include "reveng/zMSAccessDriver.h"
 #include "reveng/zPostgreSQLDriver.h"
@@ -337,6 +338,7 @@ void InstallImportCore()
     RegisterInterBaseDriver();
     RegisterPostgreSQLDriver();
     RegisterMSAccessDriver();
+    RegisterXBaseDrivers();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)
