@@ -1,5 +1,6 @@
 #include "reveng/zImportDatabase.h"
 
+#include "reveng/zBDEDriver.h"
 #include "reveng/zHalcyonDriver.h"
 #include "reveng/zInterBaseDriver.h"
 #include "reveng/zMSAccessDriver.h"
@@ -339,6 +340,7 @@ void InstallImportCore()
     RegisterPostgreSQLDriver();
     RegisterMSAccessDriver();
     RegisterXBaseDrivers();
+    RegisterParadoxDriver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)
