@@ -1,6 +1,7 @@
 #include "reveng/zImportDatabase.h"
 
 #include "reveng/zBDEDriver.h"
+#include "reveng/zDBIsam4Driver.h"
 #include "reveng/zHalcyonDriver.h"
 #include "reveng/zInterBaseDriver.h"
 #include "reveng/zMSAccessDriver.h"
@@ -341,6 +342,7 @@ void InstallImportCore()
     RegisterMSAccessDriver();
     RegisterXBaseDrivers();
     RegisterParadoxDriver();
+    RegisterDBISAM4Driver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)
