@@ -9,6 +9,7 @@
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
 #include "model/zERDUtils.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
@@ -409,6 +410,10 @@ bool TParadoxRestructure::CreateTable(TCRVEntity* Entity)
 {
     if (ScriptMode)
         return RunStatement(BuildParadoxCreateTable(Entity), Entity);
+    // The name becomes a file name in the folder and must stay one.
+    if (!IsPlainFileName(Entity->GetName()))
+        throw ECRVError(u"Table name \"%1\" cannot name a table file: use letters, digits, blanks, \"_\", \"-\" "
+                        u"and \".\"."_s.arg(Entity->GetName()));
     QList<TParadoxField> fields;
     for (int i = 0; i < Entity->Attributes.Count(); ++i)
         fields.append(FieldOfColumn(static_cast<TCRVAttribute*>(Entity->Attributes.GetItem(i))));
@@ -425,7 +430,8 @@ bool TParadoxRestructure::CreateTable(TCRVEntity* Entity)
             restructure->AddValCheck(attribute->GetName());
             restructure->DoRestructure();
         } catch (const std::exception& e) {
-            Log(mkError, attribute,
+            // The table stands; what it cannot hold is reported without failing the build.
+            Log(mkWarning, attribute,
                 u"Error while setting not null and/or default value for column \"%1\". "_s.arg(
                     attribute->GetQualifiedName()) +
                     Message(e));
@@ -457,20 +463,27 @@ bool TParadoxRestructure::AddPKConstraint(TCRVConstraint* Constraint)
     const QString file = Owner()->TableFile(entity->GetName());
     if (!QFileInfo(file).isFile())
         return false;
-    // A Paradox key is the table's first fields: a key on other columns is refused, not moved.
-    const TCRVAttributeIDs& ids = Constraint->GetAttributeIDs();
-    for (int k = 0; k < ids.size(); ++k) {
-        const auto* attribute = k < entity->Attributes.Count() ? entity->Attributes.GetItem(k) : nullptr;
-        if (!attribute || ids.GetAttribute(k) != attribute) {
-            Log(mkError, Constraint,
-                u"The primary key of table \"%1\" is not created: a Paradox key consists of the table's first "
-                u"columns, in key order."_s.arg(entity->GetName()));
-            return false;
-        }
-    }
+    QList<TCRVAttribute*> key;
+    Constraint->GetAttributeIDs().GetAttributes(key);
     try {
         const std::unique_ptr<TRestructure> restructure = OpenRestructure(Owner()->Directory(), QFileInfo(file).fileName());
-        restructure->PrimaryIndexFieldCount = quint16(ids.size());
+        // A Paradox key is the table's first fields: key columns elsewhere move to the front, in
+        // key order, rather than the key landing on other columns.
+        bool moved = false;
+        for (int k = 0; k < key.size(); ++k) {
+            const int position = key[k] ? restructure->FieldIndex(key[k]->GetName()) : 0;
+            if (position == 0)
+                throw ECRVError(u"The table has no field for every key column."_s);
+            if (position != k + 1) {
+                restructure->MoveField(position, k + 1);
+                moved = true;
+            }
+        }
+        if (moved)
+            Log(mkWarning, Constraint,
+                u"The key columns of table \"%1\" are moved to the front: a Paradox key consists of the table's "
+                u"first columns."_s.arg(entity->GetName()));
+        restructure->PrimaryIndexFieldCount = quint16(key.size());
         restructure->DoRestructure();
         Constraint->ScriptState = 2; // generated: the builder does not add it again
     } catch (const std::exception& e) {
@@ -508,25 +521,12 @@ bool TParadoxRestructure::AddFKConstraint(TCRVConstraint* Constraint)
         return TDBRestructure::AddFKConstraint(Constraint);
     auto* relationship = dynamic_cast<TCRVRelationship*>(Constraint->Owner);
     TCRVEntity* child = relationship ? relationship->GetChildEntity() : nullptr;
-    TCRVEntity* parent = relationship ? relationship->GetParentEntity() : nullptr;
-    if (!child || !parent || !QFileInfo(Owner()->TableFile(child->GetName())).isFile())
+    if (!child || !QFileInfo(Owner()->TableFile(child->GetName())).isFile() || !FindForeignKeyIndex(Constraint))
         return false;
-    TCRVIndex* index = FindForeignKeyIndex(Constraint);
-    if (!index)
-        return false;
-    try {
-        const std::unique_ptr<TRestructure> restructure =
-            OpenRestructure(Owner()->Directory(), QFileInfo(Owner()->TableFile(child->GetName())).fileName());
-        restructure->RefInt.MasterTableName = parent->GetName() + Owner()->FileExtension;
-        // Cascade only where the model says so.
-        restructure->RefInt.ModifyOperation = relationship->UpdateRule == 2 ? urCascade : urRestrict;
-        restructure->RefInt.DeleteOperation = relationship->DeleteRule == 2 ? urCascade : urRestrict;
-        restructure->AddRefInt(Constraint->GetName(), index->GetName());
-        restructure->DoRestructure();
-    } catch (const std::exception& e) {
-        Log(mkError, Constraint,
-            u"Error while creating the referential integrity \"%1\". "_s.arg(Constraint->GetName()) + Message(e));
-    }
+    // The rules live in the table's ".VAL" file, which is not written here.
+    Log(mkWarning, Constraint,
+        u"Referential integrity \"%1\" is not created: integrity rules of Paradox tables cannot be written on this "
+        u"platform."_s.arg(Constraint->GetName()));
     return false;
 }
 

@@ -56,13 +56,11 @@ TDBISAM4Connection::TDBISAM4Connection()
 {
     DriverQueryText = EmptyTextToken;
     SharedQuery = CreateQuery();
-    Restructure = std::make_unique<TDBRestructure>(this);
 }
 
 TDBISAM4Connection::~TDBISAM4Connection()
 {
     SharedQuery.reset();
-    Restructure.reset();
 }
 
 QString TDBISAM4Connection::Directory() const

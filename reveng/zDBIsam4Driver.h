@@ -6,6 +6,7 @@
 // that move values through it.
 
 #include "ddl/zDBConnection.h"
+#include "ddl/zDBDrivers.h"
 #include "ddl/zDBQuery.h"
 
 #include <QString>
@@ -14,7 +15,8 @@
 // The model type name of an imported field's data-access type code.
 QString DBISAMTypeName(int FieldTypeCode);
 
-class TDBISAM4Connection : public TDBConnection
+// A script-only connection for generation, as no engine can run its statements.
+class TDBISAM4Connection : public TSQLConnection
 {
 public:
     TDBISAM4Connection();

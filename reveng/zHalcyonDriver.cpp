@@ -7,6 +7,7 @@
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 
@@ -212,6 +213,10 @@ bool THalcyonRestructure::CreateTable(TCRVEntity* Entity)
 {
     if (ScriptMode)
         return TDBRestructure::CreateTable(Entity);
+    // The name becomes a file name in the folder and must stay one.
+    if (!IsPlainFileName(Entity->GetName()))
+        throw ECRVError(u"Table name \"%1\" cannot name a table file: use letters, digits, blanks, \"_\", \"-\" "
+                        u"and \".\"."_s.arg(Entity->GetName()));
     const QString file = QDir(Owner()->Directory()).filePath(Entity->GetName() + u".DBF"_s);
     if (QFileInfo::exists(file) || QFileInfo::exists(Owner()->FileInFolder(Entity->GetName() + u".DBF"_s)))
         throw ECRVError(u"File \"%1\" already exists."_s.arg(file));
@@ -252,7 +257,7 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
     if (ScriptMode)
         return TDBRestructure::CreateIndex(Index);
     TCRVEntity* entity = Index->GetEntity();
-    if (!entity)
+    if (!entity || !IsPlainFileName(entity->GetName()))
         return false;
     const QString tableFile = Owner()->FileInFolder(entity->GetName() + u".DBF"_s);
     if (!QFileInfo(tableFile).isFile())

@@ -7,6 +7,7 @@
 #include "reveng/zAccessSchema.h"
 
 #include "ddl/zDBConnection.h"
+#include "ddl/zDBDrivers.h"
 #include "ddl/zDBQuery.h"
 #include "ddl/zDBRestructure.h"
 
@@ -21,7 +22,8 @@ QString AccessTypeNameFromADOType(int DataType, int ColumnFlags, int MaxLength);
 // The referential action of a rowset rule text.
 int AccessRuleFromText(const QString& Text);
 
-class TMSAccessConnection : public TDBConnection
+// A script-only connection for generation: only the import reads the file.
+class TMSAccessConnection : public TSQLConnection
 {
 public:
     TMSAccessConnection();

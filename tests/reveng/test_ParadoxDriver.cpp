@@ -284,7 +284,7 @@ TEST(ParadoxDriver, TablesMadeInAFolderImportBackWithTheirKeys)
     ASSERT_TRUE(connection->Restructure->CreateTable(wrongKey));
     ASSERT_EQ(log.size(), 2) << log.join(u"\n"_s).toStdString();
     EXPECT_TRUE(log[0].contains(u"not null"_s)) << log[0].toStdString(); // the key column's required flag
-    EXPECT_TRUE(log[1].contains(u"first columns"_s)) << log[1].toStdString();
+    EXPECT_TRUE(log[1].contains(u"moved to the front"_s)) << log[1].toStdString();
     EXPECT_TRUE(connection->IsConnected());
 
     InstallImportCore();
@@ -309,7 +309,11 @@ TEST(ParadoxDriver, TablesMadeInAFolderImportBackWithTheirKeys)
     ASSERT_EQ(key.size(), 1);
     EXPECT_EQ(key.first()->GetName().toStdString(), "C_INTEGER");
     EXPECT_TRUE(key.first()->IsNotNull());
-    QList<TCRVAttribute*> noKey;
-    imported.FindEntityByQualifiedName(u"wrongkey"_s)->GetPrimaryKeyAttributes(noKey);
-    EXPECT_TRUE(noKey.isEmpty());
+    // The key column came first, and the key is the model's.
+    TCRVEntity* moved = imported.FindEntityByQualifiedName(u"wrongkey"_s);
+    QList<TCRVAttribute*> movedKey;
+    moved->GetPrimaryKeyAttributes(movedKey);
+    ASSERT_EQ(movedKey.size(), 1);
+    EXPECT_EQ(movedKey.first()->GetName().toStdString(), "B");
+    EXPECT_EQ(moved->Attributes.GetItem(0)->GetName().toStdString(), "B");
 }
