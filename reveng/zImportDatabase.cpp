@@ -1,7 +1,11 @@
 #include "reveng/zImportDatabase.h"
 
+#include "reveng/zBDEDriver.h"
+#include "reveng/zDBIsam4Driver.h"
+#include "reveng/zHalcyonDriver.h"
 #include "reveng/zInterBaseDriver.h"
 #include "reveng/zMySQLDriver.h"
+#include "reveng/zMSAccessDriver.h"
 #include "reveng/zPostgreSQLDriver.h"
 #include "reveng/zSQLParser.h"
 #include "reveng/zSQLiteDriver.h"
@@ -337,6 +341,10 @@ void InstallImportCore()
     RegisterInterBaseDriver();
     RegisterPostgreSQLDriver();
     RegisterMySQLDriver();
+    RegisterMSAccessDriver();
+    RegisterXBaseDrivers();
+    RegisterParadoxDriver();
+    RegisterDBISAM4Driver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)

@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
   # editor, layout, archives, images, tables
-  libqscintilla2-qt6-dev libgraphviz-dev libzip-dev zlib1g-dev libgif-dev pxlib-dev libsqlite3-dev
+  libqscintilla2-qt6-dev libgraphviz-dev libzip-dev zlib1g-dev libgif-dev pxlib-dev libsqlite3-dev mdbtools-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 poppler-utils
   # long fuzz runs with libFuzzer (scripts/fuzz.sh)

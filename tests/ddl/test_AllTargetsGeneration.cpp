@@ -17,10 +17,12 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <set>
 
@@ -176,6 +178,28 @@ TEST_P(AllTargets, TheRichModelGivesCreateAndDropScripts)
     params.SetValue(u"SQLDROPFILE"_s, Folder + u"drop.sql"_s);
     if (c.GeneratedFor)
         params.SetValue(u"DBID"_s, QString::fromLatin1(c.GeneratedFor));
+
+    // A target whose driver writes a folder of table files gets them instead of scripts.
+    TCRVDatabaseSettings target;
+    target.DBID = QString::fromLatin1(c.GeneratedFor ? c.GeneratedFor : c.Target);
+    target.LoadFromDefinitionFile();
+    if (!IsScriptGenerationTarget(target)) {
+        const QString tables = Folder + u"tables"_s;
+        ASSERT_TRUE(QDir().mkpath(tables));
+        params.SetValue(u"DATABASEDIRECTORY"_s, tables);
+        const QString message = TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), true, Calls); });
+        const QString log = Text(Project->GetLastGeneratedFiles().split(u';').last());
+        ASSERT_EQ(message, QString()) << log.toStdString();
+        EXPECT_EQ(Reported, QStringList());
+        const QStringList made = QDir(tables).entryList(QDir::Files);
+        for (const TCRVEntity* table : {rich.Audit, rich.Customer, rich.Orders, rich.OrderLine}) {
+            const QString name = table->GetName();
+            EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](const QString& file) {
+                return QFileInfo(file).completeBaseName().compare(name, Qt::CaseInsensitive) == 0;
+            })) << name.toStdString() << " in " << made.join(u' ').toStdString();
+        }
+        return;
+    }
 
     ASSERT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), true, Calls); }), QString());
     EXPECT_EQ(Reported, QStringList());

@@ -3,6 +3,7 @@
 // literals and comments.
 
 #include "model/zDatabaseSettings.h"
+#include "model/zDefinitionFiles.h"
 #include "model/zDomain.h"
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
@@ -11,6 +12,9 @@
 #include "tests/ddl/DdlTestSupport.h"
 #include "tests/ddl/HostileModel.h"
 #include "tests/definitions/ShippedTargets.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,23 @@ TEST_P(HostileNameQuoting, NamesStayInsideTheirDelimitersAndComments)
     model.SelectAllObjectsDeep();
     if (target == u"dbindependent"_s)
         project->Settings->GenDB_DBParams.SetValue(u"DBID"_s, u"postgresql9"_s);
+    TCRVDatabaseSettings generated;
+    generated.DBID = target == u"dbindependent"_s ? u"postgresql9"_s : target;
+    generated.LoadFromDefinitionFile();
+    if (!IsScriptGenerationTarget(generated)) {
+        // Tables become files of the folder: a name that is no plain file name is refused, and
+        // nothing lands outside the folder.
+        const QString tables = Run->Folder + u"tables/"_s;
+        ASSERT_TRUE(QDir().mkpath(tables + u"inner"_s));
+        project->Settings->GenDB_DBParams.SetValue(u"DATABASEDIRECTORY"_s, tables + u"inner"_s);
+        const QStringList before = QDir(Run->Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_FALSE(Run->Generate(*project).isEmpty());
+        EXPECT_EQ(QDir(Run->Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(QDir(tables).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"inner"_s});
+        for (const QString& file : QDir(tables + u"inner"_s).entryList(QDir::Files))
+            EXPECT_TRUE(IsPlainFileName(QFileInfo(file).completeBaseName())) << file.toStdString();
+        return;
+    }
     ASSERT_EQ(Run->Generate(*project), QString());
     ASSERT_EQ(Run->Errors, QStringList());
 

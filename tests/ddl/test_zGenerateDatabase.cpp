@@ -433,15 +433,15 @@ TEST_F(GenerateFlow, AnIndependentModelIsGeneratedForTheChosenTarget)
 
 TEST_F(GenerateFlow, TargetsWithoutTheirDriverWriteScripts)
 {
-    TCRVDatabaseSettings dbase;
-    dbase.DBID = u"dbase"_s;
-    dbase.LoadFromDefinitionFile();
+    TCRVDatabaseSettings access;
+    access.DBID = u"msaccess2000"_s;
+    access.LoadFromDefinitionFile();
     TCRVSettingsList params;
-    GetGenerationParameters(dbase, params);
+    GetGenerationParameters(access, params);
     EXPECT_EQ(params.Names(), (QStringList{u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s}));
-    EXPECT_TRUE(IsScriptGenerationTarget(dbase));
+    EXPECT_TRUE(IsScriptGenerationTarget(access));
 
-    Open(u"dbase"_s);
+    Open(u"msaccess2000"_s);
     ASSERT_EQ(Generate(), QString());
     EXPECT_TRUE(Text(Folder + u"create.sql"_s).contains(u"CREATE TABLE"_s));
 }

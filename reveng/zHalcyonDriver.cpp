@@ -1,0 +1,280 @@
+#include "reveng/zHalcyonDriver.h"
+
+#include "reveng/zXBaseFiles.h"
+
+#include "ddl/zDBDrivers.h"
+
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zStringUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Message(const std::exception& Error)
+{
+    return QString::fromUtf8(Error.what());
+}
+
+TXBaseDialect DialectOf(const QString& IndexExtension)
+{
+    if (IndexExtension.compare(u".CDX"_s, Qt::CaseInsensitive) == 0)
+        return TXBaseDialect::FoxPro;
+    if (IndexExtension.compare(u".NTX"_s, Qt::CaseInsensitive) == 0)
+        return TXBaseDialect::Clipper;
+    return TXBaseDialect::dBase;
+}
+
+constexpr int FieldNameLength = 10;
+
+} // namespace
+
+char XBaseTypeLetter(const QString& PhysicalType)
+{
+    const QString type = PhysicalType.section(u'(', 0, 0).trimmed().toUpper();
+    if (type == u"DATE"_s)
+        return 'D';
+    if (type == u"LOGICAL"_s)
+        return 'L';
+    if (type == u"MEMO"_s)
+        return 'M';
+    if (type == u"NUMBER"_s)
+        return 'N';
+    if (type == u"FLOAT"_s)
+        return 'F';
+    return 'C';
+}
+
+QString XBaseTypeName(int FieldTypeCode)
+{
+    switch (FieldTypeCode) {
+    case 2: case 3: case 4: case 14: case 25: return u"NUMBER"_s;
+    case 5: return u"LOGICAL"_s;
+    case 6: case 7: case 8: return u"FLOAT"_s;
+    case 9: case 10: case 11: return u"DATE"_s;
+    case 12: case 13: case 15: case 16: case 17: case 18: case 19: case 20: case 21: return u"MEMO"_s;
+    default: return u"CHARACTER"_s;
+    }
+}
+
+// ---- THalcyonConnection
+
+THalcyonConnection::THalcyonConnection(const QString& Extension) : IndexExtension(Extension)
+{
+    Restructure = std::make_unique<THalcyonRestructure>(this);
+}
+
+THalcyonConnection::~THalcyonConnection()
+{
+    Restructure.reset();
+}
+
+QString THalcyonConnection::Directory() const
+{
+    return AddTrailingBackslash(Parameters.GetValue(u"DatabaseDirectory"_s));
+}
+
+QString THalcyonConnection::FileInFolder(const QString& FileName) const
+{
+    QStringList files;
+    ListFilesInFolder(Directory(), FileName, files);
+    return files.isEmpty() ? QDir(Directory()).filePath(FileName) : files.first();
+}
+
+bool THalcyonConnection::IsConnected()
+{
+    QStringList files;
+    ListFilesInFolder(Directory(), u"*.DBF"_s, files);
+    return !files.isEmpty();
+}
+
+void THalcyonConnection::GetTableNames(QStringList& List, bool WithoutSchema)
+{
+    Q_UNUSED(WithoutSchema);
+    QStringList files;
+    ListFilesInFolder(Directory(), u"*.DBF"_s, files);
+    for (const QString& file : files)
+        if (QFileInfo(file).isFile())
+            List.append(ExtractBareFileName(file));
+}
+
+void THalcyonConnection::ImportTables(TCRVDataDictionary* DataDictionary)
+{
+    try {
+        QStringList names;
+        GetTableNames(names, false);
+        for (const QString& name : names) {
+            if (!ObjectSelection.contains(name, Qt::CaseInsensitive))
+                continue;
+            auto* entity = DataDictionary->AddNew<TCRVEntity>(true);
+            try {
+                entity->SetName(name);
+                Log(mkInfo, entity, u"Adding table \"%1\"."_s.arg(entity->GetName()));
+                NotifyObjectAdded(entity);
+                ImportTableColumns(entity);
+                ImportTableIndexes(entity);
+            } catch (const std::exception& e) {
+                Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(name) + Message(e));
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving tables."_s + Message(e));
+    }
+}
+
+void THalcyonConnection::ImportTableColumns(TCRVEntity* Entity)
+{
+    const QString table = Entity->GetName();
+    try {
+        const TDbfTable file = ReadDbfTable(FileInFolder(table + u".DBF"_s));
+        for (const TDbfField& field : file.Fields) {
+            auto* attribute = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+            try {
+                attribute->SetName(field.Name);
+                Log(mkInfo, attribute, u"Adding column \"%1.%2\"."_s.arg(table, attribute->GetName()));
+                attribute->SetNotNull(field.Required);
+                TCRVDataType* type = attribute->GetDataType();
+                type->SetListName(XBaseTypeName(DbfFieldTypeCode(field)));
+                type->SetLength(QString::number(field.Length));
+                type->SetPrecision(field.Type == 'C' ? 0 : field.Decimals);
+            } catch (const std::exception& e) {
+                Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, field.Name) + Message(e));
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving columns for table \"%1\"."_s.arg(table) + Message(e));
+    }
+}
+
+void THalcyonConnection::ImportTableIndexes(TCRVEntity* Entity)
+{
+    const QString table = Entity->GetName();
+    QString indexFile;
+    for (const QString& extension : {u".ndx"_s, u".cdx"_s, u".ntx"_s, u".mdx"_s}) {
+        const QString candidate = FileInFolder(table + extension);
+        if (QFileInfo(candidate).isFile()) {
+            indexFile = candidate;
+            break;
+        }
+    }
+    if (indexFile.isEmpty())
+        return;
+    const QList<TXBaseTag> tags = ReadIndexTags(indexFile);
+    for (const TXBaseTag& tag : tags) {
+        auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
+        try {
+            index->SetNameTemplate(tag.Name);
+            Log(mkInfo, index, u"Adding index \"%1.%2\"."_s.arg(table, index->GetName()));
+            index->IndexType = tag.Unique ? u"UNIQUE"_s : QString();
+            index->IndexSortOption = tag.Descending ? u"DESC"_s : u"ASC"_s;
+            QStringList names;
+            ParseIndexExpression(Entity, tag.KeyExpression, names);
+            for (const QString& name : names)
+                index->AddColumn(static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(name)), QString());
+        } catch (const std::exception& e) {
+            Log(mkError, nullptr, u"Error while retrieving index \"%1.%2\"."_s.arg(table, tag.Name) + Message(e));
+        }
+    }
+}
+
+void THalcyonConnection::ParseIndexExpression(TCRVEntity* Entity, const QString& KeyExpression, QStringList& Names)
+{
+    static const QRegularExpression functions(u"LOWER\\(|UPPER\\(|STR\\(|\\(|\\)"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    Names.clear();
+    for (QString part : KeyExpression.split(u'+')) {
+        part.remove(functions);
+        part = part.trimmed();
+        if (Entity->Attributes.NameExists(part))
+            Names.append(part);
+    }
+}
+
+// ---- THalcyonRestructure
+
+THalcyonConnection* THalcyonRestructure::Owner() const
+{
+    return static_cast<THalcyonConnection*>(Connection);
+}
+
+bool THalcyonRestructure::CreateTable(TCRVEntity* Entity)
+{
+    if (ScriptMode)
+        return TDBRestructure::CreateTable(Entity);
+    // The name becomes a file name in the folder and must stay one.
+    if (!IsPlainFileName(Entity->GetName()))
+        throw ECRVError(u"Table name \"%1\" cannot name a table file: use letters, digits, blanks, \"_\", \"-\" "
+                        u"and \".\"."_s.arg(Entity->GetName()));
+    const QString file = QDir(Owner()->Directory()).filePath(Entity->GetName() + u".DBF"_s);
+    if (QFileInfo::exists(file) || QFileInfo::exists(Owner()->FileInFolder(Entity->GetName() + u".DBF"_s)))
+        throw ECRVError(u"File \"%1\" already exists."_s.arg(file));
+    TDbfTable table;
+    QStringList cutNames;
+    for (int i = 0; i < Entity->Attributes.Count(); ++i) {
+        auto* attribute = static_cast<TCRVAttribute*>(Entity->Attributes.GetItem(i));
+        TDbfField field;
+        field.Name = attribute->GetName().left(FieldNameLength);
+        // Two columns cut to the same field name would be one field of the table.
+        const int clash = cutNames.indexOf(field.Name.toUpper());
+        if (clash >= 0)
+            throw ECRVError(u"Columns \"%1\" and \"%2\" have the same first %3 characters, which name a field."_s.arg(
+                static_cast<TCRVAttribute*>(Entity->Attributes.GetItem(clash))->GetName(), attribute->GetName())
+                                .arg(FieldNameLength));
+        cutNames.append(field.Name.toUpper());
+        const TCRVDataType* type = attribute->GetDataType();
+        field.Type = XBaseTypeLetter(type->GetPhysicalText());
+        field.Length = type->Length.toInt();
+        field.Decimals = type->Precision;
+        // The fixed sizes of dates, logicals and memo references.
+        if (field.Type == 'D')
+            field.Length = 8;
+        else if (field.Type == 'L')
+            field.Length = 1;
+        else if (field.Type == 'M')
+            field.Length = 10;
+        if (field.Type == 'C')
+            field.Decimals = 0;
+        table.Fields.append(field);
+    }
+    WriteDbfTable(file, table, DialectOf(Owner()->IndexExtension));
+    return true;
+}
+
+bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
+{
+    if (ScriptMode)
+        return TDBRestructure::CreateIndex(Index);
+    TCRVEntity* entity = Index->GetEntity();
+    if (!entity || !IsPlainFileName(entity->GetName()))
+        return false;
+    const QString tableFile = Owner()->FileInFolder(entity->GetName() + u".DBF"_s);
+    if (!QFileInfo(tableFile).isFile())
+        return false;
+    TXBaseTag tag;
+    tag.Name = Index->GetName();
+    tag.KeyExpression = Index->GetColumnsText(QString(), QString()).replace(u", "_s, u"+"_s);
+    // "unique" in any case is a unique index.
+    tag.Unique = Index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0;
+    tag.Descending = Index->IndexSortOption.compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
+    WriteIndexTag(Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension), tag);
+    return true;
+}
+
+void RegisterXBaseDrivers()
+{
+    RegisterDatabaseDriver(u"dbase"_s, [] { return std::make_unique<TdBaseIVConnection>(); });
+    RegisterDatabaseDriver(u"foxpro"_s, [] { return std::make_unique<TFoxProConnection>(); });
+    RegisterDatabaseDriver(u"clipper"_s, [] { return std::make_unique<TClipperConnection>(); });
+}

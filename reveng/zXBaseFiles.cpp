@@ -1,0 +1,581 @@
+#include "reveng/zXBaseFiles.h"
+
+#include "foundation/zErrors.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int DbfHeaderSize = 32;
+constexpr int DbfFieldSize = 32;
+constexpr int FoxProBacklinkSize = 263;
+
+QByteArray ReadFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(u"File \"%1\" cannot be read: %2"_s.arg(FileName, file.errorString()));
+    return file.readAll();
+}
+
+void WriteFile(const QString& FileName, const QByteArray& Data)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Data) != Data.size())
+        throw ECRVError(u"File \"%1\" cannot be written: %2"_s.arg(FileName, file.errorString()));
+}
+
+quint16 Le16(const QByteArray& Data, int Offset)
+{
+    return qFromLittleEndian<quint16>(Data.constData() + Offset);
+}
+
+quint32 Le32(const QByteArray& Data, int Offset)
+{
+    return qFromLittleEndian<quint32>(Data.constData() + Offset);
+}
+
+quint16 Be16(const QByteArray& Data, int Offset)
+{
+    return qFromBigEndian<quint16>(Data.constData() + Offset);
+}
+
+quint32 Be32(const QByteArray& Data, int Offset)
+{
+    return qFromBigEndian<quint32>(Data.constData() + Offset);
+}
+
+void PutLe16(QByteArray& Data, int Offset, quint16 Value)
+{
+    qToLittleEndian(Value, Data.data() + Offset);
+}
+
+void PutLe32(QByteArray& Data, int Offset, quint32 Value)
+{
+    qToLittleEndian(Value, Data.data() + Offset);
+}
+
+void PutBe16(QByteArray& Data, int Offset, quint16 Value)
+{
+    qToBigEndian(Value, Data.data() + Offset);
+}
+
+void PutBe32(QByteArray& Data, int Offset, quint32 Value)
+{
+    qToBigEndian(Value, Data.data() + Offset);
+}
+
+// A zero-terminated text of at most Size bytes.
+QString FixedText(const QByteArray& Data, int Offset, int Size)
+{
+    QByteArray bytes = Data.mid(Offset, Size);
+    const int end = bytes.indexOf('\0');
+    if (end >= 0)
+        bytes.truncate(end);
+    return QString::fromLatin1(bytes).trimmed();
+}
+
+void PutFixedText(QByteArray& Data, int Offset, int Size, const QString& Text)
+{
+    const QByteArray bytes = Text.toLatin1().left(Size);
+    std::copy(bytes.begin(), bytes.end(), Data.begin() + Offset);
+}
+
+bool IsFoxProVersion(quint8 Version)
+{
+    return Version == 0x30 || Version == 0x31 || Version == 0x32 || Version == 0xF5;
+}
+
+bool HasMemo(const TDbfTable& Table)
+{
+    return std::any_of(Table.Fields.begin(), Table.Fields.end(), [](const TDbfField& f) { return f.Type == 'M'; });
+}
+
+QString MemoFileName(const QString& TableFile, TXBaseDialect Dialect)
+{
+    const QFileInfo info(TableFile);
+    return info.path() + u'/' + info.completeBaseName() + (Dialect == TXBaseDialect::FoxPro ? u".FPT"_s : u".DBT"_s);
+}
+
+// ---- Index files
+
+QString Extension(const QString& FileName)
+{
+    return QFileInfo(FileName).suffix().toUpper();
+}
+
+// ".NTX": one tag, a header page of 1024 bytes and an empty root page.
+constexpr int NtxPage = 1024;
+
+QList<TXBaseTag> ReadNtx(const QByteArray& Data, const QString& FileName)
+{
+    if (Data.size() < NtxPage)
+        throw ECRVError(u"\"%1\" is not an index file."_s.arg(FileName));
+    TXBaseTag tag;
+    tag.KeyExpression = FixedText(Data, 22, 256);
+    tag.Unique = Data.at(278) != 0;
+    tag.Descending = Data.at(280) != 0;
+    tag.Name = FixedText(Data, 538, 12);
+    if (tag.Name.isEmpty())
+        tag.Name = QFileInfo(FileName).completeBaseName();
+    return {tag};
+}
+
+QByteArray WriteNtx(const TXBaseTag& Tag)
+{
+    QByteArray data(2 * NtxPage, '\0');
+    PutLe16(data, 0, 6);
+    PutLe16(data, 2, 1);
+    PutLe32(data, 4, NtxPage); // root page
+    PutLe32(data, 8, 2 * NtxPage);
+    const int keySize = 10;
+    PutLe16(data, 12, keySize + 8);
+    PutLe16(data, 14, keySize);
+    const int maxItems = (NtxPage - 4) / (keySize + 10) - 1;
+    PutLe16(data, 18, quint16(maxItems));
+    PutLe16(data, 20, quint16(maxItems / 2));
+    PutFixedText(data, 22, 255, Tag.KeyExpression);
+    data[278] = Tag.Unique ? 1 : 0;
+    data[280] = Tag.Descending ? 1 : 0;
+    PutFixedText(data, 538, 11, Tag.Name.toUpper());
+    return data; // the root page holds no key
+}
+
+// ".NDX": one tag, its key expression at 24 in a 512-byte header.
+QList<TXBaseTag> ReadNdx(const QByteArray& Data, const QString& FileName)
+{
+    if (Data.size() < 512)
+        throw ECRVError(u"\"%1\" is not an index file."_s.arg(FileName));
+    TXBaseTag tag;
+    tag.Name = QFileInfo(FileName).completeBaseName();
+    tag.KeyExpression = FixedText(Data, 24, 488);
+    tag.Unique = Data.at(23) != 0;
+    return {tag};
+}
+
+// ".MDX": a header block, a tag table of 32-byte entries at 544 and one 512-byte header block
+// per tag behind it.
+constexpr int MdxBlock = 512;
+constexpr int MdxTagTable = 544;
+constexpr int MdxTagEntry = 32;
+constexpr int MdxMaxTags = 47;
+constexpr quint8 MdxDescending = 0x08;
+constexpr quint8 MdxUnique = 0x40;
+
+QList<TXBaseTag> ReadMdx(const QByteArray& Data, const QString& FileName)
+{
+    if (Data.size() < 2 * MdxBlock || Data.at(0) != 2)
+        throw ECRVError(u"\"%1\" is not a multiple index file."_s.arg(FileName));
+    QList<TXBaseTag> tags;
+    const int count = Le16(Data, 28);
+    for (int i = 0; i < count && i < MdxMaxTags; ++i) {
+        const int entry = MdxTagTable + i * MdxTagEntry;
+        const int header = int(Le32(Data, entry)) * MdxBlock;
+        if (header <= 0 || header + MdxBlock > Data.size())
+            throw ECRVError(u"The index file \"%1\" is damaged."_s.arg(FileName));
+        TXBaseTag tag;
+        tag.Name = FixedText(Data, entry + 4, 11);
+        const quint8 flags = quint8(Data.at(header + 8));
+        tag.Descending = flags & MdxDescending;
+        tag.Unique = flags & MdxUnique;
+        tag.KeyExpression = FixedText(Data, header + 24, 220);
+        tags.append(tag);
+    }
+    return tags;
+}
+
+QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableName)
+{
+    if (Data.isEmpty()) {
+        Data = QByteArray(2 * MdxBlock, '\0');
+        Data[0] = 2;
+        const QDate today = QDate::currentDate();
+        Data[1] = char(today.year() - 1900);
+        Data[2] = char(today.month());
+        Data[3] = char(today.day());
+        PutFixedText(Data, 4, 16, TableName.toUpper());
+        PutLe16(Data, 20, 2);
+        PutLe16(Data, 22, 2 * MdxBlock);
+        Data[24] = 1; // the production index of its table
+        Data[25] = MdxMaxTags;
+        Data[26] = MdxTagEntry;
+    }
+    int count = Le16(Data, 28);
+    int slot = count;
+    for (int i = 0; i < count; ++i)
+        if (FixedText(Data, MdxTagTable + i * MdxTagEntry + 4, 11).compare(Tag.Name, Qt::CaseInsensitive) == 0)
+            slot = i;
+    if (slot >= MdxMaxTags)
+        throw ECRVError(u"An index file holds at most %1 tags."_s.arg(MdxMaxTags));
+    int header = 0;
+    if (slot < count) {
+        header = int(Le32(Data, MdxTagTable + slot * MdxTagEntry)) * MdxBlock;
+    } else {
+        header = int(Data.size());
+        Data.append(QByteArray(MdxBlock, '\0'));
+        PutLe16(Data, 28, quint16(++count));
+    }
+    const int entry = MdxTagTable + slot * MdxTagEntry;
+    std::fill(Data.begin() + entry, Data.begin() + entry + MdxTagEntry, '\0');
+    PutLe32(Data, entry, quint32(header / MdxBlock));
+    PutFixedText(Data, entry + 4, 10, Tag.Name.toUpper());
+    Data[entry + 15] = 0x10;
+    Data[entry + 20] = 'C';
+    std::fill(Data.begin() + header, Data.begin() + header + MdxBlock, '\0');
+    Data[header + 8] = char((Tag.Descending ? MdxDescending : 0) | (Tag.Unique ? MdxUnique : 0));
+    Data[header + 9] = 'C';
+    PutLe16(Data, header + 12, 10);
+    PutFixedText(Data, header + 24, 219, Tag.KeyExpression);
+    return Data;
+}
+
+// ".CDX": a compound index. Its tag directory is a compact index whose keys are the tag names and
+// whose record numbers are the offsets of the tags' headers; every header (1024 bytes, key
+// expression at 512) is followed by its root node (512 bytes).
+constexpr int CdxHeader = 1024;
+constexpr int CdxNode = 512;
+constexpr int CdxNameLength = 10;
+constexpr quint8 CdxUnique = 0x01;
+constexpr quint8 CdxCompact = 0x20;
+constexpr quint8 CdxCompound = 0x40;
+
+QByteArray EmptyCdxLeaf()
+{
+    QByteArray node(CdxNode, '\0');
+    PutLe16(node, 0, 3); // root and leaf
+    PutLe32(node, 4, 0xFFFFFFFF);
+    PutLe32(node, 8, 0xFFFFFFFF);
+    PutLe16(node, 12, CdxNode - 24);
+    return node;
+}
+
+QByteArray CdxTagHeader(const TXBaseTag& Tag, int RootOffset)
+{
+    QByteArray header(CdxHeader, '\0');
+    PutLe32(header, 0, quint32(RootOffset));
+    PutLe32(header, 4, 0xFFFFFFFF);
+    PutLe16(header, 12, CdxNameLength);
+    header[14] = char(CdxCompact | (Tag.Unique ? CdxUnique : 0));
+    header[15] = 1;
+    PutLe16(header, 502, Tag.Descending ? 1 : 0);
+    const QByteArray expression = Tag.KeyExpression.toLatin1().left(CdxNode - 1);
+    PutLe16(header, 510, quint16(expression.size() + 1));
+    std::copy(expression.begin(), expression.end(), header.begin() + CdxHeader - CdxNode);
+    return header;
+}
+
+struct TCdxEntry
+{
+    QString Name;
+    quint32 Offset;
+};
+
+// Entries of a compact leaf: fixed-size bit fields (record, duplicate count, trailing count) from
+// the front, the keys' own bytes packed from the back.
+QList<TCdxEntry> ReadCdxLeaf(const QByteArray& Data, int Node, int KeyLength)
+{
+    QList<TCdxEntry> entries;
+    const int count = Le16(Data, Node + 2);
+    const quint32 recordMask = Le32(Data, Node + 14);
+    const int recordBits = quint8(Data.at(Node + 20));
+    const int duplicateBits = quint8(Data.at(Node + 21));
+    const quint8 duplicateMask = quint8(Data.at(Node + 18));
+    const quint8 trailMask = quint8(Data.at(Node + 19));
+    const int bytesPerEntry = quint8(Data.at(Node + 23));
+    int keyEnd = Node + CdxNode;
+    QByteArray previous(KeyLength, ' ');
+    for (int i = 0; i < count; ++i) {
+        quint64 bits = 0;
+        for (int b = bytesPerEntry - 1; b >= 0; --b)
+            bits = (bits << 8) | quint8(Data.at(Node + 24 + i * bytesPerEntry + b));
+        const quint32 record = quint32(bits) & recordMask;
+        const int duplicates = int((bits >> recordBits) & duplicateMask);
+        const int trailing = int((bits >> (recordBits + duplicateBits)) & trailMask);
+        const int own = KeyLength - duplicates - trailing;
+        if (own < 0 || keyEnd - own < Node + 24)
+            throw ECRVError(u"The tag directory of the index file is damaged."_s);
+        keyEnd -= own;
+        QByteArray key = previous.left(duplicates) + Data.mid(keyEnd, own) + QByteArray(trailing, ' ');
+        previous = key;
+        entries.append({QString::fromLatin1(key).trimmed(), record});
+    }
+    return entries;
+}
+
+QByteArray CdxLeaf(QList<TCdxEntry> Entries)
+{
+    std::sort(Entries.begin(), Entries.end(), [](const TCdxEntry& a, const TCdxEntry& b) { return a.Name < b.Name; });
+    QByteArray node = EmptyCdxLeaf();
+    // 24 bits of offset, 4 of duplicates and 4 of trailing blanks: four bytes an entry.
+    constexpr int recordBits = 24, countBits = 4, bytesPerEntry = 4;
+    PutLe32(node, 14, (1u << recordBits) - 1);
+    node[18] = char((1 << countBits) - 1);
+    node[19] = char((1 << countBits) - 1);
+    node[20] = char(recordBits);
+    node[21] = char(countBits);
+    node[22] = char(countBits);
+    node[23] = char(bytesPerEntry);
+    PutLe16(node, 2, quint16(Entries.size()));
+    int keyEnd = CdxNode;
+    QByteArray previous;
+    for (int i = 0; i < Entries.size(); ++i) {
+        QByteArray key = Entries[i].Name.toUpper().toLatin1().left(CdxNameLength);
+        key = key.leftJustified(CdxNameLength, ' ');
+        int duplicates = 0;
+        while (duplicates < previous.size() && previous.at(duplicates) == key.at(duplicates))
+            ++duplicates;
+        int trailing = 0;
+        while (trailing < CdxNameLength - duplicates && key.at(CdxNameLength - 1 - trailing) == ' ')
+            ++trailing;
+        const QByteArray own = key.mid(duplicates, CdxNameLength - duplicates - trailing);
+        keyEnd -= own.size();
+        if (keyEnd < 24 + (i + 1) * bytesPerEntry)
+            throw ECRVError(u"Too many tags for one index file."_s);
+        std::copy(own.begin(), own.end(), node.begin() + keyEnd);
+        const quint32 bits = Entries[i].Offset | (quint32(duplicates) << recordBits) |
+                             (quint32(trailing) << (recordBits + countBits));
+        PutLe32(node, 24 + i * bytesPerEntry, bits);
+        previous = key;
+    }
+    PutLe16(node, 12, quint16(keyEnd - 24 - Entries.size() * bytesPerEntry));
+    return node;
+}
+
+QList<TXBaseTag> ReadCdx(const QByteArray& Data, const QString& FileName)
+{
+    if (Data.size() < CdxHeader + CdxNode || !(quint8(Data.at(14)) & CdxCompound))
+        throw ECRVError(u"\"%1\" is not a compound index file."_s.arg(FileName));
+    const int root = int(Le32(Data, 0));
+    if (root <= 0 || root + CdxNode > Data.size() || !(Le16(Data, root) & 2))
+        throw ECRVError(u"The tag directory of \"%1\" cannot be read."_s.arg(FileName));
+    QList<TXBaseTag> tags;
+    for (const TCdxEntry& entry : ReadCdxLeaf(Data, root, Le16(Data, 12))) {
+        const int header = int(entry.Offset);
+        if (header <= 0 || header + CdxHeader > Data.size())
+            throw ECRVError(u"The index file \"%1\" is damaged."_s.arg(FileName));
+        TXBaseTag tag;
+        tag.Name = entry.Name;
+        tag.Unique = quint8(Data.at(header + 14)) & CdxUnique;
+        tag.Descending = Le16(Data, header + 502) == 1;
+        const int length = Le16(Data, header + 510);
+        tag.KeyExpression = FixedText(Data, header + CdxHeader - CdxNode, std::max(0, length));
+        tags.append(tag);
+    }
+    return tags;
+}
+
+QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag)
+{
+    QList<TCdxEntry> entries;
+    if (Data.isEmpty()) {
+        TXBaseTag directory;
+        Data = CdxTagHeader(directory, CdxHeader);
+        Data[14] = char(CdxCompact | CdxCompound | CdxUnique);
+        Data.append(EmptyCdxLeaf());
+    } else {
+        ReadCdx(Data, QString()); // refuses a file that is not one
+        entries = ReadCdxLeaf(Data, int(Le32(Data, 0)), Le16(Data, 12));
+    }
+    const auto existing = std::find_if(entries.begin(), entries.end(), [&](const TCdxEntry& e) {
+        return e.Name.compare(Tag.Name.left(CdxNameLength), Qt::CaseInsensitive) == 0;
+    });
+    const int header = int(Data.size());
+    Data.append(CdxTagHeader(Tag, header + CdxHeader));
+    Data.append(EmptyCdxLeaf());
+    if (existing != entries.end())
+        existing->Offset = quint32(header); // the old header stays as unused space
+    else
+        entries.append({Tag.Name.toUpper().left(CdxNameLength), quint32(header)});
+    const QByteArray leaf = CdxLeaf(entries);
+    const int root = int(Le32(Data, 0));
+    std::copy(leaf.begin(), leaf.end(), Data.begin() + root);
+    return Data;
+}
+
+} // namespace
+
+int DbfFieldTypeCode(const TDbfField& Field)
+{
+    switch (Field.Type) {
+    case 'C': return 1;
+    // Numbers are exact: a NUMBER(10,2) column stays one.
+    case 'N': return Field.Length > 9 ? 25 : 3;
+    case 'I': return 3;
+    case 'F':
+    case 'B': return 6;
+    case 'Y': return 7;
+    case 'L': return 5;
+    case 'D': return 9;
+    case 'T': return 11;
+    case 'M': return 16;
+    case 'G': return 17;
+    case 'P': return 15;
+    default: return 0;
+    }
+}
+
+TDbfTable ReadDbfTable(const QString& FileName)
+{
+    const QByteArray data = ReadFile(FileName);
+    if (data.size() < DbfHeaderSize + 1)
+        throw ECRVError(u"\"%1\" is not a table file."_s.arg(FileName));
+    const quint8 version = quint8(data.at(0));
+    const quint32 recordCount = Le32(data, 4);
+    const int headerLength = Le16(data, 8);
+    const int recordLength = Le16(data, 10);
+    if (headerLength < DbfHeaderSize + 1 || headerLength > data.size() || recordLength < 1)
+        throw ECRVError(u"\"%1\" is not a table file."_s.arg(FileName));
+    const bool foxPro = IsFoxProVersion(version);
+    TDbfTable table;
+    int offset = 1;
+    for (int at = DbfHeaderSize; at + DbfFieldSize <= headerLength && data.at(at) != '\r'; at += DbfFieldSize) {
+        TDbfField field;
+        field.Name = FixedText(data, at, 11);
+        field.Type = char(QChar::fromLatin1(data.at(at + 11)).toUpper().toLatin1());
+        field.Length = quint8(data.at(at + 16));
+        field.Decimals = quint8(data.at(at + 17));
+        // Long character fields keep their 16-bit length in the length and decimal bytes.
+        if (field.Type == 'C') {
+            field.Length = Le16(data, at + 16);
+            field.Decimals = 0;
+        }
+        // Only the later FoxPro tables flag the fields that take a null.
+        field.Required = foxPro && version != 0xF5 && !(quint8(data.at(at + 18)) & 0x02);
+        table.Fields.append(field);
+        offset += field.Length;
+    }
+    if (offset > recordLength)
+        throw ECRVError(u"The fields of \"%1\" do not fit its records."_s.arg(FileName));
+    for (quint32 r = 0; r < recordCount; ++r) {
+        const qint64 start = qint64(headerLength) + qint64(r) * recordLength;
+        if (start + recordLength > data.size())
+            break;
+        if (data.at(start) == '*')
+            continue; // deleted
+        QStringList values;
+        int position = 1;
+        for (const TDbfField& field : table.Fields) {
+            values.append(QString::fromLatin1(data.mid(start + position, field.Length)).trimmed());
+            position += field.Length;
+        }
+        table.Records.append(values);
+    }
+    return table;
+}
+
+void WriteDbfTable(const QString& FileName, const TDbfTable& Table, TXBaseDialect Dialect)
+{
+    const bool memo = HasMemo(Table);
+    quint8 version = memo ? 0x83 : 0x03;
+    if (Dialect == TXBaseDialect::FoxPro)
+        version = memo ? 0xF5 : 0x03;
+    else if (Dialect == TXBaseDialect::dBase && memo)
+        version = 0x8B;
+    int recordLength = 1;
+    for (const TDbfField& field : Table.Fields) {
+        if (field.Name.isEmpty() || field.Name.size() > 10 || QString::fromLatin1(field.Name.toLatin1()) != field.Name)
+            throw ECRVError(u"Field name \"%1\" cannot be written: names are 1 to 10 characters."_s.arg(field.Name));
+        if (!QByteArrayView("CNFLDM").contains(field.Type))
+            throw ECRVError(u"Field \"%1\" has a type that cannot be written."_s.arg(field.Name));
+        const int maxLength = field.Type == 'C' ? 65535 : 255;
+        if (field.Length < 1 || field.Length > maxLength)
+            throw ECRVError(u"Field \"%1\" cannot have the length %2."_s.arg(field.Name).arg(field.Length));
+        recordLength += field.Length;
+    }
+    if (recordLength > 65535)
+        throw ECRVError(u"The records of \"%1\" are too long."_s.arg(FileName));
+    const int headerLength = DbfHeaderSize + int(Table.Fields.size()) * DbfFieldSize + 1 +
+                             (version == 0x30 ? FoxProBacklinkSize : 0);
+    QByteArray data(headerLength, '\0');
+    data[0] = char(version);
+    const QDate today = QDate::currentDate();
+    data[1] = char(today.year() - 1900);
+    data[2] = char(today.month());
+    data[3] = char(today.day());
+    PutLe32(data, 4, quint32(Table.Records.size()));
+    PutLe16(data, 8, quint16(headerLength));
+    PutLe16(data, 10, quint16(recordLength));
+    int at = DbfHeaderSize;
+    int displacement = 1;
+    for (const TDbfField& field : Table.Fields) {
+        PutFixedText(data, at, 10, field.Name.toUpper());
+        data[at + 11] = field.Type;
+        PutLe32(data, at + 12, quint32(displacement));
+        if (field.Type == 'C') {
+            PutLe16(data, at + 16, quint16(field.Length));
+        } else {
+            data[at + 16] = char(field.Length);
+            data[at + 17] = char(field.Decimals);
+        }
+        displacement += field.Length;
+        at += DbfFieldSize;
+    }
+    data[at] = '\r';
+    for (const QStringList& record : Table.Records) {
+        QByteArray row(recordLength, ' ');
+        int position = 1;
+        for (int i = 0; i < Table.Fields.size(); ++i) {
+            const TDbfField& field = Table.Fields[i];
+            const QByteArray value = (i < record.size() ? record[i] : QString()).toLatin1();
+            if (value.size() > field.Length)
+                throw ECRVError(u"The value \"%1\" does not fit field \"%2\"."_s.arg(record[i], field.Name));
+            // Numbers stand right-aligned, everything else left-aligned.
+            const QByteArray cell =
+                field.Type == 'N' || field.Type == 'F' ? value.rightJustified(field.Length, ' ')
+                                                       : value.leftJustified(field.Length, ' ');
+            std::copy(cell.begin(), cell.end(), row.begin() + position);
+            position += field.Length;
+        }
+        data.append(row);
+    }
+    data.append('\x1A');
+    WriteFile(FileName, data);
+    if (memo) {
+        QByteArray memoData(512, '\0');
+        if (Dialect == TXBaseDialect::FoxPro) {
+            PutBe32(memoData, 0, 8); // next free block with blocks of 64 bytes
+            PutBe16(memoData, 6, 64);
+        } else {
+            PutLe32(memoData, 0, 1);
+            if (Dialect == TXBaseDialect::dBase)
+                PutLe16(memoData, 20, 512);
+        }
+        WriteFile(MemoFileName(FileName, Dialect), memoData);
+    }
+}
+
+QList<TXBaseTag> ReadIndexTags(const QString& FileName)
+{
+    const QByteArray data = ReadFile(FileName);
+    const QString extension = Extension(FileName);
+    if (extension == u"NTX"_s)
+        return ReadNtx(data, FileName);
+    if (extension == u"NDX"_s)
+        return ReadNdx(data, FileName);
+    if (extension == u"MDX"_s)
+        return ReadMdx(data, FileName);
+    if (extension == u"CDX"_s)
+        return ReadCdx(data, FileName);
+    throw ECRVError(u"\"%1\" is not an index file of a known kind."_s.arg(FileName));
+}
+
+void WriteIndexTag(const QString& FileName, const TXBaseTag& Tag)
+{
+    const QString extension = Extension(FileName);
+    const QByteArray existing = QFileInfo::exists(FileName) ? ReadFile(FileName) : QByteArray();
+    if (extension == u"NTX"_s)
+        WriteFile(FileName, WriteNtx(Tag));
+    else if (extension == u"MDX"_s)
+        WriteFile(FileName, WriteMdx(existing, Tag, QFileInfo(FileName).completeBaseName()));
+    else if (extension == u"CDX"_s)
+        WriteFile(FileName, WriteCdx(existing, Tag));
+    else
+        throw ECRVError(u"\"%1\" is not an index file of a known kind."_s.arg(FileName));
+}

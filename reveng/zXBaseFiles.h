@@ -1,0 +1,58 @@
+#pragma once
+
+// The xBase table and index files: DBF tables with their field descriptors in the dBase, FoxPro
+// and Clipper forms, and the tag descriptions of the index files (".NTX" one tag, ".MDX" and
+// ".CDX" several). The index files written here carry their tags' descriptions (name, key
+// expression, unique and descending flags) with empty key pages; an engine that uses the index
+// rebuilds its keys (reindex) first.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class TXBaseDialect
+{
+    dBase,
+    FoxPro,
+    Clipper
+};
+
+struct TDbfField
+{
+    QString Name;
+    char Type = 'C';
+    // Character fields longer than 255 keep the high byte of their length in Decimals on disk.
+    int Length = 10;
+    int Decimals = 0;
+    bool Required = false;
+};
+
+struct TDbfTable
+{
+    QList<TDbfField> Fields;
+    // One text per field; memo fields hold their block reference.
+    QList<QStringList> Records;
+};
+
+// The data-access field type code a field's type letter and size stand for.
+int DbfFieldTypeCode(const TDbfField& Field);
+
+// Throws ECRVError when the file cannot be read or is not a table.
+TDbfTable ReadDbfTable(const QString& FileName);
+// Writes a new table (and its empty memo file when a field is a memo); throws ECRVError when a
+// field cannot be written (name, type, size) or the file cannot be written.
+void WriteDbfTable(const QString& FileName, const TDbfTable& Table, TXBaseDialect Dialect);
+
+struct TXBaseTag
+{
+    QString Name;
+    QString KeyExpression;
+    bool Unique = false;
+    bool Descending = false;
+};
+
+// The tags of an index file, by its extension; throws ECRVError when it cannot be read.
+QList<TXBaseTag> ReadIndexTags(const QString& FileName);
+// Adds the tag to the index file (".NTX": the file is the tag), replacing a tag of that name;
+// creates the file when there is none.
+void WriteIndexTag(const QString& FileName, const TXBaseTag& Tag);

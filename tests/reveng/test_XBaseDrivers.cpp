@@ -1,0 +1,248 @@
+#include "reveng/zHalcyonDriver.h"
+#include "reveng/zXBaseFiles.h"
+
+#include "reveng/zImportDatabase.h"
+
+#include "ddl/zDBDrivers.h"
+
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
+
+#include "foundation/zErrors.h"
+#include "foundation/zSettingsList.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TCRVAttribute* AddColumn(TCRVEntity* Entity, const QString& Name, const QString& Type, const QString& Length,
+                         int Precision = 0)
+{
+    auto* attribute = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+    attribute->SetName(Name);
+    attribute->GetDataType()->SetListName(Type);
+    attribute->GetDataType()->SetLength(Length);
+    attribute->GetDataType()->SetPrecision(Precision);
+    return attribute;
+}
+
+TCRVIndex* AddIndex(TCRVEntity* Entity, const QString& Name, const QList<TCRVAttribute*>& Columns,
+                    const QString& Type, const QString& Sort)
+{
+    auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
+    index->SetNameTemplate(Name);
+    for (TCRVAttribute* column : Columns)
+        index->AddColumn(column, QString());
+    index->IndexType = Type;
+    index->IndexSortOption = Sort;
+    return index;
+}
+
+// One line per column and index of the model's tables, as a folder of tables holds them.
+QString Describe(const TCRVDataDictionary& Model)
+{
+    QStringList lines;
+    QList<TCRVEntity*> entities;
+    Model.GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            auto* attribute = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
+            const TCRVDataType* type = attribute->GetDataType();
+            lines.append(u"%1.%2 %3(%4,%5)"_s.arg(entity->GetName().toUpper(), attribute->GetName().toUpper(),
+                                                  type->DataType, type->Length)
+                             .arg(type->Precision));
+        }
+        for (int i = 0; i < entity->Indexes.Count(); ++i) {
+            auto* index = static_cast<TCRVIndex*>(entity->Indexes.GetItem(i));
+            lines.append(u"%1 index %2 [%3] %4 %5"_s.arg(entity->GetName().toUpper(), index->GetName().toUpper(),
+                                                         index->GetColumnsText(QString(), QString()).toUpper(),
+                                                         index->IndexType, index->IndexSortOption));
+        }
+    }
+    lines.sort();
+    return lines.join(u'\n');
+}
+
+struct TFolder
+{
+    QString Path = TarvikTest::NewTempDir();
+    QString File(const QString& Name) const { return Path + u'/' + Name; }
+};
+
+std::unique_ptr<TDBConnection> FolderConnection(const QString& Driver, const QString& Folder)
+{
+    InstallImportCore();
+    std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(Driver);
+    connection->Parameters.SetValue(u"DatabaseDirectory"_s, Folder);
+    connection->Restructure->ScriptMode = false;
+    return connection;
+}
+
+int ImportFolder(TCRVDataDictionary& Model, const QString& Target, const QString& Folder, QStringList& Log)
+{
+    InstallImportCore();
+    Model.SetTargetDBMS(Target);
+    TCRVSettingsList parameters;
+    parameters.SetValue(u"DATABASEDIRECTORY"_s, Folder);
+    return ImportDatabaseIntoModel(&Model, parameters, nullptr, nullptr, nullptr, &Log);
+}
+
+} // namespace
+
+TEST(XBaseFiles, TableFieldsAndRecordsRoundTrip)
+{
+    TFolder folder;
+    TDbfTable table;
+    table.Fields = {{u"ID"_s, 'N', 10, 0}, {u"PRICE"_s, 'N', 10, 2}, {u"NOTES"_s, 'C', 300, 0},
+                    {u"BORN"_s, 'D', 8, 0},  {u"OK"_s, 'L', 1, 0},     {u"MEMO"_s, 'M', 10, 0}};
+    table.Records = {{u"1"_s, u"9.50"_s, u"ä long text"_s, u"20261219"_s, u"T"_s, QString()}};
+    for (TXBaseDialect dialect : {TXBaseDialect::dBase, TXBaseDialect::FoxPro, TXBaseDialect::Clipper}) {
+        const QString file = folder.File(u"T%1.DBF"_s.arg(int(dialect)));
+        WriteDbfTable(file, table, dialect);
+        const TDbfTable read = ReadDbfTable(file);
+        ASSERT_EQ(read.Fields.size(), table.Fields.size());
+        EXPECT_EQ(read.Fields[2].Length, 300);
+        EXPECT_EQ(read.Fields[1].Decimals, 2);
+        EXPECT_EQ(read.Records, table.Records);
+    }
+    EXPECT_TRUE(QFile::exists(folder.File(u"T0.DBT"_s)));
+    EXPECT_TRUE(QFile::exists(folder.File(u"T1.FPT"_s)));
+
+    TDbfTable bad;
+    bad.Fields = {{u"ELEVENCHARS"_s, 'C', 5, 0}};
+    EXPECT_THROW(WriteDbfTable(folder.File(u"BAD.DBF"_s), bad, TXBaseDialect::dBase), ECRVError);
+    QFile junk(folder.File(u"JUNK.DBF"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table");
+    junk.close();
+    EXPECT_THROW(ReadDbfTable(junk.fileName()), ECRVError);
+}
+
+TEST(XBaseFiles, IndexTagsRoundTripInEachKindOfFile)
+{
+    TFolder folder;
+    const TXBaseTag byName{u"BYNAME"_s, u"UPPER(NAME)+STR(ID)"_s, true, false};
+    const TXBaseTag byDate{u"BYDATE"_s, u"BORN"_s, false, true};
+    for (const QString& name : {u"T.MDX"_s, u"T.CDX"_s}) {
+        const QString file = folder.File(name);
+        WriteIndexTag(file, byName);
+        WriteIndexTag(file, byDate);
+        // A tag of the same name takes the old one's place.
+        WriteIndexTag(file, TXBaseTag{u"byname"_s, u"NAME"_s, false, false});
+        const QList<TXBaseTag> tags = ReadIndexTags(file);
+        ASSERT_EQ(tags.size(), 2) << name.toStdString();
+        const TXBaseTag& date = tags[0].Name == u"BYDATE"_s ? tags[0] : tags[1];
+        const TXBaseTag& other = tags[0].Name == u"BYDATE"_s ? tags[1] : tags[0];
+        EXPECT_TRUE(date.Descending);
+        EXPECT_FALSE(date.Unique);
+        EXPECT_EQ(date.KeyExpression.toStdString(), "BORN");
+        EXPECT_EQ(other.KeyExpression.toStdString(), "NAME");
+    }
+    const QString ntx = folder.File(u"BYNAME.NTX"_s);
+    WriteIndexTag(ntx, byName);
+    const QList<TXBaseTag> single = ReadIndexTags(ntx);
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_TRUE(single[0].Unique);
+    EXPECT_EQ(single[0].KeyExpression.toStdString(), "UPPER(NAME)+STR(ID)");
+
+    QFile junk(folder.File(u"JUNK.CDX"_s));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(2048, '\x7f'));
+    junk.close();
+    EXPECT_THROW(ReadIndexTags(junk.fileName()), ECRVError);
+}
+
+TEST(XBaseDrivers, TablesMadeInAFolderImportBackEqualToTheirModel)
+{
+    for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
+        TFolder folder;
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        auto* customer = model.AddNew<TCRVEntity>(true);
+        customer->SetName(u"CUSTOMER"_s);
+        TCRVAttribute* id = AddColumn(customer, u"ID"_s, u"NUMBER"_s, u"10"_s);
+        AddColumn(customer, u"BALANCE"_s, u"NUMBER"_s, u"12"_s, 2);
+        TCRVAttribute* name = AddColumn(customer, u"NAME"_s, u"CHARACTER"_s, u"300"_s);
+        AddColumn(customer, u"RATE"_s, u"FLOAT"_s, u"20"_s, 4);
+        AddIndex(customer, u"BYNAME"_s, {name, id}, u"UNIQUE"_s, u"ASC"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(customer));
+        // Clipper keeps one tag a file, named by the table.
+        if (target != u"clipper"_s)
+            AddIndex(customer, u"BYBAL"_s, {static_cast<TCRVAttribute*>(customer->Attributes.GetItem(1))},
+                     QString(), u"DESC"_s);
+        for (int i = 0; i < customer->Indexes.Count(); ++i)
+            ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(customer->Indexes.GetItem(i))));
+        EXPECT_TRUE(connection->IsConnected());
+
+        TCRVDataDictionary imported;
+        QStringList log;
+        EXPECT_EQ(ImportFolder(imported, target, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+        EXPECT_EQ(Describe(imported).toStdString(), Describe(model).toStdString()) << target.toStdString();
+    }
+}
+
+TEST(XBaseDrivers, CreationRefusesWhatWouldLoseDataOrNames)
+{
+    TFolder folder;
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"dbase"_s);
+    auto* table = model.AddNew<TCRVEntity>(true);
+    table->SetName(u"T"_s);
+    AddColumn(table, u"CUSTOMER_NAME_1"_s, u"CHARACTER"_s, u"10"_s);
+    AddColumn(table, u"ORDER_DATE"_s, u"DATE"_s, u"0"_s);
+    std::unique_ptr<TDBConnection> connection = FolderConnection(u"dbase"_s, folder.Path);
+    ASSERT_TRUE(connection->Restructure->CreateTable(table));
+    EXPECT_EQ(ReadDbfTable(folder.File(u"T.DBF"_s)).Fields[0].Name.toStdString(), "CUSTOMER_N");
+    EXPECT_EQ(ReadDbfTable(folder.File(u"T.DBF"_s)).Fields[1].Length, 8);
+    // An existing file stays as it is.
+    const QByteArray before = TarvikTest::ReadBytes(folder.File(u"T.DBF"_s));
+    EXPECT_THROW(connection->Restructure->CreateTable(table), ECRVError);
+    EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"T.DBF"_s)), before);
+
+    auto* clash = model.AddNew<TCRVEntity>(true);
+    clash->SetName(u"CLASH"_s);
+    AddColumn(clash, u"CUSTOMER_NAME_1"_s, u"CHARACTER"_s, u"10"_s);
+    AddColumn(clash, u"CUSTOMER_NAME_2"_s, u"CHARACTER"_s, u"10"_s);
+    EXPECT_THROW(connection->Restructure->CreateTable(clash), ECRVError);
+    EXPECT_FALSE(QFile::exists(folder.File(u"CLASH.DBF"_s)));
+
+    // "unique" in lower case still makes a unique tag; an index of a missing table is refused.
+    TCRVIndex* index = AddIndex(table, u"BYNAME"_s, {static_cast<TCRVAttribute*>(table->Attributes.GetItem(0))},
+                                u"unique"_s, u"asc"_s);
+    ASSERT_TRUE(connection->Restructure->CreateIndex(index));
+    EXPECT_TRUE(ReadIndexTags(folder.File(u"T.MDX"_s)).first().Unique);
+    EXPECT_FALSE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(
+        AddIndex(clash, u"X"_s, {static_cast<TCRVAttribute*>(clash->Attributes.GetItem(0))}, QString(), QString()))));
+}
+
+TEST(XBaseDrivers, ImportTakesTheFirstIndexFileAndParsesKeyExpressions)
+{
+    TFolder folder;
+    TDbfTable table;
+    table.Fields = {{u"ID"_s, 'N', 6, 0}, {u"NAME"_s, 'C', 20, 0}};
+    WriteDbfTable(folder.File(u"people.dbf"_s), table, TXBaseDialect::FoxPro);
+    WriteIndexTag(folder.File(u"people.cdx"_s), {u"BOTH"_s, u"UPPER(NAME)+STR(ID)+MISSING"_s, false, false});
+    WriteIndexTag(folder.File(u"people.mdx"_s), {u"OTHER"_s, u"ID"_s, false, false});
+    TCRVDataDictionary imported;
+    QStringList log;
+    EXPECT_EQ(ImportFolder(imported, u"foxpro"_s, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Describe(imported).toStdString(),
+              "PEOPLE index BOTH [NAME, ID]  ASC\nPEOPLE.ID NUMBER(6,0)\nPEOPLE.NAME CHARACTER(20,0)");
+
+    TFolder empty;
+    EXPECT_FALSE(FolderConnection(u"clipper"_s, empty.Path)->IsConnected());
+    QStringList names;
+    FolderConnection(u"clipper"_s, empty.Path)->GetTableNames(names, false);
+    EXPECT_TRUE(names.isEmpty());
+}
