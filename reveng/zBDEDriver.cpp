@@ -25,11 +25,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Message(const std::exception& Error)
-{
-    return QString::fromUtf8(Error.what());
-}
-
 // The data-access layer's field type ordinal of a Paradox field.
 int FieldTypeOrdinal(TdBasePxFieldType Type)
 {
@@ -211,11 +206,11 @@ void TParadoxConnection::ImportTables(TCRVDataDictionary* DataDictionary)
                 ImportPrimaryKey(entity);
                 ImportValidityChecks(entity);
             } catch (const std::exception& e) {
-                Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(entity->GetName()) + Message(e));
+                Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(entity->GetName()) + ErrorText(e));
             }
         }
     } catch (const std::exception& e) {
-        Log(mkError, nullptr, u"Error while retrieving tables."_s + Message(e));
+        Log(mkError, nullptr, u"Error while retrieving tables."_s + ErrorText(e));
     }
 }
 
@@ -238,11 +233,11 @@ void TParadoxConnection::ImportTableColumns(TCRVEntity* Entity)
                 type->SetLength(length);
                 type->SetPrecision(field.Units2);
             } catch (const std::exception& e) {
-                Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, field.Name) + Message(e));
+                Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, field.Name) + ErrorText(e));
             }
         }
     } catch (const std::exception& e) {
-        Log(mkError, nullptr, u"Error while retrieving columns for table \"%1\"."_s.arg(table) + Message(e));
+        Log(mkError, nullptr, u"Error while retrieving columns for table \"%1\"."_s.arg(table) + ErrorText(e));
     }
 }
 
@@ -302,7 +297,7 @@ void TParadoxConnection::ImportPrimaryKey(TCRVEntity* Entity)
         }
     } catch (const std::exception& e) {
         Log(mkError, nullptr,
-            u"Error while retrieving primary key for table \"%1\"."_s.arg(Entity->GetName()) + Message(e));
+            u"Error while retrieving primary key for table \"%1\"."_s.arg(Entity->GetName()) + ErrorText(e));
     }
 }
 
@@ -325,7 +320,7 @@ void TParadoxConnection::ImportValidityChecks(TCRVEntity* Entity)
         }
     } catch (const std::exception& e) {
         Log(mkError, nullptr,
-            u"Error while retrieving advanced column settings for table \"%1\"."_s.arg(Entity->GetName()) + Message(e));
+            u"Error while retrieving advanced column settings for table \"%1\"."_s.arg(Entity->GetName()) + ErrorText(e));
     }
 }
 
@@ -434,7 +429,7 @@ bool TParadoxRestructure::CreateTable(TCRVEntity* Entity)
             Log(mkWarning, attribute,
                 u"Error while setting not null and/or default value for column \"%1\". "_s.arg(
                     attribute->GetQualifiedName()) +
-                    Message(e));
+                    ErrorText(e));
         }
     }
     if (!Entity->PKConstraint->GetAttributeIDs().isEmpty())
@@ -488,7 +483,7 @@ bool TParadoxRestructure::AddPKConstraint(TCRVConstraint* Constraint)
         Constraint->ScriptState = 2; // generated: the builder does not add it again
     } catch (const std::exception& e) {
         Log(mkError, Constraint,
-            u"Error while creating the primary key of table \"%1\". "_s.arg(entity->GetName()) + Message(e));
+            u"Error while creating the primary key of table \"%1\". "_s.arg(entity->GetName()) + ErrorText(e));
     }
     return false;
 }

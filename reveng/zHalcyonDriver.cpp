@@ -23,11 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Message(const std::exception& Error)
-{
-    return QString::fromUtf8(Error.what());
-}
-
 TXBaseDialect DialectOf(const QString& IndexExtension)
 {
     if (IndexExtension.compare(u".CDX"_s, Qt::CaseInsensitive) == 0)
@@ -126,11 +121,11 @@ void THalcyonConnection::ImportTables(TCRVDataDictionary* DataDictionary)
                 ImportTableColumns(entity);
                 ImportTableIndexes(entity);
             } catch (const std::exception& e) {
-                Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(name) + Message(e));
+                Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(name) + ErrorText(e));
             }
         }
     } catch (const std::exception& e) {
-        Log(mkError, nullptr, u"Error while retrieving tables."_s + Message(e));
+        Log(mkError, nullptr, u"Error while retrieving tables."_s + ErrorText(e));
     }
 }
 
@@ -150,11 +145,11 @@ void THalcyonConnection::ImportTableColumns(TCRVEntity* Entity)
                 type->SetLength(QString::number(field.Length));
                 type->SetPrecision(field.Type == 'C' ? 0 : field.Decimals);
             } catch (const std::exception& e) {
-                Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, field.Name) + Message(e));
+                Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, field.Name) + ErrorText(e));
             }
         }
     } catch (const std::exception& e) {
-        Log(mkError, nullptr, u"Error while retrieving columns for table \"%1\"."_s.arg(table) + Message(e));
+        Log(mkError, nullptr, u"Error while retrieving columns for table \"%1\"."_s.arg(table) + ErrorText(e));
     }
 }
 
@@ -184,7 +179,7 @@ void THalcyonConnection::ImportTableIndexes(TCRVEntity* Entity)
             for (const QString& name : names)
                 index->AddColumn(static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(name)), QString());
         } catch (const std::exception& e) {
-            Log(mkError, nullptr, u"Error while retrieving index \"%1.%2\"."_s.arg(table, tag.Name) + Message(e));
+            Log(mkError, nullptr, u"Error while retrieving index \"%1.%2\"."_s.arg(table, tag.Name) + ErrorText(e));
         }
     }
 }

@@ -33,11 +33,6 @@ bool Flag(const TSchemaRow& Row, const QString& Column)
     return Row.value(Column).toBool();
 }
 
-QString Message(const std::exception& Error)
-{
-    return QString::fromUtf8(Error.what());
-}
-
 // One value of a connection text: enclosed in double quotes (inner ones doubled) whenever it
 // holds a character that would end or open a property.
 QString ConnectionValue(const QString& Value)
@@ -229,7 +224,7 @@ void TMSAccessConnection::ImportTables(TCRVDataDictionary* DataDictionary)
             NotifyObjectAdded(entity);
             ImportTableColumns(entity);
         } catch (const std::exception& e) {
-            Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(entity->GetName()) + Message(e));
+            Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(entity->GetName()) + ErrorText(e));
         }
     }
     ImportAllIndexes(DataDictionary);
@@ -266,7 +261,7 @@ void TMSAccessConnection::ImportTableColumns(TCRVEntity* Entity)
             attribute->Comment = Text(row, u"DESCRIPTION"_s);
             attribute->PosNr = Integer(row, u"ORDINAL_POSITION"_s);
         } catch (const std::exception& e) {
-            Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, columnName) + Message(e));
+            Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, columnName) + ErrorText(e));
         }
     }
     Entity->Attributes.SortByPosNr();
@@ -293,7 +288,7 @@ void TMSAccessConnection::ImportTableColumns(TCRVEntity* Entity)
                 break;
             }
         } catch (const std::exception& e) {
-            Log(mkError, nullptr, u"Error while retrieving check constraint \"%1\"."_s.arg(upper) + Message(e));
+            Log(mkError, nullptr, u"Error while retrieving check constraint \"%1\"."_s.arg(upper) + ErrorText(e));
         }
     }
 }
@@ -326,11 +321,11 @@ void TMSAccessConnection::ImportAllIndexes(TCRVDataDictionary* DataDictionary)
                     index->AddColumn(attribute, QString());
             } catch (const std::exception& e) {
                 if (!index)
-                    Log(mkError, nullptr, u"Error while retrieving index."_s + Message(e));
+                    Log(mkError, nullptr, u"Error while retrieving index."_s + ErrorText(e));
                 else
                     Log(mkError, index,
                         u"Error while retrieving index \"%1.%2\"."_s.arg(entity->GetName(), index->GetName()) +
-                            Message(e));
+                            ErrorText(e));
             }
         }
     } catch (const std::exception&) {
@@ -390,7 +385,7 @@ void TMSAccessConnection::ImportRelationships(TCRVDataDictionary* DataDictionary
             }
             relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
         } catch (const std::exception& e) {
-            Log(mkError, nullptr, u"Error while retrieving relationship \"%1\"."_s.arg(name) + Message(e));
+            Log(mkError, nullptr, u"Error while retrieving relationship \"%1\"."_s.arg(name) + ErrorText(e));
         }
     }
 }

@@ -177,7 +177,7 @@ QList<TXBaseTag> ReadMdx(const QByteArray& Data, const QString& FileName)
     const int count = Le16(Data, 28);
     for (int i = 0; i < count && i < MdxMaxTags; ++i) {
         const int entry = MdxTagTable + i * MdxTagEntry;
-        const int header = int(Le32(Data, entry)) * MdxBlock;
+        const qint64 header = qint64(Le32(Data, entry)) * MdxBlock;
         if (header <= 0 || header + MdxBlock > Data.size())
             throw ECRVError(u"The index file \"%1\" is damaged."_s.arg(FileName));
         TXBaseTag tag;
@@ -206,6 +206,8 @@ QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableN
         Data[24] = 1; // the production index of its table
         Data[25] = MdxMaxTags;
         Data[26] = MdxTagEntry;
+    } else {
+        ReadMdx(Data, TableName); // refuses a file that is not one
     }
     int count = Le16(Data, 28);
     int slot = count;
@@ -289,6 +291,10 @@ QList<TCdxEntry> ReadCdxLeaf(const QByteArray& Data, int Node, int KeyLength)
     const quint8 duplicateMask = quint8(Data.at(Node + 18));
     const quint8 trailMask = quint8(Data.at(Node + 19));
     const int bytesPerEntry = quint8(Data.at(Node + 23));
+    const int trailBits = quint8(Data.at(Node + 22));
+    if (bytesPerEntry < 1 || bytesPerEntry > 8 || recordBits + duplicateBits + trailBits > 64 ||
+        24 + count * bytesPerEntry > CdxNode || KeyLength < 1 || KeyLength > CdxNode)
+        throw ECRVError(u"The tag directory of the index file is damaged."_s);
     int keyEnd = Node + CdxNode;
     QByteArray previous(KeyLength, ' ');
     for (int i = 0; i < count; ++i) {
@@ -352,12 +358,12 @@ QList<TXBaseTag> ReadCdx(const QByteArray& Data, const QString& FileName)
 {
     if (Data.size() < CdxHeader + CdxNode || !(quint8(Data.at(14)) & CdxCompound))
         throw ECRVError(u"\"%1\" is not a compound index file."_s.arg(FileName));
-    const int root = int(Le32(Data, 0));
-    if (root <= 0 || root + CdxNode > Data.size() || !(Le16(Data, root) & 2))
+    const qint64 root = Le32(Data, 0);
+    if (root <= 0 || root + CdxNode > Data.size() || !(Le16(Data, int(root)) & 2))
         throw ECRVError(u"The tag directory of \"%1\" cannot be read."_s.arg(FileName));
     QList<TXBaseTag> tags;
-    for (const TCdxEntry& entry : ReadCdxLeaf(Data, root, Le16(Data, 12))) {
-        const int header = int(entry.Offset);
+    for (const TCdxEntry& entry : ReadCdxLeaf(Data, int(root), Le16(Data, 12))) {
+        const qint64 header = entry.Offset;
         if (header <= 0 || header + CdxHeader > Data.size())
             throw ECRVError(u"The index file \"%1\" is damaged."_s.arg(FileName));
         TXBaseTag tag;

@@ -8,7 +8,7 @@ build="${TARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-600}"
 shift || true
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(projectfile definitions settings)
+[ ${#readers[@]} -gt 0 ] || readers=(projectfile definitions settings xbase)
 if [ ! -f "$build/build.ninja" ]; then
   CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVIK_FUZZ_ENGINE=libfuzzer -DTARVIK_BUILD_BENCH=OFF >/dev/null
