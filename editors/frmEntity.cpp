@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -149,6 +150,14 @@ TChildPage NewChildPage(QTabWidget* Pages, const QString& Caption, const QString
     return result;
 }
 
+// A column is never narrower than its caption.
+void FitColumnsToCaptions(TCRVGrid* Grid)
+{
+    QHeaderView* header = Grid->header();
+    for (int i = 0; i < header->count(); ++i)
+        Grid->setColumnWidth(i, qMax(Grid->columnWidth(i), header->sectionSizeHint(i)));
+}
+
 // A panel shows Empty and hides its content while there is no child to show.
 void ShowPane(TCaptionPanel* Panel, bool HasChild, const QString& Empty)
 {
@@ -207,7 +216,7 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
 {
     setObjectName(u"FormEntity"_s);
     Position = poMainFormCenter;
-    resize(720, 600);
+    resize(760, 620);
     m_IndexColumns = std::make_unique<TCRVNamedObjectsList>(false);
     auto* body = static_cast<QBoxLayout*>(Panel1->layout());
 
@@ -233,17 +242,23 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
     // General
     tsGeneral = new QWidget(PageControl);
     tsGeneral->setObjectName(u"tsGeneral"_s);
-    auto* general = new QFormLayout(tsGeneral);
+    auto* generalPage = new QVBoxLayout(tsGeneral);
+    pGeneral = new QWidget(tsGeneral);
+    pGeneral->setObjectName(u"pGeneral"_s);
+    generalPage->addWidget(pGeneral);
+    generalPage->addStretch(1);
+    auto* general = new QFormLayout(pGeneral);
+    general->setContentsMargins(0, 0, 0, 0);
     const auto label = [this](const QString& Caption) {
-        auto* l = new QLabel(Caption, tsGeneral);
-        l->setFixedWidth(120);
+        auto* l = new QLabel(Caption, pGeneral);
+        l->setMinimumWidth(120);
         m_GeneralLabels << l;
         return l;
     };
     auto* nameRow = new QHBoxLayout;
-    eEntityName = new QLineEdit(tsGeneral);
+    eEntityName = new QLineEdit(pGeneral);
     eEntityName->setObjectName(u"eEntityName"_s);
-    cbSchemaName = new QComboBox(tsGeneral);
+    cbSchemaName = new QComboBox(pGeneral);
     cbSchemaName->setObjectName(u"cbSchemaName"_s);
     cbSchemaName->setEditable(true);
     cbSchemaName->setInsertPolicy(QComboBox::NoInsert);
@@ -251,20 +266,20 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
     nameRow->addWidget(eEntityName, 1);
     nameRow->addWidget(cbSchemaName);
     general->addRow(label(u"Entity name:"_s), nameRow);
-    eAbbreviation = new QLineEdit(tsGeneral);
+    eAbbreviation = new QLineEdit(pGeneral);
     eAbbreviation->setObjectName(u"eAbbreviation"_s);
     general->addRow(label(u"Abbreviation:"_s), eAbbreviation);
-    cbPKClustering = new QComboBox(tsGeneral);
+    cbPKClustering = new QComboBox(pGeneral);
     cbPKClustering->setObjectName(u"cbPKClustering"_s);
     general->addRow(label(u"PK clustering:"_s), cbPKClustering);
-    cbPrimaryKeyConstraintName = new QComboBox(tsGeneral);
+    cbPrimaryKeyConstraintName = new QComboBox(pGeneral);
     cbPrimaryKeyConstraintName->setObjectName(u"cbPrimaryKeyConstraintName"_s);
     cbPrimaryKeyConstraintName->setEditable(true);
     cbPrimaryKeyConstraintName->setInsertPolicy(QComboBox::NoInsert);
     general->addRow(label(u"PK constraint name:"_s), cbPrimaryKeyConstraintName);
-    memPKConstraintOptions = NewMemo(tsGeneral, u"memPKConstraintOptions"_s, 60);
+    memPKConstraintOptions = NewMemo(pGeneral, u"memPKConstraintOptions"_s, 60);
     general->addRow(label(u"PK constraint options:"_s), memPKConstraintOptions);
-    memTableOptions = NewMemo(tsGeneral, u"memTableOptions"_s, 60);
+    memTableOptions = NewMemo(pGeneral, u"memTableOptions"_s, 60);
     general->addRow(label(u"Table options:"_s), memTableOptions);
     PageControl->addTab(tsGeneral, u"&General"_s);
 
@@ -322,6 +337,8 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
     }
     NumberSubPages();
     ArrangeGeneralPage();
+    // Wide enough for every page's tab.
+    resize(qMax(width(), PageControl->tabBar()->sizeHint().width() + 40), height());
 
     const auto action = [this](const QString& Name, const QKeySequence& Keys, const std::function<void()>& Run) {
         auto* a = new QAction(this);
@@ -613,6 +630,7 @@ void TFormEntity::BuildIndexesPage()
             IndexColumnGrid->InsertButton->setIcon(LoadGlyph(u"GRID_ADDEXPRESSION"_s));
     }
     IndexColumnGrid->UpdatePopupMenu();
+    FitColumnsToCaptions(IndexColumnGrid);
     IndexColumnGrid->Objects = m_IndexColumns.get();
     IndexColumnGrid->OnButtonClick = [this](QObject* Sender) { IndexColumnButtonClick(Sender); };
     if (!anyCodes) {
@@ -738,6 +756,7 @@ void TFormEntity::BindChildGrid(TCRVGrid* Grid, const QString& WidthsKey,
                                 const std::function<void()>& FocusChanged)
 {
     Grid->UpdatePopupMenu();
+    FitColumnsToCaptions(Grid);
     Grid->LoadColumnWidths(WidthsKey);
     Grid->OnButtonClick = ButtonClick;
     Grid->OnBeforeSetValue = [this](QObject*, TCRVNamedObject* Obj, const QString& Property, const QString& Value) {
@@ -782,7 +801,7 @@ TCRVDatabaseSettings* TFormEntity::Settings() const
 void TFormEntity::ArrangeGeneralPage()
 {
     TCRVDatabaseSettings* s = Settings();
-    auto* form = static_cast<QFormLayout*>(tsGeneral->layout());
+    auto* form = static_cast<QFormLayout*>(pGeneral->layout());
     const auto show = [form](QWidget* Field, bool Visible) { form->setRowVisible(Field, Visible); };
     cbSchemaName->setVisible(!s || s->enableschemas);
     show(cbPKClustering, s && !s->pkclustering.Codes.isEmpty());

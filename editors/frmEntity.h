@@ -47,6 +47,7 @@ public:
     QToolButton* sbNextEntity;
     QTabWidget* PageControl;
     QWidget* tsGeneral;
+    QWidget* pGeneral;
     QWidget* tsAttributes;
     QWidget* tsIndexes;
     QWidget* tsTriggers;
