@@ -113,8 +113,9 @@ struct TChildPage
     QTabWidget* SubPages;
 };
 
-TChildPage NewChildPage(QTabWidget* Pages, const QString& Caption, const QString& PageName, const QString& GridName,
-                        const QString& PanelName, const QString& CaptionName, const QString& SubPagesName)
+TChildPage NewChildPage(QTabWidget* Pages, const QString& Caption, const QString& PageName,
+                        const QString& GridName, const QString& PanelName, const QString& CaptionName,
+                        const QString& SubPagesName)
 {
     TChildPage result{};
     result.Page = new QWidget(Pages);
@@ -340,7 +341,8 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
     // Wide enough for every page's tab.
     resize(qMax(width(), PageControl->tabBar()->sizeHint().width() + 40), height());
 
-    const auto action = [this](const QString& Name, const QKeySequence& Keys, const std::function<void()>& Run) {
+    const auto action = [this](const QString& Name, const QKeySequence& Keys,
+                               const std::function<void()>& Run) {
         auto* a = new QAction(this);
         a->setObjectName(Name);
         a->setShortcut(Keys);
@@ -349,7 +351,8 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
         addAction(a);
         return a;
     };
-    ActionAdd = action(u"ActionAdd"_s, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { ActionAddExecute(); });
+    ActionAdd =
+        action(u"ActionAdd"_s, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { ActionAddExecute(); });
     ActionDelete =
         action(u"ActionDelete"_s, QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { ActionDeleteExecute(); });
     ActionNewEntity = action(u"ActionNewEntity"_s, QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
@@ -361,11 +364,12 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
     ActionPreviousEntity = action(u"ActionPreviousEntity"_s, QKeySequence(Qt::ALT | Qt::Key_Left),
                                   [this] { sbPreviousEntityClick(); });
 
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] { HandleEventErrors([this] { PageControlChange(); }); });
-    connect(TabSetTableScripts, &QTabWidget::currentChanged, this, [this](int Index) {
-        (Index == 0 ? BeginScriptPanel : EndScriptPanel)->SetFocus();
-    });
-    connect(cbEntities, &QComboBox::activated, this, [this] { HandleEventErrors([this] { cbEntitiesClick(); }); });
+    connect(PageControl, &QTabWidget::currentChanged, this,
+            [this] { HandleEventErrors([this] { PageControlChange(); }); });
+    connect(TabSetTableScripts, &QTabWidget::currentChanged, this,
+            [this](int Index) { (Index == 0 ? BeginScriptPanel : EndScriptPanel)->SetFocus(); });
+    connect(cbEntities, &QComboBox::activated, this,
+            [this] { HandleEventErrors([this] { cbEntitiesClick(); }); });
     connect(sbPreviousEntity, &QToolButton::clicked, this,
             [this] { HandleEventErrors([this] { sbPreviousEntityClick(); }); });
     connect(sbNextEntity, &QToolButton::clicked, this,
@@ -387,6 +391,7 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
         bOK->setDefault(!keep);
     });
     cbEntities->installEventFilter(this);
+    cbEntities->lineEdit()->installEventFilter(this);
     ApplyCodeEditorSettings();
     for (TCodePanel* panel : {BeginScriptPanel, EndScriptPanel, TriggerCodePanel, PreviewPanel})
         panel->OnSettingsChanged = [this](QObject*) { ApplyCodeEditorSettings(); };
@@ -406,16 +411,19 @@ void TFormEntity::BuildAttributesPage()
     pPackageCaption->hide();
     page.Header->addWidget(pPackageCaption);
 
-    pAttrGeneral = NewCaptionPage(AttrPageControl, u"General"_s, u"tsAttrGeneral"_s, u"pAttrGeneral"_s, tsAttrGeneral);
-    memAttrOptions = NewMemoSubPage(AttrPageControl, u"Attribute options"_s, u"tsAttrOptions"_s, u"pAttrOptions"_s,
-                                    u"memAttrOptions"_s, tsAttrOptions, pAttrOptions);
-    pAttrConstraintOptions = NewCaptionPage(AttrPageControl, u"Constraint options"_s, u"tsAttrConstraintOptions"_s,
-                                            u"pAttrConstraintOptions"_s, tsAttrConstraintOptions);
-    pAttrAdvanced = NewCaptionPage(AttrPageControl, u"Advanced"_s, u"tsAttrAdvanced"_s, u"pAttrAdvanced"_s, tsAttrAdvanced);
-    memAttrNote = NewMemoSubPage(AttrPageControl, u"Note"_s, u"tsAttrNote"_s, u"pAttrNote"_s, u"memAttrNote"_s,
-                                 tsAttrNote, pAttrNote);
-    memAttrToDo = NewMemoSubPage(AttrPageControl, u"To do"_s, u"tsAttrToDo"_s, u"pAttrToDo"_s, u"memAttrToDo"_s,
-                                 tsAttrToDo, pAttrToDo);
+    pAttrGeneral =
+        NewCaptionPage(AttrPageControl, u"General"_s, u"tsAttrGeneral"_s, u"pAttrGeneral"_s, tsAttrGeneral);
+    memAttrOptions = NewMemoSubPage(AttrPageControl, u"Attribute options"_s, u"tsAttrOptions"_s,
+                                    u"pAttrOptions"_s, u"memAttrOptions"_s, tsAttrOptions, pAttrOptions);
+    pAttrConstraintOptions =
+        NewCaptionPage(AttrPageControl, u"Constraint options"_s, u"tsAttrConstraintOptions"_s,
+                       u"pAttrConstraintOptions"_s, tsAttrConstraintOptions);
+    pAttrAdvanced = NewCaptionPage(AttrPageControl, u"Advanced"_s, u"tsAttrAdvanced"_s, u"pAttrAdvanced"_s,
+                                   tsAttrAdvanced);
+    memAttrNote = NewMemoSubPage(AttrPageControl, u"Note"_s, u"tsAttrNote"_s, u"pAttrNote"_s,
+                                 u"memAttrNote"_s, tsAttrNote, pAttrNote);
+    memAttrToDo = NewMemoSubPage(AttrPageControl, u"To do"_s, u"tsAttrToDo"_s, u"pAttrToDo"_s,
+                                 u"memAttrToDo"_s, tsAttrToDo, pAttrToDo);
 
     TCRVDatabaseSettings* settings = Settings();
     TCRVDataDictionary* model = GetActiveDataDictionary();
@@ -434,30 +442,34 @@ void TFormEntity::BuildAttributesPage()
             typeItems += u",@"_s + n;
     }
     AttributeGrid->AddColumn(u"Key"_s, u"Key"_s, 40, TCRVGrid::ckReadOnly, QString(), QString());
-    AttributeGrid->AddColumn(u"Attribute name"_s, u"ObjectName"_s, 140, TCRVGrid::ckText, QString(), QString());
+    AttributeGrid->AddColumn(u"Attribute name"_s, u"ObjectName"_s, 140, TCRVGrid::ckText, QString(),
+                             QString());
     AttributeGrid->AddColumn(u"Data type"_s, u"DataType"_s, 140, TCRVGrid::ckPickList, typeItems, QString());
     AttributeGrid->AddColumn(u"Length"_s, u"Length"_s, 40, TCRVGrid::ckText, QString(), QString());
     AttributeGrid->AddColumn(u"Precision"_s, u"Precision"_s, 40, TCRVGrid::ckInteger, QString(), QString());
     AttributeGrid->AddColumn(u"PK"_s, u"PrimaryKey"_s, 50, TCRVGrid::ckCheckBox, QString(), QString());
     AttributeGrid->AddColumn(u"Not null"_s, u"NotNull"_s, 50, TCRVGrid::ckCheckBox, QString(), QString());
     if (settings && settings->enablecolumncomments)
-        AttributeGrid->AddColumn(u"Description"_s, u"Comment"_s, 100, TCRVGrid::ckTextDialog, QString(), QString());
+        AttributeGrid->AddColumn(u"Description"_s, u"Comment"_s, 100, TCRVGrid::ckTextDialog, QString(),
+                                 QString());
     SetGridButtons(AttributeGrid,
-                   TCRVGrid::gbUp | TCRVGrid::gbDown | TCRVGrid::gbAdd | TCRVGrid::gbInsert | TCRVGrid::gbDelete |
-                       TCRVGrid::gbDuplicate,
+                   TCRVGrid::gbUp | TCRVGrid::gbDown | TCRVGrid::gbAdd | TCRVGrid::gbInsert |
+                       TCRVGrid::gbDelete | TCRVGrid::gbDuplicate,
                    u"Add attribute (CTRL-Insert)"_s, u"Insert attribute"_s, u"Delete attribute (CTRL-Del)"_s,
                    u"Move attribute upwards"_s, u"Move attribute downwards"_s);
     AttributeGrid->SetDuplicateButtonHint(u"Duplicate attribute"_s);
-    BindChildGrid(AttributeGrid, u"grids\\attributes"_s, [this](QObject* B) { AttributeButtonClick(B); },
-                  [this] { AttributeGridFocusChanged(); });
+    BindChildGrid(
+        AttributeGrid, u"grids\\attributes"_s, [this](QObject* B) { AttributeButtonClick(B); },
+        [this] { AttributeGridFocusChanged(); });
     if (AttributeGrid->InsertButton)
         AttributeGrid->InsertButton->hide();
     AttributeGrid->OnValueChanged = [this](QObject*) { AttributeGridFocusChanged(); };
 
     // The general editor: the constraint rows move into the first column when no data type of the
     // target has any of the twelve parameters of the first one.
-    const int twelve[] = {dcItems,     dcExpression, dcCharacterSet, dcCollation, dcZeroFill,  dcUnsigned,
-                          dcSeed,      dcIncrement,  dcAutoNumber,   dcSubType,   dcSegmentSize, dcDataTypeOptions};
+    const int twelve[] = {dcItems,      dcExpression, dcCharacterSet, dcCollation,
+                          dcZeroFill,   dcUnsigned,   dcSeed,         dcIncrement,
+                          dcAutoNumber, dcSubType,    dcSegmentSize,  dcDataTypeOptions};
     int supported = 0;
     for (int capability : twelve)
         if (types && types->AllCapabilities().Contains(capability))
@@ -521,15 +533,20 @@ void TFormEntity::BuildAttributesPage()
     AttrConstraintOptionsEditor->setObjectName(u"AttrConstraintOptionsEditor"_s);
     pAttrConstraintOptions->layout()->addWidget(AttrConstraintOptionsEditor);
     AttrConstraintOptionsEditor->AddEditItem(1, 1, 0, u"Not null constraint option(s)"_s,
-                                             u"notnullconstraintoptions"_s, TPropertiesEditor::ekEdit, QString());
-    AttrConstraintOptionsEditor->AddEditItem(1, 2, 0, u"Check constraint option(s)"_s, u"checkconstraintoptions"_s,
-                                             TPropertiesEditor::ekEdit, QString());
+                                             u"notnullconstraintoptions"_s, TPropertiesEditor::ekEdit,
+                                             QString());
+    AttrConstraintOptionsEditor->AddEditItem(1, 2, 0, u"Check constraint option(s)"_s,
+                                             u"checkconstraintoptions"_s, TPropertiesEditor::ekEdit,
+                                             QString());
     AttrConstraintOptionsEditor->AddEditItem(1, 3, 0, u"Default constraint option(s)"_s,
-                                             u"defaultconstraintoptions"_s, TPropertiesEditor::ekEdit, QString());
+                                             u"defaultconstraintoptions"_s, TPropertiesEditor::ekEdit,
+                                             QString());
 
     for (TPropertiesEditor* editor : {AttrGeneralEditor, AttrAdvancedEditor, AttrConstraintOptionsEditor}) {
         editor->OnBeforeChange = [this](QObject*, TCRVNamedObject* Obj, const QString& Property,
-                                        const QString& Value) { AttributeBeforeSetValue(Obj, Property, Value); };
+                                        const QString& Value) {
+            AttributeBeforeSetValue(Obj, Property, Value);
+        };
         editor->OnAfterChange = [this](QObject*, TCRVNamedObject* Obj, const QString&, const QString&) {
             if (TCRVGridRow* row = AttributeGrid->FindNodeOfObject(Obj))
                 AttributeGrid->RepaintRow(row);
@@ -562,8 +579,8 @@ void TFormEntity::BuildIndexesPage()
     const auto codes = [s](TCRVCodeList TCRVDatabaseSettings::*List) {
         return s ? (s->*List).Codes : QStringList();
     };
-    const TChildPage page = NewChildPage(PageControl, u"&Indexes"_s, u"tsIndexes"_s, u"IndexGrid"_s, u"Panel3"_s,
-                                         u"Panel7"_s, u"IdxPageControl"_s);
+    const TChildPage page = NewChildPage(PageControl, u"&Indexes"_s, u"tsIndexes"_s, u"IndexGrid"_s,
+                                         u"Panel3"_s, u"Panel7"_s, u"IdxPageControl"_s);
     tsIndexes = page.Page;
     IndexGrid = page.Grid;
     IdxPageControl = page.SubPages;
@@ -575,12 +592,14 @@ void TFormEntity::BuildIndexesPage()
     IndexGrid->AddColumn(u"Type"_s, u"IndexType"_s, 120, TCRVGrid::ckPickList,
                          codes(&TCRVDatabaseSettings::idxtypecodes).join(u','), QString());
     SetGridButtons(IndexGrid, TCRVGrid::gbUp | TCRVGrid::gbDown | TCRVGrid::gbAdd | TCRVGrid::gbDelete,
-                   u"Add index (CTRL-Insert)"_s, QString(), u"Delete index (CTRL-Del)"_s, u"Move index upwards"_s,
-                   u"Move index downwards"_s);
-    BindChildGrid(IndexGrid, u"grids\\indexes"_s, [this](QObject* B) { IndexButtonClick(B); },
-                  [this] { IndexGridFocusChanged(); });
+                   u"Add index (CTRL-Insert)"_s, QString(), u"Delete index (CTRL-Del)"_s,
+                   u"Move index upwards"_s, u"Move index downwards"_s);
+    BindChildGrid(
+        IndexGrid, u"grids\\indexes"_s, [this](QObject* B) { IndexButtonClick(B); },
+        [this] { IndexGridFocusChanged(); });
 
-    pIdxGeneral = NewCaptionPage(IdxPageControl, u"General"_s, u"tsIdxGeneral"_s, u"pIdxGeneral"_s, tsIdxGeneral);
+    pIdxGeneral =
+        NewCaptionPage(IdxPageControl, u"General"_s, u"tsIdxGeneral"_s, u"pIdxGeneral"_s, tsIdxGeneral);
     auto* generalRow = new QHBoxLayout;
     generalRow->setContentsMargins(0, 0, 0, 0);
     auto* generalHost = new QWidget(pIdxGeneral);
@@ -590,8 +609,8 @@ void TFormEntity::BuildIndexesPage()
     IndexEditor->setObjectName(u"IndexEditor"_s);
     const QStringList order = codes(&TCRVDatabaseSettings::idxordercodes);
     if (!order.isEmpty())
-        IndexEditor->AddEditItem(1, 1, 0, u"Sort order"_s, u"IndexSortOption"_s, TPropertiesEditor::ekPickList,
-                                 order.join(u','));
+        IndexEditor->AddEditItem(1, 1, 0, u"Sort order"_s, u"IndexSortOption"_s,
+                                 TPropertiesEditor::ekPickList, order.join(u','));
     IndexEditor->AddEditItem(1, 2, 0, u"Case"_s, u"CaseProp"_s, TPropertiesEditor::ekPickList,
                              codes(&TCRVDatabaseSettings::idxcasecodes).join(u','));
     IndexEditor->AddEditItem(1, 3, 0, u"Compression"_s, u"Compression"_s, TPropertiesEditor::ekPickList,
@@ -613,13 +632,15 @@ void TFormEntity::BuildIndexesPage()
     selector->addWidget(IndexColumnGrid, 1);
     selector->addSpacing(25);
     generalRow->addWidget(pIdxAttrSelector, 1);
-    IndexColumnGrid->AddColumn(u"Index column"_s, u"indexcolumn"_s, 120, TCRVGrid::ckText, QString(), QString());
+    IndexColumnGrid->AddColumn(u"Index column"_s, u"indexcolumn"_s, 120, TCRVGrid::ckText, QString(),
+                               QString());
     const QStringList columnOrder = codes(&TCRVDatabaseSettings::idxcolumnordercodes);
     if (!columnOrder.isEmpty())
         IndexColumnGrid->AddColumn(u"Sort order"_s, u"indexcolumnsortoption"_s, 120, TCRVGrid::ckPickList,
                                    columnOrder.join(u','), QString());
     const bool expressions = s && s->enableindexexpressions;
-    IndexColumnGrid->SetVisibleButtons(TCRVGrid::gbAdd | TCRVGrid::gbDelete | (expressions ? TCRVGrid::gbInsert : 0));
+    IndexColumnGrid->SetVisibleButtons(TCRVGrid::gbAdd | TCRVGrid::gbDelete |
+                                       (expressions ? TCRVGrid::gbInsert : 0));
     IndexColumnGrid->SetAddButtonHint(u"Add column"_s);
     IndexColumnGrid->SetDeleteButtonHint(u"Delete index column"_s);
     if (IndexColumnGrid->AddButton)
@@ -652,8 +673,8 @@ void TFormEntity::BuildIndexesPage()
 
 void TFormEntity::BuildTriggersPage()
 {
-    const TChildPage page = NewChildPage(PageControl, u"Trigg&ers"_s, u"tsTriggers"_s, u"TriggerGrid"_s, u"Panel2"_s,
-                                         u"Panel4"_s, u"TrgPageControl"_s);
+    const TChildPage page = NewChildPage(PageControl, u"Trigg&ers"_s, u"tsTriggers"_s, u"TriggerGrid"_s,
+                                         u"Panel2"_s, u"Panel4"_s, u"TrgPageControl"_s);
     tsTriggers = page.Page;
     TriggerGrid = page.Grid;
     TrgPageControl = page.SubPages;
@@ -663,10 +684,12 @@ void TFormEntity::BuildTriggersPage()
     SetGridButtons(TriggerGrid, TCRVGrid::gbUp | TCRVGrid::gbDown | TCRVGrid::gbAdd | TCRVGrid::gbDelete,
                    u"Add trigger (CTRL-Insert)"_s, QString(), u"Delete trigger (CTRL-Del)"_s,
                    u"Move trigger upwards"_s, u"Move trigger downwards"_s);
-    BindChildGrid(TriggerGrid, u"grids\\triggers"_s, [this](QObject* B) { TriggerButtonClick(B); },
-                  [this] { TriggerGridFocusChanged(); });
+    BindChildGrid(
+        TriggerGrid, u"grids\\triggers"_s, [this](QObject* B) { TriggerButtonClick(B); },
+        [this] { TriggerGridFocusChanged(); });
 
-    pTrgGeneral = NewCaptionPage(TrgPageControl, u"General"_s, u"tsTrgGeneral"_s, u"pTrgGeneral"_s, tsTrgGeneral);
+    pTrgGeneral =
+        NewCaptionPage(TrgPageControl, u"General"_s, u"tsTrgGeneral"_s, u"pTrgGeneral"_s, tsTrgGeneral);
     TriggerCodePanel = new TCodePanel(pTrgGeneral);
     TriggerCodePanel->setObjectName(u"TriggerCodePanel"_s);
     pTrgGeneral->layout()->addWidget(TriggerCodePanel);
@@ -688,21 +711,24 @@ void TFormEntity::BuildConstraintsPage()
     TCPageControl = page.SubPages;
     page.Panel->setFixedHeight(240);
 
-    ConstraintGrid->AddColumn(u"Name/template"_s, u"NameTemplate"_s, 220, TCRVGrid::ckCombo,
-                              NameTemplate(u"TUCONNAMETEMPLATE"_s) + u',' + NameTemplate(u"TCCONNAMETEMPLATE"_s),
+    ConstraintGrid->AddColumn(
+        u"Name/template"_s, u"NameTemplate"_s, 220, TCRVGrid::ckCombo,
+        NameTemplate(u"TUCONNAMETEMPLATE"_s) + u',' + NameTemplate(u"TCCONNAMETEMPLATE"_s), QString());
+    ConstraintGrid->AddColumn(u"Constraint name"_s, u"ObjectName"_s, 220, TCRVGrid::ckText, QString(),
                               QString());
-    ConstraintGrid->AddColumn(u"Constraint name"_s, u"ObjectName"_s, 220, TCRVGrid::ckText, QString(), QString());
     ConstraintGrid->AddColumn(u"Type"_s, u"Type"_s, 120, TCRVGrid::ckText, QString(), QString());
     SetGridButtons(ConstraintGrid,
-                   TCRVGrid::gbUp | TCRVGrid::gbDown | TCRVGrid::gbAdd | TCRVGrid::gbInsert | TCRVGrid::gbDelete,
+                   TCRVGrid::gbUp | TCRVGrid::gbDown | TCRVGrid::gbAdd | TCRVGrid::gbInsert |
+                       TCRVGrid::gbDelete,
                    u"Add unique constraint"_s, u"Add check constraint"_s, u"Delete constraint"_s,
                    u"Move constraint upwards"_s, u"Move constraint downwards"_s);
     if (ConstraintGrid->AddButton)
         ConstraintGrid->AddButton->setIcon(LoadGlyph(u"GRID_ADDUNIQUE"_s));
     if (ConstraintGrid->InsertButton)
         ConstraintGrid->InsertButton->setIcon(LoadGlyph(u"GRID_ADDCHECK"_s));
-    BindChildGrid(ConstraintGrid, u"grids\\tableconstraints"_s, [this](QObject* B) { ConstraintButtonClick(B); },
-                  [this] { ConstraintGridFocusChanged(); });
+    BindChildGrid(
+        ConstraintGrid, u"grids\\tableconstraints"_s, [this](QObject* B) { ConstraintButtonClick(B); },
+        [this] { ConstraintGridFocusChanged(); });
 
     pTCGeneral = NewCaptionPage(TCPageControl, u"General"_s, u"tsTCGeneral"_s, u"pTCGeneral"_s, tsTCGeneral);
     pTCAttrSelector = new QWidget(pTCGeneral);
@@ -738,14 +764,15 @@ void TFormEntity::BuildConstraintsPage()
     checkRow->addWidget(Panel10, 1);
     pTCGeneral->layout()->addWidget(checkHost);
 
-    memTCConstraintOptions = NewMemoSubPage(TCPageControl, u"Constraint options"_s, u"tsTCConstraintOptions"_s,
-                                            u"pTCConstraintOptions"_s, u"memTCConstraintOptions"_s,
-                                            tsTCConstraintOptions, pTCConstraintOptions);
-    memTCNote = NewMemoSubPage(TCPageControl, u"Note"_s, u"tsTCNoteComment"_s, u"pTCNoteComment"_s, u"memTCNote"_s,
-                               tsTCNoteComment, pTCNoteComment);
-    memTCToDo = NewMemoSubPage(TCPageControl, u"To do"_s, u"tsTCToDo"_s, u"pTCToDo"_s, u"memTCToDo"_s, tsTCToDo,
-                               pTCToDo);
-    StoreOnChange(this, memTCConstraintOptions, CurrentConstraint, &TCRVConstraint::ConstraintOptions, m_Loading);
+    memTCConstraintOptions = NewMemoSubPage(
+        TCPageControl, u"Constraint options"_s, u"tsTCConstraintOptions"_s, u"pTCConstraintOptions"_s,
+        u"memTCConstraintOptions"_s, tsTCConstraintOptions, pTCConstraintOptions);
+    memTCNote = NewMemoSubPage(TCPageControl, u"Note"_s, u"tsTCNoteComment"_s, u"pTCNoteComment"_s,
+                               u"memTCNote"_s, tsTCNoteComment, pTCNoteComment);
+    memTCToDo = NewMemoSubPage(TCPageControl, u"To do"_s, u"tsTCToDo"_s, u"pTCToDo"_s, u"memTCToDo"_s,
+                               tsTCToDo, pTCToDo);
+    StoreOnChange(this, memTCConstraintOptions, CurrentConstraint, &TCRVConstraint::ConstraintOptions,
+                  m_Loading);
     StoreOnChange(this, memTCNote, CurrentConstraint, &TCRVConstraint::Note, m_Loading);
     StoreOnChange(this, memTCToDo, CurrentConstraint, &TCRVConstraint::ToDo, m_Loading);
     connect(TCPageControl, &QTabWidget::currentChanged, this, [this] { TCPageControlChange(); });
@@ -759,9 +786,8 @@ void TFormEntity::BindChildGrid(TCRVGrid* Grid, const QString& WidthsKey,
     FitColumnsToCaptions(Grid);
     Grid->LoadColumnWidths(WidthsKey);
     Grid->OnButtonClick = ButtonClick;
-    Grid->OnBeforeSetValue = [this](QObject*, TCRVNamedObject* Obj, const QString& Property, const QString& Value) {
-        AttributeBeforeSetValue(Obj, Property, Value);
-    };
+    Grid->OnBeforeSetValue = [this](QObject*, TCRVNamedObject* Obj, const QString& Property,
+                                    const QString& Value) { AttributeBeforeSetValue(Obj, Property, Value); };
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, FocusChanged);
 }
 
@@ -891,8 +917,9 @@ void TFormEntity::LoadEntity()
     setWindowTitle(u"Edit entity : "_s + Entity->GetPlainQualifiedName());
     if (UndoList) {
         // A new entity's action is open already and holds its creation.
-        if (!UndoList->Recording)
+        if (!m_NewEntityActionOpen)
             UndoList->BeginAction();
+        m_NewEntityActionOpen = false;
         UndoList->RecordChanged(Entity, QString());
     }
     m_XMLImage = Entity->WriteXML();
@@ -959,8 +986,8 @@ void TFormEntity::ValidateAndStore()
     QString name = eEntityName->text().trimmed();
     if (!schema.isEmpty() && !name.isEmpty())
         name = schema + u'.' + name;
-    Entity->ValidateObjectName(name, u"Entity name"_s, GetActiveDataDictionary(), s ? s->maxtablenamelength : 0,
-                               {}, false, false);
+    Entity->ValidateObjectName(name, u"Entity name"_s, GetActiveDataDictionary(),
+                               s ? s->maxtablenamelength : 0, {}, false, false);
     int autoNumbers = 0;
     for (int i = 0; i < Entity->Attributes.Count(); ++i)
         if (SameText(Entity->GetAttribute(i)->GetPropertyValue(u"Autonumber"_s), u"Yes"_s))
@@ -1002,8 +1029,8 @@ void TFormEntity::FormCloseQuery(int ModalResult)
     CurrentConstraint = nullptr;
     m_IndexColumns->Clear();
     AttributesSelector->AttributeIDs = nullptr;
-    for (TPropertiesEditor* editor :
-         {AttrGeneralEditor, AttrAdvancedEditor, AttrConstraintOptionsEditor, IndexEditor, CheckConstraintEditor})
+    for (TPropertiesEditor* editor : {AttrGeneralEditor, AttrAdvancedEditor, AttrConstraintOptionsEditor,
+                                      IndexEditor, CheckConstraintEditor})
         editor->SetEditObject(nullptr);
     Entity->RestoreChildrenState();
     Entity->SavedState.clear();
@@ -1020,7 +1047,8 @@ void TFormEntity::FormCloseQuery(int ModalResult)
         UndoList->DiscardAction();
 }
 
-void TFormEntity::ShowChildPage(TCRVGrid* Grid, TCRVNamedObjectsList& List, QTabWidget* SubPages, bool ToGeneral)
+void TFormEntity::ShowChildPage(TCRVGrid* Grid, TCRVNamedObjectsList& List, QTabWidget* SubPages,
+                                bool ToGeneral)
 {
     Grid->LoadRows();
     if (List.Count() > 0)
@@ -1082,7 +1110,31 @@ bool TFormEntity::eventFilter(QObject* Watched, QEvent* Event)
             return true;
         }
     }
+    if (Watched == cbEntities->lineEdit() && Event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && !key->text().isEmpty() &&
+            key->text().at(0).unicode() >= 32)
+            cbEntitiesKeyUp();
+    }
     return TFormObjectEditor::eventFilter(Watched, Event);
+}
+
+void TFormEntity::cbEntitiesKeyUp()
+{
+    QLineEdit* edit = cbEntities->lineEdit();
+    const int caret = edit->cursorPosition();
+    if (caret < 1)
+        return;
+    const QString typed = edit->text().left(caret);
+    // The box is sorted: the first item that starts with the typed text.
+    for (int i = 0; i < cbEntities->count(); ++i) {
+        const QString item = cbEntities->itemText(i);
+        if (item.left(caret).compare(typed, Qt::CaseInsensitive) == 0) {
+            edit->setText(item);
+            edit->setSelection(caret, qMin(255, int(item.size()) - caret));
+            return;
+        }
+    }
 }
 
 void TFormEntity::cbEntitiesEnter()
@@ -1128,6 +1180,7 @@ void TFormEntity::NewEntity()
     // The new entity's action holds its creation, so that undo takes it away and Cancel can too.
     if (UndoList)
         UndoList->BeginAction();
+    m_NewEntityActionOpen = bool(UndoList);
     TCRVEntity* entity = nullptr;
     try {
         entity = dynamic_cast<TCRVEntity*>(
@@ -1137,6 +1190,7 @@ void TFormEntity::NewEntity()
         if (UndoList)
             UndoList->RecordAdded(entity);
     } catch (...) {
+        m_NewEntityActionOpen = false;
         if (UndoList)
             UndoList->DiscardAction();
         throw;
@@ -1193,7 +1247,8 @@ void TFormEntity::ActionDeleteExecute()
         grid->ButtonClick(grid->DeleteButton);
 }
 
-void TFormEntity::AttributeBeforeSetValue(TCRVNamedObject* Obj, const QString& PropertyName, const QString& Value)
+void TFormEntity::AttributeBeforeSetValue(TCRVNamedObject* Obj, const QString& PropertyName,
+                                          const QString& Value)
 {
     // Cancel is never blocked by a half-typed value.
     if (focusWidget() == bCancel || !Obj)
@@ -1211,7 +1266,8 @@ void TFormEntity::FocusChildRow(TCRVGrid* Grid, TCRVNamedObject* Obj)
 void TFormEntity::DeleteFocusedChild(TCRVGrid* Grid, TCRVNamedObjectsList& List)
 {
     TCRVNamedObject* focused = Grid->GetFocusedObject();
-    if (!focused)
+    // A trigger that numbers an attribute refuses with its message.
+    if (!focused || !focused->CanDelete())
         return;
     const int index = List.IndexOf(focused);
     Grid->selectionModel()->clearCurrentIndex();
@@ -1237,8 +1293,9 @@ void TFormEntity::AttributeGridFocusChanged()
     ShowPane(pAttrOptions, attribute, u"No attribute selected"_s);
     if (attribute && !attribute->PackageName.isEmpty()) {
         pPackageCaption->setText(u"Inherits from package \"%1.%2\""_s.arg(attribute->PackageName,
-                                                                         attribute->GetPackageItemName()));
-        pPackageCaption->setFixedWidth(pPackageCaption->fontMetrics().horizontalAdvance(pPackageCaption->text()) + 20);
+                                                                          attribute->GetPackageItemName()));
+        pPackageCaption->setFixedWidth(
+            pPackageCaption->fontMetrics().horizontalAdvance(pPackageCaption->text()) + 20);
         pPackageCaption->show();
     } else {
         pPackageCaption->hide();
@@ -1257,7 +1314,8 @@ void TFormEntity::AttributeButtonClick(QObject* Button)
                 Entity->Attributes.Exchange(i, i - 1);
         }
         shown = added;
-    } else if ((Button == AttributeGrid->DuplicateButton || Button == AttributeGrid->DuplicateItem) && focused) {
+    } else if ((Button == AttributeGrid->DuplicateButton || Button == AttributeGrid->DuplicateItem) &&
+               focused) {
         shown = Entity->CopyAttribute(focused);
     } else if (IsDeleteButton(AttributeGrid, Button) && focused) {
         const int index = Entity->Attributes.IndexOf(focused);
@@ -1265,8 +1323,9 @@ void TFormEntity::AttributeButtonClick(QObject* Button)
         if (!focused->PackageName.isEmpty()) {
             const QString names = Entity->GetPackageAttributeNames(focused->PackageName);
             if (names != focused->GetName()) {
-                if (!AskYesNo(u"Attribute is part of a package. When you delete this attribute, the following "
-                              "attributes will deleted: %1.\r\n\r\n Delete attributes?"_s.arg(names)))
+                if (!AskYesNo(
+                        u"Attribute is part of a package. When you delete this attribute, the following "
+                        "attributes will deleted: %1.\r\n\r\n Delete attributes?"_s.arg(names)))
                     return;
                 doomed.clear();
                 Entity->CollectPackageAttributes(focused->PackageName, doomed);
@@ -1411,9 +1470,6 @@ void TFormEntity::TriggerButtonClick(QObject* Button)
         TriggerCodeExit();
         FocusChildRow(TriggerGrid, Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
     } else if (IsDeleteButton(TriggerGrid, Button)) {
-        m_Loading = true;
-        CurrentTrigger = nullptr;
-        m_Loading = false;
         DeleteFocusedChild(TriggerGrid, Entity->Triggers);
     } else {
         return;
@@ -1462,14 +1518,9 @@ void TFormEntity::ConstraintButtonClick(QObject* Button)
         add(ctUnique, u"TUCONNAMETEMPLATE"_s);
     else if (IsInsertButton(ConstraintGrid, Button))
         add(ctCheck, u"TCCONNAMETEMPLATE"_s);
-    else if (IsDeleteButton(ConstraintGrid, Button)) {
-        m_Loading = true;
-        CurrentConstraint = nullptr;
-        AttributesSelector->AttributeIDs = nullptr;
-        CheckConstraintEditor->SetEditObject(nullptr);
-        m_Loading = false;
+    else if (IsDeleteButton(ConstraintGrid, Button))
         DeleteFocusedChild(ConstraintGrid, Entity->Constraints);
-    } else {
+    else {
         return;
     }
     ConstraintGridFocusChanged();
@@ -1486,8 +1537,8 @@ void TFormEntity::TCPageControlChange()
         memo->setFocus();
 }
 
-bool EditEntity(TCRVEntity* Entity, TCRVNamedObject* FocusObject, QList<TCRVEntity*>& ChangedObjects, int AddKind,
-                int FirstPage)
+bool EditEntity(TCRVEntity* Entity, TCRVNamedObject* FocusObject, QList<TCRVEntity*>& ChangedObjects,
+                int AddKind, int FirstPage)
 {
     TFormEntity form(ApplicationMainForm());
     form.Entity = Entity;

@@ -173,6 +173,8 @@ public:
     void cbEntitiesClick();
     // Enter in the entity box: switches to the entity typed, or says there is none.
     void cbEntitiesEnter();
+    // Type-ahead: completes the typed start to the first entity name it begins and selects the rest.
+    void cbEntitiesKeyUp();
     void sbPreviousEntityClick();
     void sbNextEntityClick();
     // Stores the current entity and makes a new one on the active diagram; throws when the
@@ -215,7 +217,8 @@ private:
     // The grid of the child page shown; nullptr on the other pages.
     TCRVGrid* ActiveChildGrid() const;
     // Popup menu, column widths, button and focus handlers and value validation of a child grid.
-    void BindChildGrid(TCRVGrid* Grid, const QString& WidthsKey, const std::function<void(QObject*)>& ButtonClick,
+    void BindChildGrid(TCRVGrid* Grid, const QString& WidthsKey,
+                       const std::function<void(QObject*)>& ButtonClick,
                        const std::function<void()>& FocusChanged);
     // Writes the general page's fields into Target (the entity or its copy for the preview).
     void WriteGeneralFields(TCRVEntity* Target);
@@ -225,6 +228,8 @@ private:
     void ShowChildPage(TCRVGrid* Grid, TCRVNamedObjectsList& List, QTabWidget* SubPages, bool ToGeneral);
     // True while the form loads a child into its controls, so that no control writes back.
     bool m_Loading = false;
+    // NewEntity opened the undo action that LoadEntity would open.
+    bool m_NewEntityActionOpen = false;
     QString m_XMLImage;
     QList<QLabel*> m_GeneralLabels;
     std::unique_ptr<TCRVNamedObjectsList> m_IndexColumns;

@@ -50,7 +50,8 @@ protected:
             Pages->setCurrentIndex(i);
             if (Prepare)
                 Prepare(Pages->widget(i));
-            GuiTest::SavePicture(GuiTest::WindowPicture(&Form), Prefix + Pages->widget(i)->objectName().mid(2));
+            GuiTest::SavePicture(GuiTest::WindowPicture(&Form),
+                                 Prefix + Pages->widget(i)->objectName().mid(2));
         }
     }
 };
@@ -83,7 +84,8 @@ TEST_F(EditorScreenshotsOfObjectEditors, EntityEditor)
         if (form.AttrPageControl->isTabVisible(i)) {
             form.AttrPageControl->setCurrentIndex(i);
             GuiTest::SavePicture(GuiTest::WindowPicture(&form),
-                                 u"entity-Attributes-"_s + form.AttrPageControl->widget(i)->objectName().mid(6));
+                                 u"entity-Attributes-"_s +
+                                     form.AttrPageControl->widget(i)->objectName().mid(6));
         }
     form.reject();
     EXPECT_EQ(customer->WriteXML(), image);

@@ -51,7 +51,8 @@ protected:
     bool EditEntity(TCRVEntity* Entity, const std::function<void(TFormEntity*)>& Drive, int Page = -1)
     {
         Changed.clear();
-        return Edit<TFormEntity>([&] { return EditorCalls.EditEntity(Entity, nullptr, Changed, 0, Page); }, Drive);
+        return Edit<TFormEntity>([&] { return EditorCalls.EditEntity(Entity, nullptr, Changed, 0, Page); },
+                                 Drive);
     }
     static void Settle()
     {
@@ -152,7 +153,8 @@ TEST_F(EntityEditorTest, ShowsTheEntityAndOKWithoutChangesLeavesNoUndoAction)
         EXPECT_EQ(F->eAbbreviation->text(), QStringLiteral("CUS"));
         EXPECT_EQ(F->cbEntities->currentText(), QStringLiteral("CUSTOMER"));
         EXPECT_EQ(F->cbEntities->count(), 2);
-        EXPECT_EQ(F->PageControl->tabText(F->PageControl->indexOf(F->tsAttributes)), QStringLiteral("Att&ributes"));
+        EXPECT_EQ(F->PageControl->tabText(F->PageControl->indexOf(F->tsAttributes)),
+                  QStringLiteral("Att&ributes"));
         F->PageControl->setCurrentWidget(F->tsAttributes);
         EXPECT_EQ(F->AttributeGrid->RowCount(), 2);
         GuiTest::ClickButton(F, QStringLiteral("OK"));
@@ -413,12 +415,14 @@ TEST_F(EntityEditorTest, IndexTriggerAndConstraintsAreEditedInPlaceAndStoredAsOn
         ExpectEmptyPane(F->pTrgGeneral, QStringLiteral("No trigger selected."));
         Click(F->TriggerGrid->AddButton);
         ASSERT_NE(F->CurrentTrigger, nullptr);
-        F->TriggerCodePanel->SetCode(QStringLiteral("CREATE TRIGGER %triggername% BEFORE INSERT ON CUSTOMER"));
+        F->TriggerCodePanel->SetCode(
+            QStringLiteral("CREATE TRIGGER %triggername% BEFORE INSERT ON CUSTOMER"));
         F->TriggerCodeExit();
         F->memTrgToDo->setPlainText(QStringLiteral("check the trigger"));
 
         // Constraints: a unique one whose attributes come from the selector, and a check.
-        Project()->GetNameTemplates().SetValue(QStringLiteral("TUCONNAMETEMPLATE"), QStringLiteral("UQ_%tablename%"));
+        Project()->GetNameTemplates().SetValue(QStringLiteral("TUCONNAMETEMPLATE"),
+                                               QStringLiteral("UQ_%tablename%"));
         F->PageControl->setCurrentWidget(F->tsTableConstraints);
         ExpectEmptyPane(F->pTCGeneral, QStringLiteral("No table constraint selected."));
         Click(F->ConstraintGrid->AddButton);
@@ -548,7 +552,8 @@ TEST_F(EntityEditorTest, AttributePropertyEditorsShowTheTargetsParametersAndStor
         ASSERT_EQ(F->CurrentAttribute, F->Entity->GetAttribute(1));
         EXPECT_EQ(F->pAttrGeneral->Caption(), QString());
         TypeIntoEditor(F->AttrGeneralEditor, QStringLiteral("DefaultValue"), QStringLiteral("'unknown'"));
-        EXPECT_EQ(F->CurrentAttribute->GetPropertyValue(QStringLiteral("DefaultValue")), QStringLiteral("'unknown'"));
+        EXPECT_EQ(F->CurrentAttribute->GetPropertyValue(QStringLiteral("DefaultValue")),
+                  QStringLiteral("'unknown'"));
         F->AttrPageControl->setCurrentWidget(F->tsAttrNote);
         F->memAttrNote->setPlainText(QStringLiteral("name note"));
         GuiTest::ClickButton(F, QStringLiteral("OK"));
@@ -602,8 +607,9 @@ TEST_F(EntityEditorTest, DeletingAPackageAttributeAsksAndTakesTheWholePackage)
             EXPECT_EQ(F->Entity->Attributes.Count(), yes ? 1 : 3);
             F->reject();
         });
-        EXPECT_TRUE(question.startsWith(QStringLiteral("Attribute is part of a package. When you delete this attribute, "
-                                                       "the following attributes will deleted: CREATED, CHANGED.")))
+        EXPECT_TRUE(question.startsWith(
+            QStringLiteral("Attribute is part of a package. When you delete this attribute, "
+                           "the following attributes will deleted: CREATED, CHANGED.")))
             << question.toStdString();
         EXPECT_EQ(entity->Attributes.Count(), 4);
     }
@@ -630,7 +636,8 @@ TEST_F(EntityEditorTest, ThePreviewShowsTheUnsavedEditsAndChangesNothing)
 
 TEST_F(EntityEditorTest, ANewEntityIsKeptWithItsUndoActionOnOKAndTakenAwayOnCancel)
 {
-    Project()->Settings->CommonSettings.SetValue(QStringLiteral("DefaultSchemaName"), QStringLiteral("sales"));
+    Project()->Settings->CommonSettings.SetValue(QStringLiteral("DefaultSchemaName"),
+                                                 QStringLiteral("sales"));
     QList<TCRVEntity*> entities;
     Model()->GetEntities(entities);
     const int count = int(entities.size());
@@ -670,4 +677,49 @@ TEST_F(EntityEditorTest, ANewEntityIsKeptWithItsUndoActionOnOKAndTakenAwayOnCanc
     Model()->GetEntities(entities);
     EXPECT_EQ(int(entities.size()), count);
     EXPECT_EQ(UndoList->Count(), afterUndo);
+}
+
+TEST_F(EntityEditorTest, TypingInTheEntityBoxCompletesTheFirstNameThatBeginsSo)
+{
+    AddEntityWithAttributes(QStringLiteral("CUSTOMERORDER"), {"ID"});
+    EXPECT_FALSE(EditEntity(Orders, [](TFormEntity* F) {
+        QLineEdit* edit = F->cbEntities->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("cu"));
+        EXPECT_EQ(edit->text(), QStringLiteral("CUSTOMER"));
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("STOMER"));
+        QTest::keyClicks(edit, QStringLiteral("stomero"));
+        EXPECT_EQ(edit->text(), QStringLiteral("CUSTOMERORDER"));
+        QTest::keyClick(F->cbEntities, Qt::Key_Return);
+        EXPECT_EQ(F->eEntityName->text(), QStringLiteral("CUSTOMERORDER"));
+        QTest::mouseClick(F->bCancel, Qt::LeftButton);
+    }));
+}
+
+TEST_F(EntityEditorTest, AChildOfTheKindAskedForIsAddedAndShownAtOnce)
+{
+    struct Case
+    {
+        int Kind;
+        QWidget* TFormEntity::*Page;
+    };
+    for (const Case& c : {Case{okIndex, &TFormEntity::tsIndexes}, Case{okTrigger, &TFormEntity::tsTriggers},
+                          Case{okConstraint, &TFormEntity::tsTableConstraints}}) {
+        const QString image = Customer->WriteXML();
+        Changed.clear();
+        Edit<TFormEntity>([&] { return EditorCalls.EditEntity(Customer, nullptr, Changed, c.Kind, -1); },
+                          [&](TFormEntity* F) {
+                              EXPECT_EQ(F->PageControl->currentWidget(), F->*c.Page) << c.Kind;
+                              QTest::mouseClick(F->bCancel, Qt::LeftButton);
+                          });
+        // Cancel takes the new child away again.
+        EXPECT_EQ(Customer->WriteXML(), image) << c.Kind;
+    }
+    EXPECT_TRUE(
+        Edit<TFormEntity>([&] { return EditorCalls.EditEntity(Customer, nullptr, Changed, okIndex, -1); },
+                          [](TFormEntity* F) {
+                              EXPECT_NE(F->CurrentIndex, nullptr);
+                              GuiTest::ClickButton(F, QStringLiteral("OK"));
+                          }));
+    EXPECT_EQ(Customer->Indexes.Count(), 1);
 }
