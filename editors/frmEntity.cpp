@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -881,38 +882,40 @@ void TFormEntity::SwitchToEntity(TCRVEntity* OldEntity, TCRVEntity* NewEntity)
 void TFormEntity::LoadEntity()
 {
     TCRVDatabaseSettings* s = Settings();
-    m_Loading = true;
-    CurrentAttribute = nullptr;
-    CurrentIndex = nullptr;
-    CurrentTrigger = nullptr;
-    CurrentConstraint = nullptr;
-    AttributeGrid->Objects = &Entity->Attributes;
-    IndexGrid->Objects = &Entity->Indexes;
-    TriggerGrid->Objects = &Entity->Triggers;
-    ConstraintGrid->Objects = &Entity->Constraints;
-    m_IndexColumns->Clear();
-    for (TCRVGrid* grid : {AttributeGrid, IndexGrid, TriggerGrid, ConstraintGrid, IndexColumnGrid})
-        grid->LoadRows();
-    eEntityName->setText(Entity->GetName());
-    cbSchemaName->setCurrentText(Entity->Schema);
-    eAbbreviation->setText(Entity->Abbreviation);
-    memDescription->setPlainText(Entity->Comment);
-    memNote->setPlainText(Entity->Note);
-    memToDo->setPlainText(Entity->ToDo);
-    TCRVConstraint* pk = Entity->PKConstraint.get();
-    cbPrimaryKeyConstraintName->clear();
-    cbPrimaryKeyConstraintName->addItem(NameTemplate(u"PKCONNAMETEMPLATE"_s));
-    cbPrimaryKeyConstraintName->setCurrentText(pk ? pk->NameTemplate() : QString());
-    cbPKClustering->clear();
-    if (s && !s->pkclustering.Codes.isEmpty()) {
-        cbPKClustering->addItems(s->pkclustering.Codes);
-        cbPKClustering->setCurrentIndex(cbPKClustering->findText(pk ? pk->PKClustering : QString()));
+    {
+        // No control writes back while the form fills it.
+        const QScopedValueRollback<bool> loading(m_Loading, true);
+        CurrentAttribute = nullptr;
+        CurrentIndex = nullptr;
+        CurrentTrigger = nullptr;
+        CurrentConstraint = nullptr;
+        AttributeGrid->Objects = &Entity->Attributes;
+        IndexGrid->Objects = &Entity->Indexes;
+        TriggerGrid->Objects = &Entity->Triggers;
+        ConstraintGrid->Objects = &Entity->Constraints;
+        m_IndexColumns->Clear();
+        for (TCRVGrid* grid : {AttributeGrid, IndexGrid, TriggerGrid, ConstraintGrid, IndexColumnGrid})
+            grid->LoadRows();
+        eEntityName->setText(Entity->GetName());
+        cbSchemaName->setCurrentText(Entity->Schema);
+        eAbbreviation->setText(Entity->Abbreviation);
+        memDescription->setPlainText(Entity->Comment);
+        memNote->setPlainText(Entity->Note);
+        memToDo->setPlainText(Entity->ToDo);
+        TCRVConstraint* pk = Entity->PKConstraint.get();
+        cbPrimaryKeyConstraintName->clear();
+        cbPrimaryKeyConstraintName->addItem(NameTemplate(u"PKCONNAMETEMPLATE"_s));
+        cbPrimaryKeyConstraintName->setCurrentText(pk ? pk->NameTemplate() : QString());
+        cbPKClustering->clear();
+        if (s && !s->pkclustering.Codes.isEmpty()) {
+            cbPKClustering->addItems(s->pkclustering.Codes);
+            cbPKClustering->setCurrentIndex(cbPKClustering->findText(pk ? pk->PKClustering : QString()));
+        }
+        memPKConstraintOptions->setPlainText(pk ? pk->ConstraintOptions : QString());
+        BeginScriptPanel->SetCode(Entity->BeginTableScript);
+        EndScriptPanel->SetCode(Entity->EndTableScript);
+        memTableOptions->setPlainText(Entity->TableOptions);
     }
-    memPKConstraintOptions->setPlainText(pk ? pk->ConstraintOptions : QString());
-    BeginScriptPanel->SetCode(Entity->BeginTableScript);
-    EndScriptPanel->SetCode(Entity->EndTableScript);
-    memTableOptions->setPlainText(Entity->TableOptions);
-    m_Loading = false;
     Entity->SetEditing(true);
     setWindowTitle(u"Edit entity : "_s + Entity->GetPlainQualifiedName());
     if (UndoList) {
@@ -1032,6 +1035,12 @@ void TFormEntity::FormCloseQuery(int ModalResult)
     for (TPropertiesEditor* editor : {AttrGeneralEditor, AttrAdvancedEditor, AttrConstraintOptionsEditor,
                                       IndexEditor, CheckConstraintEditor})
         editor->SetEditObject(nullptr);
+    // The restore makes new children objects: no row may keep one of the old ones.
+    for (TCRVGrid* grid : {AttributeGrid, IndexGrid, TriggerGrid, ConstraintGrid, IndexColumnGrid}) {
+        grid->Objects = grid == IndexColumnGrid ? m_IndexColumns.get() : nullptr;
+        grid->LoadRows();
+    }
+    AttributesSelector->Entity = nullptr;
     Entity->RestoreChildrenState();
     Entity->SavedState.clear();
     Entity->SetEditing(false);
@@ -1278,16 +1287,18 @@ void TFormEntity::DeleteFocusedChild(TCRVGrid* Grid, TCRVNamedObjectsList& List)
 void TFormEntity::AttributeGridFocusChanged()
 {
     auto* attribute = dynamic_cast<TCRVAttribute*>(AttributeGrid->GetFocusedObject());
-    m_Loading = true;
-    CurrentAttribute = attribute;
-    for (TPropertiesEditor* editor : {AttrGeneralEditor, AttrAdvancedEditor, AttrConstraintOptionsEditor}) {
-        editor->SetEditObject(attribute);
-        editor->ReadValues();
+    {
+        const QScopedValueRollback<bool> loading(m_Loading, true);
+        CurrentAttribute = attribute;
+        for (TPropertiesEditor* editor :
+             {AttrGeneralEditor, AttrAdvancedEditor, AttrConstraintOptionsEditor}) {
+            editor->SetEditObject(attribute);
+            editor->ReadValues();
+        }
+        memAttrNote->setPlainText(attribute ? attribute->Note : QString());
+        memAttrToDo->setPlainText(attribute ? attribute->ToDo : QString());
+        memAttrOptions->setPlainText(attribute ? attribute->AttributeOptions : QString());
     }
-    memAttrNote->setPlainText(attribute ? attribute->Note : QString());
-    memAttrToDo->setPlainText(attribute ? attribute->ToDo : QString());
-    memAttrOptions->setPlainText(attribute ? attribute->AttributeOptions : QString());
-    m_Loading = false;
     for (TCaptionPanel* panel : {pAttrGeneral, pAttrAdvanced, pAttrConstraintOptions, pAttrToDo, pAttrNote})
         ShowPane(panel, attribute, NoAttribute);
     ShowPane(pAttrOptions, attribute, u"No attribute selected"_s);
@@ -1362,19 +1373,20 @@ void TFormEntity::AttrPageControlChange()
 void TFormEntity::IndexGridFocusChanged()
 {
     auto* index = dynamic_cast<TCRVIndex*>(IndexGrid->GetFocusedObject());
-    m_Loading = true;
-    CurrentIndex = index;
-    IndexEditor->SetEditObject(index);
-    IndexEditor->ReadValues();
-    m_IndexColumns->Clear();
-    if (index)
-        for (int i = 0; i < index->ColumnCount(); ++i)
-            m_IndexColumns->AddReference(index->GetColumn(i));
-    IndexColumnGrid->LoadRows();
-    memIdxOptions->setPlainText(index ? index->IndexOptions : QString());
-    memIdxToDo->setPlainText(index ? index->ToDo : QString());
-    memIdxNote->setPlainText(index ? index->Note : QString());
-    m_Loading = false;
+    {
+        const QScopedValueRollback<bool> loading(m_Loading, true);
+        CurrentIndex = index;
+        IndexEditor->SetEditObject(index);
+        IndexEditor->ReadValues();
+        m_IndexColumns->Clear();
+        if (index)
+            for (int i = 0; i < index->ColumnCount(); ++i)
+                m_IndexColumns->AddReference(index->GetColumn(i));
+        IndexColumnGrid->LoadRows();
+        memIdxOptions->setPlainText(index ? index->IndexOptions : QString());
+        memIdxToDo->setPlainText(index ? index->ToDo : QString());
+        memIdxNote->setPlainText(index ? index->Note : QString());
+    }
     for (TCaptionPanel* panel : {pIdxGeneral, pIdxOptions, pIdxToDo, pIdxNoteComment})
         ShowPane(panel, index, NoIndex);
     if (!IndexEditor->property("TakesRoom").toBool())
@@ -1454,12 +1466,13 @@ void TFormEntity::TriggerGridFocusChanged()
     auto* trigger = dynamic_cast<TCRVCodeObject*>(TriggerGrid->GetFocusedObject());
     if (trigger != CurrentTrigger)
         TriggerCodeExit();
-    m_Loading = true;
-    CurrentTrigger = trigger;
-    memTrgToDo->setPlainText(trigger ? trigger->ToDo : QString());
-    memTrgNote->setPlainText(trigger ? trigger->Note : QString());
-    TriggerCodePanel->SetCode(trigger ? trigger->Code : QString());
-    m_Loading = false;
+    {
+        const QScopedValueRollback<bool> loading(m_Loading, true);
+        CurrentTrigger = trigger;
+        memTrgToDo->setPlainText(trigger ? trigger->ToDo : QString());
+        memTrgNote->setPlainText(trigger ? trigger->Note : QString());
+        TriggerCodePanel->SetCode(trigger ? trigger->Code : QString());
+    }
     for (TCaptionPanel* panel : {pTrgGeneral, pTrgToDo, pTrgNoteComment})
         ShowPane(panel, trigger, NoTrigger);
 }
@@ -1488,19 +1501,20 @@ void TFormEntity::TrgPageControlChange()
 void TFormEntity::ConstraintGridFocusChanged()
 {
     auto* constraint = dynamic_cast<TCRVConstraint*>(ConstraintGrid->GetFocusedObject());
-    m_Loading = true;
-    CurrentConstraint = constraint;
     const bool unique = constraint && constraint->ConstraintType == ctUnique;
     const bool check = constraint && constraint->ConstraintType == ctCheck;
-    AttributesSelector->Entity = unique ? constraint->GetOwnerEntity() : nullptr;
-    AttributesSelector->AttributeIDs = unique ? &constraint->GetAttributeIDs() : nullptr;
-    AttributesSelector->LoadAttributes();
-    CheckConstraintEditor->SetEditObject(check ? constraint : nullptr);
-    CheckConstraintEditor->ReadValues();
-    memTCToDo->setPlainText(constraint ? constraint->ToDo : QString());
-    memTCNote->setPlainText(constraint ? constraint->Note : QString());
-    memTCConstraintOptions->setPlainText(constraint ? constraint->ConstraintOptions : QString());
-    m_Loading = false;
+    {
+        const QScopedValueRollback<bool> loading(m_Loading, true);
+        CurrentConstraint = constraint;
+        AttributesSelector->Entity = unique ? constraint->GetOwnerEntity() : nullptr;
+        AttributesSelector->AttributeIDs = unique ? &constraint->GetAttributeIDs() : nullptr;
+        AttributesSelector->LoadAttributes();
+        CheckConstraintEditor->SetEditObject(check ? constraint : nullptr);
+        CheckConstraintEditor->ReadValues();
+        memTCToDo->setPlainText(constraint ? constraint->ToDo : QString());
+        memTCNote->setPlainText(constraint ? constraint->Note : QString());
+        memTCConstraintOptions->setPlainText(constraint ? constraint->ConstraintOptions : QString());
+    }
     for (TCaptionPanel* panel : {pTCGeneral, pTCToDo, pTCNoteComment, pTCConstraintOptions})
         ShowPane(panel, constraint, NoConstraint);
     pTCAttrSelector->setVisible(unique);
