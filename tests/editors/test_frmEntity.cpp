@@ -369,7 +369,6 @@ void ExpectEmptyPane(TCaptionPanel* Panel, const QString& Text)
 TEST_F(EntityEditorTest, IndexTriggerAndConstraintsAreEditedInPlaceAndStoredAsOneUndoAction)
 {
     const int before = UndoList->Count();
-    const QString image = Customer->WriteXML();
     const qint32 id = Customer->ID();
     EXPECT_TRUE(EditEntity(Customer, [this](TFormEntity* F) {
         // Indexes: one column per chosen attribute, one already there adds nothing.
@@ -417,7 +416,13 @@ TEST_F(EntityEditorTest, IndexTriggerAndConstraintsAreEditedInPlaceAndStoredAsOn
         ASSERT_NE(F->CurrentTrigger, nullptr);
         F->TriggerCodePanel->SetCode(
             QStringLiteral("CREATE TRIGGER %triggername% BEFORE INSERT ON CUSTOMER"));
-        F->TriggerCodeExit();
+        // Leaving the code panel stores the code.
+        F->activateWindow();
+        (void)QTest::qWaitForWindowActive(F, 1000);
+        F->TriggerCodePanel->SetFocus();
+        F->TrgPageControl->setCurrentWidget(F->tsTrgToDo);
+        EXPECT_TRUE(F->memTrgToDo->hasFocus());
+        EXPECT_TRUE(F->CurrentTrigger->Code.contains(QStringLiteral("BEFORE INSERT")));
         F->memTrgToDo->setPlainText(QStringLiteral("check the trigger"));
 
         // Constraints: a unique one whose attributes come from the selector, and a check.
@@ -447,6 +452,7 @@ TEST_F(EntityEditorTest, IndexTriggerAndConstraintsAreEditedInPlaceAndStoredAsOn
         EXPECT_EQ(F->CurrentConstraint->Value, QStringLiteral("ID > 0"));
         GuiTest::ClickButton(F, QStringLiteral("OK"));
     }));
+    EXPECT_EQ(UndoList->Count(), before + 1);
     ASSERT_EQ(Customer->Indexes.Count(), 1);
     auto* index = static_cast<TCRVIndex*>(Customer->Indexes.GetItem(0));
     EXPECT_EQ(index->Note, QStringLiteral("index note"));
@@ -469,9 +475,6 @@ TEST_F(EntityEditorTest, IndexTriggerAndConstraintsAreEditedInPlaceAndStoredAsOn
     auto* reopened = dynamic_cast<TCRVEntity*>(Model()->GetObjectByID(id));
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->WriteXML(), edited);
-    ASSERT_EQ(UndoList->Count(), 0);
-    (void)before;
-    (void)image;
 }
 
 TEST_F(EntityEditorTest, UndoTakesBackTheChildrenAndCancelLeavesThemAsTheyWere)
