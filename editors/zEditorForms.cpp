@@ -4,6 +4,12 @@
 #include "app/zUndo.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
+#include "model/zAttribute.h"
+#include "model/zConstraint.h"
+#include "model/zEntity.h"
+
+#include <QListWidget>
+#include <QPainter>
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -19,6 +25,79 @@ TCRVAttributeDualListBox::TCRVAttributeDualListBox(QWidget* Parent) : TCRVDualLi
 {
     SetSorted(false);
     SetShowMoveButtons(true);
+}
+
+TCRVAttributesSelector::TCRVAttributesSelector(QWidget* Parent) : TCRVAttributeDualListBox(Parent)
+{
+    // After the base class has moved the items.
+    connect(UpButton, &QToolButton::clicked, this, [this] { ApplyOrder(); });
+    connect(DownButton, &QToolButton::clicked, this, [this] { ApplyOrder(); });
+}
+
+void TCRVAttributesSelector::LoadAttributes()
+{
+    QStringList left;
+    QStringList right;
+    if (Entity && AttributeIDs) {
+        AttributeIDs->Entity = Entity;
+        QList<TCRVAttribute*> chosen;
+        AttributeIDs->GetAttributes(chosen);
+        for (TCRVAttribute* a : chosen)
+            if (a)
+                right << a->GetName();
+        for (int i = 0; i < Entity->Attributes.Count(); ++i) {
+            TCRVAttribute* a = Entity->GetAttribute(i);
+            if (!chosen.contains(a))
+                left << a->GetName();
+        }
+    }
+    SetLeftItems(left);
+    SetRightItems(right);
+}
+
+void TCRVAttributesSelector::MoveItemToRight(const QString& Item)
+{
+    TCRVAttributeDualListBox::MoveItemToRight(Item);
+    if (ApplyAtOnce && Entity && AttributeIDs)
+        if (auto* a = dynamic_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Item));
+            a && !AttributeIDs->ContainsAttribute(a))
+            AttributeIDs->AddAttribute(a);
+}
+
+void TCRVAttributesSelector::MoveItemToLeft(const QString& Item)
+{
+    TCRVAttributeDualListBox::MoveItemToLeft(Item);
+    if (ApplyAtOnce && Entity && AttributeIDs)
+        if (auto* a = dynamic_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Item)))
+            AttributeIDs->RemoveAttribute(a);
+}
+
+void TCRVAttributesSelector::ApplyOrder()
+{
+    if (!ApplyAtOnce || !Entity || !AttributeIDs)
+        return;
+    QStringList ids;
+    for (const QString& name : GetRightItems())
+        if (TCRVNamedObject* a = Entity->Attributes.FindByName(name))
+            ids << QString::number(a->ID());
+    static_cast<QStringList&>(*AttributeIDs) = ids;
+}
+
+void TCaptionPanel::SetCaption(const QString& Text)
+{
+    if (m_Caption == Text)
+        return;
+    m_Caption = Text;
+    update();
+}
+
+void TCaptionPanel::paintEvent(QPaintEvent* Event)
+{
+    QWidget::paintEvent(Event);
+    if (m_Caption.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_Caption);
 }
 
 void StoreWithUndo(const QList<TCRVNamedObject*>& Objects, const QString& Caption,

@@ -13,6 +13,8 @@ class QTabWidget;
 
 #include <functional>
 
+class TCRVAttributeIDs;
+class TCRVEntity;
 class TCRVNamedObject;
 
 class TFormObjectEditor : public TFormSimple
@@ -33,6 +35,43 @@ class TCRVAttributeDualListBox : public TCRVDualListBox
     Q_OBJECT
 public:
     explicit TCRVAttributeDualListBox(QWidget* Parent = nullptr);
+};
+
+// The attributes of an entity in two lists: those of an ID list right, in its order, the others
+// left. With ApplyAtOnce every move edits the ID list at once.
+class TCRVAttributesSelector : public TCRVAttributeDualListBox
+{
+    Q_OBJECT
+public:
+    explicit TCRVAttributesSelector(QWidget* Parent = nullptr);
+    TCRVEntity* Entity = nullptr;
+    // Not owned.
+    TCRVAttributeIDs* AttributeIDs = nullptr;
+    bool ApplyAtOnce = true;
+    void LoadAttributes();
+    void MoveItemToLeft(const QString& Item) override;
+    void MoveItemToRight(const QString& Item) override;
+
+private:
+    // The ID list takes the order of the right list.
+    void ApplyOrder();
+};
+
+// A panel that shows its caption in the middle, as long as it has one; the owner hides the
+// content while the caption shows.
+class TCaptionPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TCaptionPanel(QWidget* Parent = nullptr) : QWidget(Parent) {}
+    QString Caption() const { return m_Caption; }
+    void SetCaption(const QString& Text);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QString m_Caption;
 };
 
 // Runs Store inside one undo action named Caption that first records Objects as changed; inside

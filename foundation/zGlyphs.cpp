@@ -35,6 +35,19 @@ void Plus(QPainter& P, const QColor& Color, const QPointF& Centre, qreal Half)
     P.drawLine(QPointF(Centre.x(), Centre.y() - Half), QPointF(Centre.x(), Centre.y() + Half));
 }
 
+// A bold letter on the left and a small plus on the right: "add one of these".
+void AddLetter(QPainter& P, const QString& Letter, bool Italic)
+{
+    QFont font = P.font();
+    font.setPixelSize(11);
+    font.setItalic(Italic);
+    font.setBold(true);
+    P.setFont(font);
+    P.setPen(GlyphBlue);
+    P.drawText(QRectF(0, 1, 9, 14), Qt::AlignCenter, Letter);
+    Plus(P, GlyphGreen, QPointF(11.5, 8), 3.5);
+}
+
 void Triangle(QPainter& P, bool Up)
 {
     QPolygonF polygon;
@@ -163,15 +176,12 @@ const QHash<QString, TGlyphPainter>& Painters()
              P.drawRect(QRectF(1.5, 1.5, 6, 13));
              Plus(P, GlyphGreen, QPointF(11.5, 8), 3.5);
          }},
-        {QStringLiteral("GRID_ADDEXPRESSION"),
+        {QStringLiteral("GRID_ADDEXPRESSION"), [](QPainter& P) { AddLetter(P, QStringLiteral("f"), true); }},
+        {QStringLiteral("GRID_ADDUNIQUE"), [](QPainter& P) { AddLetter(P, QStringLiteral("U"), false); }},
+        {QStringLiteral("GRID_ADDCHECK"),
          [](QPainter& P) {
-             QFont font = P.font();
-             font.setPixelSize(11);
-             font.setItalic(true);
-             font.setBold(true);
-             P.setFont(font);
-             P.setPen(GlyphBlue);
-             P.drawText(QRectF(0, 1, 9, 14), Qt::AlignCenter, QStringLiteral("f"));
+             P.setPen(QPen(GlyphBlue, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+             P.drawPolyline(QPolygonF({QPointF(1.5, 8), QPointF(4, 11.5), QPointF(8.5, 3.5)}));
              Plus(P, GlyphGreen, QPointF(11.5, 8), 3.5);
          }},
     };
