@@ -9,6 +9,7 @@
 
 #include "app/main.h"
 #include "app/zServiceCalls.h"
+#include "foundation/corvanithctrls.h"
 #include "foundation/frmDialog.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGrid.h"
@@ -22,8 +23,11 @@
 #include "repository/frmRepositoryLogIn.h"
 #include "repository/frmRepositoryProjectHistory.h"
 #include "repository/frmRepositoryProjects.h"
+#include "repository/frmSetupRepositoryDatabaseConnection.h"
+#include "reveng/framLoadDatabase.h"
 #include "repository/zRepository.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -392,6 +396,40 @@ TEST_P(MainRepository, ChangePasswordThroughTheMenu)
     EXPECT_FALSE(f.mnuChangepassword->isEnabled());
     EXPECT_FALSE(f.mnuOpenprojectfromrepository->isEnabled());
     EXPECT_TRUE(f.mnuSetuprepositorydatabaseconnection->isEnabled());
+}
+
+TEST_P(MainRepository, SettingUpTheConnectionReloadsTheWindowsSettings)
+{
+    if (GetParam() != SqlSystem::SQLite)
+        GTEST_SKIP() << "the local repository needs no server";
+    TFormMain& f = *Form();
+    const QString before = f.RepositorySettings.GetText();
+    TModalScript cancel;
+    cancel.Steps = {[](QDialog* Dialog) {
+        ASSERT_NE(qobject_cast<TFormSetupRepositoryDatabaseConnection*>(Dialog), nullptr);
+        Dialog->reject();
+    }};
+    cancel.Run([&] { f.mnuSetuprepositorydatabaseconnection->trigger(); });
+    EXPECT_EQ(f.RepositorySettings.GetText(), before);
+
+    const QString working = NewTempDir();
+    TModalScript local;
+    local.Steps = {[&working](QDialog* Dialog) {
+        auto* form = qobject_cast<TFormSetupRepositoryDatabaseConnection*>(Dialog);
+        ASSERT_NE(form, nullptr);
+        auto* types = form->DatabaseFrame->cbDatabaseType;
+        types->setCurrentIndex(types->findText(u"Local repository"_s));
+        emit types->activated(types->currentIndex());
+        form->eWorkingFolder->setText(working);
+        form->bOK->click();
+    }};
+    local.Run([&] { f.mnuSetuprepositorydatabaseconnection->trigger(); });
+    EXPECT_TRUE(local.Messages.isEmpty()) << local.Messages.join(u'|').toStdString();
+    EXPECT_EQ(f.RepositorySettings.GetValue(u"DBID"_s), LocalRepositoryDBID);
+    EXPECT_EQ(f.RepositorySettings.GetValue(u"WORKINGFOLDER"_s), working + u"/"_s);
+    EXPECT_FALSE(LocalRepositoryFolder.isEmpty());
+    EXPECT_EQ(f.RepositorySettings.GetValue(u"DATABASEDIRECTORY"_s), LocalRepositoryFolder);
+    EXPECT_TRUE(f.mnuOpenprojectfromrepository->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MainRepository, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
