@@ -11,6 +11,7 @@
 #include "app/zServiceCalls.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/frmDialog.h"
+#include "foundation/frmExtendedEditor.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGrid.h"
 #include "model/zDataDictionary.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -430,6 +432,35 @@ TEST_P(MainRepository, SettingUpTheConnectionReloadsTheWindowsSettings)
     EXPECT_FALSE(LocalRepositoryFolder.isEmpty());
     EXPECT_EQ(f.RepositorySettings.GetValue(u"DATABASEDIRECTORY"_s), LocalRepositoryFolder);
     EXPECT_TRUE(f.mnuOpenprojectfromrepository->isEnabled());
+}
+
+// The main window with a fetched repository project, its Repository menu and the text editor:
+// written to TARVIK_SCREENSHOT_DIR, under a virtual X display.
+TEST_P(MainRepository, Pictures)
+{
+    if (qEnvironmentVariableIsEmpty("TARVIK_SCREENSHOT_DIR") || GetParam() != SqlSystem::SQLite)
+        GTEST_SKIP() << "pictures only with TARVIK_SCREENSHOT_DIR, once";
+    TFormMain& f = *Form();
+    f.resize(1180, 800);
+    NewSavedProject(u"shop.tvk"_s);
+    TModalScript add;
+    add.Steps = {LogIn(u"writer"_s, u"writer-pw"_s),
+                 [](QDialog* Dialog) { qobject_cast<TFormAddProjectToRepository*>(Dialog)->bOK->click(); }};
+    add.Run([&] { f.mnuAddactiveprojecttorepository->trigger(); });
+    ASSERT_EQ(OpenVersion(), 1);
+    GuiTest::SavePicture(GuiTest::WindowPicture(&f), u"main-repository-project"_s);
+
+    f.mnuRepository->popup(f.mapToGlobal(QPoint(400, 30)));
+    GuiTest::SavePicture(GuiTest::WindowPicture(f.mnuRepository), u"main-repository-menu"_s);
+    f.mnuRepository->hide();
+
+    SetBatchMode(false);
+    GuiTest::OnNextModal([](QDialog* Dialog) {
+        GuiTest::SavePicture(GuiTest::WindowPicture(Dialog), u"main-text-editor"_s);
+        qobject_cast<TFormExtendedEditor*>(Dialog)->bCancel->click();
+    });
+    EditTextWithCaption(u"select *\r\nfrom CUSTOMER\r\nwhere ID = 1"_s, u"SQL for Select"_s);
+    SetBatchMode(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, MainRepository, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
