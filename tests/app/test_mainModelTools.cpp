@@ -2,6 +2,7 @@
 // step, the switch to another target, the forwarding handlers, the text editor and the model
 // replacement.
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/DrawingTestSupport.h"
 
 #include "app/frmNewMessagesList.h"
 #include "app/zServiceCalls.h"
@@ -18,6 +19,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zRelationship.h"
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
@@ -332,6 +334,76 @@ TEST_F(MainForwardingCommands, RelationshipsWithoutANameTemplateGetTheProjects)
     Form()->SetDefaultRelationshipNameTemplates(&imported);
     EXPECT_EQ(plain->NameTemplate(), u"%child%_of_%parent%"_s);
     EXPECT_EQ(own->NameTemplate(), u"%parent%_to_%child%"_s);
+}
+
+} // namespace
+
+namespace {
+
+class MainKeyIndexes : public DrawingTest
+{
+protected:
+    // The kinds of the entity's indexes, in order: P primary, F foreign, A alternate key.
+    static QString IndexKinds(const TCRVEntity* Entity)
+    {
+        QString kinds;
+        for (int i = 0; i < Entity->Indexes.Count(); ++i)
+            kinds += QLatin1Char(" PFA"[static_cast<const TCRVIndex*>(Entity->Indexes.GetItem(i))->KeyKind]);
+        return kinds;
+    }
+    // The dialog's choice, confirmed.
+    static void Choose(bool PK, bool FK, int Mode)
+    {
+        EditorCalls.ShowUpdateKeyIndexes = [=](bool& P, bool& A, bool& F, int& M) {
+            P = PK;
+            A = false;
+            F = FK;
+            M = Mode;
+            return true;
+        };
+    }
+};
+
+TEST_F(MainKeyIndexes, ModeTwoWithOnlyForeignKeysDeletesOnlyThoseAndCountsThem)
+{
+    TFormMain& f = *Form();
+    TCRVEntity* customer = DrawEntity(QPoint(80, 80), u"CUSTOMER"_s, u"CustomerId"_s);
+    TCRVEntity* orders = DrawEntity(QPoint(480, 80), u"ORDERS"_s, u"OrderId"_s);
+    TCRVEntity* lines = DrawEntity(QPoint(480, 400), u"LINES"_s, u"LineId"_s);
+    Connect(f.sbToolNonIdentifyingRelationship, customer, orders);
+    Connect(f.sbToolNonIdentifyingRelationship, orders, lines);
+    ASSERT_EQ(Relationships().size(), 2);
+    for (TCRVEntity* e : {customer, orders, lines})
+        while (e->Indexes.Count() > 0)
+            e->Indexes.Delete(0);
+
+    Choose(true, true, 1);
+    TModalScript build;
+    build.Run([&] { f.UpdateKeyIndexes(); });
+    EXPECT_EQ(
+        build.Messages,
+        QStringList(
+            {u"This option will delete and create indexes on keys when necessary. Do you want to continue?"_s,
+             u"Indexes on keys have been updated: 5 indexes added, 0 indexes deleted and 0 indexes updated."_s}));
+    EXPECT_EQ(IndexKinds(orders), u"FP"_s);
+    EXPECT_EQ(f.mnuUndo->text(), u"Undo updating indexes on keys"_s);
+
+    Choose(false, true, 2);
+    TModalScript drop;
+    drop.Answer = u"No"_s;
+    drop.Run([&] { f.UpdateKeyIndexes(); });
+    EXPECT_EQ(drop.Messages,
+              QStringList{u"This option will delete indexes on keys. Do you want to continue?"_s});
+    EXPECT_EQ(IndexKinds(orders), u"FP"_s); // nothing changed before the confirmation
+    drop.Answer = u"Yes"_s;
+    drop.Messages.clear();
+    drop.Run([&] { f.UpdateKeyIndexes(); });
+    EXPECT_EQ(drop.Messages,
+              QStringList({u"This option will delete indexes on keys. Do you want to continue?"_s,
+                           u"Indexes on keys have been updated: 2 indexes deleted."_s}));
+    EXPECT_EQ(IndexKinds(customer), u"P"_s);
+    EXPECT_EQ(IndexKinds(orders), u"P"_s);
+    EXPECT_EQ(IndexKinds(lines), u"P"_s);
 }
 
 } // namespace
