@@ -181,12 +181,12 @@ void TFormMain::FetchRepositoryProject(TCRVRepository* Repository, const QString
         showProgress(true);
         Repository->Connect();
         if (TCRVProject* project = GetActiveProject()) {
-            // Fetching into the open project's own file overwrites its unsaved edits and the saves
-            // not yet committed, so those count as local changes as much as another version does.
+            // The fetch overwrites the saves of the file not yet committed, and the unsaved edits
+            // when it is the open project's own file: local changes as much as another version.
             const bool ownFile = IsSameFile(project->FileName(), fileName);
             const bool changed =
                 Repository->GetLatestVersionNumber(ProjectName) != project->GetRepositoryVersionNumber() ||
-                (ownFile && (HasLocalEdits(project) || IsRepositoryProjectChangedInFile(fileName)));
+                (ownFile && HasLocalEdits(project)) || IsRepositoryProjectChangedInFile(fileName);
             if (changed) {
                 showProgress(false);
                 if (!AskYesNo(

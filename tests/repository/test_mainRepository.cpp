@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +241,34 @@ TEST_P(MainRepository, AddCommitAndGetTheLatestVersionThroughTheMenu)
                      }};
     history.Run([&] { f.mnuShowprojecthistory->trigger(); });
     EXPECT_EQ(rows, 3);
+}
+
+TEST_P(MainRepository, GetLatestAsksBeforeItOverwritesUncommittedSavesOfAnotherCopy)
+{
+    TFormMain& f = *Form();
+    NewSavedProject(u"shop.tvk"_s);
+    TModalScript add;
+    add.Steps = {LogIn(u"writer"_s, u"writer-pw"_s),
+                 [](QDialog* Dialog) { qobject_cast<TFormAddProjectToRepository*>(Dialog)->bOK->click(); }};
+    add.Run([&] { f.mnuAddactiveprojecttorepository->trigger(); });
+    ASSERT_EQ(OpenVersion(), 1);
+    // The working folder's copy is saved with edits; the user opens a copy from elsewhere.
+    AddEntity(u"SAVED"_s);
+    ASSERT_TRUE(GetActiveProject()->Save());
+    const QString elsewhere = NewTempDir() + u"/shop.tvk"_s;
+    ASSERT_TRUE(QFile::copy(m_WorkingFolder + u"shop.tvk"_s, elsewhere));
+    f.OpenProjectFile(elsewhere);
+    ASSERT_EQ(GetActiveProject()->FileName(), elsewhere);
+    ASSERT_EQ(OpenVersion(), 1);
+
+    TModalScript refuse;
+    refuse.Steps = {LogIn(u"writer"_s, u"writer-pw"_s)};
+    refuse.Answer = u"No"_s;
+    refuse.Run([&] { f.mnuGetlatestversion->trigger(); });
+    EXPECT_EQ(refuse.Messages,
+              QStringList{u"You may have made changes locally. Continue and overwrite the local changes?"_s});
+    EXPECT_TRUE(IsRepositoryProjectChangedInFile(m_WorkingFolder + u"shop.tvk"_s));
+    EXPECT_EQ(GetActiveProject()->FileName(), elsewhere);
 }
 
 TEST_P(MainRepository, OpenFromTheRepositoryAsksToSaveTheOpenProject)
