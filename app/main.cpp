@@ -151,6 +151,7 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
 
     ConnectDrawingCommands();
     ConnectModelToolCommands();
+    ConnectRepositoryCommands();
     // The Select and Highlight items of both canvas popups run the main menu's commands.
     const QList<QPair<QMenu*, QMenu*>> copies = {{puSelect, mnuSelect},
                                                  {puHighlight, mnuHighlight},

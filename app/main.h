@@ -38,6 +38,7 @@ class TCRVRelationship;
 class TDGConnector;
 class TDGControl;
 class TCRVUndoList;
+class TCRVRepository;
 class TDGObject;
 class TDGPanel;
 class TFormNewMessagesList;
@@ -71,6 +72,15 @@ extern const QString ClipboardHeader;
 qint32 HexTextToColor(const QString& Text);
 // An argument beginning with a double or single quote, dequoted with that quote character.
 void DequoteParam(QString& Text);
+
+// The modal code editor on a text, with the stored editor settings: the edited text when closed
+// with OK, else Text unchanged. A batch run shows nothing and answers Text.
+QString EditTextWithCaption(const QString& Text, const QString& Caption);
+// EditTextWithCaption with the caption "Text editor".
+QString EditTextInEditor(const QString& Text);
+// The file's text in the editor, captioned "File : " and the name; what is edited is not kept.
+void ShowFileInTextViewer(const QString& FileName);
+void ShowFileInTextEditor(const QString& FileName);
 
 // The program's only main window: menus, toolbars, the dock windows, the diagram area and the
 // status bar, the start-up and shutdown of the program, the command states and the project
@@ -613,6 +623,35 @@ public:
     // The sample statement of the popup's entity (0 select, 1 insert, 2 update) in the text editor.
     void ShowTableSQL(int Kind);
     void ConnectModelToolCommands();
+    // The forwarding handlers of the model tools.
+    void mnuSearchreplacenamesClick();
+    void mnuHiddenAttributesClick();
+    void mnuShowHideRelationshipsClick();
+    // The apply-name-templates dialog for the name-template key of Item.
+    void mnuApplyNameTemplateClick(QAction* Item);
+    // The active project's model becomes a copy of DataDictionary; settings and diagrams stay.
+    void ReplaceModel(TCRVDataDictionary* DataDictionary);
+    // Relationships without a name template get the project's "RELNAMETEMPLATE".
+    void SetDefaultRelationshipNameTemplates(TCRVDataDictionary* DataDictionary);
+    // ---- Repository commands; each runs with a client of its own on RepositorySettings.
+    void ConnectRepositoryCommands();
+    std::unique_ptr<TCRVRepository> NewRepository() const;
+    void mnuSetuprepositorydatabaseconnectionClick();
+    void mnuOpenprojectfromrepositoryClick();
+    void mnuRepositoryProjectsClick();
+    void mnuGetlatestversionClick();
+    void mnuAddactiveprojecttorepositoryClick();
+    void mnuCommitprojectchangesClick();
+    void mnuShowprojecthistoryClick();
+    void mnuChangepasswordClick();
+    void OpenProjectFromRepository();
+    void AddProjectToRepository();
+    // Writes the latest version of ProjectName into the working folder and opens it.
+    void FetchRepositoryProject(TCRVRepository* Repository, const QString& ProjectName);
+    // True when Project holds edits that are neither in its file nor the version last fetched
+    // into that file (a fetched text is not in this program's own layout, so it never equals
+    // what the project composes).
+    bool HasLocalEdits(const TCRVProject* Project) const;
     void mnuCopyClick();
     void mnuPasteClick();
     void mnuDuplicateClick();
@@ -811,6 +850,9 @@ private:
     QWidget* CreateObjectBrowser();
 
     bool m_Shown = false;
+    // The file last fetched from the repository and the project as it was opened from it.
+    QString m_FetchedFileName;
+    QString m_FetchedVersionXML;
     // The window has appeared: the docking layout is stored from now on.
     bool m_DockSiteShown = false;
     // The dock windows show a project's layout (restored, not the no-project state).

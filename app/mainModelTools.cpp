@@ -9,15 +9,16 @@
 #include "editors/zSearchReplace.h"
 #include "diagram/dgbase.h"
 #include "foundation/frmCheckBoxList.h"
-#include "foundation/frmMemoDialog.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zMessagesPanel.h"
 #include "foundation/zProgress.h"
+#include "foundation/zXMLUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zERDUtils.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "model/zModelConsts.h"
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -296,11 +298,8 @@ void TFormMain::ShowTableSQL(int Kind)
     if (!entity)
         return;
     static const char* const captions[] = {"SQL for Select", "SQL for Insert", "SQL for Update"};
-    TFormMemoDialog editor(this);
-    editor.setWindowTitle(QLatin1String(captions[qBound(0, Kind, 2)]));
     // The edited text is not kept.
-    editor.memText->setPlainText(entity->GetDMLStatementText(Kind));
-    editor.exec();
+    EditTextWithCaption(entity->GetDMLStatementText(Kind), QLatin1String(captions[qBound(0, Kind, 2)]));
 }
 
 void TFormMain::ConnectModelToolCommands()
@@ -308,4 +307,98 @@ void TFormMain::ConnectModelToolCommands()
     Connect(puTableSQLSelect, [this] { ShowTableSQL(0); });
     Connect(puTableSQLInsert, [this] { ShowTableSQL(1); });
     Connect(puTableSQLUpdate, [this] { ShowTableSQL(2); });
+    const struct
+    {
+        QAction* Item;
+        bool Available;
+        void (TFormMain::*Handler)();
+    } forwards[] = {
+        {mnuSearchreplacenames, bool(EditorCalls.ShowNamingTool), &TFormMain::mnuSearchreplacenamesClick},
+        {mnuHiddenAttributes, bool(EditorCalls.ShowHiddenAttributesDialog), &TFormMain::mnuHiddenAttributesClick},
+        {mnuShowHideRelationships, bool(EditorCalls.ShowHiddenRelationshipsDialog),
+         &TFormMain::mnuShowHideRelationshipsClick},
+    };
+    for (const auto& forward : forwards)
+        if (forward.Available && !IsCommandAvailable(forward.Item))
+            Connect(forward.Item, [this, handler = forward.Handler] { (this->*handler)(); });
+    if (EditorCalls.ApplyNameTemplatesDialog)
+        for (QAction* item : mnuApplynametemplates->actions())
+            if (!IsCommandAvailable(item))
+                Connect(item, [this, item] { mnuApplyNameTemplateClick(item); });
+}
+
+void TFormMain::mnuSearchreplacenamesClick()
+{
+    EditorCalls.ShowNamingTool();
+}
+
+void TFormMain::mnuHiddenAttributesClick()
+{
+    EditorCalls.ShowHiddenAttributesDialog();
+}
+
+void TFormMain::mnuShowHideRelationshipsClick()
+{
+    EditorCalls.ShowHiddenRelationshipsDialog();
+}
+
+void TFormMain::mnuApplyNameTemplateClick(QAction* Item)
+{
+    const struct
+    {
+        QAction* Item;
+        const char* Key;
+    } keys[] = {
+        {mnuApplyNameTemplatePrimarykey, "PKCONNAMETEMPLATE"},
+        {mnuApplyNameTemplateForeignkey, "FKCONNAMETEMPLATE"},
+        {mnuApplyNameTemplateNotnullconstraints, "NOTNULLCONNAMETEMPLATE"},
+        {mnuApplyNameTemplateDefaultconstraints, "DEFAULTCONNAMETEMPLATE"},
+        {mnuApplyNameTemplateUniqueconstraints, "TUCONNAMETEMPLATE"},
+        {mnuApplyNameTemplateChecktableconstraints, "TCCONNAMETEMPLATE"},
+        {mnuApplyNameTemplateCheckcolumnconstraints, "CCONNAMETEMPLATE"},
+        {mnuApplyNameTemplateRelationshipnames, "RELNAMETEMPLATE"},
+    };
+    for (const auto& key : keys)
+        if (key.Item == Item)
+            EditorCalls.ApplyNameTemplatesDialog(QLatin1String(key.Key));
+}
+
+void TFormMain::ReplaceModel(TCRVDataDictionary* DataDictionary)
+{
+    TCRVProject* project = GetActiveProject();
+    if (!project || !DataDictionary)
+        return;
+    const auto removed = std::exchange(project->OnObjectRemoved, nullptr);
+    const auto progress = std::exchange(project->OnProgress, nullptr);
+    const auto attach = [&] {
+        project->OnObjectRemoved = removed;
+        project->OnProgress = progress;
+        UndoList->DataDictionary = project->DataDictionary.get();
+    };
+    UndoList->DataDictionary = nullptr;
+    FormNewMessagesList->MessagesPanel->Clear();
+    ClearBrowsers();
+    // Composed before the load clears the project's own model and diagrams.
+    const QString xml = TrimXMLText(
+        ComposeVersionXML(nullptr, project->Settings.get(), DataDictionary, project->Diagrams.get()));
+    try {
+        project->LoadFromVersionXML(xml, false);
+    } catch (...) {
+        attach();
+        throw;
+    }
+    attach();
+}
+
+void TFormMain::SetDefaultRelationshipNameTemplates(TCRVDataDictionary* DataDictionary)
+{
+    TCRVProject* project = GetActiveProject();
+    if (!project || !DataDictionary)
+        return;
+    const QString name = project->Settings->NameTemplates.GetValue(u"RELNAMETEMPLATE"_s);
+    QList<TCRVRelationship*> relationships;
+    DataDictionary->GetRelationships(relationships);
+    for (TCRVRelationship* relationship : relationships)
+        if (relationship->NameTemplate().isEmpty())
+            relationship->SetNameTemplate(name);
 }

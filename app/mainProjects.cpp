@@ -450,7 +450,7 @@ bool TFormMain::CloseProjectWithPrompt()
     TCRVProject* project = GetActiveProject();
     if (!project)
         return true;
-    if (!BatchMode && project->HasUnsavedChanges()) {
+    if (!BatchMode && HasLocalEdits(project)) {
         const int answer = AskYesNoCancel(QStringLiteral("Save changes to project \"") + project->FileName() +
                                           QStringLiteral("\" ?"));
         if (answer == mrYes) {

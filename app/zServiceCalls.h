@@ -101,6 +101,18 @@ struct TCRVRepositoryCalls
     std::function<void()> PrepareLocalRepository;
     // Fills Settings with the repository connection; leaves it empty when none is set up.
     std::function<void(class TCRVSettingsList& Settings)> LoadRepositoryConnectionSettings;
+    // The connection set-up dialog on the current settings; true when confirmed.
+    std::function<bool(const class TCRVSettingsList* Settings)> ShowSetupRepositoryConnection;
+    // True when the client is logged in already or the login dialog logs it in.
+    std::function<bool(class TCRVRepository* Repository)> EnsureRepositoryLogin;
+    // The projects dialog; FileName receives the project chosen to open, empty for none.
+    std::function<void(class TCRVRepository* Repository, QString& FileName)> ShowRepositoryProjects;
+    // The add dialog for the active project; FileName receives the added project, empty for none.
+    std::function<void(class TCRVRepository* Repository, QString& FileName)> AddActiveProjectToRepository;
+    // The commit dialog for the active project; true when a version was committed.
+    std::function<bool(class TCRVRepository* Repository)> CommitActiveProjectChanges;
+    std::function<void(class TCRVRepository* Repository, const QString& FileName)> ShowRepositoryProjectHistory;
+    std::function<bool(class TCRVRepository* Repository)> ShowChangePassword;
 };
 inline TCRVRepositoryCalls RepositoryCalls;
 

@@ -1,8 +1,8 @@
 #include "ddl/frmGeneratedFiles.h"
 
-#include "foundation/frmExtendedEditor.h"
+#include "app/main.h"
+
 #include "foundation/zDialogs.h"
-#include "foundation/zEditor.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "projects/zProject.h"
@@ -20,24 +20,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The file as text in the editor; what the user changes there is not kept.
-void ShowFileInTextViewer(const QString& FileName)
-{
-    if (IsBatchMode())
-        return;
-    QString text;
-    LoadTextFile(FileName, text);
-    TFormExtendedEditor viewer;
-    viewer.setWindowTitle(u"File : "_s + FileName);
-    viewer.Editor->ApplySettings();
-    viewer.Editor->Memo->setText(text);
-    viewer.exec();
-}
-
-} // namespace
 
 TFormGeneratedFiles::TFormGeneratedFiles(QWidget* Owner, const QStringList& AFiles, bool ALastGeneratedMode,
                                          const QString& AArchivedVersion, TCRVProject* AProject)

@@ -1,8 +1,12 @@
 #include "repository/frmRepositoryLogIn.h"
 
+#include "repository/frmAddProjectToRepository.h"
+#include "repository/frmChangePassword.h"
 #include "repository/frmCommitChanges.h"
 #include "repository/frmRepositoryProjectHistory.h"
+#include "repository/frmRepositoryProjects.h"
 #include "repository/frmResolveRepositoryConflicts.h"
+#include "repository/frmSetupRepositoryDatabaseConnection.h"
 #include "repository/zRepository.h"
 
 #include "app/zServiceCalls.h"
@@ -98,4 +102,11 @@ void InstallRepositoryDialogs()
     InstallRepositoryProjectHistory();
     RepositoryCalls.PrepareLocalRepository = [] { PrepareLocalRepository(); };
     RepositoryCalls.LoadRepositoryConnectionSettings = LoadRepositoryConnectionSettings;
+    RepositoryCalls.ShowSetupRepositoryConnection = ShowSetupRepositoryConnection;
+    RepositoryCalls.EnsureRepositoryLogin = EnsureRepositoryLogin;
+    RepositoryCalls.ShowRepositoryProjects = ShowRepositoryProjects;
+    RepositoryCalls.AddActiveProjectToRepository = AddActiveProjectToRepository;
+    RepositoryCalls.CommitActiveProjectChanges = CommitActiveProjectChanges;
+    RepositoryCalls.ShowRepositoryProjectHistory = ShowRepositoryProjectHistory;
+    RepositoryCalls.ShowChangePassword = ShowChangePassword;
 }

@@ -34,5 +34,5 @@ bool EnsureRepositoryLogin(TCRVRepository* Repository);
 void InstallRepositoryLogin();
 
 // Registers the repository dialogs with the commit dialog, the projects dialog and the main
-// window's start-up (local repository and connection settings).
+// window (its start-up: local repository and connection settings; its repository commands).
 void InstallRepositoryDialogs();

@@ -288,6 +288,11 @@ void ZipProjectText(const QString& ZipFile, const QString& Text)
     SaveBytesToFile(ZipFile, ZipProjectBytes(Text));
 }
 
+void SaveRepositoryProjectFile(const QString& FileName, const QString& Text)
+{
+    SaveBytesToFile(FileName, EncodeProjectText(Text));
+}
+
 void UnzipProjectText(const QString& ZipFile, QString& Text)
 {
     Text = UnzipProjectBytes(LoadBytesFromFile(ZipFile));

@@ -84,6 +84,9 @@ QByteArray ZipProjectBytes(const QString& Text);
 QString UnzipProjectBytes(const QByteArray& Bytes);
 void ZipProjectText(const QString& ZipFile, const QString& Text);
 void UnzipProjectText(const QString& ZipFile, QString& Text);
+// A project text of the repository as a project file: single-byte when every character fits, else
+// UTF-8 with its declaration saying so; the old file stays when the write fails.
+void SaveRepositoryProjectFile(const QString& FileName, const QString& Text);
 // The project text without its REPOSITORYSETTINGS elements.
 QString RemoveRepositorySettings(const QString& Text);
 // RemoveRepositorySettings, then the block of the version, the permission and the date after

@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTextEdit>
 
+#include <vector>
+
 #include <memory>
 
 namespace AppTest {
@@ -57,6 +59,58 @@ inline QStringList MessagesOf(const std::function<void()>& Action,
     SetBatchMode(batch);
     return *texts;
 }
+
+// Answers the dialogs that Action opens: message forms are recorded and answered with Answer
+// (OK where they have no such button); every other dialog goes to the next step, in order.
+class TModalScript
+{
+public:
+    std::vector<std::function<void(QDialog*)>> Steps;
+    QString Answer = QStringLiteral("Yes");
+    QStringList Messages;
+
+    void Run(const std::function<void()>& Action)
+    {
+        QTimer timer;
+        timer.setInterval(5);
+        size_t next = 0;
+        QPointer<QDialog> seen;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible() || dialog->property("scripted").toBool())
+                return;
+            // Once more through the event loop: a form's after-show step comes first.
+            if (dialog != seen) {
+                seen = dialog;
+                return;
+            }
+            dialog->setProperty("scripted", true);
+            if (auto* message = qobject_cast<TFormDialog*>(dialog)) {
+                Messages << message->Memo->toPlainText();
+                GuiTest::ClickButton(message,
+                                     GuiTest::FindButton(message, Answer) ? Answer : QStringLiteral("OK"));
+            } else if (next < Steps.size())
+                Steps[next++](dialog);
+            else {
+                ADD_FAILURE() << "unexpected dialog " << dialog->windowTitle().toStdString();
+                dialog->reject();
+            }
+        });
+        const bool batch = IsBatchMode();
+        SetBatchMode(false);
+        timer.start();
+        try {
+            Action();
+        } catch (...) {
+            SetBatchMode(batch);
+            throw;
+        }
+        GuiTest::Settle(10);
+        timer.stop();
+        SetBatchMode(batch);
+        EXPECT_EQ(next, Steps.size()) << "dialogs not shown";
+    }
+};
 
 // The user's documents folder exists, as on a desktop.
 inline void PrepareDocumentsFolder()

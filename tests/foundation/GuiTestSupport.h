@@ -29,6 +29,7 @@ inline void PrintTo(const QString& Text, std::ostream* Out)
 {
     *Out << '"' << Text.toStdString() << '"';
 }
+#define TARVIK_QSTRING_PRINTTO
 
 namespace GuiTest {
 

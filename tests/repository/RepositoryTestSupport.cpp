@@ -30,6 +30,24 @@ QString RepositorySettingsText(const ScratchDatabase& Database)
     return {};
 }
 
+std::unique_ptr<TCRVRepository> NewRepositoryClient(const ScratchDatabase& Database, const QString& WorkingFolder)
+{
+    auto client = std::make_unique<TCRVRepository>();
+    client->ConnectionSettings.SetText(RepositorySettingsText(Database));
+    client->AdministratorUserName = u"admin"_s;
+    client->InitialAdministratorPassword = HashRepositoryPassword(u"adm1n"_s);
+    client->ConnectionSettings.SetValue(u"WORKINGFOLDER"_s, WorkingFolder);
+    client->Connect();
+    return client;
+}
+
+void AddRepositoryUser(TCRVRepository& Admin, const QString& Name, const QString& Rights, const QString& Permission)
+{
+    Admin.ExecuteStatement(
+        u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
+        {{u"u"_s, Name}, {u"p"_s, HashRepositoryPassword(Name + u"-pw"_s)}, {u"r"_s, Rights}, {u"d"_s, Permission}});
+}
+
 QString MakeProjectText(const QString& Name, const QString& Description, const QString& Body)
 {
     return uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s + CRLF + u"<FILEFORMATVERSION>60</FILEFORMATVERSION>"_s +

@@ -5,9 +5,12 @@
 
 #include "tests/support/SqlServers.h"
 
+#include "repository/zRepository.h"
+
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace TarvikTest {
@@ -57,6 +60,12 @@ void Remove(Version& V, qint32 ID);
 // "DBID=...;HOST=...": the client's connection settings for the scratch database.
 QString RepositorySettingsText(const ScratchDatabase& Database);
 
+// A client connected to the scratch database, working in WorkingFolder; the repository's
+// administrator is "admin" with the password "adm1n".
+std::unique_ptr<TCRVRepository> NewRepositoryClient(const ScratchDatabase& Database, const QString& WorkingFolder);
+// A user of the repository with the password Name + "-pw"; Admin is logged in.
+void AddRepositoryUser(TCRVRepository& Admin, const QString& Name, const QString& Rights, const QString& Permission);
+
 // A project file text with one VERSION element: the project name, its description and Body
 // (the DATADICT and DIAGRAMS parts, may be empty).
 QString MakeProjectText(const QString& Name, const QString& Description, const QString& Body = QString());
@@ -68,8 +77,10 @@ std::vector<SqlSystem> RepositorySystems();
 
 #include <ostream>
 
+#ifndef TARVIK_QSTRING_PRINTTO
 // Readable failures of QString comparisons.
 inline void PrintTo(const QString& Text, std::ostream* Out)
 {
     *Out << '"' << Text.toStdString() << '"';
 }
+#endif

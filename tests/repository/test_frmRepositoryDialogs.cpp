@@ -95,18 +95,8 @@ protected:
         m_Database = std::make_unique<ScratchDatabase>(GetParam());
         m_Admin = NewClient();
         m_Admin->Login(u"admin"_s, u"adm1n"_s);
-        m_Admin->ExecuteStatement(
-            u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
-            {{u"u"_s, u"writer"_s},
-             {u"p"_s, HashRepositoryPassword(u"writer-pw"_s)},
-             {u"r"_s, u"ADDPRJ=1;DELPRJ=1;UPDPRJ=1;OPENPRJ=1"_s},
-             {u"d"_s, u"Read and update"_s}});
-        m_Admin->ExecuteStatement(
-            u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
-            {{u"u"_s, u"reader"_s},
-             {u"p"_s, HashRepositoryPassword(u"reader-pw"_s)},
-             {u"r"_s, u"OPENPRJ=1"_s},
-             {u"d"_s, u"Read"_s}});
+        AddRepositoryUser(*m_Admin, u"writer"_s, u"ADDPRJ=1;DELPRJ=1;UPDPRJ=1;OPENPRJ=1"_s, u"Read and update"_s);
+        AddRepositoryUser(*m_Admin, u"reader"_s, u"OPENPRJ=1"_s, u"Read"_s);
         m_Admin->Disconnect();
         m_WorkingFolder = NewTempDir() + u"/"_s;
     }
@@ -121,16 +111,7 @@ protected:
         return client;
     }
 
-    std::unique_ptr<TCRVRepository> NewClient()
-    {
-        auto client = std::make_unique<TCRVRepository>();
-        client->ConnectionSettings.SetText(RepositorySettingsText(*m_Database));
-        client->AdministratorUserName = u"admin"_s;
-        client->InitialAdministratorPassword = HashRepositoryPassword(u"adm1n"_s);
-        client->ConnectionSettings.SetValue(u"WORKINGFOLDER"_s, m_WorkingFolder);
-        client->Connect();
-        return client;
-    }
+    std::unique_ptr<TCRVRepository> NewClient() { return NewRepositoryClient(*m_Database, m_WorkingFolder); }
 
     std::unique_ptr<ScratchDatabase> m_Database;
     std::unique_ptr<TCRVRepository> m_Admin;
