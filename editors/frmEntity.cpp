@@ -4,6 +4,7 @@
 #include "app/zUndo.h"
 #include "foundation/zCodePanel.h"
 #include "foundation/zDialogs.h"
+#include "foundation/zFormUtils.h"
 #include "foundation/zErrors.h"
 #include "foundation/zGrid.h"
 #include "foundation/zGraphicUtilsWidgets.h"
@@ -47,15 +48,6 @@ QString NameTemplate(const QString& Name)
     return project ? project->GetNameTemplates().GetValue(Name) : QString();
 }
 
-QToolButton* NewToolButton(QWidget* Parent, const QString& Name, const QString& Text, const QString& Hint)
-{
-    auto* button = new QToolButton(Parent);
-    button->setObjectName(Name);
-    button->setText(Text);
-    button->setToolTip(Hint);
-    return button;
-}
-
 } // namespace
 
 TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
@@ -66,15 +58,15 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
     auto* body = static_cast<QBoxLayout*>(Panel1->layout());
 
     auto* bar = new QHBoxLayout;
-    sbNewEntity = NewToolButton(Panel1, u"sbNewEntity"_s, u"New"_s, u"New entity (CTRL-E)"_s);
+    sbNewEntity = NewSpeedButton(Panel1, u"sbNewEntity"_s, u"New"_s, u"New entity (CTRL-E)"_s);
     sbNewEntity->setEnabled(false);
     cbEntities = new QComboBox(Panel1);
     cbEntities->setObjectName(u"cbEntities"_s);
     cbEntities->setEditable(true);
     cbEntities->setInsertPolicy(QComboBox::NoInsert);
     cbEntities->setCompleter(nullptr);
-    sbPreviousEntity = NewToolButton(Panel1, u"sbPreviousEntity"_s, u"<"_s, u"Previous entity (Alt-Left)"_s);
-    sbNextEntity = NewToolButton(Panel1, u"sbNextEntity"_s, u">"_s, u"Next entity (Alt-Right)"_s);
+    sbPreviousEntity = NewSpeedButton(Panel1, u"sbPreviousEntity"_s, u"<"_s, u"Previous entity (Alt-Left)"_s);
+    sbNextEntity = NewSpeedButton(Panel1, u"sbNextEntity"_s, u">"_s, u"Next entity (Alt-Right)"_s);
     sbPreviousEntity->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
     sbNextEntity->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
     bar->addWidget(sbNewEntity);
