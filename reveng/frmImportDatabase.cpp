@@ -157,6 +157,9 @@ void TFormImportDatabase::FormShow()
     row(u"Import indexes on alternate keys"_s, u"RevEngIndexesOnAK"_s);
     row(u"Import indexes on foreign keys"_s, u"RevEngIndexesOnFK"_s);
     header(u"Other"_s);
+    // The captions stay whole at larger fonts.
+    OptionsInspector->SetSplitter(std::max(
+        210, OptionsInspector->fontMetrics().horizontalAdvance(u"Import indexes on alternate keys"_s) + 48));
     OptionsInspector->RefreshItems();
 
     if (!m_FromSQLFile) {

@@ -88,13 +88,15 @@ void TFormSelectObjectsToAddToProject::AddPage(TObjectsPage& Page, const QString
     Page.FilterList->BoundLabel()->SetCaption(u"Filter:"_s);
     Page.Filter = NewSpeedButton(Page.Page, u"sb"_s + Kind + u"Filter"_s, u"Filter"_s,
                                  u"Select all objects of your active diagram"_s);
-    Page.FilterLabel = new QLabel(Page.Page);
-    Page.FilterLabel->setObjectName(u"l"_s + Kind + u"Filter"_s);
+    // Room for the filter list's caption, which stands left of it.
     filterRow->addSpacing(60);
     filterRow->addWidget(Page.FilterList, 1);
     filterRow->addWidget(Page.Filter);
-    filterRow->addWidget(Page.FilterLabel);
     layout->addLayout(filterRow);
+    // Below the filter row, which has no room left for a count text at larger fonts.
+    Page.FilterLabel = new QLabel(Page.Page);
+    Page.FilterLabel->setObjectName(u"l"_s + Kind + u"Filter"_s);
+    layout->addWidget(Page.FilterLabel, 0, Qt::AlignRight);
     Page.List->CheckedCountLabel = Page.Selected;
     Page.List->ExcludedCountLabel = Page.FilterLabel;
     Page.FilterList->FilteredListBox = Page.List;
