@@ -12,6 +12,7 @@
 #include "foundation/zRegistryUtils.h"
 #include "foundation/zGlobals.h"
 #include "model/zDataDictionary.h"
+#include "model/zAttribute.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 #include "projects/zProject.h"
@@ -22,6 +23,7 @@
 #include "reveng/frmImportDatabase.h"
 #include "reveng/frmSelectObjectsToAddToProject.h"
 #include "reveng/zImportDatabase.h"
+#include "tests/reveng/SQLiteImport.h"
 
 #include <QDate>
 #include <QFile>
@@ -41,6 +43,7 @@ protected:
         PrepareEnvironment();
         InstallImportCore();
         InstallImportCommand();
+        EditorCalls.SelectTargetDatabase = [](const QString&, bool) { return u"postgresql9"_s; };
         StartWindow();
         m_Folder = TarvikTest::NewTempDir();
     }
@@ -48,6 +51,7 @@ protected:
     {
         MainWindowFixture::TearDown();
         ImportCalls = TCRVImportCalls();
+        EditorCalls = TCRVEditorCalls();
     }
     QAction* ImportItem(const QString& Caption) const
     {
@@ -215,6 +219,65 @@ TEST_F(MainImport, AScriptWithAFailedStatementIsNotReportedAsASuccess)
     for (const TCRVMessage& m : Form()->FormNewMessagesList->MessagesPanel->Messages)
         listed = listed || m.Text.contains(u"is not closed"_s);
     EXPECT_TRUE(listed);
+}
+
+TEST_F(MainImport, AScriptOfTwoSchemasGivesADiagramForEach)
+{
+    const QString file = WriteScript("CREATE TABLE sales.customer (id integer PRIMARY KEY);\n"
+                                     "CREATE TABLE stock.item (id integer PRIMARY KEY, customer_id integer "
+                                     "REFERENCES sales.customer (id));\n");
+    const QStringList messages =
+        RunImport(ImportItem(u"Import PostgreSQL 9 SQL file..."_s),
+                  [&](TFormImportDatabase* D) { D->FrameLoadSQLFile->SetSQLFileName(file); });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(
+        messages[0].startsWith(u"Database successfully imported. One main diagram and 2 subdiagram(s) (one "
+                               u"for each schema/owner) were created.\n\n"_s))
+        << messages[0].toStdString();
+    TCRVProject* project = GetActiveProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->DataDictionary->GetDBID(), u"postgresql9"_s);
+    ASSERT_EQ(project->Diagrams->Count(), 3);
+    for (const QString& schema : {u"sales"_s, u"stock"_s}) {
+        TCRVDiagram* diagram = project->Diagrams->FindByName(schema);
+        ASSERT_NE(diagram, nullptr) << schema.toStdString();
+        EXPECT_EQ(diagram->ControlCount(), 1);
+    }
+    EXPECT_EQ(project->Diagrams->ActiveDiagram, project->Diagrams->GetMainDiagram());
+}
+
+// The open, empty project of another target takes on the import's target; the imported types stay
+// those the database gave.
+TEST_F(MainImport, AnEmptyProjectOfAnotherTargetTakesTheImportAsItIs)
+{
+    Form()->mnuNewProject->trigger();
+    GuiTest::Settle();
+    ASSERT_NE(GetActiveProject(), nullptr);
+    ASSERT_EQ(GetActiveProject()->DataDictionary->GetDBID(), u"postgresql9"_s);
+    const QString file = CopyChinook();
+    RunImport(ImportItem(u"Import from SQLite 3 database..."_s), [&](TFormImportDatabase* D) {
+        static_cast<QLineEdit*>(D->FrameLoadDatabase->FindParameterControl(u"DATABASEFILE"_s))->setText(file);
+    });
+    TCRVDataDictionary* model = GetActiveProject()->DataDictionary.get();
+    EXPECT_EQ(model->GetDBID(), u"sqlite"_s);
+
+    TCRVDataDictionary reference;
+    QStringList log;
+    ImportSQLiteDatabase(reference, file, log);
+    QStringList types, expected;
+    const auto collect = [](TCRVDataDictionary* Model, QStringList& Types) {
+        QList<TCRVEntity*> entities;
+        Model->GetEntities(entities);
+        for (TCRVEntity* e : entities)
+            for (int i = 0; i < e->Attributes.Count(); ++i)
+                Types.append(e->GetName() + u'.' + e->GetAttribute(i)->GetName() + u' ' +
+                             e->GetAttribute(i)->GetDataTypeText());
+        Types.sort();
+    };
+    collect(model, types);
+    collect(&reference, expected);
+    EXPECT_EQ(types.size(), 64);
+    EXPECT_EQ(types, expected);
 }
 
 } // namespace
