@@ -618,6 +618,9 @@ public:
     // A database or a script of the target becomes the model of an empty (or a new) project.
     void ImportDatabase(const QString& DBID, bool FromSQLFile);
     void ShowImportProgress(TCRVNamedObject* Object);
+    // The cursor of a pan drag on the active diagram: closed hand from its start (0), open hand at
+    // its end (2).
+    void DiagramPanStateChanged(int State);
     void mnuFindAndReplaceDataTypeClick();
     void mnuUpdateIndexesClick();
     void UpdateKeyIndexes();
