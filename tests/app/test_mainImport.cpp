@@ -5,6 +5,8 @@
 #include "app/frmNewMessagesList.h"
 #include "app/zServiceCalls.h"
 #include "diagram/dgbase.h"
+#include "editors/frmSmartRelationshipFinder.h"
+#include <QToolButton>
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zFilteredListBox.h"
@@ -278,6 +280,51 @@ TEST_F(MainImport, AnEmptyProjectOfAnotherTargetTakesTheImportAsItIs)
     collect(&reference, expected);
     EXPECT_EQ(types.size(), 64);
     EXPECT_EQ(types, expected);
+}
+
+// Without foreign keys the command offers the finder; its proposals become the relationships of
+// the new project.
+TEST_F(MainImport, AScriptWithoutForeignKeysOffersTheSmartRelationshipFinder)
+{
+    InstallSmartRelationshipFinder();
+    const QString file =
+        WriteScript("CREATE TABLE Artist (ArtistId INTEGER PRIMARY KEY, Name TEXT);\n"
+                    "CREATE TABLE Album (AlbumId INTEGER PRIMARY KEY, Title TEXT, ArtistId INTEGER);\n");
+    // The question is answered Yes, the finder continues with its proposal ticked.
+    auto texts = std::make_shared<QStringList>();
+    QTimer answers;
+    answers.setInterval(5);
+    QObject::connect(&answers, &QTimer::timeout, [texts] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->property("answered").toBool())
+            return;
+        if (auto* form = qobject_cast<TFormDialog*>(modal)) {
+            form->setProperty("answered", true);
+            texts->append(form->Memo->toPlainText());
+            GuiTest::ClickButton(form, GuiTest::FindButton(form, u"Yes"_s) ? u"Yes"_s : u"OK"_s);
+        } else if (auto* finder = qobject_cast<TFormSmartRelationshipFinder*>(modal)) {
+            modal->setProperty("answered", true);
+            texts->append(u"finder"_s);
+            finder->sbSelectAll->click();
+            GuiTest::ClickButton(modal, u"Continue"_s);
+        }
+    });
+    answers.start();
+    RunImport(ImportItem(u"Import SQLite 3 SQL file..."_s),
+              [&](TFormImportDatabase* D) { D->FrameLoadSQLFile->SetSQLFileName(file); });
+    answers.stop();
+    ASSERT_EQ(texts->size(), 3);
+    EXPECT_EQ((*texts)[0],
+              u"No relationships were found while importing the database. Would you like to start the "
+              u"Smart Relationship Finder now?"_s);
+    EXPECT_EQ((*texts)[1], u"finder"_s);
+    EXPECT_TRUE((*texts)[2].startsWith(u"Database successfully imported."_s));
+    QList<TCRVRelationship*> relationships;
+    GetActiveProject()->DataDictionary->GetRelationships(relationships);
+    ASSERT_EQ(relationships.size(), 1);
+    EXPECT_EQ(relationships[0]->GetParentEntity()->GetName(), u"Artist"_s);
+    EXPECT_EQ(relationships[0]->GetChildEntity()->GetName(), u"Album"_s);
+    EXPECT_EQ(GetActiveProject()->Diagrams->GetMainDiagram()->ConnectorCount(), 1);
 }
 
 } // namespace
