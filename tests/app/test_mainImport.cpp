@@ -327,4 +327,21 @@ TEST_F(MainImport, AScriptWithoutForeignKeysOffersTheSmartRelationshipFinder)
     EXPECT_EQ(GetActiveProject()->Diagrams->GetMainDiagram()->ConnectorCount(), 1);
 }
 
+// A failing import shows its error and leaves everything as it was: no project, no dialog after.
+TEST_F(MainImport, AMissingScriptEndsTheCommandWithItsErrorAndNoProject)
+{
+    const QString file = m_Folder + u"/missing.sql"_s;
+    GuiTest::OnNextModal([file](QDialog* D) {
+        auto* form = qobject_cast<TFormImportDatabase*>(D);
+        ASSERT_NE(form, nullptr);
+        form->FrameLoadSQLFile->SetSQLFileName(file);
+        GuiTest::ClickButton(D, u"OK"_s);
+    });
+    const QStringList messages =
+        MessagesOf([this] { ImportItem(u"Import SQLite 3 SQL file..."_s)->trigger(); });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], u"Database structure dump file (sql file) \"%1\" does not exist."_s.arg(file));
+    EXPECT_EQ(GetActiveProject(), nullptr);
+}
+
 } // namespace
