@@ -59,6 +59,9 @@ inline QStringList StampFieldNames;
 // buffer of the duplicate command.
 inline QStringList ClipboardBuffer;
 inline QStringList DuplicateBuffer;
+
+// Puts the import commands of the main window into the import calls; run before the window is made.
+void InstallImportCommand();
 // The title of the program's task entry: "Tarvik9" at start, then the product and project name.
 inline QString ApplicationTitle;
 // The version of this program, known before any window (the splash shows it first).
@@ -617,6 +620,17 @@ public:
     void mnuSwitchTargetDatabaseClick();
     void SwitchTargetDBMS();
     void mnuManageSchemasownersClick();
+    void mnuCreateDiagramsForEachSchemaClick();
+    // The import menu: the target at TargetIndex of the sorted names of the targets that are not
+    // database independent, from a live database or from an SQL file.
+    void ImportFromDatabaseClick(int TargetIndex);
+    void ImportFromSQLFileClick(int TargetIndex);
+    // A database or a script of the target becomes the model of an empty (or a new) project.
+    void ImportDatabase(const QString& DBID, bool FromSQLFile);
+    void ShowImportProgress(TCRVNamedObject* Object);
+    // The cursor of a pan drag on the active diagram: closed hand from its start (0), open hand at
+    // its end (2).
+    void DiagramPanStateChanged(int State);
     void mnuFindAndReplaceDataTypeClick();
     void mnuUpdateIndexesClick();
     void UpdateKeyIndexes();

@@ -490,6 +490,15 @@ void TFormMain::AttachDiagramEvents(TCRVDiagram* Diagram)
     Diagram->OnBeforePenChange = [](TDGObject* Object) { UndoList->RecordPen(Object); };
     Diagram->OnAfterPaint = [this](TDGCanvas*) { DiagramPainted(); };
     Diagram->OnSelectionChange = [this](TDGSelection*) { UpdateCommandStates(); };
+    Diagram->OnPanning = [this](TDGCanvas*, int Stage) { DiagramPanStateChanged(Stage); };
+}
+
+void TFormMain::DiagramPanStateChanged(int State)
+{
+    if (State == 0)
+        DiagramPanel->setCursor(CustomCursor(crHandClosed));
+    else if (State == 2)
+        DiagramPanel->setCursor(CustomCursor(crHandOpen));
 }
 
 void TFormMain::DiagramDoubleClick(TDGObject* Object)

@@ -342,7 +342,8 @@ void TFormMain::CreateMenus()
                                       QStringLiteral("New diagram from selection"), none);
     mnuCreateDiagramsForEachSchema =
         Item(Diagram1, QStringLiteral("mnuCreateDiagramsForEachSchema"),
-             QStringLiteral("Create (or update) diagrams for each schema..."), none);
+             QStringLiteral("Create (or update) diagrams for each schema..."), none,
+             When(EditorCalls.ShowCreateDiagramsForEachSchemaDialog, &TFormMain::mnuCreateDiagramsForEachSchemaClick));
     mnuDiagrams = Item(Diagram1, QStringLiteral("mnuDiagrams"), QStringLiteral("List of diagrams..."), none);
     mnuDeleteDiagram =
         Item(Diagram1, QStringLiteral("mnuDeleteDiagram"), QStringLiteral("Delete subdiagram..."), none);

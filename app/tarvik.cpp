@@ -57,6 +57,7 @@ int main(int argc, char* argv[])
     }
     TCRVApplication app(argc, argv);
     InstallImportCore();
+    InstallImportCommand();
     InstallSmartRelationshipFinder();
     InstallGenerateDatabaseCommand();
     InstallModelTools();

@@ -8,6 +8,7 @@
 #include "diagram/zDiagrams.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zDialogs.h"
+#include "foundation/zFormUtils.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFilteredListBox.h"
 #include "foundation/zGraphicUtilsWidgets.h"
@@ -40,15 +41,6 @@ bool IsDiagramItem(const TCRVNamedObject* Object)
 {
     const auto* object = dynamic_cast<const TCRVDatabaseObject*>(Object);
     return object && (object->ObjectKind == okEntity || object->ObjectKind == okSubCategory);
-}
-
-QToolButton* NewSpeedButton(QWidget* Parent, const QString& Name, const QString& Text, const QString& Hint)
-{
-    auto* button = new QToolButton(Parent);
-    button->setObjectName(Name);
-    button->setText(Text);
-    button->setToolTip(Hint);
-    return button;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/frmSelectFromStringList.h"
 #include "foundation/zCodePanel.h"
 #include "foundation/zDialogs.h"
+#include "foundation/zFormUtils.h"
 #include "foundation/zErrors.h"
 #include "foundation/zGlyphs.h"
 #include "foundation/zGrid.h"
@@ -64,15 +65,6 @@ QString NameTemplate(const QString& Name)
 {
     TCRVProject* project = GetActiveProject();
     return project ? project->GetNameTemplates().GetValue(Name) : QString();
-}
-
-QToolButton* NewToolButton(QWidget* Parent, const QString& Name, const QString& Text, const QString& Hint)
-{
-    auto* button = new QToolButton(Parent);
-    button->setObjectName(Name);
-    button->setText(Text);
-    button->setToolTip(Hint);
-    return button;
 }
 
 // A sub-page of Pages filled by a caption panel, which gets a layout for its content.
@@ -223,14 +215,14 @@ TFormEntity::TFormEntity(QWidget* Owner) : TFormObjectEditor(Owner)
     auto* body = static_cast<QBoxLayout*>(Panel1->layout());
 
     auto* bar = new QHBoxLayout;
-    sbNewEntity = NewToolButton(Panel1, u"sbNewEntity"_s, u"New"_s, u"New entity (CTRL-E)"_s);
+    sbNewEntity = NewSpeedButton(Panel1, u"sbNewEntity"_s, u"New"_s, u"New entity (CTRL-E)"_s);
     cbEntities = new QComboBox(Panel1);
     cbEntities->setObjectName(u"cbEntities"_s);
     cbEntities->setEditable(true);
     cbEntities->setInsertPolicy(QComboBox::NoInsert);
     cbEntities->setCompleter(nullptr);
-    sbPreviousEntity = NewToolButton(Panel1, u"sbPreviousEntity"_s, u"<"_s, u"Previous entity (Alt-Left)"_s);
-    sbNextEntity = NewToolButton(Panel1, u"sbNextEntity"_s, u">"_s, u"Next entity (Alt-Right)"_s);
+    sbPreviousEntity = NewSpeedButton(Panel1, u"sbPreviousEntity"_s, u"<"_s, u"Previous entity (Alt-Left)"_s);
+    sbNextEntity = NewSpeedButton(Panel1, u"sbNextEntity"_s, u">"_s, u"Next entity (Alt-Right)"_s);
     bar->addWidget(sbNewEntity);
     bar->addWidget(cbEntities, 1);
     bar->addWidget(sbPreviousEntity);

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QToolButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -236,4 +237,13 @@ bool HandleEscapeKey(QKeyEvent* Event, QPushButton* Cancel)
         Cancel->click();
     Event->accept();
     return true;
+}
+
+QToolButton* NewSpeedButton(QWidget* Parent, const QString& Name, const QString& Text, const QString& Hint)
+{
+    auto* button = new QToolButton(Parent);
+    button->setObjectName(Name);
+    button->setText(Text);
+    button->setToolTip(Hint);
+    return button;
 }

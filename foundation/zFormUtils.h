@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 class QDialog;
+class QToolButton;
 class QKeyEvent;
 
 // The settings key of a form's remembered bounds: RegistryRootKey, "Forms\" and the form's name.
@@ -59,6 +60,8 @@ protected:
 
 // A panel whose children are laid out in one column inside a border of BorderWidth pixels.
 QWidget* NewPanel(QWidget* Parent, int BorderWidth, const QString& Name = QString());
+// A speed button of a dialog: its name, text and hint.
+QToolButton* NewSpeedButton(QWidget* Parent, const QString& Name, const QString& Text, const QString& Hint);
 
 // A 75 x 25 button; a modal result other than 0 closes its dialog with that result.
 QPushButton* NewModalButton(QWidget* Parent, const QString& Caption, int ModalResult, const QString& Name);

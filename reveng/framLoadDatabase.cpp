@@ -585,6 +585,10 @@ void TFrameLoadDatabase::resizeEvent(QResizeEvent* Event)
     const int width = qMax(0, Event->size().width() - 16);
     cbStoredDatabaseConnection->setFixedWidth(width);
     cbDatabaseType->setFixedWidth(width);
+    // The caption decides the button's size: it grows with the font.
+    const QSize button = bTestConnection->sizeHint();
+    bTestConnection->setGeometry(8, 4, std::max(120, button.width()), std::max(24, button.height()));
+    pTestConnection->setFixedHeight(bTestConnection->geometry().bottom() + 1 + 4);
     if (!gpConnectionParameters->isHidden())
         ArrangeParameterControls();
 }

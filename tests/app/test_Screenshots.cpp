@@ -9,17 +9,26 @@
 #include "app/frmOptions.h"
 #include "app/frmSplash.h"
 #include "app/zAppSettings.h"
+#include "app/zServiceCalls.h"
 #include "ddl/frmGenerate.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/frmEditorOptions.h"
 #include "foundation/zGlobals.h"
+#include "model/zDataDictionary.h"
+#include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
+#include "reveng/framLoadDatabase.h"
+#include "reveng/frmImportDatabase.h"
+#include "reveng/frmSelectObjectsToAddToProject.h"
+#include "reveng/zImportDatabase.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/foundation/PictureChecks.h"
 
 #include <QDockWidget>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
@@ -85,6 +94,14 @@ protected:
             Action(D);
             D->done(mrCancel);
         });
+    }
+    // The position of a target in the sorted names the import menu counts by.
+    static int ImportIndexOf(const char* Name)
+    {
+        QStringList names;
+        TargetDatabases->GetNames(names, true);
+        names.sort(Qt::CaseInsensitive);
+        return int(names.indexOf(QLatin1String(Name)));
     }
     std::unique_ptr<TScaledProgramFont> m_Font;
     std::unique_ptr<TFormMain> m_Form;
@@ -228,6 +245,42 @@ TEST_P(AppScreenshots, Splash)
     Look(&splash, Name("splash"));
     EXPECT_EQ(splash.lVersion->text(), QStringLiteral("Version 9.2.1"));
     ProductVersion = version;
+}
+
+// The import of the Chinook database: its dialog, the object selection and the laid-out diagram
+// of the new project.
+TEST_P(AppScreenshots, ImportOfAnSQLiteDatabase)
+{
+    InstallImportCore();
+    InstallImportCommand();
+    const QString file = TarvikTest::NewTempDir() + QStringLiteral("/chinook.sqlite");
+    QFile::copy(TarvikTest::FixturesDir() + QStringLiteral("/chinook/Chinook_Sqlite.sqlite"), file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    m_Form->BatchMode = true;
+    ASSERT_TRUE(m_Form->CloseProject());
+    Settle(100);
+    OnNextModal([this, file](QDialog* D) {
+        auto* form = qobject_cast<TFormImportDatabase*>(D);
+        ASSERT_NE(form, nullptr);
+        static_cast<QLineEdit*>(form->FrameLoadDatabase->FindParameterControl(QStringLiteral("DATABASEFILE")))
+            ->setText(file);
+        Look(D, Name("import-database-dialog"));
+        form->PageControl->setCurrentWidget(form->tsOptions);
+        Look(D, Name("import-database-options"));
+        OnNextModal([this](QDialog* D) {
+            Settle(100);
+            Look(D, Name("select-objects-dialog"));
+            ClickButton(D, QStringLiteral("OK"));
+        });
+        ClickButton(D, QStringLiteral("OK"));
+    });
+    const QStringList messages = MessagesOf([this] { m_Form->ImportFromDatabaseClick(ImportIndexOf("SQLite 3")); });
+    ASSERT_EQ(messages.size(), 1);
+    Settle(200);
+    ASSERT_NE(GetActiveProject(), nullptr);
+    EXPECT_EQ(GetActiveProject()->DataDictionary->Count() > 0, true);
+    KeepPicture(Picture(m_Form.get()), Name("imported-diagram"));
+    ImportCalls = TCRVImportCalls();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, AppScreenshots, ::testing::ValuesIn(PictureScales),

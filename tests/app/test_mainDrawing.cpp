@@ -37,6 +37,14 @@ TEST_F(DrawingTest, TheToolsPutTheCanvasIntoTheirModeAndTickTheirInsertItems)
     }
     f.sbToolHand->trigger();
     EXPECT_EQ(Diagram()->PanState, 1);
+    // A drag of the hand closes it until the button is let go.
+    ASSERT_TRUE(Diagram()->OnPanning);
+    Diagram()->OnPanning(Diagram(), 0);
+    EXPECT_EQ(f.DiagramPanel->cursor().shape(), Qt::ClosedHandCursor);
+    Diagram()->OnPanning(Diagram(), 1);
+    EXPECT_EQ(f.DiagramPanel->cursor().shape(), Qt::ClosedHandCursor);
+    Diagram()->OnPanning(Diagram(), 2);
+    EXPECT_EQ(f.DiagramPanel->cursor().shape(), Qt::OpenHandCursor);
     f.mnuInsertTextArea->trigger();
     EXPECT_TRUE(f.sbToolTextArea->isChecked());
     EXPECT_EQ(Diagram()->PanState, 0);

@@ -1,5 +1,6 @@
 // The small diagram dialogs on the open project's main diagram.
 #include "editors/frmAlign.h"
+#include "editors/frmCreateDiagramsForEachSchema.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmManageDiagramOccurrences.h"
@@ -20,6 +21,7 @@
 #include "tests/editors/EditorsTestSupport.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -222,6 +224,61 @@ TEST_F(DiagramDialogsTest, ShowHideAttributesOfOneShape)
     // NAME is hidden by the filter; ROWVERSION is left to the project rule.
     ASSERT_EQ(shape->HiddenAttributes.Count(), 1);
     EXPECT_EQ(shape->HiddenAttributes.GetItem(0), e->GetAttribute(1)->ID());
+}
+
+// The lists show the plan; the ticks decide renaming and deleting, and nothing is laid out.
+TEST_F(DiagramDialogsTest, DiagramsForEachSchemaFollowTheTicks)
+{
+    TCRVEntity* a = NewEntity(u"A"_s);
+    a->Schema = u"sales"_s;
+    TCRVEntity* b = NewEntity(u"B"_s);
+    b->Schema = u"stock"_s;
+    Shape(a, 400, 300);
+    Shape(b, 40, 50);
+    TCRVDiagram* mine = Project()->Diagrams->AddDiagram();
+    mine->SetName(u"mine"_s);
+    mine->AddControlForObject(a);
+    Project()->Diagrams->AddDiagram()->SetName(u"empty"_s);
+
+    const auto run = [this](bool Rename, bool Delete, const QString& Press) {
+        Drive<TFormCreateDiagramsForEachSchema>([] { EditorCalls.ShowCreateDiagramsForEachSchemaDialog(); },
+                                                [&](TFormCreateDiagramsForEachSchema* F) {
+                                                    EXPECT_EQ(F->windowTitle(),
+                                                              u"Automatically create a diagram for each schema"_s);
+                                                    EXPECT_TRUE(F->bHelp->isHidden());
+                                                    EXPECT_FALSE(F->chRenameDiagrams->isChecked());
+                                                    EXPECT_FALSE(F->chDeleteNonLinkedDiagrams->isChecked());
+                                                    F->chRenameDiagrams->setChecked(Rename);
+                                                    F->chDeleteNonLinkedDiagrams->setChecked(Delete);
+                                                    GuiTest::ClickButton(F, Press);
+                                                });
+    };
+    Drive<TFormCreateDiagramsForEachSchema>([] { EditorCalls.ShowCreateDiagramsForEachSchemaDialog(); },
+                                            [](TFormCreateDiagramsForEachSchema* F) {
+                                                ASSERT_EQ(F->lbNewDiagrams->count(), 1);
+                                                EXPECT_EQ(F->lbNewDiagrams->item(0)->text(), u"stock"_s);
+                                                ASSERT_EQ(F->lbDiagramsToUpdate->count(), 1);
+                                                EXPECT_EQ(F->lbDiagramsToUpdate->item(0)->text(), u"sales (mine)"_s);
+                                                ASSERT_EQ(F->lbDiagramsToDelete->count(), 1);
+                                                EXPECT_EQ(F->lbDiagramsToDelete->item(0)->text(), u"empty"_s);
+                                                GuiTest::ClickButton(F, u"Cancel"_s);
+                                            });
+    EXPECT_EQ(Project()->Diagrams->Count(), 3);
+
+    run(false, false, u"OK"_s);
+    TCRVDiagram* stock = Project()->Diagrams->FindByName(u"stock"_s);
+    ASSERT_NE(stock, nullptr);
+    ASSERT_EQ(stock->ControlCount(), 1);
+    // Moved to the origin, not laid out.
+    EXPECT_EQ(stock->GetControl(0)->Left, 10);
+    EXPECT_EQ(stock->GetControl(0)->Top, 10);
+    EXPECT_EQ(mine->Name(), u"mine"_s);
+    EXPECT_NE(Project()->Diagrams->FindByName(u"empty"_s), nullptr);
+
+    run(true, true, u"OK"_s);
+    EXPECT_EQ(mine->Name(), u"sales"_s);
+    EXPECT_EQ(Project()->Diagrams->FindByName(u"empty"_s), nullptr);
+    EXPECT_EQ(Project()->Diagrams->Count(), 3);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // written there as a PNG; without it the dialogs are only drawn and checked to have content.
 
 #include "editors/frmCopyAttributes.h"
+#include "editors/frmCreateDiagramsForEachSchema.h"
 #include "editors/frmSelectTarget.h"
 #include "editors/frmStampProperties.h"
 #include "editors/frmSubCategory.h"
@@ -94,4 +95,14 @@ TEST_F(EditorScreenshots, SubCategory)
         connect(sub, entity(child));
     TFormSubCategory form(nullptr, sub);
     Shoot(form, QStringLiteral("subcategory"));
+}
+
+TEST_F(EditorScreenshots, CreateDiagramsForEachSchema)
+{
+    TSchemaDiagramPlan plan;
+    plan.NewSchemas = {QStringLiteral("sales"), QStringLiteral("stock")};
+    plan.SchemaDiagrams = {{QStringLiteral("hr"), QStringLiteral("Staff")}};
+    plan.UnlinkedDiagrams = {QStringLiteral("Overview")};
+    TFormCreateDiagramsForEachSchema form(nullptr, plan);
+    Shoot(form, QStringLiteral("creatediagramsforeachschema"));
 }
