@@ -3,6 +3,7 @@
 #include "app/zServiceCalls.h"
 #include "editors/frmAlign.h"
 #include "editors/frmAttributeColorSettings.h"
+#include "editors/frmDisplayPreferences.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmManageDiagramOccurrences.h"
@@ -18,6 +19,7 @@ void InstallDiagramDialogs()
     EditorCalls.DefineIncludeAndExcludeFilter = &DefineIncludeAndExcludeFilter;
     EditorCalls.ShowAttributeColorSettings = &ShowAttributeColorSettings;
     EditorCalls.ShowAlignDialog = &ShowAlignDialog;
+    EditorCalls.EditDisplayPreferences = [] { EditDisplayPreferences(); };
     EditorCalls.ShowHiddenAttributesDialog = [] { ShowHiddenAttributesDialog(); };
     EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
     EditorCalls.ShowManageDiagramOccurrencesDialog = &ShowManageDiagramOccurrencesDialog;
