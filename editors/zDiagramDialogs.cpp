@@ -4,6 +4,9 @@
 #include "editors/frmAlign.h"
 #include "editors/frmAttributeColorSettings.h"
 #include "editors/frmDisplayPreferences.h"
+#include "editors/frmGroupBox.h"
+#include "editors/frmNewRelationship.h"
+#include "editors/frmTextArea.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmManageDiagramOccurrences.h"
@@ -19,6 +22,9 @@ void InstallDiagramDialogs()
     EditorCalls.DefineIncludeAndExcludeFilter = &DefineIncludeAndExcludeFilter;
     EditorCalls.ShowAttributeColorSettings = &ShowAttributeColorSettings;
     EditorCalls.ShowAlignDialog = &ShowAlignDialog;
+    EditorCalls.ShowNewRelationshipDialog = &ShowNewRelationshipDialog;
+    EditorCalls.EditGroupBox = &EditGroupBox;
+    EditorCalls.EditTextArea = &EditTextArea;
     EditorCalls.EditDisplayPreferences = [] { EditDisplayPreferences(); };
     EditorCalls.ShowHiddenAttributesDialog = [] { ShowHiddenAttributesDialog(); };
     EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
