@@ -15,12 +15,6 @@ void TFormObjectEditor::done(int Result)
         TFormSimple::done(Result);
 }
 
-TCRVAttributeDualListBox::TCRVAttributeDualListBox(QWidget* Parent) : TCRVDualListBox(Parent)
-{
-    SetSorted(false);
-    SetShowMoveButtons(true);
-}
-
 void StoreWithUndo(const QList<TCRVNamedObject*>& Objects, const QString& Caption,
                    const std::function<void()>& Store)
 {

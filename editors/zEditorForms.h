@@ -27,14 +27,6 @@ protected:
     void done(int Result) override;
 };
 
-// Two lists with move buttons; the right list keeps its order.
-class TCRVAttributeDualListBox : public TCRVDualListBox
-{
-    Q_OBJECT
-public:
-    explicit TCRVAttributeDualListBox(QWidget* Parent = nullptr);
-};
-
 // Runs Store inside one undo action named Caption that first records Objects as changed; inside
 // an action the caller opened the objects are only recorded. A store that throws leaves no action.
 void StoreWithUndo(const QList<TCRVNamedObject*>& Objects, const QString& Caption,
