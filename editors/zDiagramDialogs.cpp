@@ -6,6 +6,7 @@
 #include "editors/frmDisplayPreferences.h"
 #include "editors/frmGroupBox.h"
 #include "editors/frmNewRelationship.h"
+#include "editors/frmQueryBuilder.h"
 #include "editors/frmTextArea.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
@@ -25,6 +26,7 @@ void InstallDiagramDialogs()
     EditorCalls.ShowNewRelationshipDialog = &ShowNewRelationshipDialog;
     EditorCalls.EditGroupBox = &EditGroupBox;
     EditorCalls.EditTextArea = &EditTextArea;
+    EditorCalls.ShowQueryBuilder = &ShowQueryBuilder;
     EditorCalls.EditDisplayPreferences = [] { EditDisplayPreferences(); };
     EditorCalls.ShowHiddenAttributesDialog = [] { ShowHiddenAttributesDialog(); };
     EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
