@@ -142,7 +142,7 @@ TFormDisplayPreferences::TFormDisplayPreferences(QWidget* Owner, TCRVDisplayPref
     auto* entities = new QHBoxLayout(tsEntities);
     pcEntities = new QTabWidget(tsEntities);
     pcEntities->setObjectName(u"pcEntities"_s);
-    pcEntities->setFixedWidth(250);
+    pcEntities->setFixedWidth(290);
     entities->addWidget(pcEntities);
     const auto subPage = [this](const QString& Name, const QString& Caption) {
         auto* page = new QWidget;

@@ -93,10 +93,11 @@ void TCRVRelationshipExample::PaintTo(QPainter& Canvas, int W, int H) const
     QList<int> parentEnd, childEnd;
     QString letter;
     EndSymbols(parentEnd, childEnd, letter);
+    // The side names where the entity lies, so each symbol faces its box.
     for (int kind : parentEnd)
-        DrawRelationshipEndSymbol(Canvas, TRect{B, M - 7, B + 22, M + 7}, kind, resRight, 0, 0, 100);
+        DrawRelationshipEndSymbol(Canvas, TRect{B, M - 7, B + 22, M + 7}, kind, resLeft, 0, 0, 100);
     for (int kind : childEnd)
-        DrawRelationshipEndSymbol(Canvas, TRect{W - B - 22, M - 7, W - B, M + 7}, kind, resLeft, 0, 0, 100);
+        DrawRelationshipEndSymbol(Canvas, TRect{W - B - 22, M - 7, W - B, M + 7}, kind, resRight, 0, 0, 100);
     if (!letter.isEmpty()) {
         Canvas.setFont(regular);
         Canvas.drawText(W - B - regularMetrics.horizontalAdvance(letter) - 6, M + 6 + regularMetrics.ascent(), letter);
