@@ -96,6 +96,15 @@ void TCRVLinkedAttributesPanel::Initialize()
 
 void TCRVLinkedAttributesPanel::StorePairs()
 {
+    // Pairs the user left as they were keep their objects.
+    bool same = Relationship->PairCount() == ParentAttributes.size();
+    for (int i = 0; same && i < Relationship->PairCount(); ++i) {
+        const TCRVPair* pair = Relationship->GetPair(i);
+        same = ParentAttributes.at(i) && ChildAttributes.at(i) && pair->KeyID == ParentAttributes.at(i)->ID() &&
+               pair->ForeignKeyID == ChildAttributes.at(i)->ID();
+    }
+    if (same)
+        return;
     Relationship->Pairs->ClearAndFree();
     for (int i = 0; i < ParentAttributes.size() && i < ChildAttributes.size(); ++i)
         if (ParentAttributes.at(i) && ChildAttributes.at(i))

@@ -109,6 +109,10 @@ TEST_F(LinkedAttributesTest, TheButtonFollowsTheSelectedEnds)
 
 TEST_F(LinkedAttributesTest, ConnectDisconnectAndStoreInPairOrder)
 {
+    // Storing pairs as they were keeps the pair objects.
+    const TCRVPair* first = Rel->GetPair(0);
+    Panel->StorePairs();
+    EXPECT_EQ(Rel->GetPair(0), first);
     Select(Panel->ParentList, u"ID"_s);
     Select(Panel->ChildList, u"ID"_s);
     Panel->LinkButton->click();
