@@ -372,14 +372,32 @@ void TFormMain::AddRelationshipFromDialog()
     auto* child = dynamic_cast<TDGControl*>(diagram->FindControlByObjectID(childID));
     if (!parent || !child)
         return;
-    // Made inside the action, so the foreign keys it adds go with it when the editor is cancelled.
+    // Drawing and editing are one undo step, kept only when the editor confirms; without an
+    // editor built in the relationship stays as drawn.
+    TCRVDataDictionary* dictionary = GetActiveProject()->DataDictionary.get();
     TCRVRelationship* relationship = nullptr;
-    InUndoAction(QStringLiteral("add relationship"), true, [&] {
+    bool confirmed = false;
+    UndoList->BeginAction();
+    try {
         relationship = CreateRelationship(rtNonIdentifying, parent, child);
-        if (relationship)
+        if (relationship) {
             UndoList->RecordAdded(relationship);
-    });
-    EditOrTakeBack(relationship, bool(EditorCalls.EditRelationship));
+            confirmed = !EditorCalls.EditRelationship || EditorCalls.EditRelationship(relationship, 0, 0);
+        }
+        if (confirmed && relationship) {
+            dictionary->RepairRelationships();
+            AskDeleteDanglingRelationships();
+            relationship->DoChange();
+        }
+    } catch (...) {
+        UndoList->EndAction(QStringLiteral("add relationship"), false);
+        if (relationship)
+            DeleteModelObject(relationship, false);
+        throw;
+    }
+    UndoList->EndAction(QStringLiteral("add relationship"), confirmed);
+    if (!confirmed && relationship)
+        DeleteModelObject(relationship, false);
 }
 
 void TFormMain::AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner)

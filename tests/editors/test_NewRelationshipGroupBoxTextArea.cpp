@@ -93,6 +93,7 @@ TEST_F(SmallEditDialogsTest, NewRelationshipCommandDrawsItAndOpensItsEditor)
 {
     TCRVEntity* customer = ShownEntity(u"CUSTOMER"_s, {});
     TCRVEntity* orders = ShownEntity(u"ORDERS"_s, {});
+    customer->AddToPrimaryKey(customer->GetAttribute(0));
     ASSERT_TRUE(Form()->mnuNewRelationship->isEnabled());
     // Confirmed first, so the cancelled one has an older action before it that must stay.
     for (const bool confirm : {true, false}) {
@@ -116,17 +117,28 @@ TEST_F(SmallEditDialogsTest, NewRelationshipCommandDrawsItAndOpensItsEditor)
         if (!confirm) {
             EXPECT_EQ(Model()->Count(), relationships);
             EXPECT_EQ(UndoList->Count(), actions);
-            EXPECT_EQ(UndoList->GetAction(0)->Caption, u"edit relationship"_s);
-            EXPECT_EQ(UndoList->GetAction(1)->Caption, u"add relationship"_s);
+            EXPECT_EQ(UndoList->GetAction(0)->Caption, u"add relationship"_s);
+            // The foreign key the drawing added went with it.
+            EXPECT_EQ(orders->Attributes.Count(), 2);
             continue;
         }
         EXPECT_EQ(edited->GetParentEntity(), customer);
         EXPECT_EQ(edited->GetChildEntity(), orders);
         EXPECT_EQ(edited->RelationshipType, rtNonIdentifying);
         EXPECT_NE(Diagram()->FindControlByObjectID(edited->ID()), nullptr);
-        ASSERT_EQ(UndoList->Count(), actions + 2);
-        EXPECT_EQ(UndoList->GetAction(1)->Caption, u"add relationship"_s);
+        ASSERT_EQ(UndoList->Count(), actions + 1);
+        EXPECT_EQ(UndoList->GetAction(0)->Caption, u"add relationship"_s);
+        EXPECT_EQ(orders->Attributes.Count(), 2);
     }
+    // One undo takes the drawn relationship and its foreign key away.
+    const qint32 ordersID = orders->ID();
+    Undo();
+    auto* restored = dynamic_cast<TCRVEntity*>(Model()->GetObjectByID(ordersID));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->Attributes.Count(), 1);
+    QList<TCRVNamedObject*> relationships;
+    Model()->CollectOfClass(ClassOf<TCRVRelationship>(), relationships);
+    EXPECT_TRUE(relationships.isEmpty());
 }
 
 TEST_F(SmallEditDialogsTest, GroupBoxCaptionAndItsName)
@@ -241,6 +253,36 @@ TEST_F(SmallEditDialogsTest, TextAreaNameAndText)
     EXPECT_EQ(note->Text, u"line 1\nline 2"_s);
     Undo();
     EXPECT_EQ(Model()->FindByID(note->ID()) ? Model()->FindByID(note->ID())->GetName() : QString(), u"Note"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SmallEditDialogsTest, ACancelledNewObjectTakesBackOnlyItsOwnUndoStep)
+{
+    const int before = UndoList->Count();
+    GuiTest::OnNextModal([](QDialog* D) {
+        auto* F = qobject_cast<TformGroupBox*>(D);
+        ASSERT_NE(F, nullptr);
+        F->bOK->click();
+    });
+    Form()->AddNewObjectAtCursor(okGroupbox);
+    const int after = UndoList->Count();
+    ASSERT_GT(after, before);
+    const QString kept = UndoList->GetAction(0)->Caption;
+    GuiTest::OnNextModal([](QDialog* D) {
+        auto* F = qobject_cast<TFormTextArea*>(D);
+        ASSERT_NE(F, nullptr);
+        F->bCancel->click();
+    });
+    Form()->AddNewObjectAtCursor(okTextArea);
+    GuiTest::Settle(30);
+    ASSERT_EQ(UndoList->Count(), after);
+    EXPECT_EQ(UndoList->GetAction(0)->Caption, kept);
+    QList<TCRVTextArea*> areas;
+    Model()->GetTextAreas(areas);
+    EXPECT_TRUE(areas.isEmpty());
 }
 
 } // namespace
