@@ -6,7 +6,11 @@
 #include "editors/zDiagramDialogs.h"
 #include "tests/editors/EditorsTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -119,8 +123,16 @@ TEST_F(QueryBuilderTest, TablesFieldsAndJoinsMadeWithTheMouse)
         EXPECT_EQ(F->ListBox1->item(0)->text(), u"sales.CUSTOMER"_s);
         EXPECT_EQ(F->EntityIDs.GetItem(0), customer->ID());
         TCRVQBWorkArea* area = F->GSCQBWorkArea;
+        // A table dropped from the list lands where it is dropped.
         F->ListBox1->setCurrentRow(0);
-        EXPECT_EQ(area->AddTableAt(QPoint(10, 10)), 0);
+        QMimeData data;
+        data.setData(u"application/x-tarvik-query-table"_s, "sales.CUSTOMER");
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(area, &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(area, &drop);
+        ASSERT_EQ(area->Query.Tables.size(), 1);
+        EXPECT_EQ(area->Query.Tables.at(0).Position, QPoint(10, 10));
         F->ListBox1->setCurrentRow(1);
         EXPECT_EQ(area->AddTableAt(QPoint(220, 10)), 1);
         ASSERT_EQ(area->Query.Tables.at(0).Fields, (QStringList{u"ID"_s, u"NAME"_s}));

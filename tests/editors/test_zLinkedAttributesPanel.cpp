@@ -9,7 +9,10 @@
 #include "model/zRelationship.h"
 #include "tests/editors/EditorsTestSupport.h"
 
+#include <QApplication>
+#include <QDragMoveEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -138,6 +141,30 @@ TEST_F(LinkedAttributesTest, ConnectDisconnectAndStoreInPairOrder)
     }
     Panel->StorePairs();
     EXPECT_EQ(Rel->PairCount(), 0);
+}
+
+TEST_F(LinkedAttributesTest, DroppingAParentAttributeOnAChildOneConnectsThem)
+{
+    Panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel.get()));
+    Select(Panel->ParentList, u"NAME"_s);
+    QMimeData data;
+    data.setData(u"application/x-tarvik-parent-attribute"_s, "NAME");
+    QListWidget* list = Panel->ChildList;
+    const QPoint at = list->visualItemRect(list->findItems(u"CUSTNO"_s, Qt::MatchExactly).value(0)).center();
+    QDragEnterEvent enter(at, Qt::LinkAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::LinkAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &move);
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(), u"CUSTNO"_s);
+    EXPECT_EQ(Panel->LinkButton->text(), u"Connect"_s);
+    QDropEvent drop(QPointF(at), Qt::LinkAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &drop);
+    ASSERT_EQ(Panel->ParentAttributes.size(), 3);
+    EXPECT_EQ(Panel->ParentAttributes.at(2)->GetName(), u"NAME"_s);
+    EXPECT_EQ(Panel->ChildAttributes.at(2)->GetName(), u"CUSTNO"_s);
+    EXPECT_EQ(Panel->LinkButton->text(), u"Disconnect"_s);
 }
 
 TEST_F(LinkedAttributesTest, LinksOutOfViewEndAtTheStripsEdges)
