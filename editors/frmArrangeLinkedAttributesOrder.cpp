@@ -92,7 +92,8 @@ void TFormArrangeLinkedAttributesOrder::AutoArrange()
         if (at >= 0)
             order.append({at, i});
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
     QList<TCRVAttribute*> parents, children;
     for (const auto& [position, index] : order) {
         parents.append(m_ParentAttributes.at(index));

@@ -45,9 +45,9 @@ enum : int
     gGroupBoxes,
     gGradient
 };
-constexpr int ReadOrder[] = {gEntityFonts, gEntityColors, gIndicators, gViews,      gTextAreas, gStamps,
+constexpr int ReadOrder[] = {gEntityFonts, gEntityColors, gIndicators,    gViews,      gTextAreas, gStamps,
                              gCaption,     gConnectors,   gSubCategories, gGroupBoxes, gGradient};
-constexpr int WriteOrder[] = {gEntityFonts, gEntityColors, gViews,      gIndicators,    gTextAreas, gStamps,
+constexpr int WriteOrder[] = {gEntityFonts, gEntityColors, gViews,         gIndicators, gTextAreas, gStamps,
                               gCaption,     gConnectors,   gSubCategories, gGroupBoxes, gGradient};
 
 constexpr int CaptionWidth = 120;
@@ -103,8 +103,8 @@ TCRVLabeledComboBox* NewChoice(QGroupBox* Group, const QString& Name, const QStr
 }
 
 // A group box of radio buttons, numbered in order.
-QGroupBox* NewRadioGroup(QWidget* Parent, const QString& Name, const QString& Caption, const QStringList& Items,
-                         QButtonGroup*& Buttons)
+QGroupBox* NewRadioGroup(QWidget* Parent, const QString& Name, const QString& Caption,
+                         const QStringList& Items, QButtonGroup*& Buttons)
 {
     QGroupBox* g = NewGroup(Parent, Name, Caption);
     auto* layout = new QVBoxLayout(g);
@@ -166,7 +166,8 @@ TFormDisplayPreferences::TFormDisplayPreferences(QWidget* Owner, TCRVDisplayPref
                        {"EntFKFont", "Foreign key font:"}};
     QList<QWidget*> rows;
     for (const auto& f : entityFonts) {
-        auto* picker = NewRow<TCRVLabeledFontPicker>(gbFonts, u"e"_s + QLatin1String(f.Key), QLatin1String(f.Caption));
+        auto* picker =
+            NewRow<TCRVLabeledFontPicker>(gbFonts, u"e"_s + QLatin1String(f.Key), QLatin1String(f.Caption));
         AddEntry(QLatin1String(f.Key), pkFont, gEntityFonts, picker);
         rows << picker;
     }
@@ -200,10 +201,9 @@ TFormDisplayPreferences::TFormDisplayPreferences(QWidget* Owner, TCRVDisplayPref
     AddEntry("PFIndicator", pkText, gIndicators, pf);
     StackRows(gbTexts, {pk, fk, pf}, 230);
     indicators->addWidget(gbTexts);
-    QGroupBox* gbStyle = NewRadioGroup(tsIndicators, u"rgIndicatorStyle"_s, u"Indicator style: "_s,
-                                       {u"Text indicators"_s, u"Version 2 style bitmaps"_s,
-                                        u"Version 3 style bitmaps"_s},
-                                       rgIndicatorStyle);
+    QGroupBox* gbStyle = NewRadioGroup(
+        tsIndicators, u"rgIndicatorStyle"_s, u"Indicator style: "_s,
+        {u"Text indicators"_s, u"Version 2 style bitmaps"_s, u"Version 3 style bitmaps"_s}, rgIndicatorStyle);
     AddEntry("IndicatorBitmaps", pkRadio, gIndicators, gbStyle, rgIndicatorStyle);
     indicators->addWidget(gbStyle);
     indicators->addStretch(1);
@@ -229,7 +229,8 @@ TFormDisplayPreferences::TFormDisplayPreferences(QWidget* Owner, TCRVDisplayPref
 
     gbConnectors = group(u"gbConnectors"_s, u"Connectors: "_s);
     auto* captionFont = NewRow<TCRVLabeledFontPicker>(gbConnectors, u"eCaptionFont"_s, u"Caption font:"_s);
-    auto* conLine = NewRow<TCRVLabeledColorPicker>(gbConnectors, u"eDefConLineColor"_s, u"Default line color:"_s);
+    auto* conLine =
+        NewRow<TCRVLabeledColorPicker>(gbConnectors, u"eDefConLineColor"_s, u"Default line color:"_s);
     AddEntry("CaptionFont", pkFont, gCaption, captionFont);
     AddEntry("DefConLineColor", pkColor, gConnectors, conLine);
     StackRows(gbConnectors, {captionFont, conLine}, 220);
@@ -250,7 +251,8 @@ TFormDisplayPreferences::TFormDisplayPreferences(QWidget* Owner, TCRVDisplayPref
     gbViews = group(u"gbViews"_s, u"Views: "_s);
     auto* viewName = NewRow<TCRVLabeledFontPicker>(gbViews, u"eViewNameFont"_s, u"View name font:"_s);
     auto* viewCode = NewRow<TCRVLabeledFontPicker>(gbViews, u"eViewCodeFont"_s, u"View code font:"_s);
-    auto* viewLine = NewRow<TCRVLabeledColorPicker>(gbViews, u"eDefViewLineColor"_s, u"Default line color:"_s);
+    auto* viewLine =
+        NewRow<TCRVLabeledColorPicker>(gbViews, u"eDefViewLineColor"_s, u"Default line color:"_s);
     auto* viewFill = NewRow<TCRVLabeledColorPicker>(gbViews, u"eDefViewColor"_s, u"Default color:"_s);
     AddEntry("ViewNameFont", pkFont, gViews, viewName);
     AddEntry("ViewCodeFont", pkFont, gViews, viewCode);
@@ -322,7 +324,8 @@ void TFormDisplayPreferences::AddShapeDefaults(QGroupBox* Group, const QString& 
 {
     const QString def = u"Def"_s + Stem;
     auto* font = NewRow<TCRVLabeledFontPicker>(Group, u"e"_s + Font, u"Default font:"_s);
-    auto* line = NewRow<TCRVLabeledColorPicker>(Group, u"e"_s + def + u"LineColor"_s, u"Default line color:"_s);
+    auto* line =
+        NewRow<TCRVLabeledColorPicker>(Group, u"e"_s + def + u"LineColor"_s, u"Default line color:"_s);
     auto* fill = NewRow<TCRVLabeledColorPicker>(Group, u"e"_s + def + u"Color"_s, u"Default color:"_s);
     auto* width = NewChoice(Group, u"cb"_s + def + u"LineWidth"_s, u"Default line width:"_s, LineWidths);
     auto* style = NewChoice(Group, u"cb"_s + def + u"LineStyle"_s, u"Default line style:"_s, LineStyles);
@@ -498,14 +501,16 @@ void TFormDisplayPreferences::BuildSample()
     m_SampleEntity = std::make_unique<TCRVEntity>(project ? project->DataDictionary.get() : nullptr);
     m_SampleEntity->SetName(u"Customer"_s);
     for (const QString& name : {u"Customer_id"_s, u"Name"_s, u"Company"_s, SampleForeignKey}) {
-        auto* a = dynamic_cast<TCRVAttribute*>(m_SampleEntity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+        auto* a =
+            dynamic_cast<TCRVAttribute*>(m_SampleEntity->AddChildObject(ClassOf<TCRVAttribute>(), true));
         a->SetName(name);
         if (name == u"Customer_id"_s)
             a->SetPrimaryKey(true);
     }
     m_SampleDiagram = std::make_unique<TCRVDiagram>();
     m_SampleDiagram->SetBackgroundColor(QColorToColor(palette().color(QPalette::Window)));
-    m_SampleControl = dynamic_cast<TDGEntityControl*>(m_SampleDiagram->AddControlForObject(m_SampleEntity.get()));
+    m_SampleControl =
+        dynamic_cast<TDGEntityControl*>(m_SampleDiagram->AddControlForObject(m_SampleEntity.get()));
     if (!m_SampleControl)
         return;
     m_SampleControl->Left = 10;
@@ -551,10 +556,10 @@ void TFormDisplayPreferences::RefreshExample()
 
 void TFormDisplayPreferences::StorePreferences()
 {
-    static const char* const colorKeys[] = {"DefEntLineColor",  "DefEntColor",       "DefViewLineColor",
-                                            "DefViewColor",     "DefConLineColor",   "DefTextAreaLineColor",
-                                            "DefTextAreaColor", "DefGroupBoxLineColor", "DefGroupBoxColor",
-                                            "DefStampLineColor", "DefStampColor"};
+    static const char* const colorKeys[] = {
+        "DefEntLineColor",  "DefEntColor",          "DefViewLineColor", "DefViewColor",
+        "DefConLineColor",  "DefTextAreaLineColor", "DefTextAreaColor", "DefGroupBoxLineColor",
+        "DefGroupBoxColor", "DefStampLineColor",    "DefStampColor"};
     QHash<QString, TColor> old;
     for (const char* key : colorKeys)
         old.insert(QLatin1String(key), TColor(IntValue(QLatin1String(key))));
@@ -570,7 +575,8 @@ void TFormDisplayPreferences::StorePreferences()
     TCRVDiagrams* diagrams = project->Diagrams.get();
     diagrams->ApplyDisplayPreferences();
     const auto recolor = [&](TDGControl* C, const char* Fill, const char* Line, bool FillWhenTransparent) {
-        if (C->Brush().Color() == old.value(QLatin1String(Fill)) && (FillWhenTransparent || !C->GetTransparent()))
+        if (C->Brush().Color() == old.value(QLatin1String(Fill)) &&
+            (FillWhenTransparent || !C->GetTransparent()))
             C->Brush().SetColor(now(Fill));
         if (C->Pen().Color() == old.value(QLatin1String(Line)))
             C->Pen().SetColor(now(Line));

@@ -93,7 +93,8 @@ private:
         TFont Font;
     };
     TEntry* Find(const QString& Key) const;
-    void AddEntry(const QString& Key, TKind Kind, int Group, QWidget* Widget, QButtonGroup* Buttons = nullptr);
+    void AddEntry(const QString& Key, TKind Kind, int Group, QWidget* Widget,
+                  QButtonGroup* Buttons = nullptr);
     void ReadEntry(TEntry& E, TFont& LastFont);
     QString EntryValue(const TEntry& E) const;
     int IntValue(const QString& Key) const;

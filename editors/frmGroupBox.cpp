@@ -30,7 +30,8 @@ QString MakeGroupBoxNameValid(TCRVGroupbox* GroupBox)
     const QString name = GroupBox->GetName();
     if (NamePasses(GroupBox, name))
         return name;
-    const int start = GroupBoxNameNumber ? GroupBoxNameNumber() : int(QRandomGenerator::global()->bounded(1000));
+    const int start =
+        GroupBoxNameNumber ? GroupBoxNameNumber() : int(QRandomGenerator::global()->bounded(1000));
     // Every number below 1000 once from the start, then on past 999, so a free name is always found.
     for (int step = 0;; ++step) {
         const int n = step < 1000 ? (start + step) % 1000 : step;
@@ -40,7 +41,8 @@ QString MakeGroupBoxNameValid(TCRVGroupbox* GroupBox)
     }
 }
 
-TformGroupBox::TformGroupBox(QWidget* Owner, TCRVGroupbox* GroupBox) : TFormObjectEditor(Owner), m_GroupBox(GroupBox)
+TformGroupBox::TformGroupBox(QWidget* Owner, TCRVGroupbox* GroupBox)
+    : TFormObjectEditor(Owner), m_GroupBox(GroupBox)
 {
     setObjectName(u"formGroupBox"_s);
     if (GroupBox->ObjectCaption.isEmpty())

@@ -135,7 +135,8 @@ void TCRVQBWorkArea::paintEvent(QPaintEvent*)
         QFont bold = font();
         bold.setBold(true);
         p.setFont(bold);
-        const QString title = table.Alias == table.Name ? table.Name : table.Name + u" ("_s + table.Alias + u')';
+        const QString title =
+            table.Alias == table.Name ? table.Name : table.Name + u" ("_s + table.Alias + u')';
         p.drawText(QRect(box.left() + 4, box.top(), box.width() - TitleHeight - 4, TitleHeight),
                    Qt::AlignVCenter | Qt::AlignLeft, title);
         const QRect close = CloseRect(t);
@@ -152,7 +153,8 @@ void TCRVQBWorkArea::paintEvent(QPaintEvent*)
                 p.drawLine(tick.left() + 2, tick.center().y(), tick.center().x(), tick.bottom() - 2);
                 p.drawLine(tick.center().x(), tick.bottom() - 2, tick.right() - 2, tick.top() + 2);
             }
-            p.drawText(row.adjusted(RowHeight, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, table.Fields.at(f));
+            p.drawText(row.adjusted(RowHeight, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       table.Fields.at(f));
         }
     }
     if (m_DragField >= 0) {
@@ -284,7 +286,8 @@ TFormQueryBuilder::TFormQueryBuilder(QWidget* Owner) : TFormSimple(Owner)
     GSCQBWorkArea->OnChange = [this] { GSCQBWorkAreaChange(); };
     GSCQBWorkArea->OnRemoveTable = [this](int Table) { GSCQBWorkAreaRemoveTable(Table); };
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    connect(GSCQBGrid, &QTableWidget::cellChanged, this, [this](int Row, int Column) { GridChanged(Row, Column); });
+    connect(GSCQBGrid, &QTableWidget::cellChanged, this,
+            [this](int Row, int Column) { GridChanged(Row, Column); });
     OnShow = [this] { FormShow(); };
 }
 
@@ -308,7 +311,8 @@ bool TFormQueryBuilder::eventFilter(QObject* Watched, QEvent* Event)
     // A press on a table starts dragging it at once.
     if (Watched == ListBox1->viewport() && Event->type() == QEvent::MouseButtonPress) {
         auto* e = static_cast<QMouseEvent*>(Event);
-        if (QListWidgetItem* item = ListBox1->itemAt(e->position().toPoint()); item && e->button() == Qt::LeftButton) {
+        if (QListWidgetItem* item = ListBox1->itemAt(e->position().toPoint());
+            item && e->button() == Qt::LeftButton) {
             ListBox1->setCurrentItem(item);
             auto* drag = new QDrag(ListBox1);
             auto* data = new QMimeData;
@@ -376,7 +380,8 @@ void TFormQueryBuilder::LoadGrid()
             auto* box = new QComboBox(GSCQBGrid);
             box->addItems(Items);
             box->setCurrentIndex(Index);
-            connect(box, &QComboBox::currentIndexChanged, this, [this, r, Column] { GridChanged(r, Column); });
+            connect(box, &QComboBox::currentIndexChanged, this,
+                    [this, r, Column] { GridChanged(r, Column); });
             GSCQBGrid->setCellWidget(r, Column, box);
         };
         choice(gcSort, SortTexts, c.Sort);

@@ -14,7 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
-TFormTextArea::TFormTextArea(QWidget* Owner, TCRVTextArea* TextArea) : TFormObjectEditor(Owner), m_TextArea(TextArea)
+TFormTextArea::TFormTextArea(QWidget* Owner, TCRVTextArea* TextArea)
+    : TFormObjectEditor(Owner), m_TextArea(TextArea)
 {
     setObjectName(u"FormTextArea"_s);
     setWindowTitle(u"Edit Text Area : "_s + TextArea->GetName());
@@ -40,7 +41,8 @@ TFormTextArea::TFormTextArea(QWidget* Owner, TCRVTextArea* TextArea) : TFormObje
     if (TCRVDiagram* diagram = GetActiveDiagram())
         if (auto* shape = dynamic_cast<TDGTextAreaControl*>(diagram->FindControlByObjectID(TextArea->ID()))) {
             memText->setFont(shape->Font().ToQFont());
-            memText->setLineWrapMode(shape->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            memText->setLineWrapMode(shape->WordWrap() ? QPlainTextEdit::WidgetWidth
+                                                       : QPlainTextEdit::NoWrap);
             QTextOption option = memText->document()->defaultTextOption();
             option.setAlignment(shape->Alignment() == 0   ? Qt::AlignLeft
                                 : shape->Alignment() == 1 ? Qt::AlignRight

@@ -100,7 +100,8 @@ void TCRVLinkedAttributesPanel::StorePairs()
     bool same = Relationship->PairCount() == ParentAttributes.size();
     for (int i = 0; same && i < Relationship->PairCount(); ++i) {
         const TCRVPair* pair = Relationship->GetPair(i);
-        same = ParentAttributes.at(i) && ChildAttributes.at(i) && pair->KeyID == ParentAttributes.at(i)->ID() &&
+        same = ParentAttributes.at(i) && ChildAttributes.at(i) &&
+               pair->KeyID == ParentAttributes.at(i)->ID() &&
                pair->ForeignKeyID == ChildAttributes.at(i)->ID();
     }
     if (same)
@@ -214,7 +215,8 @@ QList<QPair<int, int>> TCRVLinkedAttributesPanel::LinkEnds() const
 {
     QList<QPair<int, int>> ends;
     for (int i = 0; i < ParentAttributes.size() && i < ChildAttributes.size(); ++i)
-        ends.append({EndHeight(ParentList, ParentAttributes.at(i)), EndHeight(ChildList, ChildAttributes.at(i))});
+        ends.append(
+            {EndHeight(ParentList, ParentAttributes.at(i)), EndHeight(ChildList, ChildAttributes.at(i))});
     return ends;
 }
 
@@ -229,8 +231,8 @@ void TCRVLinkedAttributesPanel::PaintLinks()
         canvas.drawLine(88, y2, 12, y1);
         // Small triangles pointing into each list.
         canvas.drawPolygon(QPolygon({QPoint(0, y1), QPoint(8, y1 - 4), QPoint(8, y1 + 4)}));
-        canvas.drawPolygon(QPolygon({QPoint(StripWidth, y2), QPoint(StripWidth - 8, y2 - 4),
-                                     QPoint(StripWidth - 8, y2 + 4)}));
+        canvas.drawPolygon(QPolygon(
+            {QPoint(StripWidth, y2), QPoint(StripWidth - 8, y2 - 4), QPoint(StripWidth - 8, y2 + 4)}));
     }
 }
 
@@ -294,6 +296,7 @@ bool TCRVLinkedAttributesPanel::eventFilter(QObject* Watched, QEvent* Event)
 bool ArrangeLinkedAttributesOrder(TCRVRelationship* Relationship, QList<TCRVAttribute*>& ParentAttributes,
                                   QList<TCRVAttribute*>& ChildAttributes)
 {
-    TFormArrangeLinkedAttributesOrder form(ApplicationMainForm(), Relationship, ParentAttributes, ChildAttributes);
+    TFormArrangeLinkedAttributesOrder form(ApplicationMainForm(), Relationship, ParentAttributes,
+                                           ChildAttributes);
     return form.exec() == QDialog::Accepted;
 }

@@ -178,7 +178,8 @@ QString TQBQuery::SQL() const
             groups << and_.join(u" AND "_s);
         if (!or_.isEmpty())
             groups << or_.join(u" AND "_s);
-        sql += u"\nWHERE "_s + (groups.size() > 1 ? u"("_s + groups.join(u")\n   OR ("_s) + u')' : groups.first());
+        sql += u"\nWHERE "_s +
+               (groups.size() > 1 ? u"("_s + groups.join(u")\n   OR ("_s) + u')' : groups.first());
     }
     if (UseGroupBy) {
         QStringList group;

@@ -73,15 +73,15 @@ void TCRVRelationshipExample::PaintTo(QPainter& Canvas, int W, int H) const
     if (!FromPhrase.trimmed().isEmpty())
         Canvas.drawText(B + 8, M - h - 8 + regularMetrics.ascent(), FromPhrase);
     if (!ToPhrase.trimmed().isEmpty())
-        Canvas.drawText(W - B - 8 - regularMetrics.horizontalAdvance(ToPhrase), M + 8 + regularMetrics.ascent(),
-                        ToPhrase);
+        Canvas.drawText(W - B - 8 - regularMetrics.horizontalAdvance(ToPhrase),
+                        M + 8 + regularMetrics.ascent(), ToPhrase);
     Canvas.setFont(bold);
     const QFontMetrics boldMetrics(bold);
     const int hb = boldMetrics.boundingRect(u'W').height();
     Canvas.drawText(B / 2 - boldMetrics.horizontalAdvance(ParentName) / 2, M - hb / 2 + boldMetrics.ascent(),
                     ParentName);
-    Canvas.drawText(W - B / 2 - boldMetrics.horizontalAdvance(ChildName) / 2, M - hb / 2 + boldMetrics.ascent(),
-                    ChildName);
+    Canvas.drawText(W - B / 2 - boldMetrics.horizontalAdvance(ChildName) / 2,
+                    M - hb / 2 + boldMetrics.ascent(), ChildName);
 
     QPen line(Qt::black);
     line.setStyle(RelationshipType == 1 ? Qt::DashLine : Qt::SolidLine);
@@ -100,7 +100,8 @@ void TCRVRelationshipExample::PaintTo(QPainter& Canvas, int W, int H) const
         DrawRelationshipEndSymbol(Canvas, TRect{W - B - 22, M - 7, W - B, M + 7}, kind, resRight, 0, 0, 100);
     if (!letter.isEmpty()) {
         Canvas.setFont(regular);
-        Canvas.drawText(W - B - regularMetrics.horizontalAdvance(letter) - 6, M + 6 + regularMetrics.ascent(), letter);
+        Canvas.drawText(W - B - regularMetrics.horizontalAdvance(letter) - 6, M + 6 + regularMetrics.ascent(),
+                        letter);
     }
     Canvas.restore();
 }

@@ -37,7 +37,10 @@ protected:
         EditorFixture::TearDown();
     }
     TCRVDiagram* Diagram() const { return Project()->Diagrams->GetMainDiagram(); }
-    TDGObject* Show(TCRVNamedObject* Object) { return Project()->Diagrams->AddObjectToDiagram(Object, Diagram()); }
+    TDGObject* Show(TCRVNamedObject* Object)
+    {
+        return Project()->Diagrams->AddObjectToDiagram(Object, Diagram());
+    }
     TCRVEntity* ShownEntity(const QString& Name, const QString& Schema)
     {
         TCRVEntity* e = AddEntityWithAttributes(Name, {Name + u"_ID"_s});
@@ -198,8 +201,8 @@ TEST_F(SmallEditDialogsTest, ACollidingGroupBoxNameGetsAFreeNumber)
 
     GroupBoxNameNumber = [] { return 7; };
     const int before = UndoList->Count();
-    EXPECT_TRUE(Edit<TformGroupBox>([&] { return EditGroupBox(box); },
-                                    [](TformGroupBox* F) { F->bOK->click(); }));
+    EXPECT_TRUE(
+        Edit<TformGroupBox>([&] { return EditGroupBox(box); }, [](TformGroupBox* F) { F->bOK->click(); }));
     EXPECT_EQ(box->GetName(), u"AREA_9"_s);
     EXPECT_EQ(UndoList->Count(), before + 1);
     // A name that passes stays.
@@ -221,19 +224,19 @@ TEST_F(SmallEditDialogsTest, TextAreaNameAndText)
     shape->SetFont(courier);
     ASSERT_TRUE(EditorCalls.EditTextArea);
 
-    EXPECT_FALSE(Edit<TFormTextArea>([&] { return EditorCalls.EditTextArea(note); },
-                                     [](TFormTextArea* F) {
-                                         EXPECT_EQ(F->windowTitle(), u"Edit Text Area : Note"_s);
-                                         EXPECT_EQ(F->eName->text(), u"Note"_s);
-                                         EXPECT_EQ(F->memText->toPlainText(), u"first"_s);
-                                         EXPECT_EQ(F->focusWidget(), F->eName);
-                                         EXPECT_EQ(F->memText->font().pointSize(), 14);
-                                         EXPECT_EQ(F->memText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-                                         EXPECT_EQ(F->memText->document()->defaultTextOption().alignment(),
-                                                   Qt::AlignRight);
-                                         F->eName->setText(u"   "_s);
-                                         EXPECT_EQ(PressOKExpectingRefusal(F), u"Text area name may not be empty."_s);
-                                     }));
+    EXPECT_FALSE(Edit<TFormTextArea>(
+        [&] { return EditorCalls.EditTextArea(note); },
+        [](TFormTextArea* F) {
+            EXPECT_EQ(F->windowTitle(), u"Edit Text Area : Note"_s);
+            EXPECT_EQ(F->eName->text(), u"Note"_s);
+            EXPECT_EQ(F->memText->toPlainText(), u"first"_s);
+            EXPECT_EQ(F->focusWidget(), F->eName);
+            EXPECT_EQ(F->memText->font().pointSize(), 14);
+            EXPECT_EQ(F->memText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            EXPECT_EQ(F->memText->document()->defaultTextOption().alignment(), Qt::AlignRight);
+            F->eName->setText(u"   "_s);
+            EXPECT_EQ(PressOKExpectingRefusal(F), u"Text area name may not be empty."_s);
+        }));
     EXPECT_EQ(note->GetName(), u"Note"_s);
 
     EXPECT_FALSE(Edit<TFormTextArea>([&] { return EditTextArea(note); },
@@ -252,7 +255,8 @@ TEST_F(SmallEditDialogsTest, TextAreaNameAndText)
     EXPECT_EQ(note->GetName(), u"Remark"_s);
     EXPECT_EQ(note->Text, u"line 1\nline 2"_s);
     Undo();
-    EXPECT_EQ(Model()->FindByID(note->ID()) ? Model()->FindByID(note->ID())->GetName() : QString(), u"Note"_s);
+    EXPECT_EQ(Model()->FindByID(note->ID()) ? Model()->FindByID(note->ID())->GetName() : QString(),
+              u"Note"_s);
 }
 
 } // namespace

@@ -45,7 +45,10 @@ protected:
         Selector.AttributeIDs = &IDs;
         Selector.resize(400, 200);
     }
-    QString IDOf(const QString& Name) const { return QString::number(Entity.Attributes.FindByName(Name)->ID()); }
+    QString IDOf(const QString& Name) const
+    {
+        return QString::number(Entity.Attributes.FindByName(Name)->ID());
+    }
     QStringList Names() const
     {
         QStringList names;

@@ -69,8 +69,7 @@ protected:
     {
         Model()->SelectAllObjectsDeep();
         const QString script = Child->GetFullTableScript(false);
-        const QRegularExpressionMatch m =
-            QRegularExpression(u"FOREIGN KEY\\s*\\(([^)]*)\\)"_s).match(script);
+        const QRegularExpressionMatch m = QRegularExpression(u"FOREIGN KEY\\s*\\(([^)]*)\\)"_s).match(script);
         return m.hasMatch() ? m.captured(1).remove(u' ').remove(u'"') : script;
     }
     TCRVEntity* Parent = nullptr;
@@ -172,7 +171,8 @@ TEST_F(LinkedAttributesTest, LinksOutOfViewEndAtTheStripsEdges)
     for (int i = 0; i < 40; ++i)
         static_cast<TCRVAttribute*>(Parent->AddChildObject(ClassOf<TCRVAttribute>(), false))
             ->SetName(u"EXTRA%1"_s.arg(i));
-    Rel->AddPair(Parent->Attributes.FindByName(u"EXTRA39"_s)->ID(), Child->Attributes.FindByName(u"CUSTNO"_s)->ID());
+    Rel->AddPair(Parent->Attributes.FindByName(u"EXTRA39"_s)->ID(),
+                 Child->Attributes.FindByName(u"CUSTNO"_s)->ID());
     Panel->resize(420, 160);
     Panel->Initialize();
     // Shown, so the lists know how far they scroll.
