@@ -682,12 +682,18 @@ public:
     void ToolButtonClick(QAction* ToolButton);
     void mnuAddStampClick();
     void mnuNewEntityClick();
+    void mnuNewRelationshipClick();
+    // The new-relationship dialog, then a non-identifying relationship between the chosen
+    // entities' shapes and its editor; one undo step "add relationship", kept only when confirmed.
+    void AddRelationshipFromDialog();
     TCRVRelationship* CreateRelationship(int RelationshipType, TDGControl* ParentControl,
                                          TDGControl* ChildControl);
     void PlaceNewConnector(int ObjectID);
     // Page 0 general, 1 attributes, 2 indexes, 3 triggers; True when an editor confirmed a change.
     bool EditModelObject(TCRVNamedObject* Object, int Page, int NewPartKind = 0);
     void AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner = nullptr);
+    // Opens the editor of a new object; when it is cancelled the object and its undo action go.
+    void EditOrTakeBack(TCRVNamedObject* Object, bool HasEditor);
     TCRVNamedObject* CreateConnectionObject(int Kind, int RelationshipType, TDGControl* ParentControl,
                                             TDGControl* ChildControl);
     void MoveShapesToOrigin(TCRVDiagram* Diagram);

@@ -340,6 +340,66 @@ bool TFormMain::EditModelObject(TCRVNamedObject* Object, int Page, int NewPartKi
     return confirmed;
 }
 
+// An object whose editor is cancelled leaves the model again with its undo action. Without an
+// editor built in, the new object keeps its default name.
+void TFormMain::EditOrTakeBack(TCRVNamedObject* Object, bool HasEditor)
+{
+    if (!HasEditor || !Object)
+        return;
+    // The newest action stands first in the list.
+    TCRVUndoAction* action = UndoList->Count() > 0 ? UndoList->GetAction(0) : nullptr;
+    if (EditModelObject(Object, 0))
+        return;
+    DeleteModelObject(Object, false);
+    if (action)
+        UndoList->RemoveAction(action);
+}
+
+void TFormMain::mnuNewRelationshipClick()
+{
+    AddRelationshipFromDialog();
+}
+
+void TFormMain::AddRelationshipFromDialog()
+{
+    qint32 parentID = 0, childID = 0;
+    if (!EditorCalls.ShowNewRelationshipDialog || !EditorCalls.ShowNewRelationshipDialog(parentID, childID))
+        return;
+    TCRVDiagram* diagram = GetActiveDiagram();
+    if (!diagram)
+        return;
+    auto* parent = dynamic_cast<TDGControl*>(diagram->FindControlByObjectID(parentID));
+    auto* child = dynamic_cast<TDGControl*>(diagram->FindControlByObjectID(childID));
+    if (!parent || !child)
+        return;
+    // Drawing and editing are one undo step, kept only when the editor confirms; without an
+    // editor built in the relationship stays as drawn.
+    TCRVDataDictionary* dictionary = GetActiveProject()->DataDictionary.get();
+    TCRVRelationship* relationship = nullptr;
+    bool confirmed = false;
+    UndoList->BeginAction();
+    try {
+        relationship = CreateRelationship(rtNonIdentifying, parent, child);
+        if (relationship) {
+            UndoList->RecordAdded(relationship);
+            confirmed = !EditorCalls.EditRelationship || EditorCalls.EditRelationship(relationship, 0, 0);
+        }
+        if (confirmed && relationship) {
+            dictionary->RepairRelationships();
+            AskDeleteDanglingRelationships();
+            relationship->DoChange();
+        }
+    } catch (...) {
+        UndoList->EndAction(QStringLiteral("add relationship"), false);
+        if (relationship)
+            DeleteModelObject(relationship, false);
+        throw;
+    }
+    UndoList->EndAction(QStringLiteral("add relationship"), confirmed);
+    if (!confirmed && relationship)
+        DeleteModelObject(relationship, false);
+}
+
 void TFormMain::AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner)
 {
     TCRVProject* project = GetActiveProject();
@@ -350,18 +410,6 @@ void TFormMain::AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner)
     const auto create = [&](const TCRVNamedObjectClass& Class) {
         return project->CreateObjectOnDiagram(Class, diagram, at.x(), at.y(), -1, -1);
     };
-    // An object whose editor is cancelled leaves the model again with its undo action. Without an
-    // editor built in, the new object keeps its default name.
-    const auto editOrTakeBack = [&](TCRVNamedObject* Object, bool HasEditor) {
-        if (!HasEditor || !Object)
-            return;
-        TCRVUndoAction* action = UndoList->Count() > 0 ? UndoList->GetAction(UndoList->Count() - 1) : nullptr;
-        if (EditModelObject(Object, 0))
-            return;
-        DeleteModelObject(Object, false);
-        if (action)
-            UndoList->RemoveAction(action);
-    };
     switch (Kind) {
     case okEntity: {
         TCRVNamedObject* object = nullptr;
@@ -370,7 +418,7 @@ void TFormMain::AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner)
             if (auto* entity = dynamic_cast<TCRVEntity*>(object))
                 entity->NewlyAdded = true;
         });
-        editOrTakeBack(object, bool(EditorCalls.EditEntity));
+        EditOrTakeBack(object, bool(EditorCalls.EditEntity));
         break;
     }
     case okTextArea:
@@ -386,7 +434,7 @@ void TFormMain::AddNewObjectAtCursor(int Kind, TCRVNamedObject* Owner)
         const bool editor = Kind == okTextArea      ? bool(EditorCalls.EditTextArea)
                             : Kind == okSubCategory ? bool(EditorCalls.EditSubCategory)
                                                     : bool(EditorCalls.EditGroupBox);
-        editOrTakeBack(object, editor);
+        EditOrTakeBack(object, editor);
         break;
     }
     case okDomain:

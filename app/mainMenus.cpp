@@ -357,7 +357,8 @@ void TFormMain::CreateMenus()
                        QKeySequence(QStringLiteral("Ctrl+G")));
     Separator(mnuDictionary);
     mnuNewRelationship = Item(mnuDictionary, QStringLiteral("mnuNewRelationship"),
-                              QStringLiteral("New relationship..."), QKeySequence(QStringLiteral("Ctrl+R")));
+                              QStringLiteral("New relationship..."), QKeySequence(QStringLiteral("Ctrl+R")),
+                              When(EditorCalls.ShowNewRelationshipDialog, &TFormMain::mnuNewRelationshipClick));
     mnuDeleterelationship = Item(mnuDictionary, QStringLiteral("mnuDeleterelationship"),
                                  QStringLiteral("Delete relationship..."), none);
     mnuRelationships =

@@ -34,6 +34,10 @@ struct TCRVEditorCalls
     std::function<bool(TCRVRelationship* Relationship, int Page, int Reserved)> EditRelationship;
     std::function<bool(TCRVTextArea* TextArea)> EditTextArea;
     std::function<bool(TCRVGroupbox* Groupbox)> EditGroupBox;
+    // The new-relationship dialog: true on Create, with the chosen parent and child entities.
+    std::function<bool(qint32& ParentID, qint32& ChildID)> ShowNewRelationshipDialog;
+    // The query builder on the active model: true on OK, with the statement it built.
+    std::function<bool(QString& SQL)> ShowQueryBuilder;
     std::function<bool(TCRVStamp* Stamp)> EditStampProperties;
     std::function<bool(TCRVSubCategory* SubCategory)> EditSubCategory;
     // The grid editor of all objects of one kind (5, 8, 14, 15 or 19), opened on the object with ID.

@@ -1,5 +1,7 @@
 #include "editors/frmEntity.h"
 
+#include "editors/zAttributesSelector.h"
+
 #include "app/main.h"
 #include "app/zUndo.h"
 #include "foundation/frmMemoDialog.h"
@@ -730,6 +732,8 @@ void TFormEntity::BuildConstraintsPage()
     selector->setContentsMargins(0, 0, 0, 0);
     AttributesSelector = new TCRVAttributesSelector(pTCAttrSelector);
     AttributesSelector->setObjectName(u"AttributesSelector"_s);
+    AttributesSelector->SyncIDs = true;
+    AttributesSelector->EnableOrdering();
     AttributesSelector->SetLeftCaption(u"Available attributes:"_s);
     AttributesSelector->SetRightCaption(u"Attributes in constraint:"_s);
     selector->addWidget(AttributesSelector);

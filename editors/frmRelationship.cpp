@@ -1,6 +1,8 @@
 #include "editors/frmRelationship.h"
 
+#include "diagram/zDiagram.h"
 #include "editors/zLinkedAttributesPanel.h"
+#include "editors/zRelationshipExample.h"
 #include "foundation/zErrors.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zStringUtils.h"
@@ -150,8 +152,6 @@ TFormRelationship::TFormRelationship(QWidget* Owner, bool HideLinkedAttributes, 
     linked->addWidget(LinkedAttributes, 1);
     bArrangeOrder = new QPushButton(u"&Arrange linked attributes order..."_s, tsLinkedAttributes);
     bArrangeOrder->setObjectName(u"bArrangeOrder"_s);
-    // The order dialog belongs to the shared linked-attributes unit, which does not exist yet.
-    bArrangeOrder->setEnabled(false);
     linked->addWidget(bArrangeOrder, 0, Qt::AlignLeft);
     PageControl->addTab(tsLinkedAttributes, u"&Linked attributes"_s);
     memConstraintOptions = NewMemoPage(PageControl, u"Constraint options"_s, u"tsConstraintOptions"_s,
@@ -161,6 +161,11 @@ TFormRelationship::TFormRelationship(QWidget* Owner, bool HideLinkedAttributes, 
     if (FirstPage >= 0 && FirstPage < PageControl->count())
         PageControl->setCurrentIndex(FirstPage);
 
+    connect(bArrangeOrder, &QPushButton::clicked, this, [this] {
+        ArrangeLinkedAttributesOrder(m_Relationship, LinkedAttributes->ParentAttributes,
+                                     LinkedAttributes->ChildAttributes);
+        LinkedAttributes->Refresh();
+    });
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
     connect(cbRelationshipType, &QComboBox::currentIndexChanged, this, [this] { MandatoryRule(); });
     connect(CardinalityButtons, &QButtonGroup::idClicked, this, [this] { MandatoryRule(); });
@@ -171,7 +176,7 @@ TFormRelationship::TFormRelationship(QWidget* Owner, bool HideLinkedAttributes, 
     connect(eToPhrase, &QLineEdit::editingFinished, this, [this] { MandatoryRule(); });
     OnShow = [this] {
         PageControlChange();
-        LinkedAttributes->LoadPairs();
+        LinkedAttributes->Initialize();
     };
 }
 
@@ -256,8 +261,10 @@ void TFormRelationship::MandatoryRule()
     pExample->Cardinality = qMax(0, CardinalityButtons->checkedId());
     pExample->RelationshipType = IsSubCategory() ? 2 : cbRelationshipType->currentIndex();
     pExample->MandatoryParent = chMandatoryParent->isChecked();
-    pExample->ParentPhrase = eFromPhrase->text();
-    pExample->ChildPhrase = eToPhrase->text();
+    pExample->FromPhrase = eFromPhrase->text();
+    pExample->ToPhrase = eToPhrase->text();
+    const TCRVDiagram* diagram = GetActiveDiagram();
+    pExample->Notation = diagram ? diagram->Notation : 0;
     pExample->update();
 }
 

@@ -32,6 +32,8 @@ TFormStampProperties::TFormStampProperties(QWidget* Owner, TCRVStamp* Stamp)
     grid->addWidget(eName, 0, 1);
     DualList = new TCRVAttributeDualListBox(Panel2);
     DualList->setObjectName(QStringLiteral("DualList"));
+    // The shown items keep the order the user gives them.
+    DualList->SetShowMoveButtons(true);
     DualList->SetLeftCaption(QStringLiteral("Available items:"));
     DualList->SetRightCaption(QStringLiteral("Visible items:"));
     DualList->setMinimumSize(286, 180);

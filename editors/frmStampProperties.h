@@ -2,6 +2,7 @@
 
 // A stamp's name and which of its items it shows, in which order.
 
+#include "editors/zAttributesSelector.h"
 #include "editors/zEditorForms.h"
 
 class QLabel;

@@ -4,6 +4,11 @@
 #include "editors/frmAlign.h"
 #include "editors/frmAttributeColorSettings.h"
 #include "editors/frmCreateDiagramsForEachSchema.h"
+#include "editors/frmDisplayPreferences.h"
+#include "editors/frmGroupBox.h"
+#include "editors/frmNewRelationship.h"
+#include "editors/frmQueryBuilder.h"
+#include "editors/frmTextArea.h"
 #include "editors/frmHiddenAttributes.h"
 #include "editors/frmHiddenRelationships.h"
 #include "editors/frmManageDiagramOccurrences.h"
@@ -20,6 +25,11 @@ void InstallDiagramDialogs()
     EditorCalls.ShowAttributeColorSettings = &ShowAttributeColorSettings;
     EditorCalls.ShowAlignDialog = &ShowAlignDialog;
     EditorCalls.ShowCreateDiagramsForEachSchemaDialog = &ShowCreateDiagramsForEachSchemaDialog;
+    EditorCalls.ShowNewRelationshipDialog = &ShowNewRelationshipDialog;
+    EditorCalls.EditGroupBox = &EditGroupBox;
+    EditorCalls.EditTextArea = &EditTextArea;
+    EditorCalls.ShowQueryBuilder = &ShowQueryBuilder;
+    EditorCalls.EditDisplayPreferences = [] { EditDisplayPreferences(); };
     EditorCalls.ShowHiddenAttributesDialog = [] { ShowHiddenAttributesDialog(); };
     EditorCalls.ShowHiddenRelationshipsDialog = &ShowHiddenRelationshipsDialog;
     EditorCalls.ShowManageDiagramOccurrencesDialog = &ShowManageDiagramOccurrencesDialog;

@@ -21,68 +21,6 @@ void TFormObjectEditor::done(int Result)
         TFormSimple::done(Result);
 }
 
-TCRVAttributeDualListBox::TCRVAttributeDualListBox(QWidget* Parent) : TCRVDualListBox(Parent)
-{
-    SetSorted(false);
-    SetShowMoveButtons(true);
-}
-
-TCRVAttributesSelector::TCRVAttributesSelector(QWidget* Parent) : TCRVAttributeDualListBox(Parent)
-{
-    // After the base class has moved the items.
-    connect(UpButton, &QToolButton::clicked, this, [this] { ApplyOrder(); });
-    connect(DownButton, &QToolButton::clicked, this, [this] { ApplyOrder(); });
-}
-
-void TCRVAttributesSelector::LoadAttributes()
-{
-    QStringList left;
-    QStringList right;
-    if (Entity && AttributeIDs) {
-        AttributeIDs->Entity = Entity;
-        QList<TCRVAttribute*> chosen;
-        AttributeIDs->GetAttributes(chosen);
-        for (TCRVAttribute* a : chosen)
-            if (a)
-                right << a->GetName();
-        for (int i = 0; i < Entity->Attributes.Count(); ++i) {
-            TCRVAttribute* a = Entity->GetAttribute(i);
-            if (!chosen.contains(a))
-                left << a->GetName();
-        }
-    }
-    SetLeftItems(left);
-    SetRightItems(right);
-}
-
-void TCRVAttributesSelector::MoveItemToRight(const QString& Item)
-{
-    TCRVAttributeDualListBox::MoveItemToRight(Item);
-    if (ApplyAtOnce && Entity && AttributeIDs)
-        if (auto* a = dynamic_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Item));
-            a && !AttributeIDs->ContainsAttribute(a))
-            AttributeIDs->AddAttribute(a);
-}
-
-void TCRVAttributesSelector::MoveItemToLeft(const QString& Item)
-{
-    TCRVAttributeDualListBox::MoveItemToLeft(Item);
-    if (ApplyAtOnce && Entity && AttributeIDs)
-        if (auto* a = dynamic_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Item)))
-            AttributeIDs->RemoveAttribute(a);
-}
-
-void TCRVAttributesSelector::ApplyOrder()
-{
-    if (!ApplyAtOnce || !Entity || !AttributeIDs)
-        return;
-    QStringList ids;
-    for (const QString& name : GetRightItems())
-        if (TCRVNamedObject* a = Entity->Attributes.FindByName(name))
-            ids << QString::number(a->ID());
-    static_cast<QStringList&>(*AttributeIDs) = ids;
-}
-
 void TCaptionPanel::SetCaption(const QString& Text)
 {
     if (m_Caption == Text)

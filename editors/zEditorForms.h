@@ -29,34 +29,6 @@ protected:
     void done(int Result) override;
 };
 
-// Two lists with move buttons; the right list keeps its order.
-class TCRVAttributeDualListBox : public TCRVDualListBox
-{
-    Q_OBJECT
-public:
-    explicit TCRVAttributeDualListBox(QWidget* Parent = nullptr);
-};
-
-// The attributes of an entity in two lists: those of an ID list right, in its order, the others
-// left. With ApplyAtOnce every move edits the ID list at once.
-class TCRVAttributesSelector : public TCRVAttributeDualListBox
-{
-    Q_OBJECT
-public:
-    explicit TCRVAttributesSelector(QWidget* Parent = nullptr);
-    TCRVEntity* Entity = nullptr;
-    // Not owned.
-    TCRVAttributeIDs* AttributeIDs = nullptr;
-    bool ApplyAtOnce = true;
-    void LoadAttributes();
-    void MoveItemToLeft(const QString& Item) override;
-    void MoveItemToRight(const QString& Item) override;
-
-private:
-    // The ID list takes the order of the right list.
-    void ApplyOrder();
-};
-
 // A panel that shows its caption in the middle, as long as it has one; the owner hides the
 // content while the caption shows.
 class TCaptionPanel : public QWidget

@@ -1,120 +1,302 @@
 #include "editors/zLinkedAttributesPanel.h"
 
+#include "editors/frmArrangeLinkedAttributesOrder.h"
+#include "foundation/zGraphicUtilsWidgets.h"
 #include "model/zAttribute.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 
-#include <QComboBox>
-#include <QHeaderView>
+#include <QDrag>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QTableWidget>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
-TCRVLinkedAttributesPanel::TCRVLinkedAttributesPanel(QWidget* Owner, TCRVRelationship* Relationship)
-    : QWidget(Owner), m_Relationship(Relationship)
+namespace {
+
+constexpr int StripWidth = 100;
+const QString DragFormat = u"application/x-tarvik-parent-attribute"_s;
+
+TCRVAttribute* AttributeNamed(const TCRVEntity* Entity, const QListWidget* List)
+{
+    const QListWidgetItem* item = List->currentItem();
+    if (!Entity || !item || !item->isSelected())
+        return nullptr;
+    return dynamic_cast<TCRVAttribute*>(Entity->Attributes.FindByName(item->text()));
+}
+
+} // namespace
+
+TScrollListBox::TScrollListBox(QWidget* Parent) : QListWidget(Parent)
+{
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (OnScroll)
+            OnScroll(this);
+    });
+}
+
+TCRVLinkedAttributesPanel::TCRVLinkedAttributesPanel(QWidget* Owner, TCRVRelationship* ARelationship)
+    : QWidget(Owner), Relationship(ARelationship)
 {
     setObjectName(u"LinkedAttributesPanel"_s);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Grid = new QTableWidget(0, 2, this);
-    Grid->setObjectName(u"LinkedAttributesGrid"_s);
-    Grid->setHorizontalHeaderLabels({u"Parent attribute"_s, u"Child attribute"_s});
-    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Grid->verticalHeader()->hide();
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(Grid);
-}
-
-void TCRVLinkedAttributesPanel::LoadPairs()
-{
-    Grid->setRowCount(0);
-    TCRVEntity* child = m_Relationship->GetChildEntity();
-    for (int i = 0; i < m_Relationship->PairCount(); ++i) {
-        TCRVPair* pair = m_Relationship->GetPair(i);
-        TCRVAttribute* parentAttribute = m_Relationship->FindParentAttribute(pair->KeyID);
-        Grid->insertRow(i);
-        auto* item = new QTableWidgetItem(parentAttribute ? parentAttribute->GetName() : QString());
-        item->setData(Qt::UserRole, pair->ID());
-        Grid->setItem(i, 0, item);
-        auto* box = new QComboBox(Grid);
-        box->setObjectName(u"cbChildAttribute%1"_s.arg(i));
-        for (int a = 0; child && a < child->Attributes.Count(); ++a)
-            box->addItem(child->GetAttribute(a)->GetName(), child->GetAttribute(a)->ID());
-        box->setCurrentIndex(box->findData(pair->ForeignKeyID));
-        Grid->setCellWidget(i, 1, box);
+    ParentList = new TScrollListBox(this);
+    ParentList->setObjectName(u"ParentList"_s);
+    ChildList = new TScrollListBox(this);
+    ChildList->setObjectName(u"ChildList"_s);
+    ChildList->setAcceptDrops(true);
+    ChildList->viewport()->setAcceptDrops(true);
+    LinkPaintBox = new QWidget(this);
+    LinkPaintBox->setObjectName(u"LinkPaintBox"_s);
+    LinkPaintBox->setFixedWidth(StripWidth);
+    ParentLabel = new QLabel(this);
+    ChildLabel = new QLabel(this);
+    const TCRVEntity* parent = Relationship->GetParentEntity();
+    const TCRVEntity* child = Relationship->GetChildEntity();
+    ParentLabel->setText((parent ? parent->GetName() : QString()) + u':');
+    ChildLabel->setText((child ? child->GetName() : QString()) + u':');
+    LinkButton = new QPushButton(u"Unlinked"_s, this);
+    LinkButton->setObjectName(u"LinkButton"_s);
+    LinkButton->setFixedWidth(90);
+    LinkButton->setEnabled(false);
+    connect(LinkButton, &QPushButton::clicked, this, [this] { LinkButtonClick(); });
+    for (TScrollListBox* list : {ParentList, ChildList}) {
+        list->viewport()->installEventFilter(this);
+        list->installEventFilter(this);
+        list->OnScroll = [this](QObject*) { Refresh(); };
+        connect(list, &QListWidget::itemSelectionChanged, this, [this] { Refresh(); });
     }
+    LinkPaintBox->installEventFilter(this);
 }
 
-qint32 TCRVLinkedAttributesPanel::ChildAttributeID(int Row) const
+void TCRVLinkedAttributesPanel::Initialize()
 {
-    auto* box = qobject_cast<QComboBox*>(Grid->cellWidget(Row, 1));
-    return box && box->currentIndex() >= 0 ? box->currentData().toInt() : 0;
-}
-
-void TCRVLinkedAttributesPanel::SetChildAttribute(int Row, const QString& Name)
-{
-    if (auto* box = qobject_cast<QComboBox*>(Grid->cellWidget(Row, 1)))
-        box->setCurrentIndex(box->findText(Name));
+    ParentList->clear();
+    ChildList->clear();
+    const TCRVEntity* parent = Relationship->GetParentEntity();
+    const TCRVEntity* child = Relationship->GetChildEntity();
+    for (int i = 0; parent && i < parent->Attributes.Count(); ++i)
+        ParentList->addItem(parent->GetAttribute(i)->GetName());
+    for (int i = 0; child && i < child->Attributes.Count(); ++i)
+        ChildList->addItem(child->GetAttribute(i)->GetName());
+    ParentAttributes.clear();
+    ChildAttributes.clear();
+    for (int i = 0; i < Relationship->PairCount(); ++i) {
+        const TCRVPair* pair = Relationship->GetPair(i);
+        ParentAttributes.append(Relationship->FindParentAttribute(pair->KeyID));
+        ChildAttributes.append(Relationship->FindChildAttribute(pair->ForeignKeyID));
+    }
+    LayoutChildren();
+    Refresh();
 }
 
 void TCRVLinkedAttributesPanel::StorePairs()
 {
-    for (int row = 0; row < Grid->rowCount(); ++row) {
-        const qint32 pairID = Grid->item(row, 0)->data(Qt::UserRole).toInt();
-        for (int i = 0; i < m_Relationship->PairCount(); ++i)
-            if (TCRVPair* pair = m_Relationship->GetPair(i); pair->ID() == pairID) {
-                if (const qint32 id = ChildAttributeID(row))
-                    pair->ForeignKeyID = id;
-                break;
-            }
+    // Pairs the user left as they were keep their objects.
+    bool same = Relationship->PairCount() == ParentAttributes.size();
+    for (int i = 0; same && i < Relationship->PairCount(); ++i) {
+        const TCRVPair* pair = Relationship->GetPair(i);
+        same = ParentAttributes.at(i) && ChildAttributes.at(i) &&
+               pair->KeyID == ParentAttributes.at(i)->ID() &&
+               pair->ForeignKeyID == ChildAttributes.at(i)->ID();
+    }
+    if (same)
+        return;
+    Relationship->Pairs->ClearAndFree();
+    for (int i = 0; i < ParentAttributes.size() && i < ChildAttributes.size(); ++i)
+        if (ParentAttributes.at(i) && ChildAttributes.at(i))
+            Relationship->AddPair(ParentAttributes.at(i)->ID(), ChildAttributes.at(i)->ID());
+}
+
+TCRVAttribute* TCRVLinkedAttributesPanel::SelectedParent() const
+{
+    return AttributeNamed(Relationship->GetParentEntity(), ParentList);
+}
+
+TCRVAttribute* TCRVLinkedAttributesPanel::SelectedChild() const
+{
+    return AttributeNamed(Relationship->GetChildEntity(), ChildList);
+}
+
+int TCRVLinkedAttributesPanel::LinkState() const
+{
+    TCRVAttribute* p = SelectedParent();
+    TCRVAttribute* c = SelectedChild();
+    if (!p || !c)
+        return 0;
+    const int at = ParentAttributes.indexOf(p);
+    if (at >= 0 && at < ChildAttributes.size() && ChildAttributes.at(at) == c)
+        return 1;
+    if (at < 0 && !ChildAttributes.contains(c))
+        return 2;
+    return 0;
+}
+
+void TCRVLinkedAttributesPanel::UpdateLinkButton()
+{
+    static const char* const captions[] = {"Unlinked", "Disconnect", "Connect"};
+    const int state = LinkState();
+    LinkButton->setText(QLatin1String(captions[state]));
+    LinkButton->setEnabled(state != 0);
+    QPalette p = LinkButton->palette();
+    const QColor text = state == 0 ? QColor(Qt::red) : state == 1 ? QColor(0, 128, 0) : QColor(Qt::white);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::ButtonText, text);
+    // White text needs a dark face to be read.
+    p.setColor(QPalette::Button, state == 2 ? QColor(0, 96, 0) : palette().color(QPalette::Button));
+    LinkButton->setPalette(p);
+}
+
+void TCRVLinkedAttributesPanel::LinkButtonClick()
+{
+    const int state = LinkState();
+    if (state == 2) {
+        ParentAttributes.append(SelectedParent());
+        ChildAttributes.append(SelectedChild());
+    } else if (state == 1) {
+        const int at = ParentAttributes.indexOf(SelectedParent());
+        ParentAttributes.removeAt(at);
+        ChildAttributes.removeAt(at);
+    }
+    Refresh();
+}
+
+void TCRVLinkedAttributesPanel::Refresh()
+{
+    LinkPaintBox->update();
+    UpdateLinkButton();
+    LayoutChildren();
+}
+
+void TCRVLinkedAttributesPanel::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    LayoutChildren();
+}
+
+void TCRVLinkedAttributesPanel::LayoutChildren()
+{
+    const int W = width(), H = height();
+    LinkButton->move((W - LinkButton->width()) / 2, 2);
+    const int top = LinkButton->geometry().bottom() + 1 + 4;
+    const int listWidth = qMax(0, W / 2 - StripWidth / 2);
+    const int listHeight = qMax(0, H - top);
+    ParentList->setGeometry(0, top, listWidth, listHeight);
+    ChildList->setGeometry(W - listWidth, top, listWidth, listHeight);
+    ParentLabel->adjustSize();
+    ChildLabel->adjustSize();
+    // The labels stand above the lists, beside the button.
+    ParentLabel->move(0, top - 4 - ParentLabel->height());
+    ChildLabel->move(ChildList->x(), top - 4 - ChildLabel->height());
+    LinkPaintBox->setGeometry(listWidth, top, StripWidth, listHeight);
+}
+
+int TCRVLinkedAttributesPanel::EndHeight(const QListWidget* List, const TCRVAttribute* Attribute) const
+{
+    if (!Attribute || List->count() == 0)
+        return 0;
+    int row = -1;
+    for (int i = 0; i < List->count(); ++i)
+        if (List->item(i)->text().compare(Attribute->GetName(), Qt::CaseInsensitive) == 0) {
+            row = i;
+            break;
+        }
+    const int h = qMax(1, List->sizeHintForRow(0));
+    const int first = List->verticalScrollBar()->value();
+    const int y = (row - first) * h + h / 2 + List->frameWidth();
+    return qBound(0, y, List->height());
+}
+
+QList<QPair<int, int>> TCRVLinkedAttributesPanel::LinkEnds() const
+{
+    QList<QPair<int, int>> ends;
+    for (int i = 0; i < ParentAttributes.size() && i < ChildAttributes.size(); ++i)
+        ends.append(
+            {EndHeight(ParentList, ParentAttributes.at(i)), EndHeight(ChildList, ChildAttributes.at(i))});
+    return ends;
+}
+
+void TCRVLinkedAttributesPanel::PaintLinks()
+{
+    QPainter canvas(LinkPaintBox);
+    canvas.setPen(Qt::black);
+    canvas.setBrush(Qt::black);
+    for (const auto& [y1, y2] : LinkEnds()) {
+        canvas.drawLine(0, y1, 13, y1);
+        canvas.drawLine(StripWidth, y2, 88, y2);
+        canvas.drawLine(88, y2, 12, y1);
+        // Small triangles pointing into each list.
+        canvas.drawPolygon(QPolygon({QPoint(0, y1), QPoint(8, y1 - 4), QPoint(8, y1 + 4)}));
+        canvas.drawPolygon(QPolygon(
+            {QPoint(StripWidth, y2), QPoint(StripWidth - 8, y2 - 4), QPoint(StripWidth - 8, y2 + 4)}));
     }
 }
 
-TCRVRelationshipExample::TCRVRelationshipExample(QWidget* Owner) : QWidget(Owner)
+bool TCRVLinkedAttributesPanel::eventFilter(QObject* Watched, QEvent* Event)
 {
-    setObjectName(u"RelationshipExample"_s);
-    setMinimumHeight(112);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
-    setPalette(p);
+    if (Watched == LinkPaintBox && Event->type() == QEvent::Paint) {
+        PaintLinks();
+        return true;
+    }
+    // A left-button move over the parent list starts dragging its line at once.
+    if (Watched == ParentList->viewport() && Event->type() == QEvent::MouseMove) {
+        const auto* e = static_cast<QMouseEvent*>(Event);
+        if (e->buttons() == Qt::LeftButton && ParentList->currentItem()) {
+            auto* drag = new QDrag(ParentList);
+            auto* data = new QMimeData;
+            data->setData(DragFormat, ParentList->currentItem()->text().toUtf8());
+            drag->setMimeData(data);
+            drag->exec(Qt::LinkAction);
+            return true;
+        }
+    }
+    if (Watched == ChildList->viewport()) {
+        if (Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove) {
+            auto* e = static_cast<QDragMoveEvent*>(Event);
+            if (!e->mimeData()->hasFormat(DragFormat))
+                return false;
+            if (ChildList->isEnabled())
+                ChildList->setFocus();
+            if (QListWidgetItem* item = ChildList->itemAt(e->position().toPoint())) {
+                ChildList->setCurrentItem(item);
+                item->setSelected(true);
+            }
+            UpdateLinkButton();
+            e->acceptProposedAction();
+            return true;
+        }
+        if (Event->type() == QEvent::Drop) {
+            auto* e = static_cast<QDropEvent*>(Event);
+            if (!e->mimeData()->hasFormat(DragFormat))
+                return false;
+            e->acceptProposedAction();
+            LinkButtonClick();
+            return true;
+        }
+    }
+    // Every click, key or wheel in either list repaints the links and updates the button.
+    switch (Event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        if (Watched == ParentList || Watched == ChildList || Watched == ParentList->viewport() ||
+            Watched == ChildList->viewport())
+            Refresh();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
-QString TCRVRelationshipExample::CardinalityText() const
+bool ArrangeLinkedAttributesOrder(TCRVRelationship* Relationship, QList<TCRVAttribute*>& ParentAttributes,
+                                  QList<TCRVAttribute*>& ChildAttributes)
 {
-    static const char* texts[] = {"0..n", "1..n", "0..1", "1"};
-    return QString::fromLatin1(texts[qBound(0, Cardinality, 3)]);
-}
-
-void TCRVRelationshipExample::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    const int boxWidth = qMin(160, width() / 3);
-    const QRect parent(10, 20, boxWidth, height() - 40);
-    const QRect child(width() - boxWidth - 10, 20, boxWidth, height() - 40);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.setBrush(Qt::white);
-    painter.drawRect(parent);
-    // The child of an identifying relationship depends on its parent: rounded corners.
-    if (RelationshipType == 0)
-        painter.drawRoundedRect(child, 8, 8);
-    else
-        painter.drawRect(child);
-    painter.drawText(parent, Qt::AlignCenter | Qt::TextWordWrap, ParentName);
-    painter.drawText(child, Qt::AlignCenter | Qt::TextWordWrap, ChildName);
-    const int y = height() / 2;
-    QPen line = painter.pen();
-    if (RelationshipType == 1)
-        line.setStyle(Qt::DashLine);
-    painter.setPen(line);
-    painter.drawLine(parent.right(), y, child.left(), y);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(parent.right() + 4, y - 4, MandatoryParent ? u"1"_s : u"0..1"_s);
-    const QString cardinality = CardinalityText();
-    painter.drawText(child.left() - 4 - painter.fontMetrics().horizontalAdvance(cardinality), y - 4, cardinality);
-    const QRect phrases(parent.right() + 4, y + 4, child.left() - parent.right() - 8, height() - y - 8);
-    painter.drawText(phrases, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     ChildPhrase.isEmpty() ? ParentPhrase : ParentPhrase + u" / "_s + ChildPhrase);
+    TFormArrangeLinkedAttributesOrder form(ApplicationMainForm(), Relationship, ParentAttributes,
+                                           ChildAttributes);
+    return form.exec() == QDialog::Accepted;
 }

@@ -1,13 +1,29 @@
 #pragma once
 
-// The smallest linked-attributes panel and relationship drawing the relationship editor needs: one
-// row per parent key attribute with the child attribute it is linked to, and a drawing of the two
-// entities joined by the relationship line with its cardinality.
+// The relationship editor's page on which parent attributes are linked to child attributes: the
+// two attribute lists side by side with the links drawn between them and one button that
+// connects or disconnects the selected attributes. The pairs are edited in two parallel lists
+// (position i of both is one pair) and written into the relationship only by StorePairs.
 
+#include <QList>
+#include <QListWidget>
 #include <QWidget>
 
-class QTableWidget;
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class TCRVAttribute;
 class TCRVRelationship;
+
+// A list box that reports every vertical scroll.
+class TScrollListBox : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit TScrollListBox(QWidget* Parent = nullptr);
+    std::function<void(QObject* Sender)> OnScroll;
+};
 
 class TCRVLinkedAttributesPanel : public QWidget
 {
@@ -15,38 +31,41 @@ class TCRVLinkedAttributesPanel : public QWidget
 public:
     TCRVLinkedAttributesPanel(QWidget* Owner, TCRVRelationship* Relationship);
 
-    QTableWidget* Grid;
+    TCRVRelationship* Relationship;
+    QWidget* LinkPaintBox;
+    TScrollListBox* ParentList;
+    TScrollListBox* ChildList;
+    QLabel* ParentLabel;
+    QLabel* ChildLabel;
+    QPushButton* LinkButton;
+    QList<TCRVAttribute*> ParentAttributes;
+    QList<TCRVAttribute*> ChildAttributes;
 
-    // One row per pair: the parent attribute and a choice of the child's attributes.
-    void LoadPairs();
-    // The child attribute chosen in Row (0 for none).
-    qint32 ChildAttributeID(int Row) const;
-    void SetChildAttribute(int Row, const QString& Name);
-    // Links each pair to the child attribute its row shows, in row order.
+    // Fills both lists, loads the pairs from the relationship, lays out and repaints.
+    void Initialize();
+    // Replaces the relationship's pairs by the pair lists, in their order.
     void StorePairs();
-
-private:
-    TCRVRelationship* m_Relationship;
-};
-
-class TCRVRelationshipExample : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TCRVRelationshipExample(QWidget* Owner = nullptr);
-
-    QString ParentName;
-    QString ChildName;
-    int Cardinality = 0;
-    // 0 identifying, 1 non-identifying, 2 subcategory connection.
-    int RelationshipType = 0;
-    bool MandatoryParent = false;
-    QString ParentPhrase;
-    QString ChildPhrase;
-
-    // The text at the child end of the line: "0..n", "1..n", "0..1" or "1".
-    QString CardinalityText() const;
+    // 0 "Unlinked", 1 "Disconnect", 2 "Connect" for the selected lines.
+    int LinkState() const;
+    void UpdateLinkButton();
+    void LinkButtonClick();
+    // The selected lines' attributes (nil without a selection).
+    TCRVAttribute* SelectedParent() const;
+    TCRVAttribute* SelectedChild() const;
+    // The strip's heights of each pair's ends, in pair order (limited to the lists' heights).
+    QList<QPair<int, int>> LinkEnds() const;
+    void Refresh();
 
 protected:
-    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void LayoutChildren();
+    void PaintLinks();
+    int EndHeight(const QListWidget* List, const TCRVAttribute* Attribute) const;
 };
+
+// The pair order dialog on the panel's pair lists; true on OK.
+bool ArrangeLinkedAttributesOrder(TCRVRelationship* Relationship, QList<TCRVAttribute*>& ParentAttributes,
+                                  QList<TCRVAttribute*>& ChildAttributes);

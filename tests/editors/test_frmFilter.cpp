@@ -1,6 +1,9 @@
 // The user's object filters: evaluation over model objects and the stored text form.
 #include "editors/frmFilter.h"
 
+#include "app/zAppSettings.h"
+#include "tests/app/AppTestSupport.h"
+
 #include "foundation/zStringMappingList.h"
 #include "model/zCodeObjects.h"
 #include "model/zDataDictionary.h"
@@ -217,6 +220,52 @@ TEST_F(ObjectFilters, DamagedStoredTextReadsWithoutError)
     EXPECT_EQ(r->ObjectProperty, u"Name"_s);
     EXPECT_EQ(r->Operator, foContains);
     EXPECT_EQ(r->FilterValue, QString());
+}
+
+} // namespace
+
+namespace {
+
+// The filters live in the user's settings; names and values with the text form's separators come
+// back from a save and a new start, and evaluate as before.
+TEST_F(ObjectFilters, KeptThroughTheUserSettings)
+{
+    AppTest::ClearSettingsStore();
+    LoadApplicationSettings();
+    FirstRun = false;
+    TCRVNamedObjectsList list;
+    auto mine = Filter(ftInclude, acOr,
+                       {{u"Table"_s, u"Name"_s, u"Contains"_s, u"a+b=(-)"_s},
+                        {QString(), u"Schema name"_s, u"Is equal to"_s, u"report"_s}});
+    mine->SetName(u"Mine # 1"_s);
+    list.Add(std::move(mine));
+    auto tables = Filter(ftExclude, acAnd, {{u"Table"_s, u"Name"_s, u"Starts with"_s, u"x"_s}});
+    tables->SetName(u"Not x"_s);
+    list.Add(std::move(tables));
+    FiltersToText(list, ::ObjectFilters);
+    SaveApplicationSettings();
+    // The fixture's name hides the setting's, hence "::".
+    ::ObjectFilters.clear();
+    LoadApplicationSettings();
+
+    TCRVNamedObjectsList read;
+    FiltersFromText(::ObjectFilters, read);
+    ASSERT_EQ(read.Count(), 2);
+    const auto* first = static_cast<const TCRVFilter*>(read.GetItem(0));
+    EXPECT_EQ(first->Name(), u"Mine # 1"_s);
+    ASSERT_EQ(first->Rules.Count(), 2);
+    EXPECT_EQ(static_cast<const TCRVFilterRule*>(first->Rules.GetItem(0))->FilterValue, u"a+b=(-)"_s);
+    EXPECT_TRUE(first->Matches(View, Names));
+    EXPECT_FALSE(first->Matches(Customer, Names));
+    const auto* second = static_cast<const TCRVFilter*>(read.GetItem(1));
+    EXPECT_FALSE(second->Matches(Customer, Names));
+    EXPECT_TRUE(second->Matches(View, Names));
+    QStringList names;
+    FilterNamesFromText(names, ::ObjectFilters);
+    EXPECT_EQ(names, (QStringList{u"Mine # 1"_s, u"Not x"_s}));
+    // The next tests start from the defaults again.
+    AppTest::ClearSettingsStore();
+    LoadApplicationSettings();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "editors/frmRelationship.h"
 
 #include "editors/zLinkedAttributesPanel.h"
+#include "editors/zRelationshipExample.h"
 #include "model/zAttribute.h"
 #include "model/zConstraint.h"
 #include "model/zEntity.h"
@@ -14,7 +15,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -91,7 +93,7 @@ TEST_F(RelationshipEditorTest, TypeCardinalityActionsAndPairsAreStoredInOneUndoA
         Click(F->chMandatoryParent);
         EXPECT_FALSE(F->chMandatoryParent->isChecked());
         Click(F->CardinalityButtons->button(3));
-        EXPECT_EQ(F->pExample->CardinalityText(), QStringLiteral("1"));
+        EXPECT_EQ(F->pExample->Cardinality, 3);
         EXPECT_EQ(F->pExample->RelationshipType, 1);
         Choose(F->cbOnDelete, QStringLiteral("Cascade"));
         Choose(F->cbOnUpdate, QStringLiteral("Restrict"));
@@ -99,9 +101,22 @@ TEST_F(RelationshipEditorTest, TypeCardinalityActionsAndPairsAreStoredInOneUndoA
         F->cbFKConstraintName->setCurrentText(QStringLiteral("FK_%relname%"));
         EXPECT_EQ(F->eFKConstraintName->text(), QStringLiteral("FK_R_CUSTOMER_ORDERS"));
         F->PageControl->setCurrentWidget(F->tsLinkedAttributes);
-        ASSERT_EQ(F->LinkedAttributes->Grid->rowCount(), 1);
-        EXPECT_EQ(F->LinkedAttributes->Grid->item(0, 0)->text(), QStringLiteral("ID"));
-        F->LinkedAttributes->SetChildAttribute(0, QStringLiteral("CUSTNO"));
+        TCRVLinkedAttributesPanel* links = F->LinkedAttributes;
+        ASSERT_EQ(links->ParentAttributes.size(), 1);
+        EXPECT_EQ(links->ParentAttributes.at(0)->GetName(), QStringLiteral("ID"));
+        // Unlink the pair, then link the parent key to CUSTNO instead.
+        const auto select = [](QListWidget* List, const char* Name) {
+            QListWidgetItem* item = List->findItems(QLatin1String(Name), Qt::MatchExactly).value(0);
+            ASSERT_NE(item, nullptr) << Name;
+            List->setCurrentItem(item);
+        };
+        select(links->ParentList, "ID");
+        select(links->ChildList, "ID");
+        EXPECT_EQ(links->LinkButton->text(), QStringLiteral("Disconnect"));
+        Click(links->LinkButton);
+        select(links->ChildList, "CUSTNO");
+        EXPECT_EQ(links->LinkButton->text(), QStringLiteral("Connect"));
+        Click(links->LinkButton);
         GuiTest::ClickButton(F, QStringLiteral("OK"));
     }));
     TCRVRelationship* r = Current();
