@@ -1,7 +1,9 @@
 #include "reveng/zImportDatabase.h"
 
 #include "reveng/zInterBaseDriver.h"
+#include "reveng/zOracleServerDriver.h"
 #include "reveng/zPostgreSQLDriver.h"
+#include "reveng/zSQLServerDriver.h"
 #include "reveng/zSQLParser.h"
 #include "reveng/zSQLiteDriver.h"
 
@@ -335,6 +337,8 @@ void InstallImportCore()
     ImportFixUps = RunImportFixUps;
     RegisterInterBaseDriver();
     RegisterPostgreSQLDriver();
+    RegisterSQLServerDriver();
+    RegisterOracleDriver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)
