@@ -1,5 +1,6 @@
 #include "reveng/zImportDatabase.h"
 
+#include "reveng/zDB2Driver.h"
 #include "reveng/zInterBaseDriver.h"
 #include "reveng/zOracleServerDriver.h"
 #include "reveng/zPostgreSQLDriver.h"
@@ -339,6 +340,7 @@ void InstallImportCore()
     RegisterPostgreSQLDriver();
     RegisterSQLServerDriver();
     RegisterOracleDriver();
+    RegisterDB2Driver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)
