@@ -71,12 +71,6 @@ TDB2Connection::TDB2Connection()
     Restructure = std::make_unique<TDBRestructure>(this);
 }
 
-TDB2Connection::~TDB2Connection()
-{
-    SharedQuery.reset();
-    NativeConnection.reset();
-    Restructure.reset();
-}
 
 QString TDB2Connection::GetDisplayName()
 {
@@ -160,12 +154,8 @@ QString TDB2Connection::GetCatalogSQL(TCatalogRequest Request)
     default:
         return QString();
     }
-    // The name stays one literal; the texts the base formats take "%" doubled.
-    QString name = Parameters.GetValue(u"SCHEMANAME"_s);
-    name.replace(u"'"_s, u"''"_s);
-    if (Request != crTableNames && Request != crTables && Request != crViews)
-        name.replace(u"%"_s, u"%%"_s);
-    return sql.replace(u"%schemaname"_s, name, Qt::CaseSensitive);
+    // The texts the base formats (all but the table and view lists) take "%" doubled.
+    return PutSchemaName(sql, Request != crTableNames && Request != crTables && Request != crViews);
 }
 
 int TDB2Connection::MapReferentialAction(const QString& Text)

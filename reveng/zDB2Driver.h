@@ -38,7 +38,6 @@ class TDB2Connection : public TDBOdbcConnection
 {
 public:
     TDB2Connection();
-    ~TDB2Connection() override;
 
     QString GetDisplayName() override;
     QString GetCatalogSQL(TCatalogRequest Request) override;

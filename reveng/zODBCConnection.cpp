@@ -107,6 +107,22 @@ TDBOdbcConnection::TDBOdbcConnection()
     NativeConnection = CreateOdbcNativeConnection();
 }
 
+TDBOdbcConnection::~TDBOdbcConnection()
+{
+    SharedQuery.reset();
+    NativeConnection.reset();
+    Restructure.reset();
+}
+
+QString TDBOdbcConnection::PutSchemaName(QString Text, bool Formatted) const
+{
+    QString schema = Parameters.GetValue(u"SCHEMANAME"_s);
+    schema.replace(u"'"_s, u"''"_s);
+    if (Formatted)
+        schema.replace(u"%"_s, u"%%"_s);
+    return Text.replace(u"%schemaname"_s, schema, Qt::CaseSensitive);
+}
+
 TDBSqlNativeConnection* TDBOdbcConnection::Native() const
 {
     return static_cast<TDBSqlNativeConnection*>(NativeConnection.get());

@@ -46,6 +46,8 @@ class TDBOdbcConnection : public TDBConnection
 {
 public:
     TDBOdbcConnection();
+    // The shared query, the native connection, then the builder.
+    ~TDBOdbcConnection() override;
 
     void StartTransaction() override;
     void Commit() override;
@@ -56,4 +58,7 @@ protected:
     // Opens the connection string and binds the shared query to the open connection.
     void OpenOdbc(const QString& ConnectionString, const QString& InstallHint);
     TDBSqlNativeConnection* Native() const;
+    // Every "%schemaname" of Text by the SCHEMANAME parameter with its quotes doubled, so it
+    // stays one literal; Formatted (a text the base formats) doubles its "%" as well.
+    QString PutSchemaName(QString Text, bool Formatted) const;
 };

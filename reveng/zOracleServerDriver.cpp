@@ -263,12 +263,6 @@ TOracleConnection::TOracleConnection()
     Restructure = std::make_unique<TOracleRestructure>(this);
 }
 
-TOracleConnection::~TOracleConnection()
-{
-    SharedQuery.reset();
-    NativeConnection.reset();
-    Restructure.reset();
-}
 
 QString TOracleConnection::SchemaName() const
 {
@@ -280,13 +274,6 @@ bool TOracleConnection::IsTns() const
     return SameText(Parameters.GetValue(u"CONNECTIONTYPE"_s).trimmed(), u"Tns name"_s);
 }
 
-QString TOracleConnection::PutSchemaName(QString Text, bool Formatted) const
-{
-    QString schema = Literal(SchemaName());
-    if (Formatted)
-        schema.replace(u"%"_s, u"%%"_s);
-    return Text.replace(u"%schemaname"_s, schema, Qt::CaseSensitive);
-}
 
 QString TOracleConnection::GetDisplayName()
 {

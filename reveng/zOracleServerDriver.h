@@ -63,7 +63,6 @@ class TOracleConnection : public TDBOdbcConnection
 {
 public:
     TOracleConnection();
-    ~TOracleConnection() override;
 
     QString GetDisplayName() override;
     QString GetCatalogSQL(TCatalogRequest Request) override;
@@ -95,7 +94,6 @@ public:
 private:
     QString SchemaName() const;
     bool IsTns() const;
-    QString PutSchemaName(QString Text, bool Formatted) const;
     void ForEachTablePass(TCRVDataDictionary* DataDictionary, const QString& SQL, const QString& RowError,
                           const QString& PassError,
                           const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row);

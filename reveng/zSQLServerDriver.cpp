@@ -338,25 +338,12 @@ TSQLServerConnection::TSQLServerConnection()
     Restructure = std::make_unique<TSQLServerRestructure>(this);
 }
 
-TSQLServerConnection::~TSQLServerConnection()
-{
-    SharedQuery.reset();
-    NativeConnection.reset();
-    Restructure.reset();
-}
 
 QString TSQLServerConnection::SchemaName() const
 {
     return Parameters.GetValue(u"SCHEMANAME"_s);
 }
 
-QString TSQLServerConnection::PutSchemaName(QString Text, bool Formatted) const
-{
-    QString schema = Literal(SchemaName());
-    if (Formatted)
-        schema.replace(u"%"_s, u"%%"_s);
-    return Text.replace(u"%schemaname"_s, schema, Qt::CaseSensitive);
-}
 
 QString TSQLServerConnection::GetDisplayName()
 {

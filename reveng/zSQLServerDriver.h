@@ -75,7 +75,6 @@ class TSQLServerConnection : public TDBOdbcConnection
 {
 public:
     TSQLServerConnection();
-    ~TSQLServerConnection() override;
 
     QString GetDisplayName() override;
     QString GetCatalogSQL(TCatalogRequest Request) override;
@@ -116,7 +115,6 @@ private:
     TSQLServerGeneration Generation() const { return SQLServerGeneration(DBID); }
     QString SchemaName() const;
     // Every "%schemaname" by the schema filter, quotes doubled (and "%" for formatted texts).
-    QString PutSchemaName(QString Text, bool Formatted) const;
     // One all-tables pass: the rows of the request, each with the entity of its table.
     void ForEachTableOfRows(TCRVDataDictionary* DataDictionary, TCatalogRequest Request, const QString& RowError,
                             const QString& PassError, bool UniqueLookup,
