@@ -40,6 +40,11 @@ TDBParam* TDB2Query::ParamByName(const QString& Name)
     return nullptr;
 }
 
+void TDB2Query::SetParamBlob(TDBParam* Param, const QString& FileName, TDBFieldType)
+{
+    TDBSqlQuery::SetParamBlob(Param, FileName, ftBlob);
+}
+
 // ---- Script
 
 void TDB2Script::RemoveComments()

@@ -21,6 +21,8 @@ public:
 
     // The parameter of the name in the target's DDL delimiters, else of the bare name.
     TDBParam* ParamByName(const QString& Name) override;
+    // Every large value goes to DB2 as a BLOB, whatever type is asked for.
+    void SetParamBlob(TDBParam* Param, const QString& FileName, TDBFieldType FieldType) override;
 };
 
 class TDB2Script : public TDBScript

@@ -128,6 +128,21 @@ TEST_F(DB2Driver, RecordedCatalogBecomesTheModel)
     EXPECT_EQ(procedures.size(), 1);
 }
 
+TEST_F(DB2Driver, ParametersByTheirQuotedOrBareNameAndLargeValuesAsBlobs)
+{
+    TDB2Query query(&Connection);
+    *query.GetSQL() = QStringList{u"INSERT INTO T (A, B) VALUES (:\"Order Id\", :NOTE)"_s};
+    ASSERT_NE(query.ParamByName(u"Order Id"_s), nullptr);
+    EXPECT_EQ(query.ParamByName(u"Order Id"_s)->Name, u"\"Order Id\""_s);
+    ASSERT_NE(query.ParamByName(u"NOTE"_s), nullptr);
+    EXPECT_EQ(query.ParamByName(u"NONE"_s), nullptr);
+    const QString file = TarvikTest::NewTempDir() + u"/note.txt"_s;
+    TarvikTest::WriteBytes(file, "text");
+    query.SetParamBlob(query.ParamByName(u"NOTE"_s), file, ftMemo);
+    EXPECT_EQ(query.ParamByName(u"NOTE"_s)->DataType, ftBlob);
+    EXPECT_EQ(query.ParamByName(u"NOTE"_s)->Value.toByteArray(), QByteArray("text"));
+}
+
 TEST_F(DB2Driver, ConnectionStringAndMissingDriver)
 {
     Connection.Parameters.SetValue(u"Databasename"_s, u"SHOP"_s);

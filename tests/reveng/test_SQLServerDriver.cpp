@@ -343,6 +343,23 @@ TEST_F(SQLServerDriver, AFailingPassIsLoggedAndTheImportGoesOn)
     EXPECT_FALSE(errors.filter(u"Error while retrieving views."_s).isEmpty());
 }
 
+TEST_F(SQLServerDriver, NameListsComeFromTheCatalog)
+{
+    Connection.SetDBID(u"mssqlserver2012"_s);
+    Connection.Catalog.Load(TarvikTest::FixturesDir() + u"/catalogs/sqlserver2012.txt"_s);
+    QStringList names;
+    Connection.GetTableNames(names, false);
+    EXPECT_EQ(names, (QStringList{u"dbo.Customer"_s, u"sales.Customer"_s}));
+    Connection.GetSchemaNames(names);
+    EXPECT_EQ(names, (QStringList{u"dbo"_s, u"sales"_s}));
+    // A server without sys.schemas gives an empty list, no error.
+    TRecordedSQLServer legacy;
+    legacy.SetDBID(u"mssqlserver2000"_s);
+    names = QStringList{u"stale"_s};
+    legacy.GetSchemaNames(names);
+    EXPECT_TRUE(names.isEmpty());
+}
+
 TEST_F(SQLServerDriver, TriggerStateIsAskedInTheTriggersOwnSchema)
 {
     Import();
