@@ -752,6 +752,14 @@ void TSQLServerConnection::ForEachTableOfRows(
 {
     const bool columns = Request == crColumns;
     TCRVEntity* previous = nullptr;
+    QList<TCRVEntity*> entities;
+    DataDictionary->GetEntities(entities);
+    auto byName = [&](const QString& Table) -> TCRVEntity* {
+        for (TCRVEntity* entity : entities)
+            if (SameText(entity->GetName(), Table))
+                return entity;
+        return nullptr;
+    };
     auto lookup = [&](QString Schema, QString Table) -> TCRVEntity* {
         if (columns) {
             Table = Table.trimmed();
@@ -760,11 +768,13 @@ void TSQLServerConnection::ForEachTableOfRows(
         TCRVEntity* entity = nullptr;
         if (!UniqueLookup && previous && previous->GetName() == Table && (Schema.isEmpty() || Schema == previous->Schema))
             entity = previous;
-        if (!entity)
+        else if (!Schema.isEmpty() || UniqueLookup)
             entity = DataDictionary->FindEntityByQualifiedName(Key(Schema, Table));
-        // Legacy catalogs report every column under "dbo".
+        else
+            entity = byName(Table);
+        // Legacy catalogs report every column under "dbo", whoever owns the table.
         if (!entity && columns && !Schema.isEmpty())
-            entity = DataDictionary->FindEntityByQualifiedName(Table);
+            entity = byName(Table);
         if (entity)
             previous = entity;
         return entity;

@@ -10,6 +10,7 @@
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDDLUtils.h"
 #include "model/zDatatype.h"
 #include "model/zDefinitionFiles.h"
@@ -360,6 +361,33 @@ TEST_F(SQLServerDriver, NameListsComeFromTheCatalog)
     EXPECT_TRUE(names.isEmpty());
 }
 
+TEST_F(SQLServerDriver, LegacyColumnsFindTheirTableByName)
+{
+    // Legacy catalogs report every column under "dbo", whoever owns the table.
+    Connection.SetDBID(u"mssqlserver2000"_s);
+    TarvikTest::TRecordedResult tables;
+    tables.Keys = {u"FROM sysobjects o"_s, u"re_comment"_s};
+    tables.Columns = {u"re_schemaname"_s, u"re_tablename"_s, u"re_comment"_s};
+    tables.Rows = {{u"sales"_s, u"Orders"_s, QVariant()}};
+    TarvikTest::TRecordedResult columns;
+    columns.Keys = {u"FROM syscolumns c"_s};
+    columns.Columns = {u"re_schemaname"_s, u"re_tablename"_s, u"re_columnname"_s, u"re_datatype"_s,
+                       u"re_notrequired"_s};
+    columns.Rows = {{u"dbo"_s, u"Orders "_s, u"OrderId"_s, u"int"_s, u"0"_s}};
+    Connection.Catalog.Add(tables);
+    Connection.Catalog.Add(columns);
+    Connection.ObjectSelection = {u"sales.Orders"_s};
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"mssqlserver2000"_s);
+    Connection.ImportTables(&model);
+    TCRVEntity* orders = model.FindEntityByQualifiedName(u"sales.Orders"_s);
+    ASSERT_NE(orders, nullptr);
+    ASSERT_EQ(orders->Attributes.Count(), 1);
+    EXPECT_TRUE(orders->GetAttribute(0)->IsNotNull());
+    // No sys.schemas on these servers: the statement of the key clustering is not sent.
+    EXPECT_TRUE(SentContaining(u"is_primary_key = 1"_s).isEmpty());
+}
+
 TEST_F(SQLServerDriver, TriggerStateIsAskedInTheTriggersOwnSchema)
 {
     Import();
@@ -669,6 +697,13 @@ TEST(SQLServerRestructure, WhenATableMustBeRebuilt)
         connection.SetDBID(u"mssqlserver2012"_s);
         EXPECT_EQ(connection.Restructure->MustRecreateTable(models.Table, models.Was()), c.Rebuild);
     }
+    // On a target without schemas another schema is no reason to rebuild.
+    TSQLServerModels models;
+    models.Table->Schema = u"sales"_s;
+    TSQLServerConnection connection;
+    connection.SetDBID(u"mssqlserver2012"_s);
+    connection.DatabaseSettings->enableschemas = false;
+    EXPECT_FALSE(connection.Restructure->MustRecreateTable(models.Table, models.Was()));
 }
 
 TEST(SQLServerRestructure, ARebuildCopiesNoRowversionAndWrapsIdentityValues)

@@ -90,6 +90,13 @@ void TRecordedCatalog::Load(const QString& FileName)
     }
 }
 
+void TRecordedCatalog::Add(TRecordedResult Result)
+{
+    for (QString& key : Result.Keys)
+        key = Collapsed(key.trimmed());
+    m_Results.push_back(std::move(Result));
+}
+
 const TRecordedResult* TRecordedCatalog::Find(const QString& SQL) const
 {
     const QString text = Collapsed(SQL);

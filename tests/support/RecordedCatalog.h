@@ -35,7 +35,8 @@ class TRecordedCatalog
 public:
     // Throws ECRVError when the file cannot be read.
     void Load(const QString& FileName);
-    void Add(TRecordedResult Result) { m_Results.push_back(std::move(Result)); }
+    // The keys are compared as the file's are: case-insensitive, blanks collapsed.
+    void Add(TRecordedResult Result);
     // nullptr when no section matches.
     const TRecordedResult* Find(const QString& SQL) const;
 
