@@ -202,7 +202,8 @@ QStringList SplitBatch(const QString& Batch)
     QStringList statements;
     int depth = 0;
     qsizetype start = 0;
-    static const QRegularExpression word(u"[A-Za-z_][A-Za-z0-9_@#$]*|;"_s);
+    // Whole words only: @begin and #end are names, not keywords.
+    static const QRegularExpression word(u"(?<![\\w@#$.])[A-Za-z_@#][\\w@#$]*|;"_s);
     auto add = [&](qsizetype end) {
         const QString statement = Batch.mid(start, end - start).trimmed();
         if (!statement.isEmpty())

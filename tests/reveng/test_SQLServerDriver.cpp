@@ -542,9 +542,10 @@ TEST(SQLServerScript, BatchesEndAtGoLinesOnly)
                            u"CREATE PROCEDURE p AS\r\nBEGIN\r\n  IF 1 = 1\r\n  BEGIN\r\n    SELECT 'GO;';\r\n"
                            u"    SELECT CASE WHEN x = 1 THEN 'a' END FROM a;\r\n  END;\r\n  SELECT 2;\r\nEND\r\nGO\r\n"
                            u"IF 1 = 1 BEGIN SELECT 1; SELECT 2; END; BEGIN TRAN; COMMIT;\r\n"
+                           u"DECLARE @begin INT; SET @begin = 1;\r\n"
                            u"SELECT 'x\r\nGO\r\ny'\r\n"_s;
     const QStringList statements = Statements(u"mssqlserver2012"_s, script);
-    ASSERT_EQ(statements.size(), 8) << statements.join(u"\n----\n"_s).toStdString();
+    ASSERT_EQ(statements.size(), 10) << statements.join(u"\n----\n"_s).toStdString();
     EXPECT_EQ(statements[0], u"CREATE TABLE a (x INT)"_s);
     EXPECT_EQ(statements[1], u"INSERT INTO a VALUES (1)"_s);
     EXPECT_EQ(statements[2], u"INSERT INTO a VALUES (2)"_s);
@@ -556,7 +557,9 @@ TEST(SQLServerScript, BatchesEndAtGoLinesOnly)
     EXPECT_TRUE(statements[4].endsWith(u"END"_s));
     EXPECT_EQ(statements[5], u"BEGIN TRAN"_s);
     EXPECT_EQ(statements[6], u"COMMIT"_s);
-    EXPECT_TRUE(statements[7].startsWith(u"SELECT %s"_s)) << statements[7].toStdString();
+    EXPECT_EQ(statements[7], u"DECLARE @begin INT"_s);
+    EXPECT_EQ(statements[8], u"SET @begin = 1"_s);
+    EXPECT_TRUE(statements[9].startsWith(u"SELECT %s"_s)) << statements[9].toStdString();
 }
 
 TEST(SQLServerScript, DynamicSQLWrappersGiveTheirInnerStatements)
