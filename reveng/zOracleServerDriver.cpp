@@ -28,7 +28,8 @@
 using namespace Qt::StringLiterals;
 
 const QString OracleSystemOwners =
-    u"('CTXSYS', 'DBSNMP', 'FLOWS_020100', 'MDSYS', 'SYS', 'OUTLN', 'ORDSYS', 'DSSYS', 'ORDPLUGINS', 'WKSYS', "
+    u"('CTXSYS', 'DBSNMP', 'FLOWS_020100', 'MDSYS', 'SYS', 'OUTLN', 'ORDSYS', 'DSSYS', 'ORDPLUGINS', "
+    u"'WKSYS', "
     u"'WMSYS', 'CHANGEMANAGER', 'SYSTEM', 'XDB', 'TSMSYS', 'OLAPSYS', 'FLOWS_FILES')"_s;
 
 namespace {
@@ -69,15 +70,16 @@ bool IsLob(const TCRVAttribute* Attribute)
     return type == u"BLOB"_s || type == u"CLOB"_s || type == u"NCLOB"_s;
 }
 
-const QString AdviceText = u"\r\n\r\nCommon mistakes:\r\n\r\n* Case sensitive\r\nAll fields (database name, schema/owner "
-                           u"etc) are case sensitive when connecting to an Oracle database. Please be sure you use the "
-                           u"correct casing.\r\n\r\n* Special characters in password\r\nSometimes, special characters "
-                           u"such as %, $, # etc in the password will result in a \u201CNET: Invalid SID\u201D error. "
-                           u"Please try to connect with a different user/password.\r\n\r\n* Firewall\r\nYour firewall "
-                           u"can block TCP/IP connections to your server. You will see the  \u201CNET: Invalid SID\u201D "
-                           u"error in that case. It is also possible that traffic from Tarvik for Databases is blocked "
-                           u"on the client side.\r\n\r\n* Owner/Schema name\r\nWhen you don't see any tables but you can "
-                           u"connect to your Oracle database, then please try it with an empty Owner/Schema name field."_s;
+const QString AdviceText =
+    u"\r\n\r\nCommon mistakes:\r\n\r\n* Case sensitive\r\nAll fields (database name, schema/owner "
+    u"etc) are case sensitive when connecting to an Oracle database. Please be sure you use the "
+    u"correct casing.\r\n\r\n* Special characters in password\r\nSometimes, special characters "
+    u"such as %, $, # etc in the password will result in a \u201CNET: Invalid SID\u201D error. "
+    u"Please try to connect with a different user/password.\r\n\r\n* Firewall\r\nYour firewall "
+    u"can block TCP/IP connections to your server. You will see the  \u201CNET: Invalid SID\u201D "
+    u"error in that case. It is also possible that traffic from Tarvik for Databases is blocked "
+    u"on the client side.\r\n\r\n* Owner/Schema name\r\nWhen you don't see any tables but you can "
+    u"connect to your Oracle database, then please try it with an empty Owner/Schema name field."_s;
 
 } // namespace
 
@@ -145,8 +147,9 @@ QString TOracleQuery::BuildUpdateStatement(TCRVEntity* Table, const TDBAttribute
                                            const TDBAttributeList& NullKeyAttributes,
                                            const TDBAttributeList& KeyAttributes)
 {
-    return WithReturning(TDBSqlQuery::BuildUpdateStatement(Table, SetAttributes, NullKeyAttributes, KeyAttributes),
-                         SetAttributes, *this);
+    return WithReturning(
+        TDBSqlQuery::BuildUpdateStatement(Table, SetAttributes, NullKeyAttributes, KeyAttributes),
+        SetAttributes, *this);
 }
 
 QString TOracleQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttributeList& NullKeyAttributes,
@@ -185,10 +188,10 @@ void TOracleScript::RemoveComments()
 void TOracleScript::SplitIntoStatements()
 {
     StatementList.clear();
-    static const QRegularExpression block(
-        u"^\\s*(DECLARE\\b|BEGIN\\b|CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?EDITIONABLE\\s+)?(PROCEDURE|FUNCTION|"
-        u"PACKAGE|TRIGGER|TYPE)\\b)"_s,
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression block(u"^\\s*(DECLARE\\b|BEGIN\\b|CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?"
+                                          u"EDITIONABLE\\s+)?(PROCEDURE|FUNCTION|"
+                                          u"PACKAGE|TRIGGER|TYPE)\\b)"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
     QString current;
     auto add = [&] {
         const QString statement = current.trimmed();
@@ -263,7 +266,6 @@ TOracleConnection::TOracleConnection()
     Restructure = std::make_unique<TOracleRestructure>(this);
 }
 
-
 QString TOracleConnection::SchemaName() const
 {
     return Parameters.GetValue(u"SCHEMANAME"_s);
@@ -274,15 +276,14 @@ bool TOracleConnection::IsTns() const
     return SameText(Parameters.GetValue(u"CONNECTIONTYPE"_s).trimmed(), u"Tns name"_s);
 }
 
-
 QString TOracleConnection::GetDisplayName()
 {
     // The form follows the connection that is made: only a TNS connection shows its alias.
     if (IsTns())
         return Parameters.GetValue(u"UserName"_s) + u"@"_s + Parameters.GetValue(u"TNSNAME"_s);
     const QString database = Parameters.GetValue(u"DatabaseName"_s);
-    return Parameters.GetValue(u"UserName"_s) + u"@"_s + database + u" on "_s + Parameters.GetValue(u"Host"_s) +
-           u":"_s + Parameters.GetValue(u"Port"_s) + u":"_s + database;
+    return Parameters.GetValue(u"UserName"_s) + u"@"_s + database + u" on "_s +
+           Parameters.GetValue(u"Host"_s) + u":"_s + Parameters.GetValue(u"Port"_s) + u":"_s + database;
 }
 
 QString TOracleConnection::GetCatalogSQL(TCatalogRequest Request)
@@ -302,45 +303,62 @@ QString TOracleConnection::GetCatalogSQL(TCatalogRequest Request)
                            OracleSystemOwners);
         break;
     case crColumns:
-        sql = u"select col.column_name as re_columnname ,col.data_type as re_datatype ,col.data_length as re_length "
-              u",col.char_length as re_char_length ,col.data_precision as re_precision ,col.data_scale as re_scale "
-              u",col.nullable as re_notrequired ,col.column_id as re_pos ,col.data_default as re_defaultvalue "
-              u",col.character_set_name as re_characterset , c.COMMENTS as re_comment FROM ALL_TAB_COLUMNS col, "
-              u"ALL_COL_COMMENTS c WHERE col.TABLE_NAME = '%s' AND col.TABLE_NAME = c.TABLE_NAME AND "
-              u"col.COLUMN_NAME = c.COLUMN_NAME AND col.OWNER = '%schemaobject'  AND col.OWNER = c.OWNER"_s +
-              (owner ? u" AND (col.OWNER='%schemaname')"_s : QString()) + u" ORDER BY col.COLUMN_ID"_s;
+        sql =
+            u"select col.column_name as re_columnname ,col.data_type as re_datatype ,col.data_length as "
+            u"re_length "
+            u",col.char_length as re_char_length ,col.data_precision as re_precision ,col.data_scale as "
+            u"re_scale "
+            u",col.nullable as re_notrequired ,col.column_id as re_pos ,col.data_default as re_defaultvalue "
+            u",col.character_set_name as re_characterset , c.COMMENTS as re_comment FROM ALL_TAB_COLUMNS "
+            u"col, "
+            u"ALL_COL_COMMENTS c WHERE col.TABLE_NAME = '%s' AND col.TABLE_NAME = c.TABLE_NAME AND "
+            u"col.COLUMN_NAME = c.COLUMN_NAME AND col.OWNER = '%schemaobject'  AND col.OWNER = c.OWNER"_s +
+            (owner ? u" AND (col.OWNER='%schemaname')"_s : QString()) + u" ORDER BY col.COLUMN_ID"_s;
         break;
     case crViews:
         sql = u"SELECT VIEW_NAME AS re_viewname ,TEXT AS re_body, OWNER as RE_SCHEMANAME FROM"_s +
-              (owner ? u" ALL_VIEWS WHERE OWNER='%schemaname'"_s : u" ALL_VIEWS WHERE OWNER NOT IN "_s + OracleSystemOwners);
+              (owner ? u" ALL_VIEWS WHERE OWNER='%schemaname'"_s
+                     : u" ALL_VIEWS WHERE OWNER NOT IN "_s + OracleSystemOwners);
         break;
     case crProcedures:
     case crFunctions:
-        sql = u"SELECT OWNER as re_schemaname,OBJECT_NAME as re_procname FROM ALL_OBJECTS WHERE OBJECT_TYPE='"_s +
-              (Request == crProcedures ? u"PROCEDURE"_s : u"FUNCTION"_s) + u"'"_s +
-              (owner ? u" AND (OWNER='%schemaname')"_s : u" AND OWNER NOT IN "_s + OracleSystemOwners);
+        sql =
+            u"SELECT OWNER as re_schemaname,OBJECT_NAME as re_procname FROM ALL_OBJECTS WHERE OBJECT_TYPE='"_s +
+            (Request == crProcedures ? u"PROCEDURE"_s : u"FUNCTION"_s) + u"'"_s +
+            (owner ? u" AND (OWNER='%schemaname')"_s : u" AND OWNER NOT IN "_s + OracleSystemOwners);
         break;
     case crSequences:
         sql = u"SELECT SEQUENCE_OWNER RE_SCHEMANAME, SEQUENCE_NAME RE_SEQUENCENAME FROM ALL_SEQUENCES "_s +
-              (owner ? u" WHERE SEQUENCE_OWNER='%schemaname' "_s : u" WHERE SEQUENCE_OWNER NOT IN "_s + OracleSystemOwners);
+              (owner ? u" WHERE SEQUENCE_OWNER='%schemaname' "_s
+                     : u" WHERE SEQUENCE_OWNER NOT IN "_s + OracleSystemOwners);
         break;
     case crRelationships:
-        sql = u"SELECT pkc.OWNER as re_parentschema , pkc.TABLE_NAME as re_parent , pkacc.COLUMN_NAME as "
-              u"re_parentcolumn , fkc.OWNER as re_childschema , fkc.TABLE_NAME as re_child , fkacc.COLUMN_NAME as "
-              u"re_childcolumn , pkacc.POSITION as re_pos , fkc.DELETE_RULE as re_deleterule , fkc.constraint_name as "
-              u"re_conname , pkc.constraint_name as re_parentconname , fkc.deferrable as re_deferrable FROM "
-              u"ALL_CONS_COLUMNS pkacc, ALL_CONS_COLUMNS fkacc, ALL_CONSTRAINTS pkc, ALL_CONSTRAINTS fkc WHERE"_s;
+        sql =
+            u"SELECT pkc.OWNER as re_parentschema , pkc.TABLE_NAME as re_parent , pkacc.COLUMN_NAME as "
+            u"re_parentcolumn , fkc.OWNER as re_childschema , fkc.TABLE_NAME as re_child , fkacc.COLUMN_NAME "
+            u"as "
+            u"re_childcolumn , pkacc.POSITION as re_pos , fkc.DELETE_RULE as re_deleterule , "
+            u"fkc.constraint_name as "
+            u"re_conname , pkc.constraint_name as re_parentconname , fkc.deferrable as re_deferrable FROM "
+            u"ALL_CONS_COLUMNS pkacc, ALL_CONS_COLUMNS fkacc, ALL_CONSTRAINTS pkc, ALL_CONSTRAINTS fkc WHERE"_s;
         if (owner)
-            sql += u" pkacc.constraint_name = pkc.constraint_name AND pkacc.owner = pkc.owner AND pkacc.owner = "
-                   u"'%schemaname' AND pkacc.table_name = pkc.table_name AND fkacc.constraint_name = fkc.constraint_name "
-                   u"AND fkacc.owner = fkc.owner AND fkacc.table_name = fkc.table_name AND pkacc.position = "
-                   u"fkacc.position AND pkc.constraint_name = fkc.r_constraint_name AND pkc.owner = fkc.r_owner AND "
-                   u"(pkc.constraint_type = 'U' or pkc.constraint_type = 'P') AND fkc.constraint_type = 'R'"_s;
+            sql +=
+                u" pkacc.constraint_name = pkc.constraint_name AND pkacc.owner = pkc.owner AND pkacc.owner = "
+                u"'%schemaname' AND pkacc.table_name = pkc.table_name AND fkacc.constraint_name = "
+                u"fkc.constraint_name "
+                u"AND fkacc.owner = fkc.owner AND fkacc.table_name = fkc.table_name AND pkacc.position = "
+                u"fkacc.position AND pkc.constraint_name = fkc.r_constraint_name AND pkc.owner = fkc.r_owner "
+                u"AND "
+                u"(pkc.constraint_type = 'U' or pkc.constraint_type = 'P') AND fkc.constraint_type = 'R'"_s;
         else
-            sql += u" (pkc.constraint_type = 'U' OR pkc.constraint_type = 'P') AND fkc.constraint_type = 'R' AND "
-                   u"pkacc.constraint_name = pkc.constraint_name AND pkacc.owner = pkc.owner AND pkacc.table_name = "
-                   u"pkc.table_name AND fkacc.constraint_name = fkc.constraint_name AND fkacc.owner = fkc.owner AND "
-                   u"fkacc.table_name = fkc.table_name AND pkacc.position = fkacc.position AND pkc.constraint_name = "
+            sql += u" (pkc.constraint_type = 'U' OR pkc.constraint_type = 'P') AND fkc.constraint_type = 'R' "
+                   u"AND "
+                   u"pkacc.constraint_name = pkc.constraint_name AND pkacc.owner = pkc.owner AND "
+                   u"pkacc.table_name = "
+                   u"pkc.table_name AND fkacc.constraint_name = fkc.constraint_name AND fkacc.owner = "
+                   u"fkc.owner AND "
+                   u"fkacc.table_name = fkc.table_name AND pkacc.position = fkacc.position AND "
+                   u"pkc.constraint_name = "
                    u"fkc.r_constraint_name AND pkc.owner = fkc.r_owner"_s;
         sql += u" ORDER BY pkacc.POSITION ASC"_s;
         break;
@@ -370,16 +388,13 @@ void TOracleConnection::Connect()
     const QString driver = FindOdbcDriver(OdbcDriverNames(), {u"Oracle"_s});
     try {
         if (driver.isEmpty())
-            throw ECRVError(u"No Oracle ODBC driver is registered with the ODBC driver manager;\r\n"_s + InstallHint);
+            throw ECRVError(u"No Oracle ODBC driver is registered with the ODBC driver manager;\r\n"_s +
+                            InstallHint);
         OpenOdbc(ConnectionString(driver), InstallHint);
     } catch (const ECRVError& error) {
         throw ECRVError(error.Message() + AdviceText);
     }
 }
-
-
-
-
 
 std::unique_ptr<TDBQuery> TOracleConnection::CreateQuery()
 {
@@ -414,9 +429,9 @@ bool TOracleConnection::IsTriggerDisabled(TCRVTrigger* Trigger)
 
 // ---- Import steps
 
-void TOracleConnection::ForEachTablePass(TCRVDataDictionary* DataDictionary, const QString& SQL,
-                                         const QString& RowError, const QString& PassError,
-                                         const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row)
+void TOracleConnection::ForEachTablePass(
+    TCRVDataDictionary* DataDictionary, const QString& SQL, const QString& RowError, const QString& PassError,
+    const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row)
 {
     ForEachEntityRow(
         PutSchemaName(SQL, false), RowError, PassError,
@@ -440,19 +455,20 @@ void TOracleConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 void TOracleConnection::ImportAllPrimaryKeys(TCRVDataDictionary* DataDictionary)
 {
     const QString owner = SchemaName().isEmpty() ? QString() : u" AND COLS.OWNER='%schemaname' "_s;
-    ForEachTablePass(DataDictionary,
-                     u"SELECT C.CONSTRAINT_NAME as re_conname, COLS.COLUMN_NAME as re_columnname, C.TABLE_NAME as "
-                     u"re_tablename ,COLS.POSITION as re_pos, C.OWNER as re_schemaname FROM ALL_CONSTRAINTS "
-                     u"C,ALL_CONS_COLUMNS COLS WHERE C.CONSTRAINT_TYPE = 'P' AND COLS.TABLE_NAME=C.TABLE_NAME AND "
-                     u"COLS.CONSTRAINT_NAME=C.CONSTRAINT_NAME AND c.OWNER=COLS.OWNER"_s +
-                         owner + u" ORDER BY C.TABLE_NAME, C.OWNER, COLS.POSITION ASC"_s,
-                     QString(), u"Error while retrieving primary keys for tables. "_s,
-                     [&](TCRVEntity* Entity, const TDBQuery& Query) {
-                         Entity->PKConstraint->SetNameTemplate(Text(Query, RE_CONNAME));
-                         if (TCRVAttribute* attribute = FindAttribute(Entity, Text(Query, RE_COLUMNNAME)))
-                             if (!attribute->IsPrimaryKey())
-                                 Entity->AddToPrimaryKey(attribute);
-                     });
+    ForEachTablePass(
+        DataDictionary,
+        u"SELECT C.CONSTRAINT_NAME as re_conname, COLS.COLUMN_NAME as re_columnname, C.TABLE_NAME as "
+        u"re_tablename ,COLS.POSITION as re_pos, C.OWNER as re_schemaname FROM ALL_CONSTRAINTS "
+        u"C,ALL_CONS_COLUMNS COLS WHERE C.CONSTRAINT_TYPE = 'P' AND COLS.TABLE_NAME=C.TABLE_NAME AND "
+        u"COLS.CONSTRAINT_NAME=C.CONSTRAINT_NAME AND c.OWNER=COLS.OWNER"_s +
+            owner + u" ORDER BY C.TABLE_NAME, C.OWNER, COLS.POSITION ASC"_s,
+        QString(), u"Error while retrieving primary keys for tables. "_s,
+        [&](TCRVEntity* Entity, const TDBQuery& Query) {
+            Entity->PKConstraint->SetNameTemplate(Text(Query, RE_CONNAME));
+            if (TCRVAttribute* attribute = FindAttribute(Entity, Text(Query, RE_COLUMNNAME)))
+                if (!attribute->IsPrimaryKey())
+                    Entity->AddToPrimaryKey(attribute);
+        });
 }
 
 TCRVAttribute* TOracleConnection::ApplyNotNullCheck(TCRVEntity* Entity, const QString& CheckText)
@@ -477,23 +493,24 @@ void TOracleConnection::ImportAllCheckConstraints(TCRVDataDictionary* DataDictio
     if (!IsOptionOn(u"RevEngCheckConstraints"_s))
         return;
     const QString owner = SchemaName().isEmpty() ? QString() : u" AND (OWNER='%schemaname')"_s;
-    ForEachTablePass(DataDictionary,
-                     u"SELECT C.CONSTRAINT_NAME as re_conname,C.SEARCH_CONDITION as re_constraint,  C.TABLE_NAME as "
-                     u"re_tablename, C.OWNER as re_schemaname  FROM ALL_CONSTRAINTS C WHERE C.CONSTRAINT_TYPE = 'C' "_s +
-                         owner,
-                     u"Error while retrieving check table constraint for table \"%1\". "_s,
-                     u"Error while retrieving check constraints for tables. "_s,
-                     [&](TCRVEntity* Entity, const TDBQuery& Query) {
-                         const QString name = Text(Query, RE_CONNAME);
-                         QString text = Text(Query, RE_CONSTRAINT);
-                         if (text.startsWith(u'(') && text.endsWith(u')'))
-                             text = text.mid(1, text.size() - 2);
-                         if (TCRVAttribute* attribute = ApplyNotNullCheck(Entity, text)) {
-                             attribute->NotNullRule->SetNameTemplate(name);
-                             return;
-                         }
-                         AddImportedCheckConstraint(Entity, name, text, Text(Query, RE_COMMENT));
-                     });
+    ForEachTablePass(
+        DataDictionary,
+        u"SELECT C.CONSTRAINT_NAME as re_conname,C.SEARCH_CONDITION as re_constraint,  C.TABLE_NAME as "
+        u"re_tablename, C.OWNER as re_schemaname  FROM ALL_CONSTRAINTS C WHERE C.CONSTRAINT_TYPE = 'C' "_s +
+            owner,
+        u"Error while retrieving check table constraint for table \"%1\". "_s,
+        u"Error while retrieving check constraints for tables. "_s,
+        [&](TCRVEntity* Entity, const TDBQuery& Query) {
+            const QString name = Text(Query, RE_CONNAME);
+            QString text = Text(Query, RE_CONSTRAINT);
+            if (text.startsWith(u'(') && text.endsWith(u')'))
+                text = text.mid(1, text.size() - 2);
+            if (TCRVAttribute* attribute = ApplyNotNullCheck(Entity, text)) {
+                attribute->NotNullRule->SetNameTemplate(name);
+                return;
+            }
+            AddImportedCheckConstraint(Entity, name, text, Text(Query, RE_COMMENT));
+        });
 }
 
 void TOracleConnection::ImportAllUniqueConstraints(TCRVDataDictionary* DataDictionary)
@@ -501,21 +518,22 @@ void TOracleConnection::ImportAllUniqueConstraints(TCRVDataDictionary* DataDicti
     if (!IsOptionOn(u"RevEngUniqueConstraints"_s))
         return;
     const QString owner = SchemaName().isEmpty() ? QString() : u" AND COLS.OWNER='%schemaname' "_s;
-    ForEachTablePass(DataDictionary,
-                     u"SELECT C.CONSTRAINT_NAME as re_conname, COLS.COLUMN_NAME as re_columnname, COLS.POSITION as "
-                     u"re_pos, C.TABLE_NAME as re_tablename, C.OWNER as re_schemaname  FROM ALL_CONSTRAINTS "
-                     u"C,ALL_CONS_COLUMNS COLS WHERE C.CONSTRAINT_TYPE = 'U' AND COLS.TABLE_NAME=C.TABLE_NAME AND "
-                     u"COLS.CONSTRAINT_NAME=C.CONSTRAINT_NAME AND c.OWNER= COLS.OWNER"_s +
-                         owner + u" ORDER BY COLS.POSITION ASC"_s,
-                     u"Error while retrieving unique constraints for table \"%1\". "_s,
-                     u"Error while retrieving unique constraints for tables. "_s,
-                     [&](TCRVEntity* Entity, const TDBQuery& Query) {
-                         const QString name = Text(Query, RE_CONNAME);
-                         TCRVConstraint* constraint = FindOrAddImportedUniqueConstraint(Entity, name);
-                         constraint->SetNameTemplate(name);
-                         if (TCRVAttribute* attribute = FindAttribute(Entity, Text(Query, RE_COLUMNNAME)))
-                             constraint->AttributeIDs.AddAttribute(attribute);
-                     });
+    ForEachTablePass(
+        DataDictionary,
+        u"SELECT C.CONSTRAINT_NAME as re_conname, COLS.COLUMN_NAME as re_columnname, COLS.POSITION as "
+        u"re_pos, C.TABLE_NAME as re_tablename, C.OWNER as re_schemaname  FROM ALL_CONSTRAINTS "
+        u"C,ALL_CONS_COLUMNS COLS WHERE C.CONSTRAINT_TYPE = 'U' AND COLS.TABLE_NAME=C.TABLE_NAME AND "
+        u"COLS.CONSTRAINT_NAME=C.CONSTRAINT_NAME AND c.OWNER= COLS.OWNER"_s +
+            owner + u" ORDER BY COLS.POSITION ASC"_s,
+        u"Error while retrieving unique constraints for table \"%1\". "_s,
+        u"Error while retrieving unique constraints for tables. "_s,
+        [&](TCRVEntity* Entity, const TDBQuery& Query) {
+            const QString name = Text(Query, RE_CONNAME);
+            TCRVConstraint* constraint = FindOrAddImportedUniqueConstraint(Entity, name);
+            constraint->SetNameTemplate(name);
+            if (TCRVAttribute* attribute = FindAttribute(Entity, Text(Query, RE_COLUMNNAME)))
+                constraint->AttributeIDs.AddAttribute(attribute);
+        });
 }
 
 void TOracleConnection::ImportAllIndexes(TCRVDataDictionary* DataDictionary)
@@ -527,15 +545,18 @@ void TOracleConnection::ImportAllIndexes(TCRVDataDictionary* DataDictionary)
         DataDictionary,
         u"SELECT IND.INDEX_NAME AS re_indexname,  IND.TABLE_OWNER AS re_schemaname,  COLS.COLUMN_NAME AS "
         u"re_columnname,  COLS.DESCEND AS re_sortoption,  IND.UNIQUENESS AS re_indextype,  IND.TABLE_NAME as "
-        u"re_tablename,  EXPS.COLUMN_EXPRESSION as re_expression  FROM ALL_INDEXES IND, ALL_IND_COLUMNS COLS, "
+        u"re_tablename,  EXPS.COLUMN_EXPRESSION as re_expression  FROM ALL_INDEXES IND, ALL_IND_COLUMNS "
+        u"COLS, "
         u"ALL_IND_EXPRESSIONS EXPS  WHERE IND.TABLE_OWNER NOT IN "_s +
             OracleSystemOwners +
-            u" AND IND.TABLE_NAME = COLS.TABLE_NAME  AND IND.TABLE_OWNER = COLS.TABLE_OWNER  AND IND.INDEX_NAME = "
-            u"COLS.INDEX_NAME  AND COLS.TABLE_NAME = EXPS.TABLE_NAME(+)  AND COLS.INDEX_NAME = EXPS.INDEX_NAME(+)  AND "
+            u" AND IND.TABLE_NAME = COLS.TABLE_NAME  AND IND.TABLE_OWNER = COLS.TABLE_OWNER  AND "
+            u"IND.INDEX_NAME = "
+            u"COLS.INDEX_NAME  AND COLS.TABLE_NAME = EXPS.TABLE_NAME(+)  AND COLS.INDEX_NAME = "
+            u"EXPS.INDEX_NAME(+)  AND "
             u"COLS.TABLE_OWNER = EXPS.TABLE_OWNER(+)  AND COLS.COLUMN_POSITION = EXPS.COLUMN_POSITION(+) "_s +
             owner + u" ORDER BY IND.INDEX_NAME, COLS.COLUMN_POSITION ASC "_s,
-        u"Error while retrieving index for table \"%1\". "_s, u"Error while retrieving indexes for tables. "_s,
-        [&](TCRVEntity* Entity, const TDBQuery& Query) {
+        u"Error while retrieving index for table \"%1\". "_s,
+        u"Error while retrieving indexes for tables. "_s, [&](TCRVEntity* Entity, const TDBQuery& Query) {
             bool added = false;
             TCRVIndex* index = FindOrAddImportedIndex(Entity, Query, &added);
             // "NONUNIQUE" is no index type of the target: the type stays empty.
@@ -556,85 +577,89 @@ void TOracleConnection::ImportAllTableTriggers(TCRVDataDictionary* DataDictionar
     if (!IsOptionOn(u"RevEngTriggers"_s))
         return;
     const QString owner = SchemaName().isEmpty() ? QString() : u"WHERE OWNER = '%schemaname' "_s;
-    ForEachTablePass(DataDictionary,
-                     u"SELECT TRIGGER_NAME as re_triggername, table_OWNER as RE_SCHEMANAME, table_name as "
-                     u"RE_TABLENAME  FROM ALL_TRIGGERS "_s +
-                         owner,
-                     u"Error while retrieving trigger for table \"%1\". "_s,
-                     u"Error while retrieving triggers for tables. "_s,
-                     [&](TCRVEntity* Entity, const TDBQuery& Query) {
-                         const QString name = Text(Query, RE_TRIGGERNAME);
-                         auto* trigger = static_cast<TCRVCodeObject*>(Entity->Triggers.FindByName(name));
-                         if (!trigger) {
-                             trigger = static_cast<TCRVCodeObject*>(
-                                 Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
-                             trigger->SetName(name);
-                             Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(Entity->GetName(), name));
-                         }
-                         trigger->Code = u"CREATE OR REPLACE "_s + GetSourceText(name, Entity->Schema, u"TRIGGER"_s);
-                     });
+    ForEachTablePass(
+        DataDictionary,
+        u"SELECT TRIGGER_NAME as re_triggername, table_OWNER as RE_SCHEMANAME, table_name as "
+        u"RE_TABLENAME  FROM ALL_TRIGGERS "_s +
+            owner,
+        u"Error while retrieving trigger for table \"%1\". "_s,
+        u"Error while retrieving triggers for tables. "_s, [&](TCRVEntity* Entity, const TDBQuery& Query) {
+            const QString name = Text(Query, RE_TRIGGERNAME);
+            auto* trigger = static_cast<TCRVCodeObject*>(Entity->Triggers.FindByName(name));
+            if (!trigger) {
+                trigger = static_cast<TCRVCodeObject*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
+                trigger->SetName(name);
+                Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(Entity->GetName(), name));
+            }
+            trigger->Code = u"CREATE OR REPLACE "_s + GetSourceText(name, Entity->Schema, u"TRIGGER"_s);
+        });
 }
 
 void TOracleConnection::ImportTableOptions(TCRVDataDictionary* DataDictionary)
 {
     const QString owner = SchemaName().isEmpty() ? QString() : u" WHERE OWNER='%schemaname' "_s;
     Guarded(u"Error while retrieving table options. "_s, [&] {
-        RunCatalogText(PutSchemaName(u"SELECT * FROM DBA_TABLES"_s + owner + u" ORDER BY TABLE_NAME, OWNER ASC"_s, false),
-                       [&](const TDBQuery& Query) {
-            TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(
-                Key(Text(Query, u"OWNER"_s), Text(Query, u"TABLE_NAME"_s)));
-            if (!entity)
-                return;
-            QStringList lines;
-            auto option = [&](const QString& Keyword, const QString& Column) {
-                if (IsCatalogColumnPresent(Query, Column) && !Text(Query, Column).isEmpty())
-                    lines << Keyword + Text(Query, Column);
-            };
-            const QString cluster = Text(Query, u"CLUSTER_NAME"_s);
-            if (cluster.isEmpty()) {
-                option(u"PCTFREE "_s, u"PCT_FREE"_s);
-                option(u"PCTUSED "_s, u"PCT_USED"_s);
-                option(u"INITRANS "_s, u"INI_TRANS"_s);
-                bool storage = false;
-                for (const QString& column : {u"MIN_EXTENTS"_s, u"MAX_EXTENTS"_s, u"BUFFER_POOL"_s,
-                                              u"INITIAL_EXTENT"_s, u"NEXT_EXTENT"_s})
-                    storage = storage || !Text(Query, column).isEmpty();
-                if (storage) {
-                    lines << u"STORAGE ("_s;
-                    option(u"    INITIAL "_s, u"INITIAL_EXTENT"_s);
-                    option(u"    NEXT "_s, u"NEXT_EXTENT"_s);
-                    option(u"    MINEXTENTS "_s, u"MIN_EXTENTS"_s);
-                    option(u"    MAXEXTENTS "_s, u"MAX_EXTENTS"_s);
-                    option(u"    PCTINCREASE "_s, u"PCT_INCREASE"_s);
-                    option(u"    FREELISTS "_s, u"FREELISTS"_s);
-                    option(u"    FREELIST GROUPS "_s, u"FREELIST_GROUPS"_s);
-                    option(u"    BUFFER_POOL "_s, u"BUFFER_POOL"_s);
-                    lines << u") "_s;
+        RunCatalogText(
+            PutSchemaName(u"SELECT * FROM DBA_TABLES"_s + owner + u" ORDER BY TABLE_NAME, OWNER ASC"_s,
+                          false),
+            [&](const TDBQuery& Query) {
+                TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(
+                    Key(Text(Query, u"OWNER"_s), Text(Query, u"TABLE_NAME"_s)));
+                if (!entity)
+                    return;
+                QStringList lines;
+                auto option = [&](const QString& Keyword, const QString& Column) {
+                    if (IsCatalogColumnPresent(Query, Column) && !Text(Query, Column).isEmpty())
+                        lines << Keyword + Text(Query, Column);
+                };
+                const QString cluster = Text(Query, u"CLUSTER_NAME"_s);
+                if (cluster.isEmpty()) {
+                    option(u"PCTFREE "_s, u"PCT_FREE"_s);
+                    option(u"PCTUSED "_s, u"PCT_USED"_s);
+                    option(u"INITRANS "_s, u"INI_TRANS"_s);
+                    bool storage = false;
+                    for (const QString& column : {u"MIN_EXTENTS"_s, u"MAX_EXTENTS"_s, u"BUFFER_POOL"_s,
+                                                  u"INITIAL_EXTENT"_s, u"NEXT_EXTENT"_s})
+                        storage = storage || !Text(Query, column).isEmpty();
+                    if (storage) {
+                        lines << u"STORAGE ("_s;
+                        option(u"    INITIAL "_s, u"INITIAL_EXTENT"_s);
+                        option(u"    NEXT "_s, u"NEXT_EXTENT"_s);
+                        option(u"    MINEXTENTS "_s, u"MIN_EXTENTS"_s);
+                        option(u"    MAXEXTENTS "_s, u"MAX_EXTENTS"_s);
+                        option(u"    PCTINCREASE "_s, u"PCT_INCREASE"_s);
+                        option(u"    FREELISTS "_s, u"FREELISTS"_s);
+                        option(u"    FREELIST GROUPS "_s, u"FREELIST_GROUPS"_s);
+                        option(u"    BUFFER_POOL "_s, u"BUFFER_POOL"_s);
+                        lines << u") "_s;
+                    }
+                    option(u"TABLESPACE "_s, u"TABLESPACE_NAME"_s);
+                } else {
+                    QString sql = u"SELECT * FROM dba_clu_columns WHERE TABLE_NAME = '"_s +
+                                  Literal(Text(Query, u"TABLE_NAME"_s)) + u"'  AND CLUSTER_NAME = '"_s +
+                                  Literal(cluster) + u"' "_s;
+                    if (!Text(Query, u"OWNER"_s).isEmpty())
+                        sql += u" AND OWNER = '"_s + Literal(Text(Query, u"OWNER"_s)) + u"'"_s;
+                    QStringList columns;
+                    RunCatalogText(sql, [&](const TDBQuery& Columns) {
+                        columns << Text(Columns, u"TAB_COLUMN_NAME"_s);
+                    });
+                    if (!columns.isEmpty())
+                        lines << u"CLUSTER "_s + cluster + u"("_s + columns.join(u","_s) + u")"_s;
                 }
-                option(u"TABLESPACE "_s, u"TABLESPACE_NAME"_s);
-            } else {
-                QString sql = u"SELECT * FROM dba_clu_columns WHERE TABLE_NAME = '"_s +
-                              Literal(Text(Query, u"TABLE_NAME"_s)) + u"'  AND CLUSTER_NAME = '"_s + Literal(cluster) +
-                              u"' "_s;
-                if (!Text(Query, u"OWNER"_s).isEmpty())
-                    sql += u" AND OWNER = '"_s + Literal(Text(Query, u"OWNER"_s)) + u"'"_s;
-                QStringList columns;
-                RunCatalogText(sql, [&](const TDBQuery& Columns) { columns << Text(Columns, u"TAB_COLUMN_NAME"_s); });
-                if (!columns.isEmpty())
-                    lines << u"CLUSTER "_s + cluster + u"("_s + columns.join(u","_s) + u")"_s;
-            }
-            if (SameText(Text(Query, u"LOGGING"_s).trimmed(), u"YES"_s))
-                lines << u"LOGGING"_s;
-            lines << (SameText(Text(Query, u"CACHE"_s).trimmed(), u"Y"_s) ? u"CACHE"_s : u"NOCACHE"_s);
-            if (SameText(Text(Query, u"MONITORING"_s).trimmed(), u"YES"_s))
-                lines << u"MONITORING"_s;
-            lines << (SameText(Text(Query, u"DEPENDENCIES"_s).trimmed(), u"ENABLED"_s) ? u"ROWDEPENDENCIES"_s
-                                                                                         : u"NOROWDEPENDENCIES"_s);
-            QString options;
-            for (const QString& line : lines)
-                options += line + CRLF;
-            entity->TableOptions = options;
-        });
+                if (SameText(Text(Query, u"LOGGING"_s).trimmed(), u"YES"_s))
+                    lines << u"LOGGING"_s;
+                lines << (SameText(Text(Query, u"CACHE"_s).trimmed(), u"Y"_s) ? u"CACHE"_s : u"NOCACHE"_s);
+                if (SameText(Text(Query, u"MONITORING"_s).trimmed(), u"YES"_s))
+                    lines << u"MONITORING"_s;
+                lines << (SameText(Text(Query, u"DEPENDENCIES"_s).trimmed(), u"ENABLED"_s)
+                              ? u"ROWDEPENDENCIES"_s
+                              : u"NOROWDEPENDENCIES"_s);
+                QString options;
+                for (const QString& line : lines)
+                    options += line + CRLF;
+                entity->TableOptions = options;
+            });
     });
 }
 
@@ -642,8 +667,8 @@ QString TOracleConnection::GetSourceText(const QString& Name, const QString& Own
 {
     QString source;
     Guarded(u"Error while retrieving code for object \"%1\"."_s.arg(Name), [&] {
-        QString sql = u"SELECT * FROM ALL_SOURCE WHERE NAME='"_s + Literal(Name) + u"' AND TYPE='"_s + Literal(Type) +
-                      u"'"_s;
+        QString sql = u"SELECT * FROM ALL_SOURCE WHERE NAME='"_s + Literal(Name) + u"' AND TYPE='"_s +
+                      Literal(Type) + u"'"_s;
         if (!Owner.isEmpty())
             sql += u" AND OWNER='"_s + Literal(Owner) + u"'"_s;
         sql += u" ORDER BY LINE ASC"_s;
@@ -666,8 +691,8 @@ void TOracleConnection::FillEmptyCode(TCRVDataDictionary* DataDictionary, const 
         QString text = GetSourceText(procedure->GetName(), procedure->Schema, Type);
         if (Type == u"PROCEDURE"_s) {
             qsizetype start = 0;
-            while (start < text.size() && (text[start] == u' ' || text[start] == u'\r' || text[start] == u'\n' ||
-                                           text[start] == u'\t'))
+            while (start < text.size() && (text[start] == u' ' || text[start] == u'\r' ||
+                                           text[start] == u'\n' || text[start] == u'\t'))
                 ++start;
             text = text.mid(start);
             // One blank between the keyword and the name, whatever stood there.
@@ -711,9 +736,10 @@ void TOracleConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
     if (!IsOptionOn(u"RevEngSequences"_s))
         return;
     Guarded(u"Error while retrieving sequences."_s, [&] {
-        const QString sql = SchemaName().isEmpty()
-                                ? u"SELECT * FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER NOT IN "_s + OracleSystemOwners
-                                : u"SELECT * FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER='"_s + Literal(SchemaName()) + u"'"_s;
+        const QString sql =
+            SchemaName().isEmpty()
+                ? u"SELECT * FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER NOT IN "_s + OracleSystemOwners
+                : u"SELECT * FROM ALL_SEQUENCES WHERE SEQUENCE_OWNER='"_s + Literal(SchemaName()) + u"'"_s;
         RunCatalogText(sql, [&](const TDBQuery& Query) {
             const QString name = Text(Query, u"SEQUENCE_NAME"_s);
             auto* sequence = DataDictionary->AddNew<TCRVSequence>(true);
@@ -727,8 +753,9 @@ void TOracleConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
                 qint64 value = 0;
                 if (CatalogTextToInt64(Text(Query, u"MIN_VALUE"_s), value))
                     sequence->Min = QString::number(value);
-                sequence->Max =
-                    CatalogTextToInt64(Text(Query, u"MAX_VALUE"_s), value) ? QString::number(value) : Text(Query, u"MAX_VALUE"_s);
+                sequence->Max = CatalogTextToInt64(Text(Query, u"MAX_VALUE"_s), value)
+                                    ? QString::number(value)
+                                    : Text(Query, u"MAX_VALUE"_s);
                 sequence->Seed = CatalogTextToInt32(Text(Query, u"LAST_NUMBER"_s), u"LAST_NUMBER"_s);
                 sequence->Cycle = SameText(Text(Query, u"CYCLE_FLAG"_s), u"N"_s) ? u"nocycle"_s : u"cycle"_s;
                 sequence->Order = SameText(Text(Query, u"ORDER_FLAG"_s), u"N"_s) ? u"noorder"_s : u"order"_s;

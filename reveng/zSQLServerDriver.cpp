@@ -173,8 +173,7 @@ void TMSSQLScript::RemoveComments()
         lines << (wrapped ? QString(line).replace(u"''"_s, u"'"_s) : line);
     }
     QString text;
-    RemoveSQLComments(StringListText(lines), u"'"_s, u"'"_s, text, u"'"_s,
-                      QStringList{u"--"_s});
+    RemoveSQLComments(StringListText(lines), u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
     Lines = TextToStringList(text);
 }
 
@@ -182,7 +181,8 @@ namespace {
 
 bool IsGoLine(const QString& Line)
 {
-    static const QRegularExpression go(u"^\\s*GO(\\s+\\d+)?\\s*;?\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression go(u"^\\s*GO(\\s+\\d+)?\\s*;?\\s*$"_s,
+                                       QRegularExpression::CaseInsensitiveOption);
     return go.match(Line).hasMatch();
 }
 
@@ -339,12 +339,10 @@ TSQLServerConnection::TSQLServerConnection()
     Restructure = std::make_unique<TSQLServerRestructure>(this);
 }
 
-
 QString TSQLServerConnection::SchemaName() const
 {
     return Parameters.GetValue(u"SCHEMANAME"_s);
 }
-
 
 QString TSQLServerConnection::GetDisplayName()
 {
@@ -367,7 +365,8 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
                 sql += u", CAST(p.[value] AS varchar(8000)) AS re_comment"_s;
             sql += u" FROM sysobjects o  INNER JOIN sysusers u ON u.uid = o.uid "_s;
             if (Request == crTables)
-                sql += u" LEFT OUTER JOIN sysproperties p ON p.id = o.id AND p.smallid = 0 AND p.name = 'MS_Description' "_s;
+                sql +=
+                    u" LEFT OUTER JOIN sysproperties p ON p.id = o.id AND p.smallid = 0 AND p.name = 'MS_Description' "_s;
             sql += u" WHERE o.type in ('U') "_s;
             break;
         }
@@ -379,10 +378,13 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
             sql += u" WHERE o.type in ('U')"_s;
         } else {
             if (Request == crTables)
-                sql += u" LEFT OUTER JOIN sys.extended_properties p ON p.major_id = o.object_id AND p.minor_id = 0 "
+                sql += u" LEFT OUTER JOIN sys.extended_properties p ON p.major_id = o.object_id AND "
+                       u"p.minor_id = 0 "
                        u"AND p.name = 'MS_Description' "_s;
-            sql += u" LEFT OUTER JOIN sys.extended_properties ep ON ep.major_id = o.object_id AND ep.class_desc = "
-                   u"'OBJECT_OR_COLUMN' AND ep.name = 'microsoft_database_tools_support' WHERE o.type in ('U') AND "
+            sql += u" LEFT OUTER JOIN sys.extended_properties ep ON ep.major_id = o.object_id AND "
+                   u"ep.class_desc = "
+                   u"'OBJECT_OR_COLUMN' AND ep.name = 'microsoft_database_tools_support' WHERE o.type in "
+                   u"('U') AND "
                    u"ep.major_id IS NULL"_s;
         }
         if (filtered)
@@ -391,17 +393,22 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
         break;
     case crViews:
         if (legacy) {
-            sql = u"SELECT o.name AS re_viewname, re_body = CAST(m.text AS TEXT) FROM sysobjects o INNER JOIN "
-                  u"syscomments m ON o.id = m.id WHERE o.xtype = 'V' and (o.name <> 'syssegments') and (o.name <> "
-                  u"'sysconstraints') ORDER BY o.name, m.colid"_s;
+            sql =
+                u"SELECT o.name AS re_viewname, re_body = CAST(m.text AS TEXT) FROM sysobjects o INNER JOIN "
+                u"syscomments m ON o.id = m.id WHERE o.xtype = 'V' and (o.name <> 'syssegments') and (o.name "
+                u"<> "
+                u"'sysconstraints') ORDER BY o.name, m.colid"_s;
             break;
         }
-        sql = u"SELECT o.name AS re_viewname, s.name AS re_schemaname,"_s +
-              (azure ? u" re_body = CAST(m.definition AS TEXT) FROM sysobjects o INNER JOIN sys.all_sql_modules m ON "
-                       u"o.id = m.object_id"_s
-                     : u" re_body = CAST(m.text AS TEXT) FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id"_s) +
-              u" INNER JOIN sys.objects so ON so.object_id = o.id INNER JOIN sys.schemas s ON s.schema_id = "
-              u"so.schema_id WHERE o.xtype = 'V' and (o.name <> 'syssegments') and (o.name <> 'sysconstraints')"_s;
+        sql =
+            u"SELECT o.name AS re_viewname, s.name AS re_schemaname,"_s +
+            (azure
+                 ? u" re_body = CAST(m.definition AS TEXT) FROM sysobjects o INNER JOIN sys.all_sql_modules "
+                   u"m ON "
+                   u"o.id = m.object_id"_s
+                 : u" re_body = CAST(m.text AS TEXT) FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id"_s) +
+            u" INNER JOIN sys.objects so ON so.object_id = o.id INNER JOIN sys.schemas s ON s.schema_id = "
+            u"so.schema_id WHERE o.xtype = 'V' and (o.name <> 'syssegments') and (o.name <> 'sysconstraints')"_s;
         if (filtered)
             sql += u" AND s.name = '%schemaname'"_s;
         // Several rows of one long text are joined in this order.
@@ -409,8 +416,10 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
         break;
     case crProcedures:
         if (legacy) {
-            sql = u"SELECT su.name AS re_schemaname, so.name AS re_procname, sc.text AS re_body from sysobjects so "
-                  u"left join syscomments sc on sc.id = so.id left join sysusers su on su.uid = so.uid where xtype "
+            sql = u"SELECT su.name AS re_schemaname, so.name AS re_procname, sc.text AS re_body from "
+                  u"sysobjects so "
+                  u"left join syscomments sc on sc.id = so.id left join sysusers su on su.uid = so.uid where "
+                  u"xtype "
                   u"in ('P', 'FN', 'TF') ORDER BY so.name, sc.colid"_s;
             break;
         }
@@ -427,15 +436,19 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
         const QString text = azure ? u"definition"_s : u"text"_s;
         const QString modules = azure ? u"sys.all_sql_modules"_s : u"syscomments"_s;
         const QString moduleId = azure ? u"object_id"_s : u"id"_s;
-        sql = u"SELECT t.xusertype, t.name as re_domainname, bt.name as re_datatype, t.length as re_length, t.prec "
+        sql = u"SELECT t.xusertype, t.name as re_domainname, bt.name as re_datatype, t.length as re_length, "
+              u"t.prec "
               u"as re_precision, t.scale as re_scale, "_s +
               (legacy ? u"u.name"_s : u"ss.name"_s) +
-              u" AS re_schemaname, t.allownulls as re_notrequired, d.name as re_defaultconname, dm."_s + text +
-              u" AS re_defaultvalue, r.name as re_checkconname, rm."_s + text +
-              u" AS re_checkconstraint, t.collation as re_collation FROM systypes t LEFT OUTER JOIN systypes bt ON "
+              u" AS re_schemaname, t.allownulls as re_notrequired, d.name as re_defaultconname, dm."_s +
+              text + u" AS re_defaultvalue, r.name as re_checkconname, rm."_s + text +
+              u" AS re_checkconstraint, t.collation as re_collation FROM systypes t LEFT OUTER JOIN systypes "
+              u"bt ON "
               u"t.xtype = bt.xusertype LEFT OUTER JOIN sysobjects d ON d.id = t.tdefault LEFT OUTER JOIN "_s +
-              modules + u" dm ON dm."_s + moduleId + u" = d.id LEFT OUTER JOIN sysobjects r ON r.id = t.domain LEFT "
-              u"OUTER JOIN "_s + modules + u" rm ON rm."_s + moduleId + u" = r.id "_s +
+              modules + u" dm ON dm."_s + moduleId +
+              u" = d.id LEFT OUTER JOIN sysobjects r ON r.id = t.domain LEFT "
+              u"OUTER JOIN "_s +
+              modules + u" rm ON rm."_s + moduleId + u" = r.id "_s +
               (legacy ? u"LEFT OUTER JOIN sysusers u ON u.uid = t.uid"_s
                       : u"LEFT OUTER JOIN sys.schemas ss ON ss.schema_id = t.uid"_s) +
               u" WHERE t.xusertype>256"_s;
@@ -443,33 +456,41 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
     }
     case crRelationships:
         if (legacy) {
-            sql = u"SELECT C.TABLE_SCHEMA AS re_childschema, C.TABLE_NAME AS re_child, KCU.COLUMN_NAME AS "
-                  u"re_childcolumn, C2.TABLE_SCHEMA AS re_parentschema, C2.TABLE_NAME AS re_parent, "
-                  u"KCU2.COLUMN_NAME AS re_parentcolumn, RC.UPDATE_RULE AS re_updaterule, RC.DELETE_RULE AS "
-                  u"re_deleterule, C.CONSTRAINT_NAME AS re_conname FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS C "
-                  u"INNER JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE KCU ON C.CONSTRAINT_SCHEMA = "
-                  u"KCU.CONSTRAINT_SCHEMA AND C.CONSTRAINT_NAME = KCU.CONSTRAINT_NAME INNER JOIN "
-                  u"INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS RC ON C.CONSTRAINT_SCHEMA = RC.CONSTRAINT_SCHEMA AND "
-                  u"C.CONSTRAINT_NAME = RC.CONSTRAINT_NAME INNER JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS C2 ON "
-                  u"RC.UNIQUE_CONSTRAINT_SCHEMA = C2.CONSTRAINT_SCHEMA AND RC.UNIQUE_CONSTRAINT_NAME = "
-                  u"C2.CONSTRAINT_NAME INNER JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE KCU2 ON C2.CONSTRAINT_SCHEMA "
-                  u"= KCU2.CONSTRAINT_SCHEMA AND C2.CONSTRAINT_NAME = KCU2.CONSTRAINT_NAME AND KCU.ORDINAL_POSITION "
-                  u"= KCU2.ORDINAL_POSITION WHERE  C.CONSTRAINT_TYPE = 'FOREIGN KEY'"_s;
+            sql =
+                u"SELECT C.TABLE_SCHEMA AS re_childschema, C.TABLE_NAME AS re_child, KCU.COLUMN_NAME AS "
+                u"re_childcolumn, C2.TABLE_SCHEMA AS re_parentschema, C2.TABLE_NAME AS re_parent, "
+                u"KCU2.COLUMN_NAME AS re_parentcolumn, RC.UPDATE_RULE AS re_updaterule, RC.DELETE_RULE AS "
+                u"re_deleterule, C.CONSTRAINT_NAME AS re_conname FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS C "
+                u"INNER JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE KCU ON C.CONSTRAINT_SCHEMA = "
+                u"KCU.CONSTRAINT_SCHEMA AND C.CONSTRAINT_NAME = KCU.CONSTRAINT_NAME INNER JOIN "
+                u"INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS RC ON C.CONSTRAINT_SCHEMA = "
+                u"RC.CONSTRAINT_SCHEMA AND "
+                u"C.CONSTRAINT_NAME = RC.CONSTRAINT_NAME INNER JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS C2 "
+                u"ON "
+                u"RC.UNIQUE_CONSTRAINT_SCHEMA = C2.CONSTRAINT_SCHEMA AND RC.UNIQUE_CONSTRAINT_NAME = "
+                u"C2.CONSTRAINT_NAME INNER JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE KCU2 ON "
+                u"C2.CONSTRAINT_SCHEMA "
+                u"= KCU2.CONSTRAINT_SCHEMA AND C2.CONSTRAINT_NAME = KCU2.CONSTRAINT_NAME AND "
+                u"KCU.ORDINAL_POSITION "
+                u"= KCU2.ORDINAL_POSITION WHERE  C.CONSTRAINT_TYPE = 'FOREIGN KEY'"_s;
             if (filtered)
                 sql += u" AND C.CONSTRAINT_SCHEMA='%schemaname'"_s;
             sql += u" ORDER BY C.TABLE_NAME, KCU.ORDINAL_POSITION"_s;
             break;
         }
-        sql = u" select  schc.name as [re_childschema], tbl.name as [re_child], cfk.name as [re_childcolumn], "
-              u"schp.name as [re_parentschema], tblp.name as [re_parent], crk.name as [re_parentcolumn], "
-              u"cstr.update_referential_action_desc as [re_updaterule], cstr.delete_referential_action_desc as "
-              u"[re_deleterule], cstr.name as [re_conname]  from sys.tables as tbl inner join sys.foreign_keys as "
-              u"cstr on cstr.parent_object_id = tbl.object_id inner join sys.foreign_key_columns as fk on "
-              u"fk.constraint_object_id = cstr.object_id inner join sys.columns as cfk on cfk.column_id = "
-              u"fk.parent_column_id and cfk.object_id = fk.parent_object_id inner join sys.columns as crk on "
-              u"crk.column_id = fk.referenced_column_id and crk.object_id = fk.referenced_object_id inner join "
-              u"sys.tables as tblp on tblp.object_id = fk.referenced_object_id inner join sys.schemas as schc on "
-              u"schc.schema_id = tbl.schema_id inner join sys.schemas as schp on schp.schema_id = tblp.schema_id"_s;
+        sql =
+            u" select  schc.name as [re_childschema], tbl.name as [re_child], cfk.name as [re_childcolumn], "
+            u"schp.name as [re_parentschema], tblp.name as [re_parent], crk.name as [re_parentcolumn], "
+            u"cstr.update_referential_action_desc as [re_updaterule], cstr.delete_referential_action_desc as "
+            u"[re_deleterule], cstr.name as [re_conname]  from sys.tables as tbl inner join sys.foreign_keys "
+            u"as "
+            u"cstr on cstr.parent_object_id = tbl.object_id inner join sys.foreign_key_columns as fk on "
+            u"fk.constraint_object_id = cstr.object_id inner join sys.columns as cfk on cfk.column_id = "
+            u"fk.parent_column_id and cfk.object_id = fk.parent_object_id inner join sys.columns as crk on "
+            u"crk.column_id = fk.referenced_column_id and crk.object_id = fk.referenced_object_id inner join "
+            u"sys.tables as tblp on tblp.object_id = fk.referenced_object_id inner join sys.schemas as schc "
+            u"on "
+            u"schc.schema_id = tbl.schema_id inner join sys.schemas as schp on schp.schema_id = tblp.schema_id"_s;
         if (filtered)
             sql += u" WHERE schc.name='%schemaname'"_s;
         sql += u" order by [re_child] asc , fk.constraint_column_id asc"_s;
@@ -492,16 +513,23 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
     switch (Request) {
     case crColumns:
         if (legacy) {
-            sql = u"SELECT 'dbo' AS re_schemaname, tb.name AS re_tablename, c.name AS re_columnname, t.name AS "
-                  u"re_datatype, c.length AS re_length, c.prec AS re_precision, c.scale AS re_scale, d.name AS "
-                  u"re_defaultconname, cm.text AS re_defaultvalue, c.iscomputed AS re_iscomputed, c.isnullable AS "
-                  u"re_notrequired, ident_seed(tb.name) AS re_seed, ident_incr(tb.name) AS re_increment, "
-                  u"COLUMNPROPERTY(c.id, c.name, 'IsIdentity') AS re_autonumber, CAST(p.value AS varchar(8000)) AS "
-                  u"re_comment, c.collation AS re_collation FROM syscolumns c INNER JOIN sysobjects tb ON tb.id = "
-                  u"c.id INNER JOIN systypes t ON t.xusertype = c.xusertype LEFT OUTER JOIN sysobjects d ON d.id = "
-                  u"c.cdefault LEFT OUTER JOIN syscomments cm ON cm.id = d.id LEFT OUTER JOIN sysproperties p ON "
-                  u"p.id = c.id AND p.smallid = c.colid AND p.type = 4 AND p.name = 'MS_Description' WHERE tb.type "
-                  u"in ('U') ORDER BY tb.name, c.colid"_s;
+            sql =
+                u"SELECT 'dbo' AS re_schemaname, tb.name AS re_tablename, c.name AS re_columnname, t.name AS "
+                u"re_datatype, c.length AS re_length, c.prec AS re_precision, c.scale AS re_scale, d.name AS "
+                u"re_defaultconname, cm.text AS re_defaultvalue, c.iscomputed AS re_iscomputed, c.isnullable "
+                u"AS "
+                u"re_notrequired, ident_seed(tb.name) AS re_seed, ident_incr(tb.name) AS re_increment, "
+                u"COLUMNPROPERTY(c.id, c.name, 'IsIdentity') AS re_autonumber, CAST(p.value AS "
+                u"varchar(8000)) AS "
+                u"re_comment, c.collation AS re_collation FROM syscolumns c INNER JOIN sysobjects tb ON "
+                u"tb.id = "
+                u"c.id INNER JOIN systypes t ON t.xusertype = c.xusertype LEFT OUTER JOIN sysobjects d ON "
+                u"d.id = "
+                u"c.cdefault LEFT OUTER JOIN syscomments cm ON cm.id = d.id LEFT OUTER JOIN sysproperties p "
+                u"ON "
+                u"p.id = c.id AND p.smallid = c.colid AND p.type = 4 AND p.name = 'MS_Description' WHERE "
+                u"tb.type "
+                u"in ('U') ORDER BY tb.name, c.colid"_s;
             break;
         }
         // The identity functions take the table's qualified name: a bare name finds only the
@@ -511,40 +539,53 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
               u"re_defaultconname, "_s +
               (azure ? u"cm.definition"_s : u"cm.text"_s) +
               u" AS re_defaultvalue, c.iscomputed AS re_iscomputed, c.isnullable AS re_notrequired, "
-              u"IDENT_SEED(QUOTENAME(s.name) + '.' + QUOTENAME(tb.name)) AS re_seed, IDENT_INCR(QUOTENAME(s.name) + "
+              u"IDENT_SEED(QUOTENAME(s.name) + '.' + QUOTENAME(tb.name)) AS re_seed, "
+              u"IDENT_INCR(QUOTENAME(s.name) + "
               u"'.' + QUOTENAME(tb.name)) AS re_increment, cols.is_identity AS re_autonumber, "_s;
         if (!azure)
             sql += u"CAST(p.value AS varchar(8000)) AS re_comment, "_s;
         if (generation != TSQLServerGeneration::V2005)
-            sql += u"(CASE WHEN cols.is_rowguidcol = 1 THEN 'ROWGUIDCOL' ELSE '' END + CASE WHEN cols.is_sparse = 1 "
+            sql += u"(CASE WHEN cols.is_rowguidcol = 1 THEN 'ROWGUIDCOL' ELSE '' END + CASE WHEN "
+                   u"cols.is_sparse = 1 "
                    u"THEN 'SPARSE' ELSE '' END) AS re_columnoptions, "_s;
-        sql += u"CASE WHEN t.is_user_defined <> 1 THEN c.collation ELSE NULL END AS re_collation FROM             "
-               u"sys.syscolumns   AS c   INNER JOIN sys.columns AS cols ON cols.object_id = c.id AND cols.column_id = "
-               u"c.colid INNER JOIN sys.types AS t ON t.user_type_id = c.xusertype INNER JOIN sys.objects AS tb ON "
-               u"tb.object_id = c.id INNER JOIN sys.schemas AS s ON s.schema_id = tb.schema_id LEFT OUTER JOIN "
-               u"sys.objects AS d ON d.object_id = c.cdefault "_s +
-               (azure ? u"LEFT OUTER JOIN sys.all_sql_modules AS cm ON cm.object_id = d.object_id"_s
-                      : u"LEFT OUTER JOIN sys.syscomments AS cm ON cm.id = d.object_id LEFT OUTER JOIN "
-                        u"sys.extended_properties AS p ON p.major_id = c.id AND p.minor_id = c.colid AND p.class = 1 "
-                        u"AND p.name = 'MS_Description'"_s) +
-               u" WHERE tb.type in ('U')"_s;
+        sql +=
+            u"CASE WHEN t.is_user_defined <> 1 THEN c.collation ELSE NULL END AS re_collation FROM           "
+            u"  "
+            u"sys.syscolumns   AS c   INNER JOIN sys.columns AS cols ON cols.object_id = c.id AND "
+            u"cols.column_id = "
+            u"c.colid INNER JOIN sys.types AS t ON t.user_type_id = c.xusertype INNER JOIN sys.objects AS tb "
+            u"ON "
+            u"tb.object_id = c.id INNER JOIN sys.schemas AS s ON s.schema_id = tb.schema_id LEFT OUTER JOIN "
+            u"sys.objects AS d ON d.object_id = c.cdefault "_s +
+            (azure ? u"LEFT OUTER JOIN sys.all_sql_modules AS cm ON cm.object_id = d.object_id"_s
+                   : u"LEFT OUTER JOIN sys.syscomments AS cm ON cm.id = d.object_id LEFT OUTER JOIN "
+                     u"sys.extended_properties AS p ON p.major_id = c.id AND p.minor_id = c.colid AND "
+                     u"p.class = 1 "
+                     u"AND p.name = 'MS_Description'"_s) +
+            u" WHERE tb.type in ('U')"_s;
         if (filtered)
             sql += u" AND (s.name = '%schemaname') "_s;
         sql += u" ORDER BY s.name, tb.name, c.colid "_s;
         break;
     case crPrimaryKey:
         if (legacy) {
-            sql = u"SELECT COLS.CONSTRAINT_NAME AS re_conname,COLS.COLUMN_NAME AS re_columnname ,COLS.TABLE_NAME AS "
-                  u"re_tablename ,COLS.ORDINAL_POSITION AS re_pos FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE AS COLS "
-                  u"INNER JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS AS CONS ON COLS.CONSTRAINT_NAME = "
-                  u"CONS.CONSTRAINT_NAME WHERE CONS.CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY COLS.TABLE_NAME, "
-                  u"COLS.CONSTRAINT_NAME, COLS.ORDINAL_POSITION"_s;
+            sql =
+                u"SELECT COLS.CONSTRAINT_NAME AS re_conname,COLS.COLUMN_NAME AS re_columnname "
+                u",COLS.TABLE_NAME AS "
+                u"re_tablename ,COLS.ORDINAL_POSITION AS re_pos FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE AS "
+                u"COLS "
+                u"INNER JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS AS CONS ON COLS.CONSTRAINT_NAME = "
+                u"CONS.CONSTRAINT_NAME WHERE CONS.CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY COLS.TABLE_NAME, "
+                u"COLS.CONSTRAINT_NAME, COLS.ORDINAL_POSITION"_s;
             break;
         }
-        sql = u"SELECT COLS.CONSTRAINT_NAME AS re_conname,COLS.COLUMN_NAME AS re_columnname ,COLS.TABLE_NAME AS "
+        sql = u"SELECT COLS.CONSTRAINT_NAME AS re_conname,COLS.COLUMN_NAME AS re_columnname ,COLS.TABLE_NAME "
+              u"AS "
               u"re_tablename ,COLS.ORDINAL_POSITION AS re_pos, COLS.TABLE_SCHEMA AS re_schemaname FROM "
-              u"INFORMATION_SCHEMA.KEY_COLUMN_USAGE AS COLS INNER JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS AS CONS "
-              u"ON COLS.CONSTRAINT_SCHEMA = CONS.CONSTRAINT_SCHEMA AND COLS.CONSTRAINT_NAME = CONS.CONSTRAINT_NAME "
+              u"INFORMATION_SCHEMA.KEY_COLUMN_USAGE AS COLS INNER JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS "
+              u"AS CONS "
+              u"ON COLS.CONSTRAINT_SCHEMA = CONS.CONSTRAINT_SCHEMA AND COLS.CONSTRAINT_NAME = "
+              u"CONS.CONSTRAINT_NAME "
               u"WHERE (CONS.CONSTRAINT_TYPE = 'PRIMARY KEY') "_s;
         if (filtered)
             sql += u" AND (COLS.TABLE_SCHEMA = '%schemaname') "_s;
@@ -555,12 +596,16 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
         if (legacy) {
             if (Request == crUniqueConstraints)
                 return QString();
-            sql = u"SELECT   tb.name AS re_tablename,   si.name AS re_indexname,   cols.name AS re_columnname, CASE "
-                  u"WHEN (si.status & 16) <> 0 THEN 'CLUSTERED' ELSE 'NONCLUSTERED' END AS re_clustering, CASE WHEN "
+            sql = u"SELECT   tb.name AS re_tablename,   si.name AS re_indexname,   cols.name AS "
+                  u"re_columnname, CASE "
+                  u"WHEN (si.status & 16) <> 0 THEN 'CLUSTERED' ELSE 'NONCLUSTERED' END AS re_clustering, "
+                  u"CASE WHEN "
                   u"(si.status & 2) <> 0 THEN 'UNIQUE' ELSE '' END AS re_indextype, CASE WHEN "
                   u"indexkey_property(sk.id, sk.indid, sk.keyno, 'DESC') = 1 THEN 'DESC' ELSE 'ASC' END AS "
-                  u"re_sortoption  FROM sysindexes AS si INNER JOIN sysindexkeys AS sk ON sk.id = si.id AND sk.indid "
-                  u"= si.indid INNER JOIN syscolumns AS cols ON cols.id = sk.id AND cols.colid = sk.colid INNER JOIN "
+                  u"re_sortoption  FROM sysindexes AS si INNER JOIN sysindexkeys AS sk ON sk.id = si.id AND "
+                  u"sk.indid "
+                  u"= si.indid INNER JOIN syscolumns AS cols ON cols.id = sk.id AND cols.colid = sk.colid "
+                  u"INNER JOIN "
                   u"sysobjects AS tb ON tb.id = si.id WHERE tb.type in ('U') AND (cols.name IS NOT NULL) AND "
                   u"(si.indid < 255) AND ((si.status & 64) = 0) AND ((si.status & 2048) = 0)  ORDER BY "
                   u"re_tablename, re_indexname, sk.keyno "_s;
@@ -570,11 +615,16 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
         if (generation != TSQLServerGeneration::V2005)
             sql += u"  si.filter_definition AS re_indexoptions, "_s;
         sql += u"  cols.name as re_columnname,   sk.is_included_column as re_included_columnname, CASE WHEN "
-               u"(si.type_desc = 'CLUSTERED') THEN 'CLUSTERED' ELSE 'NONCLUSTERED' END AS re_clustering, CASE WHEN "
-               u"(si.is_unique = 1) THEN 'UNIQUE' ELSE '' END AS re_indextype, CASE WHEN (sk.is_descending_key = 0) "
-               u"THEN 'ASC' ELSE 'DESC' END AS re_sortoption  FROM sys.index_columns AS sk  INNER JOIN sys.indexes "
-               u"AS si ON si.object_id = sk.object_id AND si.index_id = sk.index_id INNER JOIN sys.columns AS cols ON "
-               u"cols.object_id = sk.object_id AND cols.column_id = sk.column_id INNER JOIN sys.objects AS tb ON "
+               u"(si.type_desc = 'CLUSTERED') THEN 'CLUSTERED' ELSE 'NONCLUSTERED' END AS re_clustering, "
+               u"CASE WHEN "
+               u"(si.is_unique = 1) THEN 'UNIQUE' ELSE '' END AS re_indextype, CASE WHEN "
+               u"(sk.is_descending_key = 0) "
+               u"THEN 'ASC' ELSE 'DESC' END AS re_sortoption  FROM sys.index_columns AS sk  INNER JOIN "
+               u"sys.indexes "
+               u"AS si ON si.object_id = sk.object_id AND si.index_id = sk.index_id INNER JOIN sys.columns "
+               u"AS cols ON "
+               u"cols.object_id = sk.object_id AND cols.column_id = sk.column_id INNER JOIN sys.objects AS "
+               u"tb ON "
                u"tb.object_id = sk.object_id INNER JOIN sys.schemas AS s ON s.schema_id = tb.schema_id"_s;
         sql += filtered ? u" WHERE (s.name = '%schemaname') "_s : u" WHERE s.name <> 'sys' "_s;
         sql += u"        AND si.is_primary_key = 0 "_s;
@@ -596,18 +646,21 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
         break;
     case crTableTriggers:
         if (legacy) {
-            sql = u"SELECT o.name as re_triggername, CAST(m.text AS TEXT) as re_body ,OBJECT_NAME(o.parent_obj) as "
-                  u"re_tablename FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id  WHERE o.type = 'TR' ORDER "
+            sql = u"SELECT o.name as re_triggername, CAST(m.text AS TEXT) as re_body "
+                  u",OBJECT_NAME(o.parent_obj) as "
+                  u"re_tablename FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id  WHERE o.type = "
+                  u"'TR' ORDER "
                   u"BY o.name, colid"_s;
             break;
         }
-        sql = u"SELECT o.name AS re_triggername, "_s +
-              (azure ? u"CAST(m.definition AS TEXT) AS re_body"_s : u"CAST(m.text AS TEXT) AS re_body"_s) +
-              u", sys.schemas.name AS re_schemaname ,OBJECT_NAME(parent_obj) as re_tablename FROM sys.sysobjects AS o "_s +
-              (azure ? u"INNER JOIN sys.all_sql_modules AS m ON o.id = m.object_id "_s
-                     : u"INNER JOIN sys.syscomments AS m ON o.id = m.id "_s) +
-              u"INNER JOIN sys.objects ON o.id = sys.objects.object_id INNER JOIN sys.schemas ON "
-              u"sys.objects.schema_id = sys.schemas.schema_id WHERE o.type = 'TR'"_s;
+        sql =
+            u"SELECT o.name AS re_triggername, "_s +
+            (azure ? u"CAST(m.definition AS TEXT) AS re_body"_s : u"CAST(m.text AS TEXT) AS re_body"_s) +
+            u", sys.schemas.name AS re_schemaname ,OBJECT_NAME(parent_obj) as re_tablename FROM sys.sysobjects AS o "_s +
+            (azure ? u"INNER JOIN sys.all_sql_modules AS m ON o.id = m.object_id "_s
+                   : u"INNER JOIN sys.syscomments AS m ON o.id = m.id "_s) +
+            u"INNER JOIN sys.objects ON o.id = sys.objects.object_id INNER JOIN sys.schemas ON "
+            u"sys.objects.schema_id = sys.schemas.schema_id WHERE o.type = 'TR'"_s;
         if (filtered)
             sql += u" AND (sys.schemas.name = '%schemaname') "_s;
         // The rows of one long text follow each other in their order.
@@ -637,7 +690,8 @@ QString TSQLServerConnection::ConnectionString(const QString& Database) const
     else if (!server.contains(u'\\'))
         pairs.push_back({u"PORT"_s, u"1433"_s});
     pairs.push_back({u"DATABASE"_s, Database});
-    const bool windows = SameText(Parameters.GetValue(u"AuthenticationMode"_s).trimmed(), u"Windows Authentication"_s);
+    const bool windows =
+        SameText(Parameters.GetValue(u"AuthenticationMode"_s).trimmed(), u"Windows Authentication"_s);
     // Windows logins: a DOMAIN\user name logs in by NTLM, no name by the Kerberos ticket.
     if (windows && Parameters.GetValue(u"UserName"_s).isEmpty())
         pairs.push_back({u"Trusted_Connection"_s, u"Yes"_s});
@@ -665,10 +719,6 @@ void TSQLServerConnection::ConnectToServer(QStringList* DatabaseNames)
                             : u"SELECT name FROM sys.databases ORDER BY name"_s;
     RunCatalogText(sql, [&](const TDBQuery& Query) { DatabaseNames->append(Text(Query, u"name"_s)); });
 }
-
-
-
-
 
 std::unique_ptr<TDBQuery> TSQLServerConnection::CreateQuery()
 {
@@ -718,18 +768,21 @@ bool TSQLServerConnection::IsTriggerDisabled(TCRVTrigger* Trigger)
     const TSQLServerGeneration generation = Generation();
     QString sql;
     if (generation == TSQLServerGeneration::Legacy) {
-        sql = u"SELECT o.name as re_triggername, OBJECTPROPERTY(o.ID, 'EXECISTRIGGERDISABLED') AS re_disabled  "
-              u"FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id  WHERE o.type = 'TR' AND (o.name = '"_s +
-              Literal(Trigger->GetName()) + u"') "_s;
+        sql =
+            u"SELECT o.name as re_triggername, OBJECTPROPERTY(o.ID, 'EXECISTRIGGERDISABLED') AS re_disabled  "
+            u"FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id  WHERE o.type = 'TR' AND (o.name = '"_s +
+            Literal(Trigger->GetName()) + u"') "_s;
     } else {
-        sql = u"SELECT o.name AS re_triggername, OBJECTPROPERTY(o.ID, 'EXECISTRIGGERDISABLED') AS re_disabled  "
-              u"FROM sys.sysobjects AS o "_s +
-              (generation == TSQLServerGeneration::Azure
-                   ? u" INNER JOIN sys.all_sql_modules AS m ON o.id = m.object_id INNER JOIN "_s
-                   : u" INNER JOIN sys.syscomments AS m ON o.id = m.id INNER JOIN "_s) +
-              u" sys.objects ON o.id = sys.objects.object_id INNER JOIN  sys.schemas ON sys.objects.schema_id = "
-              u"sys.schemas.schema_id  WHERE (o.type = 'TR') AND (o.name = '"_s +
-              Literal(Trigger->GetName()) + u"') "_s;
+        sql =
+            u"SELECT o.name AS re_triggername, OBJECTPROPERTY(o.ID, 'EXECISTRIGGERDISABLED') AS re_disabled  "
+            u"FROM sys.sysobjects AS o "_s +
+            (generation == TSQLServerGeneration::Azure
+                 ? u" INNER JOIN sys.all_sql_modules AS m ON o.id = m.object_id INNER JOIN "_s
+                 : u" INNER JOIN sys.syscomments AS m ON o.id = m.id INNER JOIN "_s) +
+            u" sys.objects ON o.id = sys.objects.object_id INNER JOIN  sys.schemas ON sys.objects.schema_id "
+            u"= "
+            u"sys.schemas.schema_id  WHERE (o.type = 'TR') AND (o.name = '"_s +
+            Literal(Trigger->GetName()) + u"') "_s;
         // A trigger of the same name may exist in another schema.
         auto* table = dynamic_cast<TCRVEntity*>(Trigger->Owner);
         if (table && !table->Schema.isEmpty())
@@ -748,8 +801,9 @@ bool TSQLServerConnection::IsTriggerDisabled(TCRVTrigger* Trigger)
 // ---- Import steps
 
 void TSQLServerConnection::ForEachTableOfRows(
-    TCRVDataDictionary* DataDictionary, TCatalogRequest Request, const QString& RowError, const QString& PassError,
-    bool UniqueLookup, const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row)
+    TCRVDataDictionary* DataDictionary, TCatalogRequest Request, const QString& RowError,
+    const QString& PassError, bool UniqueLookup,
+    const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row)
 {
     const bool columns = Request == crColumns;
     TCRVEntity* previous = nullptr;
@@ -767,7 +821,8 @@ void TSQLServerConnection::ForEachTableOfRows(
             Schema = Schema.trimmed();
         }
         TCRVEntity* entity = nullptr;
-        if (!UniqueLookup && previous && previous->GetName() == Table && (Schema.isEmpty() || Schema == previous->Schema))
+        if (!UniqueLookup && previous && previous->GetName() == Table &&
+            (Schema.isEmpty() || Schema == previous->Schema))
             entity = previous;
         else if (!Schema.isEmpty() || UniqueLookup)
             entity = DataDictionary->FindEntityByQualifiedName(Key(Schema, Table));
@@ -807,7 +862,8 @@ void TSQLServerConnection::ImportAllColumns(TCRVDataDictionary* DataDictionary)
 
 void TSQLServerConnection::ImportAllPrimaryKeys(TCRVDataDictionary* DataDictionary)
 {
-    ForEachTableOfRows(DataDictionary, crPrimaryKey, u"Error while retrieving primary key for table \"%1\". "_s,
+    ForEachTableOfRows(DataDictionary, crPrimaryKey,
+                       u"Error while retrieving primary key for table \"%1\". "_s,
                        u"Error while retrieving primary keys for tables. "_s, false,
                        [&](TCRVEntity* Entity, const TDBQuery& Query) {
                            Entity->PKConstraint->SetNameTemplate(Text(Query, RE_CONNAME));
@@ -819,15 +875,16 @@ void TSQLServerConnection::ImportAllPrimaryKeys(TCRVDataDictionary* DataDictiona
         return;
     try {
         // Looked up in the table's own schema: the same table name may stand in two schemas.
-        RunCatalogText(u"select S.name as schemaname, T.name as tablename, I.name as constraintname, I.type_desc as "
-                       u"clustering from sys.tables T join sys.indexes I on I.object_id = T.object_id join sys.schemas "
-                       u"S on S.schema_id = T.schema_id where I.is_primary_key = 1"_s,
-                       [&](const TDBQuery& Query) {
-                           TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(
-                               Key(Text(Query, u"schemaname"_s), Text(Query, u"tablename"_s)));
-                           if (entity)
-                               entity->PKConstraint->PKClustering = AsciiUpper(Text(Query, u"clustering"_s).trimmed());
-                       });
+        RunCatalogText(
+            u"select S.name as schemaname, T.name as tablename, I.name as constraintname, I.type_desc as "
+            u"clustering from sys.tables T join sys.indexes I on I.object_id = T.object_id join sys.schemas "
+            u"S on S.schema_id = T.schema_id where I.is_primary_key = 1"_s,
+            [&](const TDBQuery& Query) {
+                TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(
+                    Key(Text(Query, u"schemaname"_s), Text(Query, u"tablename"_s)));
+                if (entity)
+                    entity->PKConstraint->PKClustering = AsciiUpper(Text(Query, u"clustering"_s).trimmed());
+            });
     } catch (const std::exception&) {
         // The clustering is a detail: the keys stand without it.
     }
@@ -844,7 +901,8 @@ void TSQLServerConnection::ImportAllCheckConstraints(TCRVDataDictionary* DataDic
                            QString text = Text(Query, RE_CONSTRAINT);
                            if (text.startsWith(u'(') && text.endsWith(u')'))
                                text = text.mid(1, text.size() - 2);
-                           AddImportedCheckConstraint(Entity, Text(Query, RE_CONNAME), text, Text(Query, RE_COMMENT));
+                           AddImportedCheckConstraint(Entity, Text(Query, RE_CONNAME), text,
+                                                      Text(Query, RE_COMMENT));
                        });
 }
 
@@ -868,51 +926,54 @@ void TSQLServerConnection::ImportAllIndexes(TCRVDataDictionary* DataDictionary)
 {
     if (!IsOptionOn(u"RevEngIndexes"_s))
         return;
-    ForEachTableOfRows(
-        DataDictionary, crIndexes, u"Error while retrieving index for table \"%1\". "_s,
-        u"Error while retrieving indexes for tables. "_s, false, [&](TCRVEntity* Entity, const TDBQuery& Query) {
-            bool added = false;
-            TCRVIndex* index = FindOrAddImportedIndex(Entity, Query, &added);
-            // A filtered index keeps its filter as a WHERE clause of its options.
-            if (added)
-                index->IndexOptions = index->IndexOptions.isEmpty() ? QString() : u"WHERE "_s + index->IndexOptions;
-            const QString column = Text(Query, RE_COLUMNNAME);
-            TCRVAttribute* attribute = FindAttribute(Entity, column);
-            if (ReadCatalogFlag(Query, RE_INCLUDED_COLUMNNAME)) {
-                QString& text = index->IndexOptions;
-                const qsizetype include = text.indexOf(u"INCLUDE"_s, 0, Qt::CaseInsensitive);
-                if (include < 0) {
-                    text = u"INCLUDE ("_s + column + u") "_s + text;
-                } else {
-                    const qsizetype close = text.indexOf(u')', include);
-                    if (close >= 0)
-                        text.insert(close, u","_s + column);
-                }
-                return;
-            }
-            AddImportedIndexColumn(index, attribute, column, Query);
-        });
+    ForEachTableOfRows(DataDictionary, crIndexes, u"Error while retrieving index for table \"%1\". "_s,
+                       u"Error while retrieving indexes for tables. "_s, false,
+                       [&](TCRVEntity* Entity, const TDBQuery& Query) {
+                           bool added = false;
+                           TCRVIndex* index = FindOrAddImportedIndex(Entity, Query, &added);
+                           // A filtered index keeps its filter as a WHERE clause of its options.
+                           if (added)
+                               index->IndexOptions = index->IndexOptions.isEmpty()
+                                                         ? QString()
+                                                         : u"WHERE "_s + index->IndexOptions;
+                           const QString column = Text(Query, RE_COLUMNNAME);
+                           TCRVAttribute* attribute = FindAttribute(Entity, column);
+                           if (ReadCatalogFlag(Query, RE_INCLUDED_COLUMNNAME)) {
+                               QString& text = index->IndexOptions;
+                               const qsizetype include = text.indexOf(u"INCLUDE"_s, 0, Qt::CaseInsensitive);
+                               if (include < 0) {
+                                   text = u"INCLUDE ("_s + column + u") "_s + text;
+                               } else {
+                                   const qsizetype close = text.indexOf(u')', include);
+                                   if (close >= 0)
+                                       text.insert(close, u","_s + column);
+                               }
+                               return;
+                           }
+                           AddImportedIndexColumn(index, attribute, column, Query);
+                       });
 }
 
 void TSQLServerConnection::ImportAllTableTriggers(TCRVDataDictionary* DataDictionary)
 {
     if (!IsOptionOn(u"RevEngTriggers"_s))
         return;
-    ForEachTableOfRows(DataDictionary, crTableTriggers, u"Error while retrieving trigger for table \"%1\". "_s,
-                       u"Error while retrieving triggers for tables. "_s, false,
-                       [&](TCRVEntity* Entity, const TDBQuery& Query) {
-                           const QString name = Text(Query, RE_TRIGGERNAME);
-                           if (auto* trigger = static_cast<TCRVCodeObject*>(Entity->Triggers.FindByName(name))) {
-                               trigger->Code += Text(Query, RE_BODY);
-                               return;
-                           }
-                           auto* trigger =
-                               static_cast<TCRVCodeObject*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
-                           trigger->SetName(name);
-                           Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(Entity->GetName(), name));
-                           trigger->Code = Text(Query, RE_BODY);
-                           trigger->Comment = Text(Query, RE_COMMENT);
-                       });
+    ForEachTableOfRows(
+        DataDictionary, crTableTriggers, u"Error while retrieving trigger for table \"%1\". "_s,
+        u"Error while retrieving triggers for tables. "_s, false,
+        [&](TCRVEntity* Entity, const TDBQuery& Query) {
+            const QString name = Text(Query, RE_TRIGGERNAME);
+            if (auto* trigger = static_cast<TCRVCodeObject*>(Entity->Triggers.FindByName(name))) {
+                trigger->Code += Text(Query, RE_BODY);
+                return;
+            }
+            auto* trigger =
+                static_cast<TCRVCodeObject*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
+            trigger->SetName(name);
+            Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(Entity->GetName(), name));
+            trigger->Code = Text(Query, RE_BODY);
+            trigger->Comment = Text(Query, RE_COMMENT);
+        });
 }
 
 TCRVAttribute* TSQLServerConnection::ImportColumn(TCRVEntity* Entity, TDBQuery* Query)
@@ -962,10 +1023,10 @@ void TSQLServerConnection::GetComputedColumnText(TCRVAttribute* Attribute)
     QString table = u"o.name='"_s + Literal(entity->GetName()) + u"'"_s;
     if (Generation() != TSQLServerGeneration::Legacy && !entity->Schema.isEmpty())
         table += u" and o.uid = SCHEMA_ID('"_s + Literal(entity->Schema) + u"')"_s;
-    const QString sql = u"select text from syscomments sc, syscolumns scol where scol.id = sc.id and scol.id =(select "
-                        u"o.id from sysobjects o where "_s +
-                        table + u") and sc.number = scol.colid and scol.name = '"_s + Literal(Attribute->GetName()) +
-                        u"'"_s;
+    const QString sql =
+        u"select text from syscomments sc, syscolumns scol where scol.id = sc.id and scol.id =(select "
+        u"o.id from sysobjects o where "_s +
+        table + u") and sc.number = scol.colid and scol.name = '"_s + Literal(Attribute->GetName()) + u"'"_s;
     bool first = true;
     RunCatalogText(sql, [&](const TDBQuery& Query) {
         const QList<TDBField*> fields = Query.GetFields();
@@ -979,7 +1040,8 @@ void TSQLServerConnection::SetImportedDataType(TCRVNamedObject* Object, const QS
                                                const QString& Length, int Precision, const QString& Scale,
                                                bool AutoNumber, int Seed, int Increment)
 {
-    TDBConnection::SetImportedDataType(Object, TypeName, Length, Precision, Scale, AutoNumber, Seed, Increment);
+    TDBConnection::SetImportedDataType(Object, TypeName, Length, Precision, Scale, AutoNumber, Seed,
+                                       Increment);
     TCRVDataType* type = nullptr;
     if (auto* attribute = dynamic_cast<TCRVAttribute*>(Object))
         type = attribute->GetDataType();
@@ -1027,9 +1089,10 @@ void TSQLServerConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
         if (EndsWithText(DBID, ending))
             return;
     Guarded(u"Error while retrieving sequences."_s, [&] {
-        QString sql = u"select sch.name as SEQUENCE_SCHEMA, t.name AS SEQUENCE_INTEGERTYPE, s.* from sys.sequences s "
-                      u"left OUTER join sys.types t on (s.system_type_id = t.system_type_id and "
-                      u"t.user_type_id=t.system_type_id) left join sys.schemas sch on sch.schema_id = s.schema_id "_s;
+        QString sql =
+            u"select sch.name as SEQUENCE_SCHEMA, t.name AS SEQUENCE_INTEGERTYPE, s.* from sys.sequences s "
+            u"left OUTER join sys.types t on (s.system_type_id = t.system_type_id and "
+            u"t.user_type_id=t.system_type_id) left join sys.schemas sch on sch.schema_id = s.schema_id "_s;
         if (!SchemaName().isEmpty())
             sql += u"WHERE sch.name = '"_s + Literal(SchemaName()) + u"' "_s;
         RunCatalogText(sql, [&](const TDBQuery& Query) {
@@ -1047,8 +1110,9 @@ void TSQLServerConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
                 qint64 value = 0;
                 if (CatalogTextToInt64(Text(Query, u"minimum_value"_s), value))
                     sequence->Min = QString::number(value);
-                sequence->Max = CatalogTextToInt64(Text(Query, u"maximum_value"_s), value) ? QString::number(value)
-                                                                                   : Text(Query, u"maximum_value"_s);
+                sequence->Max = CatalogTextToInt64(Text(Query, u"maximum_value"_s), value)
+                                    ? QString::number(value)
+                                    : Text(Query, u"maximum_value"_s);
                 sequence->IntegerType = Text(Query, u"SEQUENCE_INTEGERTYPE"_s);
                 sequence->Cycle = IsFalseText(Text(Query, u"is_cycling"_s)) ? u"NO CYCLE"_s : u"CYCLE"_s;
                 if (IsFalseText(Text(Query, u"is_cached"_s))) {
@@ -1079,12 +1143,14 @@ void TSQLServerConnection::ImportCodeRows(TCRVDataDictionary* DataDictionary, TC
             Guarded(u"Error while retrieving %1 \"%2\"."_s.arg(kind, name), [&] {
                 const QString body = Text(Query, RE_BODY);
                 // A text the catalog splits over several rows is joined in row order.
-                if (auto* existing = dynamic_cast<TCRVCodeObject*>(DataDictionary->FindByQualifiedName(Key(schema, name)))) {
+                if (auto* existing = dynamic_cast<TCRVCodeObject*>(
+                        DataDictionary->FindByQualifiedName(Key(schema, name)))) {
                     existing->Code += body;
                     return;
                 }
-                TCRVCodeObject* object = IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
-                                                : DataDictionary->AddNew<TCRVProcedure>(true);
+                TCRVCodeObject* object =
+                    IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
+                           : DataDictionary->AddNew<TCRVProcedure>(true);
                 object->SetName(name);
                 object->Schema = schema;
                 object->Code = body;

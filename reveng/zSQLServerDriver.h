@@ -116,11 +116,11 @@ private:
     QString SchemaName() const;
     // Every "%schemaname" by the schema filter, quotes doubled (and "%" for formatted texts).
     // One all-tables pass: the rows of the request, each with the entity of its table.
-    void ForEachTableOfRows(TCRVDataDictionary* DataDictionary, TCatalogRequest Request, const QString& RowError,
-                            const QString& PassError, bool UniqueLookup,
+    void ForEachTableOfRows(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
+                            const QString& RowError, const QString& PassError, bool UniqueLookup,
                             const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row);
-    void ImportCodeRows(TCRVDataDictionary* DataDictionary, TCatalogRequest Request, const QString& NameColumn,
-                        bool IsView);
+    void ImportCodeRows(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
+                        const QString& NameColumn, bool IsView);
 };
 
 // The name as a bracketed identifier, each dotted part on its own; a part already in brackets

@@ -58,9 +58,10 @@ TEST_F(DB2Driver, CatalogStatementsFollowTheSchema)
     Connection.Parameters.SetValue(u"SCHEMANAME"_s, u"O'K%"_s);
     EXPECT_TRUE(Connection.GetCatalogSQL(crTables).endsWith(u" AND TABSCHEMA = 'O''K%'"_s));
     // Texts the base formats keep their "%" through the formatting.
-    EXPECT_EQ(PrepareCatalogSQL(Connection.GetCatalogSQL(crCheckConstraints), u"X"_s, u"T"_s),
-              u"SELECT CONSTNAME as re_conname, TEXT as re_constraint FROM SYSCAT.CHECKS WHERE TABNAME = 'T' AND "
-              u"TABSCHEMA = 'O''K%'"_s);
+    EXPECT_EQ(
+        PrepareCatalogSQL(Connection.GetCatalogSQL(crCheckConstraints), u"X"_s, u"T"_s),
+        u"SELECT CONSTNAME as re_conname, TEXT as re_constraint FROM SYSCAT.CHECKS WHERE TABNAME = 'T' AND "
+        u"TABSCHEMA = 'O''K%'"_s);
     Connection.Parameters.SetValue(u"SCHEMANAME"_s, QString());
     EXPECT_TRUE(Connection.GetCatalogSQL(crTables).endsWith(u" AND TABSCHEMA not in "_s + DB2SystemSchemas));
     EXPECT_EQ(PrepareCatalogSQL(Connection.GetCatalogSQL(crColumns), u"SALES"_s, u"ORDERS"_s).right(58),
@@ -157,7 +158,8 @@ TEST_F(DB2Driver, ConnectionStringAndMissingDriver)
     real.SetDBID(u"db2udb8"_s);
     real.Parameters.SetValue(u"PassWord"_s, u"pa;ss"_s);
     const QString message = TarvikTest::ErrorMessage([&] { real.Connect(); });
-    EXPECT_TRUE(message.contains(u";\r\nFor connecting to DB2 you need to install the DB2 client software.  You can"_s))
+    EXPECT_TRUE(message.contains(
+        u";\r\nFor connecting to DB2 you need to install the DB2 client software.  You can"_s))
         << message.toStdString();
     EXPECT_FALSE(message.contains(u"pa;ss"_s));
 }
@@ -186,8 +188,8 @@ TEST(DB2Script, TerminatorLinesKeepCompoundStatementsWhole)
     TCRVDataDictionary model;
     model.SetTargetDBMS(u"db2udb8"_s);
     QStringList log;
-    const int errors = ImportSQLFileIntoModel(&model, nullptr, TarvikTest::FixturesDir() + u"/scripts/db2-shop.sql"_s,
-                                              nullptr, &log);
+    const int errors = ImportSQLFileIntoModel(
+        &model, nullptr, TarvikTest::FixturesDir() + u"/scripts/db2-shop.sql"_s, nullptr, &log);
     EXPECT_EQ(errors, 0) << log.filter(u"rror"_s).join(u"\n"_s).toStdString();
     QList<TCRVEntity*> tables;
     model.GetEntities(tables);

@@ -87,8 +87,8 @@ TEST_F(OracleDriver, TheFactoryMakesTheConnectionWithItsScriptAndBuilder)
 
 TEST_F(OracleDriver, CatalogStatementsWithAndWithoutAnOwner)
 {
-    const TCatalogRequest requests[] = {crTableNames, crTables, crColumns, crViews, crProcedures, crFunctions,
-                                        crSequences};
+    const TCatalogRequest requests[] = {crTableNames, crTables,    crColumns,  crViews,
+                                        crProcedures, crFunctions, crSequences};
     Connection.Parameters.SetValue(u"SCHEMANAME"_s, u"O'HARA"_s);
     for (TCatalogRequest request : requests) {
         const QString sql = Connection.GetCatalogSQL(request);
@@ -167,14 +167,17 @@ TEST_F(OracleDriver, RecordedCatalogBecomesTheModel)
     // name placeholder in).
     const QString trigger = static_cast<TCRVTrigger*>(orders->Triggers.GetItem(0))->Code;
     EXPECT_TRUE(trigger.startsWith(u"CREATE OR REPLACE TRIGGER "_s)) << trigger.toStdString();
-    EXPECT_TRUE(trigger.contains(u" BEFORE INSERT ON ORDERS\r\nFOR EACH ROW\r\nBEGIN\r\n  :NEW.ID := S_ORDERS.NEXTVAL;\r\nEND"_s));
+    EXPECT_TRUE(trigger.contains(
+        u" BEFORE INSERT ON ORDERS\r\nFOR EACH ROW\r\nBEGIN\r\n  :NEW.ID := S_ORDERS.NEXTVAL;\r\nEND"_s));
     EXPECT_TRUE(Connection.IsTriggerDisabled(static_cast<TCRVTrigger*>(orders->Triggers.GetItem(0))));
 
-    EXPECT_EQ(customer->TableOptions + u"\r\n"_s, u"PCTFREE 10\r\nINITRANS 1\r\nSTORAGE (\r\n    INITIAL 65536\r\n    NEXT "
-                                      u"1048576\r\n    MINEXTENTS 1\r\n    MAXEXTENTS 2147483645\r\n    BUFFER_POOL "
-                                      u"DEFAULT\r\n) \r\nTABLESPACE USERS\r\nLOGGING\r\nNOCACHE\r\nMONITORING\r\n"
-                                      u"NOROWDEPENDENCIES\r\n"_s);
-    EXPECT_EQ(Table(u"EVENTS"_s)->TableOptions + u"\r\n"_s, u"CLUSTER C_EVT(EVENT_ID)\r\nCACHE\r\nROWDEPENDENCIES\r\n"_s);
+    EXPECT_EQ(customer->TableOptions + u"\r\n"_s,
+              u"PCTFREE 10\r\nINITRANS 1\r\nSTORAGE (\r\n    INITIAL 65536\r\n    NEXT "
+              u"1048576\r\n    MINEXTENTS 1\r\n    MAXEXTENTS 2147483645\r\n    BUFFER_POOL "
+              u"DEFAULT\r\n) \r\nTABLESPACE USERS\r\nLOGGING\r\nNOCACHE\r\nMONITORING\r\n"
+              u"NOROWDEPENDENCIES\r\n"_s);
+    EXPECT_EQ(Table(u"EVENTS"_s)->TableOptions + u"\r\n"_s,
+              u"CLUSTER C_EVT(EVENT_ID)\r\nCACHE\r\nROWDEPENDENCIES\r\n"_s);
 
     QList<TCRVRelationship*> relationships;
     Model.GetRelationships(relationships);
@@ -236,14 +239,14 @@ TEST_F(OracleDriver, SetImportedDataTypeReadsNumbersAndBracketedTypes)
         int WantPrecision;
     };
     const Case cases[] = {
-        {"NUMBER", "22", 10, "2", "NUMBER", "10", 2},       {"NUMBER", "22", 0, "", "NUMBER", "0", 0},
-        {"FLOAT", "22", 126, "", "FLOAT", "126", 0},        {"VARCHAR2", "30", 0, "", "VARCHAR2", "30", 0},
+        {"NUMBER", "22", 10, "2", "NUMBER", "10", 2},        {"NUMBER", "22", 0, "", "NUMBER", "0", 0},
+        {"FLOAT", "22", 126, "", "FLOAT", "126", 0},         {"VARCHAR2", "30", 0, "", "VARCHAR2", "30", 0},
         {"TIMESTAMP(3)", "11", 0, "3", "TIMESTAMP", "3", 0},
     };
     for (const Case& c : cases) {
         auto* attribute = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), true));
-        Connection.SetImportedDataType(attribute, QString::fromUtf8(c.Type), QString::fromUtf8(c.Length), c.Precision,
-                                       QString::fromUtf8(c.Scale), false, 0, 0);
+        Connection.SetImportedDataType(attribute, QString::fromUtf8(c.Type), QString::fromUtf8(c.Length),
+                                       c.Precision, QString::fromUtf8(c.Scale), false, 0, 0);
         EXPECT_EQ(attribute->GetDataType()->DataType, QString::fromUtf8(c.WantType)) << c.Type;
         EXPECT_EQ(attribute->GetDataType()->Length, QString::fromUtf8(c.WantLength)) << c.Type;
         EXPECT_EQ(attribute->GetDataType()->Precision, c.WantPrecision) << c.Type;
@@ -288,8 +291,8 @@ TEST(OracleQuery, LobColumnsComeBackAsLocators)
     auto* table = model.AddNew<TCRVEntity>();
     table->SetName(u"DOC"_s);
     TDBAttributeList attributes;
-    for (const auto& [name, type] : {std::pair{"ID", "BLOB"}, std::pair{"TXT", "CLOB"}, std::pair{"N", "NUMBER"},
-                                     std::pair{"R", "RAW"}}) {
+    for (const auto& [name, type] : {std::pair{"ID", "BLOB"}, std::pair{"TXT", "CLOB"},
+                                     std::pair{"N", "NUMBER"}, std::pair{"R", "RAW"}}) {
         auto* attribute = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), true));
         attribute->SetName(QString::fromUtf8(name));
         attribute->GetDataType()->SetListName(QString::fromUtf8(type));
@@ -306,7 +309,8 @@ TEST(OracleQuery, LobColumnsComeBackAsLocators)
     EXPECT_EQ(query.GetBlobFieldType(attributes[1]), ftOraClob);
     EXPECT_EQ(query.GetBlobFieldType(attributes[3]), ftBlob);
     const QString remove = query.BuildDeleteStatement(table, {attributes[3]}, {attributes[2], attributes[3]});
-    EXPECT_TRUE(remove.endsWith(u" = :N AND (\"R\" is NULL)"_s) || remove.endsWith(u" = :N AND (R is NULL)"_s))
+    EXPECT_TRUE(remove.endsWith(u" = :N AND (\"R\" is NULL)"_s) ||
+                remove.endsWith(u" = :N AND (R is NULL)"_s))
         << remove.toStdString();
     EXPECT_TRUE(remove.startsWith(u"DELETE FROM "_s));
 }
@@ -316,7 +320,8 @@ TEST(OracleScript, BlocksRunToTheirSlashLine)
     SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
     const QStringList statements = Statements(
         u"REM a comment line\r\n  prompt Creating things\r\n"
-        u"CREATE OR REPLACE PROCEDURE p AS\r\nBEGIN\r\n  NULL; -- a; comment\r\n  DBMS_OUTPUT.PUT_LINE('a;/b');\r\nEND;\r\n/\r\n"
+        u"CREATE OR REPLACE PROCEDURE p AS\r\nBEGIN\r\n  NULL; -- a; comment\r\n  "
+        u"DBMS_OUTPUT.PUT_LINE('a;/b');\r\nEND;\r\n/\r\n"
         u"CREATE TABLE t (x NUMBER); CREATE TABLE u (y NUMBER);\r\n"
         u"CREATE OR REPLACE PACKAGE BODY pk AS\r\n  PROCEDURE q IS BEGIN NULL; END;\r\nEND pk;\r\n/\r\n"
         u"BEGIN\r\n  p;\r\nEND;\r\n/\r\n"_s);
@@ -346,8 +351,8 @@ TEST(OracleScript, TheScriptImporterReadsAShopScript)
     TCRVDataDictionary model;
     model.SetTargetDBMS(u"oracle11"_s);
     QStringList log;
-    const int errors = ImportSQLFileIntoModel(&model, nullptr, TarvikTest::FixturesDir() + u"/scripts/oracle-shop.sql"_s,
-                                              nullptr, &log);
+    const int errors = ImportSQLFileIntoModel(
+        &model, nullptr, TarvikTest::FixturesDir() + u"/scripts/oracle-shop.sql"_s, nullptr, &log);
     EXPECT_EQ(errors, 0) << log.filter(u"rror"_s).join(u"\n"_s).toStdString();
     QList<TCRVEntity*> tables;
     model.GetEntities(tables);
@@ -389,13 +394,17 @@ struct TOracleModels
         Table = New.AddNew<TCRVEntity>();
         Table->SetName(u"DOC"_s);
         for (const auto& [name, type] : {std::pair{"BODY", "BLOB"}, std::pair{"NAME", "VARCHAR2"}}) {
-            auto* attribute = static_cast<TCRVAttribute*>(Table->AddChildObject(ClassOf<TCRVAttribute>(), true));
+            auto* attribute =
+                static_cast<TCRVAttribute*>(Table->AddChildObject(ClassOf<TCRVAttribute>(), true));
             attribute->SetName(QString::fromUtf8(name));
             attribute->GetDataType()->SetListName(QString::fromUtf8(type));
         }
         Old.Assign(New);
     }
-    TCRVAttribute* Column(const QString& Name) { return static_cast<TCRVAttribute*>(Table->Attributes.FindByName(Name)); }
+    TCRVAttribute* Column(const QString& Name)
+    {
+        return static_cast<TCRVAttribute*>(Table->Attributes.FindByName(Name));
+    }
     TCRVEntity* Was() { return Old.FindEntityByQualifiedName(u"DOC"_s); }
 };
 
@@ -404,8 +413,10 @@ struct TOracleModels
 TEST(OracleRestructure, OnlyAChangedBinaryColumnRebuilds)
 {
     const std::pair<const char*, std::function<void(TOracleModels&)>> cases[] = {
-        {"BLOB to CLOB", [](TOracleModels& M) { M.Column(u"BODY"_s)->GetDataType()->SetListName(u"CLOB"_s); }},
-        {"VARCHAR2 to CLOB", [](TOracleModels& M) { M.Column(u"NAME"_s)->GetDataType()->SetListName(u"CLOB"_s); }},
+        {"BLOB to CLOB",
+         [](TOracleModels& M) { M.Column(u"BODY"_s)->GetDataType()->SetListName(u"CLOB"_s); }},
+        {"VARCHAR2 to CLOB",
+         [](TOracleModels& M) { M.Column(u"NAME"_s)->GetDataType()->SetListName(u"CLOB"_s); }},
         {"BLOB renamed", [](TOracleModels& M) { M.Column(u"BODY"_s)->SetName(u"CONTENT"_s); }},
     };
     const bool rebuild[] = {true, false, false};
@@ -414,7 +425,8 @@ TEST(OracleRestructure, OnlyAChangedBinaryColumnRebuilds)
         cases[i].second(models);
         TOracleConnection connection;
         connection.SetDBID(u"oracle11"_s);
-        EXPECT_EQ(connection.Restructure->MustRecreateTable(models.Table, models.Was()), rebuild[i]) << cases[i].first;
+        EXPECT_EQ(connection.Restructure->MustRecreateTable(models.Table, models.Was()), rebuild[i])
+            << cases[i].first;
     }
 }
 
@@ -442,5 +454,6 @@ TEST(OracleRestructure, AnUnnamedNotNullCountsAsDroppedOnlyWhenNothingFailed)
     EXPECT_GT(builder.ErrorCount, errors);
     builder.ScriptMode = true;
     EXPECT_TRUE(builder.DropNotNullConstraint(name->NotNullRule.get()));
-    EXPECT_TRUE(builder.ScriptLines.join(u" "_s).contains(u"MODIFY \"NAME\" NULL"_s)) << builder.ScriptLines.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(builder.ScriptLines.join(u" "_s).contains(u"MODIFY \"NAME\" NULL"_s))
+        << builder.ScriptLines.join(u"\n"_s).toStdString();
 }

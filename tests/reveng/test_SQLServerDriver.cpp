@@ -116,7 +116,7 @@ TEST(SQLServerCatalog, TheSchemaFilterStaysOneLiteralInEveryStatement)
 {
     SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
     const TCatalogRequest plain[] = {crTableNames, crTables, crViews, crProcedures, crRelationships};
-    const TCatalogRequest bulk[] = {crColumns,         crPrimaryKey,    crUniqueConstraints,
+    const TCatalogRequest bulk[] = {crColumns,          crPrimaryKey,    crUniqueConstraints,
                                     crCheckConstraints, crTableTriggers, crIndexes};
     for (const char* id : {"mssqlserver2012", "mssqlserver2005", "azure1"}) {
         SCOPED_TRACE(id);
@@ -139,8 +139,8 @@ TEST(SQLServerCatalog, TheSchemaFilterStaysOneLiteralInEveryStatement)
         EXPECT_TRUE(connection.GetBulkCatalogSQL(crIndexes).contains(u" WHERE s.name <> 'sys' "_s));
         EXPECT_TRUE(connection.GetBulkCatalogSQL(crUniqueConstraints).contains(u" WHERE s.name <> 'sys' "_s));
         // A check is joined to its table within its schema.
-        EXPECT_TRUE(
-            connection.GetBulkCatalogSQL(crCheckConstraints).contains(u"CC.CONSTRAINT_SCHEMA=TC.CONSTRAINT_SCHEMA"_s));
+        EXPECT_TRUE(connection.GetBulkCatalogSQL(crCheckConstraints)
+                        .contains(u"CC.CONSTRAINT_SCHEMA=TC.CONSTRAINT_SCHEMA"_s));
         // Requests answered by the all-tables passes have no text of their own.
         EXPECT_TRUE(connection.GetCatalogSQL(crColumns).isEmpty());
         EXPECT_TRUE(connection.GetCatalogSQL(crFunctions).isEmpty());
@@ -168,7 +168,8 @@ TEST(SQLServerCatalog, EachGenerationReadsItsOwnCatalog)
     EXPECT_TRUE(connection.GetBulkCatalogSQL(crColumns).contains(u"'dbo' AS re_schemaname"_s));
     EXPECT_TRUE(connection.GetBulkCatalogSQL(crUniqueConstraints).isEmpty());
     EXPECT_TRUE(connection.GetBulkCatalogSQL(crIndexes).contains(u"sysindexkeys"_s));
-    EXPECT_TRUE(connection.GetCatalogSQL(crRelationships).contains(u"INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS"_s));
+    EXPECT_TRUE(
+        connection.GetCatalogSQL(crRelationships).contains(u"INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS"_s));
 }
 
 TEST_F(SQLServerDriver, RecordedCatalogBecomesTheModel)
@@ -209,7 +210,8 @@ TEST_F(SQLServerDriver, RecordedCatalogBecomesTheModel)
     const std::pair<const char*, const char*> defaults[] = {
         {"Rating", "0"}, {"Guid", "newid()"}, {"Code", "CAST('x' AS varchar(10))"}, {"Label", "N'new'"}};
     for (const auto& [column, value] : defaults)
-        EXPECT_EQ(Column(u"sales.Customer"_s, QString::fromUtf8(column))->GetDefaultValue(), QString::fromUtf8(value))
+        EXPECT_EQ(Column(u"sales.Customer"_s, QString::fromUtf8(column))->GetDefaultValue(),
+                  QString::fromUtf8(value))
             << column;
     EXPECT_EQ(Column(u"sales.Customer"_s, u"Rating"_s)->DefaultRule->NameTemplate(), u"DF_Customer_Rating"_s);
 
@@ -247,7 +249,8 @@ TEST_F(SQLServerDriver, RecordedCatalogBecomesTheModel)
 
     // A trigger text in two rows, joined as it stands.
     ASSERT_EQ(orders->Triggers.Count(), 1);
-    EXPECT_TRUE(static_cast<TCRVTrigger*>(orders->Triggers.GetItem(0))->Code.contains(u"SELECT 'inserted' FROM"_s));
+    EXPECT_TRUE(
+        static_cast<TCRVTrigger*>(orders->Triggers.GetItem(0))->Code.contains(u"SELECT 'inserted' FROM"_s));
 
     QList<TCRVRelationship*> relationships;
     Model.GetRelationships(relationships);
@@ -295,7 +298,8 @@ TEST_F(SQLServerDriver, SequencesKeepEveryDigitOfTheirBounds)
     EXPECT_EQ(huge->CacheCode, u"NO CACHE"_s);
     // A start beyond the model's 32-bit seed fails its row, loudly.
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_TRUE(Errors[0].startsWith(u"Error while retrieving sequence \"S_Bad\"."_s)) << Errors[0].toStdString();
+    EXPECT_TRUE(Errors[0].startsWith(u"Error while retrieving sequence \"S_Bad\"."_s))
+        << Errors[0].toStdString();
 }
 
 TEST_F(SQLServerDriver, OlderServersAreAskedForNoSequences)
@@ -434,16 +438,17 @@ TEST(SQLServerImportSteps, ImportedDataTypesTakeTheServersLengths)
         int WantPrecision;
     };
     const Case cases[] = {
-        {"NVARCHAR", "100", 50, "", "50", 50},   {"nchar", "21", 0, "", "10", 0},
-        {"NVARCHAR", "-1", -1, "", "max", -1},   {"VARCHAR", "MAX", 0, "", "max", 0},
-        {"DECIMAL", "9", 10, "2", "10", 2},      {"FLOAT", "0", 53, "", "53", 53},
+        {"NVARCHAR", "100", 50, "", "50", 50}, {"nchar", "21", 0, "", "10", 0},
+        {"NVARCHAR", "-1", -1, "", "max", -1}, {"VARCHAR", "MAX", 0, "", "max", 0},
+        {"DECIMAL", "9", 10, "2", "10", 2},    {"FLOAT", "0", 53, "", "53", 53},
         {"VARBINARY", "16", 0, "", "16", 0},
     };
     for (const Case& c : cases) {
         auto* attribute = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), true));
-        connection.SetImportedDataType(attribute, QString::fromUtf8(c.Type), QString::fromUtf8(c.Length), c.Precision,
-                                       QString::fromUtf8(c.Scale), false, 0, 0);
-        EXPECT_EQ(attribute->GetDataType()->Length, QString::fromUtf8(c.WantLength)) << c.Type << " " << c.Length;
+        connection.SetImportedDataType(attribute, QString::fromUtf8(c.Type), QString::fromUtf8(c.Length),
+                                       c.Precision, QString::fromUtf8(c.Scale), false, 0, 0);
+        EXPECT_EQ(attribute->GetDataType()->Length, QString::fromUtf8(c.WantLength))
+            << c.Type << " " << c.Length;
         EXPECT_EQ(attribute->GetDataType()->Precision, c.WantPrecision) << c.Type << " " << c.Length;
     }
 }
@@ -500,8 +505,9 @@ TEST(SQLServerConnectionTexts, NamesAndConnectionStringsCannotChangeTheirStateme
     connection.Parameters.SetValue(u"AuthenticationMode"_s, u"windows authentication"_s);
     connection.Parameters.SetValue(u"UserName"_s, QString());
     connection.Parameters.SetValue(u"Password"_s, QString());
-    EXPECT_EQ(connection.ConnectionString(QString()),
-              u"DRIVER={FreeTDS};SERVER=host\\SQLEXPRESS;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8"_s);
+    EXPECT_EQ(
+        connection.ConnectionString(QString()),
+        u"DRIVER={FreeTDS};SERVER=host\\SQLEXPRESS;Trusted_Connection=Yes;TDS_Version=7.4;ClientCharset=UTF-8"_s);
 }
 
 // No server runs here: a refused connection and a missing driver end in messages, never a crash.
@@ -509,7 +515,8 @@ TEST(SQLServerConnectionTexts, ConnectFailuresTellWhatIsWrong)
 {
     EXPECT_TRUE(IsOdbcDriverMissing(
         u"[unixODBC][Driver Manager]Data source name not found and no default driver specified QODBC: Unable to connect"_s));
-    EXPECT_TRUE(IsOdbcDriverMissing(u"[unixODBC][Driver Manager]Can't open lib 'FreeTDS' : file not found"_s));
+    EXPECT_TRUE(
+        IsOdbcDriverMissing(u"[unixODBC][Driver Manager]Can't open lib 'FreeTDS' : file not found"_s));
     EXPECT_FALSE(IsOdbcDriverMissing(u"Login failed for user 'sa'."_s));
 
     TSQLServerConnection connection;
@@ -523,27 +530,30 @@ TEST(SQLServerConnectionTexts, ConnectFailuresTellWhatIsWrong)
     EXPECT_FALSE(message.contains(u"Secret-42"_s)) << message.toStdString();
     EXPECT_FALSE(connection.IsConnected());
     // Without its ODBC plugin Qt cannot even try; the message names the packages.
-    EXPECT_TRUE(TarvikTest::ErrorMessage([] { OpenOdbcConnection(nullptr, u"DRIVER={FreeTDS}"_s, u"x"_s); })
-                    .contains(u"libqt6sql6-odbc"_s));
+    EXPECT_TRUE(TarvikTest::ErrorMessage([] {
+                    OpenOdbcConnection(nullptr, u"DRIVER={FreeTDS}"_s, u"x"_s);
+                }).contains(u"libqt6sql6-odbc"_s));
     // A driver name the driver manager does not know gives the hint of what to install.
     std::unique_ptr<TDBSqlNativeConnection> native = CreateOdbcNativeConnection();
     ASSERT_NE(native, nullptr);
-    const QString missing = TarvikTest::ErrorMessage(
-        [&] { OpenOdbcConnection(native.get(), u"DRIVER={No Such Driver};SERVER=x"_s, u"Install the thing."_s); });
+    const QString missing = TarvikTest::ErrorMessage([&] {
+        OpenOdbcConnection(native.get(), u"DRIVER={No Such Driver};SERVER=x"_s, u"Install the thing."_s);
+    });
     EXPECT_TRUE(missing.endsWith(u"Install the thing."_s)) << missing.toStdString();
 }
 
 TEST(SQLServerScript, BatchesEndAtGoLinesOnly)
 {
     SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
-    const QString script = u"CREATE TABLE a (x INT)\r\nGO\r\n"
-                           u"-- GO in a comment\r\n/* and\r\nGO\r\nhere */\r\n"
-                           u"INSERT INTO a VALUES (1); INSERT INTO a VALUES (2)\r\ngo 2\r\n"
-                           u"CREATE PROCEDURE p AS\r\nBEGIN\r\n  IF 1 = 1\r\n  BEGIN\r\n    SELECT 'GO;';\r\n"
-                           u"    SELECT CASE WHEN x = 1 THEN 'a' END FROM a;\r\n  END;\r\n  SELECT 2;\r\nEND\r\nGO\r\n"
-                           u"IF 1 = 1 BEGIN SELECT 1; SELECT 2; END; BEGIN TRAN; COMMIT;\r\n"
-                           u"DECLARE @begin INT; SET @begin = 1;\r\n"
-                           u"SELECT 'x\r\nGO\r\ny'\r\n"_s;
+    const QString script =
+        u"CREATE TABLE a (x INT)\r\nGO\r\n"
+        u"-- GO in a comment\r\n/* and\r\nGO\r\nhere */\r\n"
+        u"INSERT INTO a VALUES (1); INSERT INTO a VALUES (2)\r\ngo 2\r\n"
+        u"CREATE PROCEDURE p AS\r\nBEGIN\r\n  IF 1 = 1\r\n  BEGIN\r\n    SELECT 'GO;';\r\n"
+        u"    SELECT CASE WHEN x = 1 THEN 'a' END FROM a;\r\n  END;\r\n  SELECT 2;\r\nEND\r\nGO\r\n"
+        u"IF 1 = 1 BEGIN SELECT 1; SELECT 2; END; BEGIN TRAN; COMMIT;\r\n"
+        u"DECLARE @begin INT; SET @begin = 1;\r\n"
+        u"SELECT 'x\r\nGO\r\ny'\r\n"_s;
     const QStringList statements = Statements(u"mssqlserver2012"_s, script);
     ASSERT_EQ(statements.size(), 10) << statements.join(u"\n----\n"_s).toStdString();
     EXPECT_EQ(statements[0], u"CREATE TABLE a (x INT)"_s);
@@ -585,7 +595,8 @@ TEST(SQLServerScript, DynamicSQLWrappersGiveTheirInnerStatements)
     EXPECT_TRUE(script->StringTable.contains(u"'a'"_s)) << script->StringTable.join(u"|"_s).toStdString();
     EXPECT_EQ(script->StatementList[1]->SQL, u"CREATE PROCEDURE p AS SELECT 1"_s);
     // A lone quote inside a literal of its own is part of the literal.
-    EXPECT_TRUE(script->StringTable.contains(u"'two#13#10'"_s)) << script->StringTable.join(u"|"_s).toStdString();
+    EXPECT_TRUE(script->StringTable.contains(u"'two#13#10'"_s))
+        << script->StringTable.join(u"|"_s).toStdString();
     EXPECT_TRUE(script->StatementList[2]->SQL.startsWith(u"INSERT INTO t VALUES (%s"_s));
 }
 
@@ -596,9 +607,8 @@ TEST(SQLServerScript, TheScriptImporterReadsAShopScript)
     TCRVDataDictionary model;
     model.SetTargetDBMS(u"mssqlserver2012"_s);
     QStringList log;
-    const int errors = ImportSQLFileIntoModel(&model, nullptr,
-                                              TarvikTest::FixturesDir() + u"/scripts/sqlserver-shop.sql"_s, nullptr,
-                                              &log);
+    const int errors = ImportSQLFileIntoModel(
+        &model, nullptr, TarvikTest::FixturesDir() + u"/scripts/sqlserver-shop.sql"_s, nullptr, &log);
     EXPECT_EQ(errors, 0) << log.filter(u"rror"_s).join(u"\n"_s).toStdString();
     QList<TCRVEntity*> tables;
     model.GetEntities(tables);
@@ -606,7 +616,8 @@ TEST(SQLServerScript, TheScriptImporterReadsAShopScript)
     TCRVEntity* customer = model.FindEntityByQualifiedName(u"dbo.Customer"_s);
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(customer->Attributes.Count(), 4);
-    EXPECT_TRUE(static_cast<TCRVAttribute*>(customer->Attributes.FindByName(u"CustomerId"_s))->IsPrimaryKey());
+    EXPECT_TRUE(
+        static_cast<TCRVAttribute*>(customer->Attributes.FindByName(u"CustomerId"_s))->IsPrimaryKey());
     EXPECT_TRUE(static_cast<TCRVAttribute*>(customer->Attributes.FindByName(u"Note"_s))
                     ->GetDefaultValue()
                     .contains(u"say\r\nGO\r\ntwice;"_s));
@@ -624,11 +635,13 @@ TEST(SQLServerScript, TheScriptImporterReadsAShopScript)
     QList<TCRVProcedure*> procedures;
     model.GetProcedures(procedures);
     ASSERT_EQ(procedures.size(), 1);
-    EXPECT_TRUE(procedures[0]->Code.contains(u"'Too many lines; stop'"_s)) << procedures[0]->Code.toStdString();
+    EXPECT_TRUE(procedures[0]->Code.contains(u"'Too many lines; stop'"_s))
+        << procedures[0]->Code.toStdString();
     EXPECT_TRUE(procedures[0]->Code.contains(u"INSERT INTO"_s));
     TCRVEntity* product = model.FindEntityByQualifiedName(u"dbo.Product"_s);
     ASSERT_EQ(product->Triggers.Count(), 1);
-    EXPECT_TRUE(static_cast<TCRVTrigger*>(product->Triggers.GetItem(0))->Code.contains(u"ROLLBACK TRANSACTION"_s));
+    EXPECT_TRUE(
+        static_cast<TCRVTrigger*>(product->Triggers.GetItem(0))->Code.contains(u"ROLLBACK TRANSACTION"_s));
 }
 
 namespace {
@@ -648,16 +661,20 @@ struct TSQLServerModels
         Table = New.AddNew<TCRVEntity>();
         Table->SetName(u"Item"_s);
         Table->Schema = u"dbo"_s;
-        for (const auto& [name, type] : {std::pair{"Id", "INT"}, std::pair{"Name", "NVARCHAR"},
-                                          std::pair{"Ver", "TIMESTAMP"}}) {
-            auto* attribute = static_cast<TCRVAttribute*>(Table->AddChildObject(ClassOf<TCRVAttribute>(), true));
+        for (const auto& [name, type] :
+             {std::pair{"Id", "INT"}, std::pair{"Name", "NVARCHAR"}, std::pair{"Ver", "TIMESTAMP"}}) {
+            auto* attribute =
+                static_cast<TCRVAttribute*>(Table->AddChildObject(ClassOf<TCRVAttribute>(), true));
             attribute->SetName(QString::fromUtf8(name));
             attribute->GetDataType()->SetListName(QString::fromUtf8(type));
         }
         Column(u"Id"_s)->GetDataType()->SetAutoNumber(true);
         Old.Assign(New);
     }
-    TCRVAttribute* Column(const QString& Name) { return static_cast<TCRVAttribute*>(Table->Attributes.FindByName(Name)); }
+    TCRVAttribute* Column(const QString& Name)
+    {
+        return static_cast<TCRVAttribute*>(Table->Attributes.FindByName(Name));
+    }
     TCRVEntity* Was() { return Old.FindEntityByQualifiedName(u"dbo.Item"_s); }
     TCRVAttribute* AddColumn(const QString& Name, int Position)
     {
@@ -686,11 +703,12 @@ TEST(SQLServerRestructure, WhenATableMustBeRebuilt)
         {"a column between others", [](TSQLServerModels& M) { M.AddColumn(u"Extra"_s, 1); }, true},
         {"another schema", [](TSQLServerModels& M) { M.Table->Schema = u"sales"_s; }, true},
         {"a moved column", [](TSQLServerModels& M) { M.Column(u"Name"_s)->PositionChanged = true; }, true},
-        {"identity switched on", [](TSQLServerModels& M) { M.Column(u"Name"_s)->GetDataType()->SetAutoNumber(true); },
+        {"identity switched on",
+         [](TSQLServerModels& M) { M.Column(u"Name"_s)->GetDataType()->SetAutoNumber(true); }, true},
+        {"identity dropped", [](TSQLServerModels& M) { M.Table->Attributes.DeleteObject(M.Column(u"Id"_s)); },
          true},
-        {"identity dropped", [](TSQLServerModels& M) { M.Table->Attributes.DeleteObject(M.Column(u"Id"_s)); }, true},
-        {"a plain column dropped", [](TSQLServerModels& M) { M.Table->Attributes.DeleteObject(M.Column(u"Name"_s)); },
-         false},
+        {"a plain column dropped",
+         [](TSQLServerModels& M) { M.Table->Attributes.DeleteObject(M.Column(u"Name"_s)); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Change);

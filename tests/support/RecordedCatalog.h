@@ -69,8 +69,7 @@ private:
 };
 
 // The driver's own query class with its dataset replaced by recorded rows.
-template <class TQuery>
-class TRecordedQuery : public TQuery
+template <class TQuery> class TRecordedQuery : public TQuery
 {
 public:
     TRecordedQuery(TDBConnection* Connection, TRecordedCatalog* Catalog) : TQuery(Connection)
@@ -85,14 +84,10 @@ public:
 };
 
 // A driver's connection whose queries read the recorded catalog.
-template <class TConnection, class TQuery>
-class TRecordedConnection : public TConnection
+template <class TConnection, class TQuery> class TRecordedConnection : public TConnection
 {
 public:
-    TRecordedConnection()
-    {
-        this->SharedQuery = TRecordedConnection::CreateQuery();
-    }
+    TRecordedConnection() { this->SharedQuery = TRecordedConnection::CreateQuery(); }
     std::unique_ptr<TDBQuery> CreateQuery() override
     {
         return std::make_unique<TRecordedQuery<TQuery>>(this, &Catalog);
