@@ -45,6 +45,9 @@ public:
     QString GetCatalogSQL(TCatalogRequest Request) override;
     int MapReferentialAction(const QString& Text) override;
     QString MapSortOption(const QString& Text) override;
+    // Statements run in the driver's autocommit, as the client does.
+    void StartTransaction() override {}
+    void Commit() override {}
     std::unique_ptr<TDBQuery> CreateQuery() override;
     std::unique_ptr<TDBScript> CreateScript() override;
     void Connect() override;
