@@ -158,9 +158,11 @@ TEST_F(DB2Driver, ConnectionStringAndMissingDriver)
     real.SetDBID(u"db2udb8"_s);
     real.Parameters.SetValue(u"PassWord"_s, u"pa;ss"_s);
     const QString message = TarvikTest::ErrorMessage([&] { real.Connect(); });
-    EXPECT_TRUE(message.contains(
-        u";\r\nFor connecting to DB2 you need to install the DB2 client software.  You can"_s))
-        << message.toStdString();
+    EXPECT_FALSE(message.isEmpty());
+    if (FindOdbcDriver(OdbcDriverNames(), {u"DB2"_s, u"IBM"_s}).isEmpty())
+        EXPECT_TRUE(message.contains(
+            u";\r\nFor connecting to DB2 you need to install the DB2 client software.  You can"_s))
+            << message.toStdString();
     EXPECT_FALSE(message.contains(u"pa;ss"_s));
 }
 

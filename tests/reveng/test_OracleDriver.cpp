@@ -1,6 +1,7 @@
 #include "reveng/zOracleServerDriver.h"
 
 #include "reveng/zImportDatabase.h"
+#include "reveng/zODBCConnection.h"
 #include "reveng/zSQLParser.h"
 
 #include "ddl/zDBDrivers.h"
@@ -274,9 +275,10 @@ TEST(OracleConnectionTexts, ConnectionFormsAndAdvice)
     connection.Parameters.SetValue(u"CONNECTIONTYPE"_s, u"TNS NAME"_s);
     EXPECT_EQ(connection.GetDisplayName(), u"scott@SALES"_s);
     EXPECT_TRUE(connection.ConnectionString(u"Oracle 19"_s).contains(u"DBQ=SALES;"_s));
-    // No Oracle ODBC driver is installed here: the message says what to install, then the advice.
+    // Without an Oracle ODBC driver the message says what to install; the advice follows always.
     const QString message = TarvikTest::ErrorMessage([&] { connection.Connect(); });
-    EXPECT_TRUE(message.contains(u"Oracle Instant Client"_s)) << message.toStdString();
+    if (FindOdbcDriver(OdbcDriverNames(), {u"Oracle"_s}).isEmpty())
+        EXPECT_TRUE(message.contains(u"Oracle Instant Client"_s)) << message.toStdString();
     EXPECT_TRUE(message.contains(u"\r\n\r\nCommon mistakes:\r\n\r\n* Case sensitive\r\n"_s));
     EXPECT_TRUE(message.endsWith(u"please try it with an empty Owner/Schema name field."_s));
     EXPECT_TRUE(message.contains(u"You will see the  \u201CNET: Invalid SID\u201D error"_s));
