@@ -490,6 +490,11 @@ void TDBRestructure::DropAndRecreateTableStep(TCRVEntity* NewTable, TCRVEntity* 
     }
 }
 
+bool TDBRestructure::CopiesColumnData(TCRVAttribute*)
+{
+    return true;
+}
+
 bool TDBRestructure::RecreateTable(TCRVEntity* New, TCRVEntity* Old)
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
@@ -508,7 +513,8 @@ bool TDBRestructure::RecreateTable(TCRVEntity* New, TCRVEntity* Old)
     RunStatement(TemplateFiller->FillTableTemplate(New, settings->SQLCreateTempTable), New);
     QStringList intoFields, selectFields;
     for (TCRVNamedObject* item : New->Attributes.Items())
-        if (auto* old = dynamic_cast<TCRVDatabaseObject*>(Old->Attributes.FindByID(item->ID()))) {
+        if (auto* old = dynamic_cast<TCRVDatabaseObject*>(Old->Attributes.FindByID(item->ID()));
+            old && CopiesColumnData(static_cast<TCRVAttribute*>(item))) {
             intoFields.append(DB(item)->GetDDLQualifiedName());
             selectFields.append(old->GetDDLQualifiedName());
         }

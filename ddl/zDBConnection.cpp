@@ -22,6 +22,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
@@ -56,6 +59,26 @@ QString JoinMasks(const QString& Masks, const QString& ExtraMasks)
 } // namespace
 
 // ---- Catalog columns
+
+bool CatalogTextToInt64(const QString& Text, qint64& Value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)(?:\\.0*)?\\s*$"));
+    const QRegularExpressionMatch match = number.match(Text);
+    if (!match.hasMatch())
+        return false;
+    bool ok = false;
+    Value = match.captured(1).toLongLong(&ok);
+    return ok;
+}
+
+qint32 CatalogTextToInt32(const QString& Text, const QString& Column)
+{
+    qint64 value = 0;
+    if (!CatalogTextToInt64(Text, value) || value < std::numeric_limits<qint32>::min() ||
+        value > std::numeric_limits<qint32>::max())
+        throw ECRVError(QStringLiteral("The value \"%1\" of %2 does not fit a 32-bit integer.").arg(Text, Column));
+    return qint32(value);
+}
 
 QString CatalogColumnDefault(const QString& Column)
 {
@@ -489,6 +512,26 @@ void TDBConnection::ImportPrimaryKey(TCRVEntity* Entity)
         });
 }
 
+TCRVConstraint* TDBConnection::FindOrAddImportedUniqueConstraint(TCRVEntity* Entity, const QString& Name)
+{
+    for (int i = 0; i < Entity->Constraints.Count(); ++i) {
+        TCRVConstraint* c = Entity->GetConstraint(i);
+        if (c->ConstraintType == ctUnique && SameText(c->GetName(), Name))
+            return c;
+    }
+    return Entity->AddConstraintOfType(ctUnique, clTable);
+}
+
+TCRVConstraint* TDBConnection::AddImportedCheckConstraint(TCRVEntity* Entity, const QString& Name,
+                                                          const QString& Value, const QString& Comment)
+{
+    TCRVConstraint* constraint = Entity->AddConstraintOfType(ctCheck, clTable);
+    constraint->SetNameTemplate(Name);
+    constraint->Value = Value;
+    constraint->Comment = Comment;
+    return constraint;
+}
+
 void TDBConnection::ImportUniqueConstraints(TCRVEntity* Entity)
 {
     if (!IsOptionOn(QStringLiteral("RevEngUniqueConstraints")))
@@ -498,14 +541,7 @@ void TDBConnection::ImportUniqueConstraints(TCRVEntity* Entity)
             [&] {
                 ForEachTableRow(crUniqueConstraints, Entity, [&](const TDBQuery& Query) {
                     const QString name = ReadCatalogText(Query, RE_CONNAME);
-                    TCRVConstraint* constraint = nullptr;
-                    for (int i = 0; i < Entity->Constraints.Count() && !constraint; ++i) {
-                        TCRVConstraint* c = Entity->GetConstraint(i);
-                        if (c->ConstraintType == ctUnique && SameText(c->GetName(), name))
-                            constraint = c;
-                    }
-                    if (!constraint)
-                        constraint = Entity->AddConstraintOfType(ctUnique, clTable);
+                    TCRVConstraint* constraint = FindOrAddImportedUniqueConstraint(Entity, name);
                     constraint->SetNameTemplate(name);
                     if (TCRVAttribute* attribute =
                             FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
@@ -522,12 +558,64 @@ void TDBConnection::ImportCheckConstraints(TCRVEntity* Entity)
                 .arg(Entity->GetName()),
             [&] {
                 ForEachTableRow(crCheckConstraints, Entity, [&](const TDBQuery& Query) {
-                    TCRVConstraint* constraint = Entity->AddConstraintOfType(ctCheck, clTable);
-                    constraint->SetNameTemplate(ReadCatalogText(Query, RE_CONNAME));
-                    constraint->Value = StripOuterParentheses(ReadCatalogText(Query, RE_CONSTRAINT));
-                    constraint->Comment = ReadCatalogText(Query, RE_COMMENT);
+                    AddImportedCheckConstraint(Entity, ReadCatalogText(Query, RE_CONNAME),
+                                               StripOuterParentheses(ReadCatalogText(Query, RE_CONSTRAINT)),
+                                               ReadCatalogText(Query, RE_COMMENT));
                 });
             });
+}
+
+void TDBConnection::ForEachEntityRow(
+    const QString& SQL, const QString& RowError, const QString& PassError,
+    const std::function<TCRVEntity*(const QString& Schema, const QString& Table)>& Lookup,
+    const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row)
+{
+    if (SQL.isEmpty())
+        return;
+    Guarded(PassError, [&] {
+        RunCatalogText(SQL, [&](const TDBQuery& Query) {
+            TCRVEntity* entity =
+                Lookup(ReadCatalogText(Query, RE_SCHEMANAME), ReadCatalogText(Query, RE_TABLENAME));
+            if (!entity)
+                return;
+            if (RowError.isEmpty())
+                Row(entity, Query);
+            else
+                Guarded(RowError.arg(entity->GetName()), [&] { Row(entity, Query); });
+        });
+    });
+}
+
+TCRVIndex* TDBConnection::FindOrAddImportedIndex(TCRVEntity* Entity, const TDBQuery& Query, bool* Added)
+{
+    const QString name = ReadCatalogText(Query, RE_INDEXNAME);
+    auto* index = static_cast<TCRVIndex*>(Entity->Indexes.FindByName(name));
+    if (Added)
+        *Added = !index;
+    if (index)
+        return index;
+    index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
+    index->SetNameTemplate(name);
+    Log(mkInfo, index, QStringLiteral("Adding index \"%1.%2\".").arg(Entity->GetName(), name));
+    QString type = ReadCatalogText(Query, RE_INDEXTYPE);
+    for (const QString& code : DatabaseSettings->idxtypecodes.Codes)
+        if (SameText(code, type))
+            type = code;
+    index->IndexType = type;
+    index->Clustering = AsciiUpper(ReadCatalogText(Query, RE_CLUSTERING));
+    index->IndexSortOption = MapSortOption(ReadCatalogText(Query, RE_SORTOPTION));
+    index->Comment = ReadCatalogText(Query, RE_COMMENT);
+    index->IndexOptions = ReadCatalogText(Query, RE_INDEXOPTIONS);
+    return index;
+}
+
+TCRVIndexColumn* TDBConnection::AddImportedIndexColumn(TCRVIndex* Index, TCRVAttribute* Attribute,
+                                                       const QString& Expression, const TDBQuery& Query)
+{
+    TCRVIndexColumn* indexColumn = Index->AddColumn(Attribute, Attribute ? QString() : Expression);
+    if (indexColumn && !DatabaseSettings->idxcolumnordercodes.Codes.isEmpty())
+        indexColumn->ColumnSortOption = MapSortOption(ReadCatalogText(Query, RE_SORTOPTION));
+    return indexColumn;
 }
 
 void TDBConnection::ImportIndexes(TCRVEntity* Entity)
@@ -536,27 +624,9 @@ void TDBConnection::ImportIndexes(TCRVEntity* Entity)
         return;
     Guarded(QStringLiteral("Error while retrieving index(es) for table \"%1\".").arg(Entity->GetName()), [&] {
         ForEachTableRow(crIndexes, Entity, [&](const TDBQuery& Query) {
-            const QString name = ReadCatalogText(Query, RE_INDEXNAME);
-            auto* index = static_cast<TCRVIndex*>(Entity->Indexes.FindByName(name));
-            if (!index) {
-                index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
-                index->SetNameTemplate(name);
-                Log(mkInfo, index, QStringLiteral("Adding index \"%1.%2\".").arg(Entity->GetName(), name));
-                QString type = ReadCatalogText(Query, RE_INDEXTYPE);
-                for (const QString& code : DatabaseSettings->idxtypecodes.Codes)
-                    if (SameText(code, type))
-                        type = code;
-                index->IndexType = type;
-                index->Clustering = AsciiUpper(ReadCatalogText(Query, RE_CLUSTERING));
-                index->IndexSortOption = MapSortOption(ReadCatalogText(Query, RE_SORTOPTION));
-                index->Comment = ReadCatalogText(Query, RE_COMMENT);
-                index->IndexOptions = ReadCatalogText(Query, RE_INDEXOPTIONS);
-            }
+            TCRVIndex* index = FindOrAddImportedIndex(Entity, Query);
             const QString column = ReadCatalogText(Query, RE_COLUMNNAME);
-            TCRVAttribute* attribute = FindAttribute(Entity, column);
-            TCRVIndexColumn* indexColumn = index->AddColumn(attribute, attribute ? QString() : column);
-            if (indexColumn && !DatabaseSettings->idxcolumnordercodes.Codes.isEmpty())
-                indexColumn->ColumnSortOption = MapSortOption(ReadCatalogText(Query, RE_SORTOPTION));
+            AddImportedIndexColumn(index, FindAttribute(Entity, column), column, Query);
         });
     });
 }

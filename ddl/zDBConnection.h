@@ -21,6 +21,9 @@ class TCRVDataDictionary;
 class TCRVEntity;
 class TCRVAttribute;
 class TCRVTrigger;
+class TCRVIndex;
+class TCRVConstraint;
+class TCRVIndexColumn;
 class TCRVNamedObject;
 class TDBQuery;
 class TDBScript;
@@ -125,6 +128,12 @@ QString ReadCatalogText(const TDBQuery& Query, const QString& Column);
 int ReadCatalogInteger(const TDBQuery& Query, const QString& Column);
 bool ReadCatalogFlag(const TDBQuery& Query, const QString& Column);
 bool IsCatalogColumnPresent(const TDBQuery& Query, const QString& Column);
+
+// A whole number of a catalog text ("42", "-7", "1.000") as a 64-bit integer; false for any
+// other text and for one beyond 64 bits (never rounded through a floating-point number).
+bool CatalogTextToInt64(const QString& Text, qint64& Value);
+// The same within 32 bits; throws ECRVError naming Column otherwise.
+qint32 CatalogTextToInt32(const QString& Text, const QString& Column);
 
 // The formatting of catalog texts: "%s" takes the next argument, "%%" is a percent sign, any
 // other "%" or a "%s" without an argument throws ECRVError. Arguments are names from a catalog
@@ -254,6 +263,24 @@ protected:
                          const std::function<void(const TDBQuery& Query)>& Row);
     // Logs Text followed by the exception's message as an error; false when Step threw.
     bool Guarded(const QString& Text, const std::function<void()>& Step);
+    // One statement over all tables at once: each row goes to Row with the entity that Lookup
+    // finds for its RE_SCHEMANAME and RE_TABLENAME; rows of tables outside the model are
+    // skipped. With a RowError ("%1" the entity's name) a failing row is logged as RowError and
+    // the message and the pass goes on; any other failure ends the pass, logged after PassError.
+    void ForEachEntityRow(const QString& SQL, const QString& RowError, const QString& PassError,
+                          const std::function<TCRVEntity*(const QString& Schema, const QString& Table)>& Lookup,
+                          const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row);
+    // The entity's unique constraint of that name, or a new one at table level.
+    TCRVConstraint* FindOrAddImportedUniqueConstraint(TCRVEntity* Entity, const QString& Name);
+    TCRVConstraint* AddImportedCheckConstraint(TCRVEntity* Entity, const QString& Name, const QString& Value,
+                                               const QString& Comment);
+    // The entity's index of the row's RE_INDEXNAME; a new one takes the row's type (as the
+    // target writes it), clustering, sort option, comment and options.
+    TCRVIndex* FindOrAddImportedIndex(TCRVEntity* Entity, const TDBQuery& Query, bool* Added = nullptr);
+    // A column on Attribute, or without one an expression column; its sort option from the row
+    // when the target sorts index columns.
+    TCRVIndexColumn* AddImportedIndexColumn(TCRVIndex* Index, TCRVAttribute* Attribute, const QString& Expression,
+                                            const TDBQuery& Query);
     // The code rows of views, procedures and functions: one object per name, later rows appended.
     void ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
                            const QString& NameColumn, const QString& Kind, bool IsView);

@@ -19,6 +19,7 @@ inline constexpr TDBFieldType ftUnknown = 0;
 inline constexpr TDBFieldType ftBlob = 15;
 inline constexpr TDBFieldType ftMemo = 16;
 inline constexpr TDBFieldType ftOraBlob = 30;
+inline constexpr TDBFieldType ftOraClob = 31;
 
 class TDBField
 {

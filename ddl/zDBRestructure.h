@@ -133,6 +133,8 @@ public:
     virtual bool BeforeInsertData(TCRVEntity* Entity);
     virtual bool AfterInsertData(TCRVEntity* Entity);
     virtual bool RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable);
+    // Whether the row copy of a rebuild writes the column; base true.
+    virtual bool CopiesColumnData(TCRVAttribute* Attribute);
     virtual bool BeforeDropPrimaryKey(TCRVEntity* Entity);
     virtual bool ModifyColumnAfterPrimaryKeyDrop(TCRVAttribute* Attribute);
     virtual bool AfterAddPrimaryKey(TCRVEntity* Entity);

@@ -1,14 +1,17 @@
 #include "reveng/zImportDatabase.h"
 
 #include "reveng/zBDEDriver.h"
+#include "reveng/zDB2Driver.h"
 #include "reveng/zDBIsam4Driver.h"
 #include "reveng/zHalcyonDriver.h"
 #include "reveng/zInterBaseDriver.h"
-#include "reveng/zMySQLDriver.h"
 #include "reveng/zMSAccessDriver.h"
+#include "reveng/zMySQLDriver.h"
+#include "reveng/zOracleServerDriver.h"
 #include "reveng/zPostgreSQLDriver.h"
-#include "reveng/zSQLParser.h"
 #include "reveng/zSQLiteDriver.h"
+#include "reveng/zSQLParser.h"
+#include "reveng/zSQLServerDriver.h"
 
 #include "ddl/zDBConnection.h"
 #include "ddl/zDBDrivers.h"
@@ -345,6 +348,9 @@ void InstallImportCore()
     RegisterXBaseDrivers();
     RegisterParadoxDriver();
     RegisterDBISAM4Driver();
+    RegisterSQLServerDriver();
+    RegisterOracleDriver();
+    RegisterDB2Driver();
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)

@@ -9,6 +9,8 @@ PACKAGES=(
   # Qt 6 and the SQL drivers
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-ibase libqt6sql6-odbc
+  # ODBC driver manager and the FreeTDS driver for SQL Server connections
+  unixodbc tdsodbc
   # editor, layout, archives, images, tables
   libqscintilla2-qt6-dev libgraphviz-dev libzip-dev zlib1g-dev libgif-dev pxlib-dev libsqlite3-dev mdbtools-dev
   # tests and benchmarks
