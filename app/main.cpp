@@ -491,6 +491,46 @@ void TFormMain::mnuGenerateDatabaseClick()
     GenerateDatabase(false, false);
 }
 
+void TFormMain::UpdateDatabaseFromModel(bool FromSQLFile)
+{
+    ComparisonCalls.UpdateDatabaseFromModel(FromSQLFile);
+}
+
+void TFormMain::UpdateModelFromDatabase(bool FromSQLFile)
+{
+    ComparisonCalls.UpdateModelFromDatabase(FromSQLFile);
+}
+
+void TFormMain::UpdateDatabaseFromArchivedVersions()
+{
+    ComparisonCalls.UpdateDatabaseFromArchivedVersions();
+}
+
+void TFormMain::mnuUpdateModelConnecttodatabaseClick()
+{
+    UpdateModelFromDatabase(false);
+}
+
+void TFormMain::mnuUpdateModelLoadfromSQLfileClick()
+{
+    UpdateModelFromDatabase(true);
+}
+
+void TFormMain::mnuUpdateDatabaseConnecttodatabaseClick()
+{
+    UpdateDatabaseFromModel(false);
+}
+
+void TFormMain::mnuUpdateDatabaseLoadfromSQLfileClick()
+{
+    UpdateDatabaseFromModel(true);
+}
+
+void TFormMain::mnuCompareArchivedModelsAndUpdateDatabaseClick()
+{
+    UpdateDatabaseFromArchivedVersions();
+}
+
 void TFormMain::mnuPrepostgenerationscriptsClick()
 {
     GenerationScriptsCall();

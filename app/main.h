@@ -580,6 +580,14 @@ public:
     void putvRenameDiagramFolderClick();
     void putvDeleteDiagramFolderClick();
     void mnuGenerateDatabaseClick();
+    void UpdateDatabaseFromModel(bool FromSQLFile);
+    void UpdateModelFromDatabase(bool FromSQLFile);
+    void UpdateDatabaseFromArchivedVersions();
+    void mnuUpdateModelConnecttodatabaseClick();
+    void mnuUpdateModelLoadfromSQLfileClick();
+    void mnuUpdateDatabaseConnecttodatabaseClick();
+    void mnuUpdateDatabaseLoadfromSQLfileClick();
+    void mnuCompareArchivedModelsAndUpdateDatabaseClick();
     void mnuReportsClick();
     void mnuCreateNewDatabaseDefinitionFileClick();
     // Handlers that open a dialog of the object editors.

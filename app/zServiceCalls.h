@@ -139,5 +139,9 @@ struct TCRVComparisonCalls
     std::function<void(QWidget* Owner, const QString& LeftName, const QString& RightName, qint32 LeftOnly,
                        qint32 RightOnly, qint32 Unchanged, qint32 Changed)>
         ShowComparisonSummary;
+    // The compare flows of the Database menu.
+    std::function<void(bool FromSQLFile)> UpdateDatabaseFromModel;
+    std::function<void(bool FromSQLFile)> UpdateModelFromDatabase;
+    std::function<void()> UpdateDatabaseFromArchivedVersions;
 };
 inline TCRVComparisonCalls ComparisonCalls;

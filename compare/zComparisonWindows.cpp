@@ -1,11 +1,118 @@
 #include "compare/zComparisonWindows.h"
 
+#include "app/main.h"
+#include "app/zAppSettings.h"
 #include "app/zServiceCalls.h"
+#include "app/zUndo.h"
+#include "compare/frmAlterDatabase.h"
 #include "compare/frmCompareDifferences.h"
 #include "compare/frmCompareOptions.h"
 #include "compare/frmComparisonSummary.h"
 #include "compare/frmDifferencesPanel.h"
+#include "compare/zCompareFlows.h"
+#include "ddl/frmGeneratedFiles.h"
+#include "foundation/zDialogs.h"
 #include "foundation/zModalResult.h"
+#include "foundation/zProgress.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool ShowDifferencesDecision(TCRVDifferences& List, const QString& LeftName, const QString& RightName,
+                             const QString& OKCaption, const TCRVDatabaseSettings* FilterTarget)
+{
+    TFormCompareDifferences form(FormMain, &List, LeftName, RightName);
+    // The kind buttons after the four status buttons: tables, views, procedures, domains,
+    // sequences, rules.
+    if (FilterTarget && form.Panel->FilterButtons.size() >= 10) {
+        const bool shown[] = {FilterTarget->enableviews, FilterTarget->enableprocedures,
+                              FilterTarget->enabledomains, FilterTarget->enablesequences,
+                              FilterTarget->enablerules};
+        for (int i = 0; i < 5; ++i)
+            form.Panel->FilterButtons[5 + i]->setVisible(shown[i]);
+    }
+    form.Panel->SetShowActionColumn(true);
+    form.Panel->SetShowSelectedColumn(true);
+    form.bCancel->show();
+    form.bOK->setText(OKCaption);
+    form.bOK->resize(std::max(form.bOK->width(), form.bOK->fontMetrics().horizontalAdvance(OKCaption) + 24),
+                     form.bOK->height());
+    return form.exec() == mrOk;
+}
+
+void RunWindowFlow(const std::function<void(TCRVProject*, const TCompareFlowCalls&)>& Flow)
+{
+    if (!LogFilesDirectory.isEmpty())
+        CompareFlowLogFolder = LogFilesDirectory;
+    Flow(GetActiveProject(), WindowCompareFlowCalls());
+    if (FormMain)
+        FormMain->UpdateCommandStates();
+}
+
+} // namespace
+
+void ReplaceModelWithUndo(TCRVUndoList* List, TCRVProject* Project, TCRVDataDictionary& Result)
+{
+    TCRVDataDictionary& model = *Project->DataDictionary;
+    const QString xml = ComposeVersionXML(nullptr, Project->Settings.get(), &Result, Project->Diagrams.get());
+    if (!List) {
+        Project->LoadFromVersionXML(xml, false);
+        return;
+    }
+    RunInUndoAction(List, u"update model"_s, true, [&] {
+        QSet<qint32> before;
+        for (TCRVNamedObject* item : model.Items()) {
+            before.insert(item->ID());
+            const TCRVNamedObject* after = Result.FindByID(item->ID());
+            if (!after)
+                List->RecordDeleted(item);
+            else if (after->WriteXML() != item->WriteXML())
+                List->RecordChanged(item, QString());
+        }
+        Project->LoadFromVersionXML(xml, false);
+        for (TCRVNamedObject* item : model.Items())
+            if (!before.contains(item->ID()))
+                List->RecordAdded(item);
+    });
+}
+
+TCompareFlowCalls WindowCompareFlowCalls()
+{
+    TCompareFlowCalls calls;
+    calls.ExecuteCompareOptions = [](int Mode, bool FromSQLFile) {
+        return TFormCompareOptions::Execute(Mode, FromSQLFile);
+    };
+    calls.ShowDifferences = ShowDifferencesDecision;
+    calls.ShowAlterOptions = [](TCRVDataDictionary* Model, int CompareMode) {
+        return ShowAlterDatabaseOptions(Model, CompareMode);
+    };
+    calls.ConfirmCreateDirectory = [](const QString& Folder) { return ConfirmCreateDirectory(Folder); };
+    calls.ShowProgress = [](const QString& Text) { ShowProgress(Text); };
+    calls.HideProgress = [] { HideProgress(); };
+    calls.ShowErrorMessage = [](const QString& Text) { ShowErrorMessage(Text); };
+    calls.ShowInformation = [](const QString& Text) { ShowInfoMessage(Text); };
+    calls.AskYesNo = [](const QString& Text) { return AskYesNo(Text); };
+    calls.ShowGeneratedFiles = [](const QStringList& Files, const QString& ArchivedVersion) {
+        ShowGeneratedFilesDialog(Files, ArchivedVersion);
+    };
+    calls.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    calls.ReplaceModel = [](TCRVProject* Project, TCRVDataDictionary& Result) {
+        ReplaceModelWithUndo(UndoList, Project, Result);
+        if (FormMain)
+            FormMain->RefreshBrowsers();
+    };
+    return calls;
+}
 
 void InstallComparisonWindows()
 {
@@ -20,4 +127,17 @@ void InstallComparisonWindows()
         return TFormCompareOptions::Execute(Mode, FromSQLFile);
     };
     ComparisonCalls.ShowComparisonSummary = ShowComparisonSummary;
+    ComparisonCalls.UpdateDatabaseFromModel = [](bool FromSQLFile) {
+        RunWindowFlow([FromSQLFile](TCRVProject* Project, const TCompareFlowCalls& Calls) {
+            UpdateDatabaseFromModel(Project, FromSQLFile, Calls);
+        });
+    };
+    ComparisonCalls.UpdateModelFromDatabase = [](bool FromSQLFile) {
+        RunWindowFlow([FromSQLFile](TCRVProject* Project, const TCompareFlowCalls& Calls) {
+            UpdateModelFromDatabase(Project, FromSQLFile, Calls);
+        });
+    };
+    ComparisonCalls.UpdateDatabaseFromArchivedVersions = [] {
+        RunWindowFlow(UpdateDatabaseFromArchivedVersions);
+    };
 }
