@@ -531,6 +531,16 @@ void TFormMain::mnuCompareArchivedModelsAndUpdateDatabaseClick()
     UpdateDatabaseFromArchivedVersions();
 }
 
+void TFormMain::MergeProjects()
+{
+    ComparisonCalls.MergeProjects();
+}
+
+void TFormMain::mnuMergeprojectsClick()
+{
+    MergeProjects();
+}
+
 void TFormMain::mnuPrepostgenerationscriptsClick()
 {
     GenerationScriptsCall();

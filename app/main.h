@@ -588,6 +588,8 @@ public:
     void mnuUpdateDatabaseConnecttodatabaseClick();
     void mnuUpdateDatabaseLoadfromSQLfileClick();
     void mnuCompareArchivedModelsAndUpdateDatabaseClick();
+    void MergeProjects();
+    void mnuMergeprojectsClick();
     void mnuReportsClick();
     void mnuCreateNewDatabaseDefinitionFileClick();
     // Handlers that open a dialog of the object editors.

@@ -99,7 +99,8 @@ void TFormMain::CreateMenus()
              QKeySequence(QStringLiteral("Ctrl+Alt+S")), &TFormMain::mnuSaveProjectAsClick);
     Separator(mnuFile);
     mnuMergeprojects = Item(mnuFile, QStringLiteral("mnuMergeprojects"),
-                            QStringLiteral("Compare and merge projects..."), none);
+                            QStringLiteral("Compare and merge projects..."), none,
+                            When(ComparisonCalls.MergeProjects, &TFormMain::mnuMergeprojectsClick));
     mnuVersions = Item(mnuFile, QStringLiteral("mnuVersions"), QStringLiteral("&Versions..."), none);
     Separator(mnuFile);
     mnuImportDatabase =

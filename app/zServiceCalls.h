@@ -143,5 +143,7 @@ struct TCRVComparisonCalls
     std::function<void(bool FromSQLFile)> UpdateDatabaseFromModel;
     std::function<void(bool FromSQLFile)> UpdateModelFromDatabase;
     std::function<void()> UpdateDatabaseFromArchivedVersions;
+    // The merge-projects wizard and the merge of its choices into the active project.
+    std::function<void()> MergeProjects;
 };
 inline TCRVComparisonCalls ComparisonCalls;

@@ -9,7 +9,10 @@
 #include "compare/frmCompareOptions.h"
 #include "compare/frmComparisonSummary.h"
 #include "compare/frmDifferencesPanel.h"
+#include "compare/frmMergeProjectsWizard.h"
 #include "compare/zCompareFlows.h"
+#include "compare/zDifferences.h"
+#include "compare/zMergeProjects.h"
 #include "ddl/frmGeneratedFiles.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zModalResult.h"
@@ -139,5 +142,23 @@ void InstallComparisonWindows()
     };
     ComparisonCalls.UpdateDatabaseFromArchivedVersions = [] {
         RunWindowFlow(UpdateDatabaseFromArchivedVersions);
+    };
+    ComparisonCalls.MergeProjects = [] {
+        RunWindowFlow([](TCRVProject* Project, const TCompareFlowCalls& Calls) {
+            TCRVDataDictionary other;
+            TCRVDifferences differences;
+            QString versionText;
+            if (Project && RunMergeProjectsWizard(&other, &differences, versionText)) {
+                // The archived version is the way back from a merge: its diagrams change too.
+                TCompareFlowCalls merge = Calls;
+                merge.ReplaceModel = [](TCRVProject* P, TCRVDataDictionary& Result) {
+                    ReplaceModelWithUndo(nullptr, P, Result);
+                    if (FormMain)
+                        FormMain->RefreshBrowsers();
+                };
+                MergeProjects(Project, other, differences, versionText, merge);
+            }
+            other.Clear();
+        });
     };
 }
