@@ -6,7 +6,9 @@
 #include "foundation/zSettingsListInspector.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zTargetDatabases.h"
+#include "projects/zVersions.h"
 #include "reveng/framLoadDatabase.h"
+#include "compare/framCompareVersions.h"
 
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/foundation/GuiTestSupport.h"
@@ -52,6 +54,7 @@ protected:
         }
         Form = std::make_unique<TFormCompareOptions>(Main(), Mode, true, Model.get(), &DBParams, &Options,
                                                      &Directives, &Targets);
+        Form->Versions = &Versions;
         Form->show();
         GuiTest::Settle();
         return Form.get();
@@ -63,6 +66,7 @@ protected:
     TCRVSettingsList DBParams;
     TCRVSettingsList Options;
     QStringList Directives;
+    TCRVOldVersions Versions;
     std::unique_ptr<TFormCompareOptions> Form;
 };
 
@@ -167,4 +171,46 @@ TEST_F(CompareOptionsDialog, RecentDirectivesStayUniqueAndCancelRestoresTheSelec
     Form->done(mrCancel);
     EXPECT_TRUE(Model->Items().front()->Selected);
     EXPECT_FALSE(Model->Items().back()->Selected);
+}
+
+TEST_F(CompareOptionsDialog, TheVersionsModeTakesTheTargetFromTheVersionsAndRefusesOneVersionTwice)
+{
+    const auto add = [this](const QString& Number, const QString& Label, const QString& DBID) {
+        auto version = std::make_unique<TCRVVersionInfo>(&Versions);
+        version->VersionNumber = Number;
+        version->Label = Label;
+        version->DBID = DBID;
+        Versions.Add(std::move(version));
+    };
+    add(u"1"_s, u"Version one"_s, u"sqlite"_s);
+    // Its target's definition was deleted since.
+    add(u"2"_s, u"Lost target"_s, u"gone"_s);
+    Model = NewModel(u"dbindependent"_s);
+    Open(u"dbindependent"_s, TFormCompareOptions::cmVersions);
+    TFrameCompareVersions* frame = Form->VersionsFrame;
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_FALSE(Form->ConnectionFrame->isVisible());
+    EXPECT_EQ(frame->GetToVersionLabel(), CurrentVersionCaption);
+    EXPECT_EQ(frame->GetToVersionNumber(), QString());
+
+    frame->SetFromVersion(u"Lost target"_s);
+    EXPECT_TRUE(frame->cbDatabaseType->isEnabled());
+    EXPECT_EQ(frame->GetDBID(), u"oracle11"_s) << "two versions without a known target keep the preset";
+    frame->SetFromVersion(u"Version one"_s);
+    EXPECT_FALSE(frame->cbDatabaseType->isEnabled());
+    EXPECT_EQ(frame->GetDBID(), u"sqlite"_s);
+    EXPECT_EQ(frame->GetFromVersionNumber(), u"1"_s);
+
+    frame->SetFromVersion(CurrentVersionCaption);
+    // "From and to data model version may not be the same." keeps the dialog open.
+    Form->done(mrOk);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(DBParams.Count(), 0);
+
+    frame->SetFromVersion(u"Version one"_s);
+    Form->done(mrOk);
+    EXPECT_EQ(DBParams.GetValue(u"FROMVERSION"_s), u"1"_s);
+    EXPECT_EQ(DBParams.GetValue(u"TOVERSION"_s), QString());
+    EXPECT_EQ(DBParams.GetValue(u"DBID"_s), u"sqlite"_s);
+    EXPECT_EQ(Options.GetValue(u"OBJECTFILTERING"_s), u"Compare all objects"_s);
 }
