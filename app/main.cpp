@@ -7,6 +7,7 @@
 
 #include "app/frmNewMessagesList.h"
 #include "app/frmOptions.h"
+#include "app/frmVersions.h"
 #include "app/zAppSettings.h"
 #include "model/zPackages.h"
 #include "app/zApplication.h"
@@ -539,6 +540,18 @@ void TFormMain::MergeProjects()
 void TFormMain::mnuMergeprojectsClick()
 {
     MergeProjects();
+}
+
+void TFormMain::mnuVersionsClick()
+{
+    TCRVProject* project = GetActiveProject();
+    const QString number = project ? SelectArchivedVersion() : QString();
+    if (number.isEmpty())
+        return;
+    const QString xml = project->Versions->ReadVersionXML(number);
+    project->LoadFromVersionXML(xml, false);
+    RefreshBrowsers();
+    statusBar()->clearMessage();
 }
 
 void TFormMain::mnuPrepostgenerationscriptsClick()

@@ -590,6 +590,7 @@ public:
     void mnuCompareArchivedModelsAndUpdateDatabaseClick();
     void MergeProjects();
     void mnuMergeprojectsClick();
+    void mnuVersionsClick();
     void mnuReportsClick();
     void mnuCreateNewDatabaseDefinitionFileClick();
     // Handlers that open a dialog of the object editors.

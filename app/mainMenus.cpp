@@ -101,7 +101,8 @@ void TFormMain::CreateMenus()
     mnuMergeprojects = Item(mnuFile, QStringLiteral("mnuMergeprojects"),
                             QStringLiteral("Compare and merge projects..."), none,
                             When(ComparisonCalls.MergeProjects, &TFormMain::mnuMergeprojectsClick));
-    mnuVersions = Item(mnuFile, QStringLiteral("mnuVersions"), QStringLiteral("&Versions..."), none);
+    mnuVersions = Item(mnuFile, QStringLiteral("mnuVersions"), QStringLiteral("&Versions..."), none,
+                       &TFormMain::mnuVersionsClick);
     Separator(mnuFile);
     mnuImportDatabase =
         SubMenu(mnuFile, QStringLiteral("mnuImportDatabase"), QStringLiteral("&Import database"));

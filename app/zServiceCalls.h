@@ -143,6 +143,8 @@ struct TCRVComparisonCalls
     std::function<void(bool FromSQLFile)> UpdateDatabaseFromModel;
     std::function<void(bool FromSQLFile)> UpdateModelFromDatabase;
     std::function<void()> UpdateDatabaseFromArchivedVersions;
+    // The comparison of two archived versions, shown read-only, from the versions dialog.
+    std::function<void(QWidget* Owner)> CompareArchivedModels;
     // The merge-projects wizard and the merge of its choices into the active project.
     std::function<void()> MergeProjects;
 };

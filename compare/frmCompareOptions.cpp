@@ -268,7 +268,8 @@ void TFormCompareOptions::InitializeForm()
                                                    : u"Compare archived models and update database"_s;
     if (fromFile)
         caption += u" (Load from SQL file)"_s;
-    setWindowTitle(caption);
+    setWindowTitle(Caption.isEmpty() ? caption : Caption);
+    VersionsFrame->SetDatabaseTypeVisible(ShowDatabaseType);
     lInfo->setText(m_Mode == cmVersions
                        ? u"The compare model to model tool will compare two versions of your data model. In this dialog "
                          u"you can select the versions to compare and define the compare options. After clicking "

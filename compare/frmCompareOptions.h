@@ -73,6 +73,9 @@ public:
     TFrameCompareVersions* VersionsFrame;
     // The project's archived versions, for mode 2; not owned.
     const TCRVOldVersions* Versions = nullptr;
+    // Mode 2 from the versions dialog: its own caption and no database type.
+    QString Caption;
+    bool ShowDatabaseType = true;
     QWidget* SQLFileFrame;
     QComboBox* cbSQLDatabaseType;
     QLineEdit* eSQLFile;

@@ -11,6 +11,11 @@
 #include "compare/frmDifferencesPanel.h"
 #include "compare/frmMergeProjectsWizard.h"
 #include "compare/zCompareFlows.h"
+#include "compare/zDDComparer.h"
+#include "compare/zIDMatcher.h"
+#include "foundation/zStringMappingList.h"
+#include "foundation/zStringUtils.h"
+#include "model/zTargetDatabases.h"
 #include "compare/zDifferences.h"
 #include "compare/zMergeProjects.h"
 #include "ddl/frmGeneratedFiles.h"
@@ -60,6 +65,71 @@ void RunWindowFlow(const std::function<void(TCRVProject*, const TCompareFlowCall
     Flow(GetActiveProject(), WindowCompareFlowCalls());
     if (FormMain)
         FormMain->UpdateCommandStates();
+}
+
+// Two archived versions compared and shown read-only.
+void CompareArchivedModels(QWidget* Owner)
+{
+    TCRVProject* project = GetActiveProject();
+    if (!project)
+        return;
+    TCRVProjectSettings& settings = *project->Settings;
+    TTargetDatabases own;
+    const TTargetDatabases* targets = TargetDatabases;
+    if (!targets) {
+        own.LoadDefinitions();
+        targets = &own;
+    }
+    {
+        TFormCompareOptions options(Owner, TFormCompareOptions::cmVersions, false,
+                                    project->DataDictionary.get(), &settings.CompVer_DBParams,
+                                    &settings.CompVer_Options, &settings.CongenDirectives, targets);
+        options.Versions = project->Versions.get();
+        options.Caption = u"Compare archived models"_s;
+        options.ShowDatabaseType = false;
+        if (options.exec() != mrOk)
+            return;
+    }
+    const QString from = settings.CompVer_DBParams.GetValue(u"FROMVERSION"_s);
+    const QString to = settings.CompVer_DBParams.GetValue(u"TOVERSION"_s);
+    TCRVStringMappingList mappings;
+    LoadStringMappingFromText(settings.CompVer_Options.GetValue(u"SCHEMAMAPPINGS"_s), mappings);
+    TCRVDataDictionary fromModel, toModel;
+    TCRVDifferences differences;
+    struct THide
+    {
+        ~THide() { HideProgress(); }
+    } hide;
+    ShowProgress(u"Loading old version(s) of the data model. Please wait..."_s);
+    project->LoadVersionDataDictionary(from, fromModel);
+    project->LoadVersionDataDictionary(to, toModel);
+    ShowProgress(u"Comparing versions of data model. Please wait..."_s);
+    MatchDataDictionaryIDs(toModel, fromModel, &mappings);
+    toModel.SelectAllObjectsDeep();
+    fromModel.SelectAllObjectsDeep();
+    CompareDataDictionaries(toModel, fromModel, differences, nullptr, &mappings, QString(),
+                            ZeroOneToBool(settings.CompVer_Options.GetValue(u"DONOTUSECASE"_s)), false, true);
+    HideProgress();
+    const auto name = [project](const QString& Number) {
+        return Number.isEmpty() ? u"Current version of data model"_s : project->GetVersionLabel(Number);
+    };
+    TFormCompareDifferences form(Owner, &differences, name(to), name(from));
+    form.setObjectName(u"_Compare"_s);
+    const auto either = [&](bool TCRVDatabaseSettings::*Flag) {
+        return (toModel.DatabaseSettings && toModel.DatabaseSettings.get()->*Flag) ||
+               (fromModel.DatabaseSettings && fromModel.DatabaseSettings.get()->*Flag);
+    };
+    if (form.Panel->FilterButtons.size() >= 10) {
+        form.Panel->FilterButtons[5]->setVisible(either(&TCRVDatabaseSettings::enableviews));
+        form.Panel->FilterButtons[6]->setVisible(either(&TCRVDatabaseSettings::enableprocedures));
+        form.Panel->FilterButtons[8]->setVisible(either(&TCRVDatabaseSettings::enablesequences));
+        form.Panel->FilterButtons[7]->setVisible(true);
+    }
+    form.bCancel->hide();
+    form.bOK->setText(u"&Close"_s);
+    form.exec();
+    fromModel.Clear();
+    toModel.Clear();
 }
 
 } // namespace
@@ -143,6 +213,7 @@ void InstallComparisonWindows()
     ComparisonCalls.UpdateDatabaseFromArchivedVersions = [] {
         RunWindowFlow(UpdateDatabaseFromArchivedVersions);
     };
+    ComparisonCalls.CompareArchivedModels = CompareArchivedModels;
     ComparisonCalls.MergeProjects = [] {
         RunWindowFlow([](TCRVProject* Project, const TCompareFlowCalls& Calls) {
             TCRVDataDictionary other;
