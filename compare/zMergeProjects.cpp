@@ -5,6 +5,7 @@
 #include "compare/zDDMerger.h"
 #include "compare/zDifferences.h"
 #include "compare/zIDMatcher.h"
+#include "diagram/dgbase.h"
 #include "diagram/zAutoLayout.h"
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
@@ -33,14 +34,6 @@ QString Element(const QString& Tag, const QString& XML, const QString& Default =
     int position = 0;
     QString value;
     ReadXMLElement(Tag, position, XML, value, Default);
-    return value;
-}
-
-QString RawElement(const QString& Tag, const QString& XML)
-{
-    int position = 0;
-    QString value;
-    ExtractXMLElement(Tag, position, XML, value, QString());
     return value;
 }
 
@@ -258,7 +251,7 @@ void MergeDiagrams(TCRVProject& Project, const QString& VersionText)
     TCRVDataDictionary source;
     ReadDataDictionarySection(&source, VersionText);
     KeepLoadedIDs(source);
-    const QString diagramsXML = RawElement(u"DIAGRAMS"_s, VersionText);
+    const QString diagramsXML = ElementContent(u"DIAGRAMS"_s, VersionText, QString());
     const TCRVSettingsList& settings = Project.Settings->Merge_Settings;
     TCRVDiagrams& diagrams = *Project.Diagrams;
     const auto names = [&](const QString& Key) {

@@ -79,7 +79,21 @@ protected:
         return lines;
     }
 
+    void LoadAndCompare(const QString& File)
+    {
+        LoadMergeSource(*Active, File, Source, VersionText);
+        CompareForMerge(*Active->DataDictionary, Source, Differences);
+    }
+    void TearDown() override
+    {
+        Source.Clear();
+        ProjectFixture::TearDown();
+    }
+
     TCRVProjectPtr Active;
+    TCRVDataDictionary Source;
+    TCRVDifferences Differences;
+    QString VersionText;
 };
 
 } // namespace
@@ -115,17 +129,13 @@ TEST_F(ProjectMerge, RefusesASourceThatCannotBeMerged)
 TEST_F(ProjectMerge, MergesTheChosenObjectsAndDiagrams)
 {
     const QString file = SaveChangedShop();
-    TCRVDataDictionary other;
-    TCRVDifferences differences;
-    QString version;
-    LoadMergeSource(*Active, file, other, version);
-    CompareForMerge(*Active->DataDictionary, other, differences);
+    LoadAndCompare(file);
     // What only the source has is preselected, what only the active project has is not.
-    EXPECT_EQ(Actions(differences),
+    EXPECT_EQ(Actions(Differences),
               QStringList({u"COUPON Add to project [x]"_s, u"SEQ_ORDER_NO Delete from project [ ]"_s}));
 
     TMergeDiagramLists lists;
-    ListMergeDiagrams(*Active, version, other, lists);
+    ListMergeDiagrams(*Active, VersionText, Source, lists);
     EXPECT_EQ(lists.ToAdd, QStringList({u"Marketing"_s}));
     // The same diagram in capitals is the same diagram, never also one to add.
     EXPECT_EQ(lists.Unchanged, QStringList({u"Catalogue"_s}));
@@ -139,7 +149,7 @@ TEST_F(ProjectMerge, MergesTheChosenObjectsAndDiagrams)
     QString information;
     TCompareFlowCalls calls;
     calls.ShowInformation = [&](const QString& Text) { information = Text; };
-    MergeProjects(Active.get(), other, differences, version, calls);
+    MergeProjects(Active.get(), Source, Differences, VersionText, calls);
 
     EXPECT_EQ(information, u"Projects merged successfully."_s);
     TCRVDataDictionary& model = *Active->DataDictionary;
@@ -159,19 +169,14 @@ TEST_F(ProjectMerge, MergesTheChosenObjectsAndDiagrams)
     EXPECT_TRUE(Active->Versions->GetVersion(0)->Label.startsWith(u"Archived model before merging "_s));
     EXPECT_EQ(Active->Versions->GetVersion(0)->Comments,
               u"This version has been archived before merging the project with \"%1\"."_s.arg(file));
-    other.Clear();
 }
 
 TEST_F(ProjectMerge, TheSummaryCountsTheChoicesAndSaysWhetherTheModelIsArchived)
 {
     const QString file = SaveChangedShop();
-    TCRVDataDictionary other;
-    TCRVDifferences differences;
-    QString version;
-    LoadMergeSource(*Active, file, other, version);
-    CompareForMerge(*Active->DataDictionary, other, differences);
+    LoadAndCompare(file);
     const QStringList archived =
-        MergeSummaryLines(file, differences, {u"Marketing"_s}, {}, {u"Sales"_s, u"Catalogue"_s}, true);
+        MergeSummaryLines(file, Differences, {u"Marketing"_s}, {}, {u"Sales"_s, u"Catalogue"_s}, true);
     EXPECT_EQ(archived[1], file);
     EXPECT_EQ(archived.mid(7, 3), QStringList({u"Add 1 objects to the active project."_s,
                                                u"Delete 0 objects from the active project."_s,
@@ -183,7 +188,6 @@ TEST_F(ProjectMerge, TheSummaryCountsTheChoicesAndSaysWhetherTheModelIsArchived)
     EXPECT_EQ(archived[22], u"Your current model will be archived prior to merging the projects."_s);
     EXPECT_EQ(archived.last(), u"Click \"Finish\" to start merging the projects."_s);
     // A repository project is merged without an archive, and the summary says so.
-    const QStringList repository = MergeSummaryLines(file, differences, {}, {}, {}, false);
+    const QStringList repository = MergeSummaryLines(file, Differences, {}, {}, {}, false);
     EXPECT_EQ(repository[22], u"A repository project is not archived: the repository keeps its versions."_s);
-    other.Clear();
 }
