@@ -3,6 +3,7 @@
 #include "app/main.h"
 #include "compare/frmComparisonRules.h"
 #include "compare/framCompareVersions.h"
+#include "compare/frmSelectObjectsFromDD.h"
 #include "compare/zComparisonOptions.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
@@ -178,6 +179,13 @@ TFormCompareOptions::TFormCompareOptions(QWidget* Owner, int Mode, bool FromSQLF
             SelectObjects(this, m_Model);
     });
     PageControl->addTab(tsObjectFiltering, u"Object filtering"_s);
+    SelectObjects = [](QWidget*, TCRVDataDictionary* Model) {
+        return ShowSelectObjectsFromDD(
+            Model, u"Select objects to compare"_s,
+            u"Select individual objects you would like to compare. Please note that you are making a selection of "
+            u"objects from your current model."_s,
+            0, {okEntity, okRelationship, okDomain, okSequence, okProcedure, okView});
+    };
 
     tsConditional = new QWidget();
     auto* conditional = new QVBoxLayout(tsConditional);

@@ -9,6 +9,9 @@
 #include "projects/zVersions.h"
 #include "reveng/framLoadDatabase.h"
 #include "compare/framCompareVersions.h"
+#include "compare/frmSelectObjectsFromDD.h"
+#include "editors/zFilterGrid.h"
+#include "model/zCodeObjects.h"
 
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/foundation/GuiTestSupport.h"
@@ -213,4 +216,33 @@ TEST_F(CompareOptionsDialog, TheVersionsModeTakesTheTargetFromTheVersionsAndRefu
     EXPECT_EQ(DBParams.GetValue(u"TOVERSION"_s), QString());
     EXPECT_EQ(DBParams.GetValue(u"DBID"_s), u"sqlite"_s);
     EXPECT_EQ(Options.GetValue(u"OBJECTFILTERING"_s), u"Compare all objects"_s);
+}
+
+TEST_F(CompareOptionsDialog, SelectingObjectsCountsWhatTheFilterHidesAsUnselected)
+{
+    Model = NewModel(u"sqlite"_s);
+    for (const QString& name : {u"TMP_A"_s, u"ORDERS"_s, u"TMP_B"_s})
+        AddEntity(*Model, name);
+    AddObject<TCRVProcedure>(*Model, u"P_TOTALS"_s);
+    Model->SelectAllObjectsDeep();
+    TFormSelectObjectsFromDD form(Main(), *Model, 0, {okEntity, okProcedure});
+    form.show();
+    GuiTest::Settle();
+    EXPECT_EQ(form.PageControl->tabText(0), u"Entities"_s);
+    // The target has no procedures: their tab is hidden and no procedure is reported.
+    EXPECT_FALSE(form.IsTabShown(2));
+    EXPECT_TRUE(form.UnselectedIDs().isEmpty());
+
+    TCRVFilterGrid* tables = form.Grids[0];
+    tables->FiltersText = u"Temporary tables+Include+And+Table=Name=Starts with=TMP_(-)"_s;
+    tables->LoadFilterNames();
+    tables->FilterCombo->setCurrentIndex(tables->FilterCombo->findText(u"Temporary tables"_s));
+    tables->FilterComboChange();
+    EXPECT_EQ(form.UnselectedIDs(), QList<qint32>({Model->FindByName(u"ORDERS"_s)->ID()}));
+    form.Lists[0].FindByName(u"TMP_B"_s)->Selected = false;
+    QList<qint32> expected({Model->FindByName(u"ORDERS"_s)->ID(), Model->FindByName(u"TMP_B"_s)->ID()});
+    QList<qint32> unselected = form.UnselectedIDs();
+    std::sort(unselected.begin(), unselected.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(unselected, expected);
 }
