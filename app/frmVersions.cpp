@@ -84,7 +84,7 @@ TFormVersions::TFormVersions(QWidget* Owner, TCRVProject* Project) : TFormSimple
                         : AskYesNo(u"Are you sure that you want to delete %1?"_s.arg(Description));
     };
     AskSwitch = [](const QString& Question) { return AskYesNo(Question); };
-    resize(640, 420);
+    resize(960, 440);
 }
 
 void TFormVersions::InitializeForm()

@@ -228,6 +228,8 @@ void InstallComparisonWindows()
                         FormMain->RefreshBrowsers();
                 };
                 MergeProjects(Project, other, differences, versionText, merge);
+                if (FormMain)
+                    FormMain->RefreshBrowsers();
             }
             other.Clear();
         });
