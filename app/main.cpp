@@ -550,6 +550,8 @@ void TFormMain::mnuVersionsClick()
         return;
     const QString xml = project->Versions->ReadVersionXML(number);
     project->LoadFromVersionXML(xml, false);
+    // The undo steps name objects of the model that was replaced.
+    ClearUndo();
     RefreshBrowsers();
     statusBar()->clearMessage();
 }

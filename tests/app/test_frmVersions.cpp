@@ -1,8 +1,13 @@
 // The archived versions dialog: new versions get rising numbers and unique labels, nothing reaches
 // the project before "Save changes", deletions are flagged, and a data-dictionary-only version
-// cannot be switched to.
+// cannot be switched to. The main window offers the compare, merge and version commands once
+// the comparison windows are installed.
 
 #include "app/frmVersions.h"
+
+#include "app/main.h"
+#include "app/zServiceCalls.h"
+#include "compare/zComparisonWindows.h"
 
 #include "foundation/zErrors.h"
 #include "foundation/zGlobals.h"
@@ -10,6 +15,7 @@
 #include "model/zDefinitionFiles.h"
 #include "projects/zProject.h"
 
+#include "tests/app/AppTestSupport.h"
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/foundation/GuiTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -106,4 +112,37 @@ TEST_F(VersionsDialog, ADeletedVersionIsFlaggedAndADictionaryOnlyVersionCannotBe
               u"No version to switch to selected."_s);
     Form->done(mrOk);
     EXPECT_EQ(Labels(), QStringList({u"1 Dictionary only (deleted)"_s}));
+}
+
+namespace {
+
+// The real window with the comparison windows installed, as the program starts it.
+class ComparisonCommands : public AppTest::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_Saved = ComparisonCalls;
+        InstallComparisonWindows();
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        ComparisonCalls = m_Saved;
+    }
+
+private:
+    TCRVComparisonCalls m_Saved;
+};
+
+} // namespace
+
+TEST_F(ComparisonCommands, TheCompareMergeAndVersionCommandsAreBuiltIn)
+{
+    TFormMain& f = *Form();
+    for (QAction* command : {f.mnuUpdateModelConnecttodatabase, f.mnuUpdateModelLoadfromSQLfile,
+                             f.mnuUpdateDatabaseConnecttodatabase, f.mnuUpdateDatabaseLoadfromSQLfile,
+                             f.mnuCompareArchivedModelsAndUpdateDatabase, f.mnuMergeprojects, f.mnuVersions})
+        EXPECT_TRUE(f.IsCommandAvailable(command)) << command->objectName().toStdString();
 }
