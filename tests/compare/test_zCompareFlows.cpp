@@ -11,6 +11,7 @@
 #include "model/zDatatype.h"
 #include "model/zDomain.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "projects/zProjectSettings.h"
 #include "projects/zVersions.h"
 
@@ -191,6 +192,34 @@ TEST_F(CompareFlowStops, ATickedDomainDeletionIsCarriedOut)
     money->DataType->SetListName(u"NUMERIC"_s);
     UpdateModelFromDatabase(Project.get(), true, Calls);
     EXPECT_FALSE(Project->DataDictionary->FindByName(u"MONEY_AMOUNT"_s));
+    ASSERT_FALSE(Said.isEmpty());
+    EXPECT_EQ(Said.last(), u"Your data model has been updated."_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompareFlowStops, RelationshipsTheDatabaseLacksAreKeptWhenTheUserSaysSo)
+{
+    Open(u"sqlite"_s,
+         u"CREATE TABLE ORDERS (ORDER_ID INTEGER NOT NULL, ID INTEGER, PRIMARY KEY (ORDER_ID));\n"_s);
+    TCRVDataDictionary& model = *Project->DataDictionary;
+    TCRVEntity* orders = GenerateTest::AddEntity(model, u"ORDERS"_s);
+    GenerateTest::AddAttribute(orders, u"ORDER_ID"_s, true)->GetDataType()->SetListName(u"INTEGER"_s);
+    auto* relationship = model.AddNew<TCRVRelationship>();
+    relationship->RelationshipType = 1;
+    relationship->SetParentObjectID(model.FindByName(u"CUSTOMER"_s)->ID());
+    relationship->SetChildObjectID(orders->ID());
+    relationship->AddMissingForeignKeys();
+    UpdateModelFromDatabase(Project.get(), true, Calls);
+    EXPECT_TRUE(
+        Said.contains(u"You have no relationships defined in your database, but do have relationships in "
+                      u"your model. Keep relationships in your model?"_s))
+        << Said.join(u'\n').toStdString();
+    QList<TCRVRelationship*> kept;
+    model.GetRelationships(kept);
+    EXPECT_EQ(kept.size(), 1);
     ASSERT_FALSE(Said.isEmpty());
     EXPECT_EQ(Said.last(), u"Your data model has been updated."_s);
 }
