@@ -7,6 +7,7 @@
 
 #include "app/frmNewMessagesList.h"
 #include "app/frmOptions.h"
+#include "app/frmVersions.h"
 #include "app/zAppSettings.h"
 #include "model/zPackages.h"
 #include "app/zApplication.h"
@@ -490,6 +491,70 @@ void TFormMain::mnuReportsClick()
 void TFormMain::mnuGenerateDatabaseClick()
 {
     GenerateDatabase(false, false);
+}
+
+void TFormMain::UpdateDatabaseFromModel(bool FromSQLFile)
+{
+    ComparisonCalls.UpdateDatabaseFromModel(FromSQLFile);
+}
+
+void TFormMain::UpdateModelFromDatabase(bool FromSQLFile)
+{
+    ComparisonCalls.UpdateModelFromDatabase(FromSQLFile);
+}
+
+void TFormMain::UpdateDatabaseFromArchivedVersions()
+{
+    ComparisonCalls.UpdateDatabaseFromArchivedVersions();
+}
+
+void TFormMain::mnuUpdateModelConnecttodatabaseClick()
+{
+    UpdateModelFromDatabase(false);
+}
+
+void TFormMain::mnuUpdateModelLoadfromSQLfileClick()
+{
+    UpdateModelFromDatabase(true);
+}
+
+void TFormMain::mnuUpdateDatabaseConnecttodatabaseClick()
+{
+    UpdateDatabaseFromModel(false);
+}
+
+void TFormMain::mnuUpdateDatabaseLoadfromSQLfileClick()
+{
+    UpdateDatabaseFromModel(true);
+}
+
+void TFormMain::mnuCompareArchivedModelsAndUpdateDatabaseClick()
+{
+    UpdateDatabaseFromArchivedVersions();
+}
+
+void TFormMain::MergeProjects()
+{
+    ComparisonCalls.MergeProjects();
+}
+
+void TFormMain::mnuMergeprojectsClick()
+{
+    MergeProjects();
+}
+
+void TFormMain::mnuVersionsClick()
+{
+    TCRVProject* project = GetActiveProject();
+    const QString number = project ? SelectArchivedVersion() : QString();
+    if (number.isEmpty())
+        return;
+    const QString xml = project->Versions->ReadVersionXML(number);
+    project->LoadFromVersionXML(xml, false);
+    // The undo steps name objects of the model that was replaced.
+    ClearUndo();
+    RefreshBrowsers();
+    statusBar()->clearMessage();
 }
 
 void TFormMain::mnuPrepostgenerationscriptsClick()

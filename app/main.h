@@ -593,6 +593,17 @@ public:
     void putvRenameDiagramFolderClick();
     void putvDeleteDiagramFolderClick();
     void mnuGenerateDatabaseClick();
+    void UpdateDatabaseFromModel(bool FromSQLFile);
+    void UpdateModelFromDatabase(bool FromSQLFile);
+    void UpdateDatabaseFromArchivedVersions();
+    void mnuUpdateModelConnecttodatabaseClick();
+    void mnuUpdateModelLoadfromSQLfileClick();
+    void mnuUpdateDatabaseConnecttodatabaseClick();
+    void mnuUpdateDatabaseLoadfromSQLfileClick();
+    void mnuCompareArchivedModelsAndUpdateDatabaseClick();
+    void MergeProjects();
+    void mnuMergeprojectsClick();
+    void mnuVersionsClick();
     void mnuReportsClick();
     void mnuCreateNewDatabaseDefinitionFileClick();
     // Handlers that open a dialog of the object editors.

@@ -99,8 +99,10 @@ void TFormMain::CreateMenus()
              QKeySequence(QStringLiteral("Ctrl+Alt+S")), &TFormMain::mnuSaveProjectAsClick);
     Separator(mnuFile);
     mnuMergeprojects = Item(mnuFile, QStringLiteral("mnuMergeprojects"),
-                            QStringLiteral("Compare and merge projects..."), none);
-    mnuVersions = Item(mnuFile, QStringLiteral("mnuVersions"), QStringLiteral("&Versions..."), none);
+                            QStringLiteral("Compare and merge projects..."), none,
+                            When(ComparisonCalls.MergeProjects, &TFormMain::mnuMergeprojectsClick));
+    mnuVersions = Item(mnuFile, QStringLiteral("mnuVersions"), QStringLiteral("&Versions..."), none,
+                       &TFormMain::mnuVersionsClick);
     Separator(mnuFile);
     mnuImportDatabase =
         SubMenu(mnuFile, QStringLiteral("mnuImportDatabase"), QStringLiteral("&Import database"));
@@ -432,22 +434,27 @@ void TFormMain::CreateMenus()
                 QStringLiteral("Compare to database and update model"));
     mnuUpdateModelConnecttodatabase =
         Item(mnuCompareToDatabaseAndUpdateModel, QStringLiteral("mnuUpdateModelConnecttodatabase"),
-             QStringLiteral("Connect to database..."), none);
+             QStringLiteral("Connect to database..."),
+             none, When(ComparisonCalls.UpdateModelFromDatabase, &TFormMain::mnuUpdateModelConnecttodatabaseClick));
     mnuUpdateModelLoadfromSQLfile =
         Item(mnuCompareToDatabaseAndUpdateModel, QStringLiteral("mnuUpdateModelLoadfromSQLfile"),
-             QStringLiteral("Load from SQL file..."), none);
+             QStringLiteral("Load from SQL file..."),
+             none, When(ComparisonCalls.UpdateModelFromDatabase, &TFormMain::mnuUpdateModelLoadfromSQLfileClick));
     mnuCompareToDatabaseAndUpdateDatabase =
         SubMenu(mnuDatabase, QStringLiteral("mnuCompareToDatabaseAndUpdateDatabase"),
                 QStringLiteral("Compare to database and update database"));
     mnuUpdateDatabaseConnecttodatabase =
         Item(mnuCompareToDatabaseAndUpdateDatabase, QStringLiteral("mnuUpdateDatabaseConnecttodatabase"),
-             QStringLiteral("Connect to database..."), none);
+             QStringLiteral("Connect to database..."),
+             none, When(ComparisonCalls.UpdateDatabaseFromModel, &TFormMain::mnuUpdateDatabaseConnecttodatabaseClick));
     mnuUpdateDatabaseLoadfromSQLfile =
         Item(mnuCompareToDatabaseAndUpdateDatabase, QStringLiteral("mnuUpdateDatabaseLoadfromSQLfile"),
-             QStringLiteral("Load from SQL file..."), none);
+             QStringLiteral("Load from SQL file..."),
+             none, When(ComparisonCalls.UpdateDatabaseFromModel, &TFormMain::mnuUpdateDatabaseLoadfromSQLfileClick));
     mnuCompareArchivedModelsAndUpdateDatabase =
         Item(mnuDatabase, QStringLiteral("mnuCompareArchivedModelsAndUpdateDatabase"),
-             QStringLiteral("Compare archived models and update database..."), none);
+             QStringLiteral("Compare archived models and update database..."),
+             none, When(ComparisonCalls.UpdateDatabaseFromArchivedVersions, &TFormMain::mnuCompareArchivedModelsAndUpdateDatabaseClick));
     Separator(mnuDatabase);
     mnuViewLastGenerated = Item(mnuDatabase, QStringLiteral("mnuViewLastGenerated"),
                                 QStringLiteral("View last generated files..."), none,

@@ -155,5 +155,13 @@ struct TCRVComparisonCalls
     std::function<void(QWidget* Owner, const QString& LeftName, const QString& RightName, qint32 LeftOnly,
                        qint32 RightOnly, qint32 Unchanged, qint32 Changed)>
         ShowComparisonSummary;
+    // The compare flows of the Database menu.
+    std::function<void(bool FromSQLFile)> UpdateDatabaseFromModel;
+    std::function<void(bool FromSQLFile)> UpdateModelFromDatabase;
+    std::function<void()> UpdateDatabaseFromArchivedVersions;
+    // The comparison of two archived versions, shown read-only, from the versions dialog.
+    std::function<void(QWidget* Owner)> CompareArchivedModels;
+    // The merge-projects wizard and the merge of its choices into the active project.
+    std::function<void()> MergeProjects;
 };
 inline TCRVComparisonCalls ComparisonCalls;

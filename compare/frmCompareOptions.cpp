@@ -2,6 +2,8 @@
 
 #include "app/main.h"
 #include "compare/frmComparisonRules.h"
+#include "compare/framCompareVersions.h"
+#include "compare/frmSelectObjectsFromDD.h"
 #include "compare/zComparisonOptions.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
@@ -14,6 +16,7 @@
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
+#include "projects/zVersions.h"
 #include "reveng/framLoadDatabase.h"
 
 #include <QButtonGroup>
@@ -98,6 +101,9 @@ TFormCompareOptions::TFormCompareOptions(QWidget* Owner, int Mode, bool FromSQLF
     ConnectionFrame->SetShowStoredConnection(false);
     ConnectionFrame->SetShowInfo(false);
     database->addWidget(ConnectionFrame, 1);
+    VersionsFrame = new TFrameCompareVersions(tsDatabase);
+    VersionsFrame->TargetDatabases = Targets;
+    database->addWidget(VersionsFrame, 1);
     SQLFileFrame = new QWidget(tsDatabase);
     auto* sql = new QGridLayout(SQLFileFrame);
     sql->addWidget(new QLabel(u"Database type:"_s, SQLFileFrame), 0, 0);
@@ -173,6 +179,13 @@ TFormCompareOptions::TFormCompareOptions(QWidget* Owner, int Mode, bool FromSQLF
             SelectObjects(this, m_Model);
     });
     PageControl->addTab(tsObjectFiltering, u"Object filtering"_s);
+    SelectObjects = [](QWidget*, TCRVDataDictionary* Model) {
+        return ShowSelectObjectsFromDD(
+            Model, u"Select objects to compare"_s,
+            u"Select individual objects you would like to compare. Please note that you are making a selection of "
+            u"objects from your current model."_s,
+            0, {okEntity, okRelationship, okDomain, okSequence, okProcedure, okView});
+    };
 
     tsConditional = new QWidget();
     auto* conditional = new QVBoxLayout(tsConditional);
@@ -202,6 +215,8 @@ TFormCompareOptions::~TFormCompareOptions() = default;
 
 QString TFormCompareOptions::ChosenDBID() const
 {
+    if (m_Mode == cmVersions)
+        return VersionsFrame->GetDBID();
     if (m_FromSQLFile)
     {
         const QString name = cbSQLDatabaseType->currentText();
@@ -261,7 +276,8 @@ void TFormCompareOptions::InitializeForm()
                                                    : u"Compare archived models and update database"_s;
     if (fromFile)
         caption += u" (Load from SQL file)"_s;
-    setWindowTitle(caption);
+    setWindowTitle(Caption.isEmpty() ? caption : Caption);
+    VersionsFrame->SetDatabaseTypeVisible(ShowDatabaseType);
     lInfo->setText(m_Mode == cmVersions
                        ? u"The compare model to model tool will compare two versions of your data model. In this dialog "
                          u"you can select the versions to compare and define the compare options. After clicking "
@@ -271,8 +287,9 @@ void TFormCompareOptions::InitializeForm()
                          u"After clicking Compare, the comparison results dialog will be shown."_s);
     PageControl->setTabText(0, m_Mode == cmVersions ? u"Models to compare"_s : u"Database to load"_s);
     PageControl->setTabVisible(PageControl->indexOf(tsObjectFiltering), m_Mode != cmVersions);
-    ConnectionFrame->setVisible(!fromFile);
+    ConnectionFrame->setVisible(!fromFile && m_Mode != cmVersions);
     SQLFileFrame->setVisible(fromFile);
+    VersionsFrame->setVisible(m_Mode == cmVersions);
 
     QStringList names;
     if (m_Targets)
@@ -307,6 +324,8 @@ void TFormCompareOptions::InitializeForm()
     if (m_DBParams->Count() > 0 && (!independent || !stored.isEmpty()))
         ConnectionFrame->SetConnectionParameters(*m_DBParams);
     eSQLFile->setText(m_DBParams->GetValue(u"SQLFILE"_s));
+    if (m_Mode == cmVersions)
+        FillVersionsFrame(names);
 
     FillOptionRows(OptionsGrid, ComparisonOptionRows(), *m_Options);
 
@@ -366,11 +385,37 @@ void TFormCompareOptions::FilterButtonsChanged()
     bSelectObjects->setEnabled(rbIndividualObjects->isChecked());
 }
 
+void TFormCompareOptions::FillVersionsFrame(const QStringList& TargetNames)
+{
+    QStringList labels;
+    if (Versions)
+        Versions->AddLabelsTo(labels, true);
+    else
+        labels.append(CurrentVersionCaption);
+    VersionsFrame->ActiveDBID = m_Model ? m_Model->GetDBID() : QString();
+    VersionsFrame->Versions = Versions;
+    VersionsFrame->SetDatabaseTypes(TargetNames);
+    VersionsFrame->SetToVersionItems(labels);
+    VersionsFrame->SetFromVersionItems(labels);
+    VersionsFrame->SetToVersion(CurrentVersionCaption);
+    VersionsFrame->SetFromVersion(labels.value(1, CurrentVersionCaption));
+    VersionsFrame->SetDBID(u"oracle11"_s);
+    VersionsFrame->UpdateDatabaseType();
+}
+
 void TFormCompareOptions::SaveOptions()
 {
     const bool fromFile = m_FromSQLFile && m_Mode != cmVersions;
     TCRVSettingsList params;
-    if (fromFile)
+    if (m_Mode == cmVersions)
+    {
+        if (VersionsFrame->GetFromVersionLabel() == VersionsFrame->GetToVersionLabel())
+            throw ECRVError(u"From and to data model version may not be the same."_s);
+        params.SetValue(u"FROMVERSION"_s, VersionsFrame->GetFromVersionNumber());
+        params.SetValue(u"TOVERSION"_s, VersionsFrame->GetToVersionNumber());
+        params.SetValue(u"DBID"_s, VersionsFrame->GetDBID());
+    }
+    else if (fromFile)
     {
         const QString file = eSQLFile->text();
         if (!QFileInfo(file).isFile())
@@ -453,5 +498,6 @@ bool TFormCompareOptions::Execute(int Mode, bool FromSQLFile)
                                                            : &settings.CompVer_Options;
     TFormCompareOptions form(nullptr, Mode, FromSQLFile, project->DataDictionary.get(), params, options,
                              &settings.CongenDirectives, targets);
+    form.Versions = project->Versions.get();
     return form.exec() == mrOk;
 }

@@ -21,6 +21,8 @@ class TCRVDatabaseSettings;
 class TCRVSettingsList;
 class TCRVSettingsListInspector;
 class TFrameLoadDatabase;
+class TFrameCompareVersions;
+class TCRVOldVersions;
 class TTargetDatabases;
 
 // The options tab of the compare and alter dialogs: a check-box inspector whose rows are shown
@@ -68,6 +70,12 @@ public:
     QWidget* tsObjectFiltering;
     QWidget* tsConditional;
     TFrameLoadDatabase* ConnectionFrame;
+    TFrameCompareVersions* VersionsFrame;
+    // The project's archived versions, for mode 2; not owned.
+    const TCRVOldVersions* Versions = nullptr;
+    // Mode 2 from the versions dialog: its own caption and no database type.
+    QString Caption;
+    bool ShowDatabaseType = true;
     QWidget* SQLFileFrame;
     QComboBox* cbSQLDatabaseType;
     QLineEdit* eSQLFile;
@@ -96,6 +104,7 @@ public:
 
 private:
     void SaveOptions();
+    void FillVersionsFrame(const QStringList& TargetNames);
     void FilterButtonsChanged();
     bool TargetHasSchemas() const;
     QString ChosenDBID() const;

@@ -5,6 +5,7 @@
 // with the children state saved so that Cancel can put them back. Each loaded entity gets one
 // undo action.
 
+#include "editors/zAttributesSelector.h"
 #include "editors/zEditorForms.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ class QToolButton;
 class TCodePanel;
 class TCaptionPanel;
 class TCRVAttribute;
-class TCRVAttributesSelector;
+
 class TCRVCodeObject;
 class TCRVConstraint;
 class TCRVDatabaseSettings;

@@ -71,6 +71,19 @@ void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QS
 // XML from Begin up to End without CR LF, then LF, at both ends: an element's content as the
 // readers give it.
 QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End);
+// Visits the content of every element of Tag in XML, in text order, while Visitor answers true.
+template <class Visit> void ForEachXMLElement(const QString& Tag, const QString& XML, Visit&& Visitor)
+{
+    int position = 0;
+    for (;;) {
+        const int before = position;
+        QString element;
+        ExtractXMLElement(Tag, position, XML, element, QString());
+        if (position == before || !Visitor(element))
+            return;
+    }
+}
+
 // ExtractXMLElement, decoded (Default too).
 void ReadXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Value,
                     const QString& Default);

@@ -251,20 +251,6 @@ QString ElementValue(const QString& Tag, const QString& XML, const QString& Defa
     return value;
 }
 
-// Visits the content of every element of Tag in XML, in text order.
-template <class Visit> void ForEachElement(const QString& Tag, const QString& XML, Visit&& Visitor)
-{
-    int position = 0;
-    for (;;) {
-        const int before = position;
-        QString element;
-        ExtractXMLElement(Tag, position, XML, element, QString());
-        if (position == before)
-            return;
-        if (!Visitor(element))
-            return;
-    }
-}
 
 } // namespace
 
@@ -1117,7 +1103,7 @@ QString ExtractDiagramControlsXML(int DiagramID, const QString& XML)
         const QString tag = ObjectKindControlTags[kind];
         if (tag.isEmpty())
             continue;
-        ForEachElement(tag, XML, [&](const QString& Element) {
+        ForEachXMLElement(tag, XML, [&](const QString& Element) {
             if (ReadDiagramIDOfElement(Element) == DiagramID)
                 result += MakeXMLBlock(tag, Element);
             return true;
@@ -1129,7 +1115,7 @@ QString ExtractDiagramControlsXML(int DiagramID, const QString& XML)
 QString FindDiagramXMLByName(const QString& Name, const QString& XML)
 {
     QString result;
-    ForEachElement(u"DIAGRAM"_s, XML, [&](const QString& Element) {
+    ForEachXMLElement(u"DIAGRAM"_s, XML, [&](const QString& Element) {
         if (!SameText(ElementValue(u"NAME"_s, Element, QString()), Name))
             return true;
         result = Element;
@@ -1154,7 +1140,7 @@ int ReadIDOfElement(const QString& XML)
 
 void ListDiagramNamesInXML(QStringList& List, const QString& XML, bool SkipMainDiagram)
 {
-    ForEachElement(u"DIAGRAM"_s, XML, [&](const QString& Element) {
+    ForEachXMLElement(u"DIAGRAM"_s, XML, [&](const QString& Element) {
         const QString isMain = ElementValue(u"ISMAINDIAGRAM"_s, Element, QString());
         if (!(SkipMainDiagram && (isMain == u"1"_s || SameText(isMain, u"YES"_s))))
             List.append(ElementValue(u"NAME"_s, Element, QString()));

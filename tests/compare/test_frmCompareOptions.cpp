@@ -6,7 +6,12 @@
 #include "foundation/zSettingsListInspector.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zTargetDatabases.h"
+#include "projects/zVersions.h"
 #include "reveng/framLoadDatabase.h"
+#include "compare/framCompareVersions.h"
+#include "compare/frmSelectObjectsFromDD.h"
+#include "editors/zFilterGrid.h"
+#include "model/zCodeObjects.h"
 
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/foundation/GuiTestSupport.h"
@@ -52,6 +57,7 @@ protected:
         }
         Form = std::make_unique<TFormCompareOptions>(Main(), Mode, true, Model.get(), &DBParams, &Options,
                                                      &Directives, &Targets);
+        Form->Versions = &Versions;
         Form->show();
         GuiTest::Settle();
         return Form.get();
@@ -63,6 +69,7 @@ protected:
     TCRVSettingsList DBParams;
     TCRVSettingsList Options;
     QStringList Directives;
+    TCRVOldVersions Versions;
     std::unique_ptr<TFormCompareOptions> Form;
 };
 
@@ -167,4 +174,75 @@ TEST_F(CompareOptionsDialog, RecentDirectivesStayUniqueAndCancelRestoresTheSelec
     Form->done(mrCancel);
     EXPECT_TRUE(Model->Items().front()->Selected);
     EXPECT_FALSE(Model->Items().back()->Selected);
+}
+
+TEST_F(CompareOptionsDialog, TheVersionsModeTakesTheTargetFromTheVersionsAndRefusesOneVersionTwice)
+{
+    const auto add = [this](const QString& Number, const QString& Label, const QString& DBID) {
+        auto version = std::make_unique<TCRVVersionInfo>(&Versions);
+        version->VersionNumber = Number;
+        version->Label = Label;
+        version->DBID = DBID;
+        Versions.Add(std::move(version));
+    };
+    add(u"1"_s, u"Version one"_s, u"sqlite"_s);
+    // Its target's definition was deleted since.
+    add(u"2"_s, u"Lost target"_s, u"gone"_s);
+    Model = NewModel(u"dbindependent"_s);
+    Open(u"dbindependent"_s, TFormCompareOptions::cmVersions);
+    TFrameCompareVersions* frame = Form->VersionsFrame;
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_FALSE(Form->ConnectionFrame->isVisible());
+    EXPECT_EQ(frame->GetToVersionLabel(), CurrentVersionCaption);
+    EXPECT_EQ(frame->GetToVersionNumber(), QString());
+
+    frame->SetFromVersion(u"Lost target"_s);
+    EXPECT_TRUE(frame->cbDatabaseType->isEnabled());
+    EXPECT_EQ(frame->GetDBID(), u"oracle11"_s) << "two versions without a known target keep the preset";
+    frame->SetFromVersion(u"Version one"_s);
+    EXPECT_FALSE(frame->cbDatabaseType->isEnabled());
+    EXPECT_EQ(frame->GetDBID(), u"sqlite"_s);
+    EXPECT_EQ(frame->GetFromVersionNumber(), u"1"_s);
+
+    frame->SetFromVersion(CurrentVersionCaption);
+    // "From and to data model version may not be the same." keeps the dialog open.
+    Form->done(mrOk);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_EQ(DBParams.Count(), 0);
+
+    frame->SetFromVersion(u"Version one"_s);
+    Form->done(mrOk);
+    EXPECT_EQ(DBParams.GetValue(u"FROMVERSION"_s), u"1"_s);
+    EXPECT_EQ(DBParams.GetValue(u"TOVERSION"_s), QString());
+    EXPECT_EQ(DBParams.GetValue(u"DBID"_s), u"sqlite"_s);
+    EXPECT_EQ(Options.GetValue(u"OBJECTFILTERING"_s), u"Compare all objects"_s);
+}
+
+TEST_F(CompareOptionsDialog, SelectingObjectsCountsWhatTheFilterHidesAsUnselected)
+{
+    Model = NewModel(u"sqlite"_s);
+    for (const QString& name : {u"TMP_A"_s, u"ORDERS"_s, u"TMP_B"_s})
+        AddEntity(*Model, name);
+    AddObject<TCRVProcedure>(*Model, u"P_TOTALS"_s);
+    Model->SelectAllObjectsDeep();
+    TFormSelectObjectsFromDD form(Main(), *Model, 0, {okEntity, okProcedure});
+    form.show();
+    GuiTest::Settle();
+    EXPECT_EQ(form.PageControl->tabText(0), u"Entities"_s);
+    // The target has no procedures: their tab is hidden and no procedure is reported.
+    EXPECT_FALSE(form.IsTabShown(2));
+    EXPECT_TRUE(form.UnselectedIDs().isEmpty());
+
+    TCRVFilterGrid* tables = form.Grids[0];
+    tables->FiltersText = u"Temporary tables+Include+And+Table=Name=Starts with=TMP_(-)"_s;
+    tables->LoadFilterNames();
+    tables->FilterCombo->setCurrentIndex(tables->FilterCombo->findText(u"Temporary tables"_s));
+    tables->FilterComboChange();
+    EXPECT_EQ(form.UnselectedIDs(), QList<qint32>({Model->FindByName(u"ORDERS"_s)->ID()}));
+    form.Lists[0].FindByName(u"TMP_B"_s)->Selected = false;
+    QList<qint32> expected({Model->FindByName(u"ORDERS"_s)->ID(), Model->FindByName(u"TMP_B"_s)->ID()});
+    QList<qint32> unselected = form.UnselectedIDs();
+    std::sort(unselected.begin(), unselected.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(unselected, expected);
 }

@@ -1,4 +1,5 @@
 #include "editors/frmEntity.h"
+#include "editors/zAttributesSelector.h"
 
 #include "diagram/zDiagram.h"
 #include "editors/zEditorForms.h"

@@ -1,0 +1,557 @@
+#include "compare/zCompareFlows.h"
+
+#include "compare/zDDComparer.h"
+#include "compare/zDDMerger.h"
+#include "compare/zDifferences.h"
+#include "compare/zIDMatcher.h"
+#include "ddl/zDBDrivers.h"
+#include "ddl/zDBRestructure.h"
+#include "diagram/zAutoLayout.h"
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "foundation/zCodePage.h"
+#include "foundation/zErrors.h"
+#include "foundation/zFileUtils.h"
+#include "foundation/zIntegersList.h"
+#include "foundation/zMiscUtils.h"
+#include "foundation/zSettingsList.h"
+#include "foundation/zStringMappingList.h"
+#include "foundation/zStringUtils.h"
+#include "model/zAttribute.h"
+#include "model/zDataDictionary.h"
+#include "model/zDatabaseObject.h"
+#include "model/zDatabaseSettings.h"
+#include "model/zDomain.h"
+#include "model/zERDUtils.h"
+#include "model/zRelationship.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+#include "projects/zVersions.h"
+#include "reveng/zImportDatabase.h"
+#include "reveng/zSQLParser.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString CompareAllObjects = u"Compare all objects"_s;
+
+// Hides the progress window when the step ends, also on an exception.
+class TFlowProgress
+{
+public:
+    TFlowProgress(const TCompareFlowCalls& Calls, const QString& Text) : m_Calls(Calls) { Show(Text); }
+    ~TFlowProgress() { Hide(); }
+    void Show(const QString& Text)
+    {
+        if (m_Calls.ShowProgress)
+            m_Calls.ShowProgress(Text);
+        m_Shown = true;
+    }
+    void Hide()
+    {
+        if (m_Shown && m_Calls.HideProgress)
+            m_Calls.HideProgress();
+        m_Shown = false;
+    }
+
+private:
+    const TCompareFlowCalls& m_Calls;
+    bool m_Shown = false;
+};
+
+// Working dictionaries are emptied before they go, as the flows leave them.
+struct TClearedDictionary : TCRVDataDictionary
+{
+    ~TClearedDictionary() override { Clear(); }
+};
+
+bool Ask(const TCompareFlowCalls& Calls, const QString& Question)
+{
+    return Calls.AskYesNo && Calls.AskYesNo(Question);
+}
+
+void Inform(const TCompareFlowCalls& Calls, const QString& Text)
+{
+    if (Calls.ShowInformation)
+        Calls.ShowInformation(Text);
+}
+
+QString Today(const QString& Format)
+{
+    return QDate::currentDate().toString(Format);
+}
+
+void ResolveBlocks(TCRVDataDictionary& Model, const QString& Directive)
+{
+    ApplyConditionalBlocksToObjects(Model.Items(), Directive);
+}
+
+// Puts the dictionary on the target DBID, its data types converted from the one it had.
+void SwitchTarget(TCRVDataDictionary& Model, const QString& DBID)
+{
+    if (DBID.isEmpty() || Model.GetDBID() == DBID)
+        return;
+    const QString previous = Model.GetDBID();
+    Model.SetTargetDBMS(DBID);
+    Model.ChangeTargetDBMS(previous);
+    Model.AdaptToTarget();
+}
+
+void GiveRelationshipNameTemplates(TCRVProject& Project, TCRVDataDictionary& Model)
+{
+    const QString nameTemplate = Project.GetNameTemplates().GetValue(u"RELNAMETEMPLATE"_s);
+    QList<TCRVRelationship*> relationships;
+    Model.GetRelationships(relationships);
+    for (TCRVRelationship* relationship : std::as_const(relationships))
+        if (relationship->NameTemplate().isEmpty())
+            relationship->SetNameTemplate(nameTemplate);
+}
+
+// Reads the database or script the parameters name into Database; answers the source's name.
+QString LoadDatabase(TCRVProject& Project, const TCRVSettingsList& Params, bool FromSQLFile, bool CheckImport,
+                     TCRVDataDictionary& Database, const TCompareFlowCalls& Calls)
+{
+    if (Calls.ProcessEvents)
+        Calls.ProcessEvents();
+    TFlowProgress progress(Calls, FromSQLFile ? u"Loading and parsing SQL File. Please wait..."_s
+                                              : u"Connecting to the database. Please wait..."_s);
+    const auto onObject = [&Calls](TCRVNamedObject* Object) {
+        if (Calls.ShowProgress && dynamic_cast<TCRVDatabaseObject*>(Object))
+            Calls.ShowProgress(LoadObjectProgressText(Object));
+    };
+    Database.SetTargetDBMS(Params.GetValue(u"DBID"_s));
+    if (FromSQLFile) {
+        const QString file = Params.GetValue(u"SQLFILE"_s);
+        ImportSQLFileIntoModel(&Database, &Params, file, onObject, nullptr);
+        GiveRelationshipNameTemplates(Project, Database);
+        return file;
+    }
+    TCRVSettingsList importOptions;
+    if (CheckImport)
+        importOptions.SetValue(u"CheckWhetherImportWasSuccessFul"_s, u"1"_s);
+    ImportDatabaseIntoModel(&Database, Params, CheckImport ? &importOptions : nullptr, onObject, nullptr,
+                            nullptr);
+    return DescribeConnection(Database.DatabaseSettings->drivername, Params);
+}
+
+// The comparison of the model side with the other side, both prepared: the steps the flows share
+// after the sides are loaded and on one target.
+void CompareSides(const TCRVDataDictionary* Active, TCRVDataDictionary& ModelSide, TCRVDataDictionary& Other,
+                  TCRVSettingsList& Options, TCRVStringMappingList& Mappings, TCRVDifferences& Differences)
+{
+    LoadStringMappingFromText(Options.GetValue(u"SCHEMAMAPPINGS"_s), Mappings);
+    TCRVDataDictionary::SetDefaultPrepareOptions(Options, *ModelSide.DatabaseSettings);
+    TCRVSettingsList prepare;
+    prepare.Assign(Options);
+    ModelSide.PrepareForGeneration(&prepare);
+    // The global prefix belongs to the model's names only.
+    prepare.SetValue(u"GLOBALPREFIX"_s, QString());
+    Other.PrepareForGeneration(&prepare);
+    MatchDataDictionaryIDs(ModelSide, Other, &Mappings);
+    SelectObjectsToCompare(Active, ModelSide, Other, Options, Mappings);
+    CompareDataDictionaries(ModelSide, Other, Differences, &prepare, &Mappings,
+                            Options.GetValue(u"COMPARISONRULES"_s),
+                            ZeroOneToBool(Options.GetValue(u"DONOTUSECASE"_s)), false, true);
+}
+
+QString ArchiveBeforeAlter(TCRVProject& Project, const TCompareFlowCalls& Calls)
+{
+    if (Project.IsRepositoryProject() ||
+        Project.Settings->AltDB_Options.GetValue(u"ARCHIVEMODEL"_s) != u"1"_s)
+        return QString();
+    TFlowProgress progress(Calls, u"Updating database. Archiving current data model..."_s);
+    const TCRVVersionInfo* version = Project.ArchiveCurrentVersion(
+        vtDiagramsAndDataDictionary, u"Archived model before update database "_s + Today(u"yyyy-MM-dd"_s),
+        u"This version has been archived automatically before updating the database from the data model."_s);
+    return version->VersionNumber;
+}
+
+// Prepares a fresh copy of a side for the alter step with the alter options.
+void PrepareForAlter(TCRVDataDictionary& Copy, const TCRVDataDictionary& Side, TCRVSettingsList& Options,
+                     bool WithPrefix)
+{
+    Copy.Assign(Side);
+    ResolveBlocks(Copy, Options.GetValue(u"GENERATIONDIRECTIVE"_s));
+    TCRVSettingsList prepare;
+    prepare.Assign(Options);
+    if (!WithPrefix)
+        prepare.SetValue(u"GLOBALPREFIX"_s, QString());
+    Copy.PrepareForGeneration(&prepare);
+}
+
+// Builds the alter script from Old to New for the ticked differences, runs it or writes it, and
+// shows the written files. Mappings, when given, rename the model's schemas to the database's.
+void AlterDatabase(TCRVProject& Project, const TCRVDataDictionary& NewSide, const TCRVDataDictionary& OldSide,
+                   TCRVDifferences& Differences, const TCRVStringMappingList* Mappings, int CompareMode,
+                   const TCompareFlowCalls& Calls)
+{
+    TCRVProjectSettings& settings = *Project.Settings;
+    TClearedDictionary model;
+    model.Assign(NewSide);
+    if (Calls.ShowAlterOptions && !Calls.ShowAlterOptions(&model, CompareMode))
+        return;
+    const TCRVSettingsList& params = settings.AltDB_DBParams;
+    const QString modifyFile = params.GetValue(u"SQLMODIFYFILE"_s);
+    const bool scriptOnly = !TrimControl(modifyFile).isEmpty();
+    if (scriptOnly && Calls.ConfirmCreateDirectory &&
+        !Calls.ConfirmCreateDirectory(ExtractFolderPart(modifyFile)))
+        return;
+
+    TCRVSettingsList& options = settings.AltDB_Options;
+    TCRVDataDictionary::SetDefaultPrepareOptions(options, *model.DatabaseSettings);
+    // Fresh copies: the sides were prepared for the comparison already, and a second prepare of
+    // the same copy would prefix the names twice.
+    TClearedDictionary newState, oldState;
+    PrepareForAlter(newState, NewSide, options, true);
+    PrepareForAlter(oldState, OldSide, options, false);
+
+    const QString archived = ArchiveBeforeAlter(Project, Calls);
+    QStringList files;
+    bool success;
+    {
+        TFlowProgress progress(Calls, u"Updating database. Altering..."_s);
+        const TCRVDatabaseSettings& target = *newState.DatabaseSettings;
+        const std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(target.drivername);
+        connection->Parameters.Assign(params);
+        connection->SetDBID(newState.GetDBID());
+        TDBRestructure& builder = *connection->Restructure;
+        const QString directive = options.GetValue(u"GENERATIONDIRECTIVE"_s);
+        if (target.enablebeginendscripts)
+            for (const QString& key : {u"BEGINALTERDATABASESCRIPT"_s, u"ENDALTERDATABASESCRIPT"_s})
+                builder.DatabaseScripts.SetValue(
+                    key, ResolveConditionalBlocksBySymbols(Project.GetProperties().GetValue(key), directive));
+        builder.ProjectFile = QFileInfo(Project.FileName()).fileName();
+        builder.ProjectName = Project.GetProjectName();
+        builder.Author = Project.GetAuthor();
+        builder.GeneratorName = u"Tarvik for Databases"_s;
+        builder.GeneratorVersion = u"V9.2.1"_s;
+        builder.IncludeHeader = options.GetValue(u"EXCLUDEHEADER"_s) != u"1"_s;
+        builder.IncludeRemarks = options.GetValue(u"EXCLUDEREMARKS"_s) != u"1"_s;
+        if (Mappings)
+            for (int i = 0; i < Mappings->Count(); ++i) {
+                newState.RenameSchema(Mappings->Left[i], Mappings->Right[i]);
+                newState.ReplaceSchemaInCode(Mappings->Left[i], Mappings->Right[i]);
+            }
+        {
+            const TRelationshipLookupScope lookups(&newState);
+            success = builder.BuildAlterScript(&newState, &oldState, scriptOnly, &Differences);
+        }
+        progress.Hide();
+        // A failed build is reported also when only a script was asked for; its script is
+        // neither written nor listed.
+        if (!success && Calls.ShowErrorMessage)
+            Calls.ShowErrorMessage(scriptOnly
+                                       ? u"Error(s) while building the alter script. The script was not "
+                                         u"written. Please view the generated logfile."_s
+                                       : u"Error(s) while updating/altering the database. Please view the "
+                                         u"generated logfile."_s);
+        if (success) {
+            CollectGenerationOutputFiles(target.moddbparams, params, files);
+            CollectGenerationOutputDirectories(target.moddbparams, params, files);
+            if (scriptOnly)
+                SaveBytesToFile(modifyFile, EncodeFileText(StringListText(builder.ScriptLines)));
+        }
+        const QString logFolder = CompareFlowLogFolder.isEmpty() ? GetPersonalFolder() : CompareFlowLogFolder;
+        const QString logFile = builder.SaveToFile(logFolder, u"UpdateDBLog"_s);
+        if (!logFile.isEmpty())
+            files.append(logFile);
+    }
+    if (!files.isEmpty()) {
+        Project.SetLastGeneratedFiles(files.join(u';'));
+        if (Calls.ShowGeneratedFiles)
+            Calls.ShowGeneratedFiles(files, archived);
+    }
+}
+
+// The differences window as a decision; unset, the differences are ticked as the window ticks them.
+bool Decide(const TCompareFlowCalls& Calls, TCRVDifferences& Differences, const QString& LeftName,
+            const QString& RightName, const QString& OKCaption, const TCRVDataDictionary& FilterModel)
+{
+    if (!Calls.ShowDifferences) {
+        Differences.SelectAllChanged();
+        return true;
+    }
+    return Calls.ShowDifferences(Differences, LeftName, RightName, OKCaption,
+                                 FilterModel.DatabaseSettings.get());
+}
+
+// Deselects the top-level objects of Side whose schema is excluded.
+void DeselectSchemas(TCRVDataDictionary& Side, const QStringList& Schemas, bool ExcludeNoSchema)
+{
+    for (TCRVNamedObject* item : Side.Items()) {
+        const auto* object = dynamic_cast<const TCRVDatabaseObject*>(item);
+        if (!object)
+            continue;
+        const QString schema = object->Schema.trimmed();
+        if ((schema.isEmpty() && ExcludeNoSchema) || Schemas.contains(schema, Qt::CaseInsensitive))
+            item->Selected = false;
+    }
+}
+
+QString VersionName(const TCRVProject& Project, const QString& Number)
+{
+    return Number.isEmpty() ? u"Current version of data model"_s : Project.GetVersionLabel(Number);
+}
+
+} // namespace
+
+QString LoadObjectProgressText(const TCRVNamedObject* Object)
+{
+    const QString name = Object ? Object->GetName() : QString();
+    return name.isEmpty() ? u"Loading database objects."_s : u"Loading database objects: \"%1\"."_s.arg(name);
+}
+
+void SetDifferenceActionTexts(TCRVDifferences& Differences, bool UpdateModel)
+{
+    for (int i = 0; i < Differences.Count(); ++i) {
+        TCRVDifference* d = Differences.GetDifference(i);
+        switch (d->Status) {
+        case dsLeftOnly:
+            d->Description = UpdateModel ? u"Delete from model"_s : u"Create in database"_s;
+            break;
+        case dsChanged:
+            d->Description = UpdateModel ? u"Update in model"_s : u"Alter in database"_s;
+            break;
+        case dsRightOnly:
+            d->Description = UpdateModel ? u"Add to model"_s : u"Drop from database"_s;
+            break;
+        default:
+            d->Description.clear();
+        }
+    }
+}
+
+void SelectObjectsToCompare(const TCRVDataDictionary* Active, TCRVDataDictionary& ModelSide,
+                            TCRVDataDictionary& OtherSide, const TCRVSettingsList& Options,
+                            const TCRVStringMappingList& SchemaMappings)
+{
+    ModelSide.SelectAllObjectsDeep();
+    OtherSide.SelectAllObjectsDeep();
+    const QString filtering = Options.GetValue(u"OBJECTFILTERING"_s);
+    if (filtering == u"Select individual objects"_s) {
+        if (!Active)
+            return;
+        for (const TCRVNamedObject* item : Active->Items()) {
+            if (TCRVNamedObject* own = ModelSide.FindByID(item->ID()))
+                own->Selected = item->Selected;
+            if (TCRVNamedObject* other = OtherSide.FindByID(item->ID()))
+                other->Selected = item->Selected;
+        }
+        return;
+    }
+    if (filtering != u"Select schemas"_s)
+        return;
+    const bool excludeNoSchema = ZeroOneToBool(Options.GetValue(u"EXCLUDEOBJECTSWITHOUTSCHEMANAME"_s));
+    QStringList modelSchemas;
+    for (const QString& line :
+         Options.GetValue(u"SCHEMASTOEXCLUDE"_s).split(QRegularExpression(u"\r\n|\n|\r"_s)))
+        if (!line.trimmed().isEmpty())
+            modelSchemas.append(line);
+    QStringList databaseSchemas;
+    for (const QString& schema : std::as_const(modelSchemas)) {
+        const QString mapped = SchemaMappings.LeftToRightIgnoreCase(schema);
+        databaseSchemas.append(mapped.isEmpty() ? schema : mapped);
+    }
+    if (modelSchemas.isEmpty() && !excludeNoSchema)
+        return;
+    DeselectSchemas(ModelSide, modelSchemas, excludeNoSchema);
+    DeselectSchemas(OtherSide, databaseSchemas, excludeNoSchema);
+}
+
+void UpdateDatabaseFromModel(TCRVProject* Project, bool FromSQLFile, const TCompareFlowCalls& Calls)
+{
+    if (!Project)
+        return;
+    if (Calls.ExecuteCompareOptions && !Calls.ExecuteCompareOptions(cfUpdateDatabase, FromSQLFile))
+        return;
+    TCRVProjectSettings& settings = *Project->Settings;
+    TCRVSettingsList& options = settings.UpdDB_Options;
+    TClearedDictionary database, model;
+    TCRVDifferences differences;
+    TCRVStringMappingList mappings;
+    const QString source =
+        LoadDatabase(*Project, settings.UpdDB_DBParams, FromSQLFile, false, database, Calls);
+    {
+        TFlowProgress progress(Calls, u"Comparing database objects..."_s);
+        model.Assign(*Project->DataDictionary);
+        ResolveBlocks(model, options.GetValue(u"GENERATIONDIRECTIVE"_s));
+        SwitchTarget(model, database.GetDBID());
+        CompareSides(Project->DataDictionary.get(), model, database, options, mappings, differences);
+    }
+    SetDifferenceActionTexts(differences, false);
+    if (!Decide(Calls, differences, u"data model"_s, source, u"Alter database/update database..."_s, model))
+        return;
+    // The alter step starts again from the model on the database's target, not from the copy the
+    // comparison prepared.
+    TClearedDictionary converted;
+    converted.Assign(*Project->DataDictionary);
+    SwitchTarget(converted, database.GetDBID());
+    AlterDatabase(*Project, converted, database, differences, &mappings, cfUpdateDatabase, Calls);
+}
+
+void UpdateModelFromDatabase(TCRVProject* Project, bool FromSQLFile, const TCompareFlowCalls& Calls)
+{
+    if (!Project)
+        return;
+    if (Calls.ExecuteCompareOptions && !Calls.ExecuteCompareOptions(cfUpdateModel, FromSQLFile))
+        return;
+    TCRVProjectSettings& settings = *Project->Settings;
+    TCRVSettingsList& options = settings.UpdModel_Options;
+    TCRVDataDictionary* active = Project->DataDictionary.get();
+    const TCRVDiagram* startDiagram = Project->Diagrams->ActiveDiagram;
+    const int startDiagramID = startDiagram ? startDiagram->DiagramID : -1;
+    TClearedDictionary database;
+    TCRVDifferences differences;
+    TCRVStringMappingList mappings;
+    const QString source =
+        LoadDatabase(*Project, settings.UpdModel_DBParams, FromSQLFile, true, database, Calls);
+    {
+        TFlowProgress progress(Calls, u"Comparing database objects..."_s);
+        TClearedDictionary model;
+        model.Assign(*active);
+        ResolveBlocks(model, options.GetValue(u"GENERATIONDIRECTIVE"_s));
+        // The database comes over to the model's target, so what is merged is in the model's terms.
+        SwitchTarget(database, model.GetDBID());
+        CompareSides(active, model, database, options, mappings, differences);
+    }
+    SetDifferenceActionTexts(differences, true);
+    if (!Decide(Calls, differences, u"data model"_s, source, u"Update data model"_s, database))
+        return;
+    QList<TCRVDifference*> chosen;
+    for (int i = 0; i < differences.Count(); ++i)
+        if (differences.GetDifference(i)->Selected && differences.GetDifference(i)->Status != dsUnchanged)
+            chosen.append(differences.GetDifference(i));
+    if (chosen.isEmpty()) {
+        Inform(Calls, u"No objects to update selected. Data model will not be updated."_s);
+        return;
+    }
+    if (!Ask(Calls,
+             u"You are about to add,delete and/or update %1 object(s) in your data model. Continue?"_s.arg(
+                 chosen.size())))
+        return;
+    bool keepRelationships = false;
+    QList<TCRVRelationship*> relationships;
+    active->GetRelationships(relationships);
+    QList<TCRVRelationship*> databaseRelationships;
+    database.GetRelationships(databaseRelationships);
+    if (!relationships.isEmpty() && databaseRelationships.isEmpty())
+        keepRelationships = Ask(Calls, u"You have no relationships defined in your database, but do have "
+                                       u"relationships in your model. Keep relationships in your model?"_s);
+    if (!Project->IsRepositoryProject()) {
+        TFlowProgress progress(Calls, u"Updating data model. Archiving current data model..."_s);
+        Project->ArchiveCurrentVersion(
+            vtDiagramsAndDataDictionary, u"Archived model before update "_s + Today(u"yyyy-MM-dd"_s),
+            u"This version has been archived automatically before updating the model from the database."_s);
+    }
+
+    TFlowProgress progress(Calls, u"Updating data model for selected objects. Please wait..."_s);
+    TClearedDictionary result;
+    result.Assign(*active);
+    QStringList keptDomains;
+    {
+        TCRVDDMerger merger;
+        merger.SchemaMappings.Assign(mappings);
+        merger.LeftModel = &result;
+        merger.RightModel = &database;
+        merger.KeepModelTexts = true;
+        merger.KeepDomains = true;
+        merger.KeepConditionalBlocks = true;
+        merger.KeepRelationships = keepRelationships;
+        merger.Merge(differences);
+    }
+    // A domain the user ticked for deletion goes when the database could have held it; a target
+    // without domains cannot tell, so there the domain stays and the user is told.
+    const bool databaseHasDomains = database.DatabaseSettings && database.DatabaseSettings->enabledomains;
+    for (const TCRVDifference* d : std::as_const(chosen)) {
+        if (d->ObjectKind != okDomain || d->Status != dsLeftOnly || !result.FindByID(d->ObjectID))
+            continue;
+        if (!databaseHasDomains) {
+            keptDomains.append(result.FindByID(d->ObjectID)->GetName());
+            continue;
+        }
+        QList<TCRVAttribute*> attributes;
+        result.GetAllAttributes(attributes);
+        for (TCRVAttribute* a : std::as_const(attributes))
+            if (a->GetDomainID() == d->ObjectID)
+                a->SetDomainID(-1);
+        result.DeleteByID(d->ObjectID);
+    }
+
+    progress.Show(u"Refreshing data dictionary and diagram(s). Please wait..."_s);
+    if (Calls.ReplaceModel)
+        Calls.ReplaceModel(Project, result);
+    else
+        Project->LoadFromVersionXML(
+            ComposeVersionXML(nullptr, Project->Settings.get(), &result, Project->Diagrams.get()), false);
+    TCRVDiagrams& diagrams = *Project->Diagrams;
+    TIntegersList placed;
+    if (TCRVDiagram* main = diagrams.GetMainDiagram()) {
+        Project->AddUnplacedObjectsToDiagram(main, placed);
+        Project->RefreshAllDiagrams();
+        if (placed.Count() > 0) {
+            QList<qint32> ids;
+            for (int i = 0; i < placed.Count(); ++i)
+                ids.append(placed.GetItem(i));
+            AutoLayoutObjects(main, 0, ids);
+        }
+        if (TCRVDiagram* start = diagrams.FindByID(startDiagramID))
+            diagrams.SetActiveDiagram(start);
+        diagrams.SetActiveDiagram(main);
+    }
+    progress.Hide();
+    QString done = u"Your data model has been updated."_s;
+    if (!keptDomains.isEmpty())
+        done += u"\r\n\r\nThe database's target has no domains, so these domains were kept in the model: "_s +
+                keptDomains.join(u", "_s) + u'.';
+    Inform(Calls, done);
+}
+
+void UpdateDatabaseFromArchivedVersions(TCRVProject* Project, const TCompareFlowCalls& Calls)
+{
+    if (!Project)
+        return;
+    if (Calls.ExecuteCompareOptions && !Calls.ExecuteCompareOptions(cfVersions, false))
+        return;
+    TCRVProjectSettings& settings = *Project->Settings;
+    TCRVSettingsList& options = settings.CompVer_Options;
+    const TCRVSettingsList& params = settings.CompVer_DBParams;
+    const QString fromVersion = params.GetValue(u"FROMVERSION"_s);
+    const QString toVersion = params.GetValue(u"TOVERSION"_s);
+    if (fromVersion == toVersion)
+        throw ECRVError(u"From and to data model version may not be the same."_s);
+    if (Calls.ProcessEvents)
+        Calls.ProcessEvents();
+    TClearedDictionary from, to;
+    TCRVDifferences differences;
+    TCRVStringMappingList mappings;
+    {
+        TFlowProgress progress(Calls, u"Loading old version(s) of the data model. Please wait..."_s);
+        Project->LoadVersionDataDictionary(fromVersion, from);
+        Project->LoadVersionDataDictionary(toVersion, to);
+        SwitchTarget(from, params.GetValue(u"DBID"_s));
+        SwitchTarget(to, params.GetValue(u"DBID"_s));
+    }
+    {
+        TFlowProgress progress(Calls, u"Comparing database objects..."_s);
+        const QString directive = options.GetValue(u"GENERATIONDIRECTIVE"_s);
+        ResolveBlocks(to, directive);
+        ResolveBlocks(from, directive);
+        LoadStringMappingFromText(options.GetValue(u"SCHEMAMAPPINGS"_s), mappings);
+        TCRVDataDictionary::SetDefaultPrepareOptions(options, *to.DatabaseSettings);
+        MatchDataDictionaryIDs(to, from, &mappings);
+        SelectObjectsToCompare(Project->DataDictionary.get(), to, from, options, mappings);
+        CompareDataDictionaries(to, from, differences, &options, &mappings,
+                                options.GetValue(u"COMPARISONRULES"_s),
+                                ZeroOneToBool(options.GetValue(u"DONOTUSECASE"_s)), false, true);
+    }
+    SetDifferenceActionTexts(differences, false);
+    if (!Decide(Calls, differences, VersionName(*Project, toVersion), VersionName(*Project, fromVersion),
+                u"Alter database/update database..."_s, to))
+        return;
+    AlterDatabase(*Project, to, from, differences, nullptr, cfVersions, Calls);
+}

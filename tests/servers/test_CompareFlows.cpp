@@ -1,0 +1,343 @@
+// The compare flows end to end on real databases: a database brought in line with a changed
+// model (or with a later archived version) has the catalog of a fresh create and keeps its rows;
+// a model brought in line with a database its own client changed gets exactly those changes,
+// and one undo gives the model back.
+
+#include "compare/zCompareFlows.h"
+#include "compare/zComparisonWindows.h"
+#include "compare/zDifferences.h"
+
+#include "app/zUndo.h"
+#include "foundation/zSettingsList.h"
+#include "model/zAttribute.h"
+#include "model/zDatatype.h"
+#include "model/zEntity.h"
+#include "model/zRelationship.h"
+#include "projects/zVersions.h"
+
+#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/servers/GeneratedScript.h"
+#include "tests/servers/ServerCatalog.h"
+#include "tests/support/SqlServers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using TarvikTest::ScratchDatabase;
+using TarvikTest::SqlSystem;
+
+namespace {
+
+struct TFlowSystem
+{
+    SqlSystem System;
+    const char* Target;
+    // Read through the program's driver; otherwise from a script of the database.
+    bool Live;
+    // The import reads the orders table back in other words than the model generates it (the
+    // server's type names, character set, default schema or foreign-key rules), so the
+    // comparison lists it as changed too.
+    bool OrdersReadDifferently;
+};
+
+TCRVAttribute* Column(TCRVEntity* Table, const QString& Name, const QString& Type, const QString& Length = {})
+{
+    TCRVAttribute* column = GenerateTest::AddAttribute(Table, Name);
+    column->GetDataType()->SetListName(Type);
+    if (!Length.isEmpty())
+        column->GetDataType()->SetLength(Length);
+    return column;
+}
+
+TCRVEntity* Table(TCRVDataDictionary& Model, const char* Name)
+{
+    return static_cast<TCRVEntity*>(Model.FindByName(QString::fromLatin1(Name)));
+}
+
+// Customer and its orders; version 2 adds a column and a table.
+void BuildVersion1(TCRVDataDictionary& Model)
+{
+    TCRVEntity* customer = GenerateTest::AddEntity(Model, u"Customer"_s);
+    Column(customer, u"CustomerId"_s, u"INTEGER"_s)->SetPrimaryKey(true);
+    Column(customer, u"Name"_s, u"VARCHAR"_s, u"40"_s);
+    TCRVEntity* orders = GenerateTest::AddEntity(Model, u"Orders"_s);
+    Column(orders, u"OrderId"_s, u"INTEGER"_s)->SetPrimaryKey(true);
+    Column(orders, u"Note"_s, u"VARCHAR"_s, u"20"_s);
+    auto* relationship = Model.AddNew<TCRVRelationship>();
+    relationship->SetNameTemplate(u"FK_Customer_Orders"_s);
+    relationship->RelationshipType = 1;
+    relationship->SetParentObjectID(customer->ID());
+    relationship->SetChildObjectID(orders->ID());
+    relationship->AddMissingForeignKeys();
+    relationship->FKConstraint->SetNameTemplate(u"FK_Customer_Orders"_s);
+    Model.SelectAllObjectsDeep();
+}
+
+void ApplyVersion2(TCRVDataDictionary& Model)
+{
+    Column(Table(Model, "Customer"), u"Phone"_s, u"VARCHAR"_s, u"30"_s);
+    TCRVEntity* shipment = GenerateTest::AddEntity(Model, u"Shipment"_s);
+    Column(shipment, u"ShipmentId"_s, u"INTEGER"_s)->SetPrimaryKey(true);
+    Column(shipment, u"Carrier"_s, u"VARCHAR"_s, u"40"_s);
+    Model.SelectAllObjectsDeep();
+}
+
+// The model's text; the last identifier given out only rises, also through an undo.
+std::string ModelXML(const TCRVDataDictionary& Model)
+{
+    return ComposeVersionXML(nullptr, nullptr, &Model, nullptr)
+        .remove(QRegularExpression(u"<LASTID>\\d+</LASTID>"_s))
+        .toStdString();
+}
+
+// What the database client does to version 1 so it becomes version 2.
+const QString ClientChanges = u"ALTER TABLE Customer ADD Phone VARCHAR(30);\n"
+                              u"CREATE TABLE Shipment (ShipmentId INTEGER NOT NULL, Carrier VARCHAR(40), "
+                              u"PRIMARY KEY (ShipmentId));\n"_s;
+
+class CompareFlowsOnServers : public ::testing::TestWithParam<TFlowSystem>
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = GeneratedScript::SetUpImportTest(GetParam().System);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        Folders = std::make_unique<GenerateTest::TGenerationFolders>();
+        Folder = Folders->Folder;
+        CompareFlowLogFolder = Folder + u"logs/"_s;
+        Project.reset(new TCRVProject());
+        Project->DataDictionary->SetTargetDBMS(Target());
+        BuildVersion1(*Project->DataDictionary);
+        Project->SetFileName(Folder + u"flows.tvk"_s);
+        Calls.ShowDifferences = [this](TCRVDifferences& List, const QString& Left, const QString& Right,
+                                       const QString& OKCaption, const TCRVDatabaseSettings*) {
+            List.SelectAllChanged();
+            Shown.clear();
+            for (int i = 0; i < List.Count(); ++i)
+                if (List.GetDifference(i)->Status != dsUnchanged)
+                    Shown.append(List.GetDifference(i)->GetName().toLower() + u' ' +
+                                 List.GetDifference(i)->Description);
+            Shown.sort();
+            Details.clear();
+            for (int i = 0; i < List.Count(); ++i)
+                for (const auto& line : List.GetDifference(i)->Details)
+                    if (line->Status != dsUnchanged)
+                        Details += (line->LeftString + u" <> "_s + line->RightString + u'\n').toStdString();
+            Sides = Left + u" | "_s + Right + u" | "_s + OKCaption;
+            return true;
+        };
+        Calls.ShowErrorMessage = [this](const QString& Text) { Errors.append(Text); };
+        Calls.ShowGeneratedFiles = [this](const QStringList& Files, const QString&) { Generated = Files; };
+    }
+    void TearDown() override { CompareFlowLogFolder.clear(); }
+
+    SqlSystem System() const { return GetParam().System; }
+    // The differences the flow shows: the customer's new column, the new table, and the orders
+    // table where the import reads it differently.
+    std::string Expected(const QString& Changed, const QString& Added) const
+    {
+        QStringList lines({u"customer "_s + Changed, u"shipment "_s + Added});
+        if (GetParam().OrdersReadDifferently)
+            lines.insert(1, u"orders "_s + Changed);
+        return lines.join(u", "_s).toStdString();
+    }
+    QString Target() const { return QString::fromLatin1(GetParam().Target); }
+
+    QString CreateScript(const TCRVDataDictionary& Model, const QString& Name)
+    {
+        const QString file = GeneratedScript::CreateScript(Model, Folder);
+        const QString named = Folder + Name;
+        QFile::rename(file, named);
+        return named;
+    }
+
+    void Create(const ScratchDatabase& Db, const TCRVDataDictionary& Model, const QString& Name)
+    {
+        const auto created = Db.RunScriptFile(CreateScript(Model, Name));
+        ASSERT_TRUE(created.Ok()) << created.Output.toStdString();
+    }
+
+    // The source parameters of Db: a connection, or a script that rebuilds it (Script).
+    void Source(TCRVSettingsList& Params, const ScratchDatabase& Db, const QString& Script)
+    {
+        Params.Clear();
+        Params.SetValue(u"DBID"_s, Target());
+        if (!GetParam().Live) {
+            Params.SetValue(u"SQLFILE"_s, Script);
+            return;
+        }
+        switch (System()) {
+        case SqlSystem::SQLite:
+            Params.SetValue(u"DATABASEFILE"_s, Db.Name());
+            break;
+        case SqlSystem::PostgreSQL:
+            Params.SetValue(u"HOST"_s, qEnvironmentVariable("TARVIK_PG_HOST"));
+            Params.SetValue(u"PORT"_s, qEnvironmentVariable("TARVIK_PG_PORT"));
+            Params.SetValue(u"USERNAME"_s, qEnvironmentVariable("TARVIK_PG_USER"));
+            Params.SetValue(u"DATABASENAME"_s, Db.Name());
+            Params.SetValue(u"SCHEMANAME"_s, u"public"_s);
+            break;
+        default:
+            Params.SetValue(u"DATABASENAME"_s, Db.Name());
+            Params.SetValue(u"USERNAME"_s, u"SYSDBA"_s);
+        }
+    }
+
+    // The alter step writes its script to alter.sql.
+    QString AlterScriptTarget()
+    {
+        const QString file = Folder + u"alter.sql"_s;
+        Project->Settings->AltDB_DBParams.SetValue(u"DBID"_s, Target());
+        Project->Settings->AltDB_DBParams.SetValue(u"SQLMODIFYFILE"_s, file);
+        return file;
+    }
+
+    void ExpectAlteredEqualsFresh(const ScratchDatabase& Altered, const QString& AlterScript)
+    {
+        const QString script = QString::fromUtf8(TarvikTest::ReadBytes(AlterScript));
+        const auto altering = Altered.RunScriptFile(AlterScript);
+        ASSERT_TRUE(altering.Ok()) << altering.Output.toStdString() << script.toStdString();
+        ScratchDatabase fresh(System());
+        Create(fresh, *Project->DataDictionary, u"fresh.sql"_s);
+        EXPECT_EQ(ServerCatalog::CatalogOf(Altered).join(u'\n').toStdString(),
+                  ServerCatalog::CatalogOf(fresh).join(u'\n').toStdString())
+            << script.toStdString();
+        EXPECT_EQ(Altered.Query(u"SELECT CustomerId, Name FROM Customer ORDER BY CustomerId"_s),
+                  QStringList({u"1|Ann"_s, u"2|Bob"_s}));
+        EXPECT_EQ(Altered.Query(u"SELECT OrderId, Note FROM Orders"_s), QStringList({u"10|first"_s}));
+    }
+
+    static void Fill(const ScratchDatabase& Db)
+    {
+        const auto filled =
+            Db.RunScript(u"INSERT INTO Customer (CustomerId, Name) VALUES (1, 'Ann');\n"
+                         u"INSERT INTO Customer (CustomerId, Name) VALUES (2, 'Bob');\n"
+                         u"INSERT INTO Orders (OrderId, Note, CustomerId) VALUES (10, 'first', 1);\n"_s);
+        ASSERT_TRUE(filled.Ok()) << filled.Output.toStdString();
+    }
+
+    std::unique_ptr<GenerateTest::TGenerationFolders> Folders;
+    QString Folder;
+    TCRVProjectPtr Project;
+    TCompareFlowCalls Calls;
+    QStringList Shown, Errors, Generated;
+    QString Sides;
+    std::string Details;
+};
+
+} // namespace
+
+TEST_P(CompareFlowsOnServers, UpdateDatabaseFromModelGivesTheFreshCatalogAndKeepsTheRows)
+{
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create1.sql"_s);
+    Fill(db);
+    Source(Project->Settings->UpdDB_DBParams, db, Folder + u"create1.sql"_s);
+    ApplyVersion2(*Project->DataDictionary);
+    const QString alter = AlterScriptTarget();
+
+    UpdateDatabaseFromModel(Project.get(), !GetParam().Live, Calls);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), Expected(u"Alter in database"_s, u"Create in database"_s))
+        << Details;
+    EXPECT_TRUE(Sides.startsWith(u"data model | "_s)) << Sides.toStdString();
+    EXPECT_TRUE(Sides.endsWith(u" | Alter database/update database..."_s)) << Sides.toStdString();
+    ASSERT_EQ(Generated.size(), 2);
+    EXPECT_EQ(Generated[0], alter);
+    EXPECT_TRUE(QFileInfo(Generated[1]).fileName().startsWith(u"UpdateDBLog_"_s));
+    EXPECT_EQ(Project->GetLastGeneratedFiles(), Generated.join(u';'));
+    ExpectAlteredEqualsFresh(db, alter);
+}
+
+TEST_P(CompareFlowsOnServers, UpdateModelFromDatabaseTakesTheClientsChangesAndUndoGivesTheModelBack)
+{
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create1.sql"_s);
+    const auto changed = db.RunScript(ClientChanges);
+    ASSERT_TRUE(changed.Ok()) << changed.Output.toStdString();
+    const QString script = Folder + u"database.sql"_s;
+    TarvikTest::WriteBytes(script, TarvikTest::ReadBytes(Folder + u"create1.sql"_s) + ClientChanges.toUtf8());
+    Source(Project->Settings->UpdModel_DBParams, db, script);
+    const std::string before = ModelXML(*Project->DataDictionary);
+    QStringList questions;
+    Calls.AskYesNo = [&](const QString& Question) {
+        questions.append(Question);
+        return true;
+    };
+    QString information;
+    Calls.ShowInformation = [&](const QString& Text) { information = Text; };
+    TCRVUndoList undo;
+    undo.DataDictionary = Project->DataDictionary.get();
+    Calls.ReplaceModel = [&](TCRVProject* P, TCRVDataDictionary& Result) {
+        ReplaceModelWithUndo(&undo, P, Result);
+    };
+
+    UpdateModelFromDatabase(Project.get(), !GetParam().Live, Calls);
+
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), Expected(u"Update in model"_s, u"Add to model"_s))
+        << Details;
+    EXPECT_EQ(questions.join(u'\n').toStdString(),
+              u"You are about to add,delete and/or update %1 object(s) in your data model. Continue?"_s
+                  .arg(Shown.size())
+                  .toStdString());
+    EXPECT_EQ(information, u"Your data model has been updated."_s);
+    TCRVDataDictionary& model = *Project->DataDictionary;
+    const auto* phone =
+        static_cast<TCRVAttribute*>(Table(model, "Customer")->Attributes.FindByName(u"Phone"_s));
+    ASSERT_TRUE(phone);
+    EXPECT_EQ(phone->GetDataType()->Length, u"30"_s);
+    ASSERT_TRUE(Table(model, "Shipment"));
+    EXPECT_EQ(Table(model, "Shipment")->Attributes.Count(), 2);
+    EXPECT_EQ(Table(model, "Orders")->Attributes.Count(), 3);
+    ASSERT_EQ(Project->Versions->Count(), 1);
+    EXPECT_TRUE(Project->Versions->GetVersion(0)->Label.startsWith(u"Archived model before update "_s));
+    // A second comparison finds the model and the database alike.
+    Calls.AskYesNo = nullptr;
+    information.clear();
+    UpdateModelFromDatabase(Project.get(), !GetParam().Live, Calls);
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
+    EXPECT_EQ(information, u"No objects to update selected. Data model will not be updated."_s);
+
+    ASSERT_EQ(undo.Count(), 1);
+    EXPECT_EQ(undo.GetAction(0)->Caption, u"update model"_s);
+    undo.Undo(Project.get());
+    EXPECT_EQ(ModelXML(model), before);
+}
+
+TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersion)
+{
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create1.sql"_s);
+    Fill(db);
+    const TCRVVersionInfo* version1 =
+        Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
+    ApplyVersion2(*Project->DataDictionary);
+    TCRVSettingsList& params = Project->Settings->CompVer_DBParams;
+    params.SetValue(u"FROMVERSION"_s, version1->VersionNumber);
+    params.SetValue(u"TOVERSION"_s, QString());
+    params.SetValue(u"DBID"_s, Target());
+    const QString alter = AlterScriptTarget();
+
+    UpdateDatabaseFromArchivedVersions(Project.get(), Calls);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(Sides, u"Current version of data model | Version one | Alter database/update database..."_s);
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "customer Alter in database, shipment Create in database")
+        << Details;
+    ExpectAlteredEqualsFresh(db, alter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, CompareFlowsOnServers,
+                         ::testing::Values(TFlowSystem{SqlSystem::SQLite, "sqlite", true, false},
+                                           TFlowSystem{SqlSystem::PostgreSQL, "postgresql9", true, true},
+                                           TFlowSystem{SqlSystem::MariaDB, "mysql5", false, true},
+                                           TFlowSystem{SqlSystem::Firebird, "firebird15", true, true}),
+                         [](const ::testing::TestParamInfo<TFlowSystem>& Info) {
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
+                                    Info.param.Target;
+                         });
