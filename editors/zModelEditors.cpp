@@ -4,6 +4,7 @@
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
+#include "editors/frmGrid.h"
 #include "editors/frmProjectOptions.h"
 #include "editors/frmToDoList.h"
 
@@ -16,4 +17,7 @@ void InstallModelEditors()
     EditorCalls.EditDiagramProperties = EditDiagramProperties;
     EditorCalls.EditNewDiagramProperties = [](TCRVDiagram* Diagram) { return EditNewDiagramProperties(Diagram, 0); };
     EditorCalls.AddSelectionToDiagram = AddSelectionToDiagram;
+    EditorCalls.EditGridObjects = [](TCRVDataDictionary* Dictionary, int Kind, int ID, bool New) {
+        return EditGridObjects(Dictionary, Kind, ID, New);
+    };
 }

@@ -4,13 +4,18 @@
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
+#include "editors/frmGrid.h"
 #include "editors/frmProjectOptions.h"
 #include "editors/frmToDoList.h"
 #include "editors/zModelEditors.h"
 
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
+#include "model/zCodeObjects.h"
+#include "model/zDomain.h"
 #include "model/zEntity.h"
+#include "model/zModelConsts.h"
+#include "model/zSequence.h"
 #include "tests/editors/EditorsTestSupport.h"
 
 #include <QTabWidget>
@@ -88,4 +93,29 @@ TEST_F(EditorScreenshotsOfModelEditors, ToDoList)
     TFormToDoList form(Form());
     Shoot(form, u"todolist"_s);
     form.reject();
+}
+
+TEST_F(EditorScreenshotsOfModelEditors, GridEditors)
+{
+    auto* domain = Model()->AddNew<TCRVDomain>();
+    domain->SetName(u"D_MONEY"_s);
+    domain->SetPropertyValue(u"DataType"_s, u"NUMERIC"_s);
+    domain->SetDefaultValue(u"0"_s);
+    auto* view = Model()->AddNew<TCRVView>();
+    view->SetName(u"V_ORDERS"_s);
+    view->Code = u"CREATE VIEW V_ORDERS AS\r\nSELECT * FROM ORDERS"_s;
+    Model()->AddNew<TCRVSequence>()->SetName(u"SEQ_ORDERS"_s);
+    const struct
+    {
+        int Kind;
+        const char* Name;
+    } kinds[] = {{okDomain, "grid-domains"}, {okView, "grid-views"}, {okSequence, "grid-sequences"}};
+    for (const auto& k : kinds) {
+        TFormGrid form(Form(), k.Kind, Model());
+        Shoot(form, QString::fromLatin1(k.Name));
+        form.reject();
+    }
+    TFormGrid empty(Form(), okRule, Model());
+    Shoot(empty, u"grid-rules-empty"_s);
+    empty.reject();
 }

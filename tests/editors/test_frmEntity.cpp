@@ -52,28 +52,7 @@ protected:
     // Types Text into a cell of the attribute grid through its editor.
     static void TypeIntoCell(TFormEntity* F, int Row, int Column, const QString& Text)
     {
-        TCRVGrid* grid = F->AttributeGrid;
-        grid->setFocus();
-        grid->selectionModel()->setCurrentIndex(grid->CellIndex(grid->Row(Row), Column),
-                                                QItemSelectionModel::ClearAndSelect);
-        Settle();
-        ASSERT_TRUE(grid->IsEditing());
-        QWidget* editor = grid->EditLink()->Edit.data();
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->selectAll();
-            QTest::keyClicks(edit, Text);
-            QTest::keyClick(edit, Qt::Key_Return);
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            combo->setCurrentIndex(combo->findText(Text));
-            ASSERT_GE(combo->currentIndex(), 0) << Text.toStdString();
-            QTest::keyClick(combo, Qt::Key_Return);
-        } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
-            if (check->isChecked() != (Text == QStringLiteral("Yes")))
-                QTest::keyClick(check, Qt::Key_Space);
-        } else {
-            FAIL() << "no editor in column " << Column;
-        }
-        Settle();
+        TypeIntoGridCell(F->AttributeGrid, Row, Column, Text);
     }
     static void ClickAdd(TFormEntity* F)
     {
