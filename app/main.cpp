@@ -3,6 +3,7 @@
 
 #include "app/main.h"
 
+#include "app/frmNewPackageBrowser.h"
 #include "app/frmNewPanAndZoom.h"
 
 #include "app/frmNewMessagesList.h"
@@ -249,9 +250,17 @@ void TFormMain::CreateDockWindows()
     });
     QWidget* browser = CreateObjectBrowser();
     aqDockingObjectBrowser = NewDockControl(QStringLiteral("aqDockingObjectBrowser"), browser);
-    auto* packages = new QWidget(this);
-    packages->setWindowTitle(QStringLiteral("Package browser"));
-    aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), packages);
+    FormNewPackageBrowser = new TFormNewPackageBrowser(this);
+    aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), FormNewPackageBrowser);
+    TCRVPackageBrowserTree* packageTree = FormNewPackageBrowser->PackageBrowserTree;
+    connect(packageTree, &QWidget::customContextMenuRequested, this, [this, packageTree](const QPoint& Point) {
+        packageTree->SetFocusedNode(packageTree->NodeOfIndex(packageTree->indexAt(Point)));
+        PackageBrowserMouseDown();
+        if (GetActiveProject())
+            PopupPackages->popup(packageTree->viewport()->mapToGlobal(Point));
+    });
+    connect(packageTree, &QTreeView::doubleClicked, this,
+            [this] { RunCommand([this] { PackageBrowserDblClick(); }); });
     FormNewPanAndZoom = new TFormNewPanAndZoom(this);
     aqDockingPanAndZoom = NewDockControl(QStringLiteral("aqDockingPanAndZoom"), FormNewPanAndZoom);
 

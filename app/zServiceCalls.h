@@ -42,6 +42,9 @@ struct TCRVEditorCalls
     std::function<bool(TCRVDiagram* Diagram, int Page)> EditDiagramProperties;
     std::function<bool(TCRVDiagram* Diagram)> EditNewDiagramProperties;
     std::function<bool(TCRVNamedObject* PackageOrItem, int Page, bool& Renamed)> EditAttributePackage;
+    // The packages dialog of a target: the package names when it opened and after its renames.
+    std::function<void(const QString& TargetID, QStringList& OriginalNames, QStringList& NewNames)>
+        ShowPackagesDialog;
     std::function<void()> EditProjectProperties;
     std::function<void()> EditDisplayPreferences;
     std::function<void()> ShowToDoList;

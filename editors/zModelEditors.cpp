@@ -5,6 +5,7 @@
 #include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
 #include "editors/frmGrid.h"
+#include "editors/frmPackages.h"
 #include "editors/frmProjectOptions.h"
 #include "editors/frmToDoList.h"
 
@@ -20,4 +21,6 @@ void InstallModelEditors()
     EditorCalls.EditGridObjects = [](TCRVDataDictionary* Dictionary, int Kind, int ID, bool New) {
         return EditGridObjects(Dictionary, Kind, ID, New);
     };
+    EditorCalls.EditAttributePackage = EditAttributePackage;
+    EditorCalls.ShowPackagesDialog = ShowPackagesDialog;
 }

@@ -63,8 +63,7 @@ protected:
         auto* entity = Model()->AddNew<TCRVEntity>();
         entity->SetName(Name);
         for (const QString& a : Attributes) {
-            auto* attribute =
-                static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
             attribute->SetName(a);
             attribute->SetPropertyValue(QStringLiteral("DataType"), QStringLiteral("INTEGER"));
         }

@@ -5,6 +5,7 @@
 #include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
 #include "editors/frmGrid.h"
+#include "editors/frmPackages.h"
 #include "editors/frmProjectOptions.h"
 #include "editors/frmToDoList.h"
 #include "editors/zModelEditors.h"
@@ -15,10 +16,13 @@
 #include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zModelConsts.h"
+#include "model/zPackages.h"
 #include "model/zSequence.h"
 #include "tests/editors/EditorsTestSupport.h"
 
 #include <QTabWidget>
+
+#include "app/frmNewPackageBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -118,4 +122,40 @@ TEST_F(EditorScreenshotsOfModelEditors, GridEditors)
     TFormGrid empty(Form(), okRule, Model());
     Shoot(empty, u"grid-rules-empty"_s);
     empty.reject();
+}
+
+TEST_F(EditorScreenshotsOfModelEditors, Packages)
+{
+    const QString oldBase = PackagesBaseFolder;
+    PackagesBaseFolder = TarvikTest::NewTempDir() + u"/packages/"_s;
+    TCRVPackages* packages = Model()->Packages.get();
+    packages->LoadForTarget(Model()->GetDBID());
+    packages->ForcePackagesFolder();
+    TCRVPackage* audit = AddNewPackage(*packages);
+    audit->SetName(u"Audit"_s);
+    audit->Comment = u"Who changed a row and when"_s;
+    for (const QString& name : {u"CREATED_BY"_s, u"CREATED_AT"_s, u"CHANGED_AT"_s}) {
+        TCRVPackageItem* item = audit->AddNewItem();
+        item->SetName(name);
+        item->SetPropertyValue(u"DataType"_s, name.endsWith(u"_BY"_s) ? u"VARCHAR"_s : u"TIMESTAMP"_s);
+    }
+    audit->SaveToFile();
+    {
+        TFormPackages list(Form(), Model()->GetDBID());
+        Shoot(list, u"packages"_s);
+        list.reject();
+    }
+    {
+        TFormAttributePackage editor(Form(), 1, audit);
+        Shoot(editor, u"attributepackage"_s);
+        editor.reject();
+    }
+    TFormNewPackageBrowser browser;
+    browser.PackageBrowserTree->Packages = packages;
+    browser.PackageBrowserTree->BuildTree();
+    browser.PackageBrowserTree->Expand(browser.PackageBrowserTree->Root(0));
+    browser.resize(240, 200);
+    browser.show();
+    GuiTest::SavePicture(GuiTest::WindowPicture(&browser), u"packagebrowser"_s);
+    PackagesBaseFolder = oldBase;
 }
