@@ -591,6 +591,7 @@ public:
     void mnuGenerateDatabaseClick();
     void mnuReportsClick();
     void mnuCreateNewDatabaseDefinitionFileClick();
+    void mnuEditdatatypeconversionrulesClick();
     // Handlers that open a dialog of the object editors.
     void mnuProjectOptionsClick();
     void mnuDisplayPreferencesClick();

@@ -498,7 +498,8 @@ void TFormMain::CreateMenus()
     mnuManageDataTypes =
         SubMenu(mnuResources, QStringLiteral("mnuManageDataTypes"), QStringLiteral("Manage data types"));
     mnuEditdatatypeconversionrules = Item(mnuResources, QStringLiteral("mnuEditdatatypeconversionrules"),
-                                          QStringLiteral("Edit data type conversion rules..."), none);
+                                          QStringLiteral("Edit data type conversion rules..."), none,
+                                          When(TargetFileCalls.ShowDCREditor, &TFormMain::mnuEditdatatypeconversionrulesClick));
     mnuCreateNewDatabaseDefinitionFile =
         Item(mnuResources, QStringLiteral("mnuCreateNewDatabaseDefinitionFile"),
              QStringLiteral("Create new database definition file..."), none,

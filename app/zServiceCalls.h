@@ -123,6 +123,8 @@ struct TCRVTargetFileCalls
     std::function<void(const QString& TargetID)> ShowDataTypesDialog;
     // The new-target dialog; True when a definition file was made.
     std::function<bool()> CreateNewTargetDBMS;
+    // The choice of two targets, then the editor of the conversion rules between them.
+    std::function<void()> ShowDCREditor;
 };
 inline TCRVTargetFileCalls TargetFileCalls;
 

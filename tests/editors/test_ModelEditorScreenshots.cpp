@@ -1,6 +1,9 @@
 // Pictures of the model-wide editors on a project with a few objects; written as PNG files when
 // TARVIK_SCREENSHOT_DIR is set (scripts/editor-screenshots.sh).
 
+#include "ddl/frmCreateNewTarget.h"
+#include "ddl/frmDCREdit.h"
+#include "ddl/frmDataTypes.h"
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
@@ -16,7 +19,9 @@
 #include "model/zDomain.h"
 #include "model/zEntity.h"
 #include "model/zModelConsts.h"
+#include "model/zDefinitionFiles.h"
 #include "model/zPackages.h"
+#include "model/zSLDatatypes.h"
 #include "model/zSequence.h"
 #include "tests/editors/EditorsTestSupport.h"
 
@@ -158,4 +163,36 @@ TEST_F(EditorScreenshotsOfModelEditors, Packages)
     browser.show();
     GuiTest::SavePicture(GuiTest::WindowPicture(&browser), u"packagebrowser"_s);
     PackagesBaseFolder = oldBase;
+}
+
+TEST_F(EditorScreenshotsOfModelEditors, TargetFileDialogs)
+{
+    {
+        TFormDataTypes types(Form(), u"sqlite"_s);
+        Shoot(types, u"datatypes"_s);
+        types.reject();
+    }
+    {
+        TSLDatatypes types;
+        types.LoadFromFile(DefinitionsFilePath(u"sqlite.typ"_s));
+        TFormDataType type(Form(), types.GetByListName(u"VARCHAR"_s), types);
+        Shoot(type, u"datatype"_s);
+        type.reject();
+    }
+    {
+        TFormDCRSelectTypes select(Form());
+        Shoot(select, u"dcr-select"_s);
+        select.reject();
+    }
+    {
+        TFormDCREdit editor(Form());
+        GuiTest::OnNextModal([](QDialog* D) {
+            GuiTest::SavePicture(GuiTest::WindowPicture(D), u"dcr-edit"_s);
+            D->reject();
+        });
+        editor.Execute(u"mssqlserver2005"_s, u"oracle11"_s, u"MS SQL Server 2005"_s, u"Oracle 11g"_s);
+    }
+    TFormCreateNewTarget target(Form());
+    Shoot(target, u"newtarget"_s);
+    target.reject();
 }
