@@ -4,6 +4,7 @@
 #include "app/frmNewPackageBrowser.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/frmDialog.h"
+#include "foundation/zErrors.h"
 #include "foundation/zGrid.h"
 #include "foundation/zXMLGrid.h"
 #include "model/zPackages.h"
@@ -219,6 +220,26 @@ TEST_F(PackageDialogTest, ThePackageBrowserMakesDropsAndDeletesPackages)
     Form()->DropPackage(Model()->Packages->GetPackage(0), shape, QPoint(10, 10));
     GuiTest::Settle();
     ASSERT_EQ(customer->Attributes.Count(), 2);
+    // A second drop of the same package is refused.
+    GuiTest::AnswerNext(u"Copy"_s);
+    EXPECT_THROW(Form()->DropPackage(Model()->Packages->GetPackage(0), shape, QPoint(10, 10)), ECRVError);
+    GuiTest::Settle();
+
+    // Dropped on empty space: a new entity with copies of the items.
+    QList<TCRVEntity*> before;
+    Model()->GetEntities(before);
+    Form()->DropPackage(Model()->Packages->GetPackage(0), nullptr, QPoint(300, 200));
+    QList<TCRVEntity*> after;
+    Model()->GetEntities(after);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    TCRVEntity* made = after.last();
+    ASSERT_EQ(made->Attributes.Count(), 1);
+    EXPECT_EQ(made->Attributes.GetItem(0)->GetName(), u"CREATED"_s);
+    EXPECT_TRUE(static_cast<TCRVAttribute*>(made->Attributes.GetItem(0))->PackageName.isEmpty());
+    EXPECT_EQ(UndoList->GetAction(0)->Caption, u"Add entity to diagram: "_s + made->GetName());
+    Undo();
+    Model()->GetEntities(after);
+    EXPECT_EQ(after.size(), before.size());
 
     // Deleting the package asks, then asks about the attributes that lose their package.
     tree->SetFocusedNode(tree->Root(0));
