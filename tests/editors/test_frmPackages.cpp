@@ -238,6 +238,7 @@ TEST_F(PackageDialogTest, ThePackageBrowserMakesDropsAndDeletesPackages)
     EXPECT_TRUE(static_cast<TCRVAttribute*>(made->Attributes.GetItem(0))->PackageName.isEmpty());
     EXPECT_EQ(UndoList->GetAction(0)->Caption, u"Add entity to diagram: "_s + made->GetName());
     Undo();
+    after.clear();
     Model()->GetEntities(after);
     EXPECT_EQ(after.size(), before.size());
 
