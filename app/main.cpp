@@ -344,6 +344,8 @@ void TFormMain::WMStartUp()
     // New projects and log files go to the user's documents folder, which a Linux desktop need not
     // have made yet.
     QDir().mkpath(GetPersonalFolder());
+    // The default packages folder lies in the user's data folder and is made here as well.
+    QDir().mkpath(DefaultPackagesDirectory());
     if (RepositoryCalls.PrepareLocalRepository)
         RepositoryCalls.PrepareLocalRepository();
     RepositorySettings.Clear();

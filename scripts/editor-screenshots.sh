@@ -10,6 +10,6 @@ out="${1:-$build/screenshots/editors}"
 for scale in 1 1.5; do
   mkdir -p "$out/$scale"
   TARVIK_SCREENSHOT_DIR="$out/$scale" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
-    xvfb-run -a -s "-screen 0 1600x1200x24" "$build/bin/test_editors" --gtest_filter='EditorScreenshots.*'
+    xvfb-run -a -s "-screen 0 1600x1200x24" "$build/bin/test_editors" --gtest_filter='EditorScreenshots*.*'
 done
 echo "Screenshots in $out"
