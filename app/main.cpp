@@ -3,6 +3,7 @@
 
 #include "app/main.h"
 
+#include "app/frmNewPackageBrowser.h"
 #include "app/frmNewPanAndZoom.h"
 
 #include "app/frmNewMessagesList.h"
@@ -251,9 +252,17 @@ void TFormMain::CreateDockWindows()
     });
     QWidget* browser = CreateObjectBrowser();
     aqDockingObjectBrowser = NewDockControl(QStringLiteral("aqDockingObjectBrowser"), browser);
-    auto* packages = new QWidget(this);
-    packages->setWindowTitle(QStringLiteral("Package browser"));
-    aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), packages);
+    FormNewPackageBrowser = new TFormNewPackageBrowser(this);
+    aqDockingPackageBrowser = NewDockControl(QStringLiteral("aqDockingPackageBrowser"), FormNewPackageBrowser);
+    TCRVPackageBrowserTree* packageTree = FormNewPackageBrowser->PackageBrowserTree;
+    connect(packageTree, &QWidget::customContextMenuRequested, this, [this, packageTree](const QPoint& Point) {
+        packageTree->SetFocusedNode(packageTree->NodeOfIndex(packageTree->indexAt(Point)));
+        PackageBrowserMouseDown();
+        if (GetActiveProject())
+            PopupPackages->popup(packageTree->viewport()->mapToGlobal(Point));
+    });
+    connect(packageTree, &QTreeView::doubleClicked, this,
+            [this] { RunCommand([this] { PackageBrowserDblClick(); }); });
     FormNewPanAndZoom = new TFormNewPanAndZoom(this);
     aqDockingPanAndZoom = NewDockControl(QStringLiteral("aqDockingPanAndZoom"), FormNewPanAndZoom);
 
@@ -337,6 +346,8 @@ void TFormMain::WMStartUp()
     // New projects and log files go to the user's documents folder, which a Linux desktop need not
     // have made yet.
     QDir().mkpath(GetPersonalFolder());
+    // The default packages folder lies in the user's data folder and is made here as well.
+    QDir().mkpath(DefaultPackagesDirectory());
     if (RepositoryCalls.PrepareLocalRepository)
         RepositoryCalls.PrepareLocalRepository();
     RepositorySettings.Clear();

@@ -40,9 +40,11 @@ class TDGControl;
 class TCRVUndoList;
 class TCRVRepository;
 class TDGObject;
+class TCRVPackage;
 class TDGPanel;
 class TFormNewMessagesList;
 class TFormNewObjectBrowser;
+class TFormNewPackageBrowser;
 struct TCRVTreeNode;
 class TCRVMessage;
 class TTargetDatabases;
@@ -410,6 +412,12 @@ public:
 
     QMenu* PopupDiagrams;
     QMenu* PopupPackages;
+    QAction* puPackageProperties;
+    QAction* puNewPackage;
+    QAction* puDeletePackage;
+    QAction* puPackageitemproperties;
+    QAction* puNewpackageitem;
+    QAction* puDeletepackageitem;
     QMenu* PopupHighlightRelatedObjects;
     QAction* puDropDownHighlightTransitive;
     QAction* puDropDownHighLightParents;
@@ -469,6 +477,7 @@ public:
     QDockWidget* aqDockingPackageBrowser = nullptr;
     QDockWidget* aqDockingMessagesList = nullptr;
     TFormNewObjectBrowser* FormNewObjectBrowser = nullptr;
+    TFormNewPackageBrowser* FormNewPackageBrowser = nullptr;
     TFormNewMessagesList* FormNewMessagesList = nullptr;
     QStatusBar* pStatus;
     QLabel* pDatabaseType;
@@ -606,6 +615,7 @@ public:
     void mnuVersionsClick();
     void mnuReportsClick();
     void mnuCreateNewDatabaseDefinitionFileClick();
+    void mnuEditdatatypeconversionrulesClick();
     // Handlers that open a dialog of the object editors.
     void mnuProjectOptionsClick();
     void mnuDisplayPreferencesClick();
@@ -644,6 +654,18 @@ public:
     void DiagramPanStateChanged(int State);
     void mnuFindAndReplaceDataTypeClick();
     void mnuUpdateIndexesClick();
+    // ---- Attribute packages
+    void mnuAttributePackagesClick();
+    void PopupPackagesClick(QAction* Sender);
+    // Shows the popup items that fit the browser's selection.
+    void PackageBrowserMouseDown();
+    void PackageBrowserDblClick();
+    void AskDeleteDanglingPackageAttributes(bool& Confirmed);
+    // Repairs the model's links to packages with the question handler attached.
+    void RepairPackageLinks(const QStringList* NewNames = nullptr, const QStringList* OldNames = nullptr);
+    void RefreshPackageBrowser();
+    // A package dropped on the diagram: onto an entity shape, or as a new entity at Point.
+    void DropPackage(TCRVPackage* Package, TDGObject* Under, const QPoint& Point);
     void UpdateKeyIndexes();
     // The sample statement of the popup's entity (0 select, 1 insert, 2 update) in the text editor.
     void ShowTableSQL(int Kind);

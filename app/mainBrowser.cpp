@@ -6,6 +6,7 @@
 
 #include "app/frmNewMessagesList.h"
 #include "app/frmNewObjectBrowser.h"
+#include "app/frmNewPackageBrowser.h"
 #include "app/zAppSettings.h"
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
@@ -23,6 +24,7 @@
 #include "model/zDatabaseSettings.h"
 #include "model/zERDUtils.h"
 #include "model/zEntity.h"
+#include "model/zPackages.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
 
@@ -555,6 +557,9 @@ void TFormMain::putvAddRemoveObjectsClick()
 
 bool TFormMain::DiagramDragOver(const QMimeData* Data) const
 {
+    const QList<TCRVTreeNode*> packages = FormNewPackageBrowser->PackageBrowserTree->DraggedNodes(Data);
+    if (!packages.isEmpty())
+        return dynamic_cast<TCRVPackage*>(packages.first()->Obj) != nullptr;
     const QList<TCRVTreeNode*> nodes = FormNewObjectBrowser->ObjectBrowserTree->DraggedNodes(Data);
     if (nodes.isEmpty() || !nodes.first()->Caption.isEmpty())
         return false;
@@ -567,6 +572,13 @@ void TFormMain::DiagramDragDrop(const QMimeData* Data, const QPoint& Point)
     TCRVDiagram* diagram = GetActiveDiagram();
     if (!diagram || !DiagramDragOver(Data))
         return;
+    const QPoint point = Point + QPoint(diagram->ScrollX, diagram->ScrollY);
+    const QList<TCRVTreeNode*> packages = FormNewPackageBrowser->PackageBrowserTree->DraggedNodes(Data);
+    if (!packages.isEmpty()) {
+        DropPackage(dynamic_cast<TCRVPackage*>(packages.first()->Obj), diagram->ObjectAtPoint(point.x(), point.y()),
+                    point);
+        return;
+    }
     // Views are accepted over the diagram but, like every kind but entities, not added by a drop.
     auto* object = dynamic_cast<TCRVNamedObject*>(Tree()->DraggedNodes(Data).first()->Obj);
     if (!object || KindOf(object) != okEntity)

@@ -227,3 +227,8 @@ void TFormMain::mnuCreateNewDatabaseDefinitionFileClick()
     if (TargetFileCalls.CreateNewTargetDBMS && TargetFileCalls.CreateNewTargetDBMS())
         RebuildTargetMenus();
 }
+
+void TFormMain::mnuEditdatatypeconversionrulesClick()
+{
+    TargetFileCalls.ShowDCREditor();
+}

@@ -386,7 +386,8 @@ void TFormMain::CreateMenus()
                             QStringLiteral("Update indexes on keys..."), none,
                             When(EditorCalls.ShowUpdateKeyIndexes, &TFormMain::mnuUpdateIndexesClick));
     mnuAttributePackages = Item(mnuDictionary, QStringLiteral("mnuAttributePackages"),
-                                QStringLiteral("Attributes packages..."), none);
+                                QStringLiteral("Attributes packages..."), none,
+                                When(EditorCalls.ShowPackagesDialog, &TFormMain::mnuAttributePackagesClick));
     mnuPrepostgenerationscripts =
         Item(mnuDictionary, QStringLiteral("mnuPrepostgenerationscripts"),
              QStringLiteral("Pre/post generation scripts..."), none,
@@ -506,7 +507,8 @@ void TFormMain::CreateMenus()
     mnuManageDataTypes =
         SubMenu(mnuResources, QStringLiteral("mnuManageDataTypes"), QStringLiteral("Manage data types"));
     mnuEditdatatypeconversionrules = Item(mnuResources, QStringLiteral("mnuEditdatatypeconversionrules"),
-                                          QStringLiteral("Edit data type conversion rules..."), none);
+                                          QStringLiteral("Edit data type conversion rules..."), none,
+                                          When(TargetFileCalls.ShowDCREditor, &TFormMain::mnuEditdatatypeconversionrulesClick));
     mnuCreateNewDatabaseDefinitionFile =
         Item(mnuResources, QStringLiteral("mnuCreateNewDatabaseDefinitionFile"),
              QStringLiteral("Create new database definition file..."), none,
@@ -732,6 +734,19 @@ void TFormMain::CreatePopupMenus()
     PopupDiagrams->setObjectName(QStringLiteral("PopupDiagrams"));
     PopupPackages = new QMenu(this);
     PopupPackages->setObjectName(QStringLiteral("PopupPackages"));
+    const std::pair<QAction**, const char*> packageItems[] = {
+        {&puPackageProperties, "puPackageProperties"},         {&puNewPackage, "puNewPackage"},
+        {&puDeletePackage, "puDeletePackage"},                 {&puPackageitemproperties, "puPackageitemproperties"},
+        {&puNewpackageitem, "puNewpackageitem"},               {&puDeletepackageitem, "puDeletepackageitem"}};
+    const char* packageCaptions[] = {"Package properties...",      "New package...",      "Delete package",
+                                     "Package item properties...", "New package item...", "Delete package item"};
+    for (int i = 0; i < 6; ++i) {
+        auto* item = new QAction(QString::fromLatin1(packageCaptions[i]), PopupPackages);
+        item->setObjectName(QString::fromLatin1(packageItems[i].second));
+        PopupPackages->addAction(item);
+        *packageItems[i].first = item;
+        connect(item, &QAction::triggered, this, [this, item] { RunCommand([this, item] { PopupPackagesClick(item); }); });
+    }
     PopupHighlightRelatedObjects = new QMenu(this);
     PopupHighlightRelatedObjects->setObjectName(QStringLiteral("PopupHighlightRelatedObjects"));
     puDropDownHighlightTransitive =

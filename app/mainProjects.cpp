@@ -165,6 +165,7 @@ void TFormMain::RefreshBrowsers()
     tree->DataDictionary = project ? project->DataDictionary.get() : nullptr;
     tree->Diagrams = project ? project->Diagrams.get() : nullptr;
     tree->BuildTree();
+    RefreshPackageBrowser();
 }
 
 void TFormMain::ProjectsChanged()

@@ -6,6 +6,7 @@
 #include "app/main.h"
 #include "app/zApplication.h"
 #include "compare/zComparisonWindows.h"
+#include "ddl/frmDataTypes.h"
 #include "ddl/frmGenerate.h"
 #include "editors/zDiagramDialogs.h"
 #include "editors/zModelTools.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     InstallImportCommand();
     InstallSmartRelationshipFinder();
     InstallGenerateDatabaseCommand();
+    InstallTargetFileDialogs();
     InstallModelTools();
     InstallFileConverter();
     InstallObjectEditors();

@@ -62,6 +62,10 @@ QString DefaultDataDirectory()
 
 QString DefaultPackagesDirectory()
 {
+    // Packages are made by the user: they go to the user's data folder, the program folder may be
+    // read-only. The program's own packages are still read from there.
+    if (!TrimControl(UserDataFolder).isEmpty())
+        return AddTrailingBackslash(LocalPath(UserDataFolder)) + QStringLiteral("packages/");
     return GetApplicationFolder() + QStringLiteral("packages/");
 }
 

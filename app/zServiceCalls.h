@@ -46,6 +46,9 @@ struct TCRVEditorCalls
     std::function<bool(TCRVDiagram* Diagram, int Page)> EditDiagramProperties;
     std::function<bool(TCRVDiagram* Diagram)> EditNewDiagramProperties;
     std::function<bool(TCRVNamedObject* PackageOrItem, int Page, bool& Renamed)> EditAttributePackage;
+    // The packages dialog of a target: the package names when it opened and after its renames.
+    std::function<void(const QString& TargetID, QStringList& OriginalNames, QStringList& NewNames)>
+        ShowPackagesDialog;
     std::function<void()> EditProjectProperties;
     std::function<void()> EditDisplayPreferences;
     std::function<void()> ShowToDoList;
@@ -136,6 +139,8 @@ struct TCRVTargetFileCalls
     std::function<void(const QString& TargetID)> ShowDataTypesDialog;
     // The new-target dialog; True when a definition file was made.
     std::function<bool()> CreateNewTargetDBMS;
+    // The choice of two targets, then the editor of the conversion rules between them.
+    std::function<void()> ShowDCREditor;
 };
 inline TCRVTargetFileCalls TargetFileCalls;
 

@@ -4,7 +4,10 @@
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/frmChangeCase.h"
 #include "editors/frmDiagramProperties.h"
+#include "editors/frmGrid.h"
+#include "editors/frmPackages.h"
 #include "editors/frmProjectOptions.h"
+#include "editors/frmQueryBuilder.h"
 #include "editors/frmToDoList.h"
 
 void InstallModelEditors()
@@ -16,4 +19,10 @@ void InstallModelEditors()
     EditorCalls.EditDiagramProperties = EditDiagramProperties;
     EditorCalls.EditNewDiagramProperties = [](TCRVDiagram* Diagram) { return EditNewDiagramProperties(Diagram, 0); };
     EditorCalls.AddSelectionToDiagram = AddSelectionToDiagram;
+    EditorCalls.EditGridObjects = [](TCRVDataDictionary* Dictionary, int Kind, int ID, bool New) {
+        return EditGridObjects(Dictionary, Kind, ID, New);
+    };
+    EditorCalls.EditAttributePackage = EditAttributePackage;
+    EditorCalls.ShowPackagesDialog = ShowPackagesDialog;
+    QueryBuilderCall = [](QWidget*, QString& SQL) { return ShowQueryBuilder(SQL); };
 }

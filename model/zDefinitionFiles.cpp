@@ -3,6 +3,7 @@
 #include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
+#include "foundation/zGlobals.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 
@@ -45,8 +46,31 @@ QString FindFileNoCase(const QString& Folder, const QString& FileName)
     return exact;
 }
 
+QString GetUserDefinitionsFolder()
+{
+    if (TrimControl(UserDataFolder).isEmpty())
+        return QString();
+    return WithSlash(UserDataFolder) + QStringLiteral("definitions/");
+}
+
+QString WritableDefinitionsFilePath(const QString& FileName)
+{
+    const QString folder = GetUserDefinitionsFolder();
+    if (folder.isEmpty())
+        return FindFileNoCase(GetDefinitionsFolder(), FileName);
+    if (!QDir().mkpath(folder))
+        throw ECRVError(QStringLiteral("Unable to create directory \"%1\".").arg(folder));
+    return FindFileNoCase(folder, FileName);
+}
+
 QString DefinitionsFilePath(const QString& FileName)
 {
+    const QString user = GetUserDefinitionsFolder();
+    if (!user.isEmpty() && !FileName.isEmpty()) {
+        const QString path = FindFileNoCase(user, FileName);
+        if (QFileInfo::exists(path))
+            return path;
+    }
     return FindFileNoCase(GetDefinitionsFolder(), FileName);
 }
 

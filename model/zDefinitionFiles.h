@@ -10,10 +10,18 @@
 QString GetDefinitionsFolder();
 void SetDefinitionsFolder(const QString& Folder);
 
+// The definitions the user edits or creates: UserDataFolder + "definitions/", with a trailing "/";
+// empty while there is no user data folder. A file there takes the place of the program's file
+// of the same name.
+QString GetUserDefinitionsFolder();
+// Where a definition file the user changes is written: the user's definitions folder (made when
+// missing), or the definitions folder when there is no user data folder.
+QString WritableDefinitionsFilePath(const QString& FileName);
+
 // The path of a file of Folder, its name matched without regard to case (file names on Linux are
 // case-sensitive, names in definitions and models are not); Folder + FileName when none matches.
 QString FindFileNoCase(const QString& Folder, const QString& FileName);
-// FindFileNoCase in the definitions folder.
+// The user's file of that name when there is one, else FindFileNoCase in the definitions folder.
 QString DefinitionsFilePath(const QString& FileName);
 
 // A name that may become part of a path: letters, digits, "_", "-", ".", blanks; not "." or "..".

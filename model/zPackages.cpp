@@ -287,8 +287,10 @@ void TCRVPackage::SaveToFile()
                          MakeXMLElement(u"TODO"_s, ToDo) +
                          Items->WriteClassXML(ClassOf<TCRVPackageItem>(), u"PACKAGEITEMS"_s);
     SaveStringToFile(text, newPath);
-    // The file of an earlier name goes only once the new one is written.
-    if (!FileName.isEmpty() && FileName != newPath && QFileInfo::exists(FileName))
+    // The file of an earlier name goes only once the new one is written, and only from the
+    // packages folder: a program's package stays as it was shipped.
+    if (!FileName.isEmpty() && FileName != newPath && QFileInfo::exists(FileName) &&
+        QFileInfo(FileName).absolutePath() == QFileInfo(newPath).absolutePath())
         QFile::remove(FileName);
     FileName = newPath;
 }
@@ -404,10 +406,22 @@ void TCRVPackages::LoadForTarget(const QString& ADBID)
     const QString types = DefinitionsFilePath(DBID + u".typ"_s);
     if (QFileInfo::exists(types))
         DataTypes->LoadFromFile(types);
-    if (!PackagesFolderExists())
-        return;
     QStringList files;
-    ListFilesInFolder(GetPackagesFolder(), u"*.apk"_s, files);
+    if (PackagesFolderExists())
+        ListFilesInFolder(GetPackagesFolder(), u"*.apk"_s, files);
+    // The program's own packages, where the user has no file of the same name.
+    const QString shipped = AddTrailingBackslash(DefaultPackagesFolder() + DBID);
+    if (QFileInfo(shipped).absoluteFilePath() != QFileInfo(GetPackagesFolder()).absoluteFilePath() &&
+        QFileInfo(shipped).isDir()) {
+        QStringList own;
+        for (const QString& file : files)
+            own << QFileInfo(file).fileName().toLower();
+        QStringList others;
+        ListFilesInFolder(shipped, u"*.apk"_s, others);
+        for (const QString& file : others)
+            if (!own.contains(QFileInfo(file).fileName().toLower()))
+                files << file;
+    }
     for (const QString& file : files) {
         if (!QFileInfo(file).isFile())
             continue;

@@ -381,6 +381,20 @@ void TSLDatatypes::SetListNameAt(int Index, const QString& ListName)
     m_NameLookupValid = false;
 }
 
+void TSLDatatypes::AddDataType(const TDefRec& Record)
+{
+    m_Lines.append(FormatDataTypeLine(Record));
+    RebuildIndex();
+}
+
+void TSLDatatypes::ReplaceDataType(int Index, const TDefRec& Record)
+{
+    if (Index < 0 || Index >= m_Lines.size())
+        throw ECRVError(QStringLiteral("List index out of bounds (%1).").arg(Index));
+    m_Lines[Index] = FormatDataTypeLine(Record);
+    RebuildIndex();
+}
+
 void TSLDatatypes::DeleteDataType(int Index)
 {
     if (Index < 0 || Index >= m_Lines.size())

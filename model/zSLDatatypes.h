@@ -102,6 +102,9 @@ public:
     static QString FormatDataTypeLine(const TDefRec& Record);
     void SetDefaultDataType(const QString& ListName);
     void SetListNameAt(int Index, const QString& ListName);
+    // Appends or replaces (Index) the line of Record and keeps the list-name index in step.
+    void AddDataType(const TDefRec& Record);
+    void ReplaceDataType(int Index, const TDefRec& Record);
     void DeleteDataType(int Index);
 
     int IndexOfListName(const QString& ListName) const;

@@ -31,6 +31,21 @@ void TTargetDatabases::LoadDefinitions()
     m_Entries.clear();
     QStringList paths;
     ListFilesInFolder(GetDefinitionsFolder(), QStringLiteral("*.def"), paths);
+    // The user's definitions take the place of the program's of the same name; new ones follow.
+    QStringList own;
+    if (const QString user = GetUserDefinitionsFolder(); !user.isEmpty() && QFileInfo(user).isDir())
+        ListFilesInFolder(user, QStringLiteral("*.def"), own);
+    for (const QString& path : own) {
+        const QString name = QFileInfo(path).fileName();
+        bool replaced = false;
+        for (QString& shipped : paths)
+            if (QFileInfo(shipped).fileName().compare(name, Qt::CaseInsensitive) == 0) {
+                shipped = path;
+                replaced = true;
+            }
+        if (!replaced)
+            paths.append(path);
+    }
     for (const QString& path : paths) {
         if (!QFileInfo(path).isFile())
             continue;

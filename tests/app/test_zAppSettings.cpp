@@ -32,13 +32,26 @@ protected:
 
 } // namespace
 
+TEST_F(AppSettingsTest, AFirstStartPutsNewPackagesIntoTheUsersDataFolder)
+{
+    const QString userData = UserDataFolder;
+    UserDataFolder = TarvikTest::NewTempDir() + QStringLiteral("/data/");
+    LoadApplicationSettings();
+    EXPECT_EQ(PackagesBaseFolder, UserDataFolder + QStringLiteral("packages/"));
+    UserDataFolder = userData;
+}
+
 TEST_F(AppSettingsTest, AFirstStartTakesEveryDefaultAndWritesTheApplicationKey)
 {
     DisplayGrid = true;
     GridSize = 77;
     FKColumnNameTemplate = QStringLiteral("x");
     DataDirectory = QStringLiteral("/nowhere/");
+    // Without a user data folder the packages stay in the program's folder.
+    const QString userData = UserDataFolder;
+    UserDataFolder.clear();
     LoadApplicationSettings();
+    UserDataFolder = userData;
 
     EXPECT_TRUE(FirstRun);
     EXPECT_EQ(FirstRunModel, QStringLiteral("online-shop.tvk"));

@@ -7,12 +7,17 @@
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
 #include "editors/zObjectEditors.h"
+#include "foundation/zGrid.h"
+#include "foundation/zGridEditors.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
 #include "projects/zProject.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 namespace EditorsTest {
@@ -77,6 +82,40 @@ protected:
         ASSERT_NE(Project(), nullptr);
     }
 };
+
+// Types Text into a cell of Grid through its editor.
+inline void TypeIntoGridCell(TCRVGrid* Grid, int Row, int Column, const QString& Text)
+{
+    using GuiTest::Settle;
+    TCRVGrid* grid = Grid;
+    grid->window()->activateWindow();
+    (void)QTest::qWaitForWindowActive(grid->window(), 1000);
+    grid->setFocus();
+    grid->selectionModel()->setCurrentIndex(grid->CellIndex(grid->Row(Row), Column),
+                                            QItemSelectionModel::ClearAndSelect);
+    Settle();
+    ASSERT_TRUE(grid->IsEditing());
+    QWidget* editor = grid->EditLink()->Edit.data();
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->selectAll();
+        QTest::keyClicks(edit, Text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable()) {
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), Text);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    } else if (combo) {
+        combo->setCurrentIndex(combo->findText(Text));
+        ASSERT_GE(combo->currentIndex(), 0) << Text.toStdString();
+        QTest::keyClick(combo, Qt::Key_Return);
+    } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
+        if (check->isChecked() != (Text == QStringLiteral("Yes")))
+            QTest::keyClick(check, Qt::Key_Space);
+    } else {
+        FAIL() << "no editor in column " << Column;
+    }
+    Settle();
+}
 
 // Presses the button Caption and returns the text of the error message it brought, empty when none
 // came; the editor stays as it is.

@@ -65,36 +65,6 @@ protected:
     {
         TypeIntoGridCell(F->AttributeGrid, Row, Column, Text);
     }
-    static void TypeIntoGridCell(TCRVGrid* grid, int Row, int Column, const QString& Text)
-    {
-        grid->window()->activateWindow();
-        (void)QTest::qWaitForWindowActive(grid->window(), 1000);
-        grid->setFocus();
-        grid->selectionModel()->setCurrentIndex(grid->CellIndex(grid->Row(Row), Column),
-                                                QItemSelectionModel::ClearAndSelect);
-        Settle();
-        ASSERT_TRUE(grid->IsEditing());
-        QWidget* editor = grid->EditLink()->Edit.data();
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->selectAll();
-            QTest::keyClicks(edit, Text);
-            QTest::keyClick(edit, Qt::Key_Return);
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable()) {
-            combo->lineEdit()->selectAll();
-            QTest::keyClicks(combo->lineEdit(), Text);
-            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        } else if (combo) {
-            combo->setCurrentIndex(combo->findText(Text));
-            ASSERT_GE(combo->currentIndex(), 0) << Text.toStdString();
-            QTest::keyClick(combo, Qt::Key_Return);
-        } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
-            if (check->isChecked() != (Text == QStringLiteral("Yes")))
-                QTest::keyClick(check, Qt::Key_Space);
-        } else {
-            FAIL() << "no editor in column " << Column;
-        }
-        Settle();
-    }
     static void ClickAdd(TFormEntity* F) { Click(F->AttributeGrid->AddButton); }
     static void Click(QToolButton* Button)
     {

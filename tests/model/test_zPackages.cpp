@@ -303,3 +303,49 @@ TEST_F(PackagesTest, MessagesAboutPackageObjectsKeepNoObject)
 }
 
 } // namespace
+
+// A package of the program's own folder is read unless the user has one of that name; saving it
+// writes the user's file and leaves the program's file as shipped.
+TEST_F(PackagesTest, TheProgramsPackagesAreReadAndNeverRewritten)
+{
+    const QString shippedFolder = DefaultPackagesFolder() + Packages->DBID + u'/';
+    QDir().mkpath(shippedFolder);
+    const QString name = u"Shipped_"_s + QFileInfo(TarvikTest::NewTempDir()).fileName().right(8);
+    struct TRemove
+    {
+        QString File;
+        ~TRemove() { QFile::remove(File); }
+    } shipped{shippedFolder + name + u".apk"_s};
+    {
+        TCRVPackages maker(nullptr);
+        maker.LoadForTarget(Packages->DBID);
+        const QString base = PackagesBaseFolder;
+        PackagesBaseFolder = DefaultPackagesFolder();
+        TCRVPackage* package = maker.PackageList->Add(std::make_unique<TCRVPackage>(&maker));
+        package->SetName(name);
+        package->AddNewItem()->SetName(u"shipped"_s);
+        package->SaveToFile();
+        PackagesBaseFolder = base;
+    }
+    const QByteArray original = TarvikTest::ReadBytes(shipped.File);
+    Packages->LoadForTarget(Packages->DBID);
+    auto* package = static_cast<TCRVPackage*>(Packages->PackageList->FindByName(name));
+    ASSERT_NE(package, nullptr);
+    package->GetItem(0)->SetName(u"mine"_s);
+    package->SetName(name + u"2"_s);
+    package->SaveToFile();
+    EXPECT_TRUE(QFileInfo::exists(Folder() + name + u"2.apk"_s));
+    EXPECT_EQ(TarvikTest::ReadBytes(shipped.File), original);
+
+    // The user's file of the shipped name takes its place.
+    package->SetName(name);
+    package->SaveToFile();
+    Packages->LoadForTarget(Packages->DBID);
+    int found = 0;
+    for (int i = 0; i < Packages->PackageList->Count(); ++i)
+        if (Packages->GetPackage(i)->GetName().compare(name, Qt::CaseInsensitive) == 0) {
+            ++found;
+            EXPECT_EQ(Packages->GetPackage(i)->GetItem(0)->GetName(), u"mine"_s);
+        }
+    EXPECT_EQ(found, 1);
+}
