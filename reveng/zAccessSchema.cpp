@@ -7,6 +7,7 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -166,11 +167,7 @@ public:
     TSchemaRowset CheckConstraints() override
     {
         TSchemaRowset rows;
-        for (MdbCatalogEntry* entry : TableEntries()) {
-            if (!mdb_is_user_table(entry))
-                continue;
-            TMdbTable table(entry);
-            const QString tableName = Utf8(entry->object_name);
+        ForEachUserTable([&](const TMdbTable& table, const QString& tableName) {
             for (unsigned i = 0; i < table->num_cols; ++i) {
                 const char* rule = mdb_col_get_prop(table.Column(i), "ValidationRule");
                 if (!rule || !*rule)
@@ -181,18 +178,14 @@ public:
                 row[u"CHECK_CLAUSE"_s] = Utf8(rule);
                 rows.append(row);
             }
-        }
+        });
         return rows;
     }
 
     TSchemaRowset Indexes() override
     {
         TSchemaRowset rows;
-        for (MdbCatalogEntry* entry : TableEntries()) {
-            if (!mdb_is_user_table(entry))
-                continue;
-            TMdbTable table(entry);
-            const QString tableName = Utf8(entry->object_name);
+        ForEachUserTable([&](const TMdbTable& table, const QString& tableName) {
             for (unsigned i = 0; i < table->num_idxs; ++i) {
                 const auto* index = static_cast<MdbIndex*>(g_ptr_array_index(table->indices, i));
                 for (unsigned k = 0; k < index->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
@@ -209,7 +202,7 @@ public:
                     rows.append(row);
                 }
             }
-        }
+        });
         return rows;
     }
 
@@ -265,6 +258,13 @@ public:
     }
 
 private:
+    void ForEachUserTable(const std::function<void(const TMdbTable& Table, const QString& Name)>& Step) const
+    {
+        for (MdbCatalogEntry* entry : TableEntries())
+            if (mdb_is_user_table(entry))
+                Step(TMdbTable(entry), Utf8(entry->object_name));
+    }
+
     QList<MdbCatalogEntry*> TableEntries() const
     {
         QList<MdbCatalogEntry*> entries;

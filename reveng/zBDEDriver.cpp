@@ -1,6 +1,7 @@
 #include "reveng/zBDEDriver.h"
 
 #include "reveng/Restructure.h"
+#include "reveng/zFolderTables.h"
 #include "reveng/zParadoxFiles.h"
 
 #include "ddl/zDBDrivers.h"
@@ -181,37 +182,17 @@ bool TParadoxConnection::IsConnected()
 void TParadoxConnection::GetTableNames(QStringList& List, bool WithoutSchema)
 {
     Q_UNUSED(WithoutSchema);
-    QStringList files;
-    ListFilesInFolder(Directory(), u"*"_s + FileExtension, files);
-    for (const QString& file : files)
-        if (QFileInfo(file).isFile() && !QFileInfo(file).fileName().startsWith(u'~'))
-            List.append(ExtractBareFileName(file));
+    List.append(FolderTableNames(Directory(), u"*"_s + FileExtension));
 }
 
 void TParadoxConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
-    try {
-        QStringList names;
-        GetTableNames(names, false);
-        for (const QString& name : names) {
-            if (!ObjectSelection.contains(name, Qt::CaseInsensitive))
-                continue;
-            auto* entity = DataDictionary->AddNew<TCRVEntity>(true);
-            try {
-                entity->SetName(name);
-                Log(mkInfo, entity, u"Adding table \"%1\"."_s.arg(entity->GetName()));
-                NotifyObjectAdded(entity);
-                ImportTableColumns(entity);
-                ImportTableIndexes(entity);
-                ImportPrimaryKey(entity);
-                ImportValidityChecks(entity);
-            } catch (const std::exception& e) {
-                Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(entity->GetName()) + ErrorText(e));
-            }
-        }
-    } catch (const std::exception& e) {
-        Log(mkError, nullptr, u"Error while retrieving tables."_s + ErrorText(e));
-    }
+    ImportFolderTables(*this, DataDictionary, [this](TCRVEntity* Entity) {
+        ImportTableColumns(Entity);
+        ImportTableIndexes(Entity);
+        ImportPrimaryKey(Entity);
+        ImportValidityChecks(Entity);
+    });
 }
 
 void TParadoxConnection::ImportTableColumns(TCRVEntity* Entity)

@@ -1,5 +1,7 @@
 #include "reveng/zDBIsam4Driver.h"
 
+#include "reveng/zFolderTables.h"
+
 #include "ddl/zDBDataSet.h"
 #include "ddl/zDBDrivers.h"
 #include "ddl/zDBRestructure.h"
@@ -91,11 +93,7 @@ bool TDBISAM4Connection::IsConnected()
 void TDBISAM4Connection::GetTableNames(QStringList& List, bool WithoutSchema)
 {
     Q_UNUSED(WithoutSchema);
-    QStringList files;
-    ListFilesInFolder(Directory(), u"*.dat"_s, files);
-    for (const QString& file : files)
-        if (QFileInfo(file).isFile())
-            List.append(ExtractBareFileName(file));
+    List.append(FolderTableNames(Directory(), u"*.dat"_s));
 }
 
 void TDBISAM4Connection::ImportTables(TCRVDataDictionary*)

@@ -1,5 +1,6 @@
 #include "reveng/zHalcyonDriver.h"
 
+#include "reveng/zFolderTables.h"
 #include "reveng/zXBaseFiles.h"
 
 #include "ddl/zDBDrivers.h"
@@ -98,35 +99,15 @@ bool THalcyonConnection::IsConnected()
 void THalcyonConnection::GetTableNames(QStringList& List, bool WithoutSchema)
 {
     Q_UNUSED(WithoutSchema);
-    QStringList files;
-    ListFilesInFolder(Directory(), u"*.DBF"_s, files);
-    for (const QString& file : files)
-        if (QFileInfo(file).isFile())
-            List.append(ExtractBareFileName(file));
+    List.append(FolderTableNames(Directory(), u"*.DBF"_s));
 }
 
 void THalcyonConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
-    try {
-        QStringList names;
-        GetTableNames(names, false);
-        for (const QString& name : names) {
-            if (!ObjectSelection.contains(name, Qt::CaseInsensitive))
-                continue;
-            auto* entity = DataDictionary->AddNew<TCRVEntity>(true);
-            try {
-                entity->SetName(name);
-                Log(mkInfo, entity, u"Adding table \"%1\"."_s.arg(entity->GetName()));
-                NotifyObjectAdded(entity);
-                ImportTableColumns(entity);
-                ImportTableIndexes(entity);
-            } catch (const std::exception& e) {
-                Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(name) + ErrorText(e));
-            }
-        }
-    } catch (const std::exception& e) {
-        Log(mkError, nullptr, u"Error while retrieving tables."_s + ErrorText(e));
-    }
+    ImportFolderTables(*this, DataDictionary, [this](TCRVEntity* Entity) {
+        ImportTableColumns(Entity);
+        ImportTableIndexes(Entity);
+    });
 }
 
 void THalcyonConnection::ImportTableColumns(TCRVEntity* Entity)
