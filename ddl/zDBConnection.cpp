@@ -15,6 +15,7 @@
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
+#include "model/zSequence.h"
 
 #include "foundation/zErrors.h"
 #include "foundation/zFilterUtils.h"
@@ -69,6 +70,14 @@ bool CatalogTextToInt64(const QString& Text, qint64& Value)
     bool ok = false;
     Value = match.captured(1).toLongLong(&ok);
     return ok;
+}
+
+void SetSequenceBoundsFromCatalog(TCRVSequence* Sequence, const QString& Minimum, const QString& Maximum)
+{
+    qint64 value = 0;
+    if (CatalogTextToInt64(Minimum, value))
+        Sequence->Min = QString::number(value);
+    Sequence->Max = CatalogTextToInt64(Maximum, value) ? QString::number(value) : Maximum;
 }
 
 qint32 CatalogTextToInt32(const QString& Text, const QString& Column)
@@ -756,25 +765,29 @@ void TDBConnection::ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatal
                 const QString key = Key(schema, name);
                 if (!PassesObjectFilter(key))
                     return;
-                Guarded(QStringLiteral("Error while retrieving %1 \"%2\".").arg(Kind, name), [&] {
-                    const QString body = Body(row);
-                    if (auto* existing =
-                            dynamic_cast<TCRVCodeObject*>(DataDictionary->FindByQualifiedName(key))) {
-                        existing->Code += body;
-                        return;
-                    }
-                    TCRVCodeObject* object =
-                        IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
-                               : DataDictionary->AddNew<TCRVProcedure>(true);
-                    object->SetName(name);
-                    object->Schema = schema;
-                    object->Code = body;
-                    Log(mkInfo, object, QStringLiteral("Adding %1 \"%2\".").arg(Kind, name));
-                    NotifyObjectAdded(object);
-                });
+                Guarded(QStringLiteral("Error while retrieving %1 \"%2\".").arg(Kind, name),
+                        [&] { AddCodeObjectText(DataDictionary, IsView, schema, name, Body(row), Kind); });
             },
             !IsView);
     });
+}
+
+TCRVCodeObject* TDBConnection::AddCodeObjectText(TCRVDataDictionary* DataDictionary, bool IsView,
+                                                 const QString& Schema, const QString& Name, const QString& Body,
+                                                 const QString& Kind)
+{
+    if (auto* existing = dynamic_cast<TCRVCodeObject*>(DataDictionary->FindByQualifiedName(Key(Schema, Name)))) {
+        existing->Code += Body;
+        return nullptr;
+    }
+    TCRVCodeObject* object = IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
+                                    : DataDictionary->AddNew<TCRVProcedure>(true);
+    object->SetName(Name);
+    object->Schema = Schema;
+    object->Code = Body;
+    Log(mkInfo, object, QStringLiteral("Adding %1 \"%2\".").arg(Kind, Name));
+    NotifyObjectAdded(object);
+    return object;
 }
 
 void TDBConnection::ImportProcedures(TCRVDataDictionary* DataDictionary)

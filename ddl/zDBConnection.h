@@ -21,6 +21,8 @@ class TCRVDataDictionary;
 class TCRVEntity;
 class TCRVAttribute;
 class TCRVTrigger;
+class TCRVSequence;
+class TCRVCodeObject;
 class TCRVIndex;
 class TCRVConstraint;
 class TCRVIndexColumn;
@@ -134,6 +136,9 @@ bool IsCatalogColumnPresent(const TDBQuery& Query, const QString& Column);
 bool CatalogTextToInt64(const QString& Text, qint64& Value);
 // The same within 32 bits; throws ECRVError naming Column otherwise.
 qint32 CatalogTextToInt32(const QString& Text, const QString& Column);
+// A sequence's bounds from catalog texts, every digit kept: a minimum that is no whole number is
+// left as it was, a maximum beyond 64 bits is kept as its text.
+void SetSequenceBoundsFromCatalog(TCRVSequence* Sequence, const QString& Minimum, const QString& Maximum);
 
 // The formatting of catalog texts: "%s" takes the next argument, "%%" is a percent sign, any
 // other "%" or a "%s" without an argument throws ECRVError. Arguments are names from a catalog
@@ -284,4 +289,8 @@ protected:
     // The code rows of views, procedures and functions: one object per name, later rows appended.
     void ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
                            const QString& NameColumn, const QString& Kind, bool IsView);
+    // Appends Body to the view or procedure Schema.Name of the model (a text the catalog splits
+    // over several rows) and gives nullptr; else adds it, logged and announced, and gives it.
+    TCRVCodeObject* AddCodeObjectText(TCRVDataDictionary* DataDictionary, bool IsView, const QString& Schema,
+                                      const QString& Name, const QString& Body, const QString& Kind);
 };

@@ -750,12 +750,7 @@ void TOracleConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
             Guarded(u"Error while retrieving sequence \"%1\"."_s.arg(name), [&] {
                 sequence->Increment = CatalogTextToInt32(Text(Query, u"INCREMENT_BY"_s), u"INCREMENT_BY"_s);
                 // Bounds keep every digit: 19 digits fit 64 bits, a larger bound stays text.
-                qint64 value = 0;
-                if (CatalogTextToInt64(Text(Query, u"MIN_VALUE"_s), value))
-                    sequence->Min = QString::number(value);
-                sequence->Max = CatalogTextToInt64(Text(Query, u"MAX_VALUE"_s), value)
-                                    ? QString::number(value)
-                                    : Text(Query, u"MAX_VALUE"_s);
+                SetSequenceBoundsFromCatalog(sequence, Text(Query, u"MIN_VALUE"_s), Text(Query, u"MAX_VALUE"_s));
                 sequence->Seed = CatalogTextToInt32(Text(Query, u"LAST_NUMBER"_s), u"LAST_NUMBER"_s);
                 sequence->Cycle = SameText(Text(Query, u"CYCLE_FLAG"_s), u"N"_s) ? u"nocycle"_s : u"cycle"_s;
                 sequence->Order = SameText(Text(Query, u"ORDER_FLAG"_s), u"N"_s) ? u"noorder"_s : u"order"_s;

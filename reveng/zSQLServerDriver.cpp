@@ -1107,12 +1107,7 @@ void TSQLServerConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
                 // a floating-point number.
                 sequence->Increment = CatalogTextToInt32(Text(Query, u"increment"_s), u"increment"_s);
                 sequence->Seed = CatalogTextToInt32(Text(Query, u"start_value"_s), u"start_value"_s);
-                qint64 value = 0;
-                if (CatalogTextToInt64(Text(Query, u"minimum_value"_s), value))
-                    sequence->Min = QString::number(value);
-                sequence->Max = CatalogTextToInt64(Text(Query, u"maximum_value"_s), value)
-                                    ? QString::number(value)
-                                    : Text(Query, u"maximum_value"_s);
+                SetSequenceBoundsFromCatalog(sequence, Text(Query, u"minimum_value"_s), Text(Query, u"maximum_value"_s));
                 sequence->IntegerType = Text(Query, u"SEQUENCE_INTEGERTYPE"_s);
                 sequence->Cycle = IsFalseText(Text(Query, u"is_cycling"_s)) ? u"NO CYCLE"_s : u"CYCLE"_s;
                 if (IsFalseText(Text(Query, u"is_cached"_s))) {
@@ -1141,22 +1136,10 @@ void TSQLServerConnection::ImportCodeRows(TCRVDataDictionary* DataDictionary, TC
             const QString name = Text(Query, NameColumn);
             const QString schema = Text(Query, RE_SCHEMANAME).trimmed();
             Guarded(u"Error while retrieving %1 \"%2\"."_s.arg(kind, name), [&] {
-                const QString body = Text(Query, RE_BODY);
                 // A text the catalog splits over several rows is joined in row order.
-                if (auto* existing = dynamic_cast<TCRVCodeObject*>(
-                        DataDictionary->FindByQualifiedName(Key(schema, name)))) {
-                    existing->Code += body;
-                    return;
-                }
-                TCRVCodeObject* object =
-                    IsView ? static_cast<TCRVCodeObject*>(DataDictionary->AddNew<TCRVView>(true))
-                           : DataDictionary->AddNew<TCRVProcedure>(true);
-                object->SetName(name);
-                object->Schema = schema;
-                object->Code = body;
-                object->Comment = Text(Query, RE_COMMENT);
-                Log(mkInfo, object, u"Adding %1 \"%2\"."_s.arg(kind, name));
-                NotifyObjectAdded(object);
+                if (TCRVCodeObject* object =
+                        AddCodeObjectText(DataDictionary, IsView, schema, name, Text(Query, RE_BODY), kind))
+                    object->Comment = Text(Query, RE_COMMENT);
             });
         });
     });
