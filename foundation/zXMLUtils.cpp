@@ -320,11 +320,15 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
             if (empty)
                 tag.chop(1);
             // The name ends at the first blank: attributes are no part of it.
-            for (qsizetype k = 0; k < tag.size(); ++k)
+            for (qsizetype k = 0; k < tag.size(); ++k) {
+                const char16_t c = tag[k].unicode();
+                if (c > u' ' && c < 127)
+                    continue; // printable ASCII, never a blank
                 if (tag[k].isSpace()) {
                     tag.truncate(k);
                     break;
                 }
+            }
             if (tag.startsWith(QLatin1Char('!'))) {
                 // A document type: no element. ("<></>" is the setting with the empty name.)
             } else if (closing) {
