@@ -2734,11 +2734,12 @@ void TDGCanvas::KeyUp(int Key, Qt::KeyboardModifiers Shift)
 
 QSize TDGCanvas::TextSize(const TFont& Font, const QString& Text) const
 {
-    const QString key = Font.Name() + QLatin1Char('|') + QString::number(Font.Size()) + QLatin1Char('|') +
-                        QString::number(Font.Style()) + QLatin1Char('|') + QString::number(int(Font.Pitch()));
-    const QString sizeKey = key + QChar(0) + Text;
+    // The key is built from the parts without joining texts: this runs for every line of every shape.
+    const TDGTextSizeKey sizeKey{Font.Name(), Text, Font.Size(), int(Font.Style()), int(Font.Pitch())};
     if (const auto known = m_TextSizes.constFind(sizeKey); known != m_TextSizes.cend())
         return *known;
+    const QString key = Font.Name() + QLatin1Char('|') + QString::number(Font.Size()) + QLatin1Char('|') +
+                        QString::number(Font.Style()) + QLatin1Char('|') + QString::number(int(Font.Pitch()));
     auto it = m_Metrics.find(key);
     if (it == m_Metrics.end())
         it = m_Metrics.insert(key, std::make_shared<QFontMetrics>(DGQFont(Font)));

@@ -410,6 +410,22 @@ public:
     virtual void CanvasDestroyed() = 0;
 };
 
+// A measured text: the font's name, size, style and pitch, and the text.
+struct TDGTextSizeKey
+{
+    QString FontName;
+    QString Text;
+    int Size = 0;
+    int Style = 0;
+    int Pitch = 0;
+    bool operator==(const TDGTextSizeKey&) const = default;
+};
+
+inline size_t qHash(const TDGTextSizeKey& Key, size_t Seed = 0)
+{
+    return qHashMulti(Seed, Key.FontName, Key.Text, Key.Size, Key.Style, Key.Pitch);
+}
+
 // ---- The canvas of one diagram: owns the controls, connectors and selection; zoom, grid, page
 // dividers, painting, editing and the events.
 class TDGCanvas
@@ -682,6 +698,6 @@ private:
     mutable QHash<QString, std::shared_ptr<QFontMetrics>> m_Metrics;
     // Sizes of texts already measured, by font key and text: a model repeats its column names and
     // types in shape after shape.
-    mutable QHash<QString, QSize> m_TextSizes;
+    mutable QHash<TDGTextSizeKey, QSize> m_TextSizes;
     friend class TDGObject;
 };

@@ -625,7 +625,15 @@ void TCRVDiagrams::ReadXML(const QString& Text)
 void TCRVDiagrams::ReadControlsXML(const QString& Text, TCRVDiagram* Diagram, bool Select)
 {
     ReadErrors.clear();
-    for (const char* tag : ControlTagsInKindOrder) {
+    // A tag the text does not hold would cost a search through the whole text.
+    QList<QLatin1StringView> tags;
+    for (const char* tag : ControlTagsInKindOrder)
+        tags.append(QLatin1StringView(tag));
+    const QList<bool> present = FindOpeningTags(Text, tags);
+    for (qsizetype k = 0; k < tags.size(); ++k) {
+        if (!present[k])
+            continue;
+        const char* tag = ControlTagsInKindOrder[k];
         int position = 0;
         for (;;) {
             const int before = position;

@@ -172,6 +172,9 @@ bool ColorToIdent(TColor Color, QString& Name)
 
 bool IdentToColor(const QString& Name, TColor& Color)
 {
+    // Every name starts with "cl", and no other character folds to "c": stored numbers skip the loop.
+    if (Name.isEmpty() || (Name[0] != QLatin1Char('c') && Name[0] != QLatin1Char('C')))
+        return false;
     for (const ColorName& c : ColorNames) {
         if (Name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
             Color = c.color;

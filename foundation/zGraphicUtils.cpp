@@ -170,8 +170,15 @@ void ApplyPen(QPainter& Canvas, const TPen& Pen)
 
 void ReadDelimitedField(const QString& Text, int& Pos, const QString& Delimiters, QString& Field)
 {
+    // A loop over the few delimiters: a string search per character costs far more.
+    const auto isDelimiter = [&Delimiters](QChar C) {
+        for (const QChar d : Delimiters)
+            if (d == C)
+                return true;
+        return false;
+    };
     const int start = Pos;
-    while (Pos < Text.size() && !Delimiters.contains(Text[Pos]))
+    while (Pos < Text.size() && !isDelimiter(Text[Pos]))
         ++Pos;
     Field = Text.mid(start, Pos - start);
     if (Pos < Text.size())

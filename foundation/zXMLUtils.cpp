@@ -20,6 +20,19 @@ QString CloseTag(const QString& Tag)
     return QStringLiteral("</") + AsciiUpper(Tag) + QLatin1Char('>');
 }
 
+// The first Char in Text at or after From, or -1. Qt's vectorised search: the readers call this
+// for every tag of a project file, and the general string search of a view is far slower.
+inline qsizetype IndexOfChar(QStringView Text, qsizetype From, char16_t Char)
+{
+    if (From < 0)
+        From = 0;
+    if (From >= Text.size())
+        return -1;
+    const char16_t* at = QtPrivate::qustrchr(Text.sliced(From), Char);
+    const char16_t* end = Text.utf16() + Text.size();
+    return at == end ? -1 : qsizetype(at - Text.utf16());
+}
+
 inline bool SameFolded(QChar A, QChar B)
 {
     if (A == B)
@@ -39,8 +52,7 @@ int FindTag(const QString& XML, int From, const QString& Tag, bool Closing, bool
     const qsizetype length = Tag.size() + (Closing ? 3 : 2);
     const qsizetype nameAt = Closing ? 2 : 1;
     const qsizetype last = xml.size() - length; // the last place a tag can start
-    for (qsizetype p = xml.indexOf(QLatin1Char('<'), qMax(From, 0)); p >= 0 && p <= last;
-         p = xml.indexOf(QLatin1Char('<'), p + 1)) {
+    for (qsizetype p = IndexOfChar(xml, From, u'<'); p >= 0 && p <= last; p = IndexOfChar(xml, p + 1, u'<')) {
         if (xml[p + 1] == QLatin1Char('!')) {
             const QStringView rest = xml.mid(p);
             QLatin1StringView end;
@@ -282,18 +294,21 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
         const qsizetype at = XML.indexOf(End, From);
         return at < 0 ? n : at + End.size();
     };
-    qsizetype lt = XML.indexOf(QLatin1Char('<'));
+    qsizetype lt = IndexOfChar(XML, 0, u'<');
     while (lt >= 0 && lt < n) {
         const QStringView rest = XML.mid(lt);
+        // Only "<!" and "<?" can open markup without elements; other tags skip the comparisons.
+        const char16_t second = lt + 1 < n ? XML[lt + 1].unicode() : u'\0';
+        const bool markup = second == u'!' || second == u'?';
         qsizetype next = -1; // where the next search starts
-        if (rest.startsWith(QLatin1StringView("<!--"))) {
+        if (markup && rest.startsWith(QLatin1StringView("<!--"))) {
             next = skipPast(lt + 4, QLatin1StringView("-->"));
-        } else if (rest.startsWith(QLatin1StringView("<![CDATA["))) {
+        } else if (markup && rest.startsWith(QLatin1StringView("<![CDATA["))) {
             next = skipPast(lt + 9, QLatin1StringView("]]>"));
-        } else if (rest.startsWith(QLatin1StringView("<?"))) {
+        } else if (markup && rest.startsWith(QLatin1StringView("<?"))) {
             next = skipPast(lt + 2, QLatin1StringView("?>"));
         } else {
-            const qsizetype gt = XML.indexOf(QLatin1Char('>'), lt + 1);
+            const qsizetype gt = IndexOfChar(XML, lt + 1, u'>');
             if (gt < 0)
                 break;
             next = gt + 1;
@@ -305,16 +320,27 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
             if (empty)
                 tag.chop(1);
             // The name ends at the first blank: attributes are no part of it.
-            for (qsizetype k = 0; k < tag.size(); ++k)
+            for (qsizetype k = 0; k < tag.size(); ++k) {
+                const char16_t c = tag[k].unicode();
+                if (c > u' ' && c < 127)
+                    continue; // printable ASCII, never a blank
                 if (tag[k].isSpace()) {
                     tag.truncate(k);
                     break;
                 }
+            }
             if (tag.startsWith(QLatin1Char('!'))) {
                 // A document type: no element. ("<></>" is the setting with the empty name.)
             } else if (closing) {
                 qsizetype at = open.size() - 1;
-                while (at >= 0 && open[at].Tag.compare(tag, Qt::CaseInsensitive) != 0)
+                const auto closes = [&tag](QStringView Open) {
+                    // Mostly the very same letters; the folding comparison only for the rest.
+                    if (Open.size() == tag.size() &&
+                        std::memcmp(Open.utf16(), tag.utf16(), size_t(tag.size()) * sizeof(char16_t)) == 0)
+                        return true;
+                    return Open.compare(tag, Qt::CaseInsensitive) == 0;
+                };
+                while (at >= 0 && !closes(open[at].Tag))
                     --at;
                 if (at < 0) {
                     ReportReadProblem(QStringLiteral("The closing tag </%1> closes no element.").arg(tag));
@@ -338,7 +364,7 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
                 open.append(Open{tag, child});
             }
         }
-        lt = next < n ? XML.indexOf(QLatin1Char('<'), next) : -1;
+        lt = next < n ? IndexOfChar(XML, next, u'<') : -1;
     }
     for (const Open& o : open)
         ReportReadProblem(QStringLiteral("The element <%1> is not closed.").arg(o.Tag));
@@ -424,6 +450,43 @@ QString DecodeXMLText(const QString& Text)
         ++i;
     }
     return result;
+}
+
+QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tags)
+{
+    QList<bool> found(Tags.size(), false);
+    qsizetype missing = Tags.size();
+    const qsizetype n = XML.size();
+    // The first letters of the tags, folded: an ASCII name that starts otherwise matches none.
+    const auto upper = [](char16_t C) { return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C; };
+    bool first[128] = {};
+    for (QLatin1StringView tag : Tags)
+        if (!tag.isEmpty())
+            first[upper(char16_t(tag[0].unicode())) & 0x7F] = true;
+    for (qsizetype p = IndexOfChar(XML, 0, u'<'); p >= 0 && missing > 0; p = IndexOfChar(XML, p + 1, u'<')) {
+        if (p + 1 >= n)
+            continue;
+        const char16_t c = upper(XML[p + 1].unicode());
+        if (c < 128 && !first[c])
+            continue;
+        // FindTag's test of an opening tag, without its stepping over comments.
+        for (qsizetype t = 0; t < Tags.size(); ++t) {
+            const QLatin1StringView tag = Tags[t];
+            const qsizetype end = p + 1 + tag.size();
+            if (found[t] || tag.isEmpty() || end >= n ||
+                (XML[end] != QLatin1Char('>') && XML[end] != QLatin1Char('/')) ||
+                !SameFolded(XML[p + 1], QChar(tag[0])))
+                continue;
+            qsizetype k = 1;
+            while (k < tag.size() && SameFolded(XML[p + 1 + k], QChar(tag[k])))
+                ++k;
+            if (k == tag.size()) {
+                found[t] = true;
+                --missing;
+            }
+        }
+    }
+    return found;
 }
 
 void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Content,

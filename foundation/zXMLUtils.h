@@ -64,6 +64,11 @@ struct TXMLChild
 // attributes in a tag are passed over. Unbalanced tags are reported as read problems.
 QList<TXMLChild> ScanXMLChildren(QStringView XML);
 
+// For each of Tags (ASCII names), whether XML has a place where an opening tag of it could
+// stand, found in one pass. False is certain: ExtractXMLElement finds no element of that tag from
+// any position. True may come from a comment too.
+QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tags);
+
 // The still escaped content of the first element of Tag from Position, without the line breaks
 // at its ends; Default when there is none, empty when it is not closed (Position stays in both).
 void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Content,

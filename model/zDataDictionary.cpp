@@ -452,7 +452,13 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
         ~Forget() { Links.clear(); }
     } forget{PastedLinks};
     QList<TCRVEntity*> pastedEntities;
-    for (TCRVObjectKind kind : ReadOrder) {
+    // A kind whose tag the text does not hold would cost a search through the whole text.
+    QList<QLatin1StringView> tags;
+    for (TCRVObjectKind kind : ReadOrder)
+        tags.append(ObjectKindXMLTags[kind]);
+    const QList<bool> present = FindOpeningTags(Text, tags);
+    for (qsizetype k = 0; k < tags.size(); ++k) {
+        const TCRVObjectKind kind = ReadOrder[k];
         const bool connection = kind == okRelationship || kind == okSubCategoryConnection;
         if (Append && connection && !WithConnections)
             continue;
@@ -460,6 +466,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
         const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
         if (!objectClass)
             throw ECRVError(u"No class is known for object kind %1."_s.arg(kind));
+        if (!present[k])
+            continue;
         int pos = 0;
         for (;;) {
             const int before = pos;

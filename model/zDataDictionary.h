@@ -37,6 +37,7 @@ class TCRVDataDictionary : public TCRVDatabaseObjectsList
 public:
     TCRVDataDictionary();
     ~TCRVDataDictionary() override;
+    TCRVDataDictionary* AsDataDictionary() final { return this; }
 
     // While true, removing a relationship leaves its foreign-key attributes in place.
     bool BulkChange = false;

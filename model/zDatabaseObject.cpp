@@ -94,9 +94,9 @@ QString TCRVDatabaseObject::GetPlainQualifiedNameDML() const
 TCRVDataDictionary* TCRVDatabaseObject::OwningDataDictionary() const
 {
     TCRVObject* o = Owner;
-    while (auto* named = dynamic_cast<TCRVNamedObject*>(o))
+    while (TCRVNamedObject* named = o ? o->AsNamedObject() : nullptr)
         o = named->Owner;
-    return dynamic_cast<TCRVDataDictionary*>(o);
+    return o ? o->AsDataDictionary() : nullptr;
 }
 
 TCRVDatabaseSettings* TCRVDatabaseObject::GetDatabaseSettings() const

@@ -77,7 +77,7 @@ void SplitQualifiedName(const QString& Name, QString& First, QString& Second, bo
 TCRVObject* GetOwningDataDictionary(TCRVObject* Item)
 {
     TCRVObject* current = Item;
-    while (auto* named = dynamic_cast<TCRVNamedObject*>(current))
+    while (TCRVNamedObject* named = current ? current->AsNamedObject() : nullptr)
         current = named->Owner;
     return current;
 }

@@ -15,13 +15,17 @@
 
 class TDGObject; // a diagram control or connector (diagram subsystem)
 class TCRVNamedObject;
+class TCRVDataDictionary;
 
 // The root of everything that can own model items: named objects and their lists. An owner
-// chain is walked with dynamic_cast.
+// chain is walked with dynamic_cast, or, on the paths run for every object of a model, with
+// the two answers below, which give what those casts give at a fraction of their cost.
 class TCRVObject
 {
 public:
     virtual ~TCRVObject() = default;
+    virtual TCRVNamedObject* AsNamedObject() { return nullptr; }
+    virtual TCRVDataDictionary* AsDataDictionary() { return nullptr; }
 };
 
 using TCRVNotifyEvent = std::function<void(TCRVObject* Sender)>;
@@ -95,6 +99,7 @@ public:
 
     // The class of this object; every class of the family overrides it with ClassOf<itself>().
     virtual const TCRVNamedObjectClass& ClassType() const;
+    TCRVNamedObject* AsNamedObject() final { return this; }
 
     bool UsesNameTemplate = false;
     TCRVObject* Owner = nullptr;

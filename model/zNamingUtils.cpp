@@ -26,14 +26,14 @@ bool HasPercent(const QString& Text)
 // placeholder occurs.
 void Put(QString& Text, const char* Placeholder, const std::function<QString()>& Value)
 {
-    const QString p = QString::fromLatin1(Placeholder);
-    if (Text.contains(p, Qt::CaseInsensitive))
+    const QLatin1StringView p(Placeholder);
+    if (HasPercent(Text) && Text.contains(p, Qt::CaseInsensitive))
         Text.replace(p, Value(), Qt::CaseInsensitive);
 }
 
 bool Holds(const QString& Text, const char* Placeholder)
 {
-    return Text.contains(QString::fromLatin1(Placeholder), Qt::CaseInsensitive);
+    return Text.contains(QLatin1StringView(Placeholder), Qt::CaseInsensitive);
 }
 
 void PutTableNames(QString& Text, const TCRVEntity* T)
@@ -80,7 +80,9 @@ QString TCRVNameTemplate::Expand() const
 {
     QString result = Template;
     const TCRVNamedObject* o = NamedObject;
-    if (!o)
+    // Every placeholder holds "%": a text without one stays as it is, and the class tests
+    // below are not needed.
+    if (!o || !HasPercent(result))
         return result;
 
     if (auto* entity = dynamic_cast<const TCRVEntity*>(o)) {

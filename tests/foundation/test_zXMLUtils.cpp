@@ -235,6 +235,46 @@ TEST(XMLReaders, WalkingRepeatedElements)
     EXPECT_EQ(pos, 23);
 }
 
+// A tag FindOpeningTags calls absent must be one ExtractXMLElement never finds: the readers
+// skip the search for it.
+TEST(XMLReaders, OpeningTagsFoundInOnePass)
+{
+    struct Case
+    {
+        const char* xml;
+        bool a, ab, k; // expected for "A", "AB", "K"
+    };
+    const Case cases[] = {
+        {"<A/>", true, false, false},
+        {"x<a>1</a>", true, false, false},
+        {"</A></AB>", false, false, false},
+        {"<AB>1</AB><A", false, true, false},
+        {"<!-- <A>1</A> -->", true, false, false}, // may come from a comment
+        {"<A >1</A><ABC>2</ABC>", false, false, false},
+        {"<\u212A>kelvin</K>", false, false, true}, // the Kelvin sign folds to k
+        {"", false, false, false},
+        {"<", false, false, false},
+    };
+    const QList<QLatin1StringView> tags = {QLatin1StringView("A"), QLatin1StringView("AB"),
+                                           QLatin1StringView("K")};
+    for (const Case& c : cases) {
+        const QString xml = S(c.xml);
+        const QList<bool> found = FindOpeningTags(xml, tags);
+        ASSERT_EQ(found.size(), 3);
+        EXPECT_EQ(found[0], c.a) << c.xml;
+        EXPECT_EQ(found[1], c.ab) << c.xml;
+        EXPECT_EQ(found[2], c.k) << c.xml;
+        for (qsizetype t = 0; t < tags.size(); ++t) {
+            if (found[t])
+                continue;
+            int position = 0;
+            QString content;
+            ExtractXMLElement(QString(tags[t]), position, xml, content, S("none"));
+            EXPECT_EQ(content, S("none")) << c.xml << " " << tags[t].data();
+        }
+    }
+}
+
 TEST(XMLReaders, UnclosedAndNestedElements)
 {
     int pos = 3;
