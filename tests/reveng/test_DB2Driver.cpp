@@ -19,6 +19,7 @@
 
 #include "tests/support/RecordedCatalog.h"
 #include "tests/support/TestSupport.h"
+#include "tests/reveng/ScriptStatements.h"
 
 #include <gtest/gtest.h>
 
@@ -174,12 +175,11 @@ TEST(DB2Script, TerminatorLinesKeepCompoundStatementsWhole)
     connection.SetDBID(u"db2udb8"_s);
     std::unique_ptr<TDBScript> script = connection.CreateScript();
     script->JoinContinuations = false;
-    script->SourceLines = TextToStringList(
-        QString::fromUtf8(TarvikTest::ReadBytes(TarvikTest::FixturesDir() + u"/scripts/db2-shop.sql"_s)));
-    script->Prepare();
-    QStringList statements;
-    for (const auto& statement : script->StatementList)
-        statements << statement->SQL.trimmed();
+    const QStringList statements = ScriptStatements(
+        *script,
+        TextToStringList(
+            QString::fromUtf8(TarvikTest::ReadBytes(TarvikTest::FixturesDir() + u"/scripts/db2-shop.sql"_s))),
+        [](const QString& SQL) { return SQL.trimmed(); });
     ASSERT_EQ(statements.size(), 10) << statements.join(u"\n----\n"_s).toStdString();
     EXPECT_TRUE(statements[7].startsWith(u"CREATE TRIGGER SALES.TR_LINE_AI"_s));
     EXPECT_TRUE(statements[7].endsWith(u"END"_s)) << statements[7].toStdString();

@@ -18,6 +18,7 @@
 #include "foundation/zErrors.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/reveng/ScriptStatements.h"
 
 #include <QSqlDatabase>
 
@@ -41,14 +42,7 @@ protected:
     QStringList Split(const QString& Script, QStringList* Table = nullptr)
     {
         TMySQLScript script(&Connection);
-        script.SourceLines = Script.split(u"\n"_s);
-        script.Prepare();
-        if (Table)
-            *Table = script.StringTable;
-        QStringList statements;
-        for (const auto& statement : script.StatementList)
-            statements << statement->SQL.simplified();
-        return statements;
+        return ScriptStatements(script, Script.split(u"\n"_s), SimplifiedStatement, Table);
     }
 
     TMySQLConnection Connection;

@@ -23,6 +23,7 @@
 
 #include "tests/support/RecordedCatalog.h"
 #include "tests/support/TestSupport.h"
+#include "tests/reveng/ScriptStatements.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,7 @@ QStringList Statements(const QString& Script)
     TOracleConnection connection;
     connection.SetDBID(u"oracle11"_s);
     std::unique_ptr<TDBScript> script = connection.CreateScript();
-    script->SourceLines = TextToStringList(Script);
-    script->Prepare();
-    QStringList statements;
-    for (const auto& statement : script->StatementList)
-        statements << statement->SQL;
-    return statements;
+    return ScriptStatements(*script, TextToStringList(Script));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "model/zSequence.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/reveng/ScriptStatements.h"
 
 #include <QFile>
 
@@ -27,14 +28,7 @@ QStringList Split(const QString& Script, QStringList* Table = nullptr)
 {
     TPostgreSQLConnection connection;
     TPostgreSQLScript script(&connection);
-    script.SourceLines = Script.split(u"\n"_s);
-    script.Prepare();
-    if (Table)
-        *Table = script.StringTable;
-    QStringList statements;
-    for (const auto& statement : script.StatementList)
-        statements << statement->SQL.simplified();
-    return statements;
+    return ScriptStatements(script, Script.split(u"\n"_s), SimplifiedStatement, Table);
 }
 
 } // namespace

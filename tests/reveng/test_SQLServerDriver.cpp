@@ -24,6 +24,7 @@
 
 #include "tests/support/RecordedCatalog.h"
 #include "tests/support/TestSupport.h"
+#include "tests/reveng/ScriptStatements.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,7 @@ QStringList Statements(const QString& DBID, const QString& Script)
     TSQLServerConnection connection;
     connection.SetDBID(DBID);
     std::unique_ptr<TDBScript> script = connection.CreateScript();
-    script->SourceLines = TextToStringList(Script);
-    script->Prepare();
-    QStringList statements;
-    for (const auto& statement : script->StatementList)
-        statements << statement->SQL;
-    return statements;
+    return ScriptStatements(*script, TextToStringList(Script));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/reveng/ModelDescription.h"
 #include "tests/servers/ChinookModel.h"
 #include "tests/servers/GeneratedScript.h"
+#include "tests/servers/ImportTestSupport.h"
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
@@ -49,17 +50,7 @@ void Login(const ScratchDatabase& Db, TCRVSettingsList& parameters)
 }
 
 // Tests that need the embedded Firebird engine.
-template <class Base> class TFirebirdTest : public Base
-{
-protected:
-    void SetUp() override
-    {
-        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::Firebird);
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
-    void TearDown() override { SetDefinitionsFolder(QString()); }
-};
+template <class Base> using TFirebirdTest = ImportTest::TServerTest<SqlSystem::Firebird, Base>;
 
 class InterBaseImport : public TFirebirdTest<::testing::TestWithParam<const char*>>
 {

@@ -26,6 +26,7 @@
 #include "tests/ddl/RichModel.h"
 #include "tests/reveng/ModelDescription.h"
 #include "tests/servers/GeneratedScript.h"
+#include "tests/servers/ImportTestSupport.h"
 #include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
 
@@ -63,56 +64,16 @@ void Import(const QString& Database, const QString& Target, TImported& Result)
     Result.Errors = ImportDatabaseIntoModel(&Result.Model, login, nullptr, nullptr, nullptr, &Result.Log);
 }
 
-// The lines of a description that name tables, key columns, foreign keys and indexes.
-QStringList Structure(const TCRVDataDictionary& Model)
-{
-    QStringList lines;
-    for (QString line : ModelDescription::Describe(Model)) {
-        line = line.trimmed();
-        if (line.startsWith(u"table "_s) || line.startsWith(u"fk "_s) || line.startsWith(u"index "_s))
-            lines << line.toLower();
-        else if (line.startsWith(u"column "_s) && line.contains(u" PK "_s))
-            lines << u"pk "_s + line.section(QLatin1Char(' '), 1, 1).toLower();
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-template <class Base> class TMySQLTest : public Base
-{
-protected:
-    void SetUp() override
-    {
-        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::MariaDB);
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
-    void TearDown() override { SetDefinitionsFolder(QString()); }
-};
-
-using MySQLTest = TMySQLTest<::testing::Test>;
-using MySQLImport = TMySQLTest<::testing::TestWithParam<const char*>>;
-
-// The Chinook script without the lines that make and open its own database.
-QString ChinookIntoScratch(const GenerateTest::TGenerationFolders& Folders)
-{
-    QFile file(TarvikTest::SourceDir() + u"/tests/fixtures/chinook/Chinook_MySql.sql"_s);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(u"^(DROP DATABASE|CREATE DATABASE|USE ).*$"_s, QRegularExpression::MultilineOption));
-    const QString path = Folders.Folder + u"chinook.sql"_s;
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toUtf8());
-    return path;
-}
+using MySQLTest = ImportTest::TServerTest<SqlSystem::MariaDB, ::testing::Test>;
+using MySQLImport = ImportTest::TServerTest<SqlSystem::MariaDB, ::testing::TestWithParam<const char*>>;
 
 } // namespace
 
 TEST_F(MySQLTest, ChinookImportsWithExactlyItsTablesKeysForeignKeysAndIndexes)
 {
     GenerateTest::TGenerationFolders folders;
-    const QString script = ChinookIntoScratch(folders);
+    const QString script = ImportTest::ChinookIntoScratch(folders, u"Chinook_MySql.sql"_s,
+                                                          u"^(DROP DATABASE|CREATE DATABASE|USE ).*$"_s);
     ScratchDatabase db(SqlSystem::MariaDB);
     const auto loaded = db.RunScriptFile(script);
     ASSERT_TRUE(loaded.Ok()) << loaded.Output.toStdString();
@@ -121,17 +82,7 @@ TEST_F(MySQLTest, ChinookImportsWithExactlyItsTablesKeysForeignKeysAndIndexes)
     Import(db.Name(), u"mysql5"_s, imported);
     EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
     // The same script read by the script importer (through the driver's splitter).
-    TCRVDataDictionary fromScript;
-    fromScript.SetTargetDBMS(u"mysql5"_s);
-    QStringList log;
-    EXPECT_EQ(ImportSQLFileIntoModel(&fromScript, nullptr, script, nullptr, &log), 0)
-        << log.join(u"\n"_s).toStdString();
-    const QStringList live = Structure(imported.Model);
-    EXPECT_EQ(live.join(u"\n"_s).toStdString(), Structure(fromScript).join(u"\n"_s).toStdString());
-    EXPECT_EQ(live.filter(QRegularExpression(u"^table "_s)).size(), 11);
-    EXPECT_EQ(live.filter(QRegularExpression(u"^fk "_s)).size(), 11);
-    EXPECT_EQ(live.filter(QRegularExpression(u"^index "_s)).size(), 11);
-    EXPECT_EQ(live.filter(QRegularExpression(u"^pk "_s)).size(), 12);
+    ImportTest::ExpectChinookStructure(imported.Model, u"mysql5"_s, script);
 }
 
 namespace {

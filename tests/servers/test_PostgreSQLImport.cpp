@@ -20,6 +20,7 @@
 #include "tests/ddl/RichModel.h"
 #include "tests/reveng/ModelDescription.h"
 #include "tests/servers/GeneratedScript.h"
+#include "tests/servers/ImportTestSupport.h"
 #include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
 
@@ -60,51 +61,13 @@ void Import(const QString& Database, const QString& Target, TImported& Result,
     Result.Errors = ImportDatabaseIntoModel(&Result.Model, login, nullptr, nullptr, nullptr, &Result.Log);
 }
 
-// The lines of a description that name tables, key columns, foreign keys and indexes; the
-// server's default schema and the indexes' ASC (which the script leaves out) do not count.
-QStringList Structure(const TCRVDataDictionary& Model)
-{
-    QStringList lines;
-    for (QString line : ModelDescription::Describe(Model)) {
-        line = line.trimmed().replace(u"table public."_s, u"table "_s).replace(u" ASC)"_s, u")"_s);
-        if (line.startsWith(u"table "_s) || line.startsWith(u"fk "_s) || line.startsWith(u"index "_s))
-            lines << line.toLower();
-        else if (line.startsWith(u"column "_s) && line.contains(u" PK "_s))
-            lines << u"pk "_s + line.section(QLatin1Char(' '), 1, 1).toLower();
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
+using PostgreSQLTest = ImportTest::TServerTest<SqlSystem::PostgreSQL, ::testing::Test>;
+using PostgreSQLImport = ImportTest::TServerTest<SqlSystem::PostgreSQL, ::testing::TestWithParam<const char*>>;
 
-// Tests that need the PostgreSQL server.
-template <class Base> class TPostgreSQLTest : public Base
+// The server's default schema and the indexes' ASC (which the script leaves out) do not count.
+void WithoutDefaults(QString& Line)
 {
-protected:
-    void SetUp() override
-    {
-        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::PostgreSQL);
-        if (!reason.isEmpty())
-            GTEST_SKIP() << reason.toStdString();
-    }
-    void TearDown() override { SetDefinitionsFolder(QString()); }
-};
-
-using PostgreSQLTest = TPostgreSQLTest<::testing::Test>;
-using PostgreSQLImport = TPostgreSQLTest<::testing::TestWithParam<const char*>>;
-
-// The Chinook script without the lines that make and open its own database.
-QString ChinookIntoScratch(const GenerateTest::TGenerationFolders& Folders)
-{
-    QFile file(TarvikTest::SourceDir() + u"/tests/fixtures/chinook/Chinook_PostgreSql.sql"_s);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(u"^(DROP DATABASE|CREATE DATABASE|\\\\c ).*$"_s,
-                                   QRegularExpression::MultilineOption));
-    const QString path = Folders.Folder + u"chinook.sql"_s;
-    QFile out(path);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toUtf8());
-    return path;
+    Line.replace(u"table public."_s, u"table "_s).replace(u" ASC)"_s, u")"_s);
 }
 
 } // namespace
@@ -112,7 +75,8 @@ QString ChinookIntoScratch(const GenerateTest::TGenerationFolders& Folders)
 TEST_F(PostgreSQLTest, ChinookImportsWithExactlyItsTablesKeysForeignKeysAndIndexes)
 {
     GenerateTest::TGenerationFolders folders;
-    const QString script = ChinookIntoScratch(folders);
+    const QString script = ImportTest::ChinookIntoScratch(folders, u"Chinook_PostgreSql.sql"_s,
+                                                          u"^(DROP DATABASE|CREATE DATABASE|\\\\c ).*$"_s);
     ScratchDatabase db(SqlSystem::PostgreSQL);
     const auto loaded = db.RunScriptFile(script);
     ASSERT_TRUE(loaded.Ok()) << loaded.Output.toStdString();
@@ -121,17 +85,7 @@ TEST_F(PostgreSQLTest, ChinookImportsWithExactlyItsTablesKeysForeignKeysAndIndex
     Import(db.Name(), u"postgresql9"_s, imported);
     EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
     // The same script read by the script importer (through the driver's splitter).
-    TCRVDataDictionary fromScript;
-    fromScript.SetTargetDBMS(u"postgresql9"_s);
-    QStringList log;
-    EXPECT_EQ(ImportSQLFileIntoModel(&fromScript, nullptr, script, nullptr, &log), 0)
-        << log.join(u"\n"_s).toStdString();
-    const QStringList live = Structure(imported.Model);
-    EXPECT_EQ(live.join(u"\n"_s).toStdString(), Structure(fromScript).join(u"\n"_s).toStdString());
-    EXPECT_EQ(live.filter(QRegularExpression(u"^table "_s)).size(), 11);
-    EXPECT_EQ(live.filter(QRegularExpression(u"^fk "_s)).size(), 11);
-    EXPECT_EQ(live.filter(QRegularExpression(u"^index "_s)).size(), 11);
-    EXPECT_EQ(live.filter(QRegularExpression(u"^pk "_s)).size(), 12);
+    ImportTest::ExpectChinookStructure(imported.Model, u"postgresql9"_s, script, WithoutDefaults);
 }
 
 TEST_F(PostgreSQLTest, FailedConnectionsSayWhyAndImportNothing)
