@@ -23,6 +23,39 @@
 
 using namespace Qt::StringLiterals;
 
+TCRVEntity* AddSyntheticEntity(TCRVDataDictionary& Model, int Number)
+{
+    auto* entity = Model.AddNew<TCRVEntity>(false);
+    entity->SetID(Model.NewID());
+    entity->SetName(u"TABLE_%1"_s.arg(Number));
+    entity->Comment = u"Entity number %1."_s.arg(Number);
+    for (int a = 0; a < 8; ++a) {
+        auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+        attribute->SetName(u"COLUMN_%1"_s.arg(a));
+        attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : u"VARCHAR"_s);
+        if (a == 0)
+            attribute->SetPrimaryKey(true);
+        else
+            attribute->DataType->SetLength(u"40"_s);
+    }
+    auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), false));
+    index->SetName(u"IDX_TABLE_%1"_s.arg(Number));
+    index->AddColumn(static_cast<TCRVAttribute*>(entity->Attributes.GetItem(1)), QString());
+    return entity;
+}
+
+TCRVRelationship* AddSyntheticRelationship(TCRVDataDictionary& Model, TCRVEntity* Parent, TCRVEntity* Child)
+{
+    auto* relationship = Model.AddNew<TCRVRelationship>(false);
+    relationship->SetID(Model.NewID());
+    relationship->SetNameTemplate(u"%parent%_%child%"_s);
+    relationship->RelationshipType = rtNonIdentifying;
+    relationship->SetParentObjectID(Parent->ID());
+    relationship->SetChildObjectID(Child->ID());
+    relationship->AddMissingForeignKeys();
+    return relationship;
+}
+
 void WriteSyntheticProject(int Entities, const QString& FileName, const QString& CreateFile,
                            const QString& DropFile)
 {
@@ -35,23 +68,7 @@ void WriteSyntheticProject(int Entities, const QString& FileName, const QString&
     QList<TCRVEntity*> entities;
     constexpr int columns = 40;
     for (int i = 0; i < Entities; ++i) {
-        auto* entity = model.AddNew<TCRVEntity>(false);
-        entity->SetID(model.NewID());
-        entity->SetName(u"TABLE_%1"_s.arg(i));
-        entity->Comment = u"Entity number %1."_s.arg(i);
-        for (int a = 0; a < 8; ++a) {
-            auto* attribute =
-                static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
-            attribute->SetName(u"COLUMN_%1"_s.arg(a));
-            attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : u"VARCHAR"_s);
-            if (a == 0)
-                attribute->SetPrimaryKey(true);
-            else
-                attribute->DataType->SetLength(u"40"_s);
-        }
-        auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), false));
-        index->SetName(u"IDX_TABLE_%1"_s.arg(i));
-        index->AddColumn(static_cast<TCRVAttribute*>(entity->Attributes.GetItem(1)), QString());
+        TCRVEntity* entity = AddSyntheticEntity(model, i);
         entities.append(entity);
         auto* control = static_cast<TDGControl*>(project->Diagrams->AddObjectToDiagram(entity, diagram));
         control->Left = 40 + (i % columns) * 260;
@@ -59,14 +76,8 @@ void WriteSyntheticProject(int Entities, const QString& FileName, const QString&
     }
     // Entity i refers to entity i / 2 and, every other entity, also to entity i - 1.
     auto relate = [&](int Parent, int Child) {
-        auto* relationship = model.AddNew<TCRVRelationship>(false);
-        relationship->SetID(model.NewID());
-        relationship->SetNameTemplate(u"%parent%_%child%"_s);
-        relationship->RelationshipType = rtNonIdentifying;
-        relationship->SetParentObjectID(entities[Parent]->ID());
-        relationship->SetChildObjectID(entities[Child]->ID());
-        relationship->AddMissingForeignKeys();
-        project->Diagrams->AddObjectToDiagram(relationship, diagram);
+        project->Diagrams->AddObjectToDiagram(AddSyntheticRelationship(model, entities[Parent], entities[Child]),
+                                              diagram);
     };
     for (int i = 1; i < Entities; ++i) {
         relate(i / 2, i);

@@ -3,6 +3,14 @@
 #include <QString>
 
 class QTemporaryDir;
+class TCRVDataDictionary;
+class TCRVEntity;
+class TCRVRelationship;
+
+// Entity "TABLE_<Number>" with eight attributes (the first the primary key) and one index.
+TCRVEntity* AddSyntheticEntity(TCRVDataDictionary& Model, int Number);
+// A non-identifying relationship that adds its foreign keys to Child.
+TCRVRelationship* AddSyntheticRelationship(TCRVDataDictionary& Model, TCRVEntity* Parent, TCRVEntity* Child);
 
 // A project of Entities entities for the PostgreSQL 9 target, each with eight attributes (the
 // first the primary key), one index, one or two relationships to earlier entities that add their

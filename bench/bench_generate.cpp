@@ -42,23 +42,7 @@ QString ProjectFile(int Entities)
     model.SetTargetDBMS(u"postgresql9"_s);
     QList<TCRVEntity*> entities;
     for (int i = 0; i < Entities; ++i) {
-        auto* entity = model.AddNew<TCRVEntity>(false);
-        entity->SetID(model.NewID());
-        entity->SetName(u"TABLE_%1"_s.arg(i));
-        entity->Comment = u"Entity number %1."_s.arg(i);
-        for (int a = 0; a < 8; ++a) {
-            auto* attribute =
-                static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
-            attribute->SetName(u"COLUMN_%1"_s.arg(a));
-            attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : u"VARCHAR"_s);
-            if (a == 0)
-                attribute->SetPrimaryKey(true);
-            else
-                attribute->DataType->SetLength(u"40"_s);
-        }
-        auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), false));
-        index->SetName(u"IDX_TABLE_%1"_s.arg(i));
-        index->AddColumn(static_cast<TCRVAttribute*>(entity->Attributes.GetItem(1)), QString());
+        TCRVEntity* entity = AddSyntheticEntity(model, i);
         entities.append(entity);
     }
     for (int k = 0; k < Entities * 3 / 2; ++k) {
@@ -66,13 +50,7 @@ QString ProjectFile(int Entities)
         int child = (k * 13 + 1) % Entities;
         if (child == parent)
             child = (child + 1) % Entities;
-        auto* relationship = model.AddNew<TCRVRelationship>(false);
-        relationship->SetID(model.NewID());
-        relationship->SetNameTemplate(u"%parent%_%child%"_s);
-        relationship->RelationshipType = rtNonIdentifying;
-        relationship->SetParentObjectID(entities[parent]->ID());
-        relationship->SetChildObjectID(entities[child]->ID());
-        relationship->AddMissingForeignKeys();
+        AddSyntheticRelationship(model, entities[parent], entities[child]);
     }
     model.RepairRelationships();
     project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s,

@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -198,6 +200,40 @@ void BM_ImportSQLiteDatabase(benchmark::State& State)
     State.SetComplexityN(tables);
 }
 
+// Times the import of the server database (login from the variables EnvPrefix + HOST, PORT, USER) into a model of Target; Dump, the server's own schema dump, runs untimed beside each
+// import and its mean goes into the counter DumpCounter.
+void TimeImportBesideDump(benchmark::State& State, const QString& Target, const QByteArray& EnvPrefix,
+                          const QString& Database, const QString& DumpCounter, const std::function<bool()>& Dump)
+{
+    const int tables = int(State.range(0));
+    TCRVSettingsList login;
+    login.SetValue(u"Host"_s, qEnvironmentVariable(EnvPrefix + "HOST"));
+    login.SetValue(u"Port"_s, qEnvironmentVariable(EnvPrefix + "PORT"));
+    login.SetValue(u"UserName"_s, qEnvironmentVariable(EnvPrefix + "USER"));
+    login.SetValue(u"DatabaseName"_s, Database);
+    double dumpSeconds = 0;
+    int runs = 0;
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(Target);
+        const int errors = ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr);
+        if (errors != 0 || model.Count() < tables)
+            State.SkipWithError("the database did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+        State.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        if (!Dump())
+            State.SkipWithError("the schema dump failed");
+        dumpSeconds += double(timer.nsecsElapsed()) / 1e9;
+        ++runs;
+        State.ResumeTiming();
+    }
+    State.counters["peak_RSS_MB"] = PeakMemoryMB();
+    State.SetComplexityN(tables);
+    State.counters[DumpCounter.toStdString()] = runs ? dumpSeconds * 1000.0 / runs : 0.0;
+}
+
 // Runs a client of the PostgreSQL server; false when it failed.
 bool RunPostgreSQLClient(const QString& Program, QStringList Arguments, const QString& Database)
 {
@@ -237,32 +273,9 @@ void BM_ImportPostgreSQLDatabase(benchmark::State& State)
         State.SkipWithError("no PostgreSQL database (TARVIK_PG_HOST/PORT/USER and psql needed)");
         return;
     }
-    TCRVSettingsList login;
-    login.SetValue(u"Host"_s, qEnvironmentVariable("TARVIK_PG_HOST"));
-    login.SetValue(u"Port"_s, qEnvironmentVariable("TARVIK_PG_PORT"));
-    login.SetValue(u"UserName"_s, qEnvironmentVariable("TARVIK_PG_USER"));
-    login.SetValue(u"DatabaseName"_s, database);
-    double dumpSeconds = 0;
-    int runs = 0;
-    for (auto _ : State) {
-        TCRVDataDictionary model;
-        model.SetTargetDBMS(u"postgresql9"_s);
-        const int errors = ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr);
-        if (errors != 0 || model.Count() < tables)
-            State.SkipWithError("the database did not import whole");
-        benchmark::DoNotOptimize(model.Count());
-        State.PauseTiming();
-        QElapsedTimer timer;
-        timer.start();
-        if (!RunPostgreSQLClient(u"pg_dump"_s, {u"--schema-only"_s}, database))
-            State.SkipWithError("pg_dump failed");
-        dumpSeconds += double(timer.nsecsElapsed()) / 1e9;
-        ++runs;
-        State.ResumeTiming();
-    }
-    State.counters["peak_RSS_MB"] = PeakMemoryMB();
-    State.SetComplexityN(tables);
-    State.counters["pg_dump_ms"] = runs ? dumpSeconds * 1000.0 / runs : 0.0;
+    TimeImportBesideDump(State, u"postgresql9"_s, "TARVIK_PG_", database, u"pg_dump_ms"_s, [&] {
+        return RunPostgreSQLClient(u"pg_dump"_s, {u"--schema-only"_s}, database);
+    });
     RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
                         u"postgres"_s);
 }
@@ -311,32 +324,9 @@ void BM_ImportMariaDBDatabase(benchmark::State& State)
         State.SkipWithError("no MariaDB database (TARVIK_MARIADB_HOST/PORT/USER and mariadb needed)");
         return;
     }
-    TCRVSettingsList login;
-    login.SetValue(u"Host"_s, qEnvironmentVariable("TARVIK_MARIADB_HOST"));
-    login.SetValue(u"Port"_s, qEnvironmentVariable("TARVIK_MARIADB_PORT"));
-    login.SetValue(u"UserName"_s, qEnvironmentVariable("TARVIK_MARIADB_USER"));
-    login.SetValue(u"DatabaseName"_s, database);
-    double dumpSeconds = 0;
-    int runs = 0;
-    for (auto _ : State) {
-        TCRVDataDictionary model;
-        model.SetTargetDBMS(u"mysql5"_s);
-        const int errors = ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr);
-        if (errors != 0 || model.Count() < tables)
-            State.SkipWithError("the database did not import whole");
-        benchmark::DoNotOptimize(model.Count());
-        State.PauseTiming();
-        QElapsedTimer timer;
-        timer.start();
-        if (!RunMariaDBClient(u"mariadb-dump"_s, {u"--no-data"_s, database}))
-            State.SkipWithError("mariadb-dump failed");
-        dumpSeconds += double(timer.nsecsElapsed()) / 1e9;
-        ++runs;
-        State.ResumeTiming();
-    }
-    State.counters["peak_RSS_MB"] = PeakMemoryMB();
-    State.SetComplexityN(tables);
-    State.counters["dump_ms"] = runs ? dumpSeconds * 1000.0 / runs : 0.0;
+    TimeImportBesideDump(State, u"mysql5"_s, "TARVIK_MARIADB_", database, u"dump_ms"_s, [&] {
+        return RunMariaDBClient(u"mariadb-dump"_s, {u"--no-data"_s, database});
+    });
     RunMariaDBClient(u"mariadb"_s, {u"-e"_s, u"DROP DATABASE IF EXISTS "_s + database});
 }
 

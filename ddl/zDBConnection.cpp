@@ -360,17 +360,17 @@ QString Key(const QString& Schema, const QString& Name)
     return Schema.isEmpty() ? Name : Schema + QLatin1Char('.') + Name;
 }
 
-TCRVAttribute* FindAttribute(TCRVEntity* Entity, const QString& Name)
-{
-    return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
-}
-
 QString Body(const TDBQuery& Query)
 {
     return TrimLinesRight(UnindentOneTab(ReadCatalogText(Query, RE_BODY)));
 }
 
 } // namespace
+
+TCRVAttribute* FindAttribute(TCRVEntity* Entity, const QString& Name)
+{
+    return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
+}
 
 bool TDBConnection::IsOptionOn(const QString& Name) const
 {
@@ -521,14 +521,19 @@ void TDBConnection::ImportPrimaryKey(TCRVEntity* Entity)
         });
 }
 
-TCRVConstraint* TDBConnection::FindOrAddImportedUniqueConstraint(TCRVEntity* Entity, const QString& Name)
+void TDBConnection::AddImportedUniqueColumn(TCRVEntity* Entity, const QString& Name, const QString& Column)
 {
-    for (int i = 0; i < Entity->Constraints.Count(); ++i) {
+    TCRVConstraint* constraint = nullptr;
+    for (int i = 0; i < Entity->Constraints.Count() && !constraint; ++i) {
         TCRVConstraint* c = Entity->GetConstraint(i);
         if (c->ConstraintType == ctUnique && SameText(c->GetName(), Name))
-            return c;
+            constraint = c;
     }
-    return Entity->AddConstraintOfType(ctUnique, clTable);
+    if (!constraint)
+        constraint = Entity->AddConstraintOfType(ctUnique, clTable);
+    constraint->SetNameTemplate(Name);
+    if (TCRVAttribute* attribute = FindAttribute(Entity, Column))
+        constraint->AttributeIDs.AddAttribute(attribute);
 }
 
 TCRVConstraint* TDBConnection::AddImportedCheckConstraint(TCRVEntity* Entity, const QString& Name,
@@ -549,12 +554,8 @@ void TDBConnection::ImportUniqueConstraints(TCRVEntity* Entity)
                 .arg(Entity->GetName()),
             [&] {
                 ForEachTableRow(crUniqueConstraints, Entity, [&](const TDBQuery& Query) {
-                    const QString name = ReadCatalogText(Query, RE_CONNAME);
-                    TCRVConstraint* constraint = FindOrAddImportedUniqueConstraint(Entity, name);
-                    constraint->SetNameTemplate(name);
-                    if (TCRVAttribute* attribute =
-                            FindAttribute(Entity, ReadCatalogText(Query, RE_COLUMNNAME)))
-                        constraint->AttributeIDs.AddAttribute(attribute);
+                    AddImportedUniqueColumn(Entity, ReadCatalogText(Query, RE_CONNAME),
+                                            ReadCatalogText(Query, RE_COLUMNNAME));
                 });
             });
 }

@@ -136,6 +136,8 @@ bool IsCatalogColumnPresent(const TDBQuery& Query, const QString& Column);
 bool CatalogTextToInt64(const QString& Text, qint64& Value);
 // The same within 32 bits; throws ECRVError naming Column otherwise.
 qint32 CatalogTextToInt32(const QString& Text, const QString& Column);
+// The entity's attribute of that name (compared without regard to case), nullptr when none.
+TCRVAttribute* FindAttribute(TCRVEntity* Entity, const QString& Name);
 // A sequence's bounds from catalog texts, every digit kept: a minimum that is no whole number is
 // left as it was, a maximum beyond 64 bits is kept as its text.
 void SetSequenceBoundsFromCatalog(TCRVSequence* Sequence, const QString& Minimum, const QString& Maximum);
@@ -275,8 +277,9 @@ protected:
     void ForEachEntityRow(const QString& SQL, const QString& RowError, const QString& PassError,
                           const std::function<TCRVEntity*(const QString& Schema, const QString& Table)>& Lookup,
                           const std::function<void(TCRVEntity* Entity, const TDBQuery& Query)>& Row);
-    // The entity's unique constraint of that name, or a new one at table level.
-    TCRVConstraint* FindOrAddImportedUniqueConstraint(TCRVEntity* Entity, const QString& Name);
+    // Column joins the entity's unique constraint of that name (a new one at table level when
+    // there is none), which takes the name as written.
+    void AddImportedUniqueColumn(TCRVEntity* Entity, const QString& Name, const QString& Column);
     TCRVConstraint* AddImportedCheckConstraint(TCRVEntity* Entity, const QString& Name, const QString& Value,
                                                const QString& Comment);
     // The entity's index of the row's RE_INDEXNAME; a new one takes the row's type (as the

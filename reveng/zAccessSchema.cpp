@@ -3,11 +3,13 @@
 #include "foundation/zErrors.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <mdbtools.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -99,7 +101,36 @@ public:
     }
     ~TMdbSchemaSource() override { mdb_close(m_Mdb); }
 
-    TSchemaRowset Tables() override
+    // The file does not change while it is open: each rowset is read once.
+    TSchemaRowset Tables() override { return Once(m_Tables, [this] { return ReadTables(); }); }
+    TSchemaRowset CheckConstraints() override
+    {
+        return Once(m_CheckConstraints, [this] { return ReadCheckConstraints(); });
+    }
+    TSchemaRowset Indexes() override { return Once(m_Indexes, [this] { return ReadIndexes(); }); }
+    TSchemaRowset ForeignKeys() override { return Once(m_ForeignKeys, [this] { return ReadForeignKeys(); }); }
+    TSchemaRowset Columns(const QString& TableName) override
+    {
+        if (!m_Columns.contains(TableName))
+            m_Columns.insert(TableName, ReadColumns(TableName));
+        return m_Columns.value(TableName);
+    }
+    QStringList AutoIncrementColumns(const QString& TableName) override
+    {
+        if (!m_AutoIncrement.contains(TableName))
+            m_AutoIncrement.insert(TableName, ReadAutoIncrementColumns(TableName));
+        return m_AutoIncrement.value(TableName);
+    }
+
+private:
+    template <class TRead> static TSchemaRowset Once(std::optional<TSchemaRowset>& Slot, const TRead& Read)
+    {
+        if (!Slot)
+            Slot = Read();
+        return *Slot;
+    }
+
+    TSchemaRowset ReadTables() const
     {
         TSchemaRowset rows;
         for (MdbCatalogEntry* entry : TableEntries()) {
@@ -115,7 +146,7 @@ public:
         return rows;
     }
 
-    TSchemaRowset Columns(const QString& TableName) override
+    TSchemaRowset ReadColumns(const QString& TableName) const
     {
         TSchemaRowset rows;
         MdbCatalogEntry* entry = FindTable(TableName);
@@ -152,7 +183,7 @@ public:
         return rows;
     }
 
-    QStringList AutoIncrementColumns(const QString& TableName) override
+    QStringList ReadAutoIncrementColumns(const QString& TableName) const
     {
         QStringList names;
         if (MdbCatalogEntry* entry = FindTable(TableName)) {
@@ -164,7 +195,7 @@ public:
         return names;
     }
 
-    TSchemaRowset CheckConstraints() override
+    TSchemaRowset ReadCheckConstraints() const
     {
         TSchemaRowset rows;
         ForEachUserTable([&](const TMdbTable& table, const QString& tableName) {
@@ -182,7 +213,7 @@ public:
         return rows;
     }
 
-    TSchemaRowset Indexes() override
+    TSchemaRowset ReadIndexes() const
     {
         TSchemaRowset rows;
         ForEachUserTable([&](const TMdbTable& table, const QString& tableName) {
@@ -206,7 +237,7 @@ public:
         return rows;
     }
 
-    TSchemaRowset ForeignKeys() override
+    TSchemaRowset ReadForeignKeys() const
     {
         struct TPair
         {
@@ -285,6 +316,9 @@ private:
     }
 
     MdbHandle* m_Mdb = nullptr;
+    std::optional<TSchemaRowset> m_Tables, m_CheckConstraints, m_Indexes, m_ForeignKeys;
+    QHash<QString, TSchemaRowset> m_Columns;
+    QHash<QString, QStringList> m_AutoIncrement;
     bool m_Jet3 = false;
 };
 

@@ -167,6 +167,17 @@ QString TParadoxConnection::TableFile(const QString& TableName) const
     return files.isEmpty() ? Directory() + TableName + FileExtension : files.first();
 }
 
+TRestructure* TParadoxConnection::TableStructure(const QString& TableName)
+{
+    const QString file = TableFile(TableName);
+    if (!m_Structure || m_StructureFile != file || !m_KeepStructure) {
+        m_Structure.reset();
+        m_Structure = OpenRestructure(Directory(), file);
+        m_StructureFile = file;
+    }
+    return m_Structure.get();
+}
+
 std::unique_ptr<TDBQuery> TParadoxConnection::CreateQuery()
 {
     return std::make_unique<TParadoxQuery>(this);
@@ -188,10 +199,14 @@ void TParadoxConnection::GetTableNames(QStringList& List, bool WithoutSchema)
 void TParadoxConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
     ImportFolderTables(*this, DataDictionary, [this](TCRVEntity* Entity) {
+        // The steps share one reading of the table's structure.
+        m_KeepStructure = true;
         ImportTableColumns(Entity);
         ImportTableIndexes(Entity);
         ImportPrimaryKey(Entity);
         ImportValidityChecks(Entity);
+        m_KeepStructure = false;
+        m_Structure.reset();
     });
 }
 
@@ -199,7 +214,7 @@ void TParadoxConnection::ImportTableColumns(TCRVEntity* Entity)
 {
     const QString table = Entity->GetName();
     try {
-        const std::unique_ptr<TRestructure> structure = OpenRestructure(Directory(), TableFile(table));
+        TRestructure* structure = TableStructure(table);
         for (const TBDEFieldDesc& field : structure->Fields) {
             auto* attribute = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
             try {
@@ -225,7 +240,7 @@ void TParadoxConnection::ImportTableColumns(TCRVEntity* Entity)
 void TParadoxConnection::GetIndexDescriptions(const QString& TableName, QStringList& List)
 {
     List.clear();
-    const std::unique_ptr<TRestructure> structure = OpenRestructure(Directory(), TableFile(TableName));
+    TRestructure* structure = TableStructure(TableName);
     for (const TBDEIndexDesc& index : structure->Indexes) {
         if (index.Primary && structure->TableType == u"PARADOX"_s)
             continue;
@@ -260,7 +275,7 @@ void TParadoxConnection::ImportPrimaryKey(TCRVEntity* Entity)
 {
     Entity->PKConstraint->SetNameTemplate(QString());
     try {
-        const std::unique_ptr<TRestructure> structure = OpenRestructure(Directory(), TableFile(Entity->GetName()));
+        TRestructure* structure = TableStructure(Entity->GetName());
         for (const TBDEIndexDesc& index : structure->Indexes) {
             if (!index.Primary)
                 continue;
@@ -270,7 +285,7 @@ void TParadoxConnection::ImportPrimaryKey(TCRVEntity* Entity)
                 if (index.KeyFields[k] >= 1 && index.KeyFields[k] <= structure->Fields.size())
                     names.append(structure->Fields[index.KeyFields[k] - 1].Name);
             for (const QString& name : names)
-                if (auto* attribute = static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(name))) {
+                if (auto* attribute = FindAttribute(Entity, name)) {
                     if (!attribute->IsPrimaryKey())
                         Entity->AddToPrimaryKey(attribute);
                     attribute->SetNotNull(true);
@@ -285,7 +300,7 @@ void TParadoxConnection::ImportPrimaryKey(TCRVEntity* Entity)
 void TParadoxConnection::ImportValidityChecks(TCRVEntity* Entity)
 {
     try {
-        const std::unique_ptr<TRestructure> structure = OpenRestructure(Directory(), TableFile(Entity->GetName()));
+        TRestructure* structure = TableStructure(Entity->GetName());
         for (int i = 0; i < Entity->Attributes.Count() && i < structure->Fields.size(); ++i) {
             auto* attribute = static_cast<TCRVAttribute*>(Entity->Attributes.GetItem(i));
             structure->LoadFieldInfo(i + 1);
@@ -319,7 +334,7 @@ void TParadoxConnection::ImportTableRelationships(TCRVEntity* Entity)
         auto* model = static_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Entity));
         if (!model)
             return;
-        const std::unique_ptr<TRestructure> structure = OpenRestructure(Directory(), TableFile(Entity->GetName()));
+        TRestructure* structure = TableStructure(Entity->GetName());
         for (const TBDERefIntDesc& descriptor : structure->RefInts) {
             if (descriptor.Type != 1)
                 continue;
@@ -339,8 +354,8 @@ void TParadoxConnection::ImportTableRelationships(TCRVEntity* Entity)
                 const int other = descriptor.MasterFields[k];
                 if (own < 1 || own > structure->Fields.size() || other < 1 || other > master->Fields.size())
                     break;
-                auto* child = static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(structure->Fields[own - 1].Name));
-                auto* key = static_cast<TCRVAttribute*>(parent->Attributes.FindByName(master->Fields[other - 1].Name));
+                auto* child = FindAttribute(Entity, structure->Fields[own - 1].Name);
+                auto* key = FindAttribute(parent, master->Fields[other - 1].Name);
                 if (child && key)
                     relationship->AddPair(key->ID(), child->ID());
             }

@@ -11,10 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TCRVDataDictionary;
 class TCRVEntity;
 class TCRVIndex;
 class TCRVConstraint;
+class TRestructure;
 
 // The model type name of a field type's ordinal in the data-access layer.
 QString ParadoxTypeNameFromFieldType(int FieldType);
@@ -46,6 +49,13 @@ public:
 
     QString Directory() const;
     QString TableFile(const QString& TableName) const;
+
+private:
+    // The structure of the table's file, read anew unless the import of one table keeps it.
+    TRestructure* TableStructure(const QString& TableName);
+    std::unique_ptr<TRestructure> m_Structure;
+    QString m_StructureFile;
+    bool m_KeepStructure = false;
 };
 
 // No SQL engine runs on the folder: statements are built, never run.

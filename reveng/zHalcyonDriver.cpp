@@ -114,7 +114,7 @@ void THalcyonConnection::ImportTableColumns(TCRVEntity* Entity)
 {
     const QString table = Entity->GetName();
     try {
-        const TDbfTable file = ReadDbfTable(FileInFolder(table + u".DBF"_s));
+        const TDbfTable file = ReadDbfTable(FileInFolder(table + u".DBF"_s), false);
         for (const TDbfField& field : file.Fields) {
             auto* attribute = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
             try {
@@ -158,7 +158,7 @@ void THalcyonConnection::ImportTableIndexes(TCRVEntity* Entity)
             QStringList names;
             ParseIndexExpression(Entity, tag.KeyExpression, names);
             for (const QString& name : names)
-                index->AddColumn(static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(name)), QString());
+                index->AddColumn(FindAttribute(Entity, name), QString());
         } catch (const std::exception& e) {
             Log(mkError, nullptr, u"Error while retrieving index \"%1.%2\"."_s.arg(table, tag.Name) + ErrorText(e));
         }

@@ -45,12 +45,6 @@ QString ConnectionValue(const QString& Value)
     return u'"' + quoted + u'"';
 }
 
-// Attributes are found by name without regard to case, as the file's engine compares them.
-TCRVAttribute* AttributeNamed(TCRVEntity* Entity, const QString& Name)
-{
-    return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
-}
-
 // The entity of a rowset's table name, only when its name is exactly that.
 TCRVEntity* EntityNamed(TCRVDataDictionary* DataDictionary, const QString& Name)
 {
@@ -317,7 +311,7 @@ void TMSAccessConnection::ImportAllIndexes(TCRVDataDictionary* DataDictionary)
                     if (row.contains(u"UNIQUE"_s) && row.value(u"UNIQUE"_s).toBool())
                         index->IndexType = u"UNIQUE"_s;
                 }
-                if (TCRVAttribute* attribute = AttributeNamed(entity, Text(row, u"COLUMN_NAME"_s)))
+                if (TCRVAttribute* attribute = FindAttribute(entity, Text(row, u"COLUMN_NAME"_s)))
                     index->AddColumn(attribute, QString());
             } catch (const std::exception& e) {
                 if (!index)
@@ -349,7 +343,7 @@ void TMSAccessConnection::ImportAllPrimaryKeys(TCRVDataDictionary* DataDictionar
             entity->PKConstraint->SetNameTemplate(Text(row, u"INDEX_NAME"_s));
             Log(mkInfo, entity->PKConstraint.get(),
                 u"Adding primary key constraint \"%1.%2\"."_s.arg(entity->GetName(), entity->PKConstraint->GetName()));
-            if (TCRVAttribute* attribute = AttributeNamed(entity, Text(row, u"COLUMN_NAME"_s)))
+            if (TCRVAttribute* attribute = FindAttribute(entity, Text(row, u"COLUMN_NAME"_s)))
                 if (!attribute->IsPrimaryKey())
                     entity->AddToPrimaryKey(attribute);
         }
@@ -368,8 +362,8 @@ void TMSAccessConnection::ImportRelationships(TCRVDataDictionary* DataDictionary
             TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(Text(row, u"PK_TABLE_NAME"_s));
             if (!child || !parent)
                 continue;
-            TCRVAttribute* childAttribute = AttributeNamed(child, Text(row, u"FK_COLUMN_NAME"_s));
-            TCRVAttribute* parentAttribute = AttributeNamed(parent, Text(row, u"PK_COLUMN_NAME"_s));
+            TCRVAttribute* childAttribute = FindAttribute(child, Text(row, u"FK_COLUMN_NAME"_s));
+            TCRVAttribute* parentAttribute = FindAttribute(parent, Text(row, u"PK_COLUMN_NAME"_s));
             if (!childAttribute || !parentAttribute)
                 continue;
             TCRVRelationship* relationship = DataDictionary->FindRelationshipByQualifiedName(name);

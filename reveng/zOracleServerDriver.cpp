@@ -54,11 +54,6 @@ QString Text(const TDBQuery& Query, const QString& Name)
     return ReadCatalogText(Query, Name);
 }
 
-TCRVAttribute* FindAttribute(TCRVEntity* Entity, const QString& Name)
-{
-    return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
-}
-
 QString ListName(const TCRVAttribute* Attribute)
 {
     return Attribute && Attribute->GetDataType() ? Attribute->GetDataType()->DataType : QString();
@@ -528,11 +523,7 @@ void TOracleConnection::ImportAllUniqueConstraints(TCRVDataDictionary* DataDicti
         u"Error while retrieving unique constraints for table \"%1\". "_s,
         u"Error while retrieving unique constraints for tables. "_s,
         [&](TCRVEntity* Entity, const TDBQuery& Query) {
-            const QString name = Text(Query, RE_CONNAME);
-            TCRVConstraint* constraint = FindOrAddImportedUniqueConstraint(Entity, name);
-            constraint->SetNameTemplate(name);
-            if (TCRVAttribute* attribute = FindAttribute(Entity, Text(Query, RE_COLUMNNAME)))
-                constraint->AttributeIDs.AddAttribute(attribute);
+            AddImportedUniqueColumn(Entity, Text(Query, RE_CONNAME), Text(Query, RE_COLUMNNAME));
         });
 }
 

@@ -47,11 +47,6 @@ QString Literal(const QString& Name)
     return text.replace(u"'"_s, u"''"_s);
 }
 
-TCRVAttribute* FindAttribute(TCRVEntity* Entity, const QString& Name)
-{
-    return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
-}
-
 QString Text(const TDBQuery& Query, const QString& Name)
 {
     return ReadCatalogText(Query, Name);
@@ -914,11 +909,7 @@ void TSQLServerConnection::ImportAllUniqueConstraints(TCRVDataDictionary* DataDi
                        u"Error while retrieving unique constraints for table \"%1\". "_s,
                        u"Error while retrieving unique constraints for tables. "_s, true,
                        [&](TCRVEntity* Entity, const TDBQuery& Query) {
-                           const QString name = Text(Query, RE_INDEXNAME);
-                           TCRVConstraint* constraint = FindOrAddImportedUniqueConstraint(Entity, name);
-                           constraint->SetNameTemplate(name);
-                           if (TCRVAttribute* attribute = FindAttribute(Entity, Text(Query, RE_COLUMNNAME)))
-                               constraint->AttributeIDs.AddAttribute(attribute);
+                           AddImportedUniqueColumn(Entity, Text(Query, RE_INDEXNAME), Text(Query, RE_COLUMNNAME));
                        });
 }
 

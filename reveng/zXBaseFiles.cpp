@@ -42,16 +42,6 @@ quint32 Le32(const QByteArray& Data, int Offset)
     return qFromLittleEndian<quint32>(Data.constData() + Offset);
 }
 
-quint16 Be16(const QByteArray& Data, int Offset)
-{
-    return qFromBigEndian<quint16>(Data.constData() + Offset);
-}
-
-quint32 Be32(const QByteArray& Data, int Offset)
-{
-    return qFromBigEndian<quint32>(Data.constData() + Offset);
-}
-
 void PutLe16(QByteArray& Data, int Offset, quint16 Value)
 {
     qToLittleEndian(Value, Data.data() + Offset);
@@ -427,9 +417,20 @@ int DbfFieldTypeCode(const TDbfField& Field)
     }
 }
 
-TDbfTable ReadDbfTable(const QString& FileName)
+TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
 {
-    const QByteArray data = ReadFile(FileName);
+    QByteArray data;
+    if (WithRecords) {
+        data = ReadFile(FileName);
+    } else {
+        // The header says how long it is; the records stay on disk.
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ECRVError(u"File \"%1\" cannot be read: %2"_s.arg(FileName, file.errorString()));
+        data = file.read(DbfHeaderSize);
+        if (data.size() == DbfHeaderSize)
+            data += file.read(qMax(0, int(Le16(data, 8)) - DbfHeaderSize));
+    }
     if (data.size() < DbfHeaderSize + 1)
         throw ECRVError(u"\"%1\" is not a table file."_s.arg(FileName));
     const quint8 version = quint8(data.at(0));
@@ -459,7 +460,7 @@ TDbfTable ReadDbfTable(const QString& FileName)
     }
     if (offset > recordLength)
         throw ECRVError(u"The fields of \"%1\" do not fit its records."_s.arg(FileName));
-    for (quint32 r = 0; r < recordCount; ++r) {
+    for (quint32 r = 0; WithRecords && r < recordCount; ++r) {
         const qint64 start = qint64(headerLength) + qint64(r) * recordLength;
         if (start + recordLength > data.size())
             break;

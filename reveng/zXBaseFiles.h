@@ -37,8 +37,9 @@ struct TDbfTable
 // The data-access field type code a field's type letter and size stand for.
 int DbfFieldTypeCode(const TDbfField& Field);
 
-// Throws ECRVError when the file cannot be read or is not a table.
-TDbfTable ReadDbfTable(const QString& FileName);
+// Throws ECRVError when the file cannot be read or is not a table. Without records only the
+// header is read.
+TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords = true);
 // Writes a new table (and its empty memo file when a field is a memo); throws ECRVError when a
 // field cannot be written (name, type, size) or the file cannot be written.
 void WriteDbfTable(const QString& FileName, const TDbfTable& Table, TXBaseDialect Dialect);
