@@ -320,9 +320,12 @@ void TFormMain::DoShow()
     ApplyFontToStatusPanels();
     RebuildTargetMenus();
     SaveDockingLayout();
-    try {
-        RegisterFileType(QStringLiteral(".tvk"), QStringLiteral("Tarvik Project File"));
-    } catch (const std::exception&) {
+    // A batch run opens no file from a desktop, and each registration starts three programs.
+    if (!IsCommandLineBatchRun()) {
+        try {
+            RegisterFileType(QStringLiteral(".tvk"), QStringLiteral("Tarvik Project File"));
+        } catch (const std::exception&) {
+        }
     }
     PlaceToolbarsOnDefaultPositions();
     QMetaObject::invokeMethod(
@@ -377,7 +380,7 @@ void TFormMain::WMStartUp()
     ActiveProjectChanged();
 
     // A batch generation runs also on a first start: its caller waits for the program to end.
-    const bool generating = HasGenerateOption(CommandLineArguments) || CommandLineBatch;
+    const bool generating = IsCommandLineBatchRun();
     if (!FirstRun || generating) {
         if (FirstRun)
             ResetFoldersOfFirstRun();
@@ -472,8 +475,11 @@ void TFormMain::RunCommandLine()
             batch && project && !project->ReadProblems.isEmpty())
             throw ECRVError(QStringLiteral("The project file \"%1\" could not be read whole:\n%2")
                                 .arg(projectFile, project->ReadProblems.join(QLatin1Char('\n'))));
-        if (!CommandLineOptions.GetValue(QStringLiteral("generate")).isEmpty())
+        if (!CommandLineOptions.GetValue(QStringLiteral("generate")).isEmpty()) {
+            // The program closes right after, so the model need not stay as it was.
+            GenerationEndsTheRun = batch;
             GenerateDatabase(false, true);
+        }
     } catch (const std::exception& e) {
         if (!batch)
             throw;

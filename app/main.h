@@ -522,6 +522,8 @@ public:
     // True when the command line cannot be answered in a window: with "-generate", or without a
     // display (Headless) when options or a lone option are given.
     static bool IsBatchCommandLine(const QStringList& Arguments, bool Headless);
+    // A command line that runs without a window and closes the program when it is done.
+    bool IsCommandLineBatchRun() const { return CommandLineBatch || HasGenerateOption(CommandLineArguments); }
 
     // ---- Menus, toolbars and dock windows
     void PlaceToolbarsOnDefaultPositions();

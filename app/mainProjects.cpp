@@ -164,7 +164,9 @@ void TFormMain::RefreshBrowsers()
     TCRVProject* project = GetActiveProject();
     tree->DataDictionary = project ? project->DataDictionary.get() : nullptr;
     tree->Diagrams = project ? project->Diagrams.get() : nullptr;
-    tree->BuildTree();
+    // Nobody sees the browser of a batch run.
+    if (!IsCommandLineBatchRun())
+        tree->BuildTree();
     RefreshPackageBrowser();
 }
 

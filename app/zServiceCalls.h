@@ -125,6 +125,9 @@ inline TCRVRepositoryCalls RepositoryCalls;
 
 // ---- Database generation: the generate flow of the main window (old-version and batch flags).
 inline std::function<void(bool OldVersion, bool BatchMode)> GenerateDatabaseCall;
+// Set by a command-line run that ends the program after its generation: nothing reads the
+// project's model again, so a batch generation may prepare the model itself instead of a copy.
+inline bool GenerationEndsTheRun = false;
 // The pre/post generation scripts dialog and the generated-files dialog of the last generation.
 inline std::function<void()> GenerationScriptsCall;
 inline std::function<void(const QStringList& Files)> LastGeneratedFilesCall;

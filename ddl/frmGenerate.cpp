@@ -400,7 +400,9 @@ void InstallGenerateDatabaseCommand()
 {
     GenerateDatabaseCall = [](bool, bool Batch) {
         GenerationLogFolder = LogFilesDirectory;
-        GenerateDatabase(GetActiveProject(), Batch, WindowGenerateDatabaseCalls());
+        TGenerateDatabaseCalls calls = WindowGenerateDatabaseCalls();
+        calls.PrepareModelInPlace = Batch && GenerationEndsTheRun;
+        GenerateDatabase(GetActiveProject(), Batch, calls);
     };
     GenerationScriptsCall = [] { ShowGenerationScriptsDialog(); };
     LastGeneratedFilesCall = [](const QStringList& Files) { ShowLastGeneratedFilesDialog(Files); };

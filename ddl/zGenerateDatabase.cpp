@@ -3,6 +3,7 @@
 #include "ddl/zDBDrivers.h"
 #include "ddl/zDBRestructure.h"
 #include "ddl/zGenerationOptions.h"
+#include "diagram/zDiagrams.h"
 #include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
@@ -19,6 +20,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -258,7 +261,20 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     TCRVDataDictionary* model = Project->DataDictionary.get();
     TCRVProjectSettings& settings = *Project->Settings;
     TCRVSettingsList& options = settings.GenDB_Options;
-    TCRVDataDictionary copy;
+    // A run after which nothing reads the model prepares the model itself: no copy's time and
+    // memory. Archiving needs the model as it is, and a shown model is drawn on every change.
+    const bool inPlace = Batch && Calls.PrepareModelInPlace && !IsGenerationOptionOn(options, u"ARCHIVEMODEL"_s);
+    std::optional<TCRVDataDictionary> ownCopy;
+    if (!inPlace)
+        ownCopy.emplace();
+    TCRVDataDictionary& copy = inPlace ? *model : *ownCopy;
+    if (inPlace) {
+        // Nothing draws the model again, and no window follows its changes.
+        if (Project->Diagrams)
+            Project->Diagrams->Clear();
+        model->OnObjectAdded = model->OnObjectAppended = nullptr;
+        model->OnObjectNameChanged = model->OnObjectChanged = model->OnRelationshipChange = nullptr;
+    }
     QStringList files;
     QString archivedVersion;
 
@@ -271,7 +287,8 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     {
         TProgressStep progress(Calls,
                                u"Applying database generation options to database objects. Please wait."_s);
-        copy.Assign(*model);
+        if (!inPlace)
+            copy.Assign(*model);
         if (IsIndependentTarget(copy)) {
             const QString independent = copy.GetDBID();
             const QString chosen = settings.GenDB_DBParams.GetValue(u"DBID"_s);

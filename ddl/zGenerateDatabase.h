@@ -34,6 +34,9 @@ struct TGenerateDatabaseCalls
     std::function<bool(const QString& FileName)> PrepareOutputFile;
     std::function<void(const QStringList& Files, const QString& ArchivedVersion)> ShowGeneratedFiles;
     std::function<void()> UpdateCommandStates;
+    // A batch run after which nothing reads the project's model: the model itself is prepared
+    // and written, without its diagrams, instead of a copy.
+    bool PrepareModelInPlace = false;
 };
 
 // The folder of the generation logs; empty means the user's documents folder.
