@@ -4,6 +4,7 @@
 #include "foundation/zMiscUtils.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 
 #include <algorithm>
@@ -175,6 +176,21 @@ bool IdentToColor(const QString& Name, TColor& Color)
     // Every name starts with "cl", and no other character folds to "c": stored numbers skip the loop.
     if (Name.isEmpty() || (Name[0] != QLatin1Char('c') && Name[0] != QLatin1Char('C')))
         return false;
+    // ASCII names fold letter by letter, so the table answers them; the loop keeps the full
+    // case folding for the rest.
+    static const QHash<QString, TColor> byFoldedName = [] {
+        QHash<QString, TColor> names;
+        for (const ColorName& c : ColorNames)
+            names.insert(QString::fromLatin1(c.name).toUpper(), c.color); // ColorNames has no two alike
+        return names;
+    }();
+    if (std::all_of(Name.begin(), Name.end(), [](QChar c) { return c.unicode() < 128; })) {
+        const auto it = byFoldedName.constFind(Name.toUpper());
+        if (it == byFoldedName.constEnd())
+            return false;
+        Color = *it;
+        return true;
+    }
     for (const ColorName& c : ColorNames) {
         if (Name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
             Color = c.color;

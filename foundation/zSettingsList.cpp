@@ -197,6 +197,8 @@ void TCRVSettingsList::ReadFromXML(const QString& XML)
 {
     // Every element directly inside the block is a setting, in document order; what is nested
     // deeper is part of its value. A name read twice keeps the value of its first element.
+    if (XML.isEmpty())
+        return;
     QHash<QString, QString> values;
     for (const TXMLChild& child : ScanXMLChildren(XML)) {
         const QString name = child.Tag.toString();

@@ -371,6 +371,16 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
     return children;
 }
 
+qsizetype IndexOfMarkupNoCase(QStringView Text, QStringView Markup, qsizetype From)
+{
+    // The markup starts with "<", which folds to nothing else: only those places are compared.
+    const qsizetype last = Text.size() - Markup.size();
+    for (qsizetype p = IndexOfChar(Text, From, u'<'); p >= 0 && p <= last; p = IndexOfChar(Text, p + 1, u'<'))
+        if (Text.mid(p, Markup.size()).compare(Markup, Qt::CaseInsensitive) == 0)
+            return p;
+    return -1;
+}
+
 int ClampReadValue(int Value, int Min, int Max, const QString& What)
 {
     if (Value >= Min && Value <= Max)
@@ -654,6 +664,7 @@ bool FindXMLElementInFile(const QString& FileName, qint64& Start, qint64& Finish
 
     // Both tags end with ">": every ">" is looked at as the end of either.
     const qsizetype keep = qMax(open.size(), close.size()) - 1;
+    const char lastNameChar = close.at(close.size() - 2);
     BlockReader reader(file, contentStart);
     QByteArray window;
     int depth = 1;
@@ -667,6 +678,9 @@ bool FindXMLElementInFile(const QString& FileName, qint64& Start, qint64& Finish
             if (!hit)
                 break;
             e = static_cast<const char*>(hit) - data;
+            // Both tags end with the tag's last letter before the ">".
+            if (e == 0 || data[e - 1] != lastNameChar)
+                continue;
             const qsizetype closeAt = e + 1 - close.size();
             const qsizetype openAt = e + 1 - open.size();
             if (closeAt >= 0 && std::memcmp(data + closeAt, close.constData(), size_t(close.size())) == 0) {

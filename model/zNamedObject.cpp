@@ -31,13 +31,49 @@ std::unique_ptr<TCRVNamedObject> CreateObjectOfKind(TCRVObjectKind Kind, TCRVObj
 
 // ---- Own elements of an object's XML
 
+namespace {
+
+// Tags compare with ASCII letters folded, as the readers always did.
+char16_t FoldTagChar(char16_t C)
+{
+    return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C;
+}
+
+quint32 TagHash(QStringView Tag)
+{
+    quint32 hash = 2166136261u;
+    for (const QChar c : Tag)
+        hash = (hash ^ FoldTagChar(c.unicode())) * 16777619u;
+    return hash;
+}
+
+bool SameTag(QStringView A, QStringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (FoldTagChar(A[i].unicode()) != FoldTagChar(B[i].unicode()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+struct TCRVOwnXMLElements::TElements
+{
+    QList<TXMLChild> Children;
+    QList<quint32> Hashes; // of each child's tag
+    // Open addressing by tag hash: the index of the first child of a tag, -1 for a free slot.
+    QList<qint32> Slots;
+};
+
 TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 {
     // A cached text keeps its data alive, so equal data pointers mean the same unchanged text.
     struct Cached
     {
         QString Text;
-        std::shared_ptr<const TElementMap> Elements;
+        std::shared_ptr<const TElements> Elements;
     };
     constexpr int cacheSize = 4;
     thread_local Cached cache[cacheSize];
@@ -48,7 +84,7 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
             return;
         }
     }
-    m_Elements = std::make_shared<const TElementMap>(Scan(XML));
+    m_Elements = Scan(m_XML);
     // Only heap texts: a cached copy of a raw-data text would not keep its memory alive.
     if (XML.size() > 0 && const_cast<QString&>(XML).data_ptr().d_ptr() != nullptr) {
         cache[next] = Cached{XML, m_Elements};
@@ -56,15 +92,52 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
     }
 }
 
-TCRVOwnXMLElements::TElementMap TCRVOwnXMLElements::Scan(const QString& XML)
+std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML)
 {
-    TElementMap elements;
-    for (const TXMLChild& child : ScanXMLChildren(XML))
-        elements[AsciiUpper(child.Tag.toString())].append(Element{child.ContentBegin, child.ContentEnd});
+    auto elements = std::make_shared<TElements>();
+    elements->Children = ScanXMLChildren(XML);
+    const qsizetype count = elements->Children.size();
+    qsizetype size = 8;
+    while (size < 2 * count)
+        size *= 2;
+    elements->Slots.fill(-1, size);
+    elements->Hashes.reserve(count);
+    const quint32 mask = quint32(size - 1);
+    for (qsizetype k = 0; k < count; ++k) {
+        const QStringView tag = elements->Children[k].Tag;
+        const quint32 hash = TagHash(tag);
+        elements->Hashes.append(hash);
+        quint32 slot = hash & mask;
+        for (;; slot = (slot + 1) & mask) {
+            const qint32 at = elements->Slots[slot];
+            if (at < 0) {
+                elements->Slots[slot] = qint32(k);
+                break;
+            }
+            if (elements->Hashes[at] == hash && SameTag(elements->Children[at].Tag, tag))
+                break; // the first element of the tag stays
+        }
+    }
     return elements;
 }
 
-QString TCRVOwnXMLElements::Content(const Element& E) const
+const TXMLChild* TCRVOwnXMLElements::Find(QStringView Tag) const
+{
+    const TElements& e = *m_Elements;
+    if (e.Children.isEmpty())
+        return nullptr;
+    const quint32 hash = TagHash(Tag);
+    const quint32 mask = quint32(e.Slots.size() - 1);
+    for (quint32 slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qint32 at = e.Slots[slot];
+        if (at < 0)
+            return nullptr;
+        if (e.Hashes[at] == hash && SameTag(e.Children[at].Tag, Tag))
+            return &e.Children[at];
+    }
+}
+
+QString TCRVOwnXMLElements::Content(const TXMLChild& E) const
 {
     if (E.ContentEnd < 0)
         return QString();
@@ -73,13 +146,13 @@ QString TCRVOwnXMLElements::Content(const Element& E) const
 
 bool TCRVOwnXMLElements::Contains(const QString& Tag) const
 {
-    return m_Elements->contains(AsciiUpper(Tag));
+    return Find(Tag) != nullptr;
 }
 
 QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) const
 {
-    const auto it = m_Elements->constFind(AsciiUpper(Tag));
-    return it == m_Elements->constEnd() ? Default : Content(it->first());
+    const TXMLChild* e = Find(Tag);
+    return e ? Content(*e) : Default;
 }
 
 QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
@@ -90,8 +163,11 @@ QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) co
 QStringList TCRVOwnXMLElements::All(const QString& Tag) const
 {
     QStringList contents;
-    for (const Element& e : m_Elements->value(AsciiUpper(Tag)))
-        contents.append(Content(e));
+    const quint32 hash = TagHash(Tag);
+    const TElements& e = *m_Elements;
+    for (qsizetype k = 0; k < e.Children.size(); ++k)
+        if (e.Hashes[k] == hash && SameTag(e.Children[k].Tag, Tag))
+            contents.append(Content(e.Children[k]));
     return contents;
 }
 
@@ -307,7 +383,8 @@ bool TCRVNamedObject::ReadXML(const QString& Text)
     int id = 1;
     if (!TryStrToIntStrict(own.Raw(QStringLiteral("ID"), QStringLiteral("1")), id))
         id = 1;
-    id = ClampReadValue(id, -1, kMaxReadCounter, QStringLiteral("The id of \"%1\"").arg(m_Name));
+    if (id < -1 || id > kMaxReadCounter) // the message only when it is needed
+        id = ClampReadValue(id, -1, kMaxReadCounter, QStringLiteral("The id of \"%1\"").arg(m_Name));
     LoadedID = id;
     SetID(id);
     ToDo = own.Value(QStringLiteral("TODO"), QString());

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 class TDGObject; // a diagram control or connector (diagram subsystem)
+struct TXMLChild;
 class TCRVNamedObject;
 class TCRVDataDictionary;
 
@@ -74,18 +75,15 @@ public:
     QStringList All(const QString& Tag) const;
 
 private:
-    struct Element
-    {
-        qsizetype ContentBegin = 0;
-        qsizetype ContentEnd = -1; // -1 while not closed
-    };
-    using TElementMap = QHash<QString, QList<Element>>; // upper-case tag -> own elements in order
-    static TElementMap Scan(const QString& XML);
-    QString Content(const Element& E) const;
+    struct TElements; // the children in document order and their index by folded tag
+    static std::shared_ptr<const TElements> Scan(const QString& XML);
+    // The first own element of Tag; nil when there is none.
+    const TXMLChild* Find(QStringView Tag) const;
+    QString Content(const TXMLChild& E) const;
 
     QString m_XML;
     // Shared with the few texts scanned last: every class level of an object reads the same text.
-    std::shared_ptr<const TElementMap> m_Elements;
+    std::shared_ptr<const TElements> m_Elements;
 };
 
 // The root class of every item of a model and of other named items of the program.

@@ -171,6 +171,10 @@ TEST(TextForms, ColourNamesAndNumbers)
     EXPECT_EQ(StringToColor(QStringLiteral("-2147483633")), clBtnFace);
     EXPECT_EQ(clBtnFace, -2147483633);
     EXPECT_THROW(StringToColor(QStringLiteral("clPink")), ECRVError);
+    // Names fold as Qt folds them, also beyond ASCII (the Kelvin sign folds to "k").
+    EXPECT_EQ(StringToColor(QStringLiteral("clwindowTEXT")), clWindowText);
+    EXPECT_EQ(StringToColor(QStringView(u"clBlac\u212A").toString()), clBlack);
+    EXPECT_THROW(StringToColor(QStringView(u"clBl\u00E4ck").toString()), ECRVError);
 }
 
 // ---- Fonts, measuring and pens on Qt

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace ModelTest;
+using namespace Qt::StringLiterals;
 
 int g_Destroyed = 0;
 
@@ -278,6 +279,24 @@ TEST(NamedObjectXML, ChildrenNeverCountAsOwnElements)
     EXPECT_EQ(own.Raw(S("B"), S("d")), S("<A>2</A><C>3</C>"));
     EXPECT_FALSE(own.Contains(S("D")));
     EXPECT_EQ(own.Value(S("D"), S("&amp;")), S("&"));
+
+    // Many tags, each twice in other letter cases: the first of each is found, all in order.
+    QString many;
+    for (int i = 0; i < 40; ++i)
+        many += u"<T%1>a%1</T%1>"_s.arg(i);
+    for (int i = 0; i < 40; ++i)
+        many += u"<t%1>b%1</t%1>"_s.arg(i);
+    many += S("<OPEN>never closed");
+    const TCRVOwnXMLElements big(many);
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(big.Raw(u"t%1"_s.arg(i), S("d")), u"a%1"_s.arg(i));
+        EXPECT_EQ(big.All(u"T%1"_s.arg(i)), QStringList({u"a%1"_s.arg(i), u"b%1"_s.arg(i)}));
+    }
+    EXPECT_TRUE(big.Contains(S("open")));
+    EXPECT_EQ(big.Raw(S("OPEN"), S("d")), QString());
+    EXPECT_FALSE(big.Contains(S("T40")));
+    EXPECT_FALSE(big.Contains(S("T")));
+    EXPECT_EQ(TCRVOwnXMLElements(QString()).Raw(S("A"), S("d")), S("d"));
 }
 
 TEST(ObjectClasses, FactoriesByKind)
