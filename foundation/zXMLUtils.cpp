@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,18 @@ inline qsizetype IndexOfChar(QStringView Text, qsizetype From, char16_t Char)
     const char16_t* at = QtPrivate::qustrchr(Text.sliced(From), Char);
     const char16_t* end = Text.utf16() + Text.size();
     return at == end ? -1 : qsizetype(at - Text.utf16());
+}
+
+// IndexOfChar for a Char that mostly comes soon: the first few places are looked at one by one,
+// which is cheaper than setting up the vectorised search.
+inline qsizetype IndexOfNearChar(QStringView Text, qsizetype From, char16_t Char)
+{
+    const char16_t* data = Text.utf16();
+    const qsizetype stop = std::min<qsizetype>(Text.size(), From + 32);
+    for (qsizetype i = std::max<qsizetype>(From, 0); i < stop; ++i)
+        if (data[i] == Char)
+            return i;
+    return IndexOfChar(Text, stop, Char);
 }
 
 inline bool SameFolded(QChar A, QChar B)
@@ -308,8 +321,21 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
         } else if (markup && rest.startsWith(QLatin1StringView("<?"))) {
             next = skipPast(lt + 2, QLatin1StringView("?>"));
         } else {
-            const qsizetype gt = IndexOfChar(XML, lt + 1, u'>');
-            if (gt < 0)
+            // One walk to the ">" notes the first blank: the name ends there, attributes are no
+            // part of it.
+            const char16_t* data = XML.utf16();
+            qsizetype gt = lt + 1, blank = -1;
+            for (; gt < n; ++gt) {
+                const char16_t c = data[gt];
+                if (c > u' ' && c < 127) {
+                    if (c == u'>')
+                        break;
+                    continue; // printable ASCII, never a blank
+                }
+                if (blank < 0 && QChar(c).isSpace())
+                    blank = gt;
+            }
+            if (gt >= n)
                 break;
             next = gt + 1;
             QStringView tag = XML.mid(lt + 1, gt - lt - 1);
@@ -319,16 +345,8 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
                 tag = tag.mid(1);
             if (empty)
                 tag.chop(1);
-            // The name ends at the first blank: attributes are no part of it.
-            for (qsizetype k = 0; k < tag.size(); ++k) {
-                const char16_t c = tag[k].unicode();
-                if (c > u' ' && c < 127)
-                    continue; // printable ASCII, never a blank
-                if (tag[k].isSpace()) {
-                    tag.truncate(k);
-                    break;
-                }
-            }
+            if (blank >= 0 && blank - (tag.utf16() - data) < tag.size())
+                tag.truncate(blank - (tag.utf16() - data));
             if (tag.startsWith(QLatin1Char('!'))) {
                 // A document type: no element. ("<></>" is the setting with the empty name.)
             } else if (closing) {
@@ -364,21 +382,11 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
                 open.append(Open{tag, child});
             }
         }
-        lt = next < n ? IndexOfChar(XML, next, u'<') : -1;
+        lt = next < n ? IndexOfNearChar(XML, next, u'<') : -1;
     }
     for (const Open& o : open)
         ReportReadProblem(QStringLiteral("The element <%1> is not closed.").arg(o.Tag));
     return children;
-}
-
-qsizetype IndexOfMarkupNoCase(QStringView Text, QStringView Markup, qsizetype From)
-{
-    // The markup starts with "<", which folds to nothing else: only those places are compared.
-    const qsizetype last = Text.size() - Markup.size();
-    for (qsizetype p = IndexOfChar(Text, From, u'<'); p >= 0 && p <= last; p = IndexOfChar(Text, p + 1, u'<'))
-        if (Text.mid(p, Markup.size()).compare(Markup, Qt::CaseInsensitive) == 0)
-            return p;
-    return -1;
 }
 
 int ClampReadValue(int Value, int Min, int Max, const QString& What)

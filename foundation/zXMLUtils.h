@@ -69,10 +69,6 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML);
 // any position. True may come from a comment too.
 QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tags);
 
-// Where Markup (a text that starts with "<") first occurs in Text from From, letters compared
-// without case as QString::indexOf does; -1 when it does not.
-qsizetype IndexOfMarkupNoCase(QStringView Text, QStringView Markup, qsizetype From);
-
 // The still escaped content of the first element of Tag from Position, without the line breaks
 // at its ends; Default when there is none, empty when it is not closed (Position stays in both).
 void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Content,

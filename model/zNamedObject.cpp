@@ -84,6 +84,12 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
             return;
         }
     }
+    if (XML.isEmpty()) {
+        // Missing elements are read as empty texts, and often: one shared empty index serves.
+        static const std::shared_ptr<const TElements> none = Scan(QString());
+        m_Elements = none;
+        return;
+    }
     m_Elements = Scan(m_XML);
     // Only heap texts: a cached copy of a raw-data text would not keep its memory alive.
     if (XML.size() > 0 && const_cast<QString&>(XML).data_ptr().d_ptr() != nullptr) {

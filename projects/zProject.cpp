@@ -158,10 +158,10 @@ QStringView WholeElement(const QString& Tag, const QString& XML)
 {
     const QString open = u'<' + Tag + u'>';
     const QString close = u"</"_s + Tag + u'>';
-    const qsizetype at = IndexOfMarkupNoCase(XML, open, 0);
+    const qsizetype at = XML.indexOf(open, 0, Qt::CaseInsensitive);
     if (at < 0)
         return QStringView();
-    const qsizetype end = IndexOfMarkupNoCase(XML, close, at + open.size());
+    const qsizetype end = XML.indexOf(close, at + open.size(), Qt::CaseInsensitive);
     if (end < 0)
         throw ECRVError(u"The model text is damaged: its %1 element is not closed."_s.arg(Tag));
     return QStringView(XML).mid(at, end + close.size() - at);

@@ -275,23 +275,6 @@ TEST(XMLReaders, OpeningTagsFoundInOnePass)
     }
 }
 
-TEST(XMLReaders, MarkupFoundWithoutCase)
-{
-    const QString text = S("x<a>b</DataDict> <DATADICT>y</datadict>");
-    const struct
-    {
-        const char* Markup;
-        qsizetype From;
-        qsizetype Expected;
-    } cases[] = {
-        {"<datadict>", 0, 17},   {"</DATADICT>", 0, 5}, {"</datadict>", 6, 28}, {"<a>", 0, 1},
-        {"<a>", 2, -1},          {"</datadict>", 29, -1}, {"<datadict>y</datadict>x", 0, -1},
-        {"</datadict>", -3, 5},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IndexOfMarkupNoCase(text, S(c.Markup), c.From), c.Expected) << c.Markup << " from " << c.From;
-}
-
 TEST(XMLReaders, UnclosedAndNestedElements)
 {
     int pos = 3;
