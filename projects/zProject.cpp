@@ -1082,7 +1082,8 @@ void ReadDataDictionarySection(TCRVDataDictionary* DataDictionary, const QString
 {
     DataDictionary->ClearAndFree();
     const QStringView element = WholeElement(u"DATADICT"_s, XML);
-    DataDictionary->LoadFromXML(element.isNull() ? XML : element.toString());
+    // Read where it stands: a copy of the largest part of the file would only add to the peak.
+    DataDictionary->LoadFromXML(element.isNull() ? XML : QString::fromRawData(element.data(), element.size()));
 }
 
 void ReadDiagramsSection(TCRVDiagrams* Diagrams, const QString& XML)
@@ -1091,7 +1092,7 @@ void ReadDiagramsSection(TCRVDiagrams* Diagrams, const QString& XML)
     // A version without diagrams leaves the list empty; the DATADICT's counter is no diagram's.
     const QStringView element = WholeElement(u"DIAGRAMS"_s, XML);
     if (!element.isNull())
-        Diagrams->ReadXML(element.toString());
+        Diagrams->ReadXML(QString::fromRawData(element.data(), element.size()));
 }
 
 // ---- The diagram part of a VERSION text
