@@ -126,19 +126,6 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     MRUList = new TCRVMRU(mnuReopen, RegistryRootKey + QStringLiteral("\\MRU"));
     MRUList->OnOpenFile = [this](TCRVMRU*, const QString& FileName) { OpenProjectFile(FileName); };
 
-    OpenProjectDialog = new QFileDialog(this, QStringLiteral("Open Project"));
-    OpenProjectDialog->setObjectName(QStringLiteral("OpenProjectDialog"));
-    OpenProjectDialog->setFileMode(QFileDialog::ExistingFile);
-    OpenProjectDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    SaveProjectDialog = new QFileDialog(this, QStringLiteral("Save Project"));
-    SaveProjectDialog->setObjectName(QStringLiteral("SaveProjectDialog"));
-    SaveProjectDialog->setAcceptMode(QFileDialog::AcceptSave);
-    // The overwrite question is the program's own.
-    SaveProjectDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
-    for (QFileDialog* dialog : {OpenProjectDialog, SaveProjectDialog}) {
-        dialog->setNameFilters(FileDialogFilters(ProjectFileFilter));
-        dialog->setDefaultSuffix(FileDialogSuffix(QStringLiteral("tvk")));
-    }
     FontDialog = new QFontDialog(this);
     FontDialog->setObjectName(QStringLiteral("FontDialog"));
 
@@ -306,6 +293,27 @@ void TFormMain::ApplyFontToStatusPanels()
     pDiagram->setFont(caption);
     bDiagram->setFont(caption);
     pDiagram2->setFixedHeight(std::max(26, QFontMetrics(caption).height() + 8));
+}
+
+QFileDialog* TFormMain::ProjectFileDialog(bool Save)
+{
+    // Made on first use: building a file dialog costs more than the rest of the window.
+    QFileDialog*& dialog = Save ? m_SaveProjectDialog : m_OpenProjectDialog;
+    if (dialog)
+        return dialog;
+    dialog = new QFileDialog(this, Save ? QStringLiteral("Save Project") : QStringLiteral("Open Project"));
+    dialog->setObjectName(Save ? QStringLiteral("SaveProjectDialog") : QStringLiteral("OpenProjectDialog"));
+    if (Save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        // The overwrite question is the program's own.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else {
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    dialog->setNameFilters(FileDialogFilters(ProjectFileFilter));
+    dialog->setDefaultSuffix(FileDialogSuffix(QStringLiteral("tvk")));
+    return dialog;
 }
 
 void TFormMain::DoShow()
@@ -779,10 +787,11 @@ void TFormMain::mnuNewProjectClick()
 
 void TFormMain::mnuOpenProjectClick()
 {
-    OpenProjectDialog->setDirectory(GetLastFolder());
-    if (OpenProjectDialog->exec() != QDialog::Accepted || OpenProjectDialog->selectedFiles().isEmpty())
+    QFileDialog* dialog = ProjectFileDialog(false);
+    dialog->setDirectory(GetLastFolder());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString fileName = OpenProjectDialog->selectedFiles().constFirst();
+    const QString fileName = dialog->selectedFiles().constFirst();
     LastFolder = ExtractFolderPart(fileName);
     OpenProjectFile(fileName);
 }

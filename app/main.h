@@ -484,8 +484,10 @@ public:
     QLabel* pZoomPercentage;
     QLabel* Panel2;
     QLabel* pProgressBarText;
-    QFileDialog* SaveProjectDialog;
-    QFileDialog* OpenProjectDialog;
+    // The project file dialogs, made on first use.
+    QFileDialog* ProjectFileDialog(bool Save);
+    QFileDialog* m_SaveProjectDialog = nullptr;
+    QFileDialog* m_OpenProjectDialog = nullptr;
     QFontDialog* FontDialog;
 
     // ---- State of the run

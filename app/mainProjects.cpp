@@ -407,11 +407,12 @@ void TFormMain::SaveProjectAs()
     TCRVProject* project = GetActiveProject();
     if (!project)
         return;
-    SaveProjectDialog->setWindowTitle(QStringLiteral("Save Project"));
-    SaveProjectDialog->selectFile(project->FileName());
-    if (SaveProjectDialog->exec() != QDialog::Accepted || SaveProjectDialog->selectedFiles().isEmpty())
+    QFileDialog* dialog = ProjectFileDialog(true);
+    dialog->setWindowTitle(QStringLiteral("Save Project"));
+    dialog->selectFile(project->FileName());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString fileName = SaveProjectDialog->selectedFiles().constFirst();
+    const QString fileName = dialog->selectedFiles().constFirst();
     LastFolder = ExtractFolderPart(fileName);
     if (QFileInfo::exists(fileName) && !ConfirmOverwriteFile(fileName))
         return;
