@@ -781,7 +781,10 @@ void TPostgreSQLConnection::ImportRelationships(TCRVDataDictionary* DataDictiona
                 if (!parentAttribute || !childAttribute)
                     continue;
                 if (!relationship) {
-                    relationship = DataDictionary->AddNew<TCRVRelationship>(true);
+                    // Without the model's search for a free default name (a scan of the whole
+                    // model for each key): the key's own name follows.
+                    relationship = DataDictionary->AddNew<TCRVRelationship>(false);
+                    relationship->SetID(DataDictionary->NewID());
                     relationship->SetParentObjectID(parent->ID());
                     relationship->SetChildObjectID(child->ID());
                     relationship->FKConstraint->SetNameTemplate(name);

@@ -506,9 +506,11 @@ void TCRVSQLParser::IndexDomains()
     if (m_DomainsIndexed || !DataDictionary)
         return;
     m_DomainsIndexed = true;
+    // By class, not by cast: this runs over the whole model for each imported column.
+    const TCRVNamedObjectClass& domainClass = ClassOf<TCRVDomain>();
     for (int i = 0; i < DataDictionary->Count(); ++i)
-        if (auto* domain = dynamic_cast<TCRVDomain*>(DataDictionary->GetItem(i)))
-            m_DomainsByName.insert(Up(domain->GetName()), domain);
+        if (TCRVNamedObject* object = DataDictionary->GetItem(i); &object->ClassType() == &domainClass)
+            m_DomainsByName.insert(Up(object->GetName()), static_cast<TCRVDomain*>(object));
 }
 
 void TCRVSQLParser::Remember(TCRVEntity* Entity)
