@@ -455,6 +455,7 @@ void TPostgreSQLConnection::Connect()
 {
     m_Catalogs.clear();
     m_IndexExpressions.clear();
+    m_TypeNames.clear();
     try {
         Open(Parameters.GetValue(u"DatabaseName"_s));
     } catch (const std::exception& e) {
@@ -857,11 +858,15 @@ QString TPostgreSQLConnection::BuildArgumentList(const QString& ArgumentTypes, c
             argument += modes[i] == u"i"_s ? u"IN "_s : modes[i] == u"b"_s ? u"INOUT "_s : u"OUT "_s;
         if (i < names.size())
             argument += names[i] + u" "_s;
-        QString type;
-        ForEachRow(u"SELECT format_type(CAST(:TYPEOID AS oid), null) AS typname"_s,
-                   {{u"TYPEOID"_s, types[i].toLongLong()}},
-                   [&](const TDBQuery& Query) { type = Text(Query, u"typname"_s); });
-        arguments << argument + type;
+        const qint64 oid = types[i].toLongLong();
+        auto type = m_TypeNames.constFind(oid);
+        if (type == m_TypeNames.constEnd()) {
+            QString name;
+            ForEachRow(u"SELECT format_type(CAST(:TYPEOID AS oid), null) AS typname"_s, {{u"TYPEOID"_s, oid}},
+                       [&](const TDBQuery& Query) { name = Text(Query, u"typname"_s); });
+            type = m_TypeNames.insert(oid, name);
+        }
+        arguments << argument + *type;
     }
     return arguments.join(u", "_s);
 }
@@ -880,7 +885,17 @@ void TPostgreSQLConnection::ImportProcedures(TCRVDataDictionary* DataDictionary)
             u"pg_namespace n ON p.pronamespace = n.oid INNER JOIN pg_language l ON l.oid = p.prolang WHERE "
             u"p.prokind = 'f' AND l.lanname NOT IN ('c', 'internal')"_s;
         TArguments arguments;
-        sql += u" AND "_s + SchemaCondition(u"n.nspname"_s, arguments) + u" ORDER BY n.nspname, p.proname, p.oid"_s;
+        const QString schemas = SchemaCondition(u"n.nspname"_s, arguments);
+        // The argument types of all these functions by name at once, not one statement each.
+        m_TypeNames.clear();
+        ForEachRow(u"SELECT CAST(t.oid AS bigint) AS typeoid, format_type(t.oid, null) AS typname FROM pg_type t WHERE "
+                   u"t.oid IN (SELECT unnest(COALESCE(p.proallargtypes, CAST(p.proargtypes AS oid[]))) FROM pg_proc p "
+                   u"INNER JOIN pg_namespace n ON p.pronamespace = n.oid WHERE "_s +
+                       schemas + u")"_s,
+                   arguments, [&](const TDBQuery& Query) {
+                       m_TypeNames.insert(Text(Query, u"typeoid"_s).toLongLong(), Text(Query, u"typname"_s));
+                   });
+        sql += u" AND "_s + schemas + u" ORDER BY n.nspname, p.proname, p.oid"_s;
         ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
             const QString name = Text(Query, u"NAME"_s).trimmed();
             const QString schema = Text(Query, u"re_schemaname"_s).trimmed();

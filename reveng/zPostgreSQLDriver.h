@@ -138,6 +138,8 @@ private:
     QStringList m_CheckFields;
     // Index oid and position of an expression column: its text.
     QHash<std::pair<qint64, int>, QString> m_IndexExpressions;
+    // Type names of the imported functions' arguments, by type oid.
+    QHash<qint64, QString> m_TypeNames;
 
     // The catalog of the entity's table; a table the import did not read is read alone.
     const TTableCatalog& CatalogOf(TCRVEntity* Entity);
