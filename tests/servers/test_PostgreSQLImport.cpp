@@ -130,8 +130,10 @@ std::string TableLines(const TCRVDataDictionary& Model)
     Model.GetEntities(entities);
     for (TCRVEntity* entity : entities) {
         QStringList parts;
-        for (int i = 0; i < entity->Attributes.Count(); ++i)
-            parts << entity->GetAttribute(i)->GetName() + (entity->GetAttribute(i)->IsPrimaryKey() ? u"*"_s : u""_s);
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            const TCRVAttribute* attribute = entity->GetAttribute(i);
+            parts << attribute->GetName() + (attribute->IsPrimaryKey() ? u"*"_s : QString());
+        }
         for (int i = 0; i < entity->Constraints.Count(); ++i)
             if (entity->GetConstraint(i)->ConstraintType == ctCheck)
                 parts << u"check "_s + entity->GetConstraint(i)->Value;
@@ -165,18 +167,22 @@ TEST_F(PostgreSQLTest, EachTableGetsItsOwnCatalogRows)
     ScratchDatabase db(SqlSystem::PostgreSQL);
     ASSERT_TRUE(db.RunScript(
                       u"CREATE SCHEMA a; CREATE SCHEMA \"b x\";\n"
-                      u"CREATE TABLE a.item (id integer PRIMARY KEY, name varchar(20) NOT NULL CHECK (name <> ''));\n"
+                      u"CREATE TABLE a.item (id integer PRIMARY KEY, "
+                      u"name varchar(20) NOT NULL CHECK (name <> ''));\n"
                       u"CREATE INDEX item_name ON a.item (name);\n"
                       u"CREATE TABLE \"b x\".\"Item\" (code char(2) PRIMARY KEY CHECK (code <> 'zz'));\n"
                       u"CREATE TABLE \"b x\".item (gone integer, no integer NOT NULL, sub integer NOT NULL, "
                       u"label text, parent integer, PRIMARY KEY (sub, no));\n"
                       u"ALTER TABLE \"b x\".item DROP COLUMN gone;\n"
                       u"CREATE INDEX item_label ON \"b x\".item (lower(label), parent) WHERE label <> '';\n"
-                      u"ALTER TABLE \"b x\".item ADD CONSTRAINT item_parent FOREIGN KEY (parent) REFERENCES a.item (id);\n"
+                      u"ALTER TABLE \"b x\".item ADD CONSTRAINT item_parent FOREIGN KEY (parent) "
+                      u"REFERENCES a.item (id);\n"
                       u"CREATE FUNCTION a.f() RETURNS trigger AS $$ BEGIN RETURN NEW; END; $$ LANGUAGE plpgsql;\n"
-                      u"CREATE TRIGGER item_touch BEFORE INSERT ON \"b x\".\"Item\" FOR EACH ROW EXECUTE FUNCTION a.f();"_s)
+                      u"CREATE TRIGGER item_touch BEFORE INSERT ON \"b x\".\"Item\" FOR EACH ROW "
+                      u"EXECUTE FUNCTION a.f();"_s)
                     .Ok());
-    const QString item = u"b x.item: no*; sub*; label; parent; index item_label (lower(label), parent) WHERE (label <> ''::text)"_s;
+    const QString item =
+        u"b x.item: no*; sub*; label; parent; index item_label (lower(label), parent) WHERE (label <> ''::text)"_s;
     const QString upperItem = u"b x.Item: code*; check code <> 'zz'::bpchar; trigger item_touch"_s;
     TImported all;
     Import(db.Name(), u"postgresql9"_s, all);
