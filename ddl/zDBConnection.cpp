@@ -397,6 +397,11 @@ void TDBConnection::ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
     RunCatalogText(PrepareCatalogSQL(text, Entity->Schema, Entity->GetName()), Row);
 }
 
+bool TDBConnection::IsTableSelected(const QString& Key)
+{
+    return ObjectSelection.contains(Key, Qt::CaseInsensitive) && PassesObjectFilter(Key);
+}
+
 void TDBConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
     Guarded(QStringLiteral("Error while retrieving tables. "), [&] {
@@ -404,7 +409,7 @@ void TDBConnection::ImportTables(TCRVDataDictionary* DataDictionary)
             const QString name = ReadCatalogText(Query, RE_TABLENAME);
             const QString schema = TrimControl(ReadCatalogText(Query, RE_SCHEMANAME));
             const QString key = Key(schema, name);
-            if (!ObjectSelection.contains(key, Qt::CaseInsensitive) || !PassesObjectFilter(key))
+            if (!IsTableSelected(key))
                 return;
             const QString comment = ReadCatalogText(Query, RE_COMMENT);
             Guarded(QStringLiteral("Error while retrieving table \"%1\". ").arg(name), [&] {

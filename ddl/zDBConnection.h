@@ -265,9 +265,13 @@ protected:
     // The same with values bound to the text's ":name" markers.
     void RunCatalogText(const QString& Text, const std::vector<std::pair<QString, QVariant>>& Arguments,
                         const std::function<void(const TDBQuery& Query)>& Row);
-    // Runs the request for one table (its schema and name put in) and hands every row to Row.
-    void ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
-                         const std::function<void(const TDBQuery& Query)>& Row);
+    // Runs the request for one table (its schema and name put in) and hands every row to Row. A
+    // driver that reads a catalog once for all tables hands the entity's rows from there.
+    virtual void ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
+                                 const std::function<void(const TDBQuery& Query)>& Row);
+    // Whether the table of Key (schema + "." + name, or the name) is to be imported: in the
+    // selection (case-insensitive) and through the object filter.
+    bool IsTableSelected(const QString& Key);
     // Logs Text followed by the exception's message as an error; false when Step threw.
     bool Guarded(const QString& Text, const std::function<void()>& Step);
     // One statement over all tables at once: each row goes to Row with the entity that Lookup

@@ -543,7 +543,7 @@ void TMySQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
         QStringList names;
         GetTableNames(names, false);
         for (const QString& name : std::as_const(names)) {
-            if (!ObjectSelection.contains(name, Qt::CaseInsensitive) || !PassesObjectFilter(name))
+            if (!IsTableSelected(name))
                 continue;
             try {
                 auto* entity = DataDictionary->AddNew<TCRVEntity>(true);

@@ -7,6 +7,7 @@
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
 #include "model/zDomain.h"
 #include "model/zEntity.h"
@@ -65,6 +66,94 @@ QString LiteralPart(const QString& Name, bool Formatted)
 QStringList Numbers(const QString& Text)
 {
     return Text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// The column and check statements, for one table (the request's form) or for the tables of the
+// ":OIDS" array at once (with the table's oid, and the column number, in front).
+const QString ColumnsBody =
+    u"a.attname as re_columnname , a.attnotnull as re_required , pg_get_expr(d.adbin, "
+    u"d.adrelid) as re_defaultvalue , ds.description as re_comment , format_type(a.atttypid, "
+    u"a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname FROM pg_attribute a INNER "
+    u"JOIN pg_class c ON a.attrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = "
+    u"a.attrelid AND ds.objsubid=a.attnum AND ds.classoid = 'pg_class'::regclass LEFT OUTER JOIN "
+    u"pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n WHERE a.attnum > 0 "
+    u"AND NOT a.attisdropped AND "_s;
+const QString ChecksBody =
+    u"conname AS re_conname , pg_get_expr(ch.conbin, ch.conrelid) AS re_constraint , "
+    u"ds.description as re_comment, n.nspname AS re_schemaname FROM pg_constraint ch INNER JOIN "
+    u"pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid, "
+    u"pg_namespace n WHERE ch.contype = 'c' AND "_s;
+const QString InTables = u" = ANY(CAST(:OIDS AS oid[]))"_s;
+
+// The oid of the row's table, the first column of each statement over many tables.
+qint64 GroupOid(const TDBQuery& Query)
+{
+    return Text(Query, u"group_oid"_s).toLongLong();
+}
+
+// The row's values after the first Skip columns; Names gets their names with the first row.
+void TakeRow(const TDBQuery& Query, int Skip, QStringList& Names, std::vector<std::vector<QVariant>>& Rows)
+{
+    const TDBDataSet* set = Query.DataSet.get();
+    if (Names.isEmpty())
+        for (int i = Skip; i < set->FieldCount(); ++i)
+            Names << set->Field(i)->FieldName();
+    std::vector<QVariant>& row = Rows.emplace_back();
+    row.reserve(size_t(set->FieldCount() - Skip));
+    for (int i = Skip; i < set->FieldCount(); ++i)
+        row.push_back(set->Field(i)->Value());
+}
+
+class TRowsDataSet;
+
+class TRowField : public TDBField
+{
+public:
+    TRowField(const TRowsDataSet* Set, const QString& Name, int Index) : m_Set(Set), m_Name(Name), m_Index(Index) {}
+    QString FieldName() const override { return m_Name; }
+    QVariant Value() const override;
+    void SetValue(const QVariant&) override
+    {
+        throw ECRVError(u"The field \"%1\" of a query result cannot be changed."_s.arg(m_Name));
+    }
+    bool IsBlob() const override { return false; }
+
+private:
+    const TRowsDataSet* m_Set;
+    QString m_Name;
+    int m_Index;
+};
+
+// Rows read before, served as the result of the statement that gave them.
+class TRowsDataSet : public TDBDataSet
+{
+public:
+    TRowsDataSet(const QStringList& Names, const std::vector<std::vector<QVariant>>& Rows) : m_Rows(Rows)
+    {
+        for (int i = 0; i < Names.size(); ++i)
+            m_Fields.push_back(std::make_unique<TRowField>(this, Names[i], i));
+    }
+    void Open() override {}
+    void ExecSQL() override {}
+    void Close() override {}
+    bool Active() const override { return true; }
+    void First() override { m_Row = 0; }
+    void Next() override { ++m_Row; }
+    bool Eof() const override { return m_Row >= m_Rows.size(); }
+    QVariant Value(int Column) const
+    {
+        return m_Row < m_Rows.size() && size_t(Column) < m_Rows[m_Row].size() ? m_Rows[m_Row][size_t(Column)]
+                                                                               : QVariant();
+    }
+
+private:
+    const std::vector<std::vector<QVariant>>& m_Rows;
+    size_t m_Row = 0;
+};
+
+QVariant TRowField::Value() const
+{
+    return m_Set->Value(m_Index);
 }
 
 } // namespace
@@ -258,20 +347,11 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
         clause = u" AND n.nspname = '%schemaname'"_s;
         break;
     case crColumns:
-        return u"Select a.attname as re_columnname , a.attnotnull as re_required , pg_get_expr(d.adbin, "
-               u"d.adrelid) as re_defaultvalue , ds.description as re_comment , format_type(a.atttypid, "
-               u"a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname FROM pg_attribute a INNER "
-               u"JOIN pg_class c ON a.attrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = "
-               u"a.attrelid AND ds.objsubid=a.attnum AND ds.classoid = 'pg_class'::regclass LEFT OUTER JOIN "
-               u"pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n WHERE a.attnum > 0 "
-               u"AND NOT a.attisdropped AND c.relname = '%s' and c.relnamespace = n.oid  and n.nspname = "
-               u"'%schemaobject'  ORDER BY a.attnum"_s;
+        return u"Select "_s + ColumnsBody +
+               u"c.relname = '%s' and c.relnamespace = n.oid  and n.nspname = '%schemaobject'  ORDER BY a.attnum"_s;
     case crCheckConstraints:
-        return u"SELECT conname AS re_conname , pg_get_expr(ch.conbin, ch.conrelid) AS re_constraint , "
-               u"ds.description as re_comment, n.nspname AS re_schemaname FROM pg_constraint ch INNER JOIN "
-               u"pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid, "
-               u"pg_namespace n WHERE ch.contype = 'c' AND t.relname = '%s' AND t.relnamespace = n.oid AND "
-               u"n.nspname = '%schemaobject' ORDER BY ch.conname"_s;
+        return u"SELECT "_s + ChecksBody +
+               u"t.relname = '%s' AND t.relnamespace = n.oid AND n.nspname = '%schemaobject' ORDER BY ch.conname"_s;
     case crViews:
         // The view by its oid: a name holding a quote broke the name text of the old form.
         text = u"SELECT c.relname AS re_viewname , ds.description AS re_comment , n.nspname AS "
@@ -373,7 +453,9 @@ void TPostgreSQLConnection::Open(const QString& DatabaseName)
 
 void TPostgreSQLConnection::Connect()
 {
-    m_ColumnNames.clear();
+    m_Catalogs.clear();
+    m_IndexExpressions.clear();
+    m_TypeNames.clear();
     try {
         Open(Parameters.GetValue(u"DatabaseName"_s));
     } catch (const std::exception& e) {
@@ -433,24 +515,159 @@ void TPostgreSQLConnection::ImportCheckConstraints(TCRVEntity* Entity)
     }
 }
 
+void TPostgreSQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
+{
+    m_Catalogs.clear();
+    m_IndexExpressions.clear();
+    try {
+        QHash<qint64, TTableKey> tables;
+        TArguments arguments;
+        const QString sql = u"SELECT CAST(c.oid AS bigint) AS group_oid, n.nspname, c.relname FROM pg_class c INNER "
+                            u"JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind IN ('r', 'p') AND "_s +
+                            SchemaCondition(u"n.nspname"_s, arguments);
+        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+            const QString schema = Text(Query, u"nspname"_s);
+            const QString name = Text(Query, u"relname"_s);
+            if (IsTableSelected(Key(TrimControl(schema), name)))
+                tables.insert(GroupOid(Query), {schema, name});
+        });
+        ReadTableCatalogs(tables);
+    } catch (const std::exception&) {
+        // Each table reads its own catalog then, and its steps log what fails.
+        m_Catalogs.clear();
+        m_IndexExpressions.clear();
+    }
+    TDBConnection::ImportTables(DataDictionary);
+}
+
+void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables)
+{
+    if (Tables.isEmpty())
+        return;
+    QStringList numbers;
+    numbers.reserve(Tables.size());
+    std::unordered_map<qint64, TTableCatalog> read;
+    for (auto it = Tables.cbegin(); it != Tables.cend(); ++it) {
+        numbers << QString::number(it.key());
+        read[it.key()];
+    }
+    // The oids go as one bound array literal: numbers need no quoting.
+    const TArguments oids{{u"OIDS"_s, u"{"_s + numbers.join(u","_s) + u"}"_s}};
+    // Each statement gives the table's oid first; its rows go to that table's catalog.
+    const auto forEachTableRow = [&](const QString& SQL,
+                                     const std::function<void(TTableCatalog& Table, const TDBQuery& Query)>& Take) {
+        ForEachRow(SQL, oids, [&](const TDBQuery& Query) {
+            if (const auto found = read.find(GroupOid(Query)); found != read.end())
+                Take(found->second, Query);
+        });
+    };
+    QStringList columnFields;
+    forEachTableRow(u"Select CAST(c.oid AS bigint) AS group_oid, a.attnum AS group_attnum, "_s + ColumnsBody +
+                        u"c.relnamespace = n.oid AND c.oid"_s + InTables + u" ORDER BY c.oid, a.attnum"_s,
+                    [&](TTableCatalog& Table, const TDBQuery& Query) {
+                        TakeRow(Query, 2, columnFields, Table.Columns);
+                        Table.ColumnNames.insert(Text(Query, u"group_attnum"_s).toInt(),
+                                                 Text(Query, u"re_columnname"_s));
+                    });
+    QStringList checkFields;
+    if (IsOptionOn(u"RevEngCheckConstraints"_s))
+        forEachTableRow(u"SELECT CAST(t.oid AS bigint) AS group_oid, "_s + ChecksBody +
+                            u"t.relnamespace = n.oid AND t.oid"_s + InTables + u" ORDER BY t.oid, ch.conname"_s,
+                        [&](TTableCatalog& Table, const TDBQuery& Query) {
+                            TakeRow(Query, 1, checkFields, Table.Checks);
+                        });
+    // The key's columns in key order, with their names.
+    forEachTableRow(
+        u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS INDEX_NAME, a.attname, k.ord FROM pg_index i INNER "
+        u"JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid CROSS JOIN LATERAL "
+        u"unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, ord) INNER JOIN pg_attribute a ON "
+        u"a.attrelid = c.oid AND a.attnum = k.attnum WHERE i.indisprimary AND c.oid"_s +
+            InTables + u" ORDER BY c.oid, k.ord"_s,
+        [](TTableCatalog& Table, const TDBQuery& Query) {
+            Table.PrimaryKey.push_back({Text(Query, u"INDEX_NAME"_s), Text(Query, u"attname"_s)});
+        });
+    // Indexes behind a primary key, a unique constraint or a foreign key are the constraint's
+    // own; unique constraints come in as UNIQUE indexes.
+    forEachTableRow(
+        u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS CONSTRAINT_NAME, ds.description, i.indisunique, "
+        u"CAST(i.indkey AS text) AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, pg_get_expr(i.indpred, "
+        u"i.indrelid) AS pred FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON "
+        u"i.indexrelid = ic.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid WHERE NOT i.indisprimary "
+        u"AND c.oid"_s +
+            InTables + u" ORDER BY c.oid, ic.relname"_s,
+        [](TTableCatalog& Table, const TDBQuery& Query) {
+            Table.Indexes.push_back({Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),
+                                     Text(Query, u"indkey"_s), Text(Query, u"pred"_s), Flag(Query, u"indisunique"_s),
+                                     Text(Query, u"indexoid"_s).toLongLong()});
+        });
+    // Each expression column of an index by its own position in the index.
+    QHash<std::pair<qint64, int>, QString> expressions;
+    if (!DBID.endsWith(u"7"_s, Qt::CaseInsensitive))
+        ForEachRow(u"SELECT CAST(i.indexrelid AS bigint) AS indexoid, CAST(k.ord AS int) AS position, "
+                   u"pg_get_indexdef(i.indexrelid, CAST(k.ord AS int), true) AS expr FROM pg_index i CROSS JOIN "
+                   u"LATERAL unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, ord) WHERE k.attnum = 0 "
+                   u"AND NOT i.indisprimary AND i.indrelid"_s +
+                       InTables,
+                   oids, [&](const TDBQuery& Query) {
+                       expressions.insert({Text(Query, u"indexoid"_s).toLongLong(), Text(Query, u"position"_s).toInt()},
+                                          Text(Query, u"expr"_s));
+                   });
+    forEachTableRow(u"SELECT CAST(c.oid AS bigint) AS group_oid, t.tgname AS TRIGGER_NAME, pg_get_triggerdef(t.oid) "
+                    u"AS def, ds.description FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER "
+                    u"JOIN pg_description ds ON ds.objoid = t.oid WHERE NOT t.tgisinternal AND c.oid"_s +
+                        InTables + u" ORDER BY c.oid, t.tgname"_s,
+                    [](TTableCatalog& Table, const TDBQuery& Query) {
+                        Table.Triggers.push_back(
+                            {Text(Query, u"TRIGGER_NAME"_s), Text(Query, u"def"_s), Text(Query, u"description"_s)});
+                    });
+    // Everything was read: the tables take their catalogs.
+    if (!columnFields.isEmpty())
+        m_ColumnFields = columnFields;
+    if (!checkFields.isEmpty())
+        m_CheckFields = checkFields;
+    m_IndexExpressions.insert(expressions);
+    for (auto& [oid, table] : read)
+        m_Catalogs.try_emplace(Tables.value(oid), std::move(table));
+}
+
+const TPostgreSQLConnection::TTableCatalog& TPostgreSQLConnection::CatalogOf(TCRVEntity* Entity)
+{
+    const TTableKey key{Entity->Schema, Entity->GetName()};
+    if (const auto found = m_Catalogs.find(key); found != m_Catalogs.end())
+        return found->second;
+    // A table the import did not read (in a model imported into before, say): its relation of
+    // that schema and name.
+    QHash<qint64, TTableKey> tables;
+    ForEachRow(u"SELECT CAST(c.oid AS bigint) AS group_oid FROM pg_class c INNER JOIN pg_namespace n ON "
+               u"c.relnamespace = n.oid WHERE c.relname = :TABLENAME AND n.nspname = :SCHEMANAME"_s,
+               {{u"TABLENAME"_s, key.second}, {u"SCHEMANAME"_s, key.first}},
+               [&](const TDBQuery& Query) { tables.insert(GroupOid(Query), key); });
+    ReadTableCatalogs(tables);
+    return m_Catalogs[key];
+}
+
+void TPostgreSQLConnection::ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
+                                            const std::function<void(const TDBQuery& Query)>& Row)
+{
+    if (Request != crColumns && Request != crCheckConstraints) {
+        TDBConnection::ForEachTableRow(Request, Entity, Row);
+        return;
+    }
+    const TTableCatalog& catalog = CatalogOf(Entity);
+    TDBQuery query(this);
+    if (Request == crColumns)
+        query.DataSet = std::make_unique<TRowsDataSet>(m_ColumnFields, catalog.Columns);
+    else
+        query.DataSet = std::make_unique<TRowsDataSet>(m_CheckFields, catalog.Checks);
+    for (; !query.Eof(); query.Next())
+        Row(query);
+}
+
 TCRVAttribute* TPostgreSQLConnection::FindAttributeByNumber(TCRVEntity* Entity, int Number)
 {
-    // The column numbers of a table are read once: indexes and foreign keys ask for each.
-    auto found = m_ColumnNames.find(Entity);
-    if (found == m_ColumnNames.end()) {
-        QHash<int, QString> names;
-        ForEachRow(u"SELECT a.attnum, a.attname FROM pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid "
-                   u"INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE a.attnum > 0 AND NOT a.attisdropped "
-                   u"AND c.relname = :TABLENAME AND n.nspname = :SCHEMANAME"_s,
-                   {{u"TABLENAME"_s, Entity->GetName()}, {u"SCHEMANAME"_s, Entity->Schema}},
-                   [&](const TDBQuery& Query) {
-                       names.insert(Text(Query, u"attnum"_s).toInt(), Text(Query, u"attname"_s));
-                   });
-        found = m_ColumnNames.emplace(Entity, std::move(names)).first;
-    }
-    const auto name = found->second.constFind(Number);
-    return name == found->second.constEnd() ? nullptr
-                                            : static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(*name));
+    const QHash<int, QString>& names = CatalogOf(Entity).ColumnNames;
+    const auto name = names.constFind(Number);
+    return name == names.constEnd() ? nullptr : FindAttribute(Entity, *name);
 }
 
 void TPostgreSQLConnection::ImportPrimaryKey(TCRVEntity* Entity)
@@ -458,25 +675,16 @@ void TPostgreSQLConnection::ImportPrimaryKey(TCRVEntity* Entity)
     const QString table = Entity->GetName();
     try {
         Entity->PKConstraint->SetNameTemplate(QString());
-        bool firstRow = true;
-        // The key's columns in key order, with their names: one statement per table.
-        ForEachRow(u"SELECT ic.relname AS INDEX_NAME, a.attname, k.ord FROM pg_index i INNER JOIN pg_class c ON "
-                   u"i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid INNER JOIN pg_namespace n "
-                   u"ON c.relnamespace = n.oid CROSS JOIN LATERAL unnest(CAST(i.indkey AS int2[])) WITH "
-                   u"ORDINALITY AS k(attnum, ord) INNER JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum "
-                   u"= k.attnum WHERE c.relname = :TABLENAME AND i.indisprimary AND n.nspname = :SCHEMANAME "
-                   u"ORDER BY k.ord"_s,
-                   {{u"TABLENAME"_s, table}, {u"SCHEMANAME"_s, Entity->Schema}}, [&](const TDBQuery& Query) {
-                       if (std::exchange(firstRow, false)) {
-                           Entity->PKConstraint->SetNameTemplate(Text(Query, u"INDEX_NAME"_s));
-                           Log(mkInfo, Entity,
-                               u"Adding primary key constraint \"%1.%2\"."_s.arg(table, Text(Query, u"INDEX_NAME"_s)));
-                       }
-                       if (auto* attribute = static_cast<TCRVAttribute*>(
-                               Entity->Attributes.FindByName(Text(Query, u"attname"_s))))
-                           if (!attribute->IsPrimaryKey())
-                               Entity->AddToPrimaryKey(attribute);
-                   });
+        const std::vector<TKeyColumn>& columns = CatalogOf(Entity).PrimaryKey;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i == 0) {
+                Entity->PKConstraint->SetNameTemplate(columns[i].IndexName);
+                Log(mkInfo, Entity, u"Adding primary key constraint \"%1.%2\"."_s.arg(table, columns[i].IndexName));
+            }
+            if (TCRVAttribute* attribute = FindAttribute(Entity, columns[i].Column))
+                if (!attribute->IsPrimaryKey())
+                    Entity->AddToPrimaryKey(attribute);
+        }
     } catch (const std::exception& e) {
         Log(mkError, nullptr, u"Error while retrieving primary key for table \"%1\"."_s.arg(table) + ErrorText(e));
     }
@@ -487,27 +695,7 @@ void TPostgreSQLConnection::ImportIndexes(TCRVEntity* Entity)
     const QString table = Entity->GetName();
     const bool expressions = !DBID.endsWith(u"7"_s, Qt::CaseInsensitive);
     try {
-        struct TRow
-        {
-            QString Name, Description, Keys, Predicate;
-            bool Unique;
-            qint64 Oid;
-        };
-        std::vector<TRow> rows;
-        // Indexes behind a primary key, a unique constraint or a foreign key are the constraint's
-        // own; unique constraints come in as UNIQUE indexes.
-        ForEachRow(u"SELECT ic.relname AS CONSTRAINT_NAME, ds.description, i.indisunique, CAST(i.indkey AS text) "
-                   u"AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, pg_get_expr(i.indpred, i.indrelid) AS "
-                   u"pred FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON "
-                   u"i.indexrelid = ic.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid INNER JOIN "
-                   u"pg_namespace n ON c.relnamespace = n.oid WHERE c.relname = :TABLENAME AND NOT "
-                   u"i.indisprimary AND n.nspname = :SCHEMANAME ORDER BY ic.relname"_s,
-                   {{u"TABLENAME"_s, table}, {u"SCHEMANAME"_s, Entity->Schema}}, [&](const TDBQuery& Query) {
-                       rows.push_back({Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),
-                                       Text(Query, u"indkey"_s), Text(Query, u"pred"_s),
-                                       Flag(Query, u"indisunique"_s), Text(Query, u"indexoid"_s).toLongLong()});
-                   });
-        for (const TRow& row : rows) {
+        for (const TIndexRow& row : CatalogOf(Entity).Indexes) {
             try {
                 auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
                 index->SetNameTemplate(row.Name);
@@ -522,13 +710,9 @@ void TPostgreSQLConnection::ImportIndexes(TCRVEntity* Entity)
                         if (TCRVAttribute* attribute = FindAttributeByNumber(Entity, number))
                             index->AddColumn(attribute, QString());
                     } else if (expressions) {
-                        // Each expression column by its own position in the index.
-                        ForEachRow(u"SELECT pg_get_indexdef(CAST(:INDEXOID AS oid), :POSITION, true) AS expr"_s,
-                                   {{u"INDEXOID"_s, row.Oid}, {u"POSITION"_s, k + 1}}, [&](const TDBQuery& Query) {
-                                       const QString expression = Text(Query, u"expr"_s);
-                                       if (!expression.isEmpty())
-                                           index->AddColumn(nullptr, expression);
-                                   });
+                        const QString expression = m_IndexExpressions.value({row.Oid, k + 1});
+                        if (!expression.isEmpty())
+                            index->AddColumn(nullptr, expression);
                     }
                 }
                 if (expressions && !row.Predicate.isEmpty())
@@ -558,11 +742,33 @@ void TPostgreSQLConnection::ImportRelationships(TCRVDataDictionary* DataDictiona
             arguments.push_back({u"SCHEMANAME"_s, SchemaName()});
         }
         sql += u" ORDER BY nt.nspname, t.relname, c.conname"_s;
+        // A table by its schema and name as the server writes them: names that differ in case
+        // only are two tables there. Other names as the model looks them up (the first object of
+        // that name in any case), by hash: a scan for each foreign key costs the square of the tables.
+        QHash<TTableKey, TCRVEntity*> tables;
+        QHash<QString, TCRVDatabaseObject*> objects;
+        for (int i = 0; i < DataDictionary->Count(); ++i) {
+            TCRVDatabaseObject* object = DataDictionary->GetDatabaseObject(i);
+            if (!object)
+                continue;
+            if (auto* table = dynamic_cast<TCRVEntity*>(object)) {
+                const TTableKey key{table->Schema, table->GetName()};
+                if (!tables.contains(key))
+                    tables.insert(key, table);
+            }
+            const QString name = AsciiUpper(object->GetPlainQualifiedName());
+            if (!objects.contains(name))
+                objects.insert(name, object);
+        }
+        const auto entity = [&](const QString& Schema, const QString& Name) {
+            if (TCRVEntity* table = tables.value({Schema, Name}))
+                return table;
+            const QString name = AsciiUpper(StripIdentifierQuoteChars(Key(Schema, Name)));
+            return dynamic_cast<TCRVEntity*>(objects.value(name));
+        };
         ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
-            TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(
-                Key(Text(Query, u"parent_schema"_s), Text(Query, u"parent_table"_s)));
-            TCRVEntity* child = DataDictionary->FindEntityByQualifiedName(
-                Key(Text(Query, u"child_schema"_s), Text(Query, u"child_table"_s)));
+            TCRVEntity* parent = entity(Text(Query, u"parent_schema"_s), Text(Query, u"parent_table"_s));
+            TCRVEntity* child = entity(Text(Query, u"child_schema"_s), Text(Query, u"child_table"_s));
             if (!parent || !child)
                 return;
             const QString name = Text(Query, u"constraint_name"_s);
@@ -576,7 +782,10 @@ void TPostgreSQLConnection::ImportRelationships(TCRVDataDictionary* DataDictiona
                 if (!parentAttribute || !childAttribute)
                     continue;
                 if (!relationship) {
-                    relationship = DataDictionary->AddNew<TCRVRelationship>(true);
+                    // Without the model's search for a free default name (a scan of the whole
+                    // model for each key): the key's own name follows.
+                    relationship = DataDictionary->AddNew<TCRVRelationship>(false);
+                    relationship->SetID(DataDictionary->NewID());
                     relationship->SetParentObjectID(parent->ID());
                     relationship->SetChildObjectID(child->ID());
                     relationship->FKConstraint->SetNameTemplate(name);
@@ -598,26 +807,20 @@ void TPostgreSQLConnection::ImportTableTriggers(TCRVEntity* Entity)
 {
     const QString table = Entity->GetName();
     try {
-        ForEachRow(u"SELECT t.tgname AS TRIGGER_NAME, pg_get_triggerdef(t.oid) AS def, ds.description FROM "
-                   u"pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid INNER JOIN pg_namespace n ON "
-                   u"c.relnamespace = n.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid WHERE NOT "
-                   u"t.tgisinternal AND c.relname = :TABLENAME AND n.nspname = :SCHEMANAME ORDER BY t.tgname"_s,
-                   {{u"TABLENAME"_s, table}, {u"SCHEMANAME"_s, Entity->Schema}}, [&](const TDBQuery& Query) {
-                       const QString name = Text(Query, u"TRIGGER_NAME"_s).trimmed();
-                       if (!PassesObjectFilter(name))
-                           return;
-                       try {
-                           auto* trigger =
-                               static_cast<TCRVTrigger*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
-                           trigger->SetName(name);
-                           Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(table, name));
-                           trigger->Code = Text(Query, u"def"_s);
-                           trigger->Comment = Text(Query, u"description"_s).trimmed();
-                       } catch (const std::exception& e) {
-                           Log(mkError, nullptr,
-                               u"Error while retrieving trigger \"%1.%2\"."_s.arg(table, name) + ErrorText(e));
-                       }
-                   });
+        for (const TTriggerRow& row : CatalogOf(Entity).Triggers) {
+            const QString name = row.Name.trimmed();
+            if (!PassesObjectFilter(name))
+                continue;
+            try {
+                auto* trigger = static_cast<TCRVTrigger*>(Entity->AddChildObject(ClassOf<TCRVTrigger>(), true));
+                trigger->SetName(name);
+                Log(mkInfo, trigger, u"Adding trigger \"%1.%2\"."_s.arg(table, name));
+                trigger->Code = row.Definition;
+                trigger->Comment = row.Description.trimmed();
+            } catch (const std::exception& e) {
+                Log(mkError, nullptr, u"Error while retrieving trigger \"%1.%2\"."_s.arg(table, name) + ErrorText(e));
+            }
+        }
     } catch (const std::exception& e) {
         Log(mkError, nullptr, u"Error while retrieving triggers."_s + ErrorText(e));
     }
@@ -655,11 +858,15 @@ QString TPostgreSQLConnection::BuildArgumentList(const QString& ArgumentTypes, c
             argument += modes[i] == u"i"_s ? u"IN "_s : modes[i] == u"b"_s ? u"INOUT "_s : u"OUT "_s;
         if (i < names.size())
             argument += names[i] + u" "_s;
-        QString type;
-        ForEachRow(u"SELECT format_type(CAST(:TYPEOID AS oid), null) AS typname"_s,
-                   {{u"TYPEOID"_s, types[i].toLongLong()}},
-                   [&](const TDBQuery& Query) { type = Text(Query, u"typname"_s); });
-        arguments << argument + type;
+        const qint64 oid = types[i].toLongLong();
+        auto type = m_TypeNames.constFind(oid);
+        if (type == m_TypeNames.constEnd()) {
+            QString name;
+            ForEachRow(u"SELECT format_type(CAST(:TYPEOID AS oid), null) AS typname"_s, {{u"TYPEOID"_s, oid}},
+                       [&](const TDBQuery& Query) { name = Text(Query, u"typname"_s); });
+            type = m_TypeNames.insert(oid, name);
+        }
+        arguments << argument + *type;
     }
     return arguments.join(u", "_s);
 }
@@ -678,7 +885,17 @@ void TPostgreSQLConnection::ImportProcedures(TCRVDataDictionary* DataDictionary)
             u"pg_namespace n ON p.pronamespace = n.oid INNER JOIN pg_language l ON l.oid = p.prolang WHERE "
             u"p.prokind = 'f' AND l.lanname NOT IN ('c', 'internal')"_s;
         TArguments arguments;
-        sql += u" AND "_s + SchemaCondition(u"n.nspname"_s, arguments) + u" ORDER BY n.nspname, p.proname, p.oid"_s;
+        const QString schemas = SchemaCondition(u"n.nspname"_s, arguments);
+        // The argument types of all these functions by name at once, not one statement each.
+        m_TypeNames.clear();
+        ForEachRow(u"SELECT CAST(t.oid AS bigint) AS typeoid, format_type(t.oid, null) AS typname FROM pg_type t WHERE "
+                   u"t.oid IN (SELECT unnest(COALESCE(p.proallargtypes, CAST(p.proargtypes AS oid[]))) FROM pg_proc p "
+                   u"INNER JOIN pg_namespace n ON p.pronamespace = n.oid WHERE "_s +
+                       schemas + u")"_s,
+                   arguments, [&](const TDBQuery& Query) {
+                       m_TypeNames.insert(Text(Query, u"typeoid"_s).toLongLong(), Text(Query, u"typname"_s));
+                   });
+        sql += u" AND "_s + schemas + u" ORDER BY n.nspname, p.proname, p.oid"_s;
         ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
             const QString name = Text(Query, u"NAME"_s).trimmed();
             const QString schema = Text(Query, u"re_schemaname"_s).trimmed();

@@ -59,6 +59,9 @@ public:
     QString GetDisplayName() override;
     QString GetSchemaFilter() override;
     QString GetCatalogSQL(TCatalogRequest Request) override;
+    // Reads the columns, checks, keys, indexes and triggers of all selected tables at once; the
+    // per-table steps take their rows from there.
+    void ImportTables(TCRVDataDictionary* DataDictionary) override;
     bool AddDomainCheck(TCRVDataDictionary* DataDictionary, const QString& Name, const QString& CheckText,
                         const QString& Schema) override;
     void ImportColumns(TCRVEntity* Entity) override;
@@ -92,8 +95,56 @@ public:
     void ForEachRow(const QString& SQL, const TArguments& Arguments,
                     const std::function<void(const TDBQuery& Query)>& Row);
 
+protected:
+    // Columns and checks come from the table's catalog read before.
+    void ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
+                         const std::function<void(const TDBQuery& Query)>& Row) override;
+
 private:
-    std::unordered_map<TCRVEntity*, QHash<int, QString>> m_ColumnNames;
+    struct TKeyColumn
+    {
+        QString IndexName, Column;
+    };
+    struct TIndexRow
+    {
+        QString Name, Description, Keys, Predicate;
+        bool Unique = false;
+        qint64 Oid = 0;
+    };
+    struct TTriggerRow
+    {
+        QString Name, Definition, Description;
+    };
+    // What the import reads of one table, in the order of the per-table statements.
+    struct TTableCatalog
+    {
+        std::vector<std::vector<QVariant>> Columns; // rows of crColumns
+        std::vector<std::vector<QVariant>> Checks;  // rows of crCheckConstraints
+        QHash<int, QString> ColumnNames;            // by column number
+        std::vector<TKeyColumn> PrimaryKey;
+        std::vector<TIndexRow> Indexes;
+        std::vector<TTriggerRow> Triggers;
+    };
+    // Schema and table name as the catalog writes them.
+    using TTableKey = std::pair<QString, QString>;
+    struct TTableKeyHash
+    {
+        size_t operator()(const TTableKey& Key) const { return qHashMulti(0, Key.first, Key.second); }
+    };
+
+    // Node-based: a catalog handed out stays in place while others are added.
+    std::unordered_map<TTableKey, TTableCatalog, TTableKeyHash> m_Catalogs;
+    QStringList m_ColumnFields;
+    QStringList m_CheckFields;
+    // Index oid and position of an expression column: its text.
+    QHash<std::pair<qint64, int>, QString> m_IndexExpressions;
+    // Type names of the imported functions' arguments, by type oid.
+    QHash<qint64, QString> m_TypeNames;
+
+    // The catalog of the entity's table; a table the import did not read is read alone.
+    const TTableCatalog& CatalogOf(TCRVEntity* Entity);
+    // Reads the catalogs of the tables of these oids into m_Catalogs, all or none.
+    void ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables);
 
     QString SchemaName() const;
     // "Column not in (system schemas)", or "Column = :SCHEMANAME" with the schema bound.

@@ -29,6 +29,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -489,13 +491,26 @@ void TCRVSQLParser::IndexModel()
     if (m_Indexed || !DataDictionary)
         return;
     m_Indexed = true;
+    const bool domains = !std::exchange(m_DomainsIndexed, true);
     for (int i = 0; i < DataDictionary->Count(); ++i) {
         TCRVNamedObject* object = DataDictionary->GetItem(i);
         if (auto* entity = dynamic_cast<TCRVEntity*>(object))
             Remember(entity);
-        else if (auto* domain = dynamic_cast<TCRVDomain*>(object))
+        else if (auto* domain = dynamic_cast<TCRVDomain*>(object); domain && domains)
             m_DomainsByName.insert(Up(domain->GetName()), domain);
     }
+}
+
+void TCRVSQLParser::IndexDomains()
+{
+    if (m_DomainsIndexed || !DataDictionary)
+        return;
+    m_DomainsIndexed = true;
+    // By class, not by cast: this runs over the whole model for each imported column.
+    const TCRVNamedObjectClass& domainClass = ClassOf<TCRVDomain>();
+    for (int i = 0; i < DataDictionary->Count(); ++i)
+        if (TCRVNamedObject* object = DataDictionary->GetItem(i); &object->ClassType() == &domainClass)
+            m_DomainsByName.insert(Up(object->GetName()), static_cast<TCRVDomain*>(object));
 }
 
 void TCRVSQLParser::Remember(TCRVEntity* Entity)
@@ -529,7 +544,8 @@ TCRVEntity* TCRVSQLParser::FindTable(const QString& Name)
 
 TCRVDomain* TCRVSQLParser::FindDomain(const QString& Name)
 {
-    IndexModel();
+    // A live import asks a new parser for one column's type: the tables need no index then.
+    IndexDomains();
     return m_DomainsByName.value(Up(Name));
 }
 

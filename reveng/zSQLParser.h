@@ -110,6 +110,8 @@ private:
     TCRVDomain* FindDomain(const QString& Name);
     void Remember(TCRVEntity* Entity);
     void IndexModel();
+    // The domains alone, when the tables were not indexed yet.
+    void IndexDomains();
     // A new top-level object with its name; the model's search for a free default name is
     // left out, which a script of thousands of tables would pay for every object.
     template <class T> T* NewModelObject(const QString& ObjectName);
@@ -128,6 +130,7 @@ private:
 
     // Look-ups of what the model holds, built on first use and kept up as the importer adds to it.
     bool m_Indexed = false;
+    bool m_DomainsIndexed = false;
     QHash<QString, TCRVEntity*> m_EntitiesByQualifiedName;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     QHash<QString, TCRVDomain*> m_DomainsByName;

@@ -119,6 +119,102 @@ TEST_F(PostgreSQLTest, FailedConnectionsSayWhyAndImportNothing)
     }
 }
 
+namespace {
+
+// Each table with its schema: its columns in order (key columns with "*"), checks, indexes with
+// their columns and options, and triggers; then the foreign keys between qualified names.
+std::string TableLines(const TCRVDataDictionary& Model)
+{
+    QStringList lines;
+    QList<TCRVEntity*> entities;
+    Model.GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        QStringList parts;
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            const TCRVAttribute* attribute = entity->GetAttribute(i);
+            parts << attribute->GetName() + (attribute->IsPrimaryKey() ? u"*"_s : QString());
+        }
+        for (int i = 0; i < entity->Constraints.Count(); ++i)
+            if (entity->GetConstraint(i)->ConstraintType == ctCheck)
+                parts << u"check "_s + entity->GetConstraint(i)->Value;
+        for (int i = 0; i < entity->Indexes.Count(); ++i) {
+            auto* index = static_cast<TCRVIndex*>(entity->Indexes.GetItem(i));
+            // The fix-ups' round trip writes the sort order the catalog leaves out.
+            const QString columns = index->GetColumnsText(QString(), QString()).remove(u" ASC"_s);
+            parts << u"index %1 (%2) %3"_s.arg(index->GetName(), columns, index->IndexOptions).trimmed();
+        }
+        for (int i = 0; i < entity->Triggers.Count(); ++i)
+            parts << u"trigger "_s + entity->Triggers.GetItem(i)->GetName();
+        lines << entity->Schema + u"."_s + entity->GetName() + u": "_s + parts.join(u"; "_s);
+    }
+    QList<TCRVRelationship*> relationships;
+    Model.GetRelationships(relationships);
+    for (TCRVRelationship* r : relationships)
+        lines << u"fk %1 %2.%3 -> %4.%5 [%6]"_s.arg(r->FKConstraint->GetName(), r->GetParentEntity()->Schema,
+                                                  r->GetParentEntity()->GetName(), r->GetChildEntity()->Schema,
+                                                  r->GetChildEntity()->GetName(), ModelDescription::Pairs(r));
+    std::sort(lines.begin(), lines.end());
+    return lines.join(u"\n"_s).toStdString();
+}
+
+} // namespace
+
+// Catalogs read once for all tables go back to their own table: one name in two schemas and in
+// two cases, columns numbered past a dropped one, one schema alone, and a table the import did not
+// read (read by itself then).
+TEST_F(PostgreSQLTest, EachTableGetsItsOwnCatalogRows)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(db.RunScript(
+                      u"CREATE SCHEMA a; CREATE SCHEMA \"b x\";\n"
+                      u"CREATE TABLE a.item (id integer PRIMARY KEY, "
+                      u"name varchar(20) NOT NULL CHECK (name <> ''));\n"
+                      u"CREATE INDEX item_name ON a.item (name);\n"
+                      u"CREATE TABLE \"b x\".\"Item\" (code char(2) PRIMARY KEY CHECK (code <> 'zz'));\n"
+                      u"CREATE TABLE \"b x\".item (gone integer, no integer NOT NULL, sub integer NOT NULL, "
+                      u"label text, parent integer, PRIMARY KEY (sub, no));\n"
+                      u"ALTER TABLE \"b x\".item DROP COLUMN gone;\n"
+                      u"CREATE INDEX item_label ON \"b x\".item (lower(label), parent) WHERE label <> '';\n"
+                      u"ALTER TABLE \"b x\".item ADD CONSTRAINT item_parent FOREIGN KEY (parent) "
+                      u"REFERENCES a.item (id);\n"
+                      u"CREATE FUNCTION a.f() RETURNS trigger AS $$ BEGIN RETURN NEW; END; $$ LANGUAGE plpgsql;\n"
+                      u"CREATE TRIGGER item_touch BEFORE INSERT ON \"b x\".\"Item\" FOR EACH ROW "
+                      u"EXECUTE FUNCTION a.f();"_s)
+                    .Ok());
+    const QString item =
+        u"b x.item: no*; sub*; label; parent; index item_label (lower(label), parent) WHERE (label <> ''::text)"_s;
+    const QString upperItem = u"b x.Item: code*; check code <> 'zz'::bpchar; trigger item_touch"_s;
+    TImported all;
+    Import(db.Name(), u"postgresql9"_s, all);
+    EXPECT_EQ(all.Errors, 0) << all.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(TableLines(all.Model),
+              QStringList({u"a.item: id*; name; check (name) <> ''; index item_name (name)"_s, upperItem, item,
+                           u"fk item_parent a.item -> b x.item [id=parent]"_s})
+                  .join(u"\n"_s)
+                  .toStdString());
+    TImported one;
+    Import(db.Name(), u"postgresql9"_s, one, u"b x"_s);
+    EXPECT_EQ(one.Errors, 0) << one.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(TableLines(one.Model), QStringList({upperItem, item}).join(u"\n"_s).toStdString());
+
+    TPostgreSQLConnection connection;
+    connection.SetDBID(u"postgresql9"_s);
+    Login(db.Name(), connection.Parameters);
+    connection.Connect();
+    TCRVDataDictionary alone;
+    alone.SetTargetDBMS(u"postgresql9"_s);
+    auto* entity = alone.AddNew<TCRVEntity>();
+    entity->SetName(u"item"_s);
+    entity->Schema = u"b x"_s;
+    connection.ImportColumns(entity);
+    connection.ImportPrimaryKey(entity);
+    connection.ImportCheckConstraints(entity);
+    connection.ImportIndexes(entity);
+    connection.ImportTableTriggers(entity);
+    EXPECT_EQ(connection.ErrorCount, 0) << connection.Lines.join(u"\n"_s).toStdString();
+    EXPECT_EQ(TableLines(alone), item.toStdString());
+}
+
 TEST_F(PostgreSQLTest, ServerListsItsDatabases)
 {
     ScratchDatabase db(SqlSystem::PostgreSQL);
