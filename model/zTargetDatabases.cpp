@@ -8,7 +8,9 @@
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -46,10 +48,24 @@ void TTargetDatabases::LoadDefinitions()
         if (!replaced)
             paths.append(path);
     }
+    // A definition file is read whole for a few keys; its entry is kept until the file changes.
+    struct TKnownEntry
+    {
+        QDateTime Modified;
+        qint64 Size = -1;
+        QString Entry;
+    };
+    static QHash<QString, TKnownEntry> known;
     for (const QString& path : paths) {
-        if (!QFileInfo(path).isFile())
+        const QFileInfo info(path);
+        if (!info.isFile())
             continue;
-        const QString file = QFileInfo(path).fileName();
+        const auto it = known.constFind(path);
+        if (it != known.constEnd() && it->Size == info.size() && it->Modified == info.lastModified()) {
+            m_Entries.append(it->Entry);
+            continue;
+        }
+        const QString file = info.fileName();
         const TCRVIniFile ini(path);
         const QString general = QStringLiteral("general");
         const QStringList parts = {
@@ -63,6 +79,7 @@ void TTargetDatabases::LoadDefinitions()
             BoolToZeroOne(
                 ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatedatabase"), false))};
         m_Entries.append(JoinStrings(parts, QStringLiteral(";")));
+        known.insert(path, TKnownEntry{info.lastModified(), info.size(), m_Entries.last()});
     }
 }
 
