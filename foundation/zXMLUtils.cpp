@@ -65,7 +65,7 @@ int FindTag(const QString& XML, int From, const QString& Tag, bool Closing, bool
     const qsizetype length = Tag.size() + (Closing ? 3 : 2);
     const qsizetype nameAt = Closing ? 2 : 1;
     const qsizetype last = xml.size() - length; // the last place a tag can start
-    for (qsizetype p = IndexOfChar(xml, From, u'<'); p >= 0 && p <= last; p = IndexOfChar(xml, p + 1, u'<')) {
+    for (qsizetype p = IndexOfNearChar(xml, From, u'<'); p >= 0 && p <= last; p = IndexOfNearChar(xml, p + 1, u'<')) {
         if (xml[p + 1] == QLatin1Char('!')) {
             const QStringView rest = xml.mid(p);
             QLatin1StringView end;
@@ -353,8 +353,7 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
                 qsizetype at = open.size() - 1;
                 const auto closes = [&tag](QStringView Open) {
                     // Mostly the very same letters; the folding comparison only for the rest.
-                    if (Open.size() == tag.size() &&
-                        std::memcmp(Open.utf16(), tag.utf16(), size_t(tag.size()) * sizeof(char16_t)) == 0)
+                    if (Open.size() == tag.size() && std::equal(Open.begin(), Open.end(), tag.begin()))
                         return true;
                     return Open.compare(tag, Qt::CaseInsensitive) == 0;
                 };
@@ -481,7 +480,7 @@ QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tag
     for (QLatin1StringView tag : Tags)
         if (!tag.isEmpty())
             first[upper(char16_t(tag[0].unicode())) & 0x7F] = true;
-    for (qsizetype p = IndexOfChar(XML, 0, u'<'); p >= 0 && missing > 0; p = IndexOfChar(XML, p + 1, u'<')) {
+    for (qsizetype p = IndexOfNearChar(XML, 0, u'<'); p >= 0 && missing > 0; p = IndexOfNearChar(XML, p + 1, u'<')) {
         if (p + 1 >= n)
             continue;
         const char16_t c = upper(XML[p + 1].unicode());
