@@ -238,6 +238,11 @@ QString FillDataTypeTemplate(const QString& Template, const TDataTypeValues& Val
 {
     if (Template.isEmpty())
         return QString();
+    // A plain type name has nothing to fill, to choose or to unescape.
+    if (!OnlyIfFilled && std::none_of(Template.begin(), Template.end(), [](QChar c) {
+            return c == QLatin1Char('%') || c == QLatin1Char('[') || c == QLatin1Char('~');
+        }))
+        return Template;
     QString result = Template;
     // Each part taken out uses up one bracket of the template; a value that brings in a part of
     // its own ("[%ITEMS]" as items) could otherwise be refilled for ever.
