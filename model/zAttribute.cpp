@@ -70,11 +70,12 @@ int TCRVAttribute::NumberingMode() const
 void TCRVAttribute::SetID(qint32 Value)
 {
     TCRVDatabaseObject::SetID(Value);
+    const QString id = QString::number(Value);
     for (TCRVConstraint* rule : {NotNullRule.get(), DefaultRule.get(), CheckRule.get()}) {
-        if (rule == nullptr)
+        if (rule == nullptr || (rule->AttributeIDs.size() == 1 && rule->AttributeIDs.first() == id))
             continue;
         rule->AttributeIDs.clear();
-        rule->AttributeIDs.append(QString::number(Value));
+        rule->AttributeIDs.append(id);
     }
 }
 
