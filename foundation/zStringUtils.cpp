@@ -1015,33 +1015,6 @@ bool IsAsciiText(const QString& Text)
     return true;
 }
 
-// The first occurrence of an ASCII Sub at or after From, letters folded as the case-insensitive
-// search of the platform folds them.
-qsizetype IndexOfAsciiNoCase(const QString& Text, const QString& Sub, qsizetype From)
-{
-    const qsizetype n = Sub.size();
-    const QChar* text = Text.constData();
-    const QChar* sub = Sub.constData();
-    const char16_t head = FoldTowardsAscii(sub[0].unicode());
-    // A first character that is no letter (the "%" of a placeholder) is found by the fast search.
-    const bool plainHead = !(head >= u'a' && head <= u'z');
-    for (qsizetype i = From; i + n <= Text.size(); ++i) {
-        if (plainHead) {
-            i = Text.indexOf(QChar(head), i);
-            if (i < 0 || i + n > Text.size())
-                return -1;
-        } else if (FoldTowardsAscii(text[i].unicode()) != head) {
-            continue;
-        }
-        qsizetype k = 1;
-        while (k < n && FoldTowardsAscii(text[i + k].unicode()) == FoldTowardsAscii(sub[k].unicode()))
-            ++k;
-        if (k == n)
-            return i;
-    }
-    return -1;
-}
-
 // Text with every occurrence of Placeholder replaced by Value; First is the position of the first
 // occurrence (-1 when there is none).
 QString ReplaceEveryOccurrence(const QString& Text, const QString& Placeholder, const QString& Value,
@@ -1050,18 +1023,7 @@ QString ReplaceEveryOccurrence(const QString& Text, const QString& Placeholder, 
     // Placeholders are ASCII: one pass over the text finds them all.
     if (!Placeholder.isEmpty() && IsAsciiText(Placeholder)) {
         First = IndexOfAsciiNoCase(Text, Placeholder, 0);
-        if (First < 0)
-            return Text;
-        QString result;
-        result.reserve(Text.size() + Value.size());
-        qsizetype from = 0;
-        for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Placeholder, from)) {
-            result += QStringView(Text).mid(from, p - from);
-            result += Value;
-            from = p + Placeholder.size();
-        }
-        result += QStringView(Text).mid(from);
-        return result;
+        return First < 0 ? Text : ReplaceAsciiNoCase(Text, Placeholder, Value, First);
     }
     First = PosFrom(Placeholder, Text, 0);
     if (First < 0)
@@ -1072,6 +1034,63 @@ QString ReplaceEveryOccurrence(const QString& Text, const QString& Placeholder, 
 }
 
 } // namespace
+
+namespace {
+
+template <TAsciiCase Case> char16_t FoldAsciiLetter(char16_t C)
+{
+    return Case == TAsciiCase::AsQString ? FoldTowardsAscii(C)
+                                         : (C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C);
+}
+
+template <TAsciiCase Case> qsizetype IndexOfAsciiWord(QStringView Text, QStringView Sub, qsizetype From)
+{
+    const qsizetype n = Sub.size();
+    if (n == 0 || From < 0)
+        return -1;
+    const char16_t* text = Text.utf16();
+    const char16_t* sub = Sub.utf16();
+    const char16_t head = FoldAsciiLetter<Case>(sub[0]);
+    // A first character that is no letter is found by the fast search.
+    const bool plainHead = !(head >= u'a' && head <= u'z');
+    for (qsizetype i = From; i + n <= Text.size(); ++i) {
+        if (plainHead) {
+            i = Text.indexOf(QChar(head), i);
+            if (i < 0 || i + n > Text.size())
+                return -1;
+        } else if (FoldAsciiLetter<Case>(text[i]) != head) {
+            continue;
+        }
+        qsizetype k = 1;
+        while (k < n && FoldAsciiLetter<Case>(text[i + k]) == FoldAsciiLetter<Case>(sub[k]))
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From, TAsciiCase Case)
+{
+    return Case == TAsciiCase::AsQString ? IndexOfAsciiWord<TAsciiCase::AsQString>(Text, Sub, From)
+                                         : IndexOfAsciiWord<TAsciiCase::LettersOnly>(Text, Sub, From);
+}
+
+QString ReplaceAsciiNoCase(const QString& Text, QStringView Sub, const QString& Value, qsizetype First)
+{
+    QString result;
+    result.reserve(Text.size() + Value.size());
+    qsizetype from = 0;
+    for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Sub, from)) {
+        result += QStringView(Text).mid(from, p - from);
+        result += Value;
+        from = p + Sub.size();
+    }
+    result += QStringView(Text).mid(from);
+    return result;
+}
 
 QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value)
 {

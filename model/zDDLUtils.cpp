@@ -47,20 +47,9 @@ public:
 
     bool Holds(const QString& Placeholder) const
     {
-        const qsizetype n = Placeholder.size();
-        const QChar* wanted = Placeholder.constData();
-        if (n > 1 && !(m_Letters & LetterBit(wanted[1].unicode())))
+        if (Placeholder.size() > 1 && !(m_Letters & LetterBit(Placeholder[1].unicode())))
             return false;
-        const QChar* text = m_Text.constData();
-        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + n <= m_Text.size();
-             i = m_Text.indexOf(u'%', i + 1)) {
-            qsizetype k = 1;
-            while (k < n && FoldAscii(text[i + k].unicode()) == FoldAscii(wanted[k].unicode()))
-                ++k;
-            if (k == n)
-                return true;
-        }
-        return false;
+        return IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
     }
 
 private:
