@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -422,11 +423,17 @@ QString RepeatText(const QString& Text, int Count)
 
 QString RemoveIdentifierQuotes(const QString& Text)
 {
+    const auto isQuote = [](QChar c) {
+        return c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('"') ||
+               c == QLatin1Char('\'') || c == QLatin1Char('`');
+    };
+    // Names seldom hold a quote: such a name is kept as it is, without a copy.
+    if (!Text.isEmpty() && std::none_of(Text.cbegin(), Text.cend(), isQuote))
+        return Text;
     QString result;
     result.reserve(Text.size());
     for (QChar c : Text)
-        if (c != QLatin1Char('[') && c != QLatin1Char(']') && c != QLatin1Char('"') &&
-            c != QLatin1Char('\'') && c != QLatin1Char('`'))
+        if (!isQuote(c))
             result += c;
     return result;
 }

@@ -39,6 +39,11 @@ public:
 
     const QString& Text() const { return m_Text; }
     bool IsEmpty() const { return m_Text.isEmpty(); }
+    void Set(QString&& Text)
+    {
+        m_Text = std::move(Text);
+        Scan();
+    }
     void Set(const QString& Text)
     {
         m_Text = Text;
@@ -113,24 +118,30 @@ bool Holds(const TText& Text, const QString& Placeholder)
     return Text.Holds(Placeholder);
 }
 
+// Text holds Placeholder.
+void PutHeld(TText& Text, const QString& Placeholder, const QString& Value)
+{
+    Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, ValueForPlace(Text.Text(), Placeholder, Value)));
+}
+
 void Put(TText& Text, const QString& Placeholder, const QString& Value)
 {
     if (Holds(Text, Placeholder))
-        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, ValueForPlace(Text.Text(), Placeholder, Value)));
+        PutHeld(Text, Placeholder, Value);
 }
 
 // The value is made only when the text holds the placeholder.
 template <class F> void PutIf(TText& Text, const QString& Placeholder, F&& Value)
 {
     if (Holds(Text, Placeholder))
-        Put(Text, Placeholder, Value());
+        PutHeld(Text, Placeholder, Value());
 }
 
 // Nested statements are finished texts; their braces must not pass for the groups of the
-// template they go into.
+// template they go into. Text holds Placeholder.
 void PutStatement(TText& Text, const QString& Placeholder, const QString& Statement)
 {
-    Put(Text, Placeholder, AsValue(Statement));
+    PutHeld(Text, Placeholder, AsValue(Statement));
 }
 
 // ---- Name forms
@@ -571,15 +582,15 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     PutNames(text, domain, DomainNames);
     if (Holds(text, u"%defaultvalue%"_s)) {
         Attribute->DefaultRule->ScriptState = 2;
-        Put(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
+        PutHeld(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
     }
     if (Holds(text, u"%check%"_s)) {
         Attribute->CheckRule->ScriptState = 2;
-        Put(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
+        PutHeld(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
     }
     if (Holds(text, u"%notnull%"_s)) {
         Attribute->NotNullRule->ScriptState = 2;
-        Put(text, u"%notnull%"_s, Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText);
+        PutHeld(text, u"%notnull%"_s, Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText);
     }
     PutIf(text, u"%sqliteautoincpk%"_s, [&] {
         if (entity == nullptr || !IsAutoNumberColumn(Attribute->DataType.get()) ||
