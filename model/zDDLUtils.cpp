@@ -30,8 +30,9 @@ char16_t FoldAscii(char16_t C)
 }
 
 // A template text while it is filled. Placeholders are ASCII words between "%" signs, and a
-// template is asked for a hundred placeholders of which it holds a few: the letters that follow a
-// "%" in the text are kept as a set, so most questions are answered without a search.
+// template is asked for a hundred placeholders of which it holds a few: the first two characters
+// that follow each "%" in the text are kept as a set of pairs, so most questions are answered
+// without a search.
 class TText
 {
 public:
@@ -52,28 +53,28 @@ public:
 
     bool Holds(const QString& Placeholder) const
     {
-        if (Placeholder.size() > 1 && !(m_Letters & LetterBit(Placeholder[1].unicode())))
+        if (Placeholder.size() > 2 && !(m_Pairs & PairBit(Placeholder[1].unicode(), Placeholder[2].unicode())))
             return false;
         return IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
     }
 
 private:
-    // Letters a-z fold to their own bit; everything else shares the last one.
-    static quint32 LetterBit(char16_t C)
+    // Characters that fold alike (A-Z to a-z) give the same bit.
+    static quint64 PairBit(char16_t A, char16_t B)
     {
-        const char16_t f = FoldAscii(C);
-        return f >= u'a' && f <= u'z' ? quint32(1) << (f - u'a') : quint32(1) << 31;
+        return quint64(1) << ((FoldAscii(A) * 37u + FoldAscii(B)) & 63u);
     }
     void Scan()
     {
-        m_Letters = 0;
-        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + 1 < m_Text.size();
+        m_Pairs = 0;
+        const QChar* text = m_Text.constData();
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + 2 < m_Text.size();
              i = m_Text.indexOf(u'%', i + 1))
-            m_Letters |= LetterBit(m_Text[i + 1].unicode());
+            m_Pairs |= PairBit(text[i + 1].unicode(), text[i + 2].unicode());
     }
 
     QString m_Text;
-    quint32 m_Letters = 0;
+    quint64 m_Pairs = 0;
 };
 
 // Values from the model (names, comments, nested statements) go into a template with their "%",
