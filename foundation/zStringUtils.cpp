@@ -1095,28 +1095,6 @@ qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From, 
                                          : IndexOfAsciiWord<TAsciiCase::LettersOnly>(Text, Sub, From);
 }
 
-TPlaceholderPairs::TPlaceholderPairs(QStringView Text, TAsciiCase Case) : m_Case(Case)
-{
-    const char16_t* text = Text.utf16();
-    for (qsizetype i = IndexOfCharFrom(Text, 0, u'%'); i >= 0 && i + 2 < Text.size();
-         i = IndexOfCharFrom(Text, i + 1, u'%'))
-        m_Pairs |= Bit(text[i + 1], text[i + 2]);
-}
-
-quint64 TPlaceholderPairs::Bit(char16_t A, char16_t B) const
-{
-    const auto fold = [this](char16_t C) {
-        return m_Case == TAsciiCase::AsQString ? FoldAsciiLetter<TAsciiCase::AsQString>(C)
-                                               : FoldAsciiLetter<TAsciiCase::LettersOnly>(C);
-    };
-    return quint64(1) << ((fold(A) * 37u + fold(B)) & 63u);
-}
-
-bool TPlaceholderPairs::MayHold(QStringView Placeholder) const
-{
-    return Placeholder.size() < 3 || (m_Pairs & Bit(Placeholder[1].unicode(), Placeholder[2].unicode()));
-}
-
 QString ReplaceAsciiNoCase(const QString& Text, QStringView Sub, const QString& Value, qsizetype First)
 {
     QString result;

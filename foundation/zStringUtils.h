@@ -143,21 +143,6 @@ enum class TAsciiCase
 // where that sign stands.
 qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From = 0,
                              TAsciiCase Case = TAsciiCase::AsQString);
-// The pairs of characters that follow the "%" signs of a text, folded as Case folds them. A
-// placeholder (ASCII, beginning with "%", three characters or more) whose own pair is not among
-// them does not occur in the text; one whose pair is may still not.
-class TPlaceholderPairs
-{
-public:
-    TPlaceholderPairs(QStringView Text, TAsciiCase Case);
-    bool MayHold(QStringView Placeholder) const;
-
-private:
-    quint64 Bit(char16_t A, char16_t B) const;
-
-    TAsciiCase m_Case;
-    quint64 m_Pairs = 0;
-};
 // Text with every occurrence of the ASCII word Sub replaced by Value, left to right and without
 // overlaps, as QString::replace does without regard to case; First is where the first occurrence
 // is (it must be one), so that a caller that looked for it does not look again.

@@ -24,6 +24,11 @@ namespace {
 
 // ---- Placeholders
 
+char16_t FoldAscii(char16_t C)
+{
+    return C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C;
+}
+
 // A template text while it is filled. Placeholders are ASCII words between "%" signs, and a
 // template is asked for a hundred placeholders of which it holds a few: the first two characters
 // that follow each "%" in the text are kept as a set of pairs, so most questions are answered
@@ -31,26 +36,45 @@ namespace {
 class TText
 {
 public:
-    explicit TText(const QString& Text) : m_Text(Text), m_Pairs(m_Text, TAsciiCase::LettersOnly) {}
+    explicit TText(const QString& Text) : m_Text(Text) { Scan(); }
 
     const QString& Text() const { return m_Text; }
     bool IsEmpty() const { return m_Text.isEmpty(); }
     void Set(QString&& Text)
     {
         m_Text = std::move(Text);
-        m_Pairs = TPlaceholderPairs(m_Text, TAsciiCase::LettersOnly);
+        Scan();
     }
-    void Set(const QString& Text) { Set(QString(Text)); }
+    void Set(const QString& Text)
+    {
+        m_Text = Text;
+        Scan();
+    }
 
     bool Holds(const QString& Placeholder) const
     {
-        return m_Pairs.MayHold(Placeholder) &&
-               IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
+        if (Placeholder.size() > 2 && !(m_Pairs & PairBit(Placeholder[1].unicode(), Placeholder[2].unicode())))
+            return false;
+        return IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
     }
 
 private:
+    // Characters that fold alike (A-Z to a-z) give the same bit.
+    static quint64 PairBit(char16_t A, char16_t B)
+    {
+        return quint64(1) << ((FoldAscii(A) * 37u + FoldAscii(B)) & 63u);
+    }
+    void Scan()
+    {
+        m_Pairs = 0;
+        const QChar* text = m_Text.constData();
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + 2 < m_Text.size();
+             i = m_Text.indexOf(u'%', i + 1))
+            m_Pairs |= PairBit(text[i + 1].unicode(), text[i + 2].unicode());
+    }
+
     QString m_Text;
-    TPlaceholderPairs m_Pairs;
+    quint64 m_Pairs = 0;
 };
 
 // Values from the model (names, comments, nested statements) go into a template with their "%",

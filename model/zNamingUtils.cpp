@@ -21,49 +21,21 @@ bool HasPercent(const QString& Text)
     return Text.contains(QLatin1Char('%'));
 }
 
-// A name while its template is expanded, with the pairs after its "%" signs, so that most
-// placeholders are known to be absent without a search.
-class TNameText
-{
-public:
-    explicit TNameText(const QString& Text) : m_Text(Text), m_Pairs(m_Text, TAsciiCase::AsQString) {}
-    TNameText& operator=(const QString& Text)
-    {
-        m_Text = Text;
-        m_Pairs = TPlaceholderPairs(m_Text, TAsciiCase::AsQString);
-        return *this;
-    }
-    const QString& Text() const { return m_Text; }
-
-    qsizetype IndexOf(QStringView Placeholder) const
-    {
-        return m_Pairs.MayHold(Placeholder) ? IndexOfAsciiNoCase(m_Text, Placeholder) : -1;
-    }
-    void Replace(QStringView Placeholder, const QString& Value, qsizetype First)
-    {
-        *this = ReplaceAsciiNoCase(m_Text, Placeholder, Value, First);
-    }
-
-private:
-    QString m_Text;
-    TPlaceholderPairs m_Pairs;
-};
-
 // Replaces every occurrence of Placeholder (case ignored); the value is computed only when the
 // placeholder occurs.
-template <class F> void Put(TNameText& Text, QStringView Placeholder, F&& Value)
+template <class F> void Put(QString& Text, QStringView Placeholder, F&& Value)
 {
-    const qsizetype first = Text.IndexOf(Placeholder);
+    const qsizetype first = IndexOfAsciiNoCase(Text, Placeholder);
     if (first >= 0)
-        Text.Replace(Placeholder, Value(), first);
+        Text = ReplaceAsciiNoCase(Text, Placeholder, Value(), first);
 }
 
-bool Holds(const TNameText& Text, QStringView Placeholder)
+bool Holds(const QString& Text, QStringView Placeholder)
 {
-    return Text.IndexOf(Placeholder) >= 0;
+    return IndexOfAsciiNoCase(Text, Placeholder) >= 0;
 }
 
-void PutTableNames(TNameText& Text, const TCRVEntity* T)
+void PutTableNames(QString& Text, const TCRVEntity* T)
 {
     Put(Text, u"%quotedqualifiedtablename%", [T] { return T->GetDDLQualifiedName(); });
     Put(Text, u"%nonquotedqualifiedtablename%", [T] { return T->GetPlainQualifiedName(); });
@@ -77,7 +49,7 @@ void PutTableNames(TNameText& Text, const TCRVEntity* T)
 
 // The same five name forms of a domain, sequence or view, in the order quoted qualified, plain
 // qualified, quoted simple, plain and then the name placeholders.
-void PutObjectNames(TNameText& Text, const TCRVDatabaseObject* O, QStringView QuotedQualified,
+void PutObjectNames(QString& Text, const TCRVDatabaseObject* O, QStringView QuotedQualified,
                     QStringView PlainQualified, QStringView QuotedSimple, QStringView PlainSimple)
 {
     Put(Text, QuotedQualified, [O] { return O->GetDDLQualifiedName(); });
@@ -92,7 +64,7 @@ TCRVEntity* OwnerEntity(const TCRVNamedObject* Object)
 }
 
 // The expansions under way: a template that leads back to the name being produced (a
-// relationship whose template holds "%relname%") takes the stored name instead of expanding
+// relationship whose template holds u"%relname%") takes the stored name instead of expanding
 // itself again.
 thread_local QList<QPair<const TCRVNamedObject*, QString>> g_Expanding;
 
@@ -105,24 +77,24 @@ TCRVNameTemplate::TCRVNameTemplate(const TCRVNamedObject* ANamedObject, const QS
 
 QString TCRVNameTemplate::Expand() const
 {
+    QString result = Template;
     const TCRVNamedObject* o = NamedObject;
     // Every placeholder holds "%": a text without one stays as it is, and the class tests
     // below are not needed.
-    if (!o || !HasPercent(Template))
-        return Template;
-    TNameText result(Template);
+    if (!o || !HasPercent(result))
+        return result;
 
     // None of these classes derives from another, so at most one test holds; the most frequent
     // objects (constraints, relationships, indexes) are tested first.
     if (auto* constraint = dynamic_cast<const TCRVConstraint*>(o)) {
         if (auto* owner = dynamic_cast<const TCRVRelationship*>(constraint->Owner)) {
-            result = ExpandRelationshipName(owner, result.Text());
+            result = ExpandRelationshipName(owner, result);
         } else if (dynamic_cast<const TCRVAttribute*>(constraint->Owner)) {
             if (constraint->ConstraintLevel == clColumn) {
                 const TCRVAttributeIDs& ids = const_cast<TCRVConstraint*>(constraint)->GetAttributeIDs();
                 if (ids.size() == 1)
                     if (TCRVAttribute* a = ids.GetAttribute(0))
-                        result = ExpandColumnName(a, result.Text());
+                        result = ExpandColumnName(a, result);
             }
         } else if (auto* entity = dynamic_cast<const TCRVEntity*>(constraint->Owner)) {
             Put(result, u"%counter%", [entity, constraint] {
@@ -146,7 +118,7 @@ QString TCRVNameTemplate::Expand() const
             }
         }
     } else if (auto* relationship = dynamic_cast<const TCRVRelationship*>(o)) {
-        result = ExpandRelationshipName(relationship, result.Text());
+        result = ExpandRelationshipName(relationship, result);
     } else if (auto* index = dynamic_cast<const TCRVIndex*>(o)) {
         TCRVEntity* entity = OwnerEntity(index);
         if (entity) {
@@ -157,7 +129,7 @@ QString TCRVNameTemplate::Expand() const
         Put(result, u"%column%",
             [index] { return index->ColumnCount() > 0 ? index->GetColumn(0)->GetName() : QString(); });
     } else if (auto* attribute = dynamic_cast<const TCRVAttribute*>(o)) {
-        result = ExpandColumnName(attribute, result.Text());
+        result = ExpandColumnName(attribute, result);
     } else if (auto* entity = dynamic_cast<const TCRVEntity*>(o)) {
         PutTableNames(result, entity);
     } else if (auto* domain = dynamic_cast<const TCRVDomain*>(o)) {
@@ -181,19 +153,19 @@ QString TCRVNameTemplate::Expand() const
                        u"%quotedsimpleseqname%", u"%nonquotedsimpleseqname%");
         Put(result, u"%seqname%", [sequence] { return sequence->GetName(); });
     }
-    return result.Text();
+    return result;
 }
 
 QString TCRVNameTemplate::ExpandColumnName(const TCRVAttribute* Attribute, const QString& Text) const
 {
-    if (!Attribute || !HasPercent(Text))
-        return Text;
-    TNameText result(Text);
+    QString result = Text;
+    if (!Attribute || !HasPercent(result))
+        return result;
     const TCRVEntity* T = OwnerEntity(Attribute);
     Put(result, u"%columnname%", [Attribute] { return Attribute->GetName(); });
     Put(result, u"%column%", [Attribute] { return Attribute->GetName(); });
     if (!T)
-        return result.Text();
+        return result;
     Put(result, u"%quotedqualifiedtablename%", [T] { return T->GetDDLQualifiedName(); });
     Put(result, u"%nonquotedqualifiedtablename%", [T] { return T->GetPlainQualifiedName(); });
     Put(result, u"%quotedsimpletablename%", [T] { return T->GetDDLDelimitedName(); });
@@ -204,15 +176,15 @@ QString TCRVNameTemplate::ExpandColumnName(const TCRVAttribute* Attribute, const
     Put(result, u"%tableabb%", [T] { return T->Abbreviation; });
     Put(result, u"%counter%",
         [T, Attribute] { return QString::number(T->Attributes.IndexOf(Attribute) + 1); });
-    return result.Text();
+    return result;
 }
 
 QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relationship,
                                                  const QString& Text) const
 {
-    if (!Relationship || !HasPercent(Text))
-        return Text;
-    TNameText result(Text);
+    QString result = Text;
+    if (!Relationship || !HasPercent(result))
+        return result;
     const TCRVRelationship* r = Relationship;
     Put(result, u"%quotedqualifiedrelname%", [r] { return r->GetDDLQualifiedName(); });
     Put(result, u"%nonquotedqualifiedrelname%", [r] { return r->GetPlainQualifiedName(); });
@@ -264,7 +236,7 @@ QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relatio
         GetRelationshipsWithChild(r->ChildObjectID, list->Items(), siblings);
         return QString::number(siblings.indexOf(const_cast<TCRVRelationship*>(r)) + 1);
     });
-    return result.Text();
+    return result;
 }
 
 QString ExpandNameTemplate(const TCRVNamedObject* NamedObject, const QString& Template)

@@ -89,10 +89,6 @@ TEST(Placeholders, SearchAndReplaceMatchQString)
             << c.text;
         EXPECT_EQ(IndexOfAsciiNoCase(text, placeholder, c.from, TAsciiCase::LettersOnly), c.lettersOnly)
             << c.text;
-        // The pair set never rules out a placeholder that the search finds.
-        for (const TAsciiCase folding : {TAsciiCase::AsQString, TAsciiCase::LettersOnly})
-            if (IndexOfAsciiNoCase(text, placeholder, 0, folding) >= 0)
-                EXPECT_TRUE(TPlaceholderPairs(text, folding).MayHold(placeholder)) << c.text;
         const qsizetype first = IndexOfAsciiNoCase(text, placeholder);
         if (first >= 0)
             EXPECT_EQ(ReplaceAsciiNoCase(text, placeholder, S("[%a%]"), first),
