@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
@@ -1097,15 +1098,20 @@ qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From, 
 
 QString ReplaceAsciiNoCase(const QString& Text, QStringView Sub, const QString& Value, qsizetype First)
 {
-    QString result;
-    result.reserve(Text.size() + Value.size());
+    // The occurrences are found first, so that the result is written in one piece.
+    QVarLengthArray<qsizetype, 8> at;
+    for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Sub, p + Sub.size()))
+        at.append(p);
+    QString result(Text.size() + at.size() * (Value.size() - Sub.size()), Qt::Uninitialized);
+    const QChar* text = Text.constData();
+    QChar* out = result.data();
     qsizetype from = 0;
-    for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Sub, from)) {
-        result += QStringView(Text).mid(from, p - from);
-        result += Value;
+    for (const qsizetype p : at) {
+        out = std::copy(text + from, text + p, out);
+        out = std::copy(Value.constData(), Value.constData() + Value.size(), out);
         from = p + Sub.size();
     }
-    result += QStringView(Text).mid(from);
+    std::copy(text + from, text + Text.size(), out);
     return result;
 }
 
