@@ -30,9 +30,10 @@ char16_t FoldAscii(char16_t C)
 }
 
 // A template text while it is filled. Placeholders are ASCII words between "%" signs, and a
-// template is asked for a hundred placeholders of which it holds a few: the first two characters
-// that follow each "%" in the text are kept as a set of pairs, so most questions are answered
-// without a search.
+// template is asked for a hundred placeholders of which it holds a few. Two sets answer most
+// questions without a search: the pairs of characters after each "%", and for each stretch from
+// one "%" to the next its length with its first and last character inside. A placeholder "%word%"
+// can only stand on such a stretch, since no character of the text folds to a "%".
 class TText
 {
 public:
@@ -53,7 +54,11 @@ public:
 
     bool Holds(const QString& Placeholder) const
     {
-        if (Placeholder.size() > 2 && !(m_Pairs & PairBit(Placeholder[1].unicode(), Placeholder[2].unicode())))
+        const qsizetype n = Placeholder.size();
+        if (n > 2 && !(m_Pairs & PairBit(Placeholder[1].unicode(), Placeholder[2].unicode())))
+            return false;
+        if (IsWord(Placeholder) &&
+            !(m_Words & WordBit(n, Placeholder[1].unicode(), Placeholder[n - 2].unicode())))
             return false;
         return IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
     }
@@ -64,17 +69,39 @@ private:
     {
         return quint64(1) << ((FoldAscii(A) * 37u + FoldAscii(B)) & 63u);
     }
+    static quint64 WordBit(qsizetype Length, char16_t First, char16_t Last)
+    {
+        return quint64(1) << ((quint32(Length) * 11u + FoldAscii(First) * 37u + FoldAscii(Last)) & 63u);
+    }
+    // "%", one character or more without a "%", "%".
+    static bool IsWord(const QString& Placeholder)
+    {
+        const qsizetype n = Placeholder.size();
+        if (n < 3 || Placeholder[0] != u'%' || Placeholder[n - 1] != u'%')
+            return false;
+        for (qsizetype i = 1; i < n - 1; ++i)
+            if (Placeholder[i] == u'%')
+                return false;
+        return true;
+    }
     void Scan()
     {
         m_Pairs = 0;
+        m_Words = 0;
         const QChar* text = m_Text.constData();
-        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + 2 < m_Text.size();
-             i = m_Text.indexOf(u'%', i + 1))
-            m_Pairs |= PairBit(text[i + 1].unicode(), text[i + 2].unicode());
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0; ) {
+            if (i + 2 < m_Text.size())
+                m_Pairs |= PairBit(text[i + 1].unicode(), text[i + 2].unicode());
+            const qsizetype next = m_Text.indexOf(u'%', i + 1);
+            if (next >= i + 2)
+                m_Words |= WordBit(next - i + 1, text[i + 1].unicode(), text[next - 1].unicode());
+            i = next;
+        }
     }
 
     QString m_Text;
     quint64 m_Pairs = 0;
+    quint64 m_Words = 0;
 };
 
 // Values from the model (names, comments, nested statements) go into a template with their "%",
