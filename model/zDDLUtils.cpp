@@ -113,42 +113,20 @@ const int HiddenValueCharCount = 5;
 const char16_t HiddenValueBase = 0xE020;
 const QChar HiddenQuote(char16_t(HiddenValueBase + 4));
 
-// Text with each character of From replaced by the one at the same place in To, in one pass (no
-// character of To is one of From); a text without them is kept without a copy.
-QString MapChars(const QString& Text, const char16_t (&From)[HiddenValueCharCount],
-                 const char16_t (&To)[HiddenValueCharCount])
-{
-    const auto indexOf = [&](char16_t C) {
-        for (int i = 0; i < HiddenValueCharCount; ++i)
-            if (From[i] == C)
-                return i;
-        return -1;
-    };
-    const QChar* text = Text.constData();
-    qsizetype i = 0;
-    while (i < Text.size() && indexOf(text[i].unicode()) < 0)
-        ++i;
-    if (i == Text.size())
-        return Text;
-    QString result = Text;
-    QChar* out = result.data();
-    for (; i < result.size(); ++i)
-        if (const int k = indexOf(out[i].unicode()); k >= 0)
-            out[i] = QChar(To[k]);
-    return result;
-}
-
-const char16_t HiddenValueCodes[] = {HiddenValueBase, HiddenValueBase + 1, HiddenValueBase + 2,
-                                     HiddenValueBase + 3, HiddenValueBase + 4};
-
 QString AsValue(const QString& Value)
 {
-    return MapChars(Value, HiddenValueChars, HiddenValueCodes);
+    QString result = Value;
+    for (int i = 0; i < HiddenValueCharCount; ++i)
+        result.replace(QChar(HiddenValueChars[i]), QChar(char16_t(HiddenValueBase + i)));
+    return result;
 }
 
 QString RevealValues(const QString& Text)
 {
-    return MapChars(Text, HiddenValueCodes, HiddenValueChars);
+    QString result = Text;
+    for (int i = 0; i < HiddenValueCharCount; ++i)
+        result.replace(QChar(char16_t(HiddenValueBase + i)), QChar(HiddenValueChars[i]));
+    return result;
 }
 
 // A value put inside a literal of the template has its quotes doubled, so that it cannot end
