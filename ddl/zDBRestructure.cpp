@@ -444,7 +444,7 @@ bool TDBRestructure::DropConstraint(TCRVConstraint* Constraint, const QString& T
                                                QStringLiteral("%nonquotedsimpleconstraintname%}"),
                                                QStringLiteral("%constraintname%}")};
         if (std::none_of(std::cbegin(closingNames), std::cend(closingNames),
-                         [&](const QString& Name) { return Template.contains(Name, Qt::CaseInsensitive); }))
+                         [&](const QString& Name) { return IndexOfAsciiNoCase(Template, Name) >= 0; }))
             return false;
     }
     return RunStatement(TemplateFiller->FillConstraintTemplate(Constraint, Template), Constraint);

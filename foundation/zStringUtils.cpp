@@ -4,7 +4,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -422,11 +424,17 @@ QString RepeatText(const QString& Text, int Count)
 
 QString RemoveIdentifierQuotes(const QString& Text)
 {
+    const auto isQuote = [](QChar c) {
+        return c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('"') ||
+               c == QLatin1Char('\'') || c == QLatin1Char('`');
+    };
+    // Names seldom hold a quote: such a name is kept as it is, without a copy.
+    if (!Text.isEmpty() && std::none_of(Text.cbegin(), Text.cend(), isQuote))
+        return Text;
     QString result;
     result.reserve(Text.size());
     for (QChar c : Text)
-        if (c != QLatin1Char('[') && c != QLatin1Char(']') && c != QLatin1Char('"') &&
-            c != QLatin1Char('\'') && c != QLatin1Char('`'))
+        if (!isQuote(c))
             result += c;
     return result;
 }
@@ -1015,33 +1023,6 @@ bool IsAsciiText(const QString& Text)
     return true;
 }
 
-// The first occurrence of an ASCII Sub at or after From, letters folded as the case-insensitive
-// search of the platform folds them.
-qsizetype IndexOfAsciiNoCase(const QString& Text, const QString& Sub, qsizetype From)
-{
-    const qsizetype n = Sub.size();
-    const QChar* text = Text.constData();
-    const QChar* sub = Sub.constData();
-    const char16_t head = FoldTowardsAscii(sub[0].unicode());
-    // A first character that is no letter (the "%" of a placeholder) is found by the fast search.
-    const bool plainHead = !(head >= u'a' && head <= u'z');
-    for (qsizetype i = From; i + n <= Text.size(); ++i) {
-        if (plainHead) {
-            i = Text.indexOf(QChar(head), i);
-            if (i < 0 || i + n > Text.size())
-                return -1;
-        } else if (FoldTowardsAscii(text[i].unicode()) != head) {
-            continue;
-        }
-        qsizetype k = 1;
-        while (k < n && FoldTowardsAscii(text[i + k].unicode()) == FoldTowardsAscii(sub[k].unicode()))
-            ++k;
-        if (k == n)
-            return i;
-    }
-    return -1;
-}
-
 // Text with every occurrence of Placeholder replaced by Value; First is the position of the first
 // occurrence (-1 when there is none).
 QString ReplaceEveryOccurrence(const QString& Text, const QString& Placeholder, const QString& Value,
@@ -1050,18 +1031,7 @@ QString ReplaceEveryOccurrence(const QString& Text, const QString& Placeholder, 
     // Placeholders are ASCII: one pass over the text finds them all.
     if (!Placeholder.isEmpty() && IsAsciiText(Placeholder)) {
         First = IndexOfAsciiNoCase(Text, Placeholder, 0);
-        if (First < 0)
-            return Text;
-        QString result;
-        result.reserve(Text.size() + Value.size());
-        qsizetype from = 0;
-        for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Placeholder, from)) {
-            result += QStringView(Text).mid(from, p - from);
-            result += Value;
-            from = p + Placeholder.size();
-        }
-        result += QStringView(Text).mid(from);
-        return result;
+        return First < 0 ? Text : ReplaceAsciiNoCase(Text, Placeholder, Value, First);
     }
     First = PosFrom(Placeholder, Text, 0);
     if (First < 0)
@@ -1072,6 +1042,78 @@ QString ReplaceEveryOccurrence(const QString& Text, const QString& Placeholder, 
 }
 
 } // namespace
+
+namespace {
+
+template <TAsciiCase Case> char16_t FoldAsciiLetter(char16_t C)
+{
+    return Case == TAsciiCase::AsQString ? FoldTowardsAscii(C)
+                                         : (C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C);
+}
+
+// The first Char in Text at or after From, or -1, by Qt's vectorised search (a view's own
+// indexOf takes the general string search).
+qsizetype IndexOfCharFrom(QStringView Text, qsizetype From, char16_t Char)
+{
+    if (From >= Text.size())
+        return -1;
+    const char16_t* at = QtPrivate::qustrchr(Text.sliced(From), Char);
+    return at == Text.utf16() + Text.size() ? -1 : qsizetype(at - Text.utf16());
+}
+
+template <TAsciiCase Case> qsizetype IndexOfAsciiWord(QStringView Text, QStringView Sub, qsizetype From)
+{
+    const qsizetype n = Sub.size();
+    if (n == 0 || From < 0)
+        return -1;
+    const char16_t* text = Text.utf16();
+    const char16_t* sub = Sub.utf16();
+    const char16_t head = FoldAsciiLetter<Case>(sub[0]);
+    // A first character that is no letter is found by the fast search.
+    const bool plainHead = !(head >= u'a' && head <= u'z');
+    for (qsizetype i = From; i + n <= Text.size(); ++i) {
+        if (plainHead) {
+            i = IndexOfCharFrom(Text, i, head);
+            if (i < 0 || i + n > Text.size())
+                return -1;
+        } else if (FoldAsciiLetter<Case>(text[i]) != head) {
+            continue;
+        }
+        qsizetype k = 1;
+        while (k < n && FoldAsciiLetter<Case>(text[i + k]) == FoldAsciiLetter<Case>(sub[k]))
+            ++k;
+        if (k == n)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From, TAsciiCase Case)
+{
+    return Case == TAsciiCase::AsQString ? IndexOfAsciiWord<TAsciiCase::AsQString>(Text, Sub, From)
+                                         : IndexOfAsciiWord<TAsciiCase::LettersOnly>(Text, Sub, From);
+}
+
+QString ReplaceAsciiNoCase(const QString& Text, QStringView Sub, const QString& Value, qsizetype First)
+{
+    // The occurrences are found first, so that the result is written in one piece.
+    QVarLengthArray<qsizetype, 8> at;
+    for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Sub, p + Sub.size()))
+        at.append(p);
+    QString result(Text.size() + at.size() * (Value.size() - Sub.size()), Qt::Uninitialized);
+    const QChar* text = Text.constData();
+    QChar* out = result.data();
+    qsizetype from = 0;
+    for (const qsizetype p : at) {
+        out = std::copy(text + from, text + p, out);
+        out = std::copy(Value.constData(), Value.constData() + Value.size(), out);
+        from = p + Sub.size();
+    }
+    std::copy(text + from, text + Text.size(), out);
+    return result;
+}
 
 QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value)
 {

@@ -130,6 +130,23 @@ int SearchAndReplaceText(const QString& Text, const QString& Search, const QStri
 int SimilarityPercent(const QString& A, const QString& B);
 
 // ---- Placeholders and conditional blocks
+// How the letters of an ASCII word are matched without regard to case: as QString's
+// case-insensitive search matches them (the Kelvin sign is a "k", the long s an "s"), or A-Z
+// against a-z alone.
+enum class TAsciiCase
+{
+    AsQString,
+    LettersOnly
+};
+// The first occurrence of the ASCII word Sub (not empty) in Text at or after From, without regard
+// to case; -1 when there is none. A Sub that begins with a sign (the "%" of a placeholder) is tried only
+// where that sign stands.
+qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From = 0,
+                             TAsciiCase Case = TAsciiCase::AsQString);
+// Text with every occurrence of the ASCII word Sub replaced by Value, left to right and without
+// overlaps, as QString::replace does without regard to case; First is where the first occurrence
+// is (it must be one), so that a caller that looked for it does not look again.
+QString ReplaceAsciiNoCase(const QString& Text, QStringView Sub, const QString& Value, qsizetype First);
 // The value takes the place of every occurrence of Placeholder (without regard to case). The
 // "{...}" group around the first occurrence loses its braces when Value is not empty and goes
 // whole when it is empty; braces inside Value never count as the group's.

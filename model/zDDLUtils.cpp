@@ -30,8 +30,10 @@ char16_t FoldAscii(char16_t C)
 }
 
 // A template text while it is filled. Placeholders are ASCII words between "%" signs, and a
-// template is asked for a hundred placeholders of which it holds a few: the letters that follow a
-// "%" in the text are kept as a set, so most questions are answered without a search.
+// template is asked for a hundred placeholders of which it holds a few. Two sets answer most
+// questions without a search: the pairs of characters after each "%", and for each stretch from
+// one "%" to the next its length with its first and last character inside. A placeholder "%word%"
+// can only stand on such a stretch, since no character of the text folds to a "%".
 class TText
 {
 public:
@@ -39,6 +41,11 @@ public:
 
     const QString& Text() const { return m_Text; }
     bool IsEmpty() const { return m_Text.isEmpty(); }
+    void Set(QString&& Text)
+    {
+        m_Text = std::move(Text);
+        Scan();
+    }
     void Set(const QString& Text)
     {
         m_Text = Text;
@@ -48,38 +55,53 @@ public:
     bool Holds(const QString& Placeholder) const
     {
         const qsizetype n = Placeholder.size();
-        const QChar* wanted = Placeholder.constData();
-        if (n > 1 && !(m_Letters & LetterBit(wanted[1].unicode())))
+        if (n > 2 && !(m_Pairs & PairBit(Placeholder[1].unicode(), Placeholder[2].unicode())))
             return false;
-        const QChar* text = m_Text.constData();
-        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + n <= m_Text.size();
-             i = m_Text.indexOf(u'%', i + 1)) {
-            qsizetype k = 1;
-            while (k < n && FoldAscii(text[i + k].unicode()) == FoldAscii(wanted[k].unicode()))
-                ++k;
-            if (k == n)
-                return true;
-        }
-        return false;
+        if (IsWord(Placeholder) &&
+            !(m_Words & WordBit(n, Placeholder[1].unicode(), Placeholder[n - 2].unicode())))
+            return false;
+        return IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
     }
 
 private:
-    // Letters a-z fold to their own bit; everything else shares the last one.
-    static quint32 LetterBit(char16_t C)
+    // Characters that fold alike (A-Z to a-z) give the same bit.
+    static quint64 PairBit(char16_t A, char16_t B)
     {
-        const char16_t f = FoldAscii(C);
-        return f >= u'a' && f <= u'z' ? quint32(1) << (f - u'a') : quint32(1) << 31;
+        return quint64(1) << ((FoldAscii(A) * 37u + FoldAscii(B)) & 63u);
+    }
+    static quint64 WordBit(qsizetype Length, char16_t First, char16_t Last)
+    {
+        return quint64(1) << ((quint32(Length) * 11u + FoldAscii(First) * 37u + FoldAscii(Last)) & 63u);
+    }
+    // "%", one character or more without a "%", "%".
+    static bool IsWord(const QString& Placeholder)
+    {
+        const qsizetype n = Placeholder.size();
+        if (n < 3 || Placeholder[0] != u'%' || Placeholder[n - 1] != u'%')
+            return false;
+        for (qsizetype i = 1; i < n - 1; ++i)
+            if (Placeholder[i] == u'%')
+                return false;
+        return true;
     }
     void Scan()
     {
-        m_Letters = 0;
-        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0 && i + 1 < m_Text.size();
-             i = m_Text.indexOf(u'%', i + 1))
-            m_Letters |= LetterBit(m_Text[i + 1].unicode());
+        m_Pairs = 0;
+        m_Words = 0;
+        const QChar* text = m_Text.constData();
+        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0; ) {
+            if (i + 2 < m_Text.size())
+                m_Pairs |= PairBit(text[i + 1].unicode(), text[i + 2].unicode());
+            const qsizetype next = m_Text.indexOf(u'%', i + 1);
+            if (next >= i + 2)
+                m_Words |= WordBit(next - i + 1, text[i + 1].unicode(), text[next - 1].unicode());
+            i = next;
+        }
     }
 
     QString m_Text;
-    quint32 m_Letters = 0;
+    quint64 m_Pairs = 0;
+    quint64 m_Words = 0;
 };
 
 // Values from the model (names, comments, nested statements) go into a template with their "%",
@@ -124,24 +146,30 @@ bool Holds(const TText& Text, const QString& Placeholder)
     return Text.Holds(Placeholder);
 }
 
+// Text holds Placeholder.
+void PutHeld(TText& Text, const QString& Placeholder, const QString& Value)
+{
+    Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, ValueForPlace(Text.Text(), Placeholder, Value)));
+}
+
 void Put(TText& Text, const QString& Placeholder, const QString& Value)
 {
     if (Holds(Text, Placeholder))
-        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, ValueForPlace(Text.Text(), Placeholder, Value)));
+        PutHeld(Text, Placeholder, Value);
 }
 
 // The value is made only when the text holds the placeholder.
 template <class F> void PutIf(TText& Text, const QString& Placeholder, F&& Value)
 {
     if (Holds(Text, Placeholder))
-        Put(Text, Placeholder, Value());
+        PutHeld(Text, Placeholder, Value());
 }
 
 // Nested statements are finished texts; their braces must not pass for the groups of the
-// template they go into.
+// template they go into. Text holds Placeholder.
 void PutStatement(TText& Text, const QString& Placeholder, const QString& Statement)
 {
-    Put(Text, Placeholder, AsValue(Statement));
+    PutHeld(Text, Placeholder, AsValue(Statement));
 }
 
 // ---- Name forms
@@ -582,15 +610,15 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     PutNames(text, domain, DomainNames);
     if (Holds(text, u"%defaultvalue%"_s)) {
         Attribute->DefaultRule->ScriptState = 2;
-        Put(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
+        PutHeld(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
     }
     if (Holds(text, u"%check%"_s)) {
         Attribute->CheckRule->ScriptState = 2;
-        Put(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
+        PutHeld(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
     }
     if (Holds(text, u"%notnull%"_s)) {
         Attribute->NotNullRule->ScriptState = 2;
-        Put(text, u"%notnull%"_s, Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText);
+        PutHeld(text, u"%notnull%"_s, Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText);
     }
     PutIf(text, u"%sqliteautoincpk%"_s, [&] {
         if (entity == nullptr || !IsAutoNumberColumn(Attribute->DataType.get()) ||

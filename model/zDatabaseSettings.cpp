@@ -129,15 +129,24 @@ QString QuoteIdentifierPart(const QString& Name, const QString& BeginDelimiter, 
     // The part loses the quotes that enclose it; a quote inside it is part of the name (O'Brien),
     // and the end delimiter inside it is doubled so that the name cannot close its delimiters.
     QStringView part(Name);
-    static const QString openers = QStringLiteral("[\"`'");
-    static const QString closers = QStringLiteral("]\"`'");
-    const qsizetype kind = part.size() >= 2 ? openers.indexOf(part.front()) : -1;
-    if (kind >= 0 && part.back() == closers[kind])
-        part = part.mid(1, part.size() - 2);
-    QString text = part.toString();
-    if (!EndDelimiter.isEmpty())
+    if (part.size() >= 2) {
+        const QChar first = part.front();
+        const QChar closer = first == u'[' ? QChar(u']') : first;
+        if ((first == u'[' || first == u'"' || first == u'`' || first == u'\'') && part.back() == closer)
+            part = part.mid(1, part.size() - 2);
+    }
+    if (!EndDelimiter.isEmpty() && part.indexOf(EndDelimiter) >= 0) {
+        QString text = part.toString();
         text.replace(EndDelimiter, EndDelimiter + EndDelimiter);
-    return BeginDelimiter + text + EndDelimiter;
+        return BeginDelimiter + text + EndDelimiter;
+    }
+    // The common name without its end delimiter is put together in one piece.
+    QString result;
+    result.reserve(BeginDelimiter.size() + part.size() + EndDelimiter.size());
+    result += BeginDelimiter;
+    result += part;
+    result += EndDelimiter;
+    return result;
 }
 
 QString RedelimitQuotedNames(const QString& Expression, const QString& BeginDelimiter,

@@ -1,5 +1,6 @@
 #include "model/zNamingUtils.h"
 
+#include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
@@ -13,8 +14,6 @@
 #include <QList>
 #include <QPair>
 
-#include <functional>
-
 namespace {
 
 bool HasPercent(const QString& Text)
@@ -24,34 +23,34 @@ bool HasPercent(const QString& Text)
 
 // Replaces every occurrence of Placeholder (case ignored); the value is computed only when the
 // placeholder occurs.
-void Put(QString& Text, const char* Placeholder, const std::function<QString()>& Value)
+template <class F> void Put(QString& Text, QStringView Placeholder, F&& Value)
 {
-    const QLatin1StringView p(Placeholder);
-    if (HasPercent(Text) && Text.contains(p, Qt::CaseInsensitive))
-        Text.replace(p, Value(), Qt::CaseInsensitive);
+    const qsizetype first = IndexOfAsciiNoCase(Text, Placeholder);
+    if (first >= 0)
+        Text = ReplaceAsciiNoCase(Text, Placeholder, Value(), first);
 }
 
-bool Holds(const QString& Text, const char* Placeholder)
+bool Holds(const QString& Text, QStringView Placeholder)
 {
-    return Text.contains(QLatin1StringView(Placeholder), Qt::CaseInsensitive);
+    return IndexOfAsciiNoCase(Text, Placeholder) >= 0;
 }
 
 void PutTableNames(QString& Text, const TCRVEntity* T)
 {
-    Put(Text, "%quotedqualifiedtablename%", [T] { return T->GetDDLQualifiedName(); });
-    Put(Text, "%nonquotedqualifiedtablename%", [T] { return T->GetPlainQualifiedName(); });
-    Put(Text, "%quotedsimpletablename%", [T] { return T->GetDDLDelimitedName(); });
-    Put(Text, "%nonquotedsimpletablename%", [T] { return T->GetPlainName(); });
-    Put(Text, "%tablename%", [T] { return T->GetPlainName(); });
-    Put(Text, "%table%", [T] { return T->GetPlainName(); });
-    Put(Text, "%tableabbreviation%", [T] { return T->Abbreviation; });
-    Put(Text, "%tableabb%", [T] { return T->Abbreviation; });
+    Put(Text, u"%quotedqualifiedtablename%", [T] { return T->GetDDLQualifiedName(); });
+    Put(Text, u"%nonquotedqualifiedtablename%", [T] { return T->GetPlainQualifiedName(); });
+    Put(Text, u"%quotedsimpletablename%", [T] { return T->GetDDLDelimitedName(); });
+    Put(Text, u"%nonquotedsimpletablename%", [T] { return T->GetPlainName(); });
+    Put(Text, u"%tablename%", [T] { return T->GetPlainName(); });
+    Put(Text, u"%table%", [T] { return T->GetPlainName(); });
+    Put(Text, u"%tableabbreviation%", [T] { return T->Abbreviation; });
+    Put(Text, u"%tableabb%", [T] { return T->Abbreviation; });
 }
 
 // The same five name forms of a domain, sequence or view, in the order quoted qualified, plain
 // qualified, quoted simple, plain and then the name placeholders.
-void PutObjectNames(QString& Text, const TCRVDatabaseObject* O, const char* QuotedQualified,
-                    const char* PlainQualified, const char* QuotedSimple, const char* PlainSimple)
+void PutObjectNames(QString& Text, const TCRVDatabaseObject* O, QStringView QuotedQualified,
+                    QStringView PlainQualified, QStringView QuotedSimple, QStringView PlainSimple)
 {
     Put(Text, QuotedQualified, [O] { return O->GetDDLQualifiedName(); });
     Put(Text, PlainQualified, [O] { return O->GetPlainQualifiedName(); });
@@ -65,7 +64,7 @@ TCRVEntity* OwnerEntity(const TCRVNamedObject* Object)
 }
 
 // The expansions under way: a template that leads back to the name being produced (a
-// relationship whose template holds "%relname%") takes the stored name instead of expanding
+// relationship whose template holds u"%relname%") takes the stored name instead of expanding
 // itself again.
 thread_local QList<QPair<const TCRVNamedObject*, QString>> g_Expanding;
 
@@ -85,90 +84,74 @@ QString TCRVNameTemplate::Expand() const
     if (!o || !HasPercent(result))
         return result;
 
-    if (auto* entity = dynamic_cast<const TCRVEntity*>(o)) {
-        if (HasPercent(result))
-            PutTableNames(result, entity);
-    }
-    if (auto* domain = dynamic_cast<const TCRVDomain*>(o)) {
-        if (HasPercent(result)) {
-            PutObjectNames(result, domain, "%quotedqualifieddomainname%", "%nonquotedqualifieddomainname%",
-                           "%quotedsimpledomainname%", "%nonquotedsimpledomainname%");
-            Put(result, "%domainname%", [domain] { return domain->GetPlainName(); });
-        }
-    }
-    if (auto* relationship = dynamic_cast<const TCRVRelationship*>(o))
-        result = ExpandRelationshipName(relationship, result);
-    if (auto* trigger = dynamic_cast<const TCRVTrigger*>(o)) {
-        if (HasPercent(result)) {
-            if (TCRVEntity* entity = OwnerEntity(trigger))
-                PutTableNames(result, entity);
-            for (const char* p :
-                 {"%quotedqualifiedtriggername%", "%nonquotedqualifiedtriggername%",
-                  "%quotedsimpletriggername%", "%nonquotedsimpletriggername%", "%triggername%", "%trigger%"})
-                Put(result, p, [trigger] { return trigger->GetPlainName(); });
-        }
-    }
-    if (auto* view = dynamic_cast<const TCRVView*>(o)) {
-        if (HasPercent(result)) {
-            PutObjectNames(result, view, "%quotedqualifiedviewname%", "%nonquotedqualifiedviewname%",
-                           "%quotedsimpleviewname%", "%nonquotedsimpleviewname%");
-            Put(result, "%viewname%", [view] { return view->GetName(); });
-            Put(result, "%view%", [view] { return view->GetName(); });
-        }
-    }
-    if (auto* attribute = dynamic_cast<const TCRVAttribute*>(o))
-        result = ExpandColumnName(attribute, result);
-    if (auto* index = dynamic_cast<const TCRVIndex*>(o)) {
-        if (HasPercent(result)) {
-            TCRVEntity* entity = OwnerEntity(index);
-            if (entity) {
-                PutTableNames(result, entity);
-                Put(result, "%counter%",
-                    [entity, index] { return QString::number(entity->Indexes.IndexOf(index) + 1); });
-            }
-            Put(result, "%column%",
-                [index] { return index->ColumnCount() > 0 ? index->GetColumn(0)->GetName() : QString(); });
-        }
-    }
-    if (auto* sequence = dynamic_cast<const TCRVSequence*>(o)) {
-        PutObjectNames(result, sequence, "%quotedqualifiedseqname%", "%nonquotedqualifiedseqname%",
-                       "%quotedsimpleseqname%", "%nonquotedsimpleseqname%");
-        Put(result, "%seqname%", [sequence] { return sequence->GetName(); });
-    }
+    // None of these classes derives from another, so at most one test holds; the most frequent
+    // objects (constraints, relationships, indexes) are tested first.
     if (auto* constraint = dynamic_cast<const TCRVConstraint*>(o)) {
         if (auto* owner = dynamic_cast<const TCRVRelationship*>(constraint->Owner)) {
             result = ExpandRelationshipName(owner, result);
         } else if (dynamic_cast<const TCRVAttribute*>(constraint->Owner)) {
-            if (HasPercent(result) && constraint->ConstraintLevel == clColumn) {
+            if (constraint->ConstraintLevel == clColumn) {
                 const TCRVAttributeIDs& ids = const_cast<TCRVConstraint*>(constraint)->GetAttributeIDs();
                 if (ids.size() == 1)
                     if (TCRVAttribute* a = ids.GetAttribute(0))
                         result = ExpandColumnName(a, result);
             }
         } else if (auto* entity = dynamic_cast<const TCRVEntity*>(constraint->Owner)) {
-            if (HasPercent(result)) {
-                Put(result, "%counter%", [entity, constraint] {
-                    return QString::number(entity->Constraints.IndexOf(constraint) + 1);
-                });
-                Put(result, "%quotedqualifiedtablename%", [entity] { return entity->GetDDLQualifiedName(); });
-                Put(result, "%nonquotedqualifiedtablename%",
-                    [entity] { return entity->GetPlainQualifiedName(); });
-                Put(result, "%quotedsimpletablename%", [entity] { return entity->GetDDLDelimitedName(); });
-                Put(result, "%nonquotedsimpletablename%", [entity] { return entity->GetPlainName(); });
-                Put(result, "%tablename%", [entity] { return entity->GetPlainName(); });
-                Put(result, "%tableabb%", [entity] { return entity->Abbreviation; });
-                Put(result, "%tableabbreviation%", [entity] { return entity->Abbreviation; });
-                Put(result, "%table%", [entity] { return entity->GetPlainName(); });
-                if (constraint->ConstraintType == ctUnique) {
-                    const TCRVAttributeIDs& ids = const_cast<TCRVConstraint*>(constraint)->GetAttributeIDs();
-                    if (ids.size() == 1)
-                        if (TCRVAttribute* a = ids.GetAttribute(0)) {
-                            Put(result, "%column%", [a] { return a->GetPlainName(); });
-                            Put(result, "%columnname%", [a] { return a->GetPlainName(); });
-                        }
-                }
+            Put(result, u"%counter%", [entity, constraint] {
+                return QString::number(entity->Constraints.IndexOf(constraint) + 1);
+            });
+            Put(result, u"%quotedqualifiedtablename%", [entity] { return entity->GetDDLQualifiedName(); });
+            Put(result, u"%nonquotedqualifiedtablename%", [entity] { return entity->GetPlainQualifiedName(); });
+            Put(result, u"%quotedsimpletablename%", [entity] { return entity->GetDDLDelimitedName(); });
+            Put(result, u"%nonquotedsimpletablename%", [entity] { return entity->GetPlainName(); });
+            Put(result, u"%tablename%", [entity] { return entity->GetPlainName(); });
+            Put(result, u"%tableabb%", [entity] { return entity->Abbreviation; });
+            Put(result, u"%tableabbreviation%", [entity] { return entity->Abbreviation; });
+            Put(result, u"%table%", [entity] { return entity->GetPlainName(); });
+            if (constraint->ConstraintType == ctUnique) {
+                const TCRVAttributeIDs& ids = const_cast<TCRVConstraint*>(constraint)->GetAttributeIDs();
+                if (ids.size() == 1)
+                    if (TCRVAttribute* a = ids.GetAttribute(0)) {
+                        Put(result, u"%column%", [a] { return a->GetPlainName(); });
+                        Put(result, u"%columnname%", [a] { return a->GetPlainName(); });
+                    }
             }
         }
+    } else if (auto* relationship = dynamic_cast<const TCRVRelationship*>(o)) {
+        result = ExpandRelationshipName(relationship, result);
+    } else if (auto* index = dynamic_cast<const TCRVIndex*>(o)) {
+        TCRVEntity* entity = OwnerEntity(index);
+        if (entity) {
+            PutTableNames(result, entity);
+            Put(result, u"%counter%",
+                [entity, index] { return QString::number(entity->Indexes.IndexOf(index) + 1); });
+        }
+        Put(result, u"%column%",
+            [index] { return index->ColumnCount() > 0 ? index->GetColumn(0)->GetName() : QString(); });
+    } else if (auto* attribute = dynamic_cast<const TCRVAttribute*>(o)) {
+        result = ExpandColumnName(attribute, result);
+    } else if (auto* entity = dynamic_cast<const TCRVEntity*>(o)) {
+        PutTableNames(result, entity);
+    } else if (auto* domain = dynamic_cast<const TCRVDomain*>(o)) {
+        PutObjectNames(result, domain, u"%quotedqualifieddomainname%", u"%nonquotedqualifieddomainname%",
+                       u"%quotedsimpledomainname%", u"%nonquotedsimpledomainname%");
+        Put(result, u"%domainname%", [domain] { return domain->GetPlainName(); });
+    } else if (auto* trigger = dynamic_cast<const TCRVTrigger*>(o)) {
+        if (TCRVEntity* entity = OwnerEntity(trigger))
+            PutTableNames(result, entity);
+        for (QStringView p :
+             {u"%quotedqualifiedtriggername%", u"%nonquotedqualifiedtriggername%", u"%quotedsimpletriggername%",
+              u"%nonquotedsimpletriggername%", u"%triggername%", u"%trigger%"})
+            Put(result, p, [trigger] { return trigger->GetPlainName(); });
+    } else if (auto* view = dynamic_cast<const TCRVView*>(o)) {
+        PutObjectNames(result, view, u"%quotedqualifiedviewname%", u"%nonquotedqualifiedviewname%",
+                       u"%quotedsimpleviewname%", u"%nonquotedsimpleviewname%");
+        Put(result, u"%viewname%", [view] { return view->GetName(); });
+        Put(result, u"%view%", [view] { return view->GetName(); });
+    } else if (auto* sequence = dynamic_cast<const TCRVSequence*>(o)) {
+        PutObjectNames(result, sequence, u"%quotedqualifiedseqname%", u"%nonquotedqualifiedseqname%",
+                       u"%quotedsimpleseqname%", u"%nonquotedsimpleseqname%");
+        Put(result, u"%seqname%", [sequence] { return sequence->GetName(); });
     }
     return result;
 }
@@ -179,19 +162,19 @@ QString TCRVNameTemplate::ExpandColumnName(const TCRVAttribute* Attribute, const
     if (!Attribute || !HasPercent(result))
         return result;
     const TCRVEntity* T = OwnerEntity(Attribute);
-    Put(result, "%columnname%", [Attribute] { return Attribute->GetName(); });
-    Put(result, "%column%", [Attribute] { return Attribute->GetName(); });
+    Put(result, u"%columnname%", [Attribute] { return Attribute->GetName(); });
+    Put(result, u"%column%", [Attribute] { return Attribute->GetName(); });
     if (!T)
         return result;
-    Put(result, "%quotedqualifiedtablename%", [T] { return T->GetDDLQualifiedName(); });
-    Put(result, "%nonquotedqualifiedtablename%", [T] { return T->GetPlainQualifiedName(); });
-    Put(result, "%quotedsimpletablename%", [T] { return T->GetDDLDelimitedName(); });
-    Put(result, "%nonquotedsimpletablename%", [T] { return T->GetPlainName(); });
-    Put(result, "%tablename%", [T] { return T->GetName(); });
-    Put(result, "%table%", [T] { return T->GetName(); });
-    Put(result, "%tableabbreviation%", [T] { return T->Abbreviation; });
-    Put(result, "%tableabb%", [T] { return T->Abbreviation; });
-    Put(result, "%counter%",
+    Put(result, u"%quotedqualifiedtablename%", [T] { return T->GetDDLQualifiedName(); });
+    Put(result, u"%nonquotedqualifiedtablename%", [T] { return T->GetPlainQualifiedName(); });
+    Put(result, u"%quotedsimpletablename%", [T] { return T->GetDDLDelimitedName(); });
+    Put(result, u"%nonquotedsimpletablename%", [T] { return T->GetPlainName(); });
+    Put(result, u"%tablename%", [T] { return T->GetName(); });
+    Put(result, u"%table%", [T] { return T->GetName(); });
+    Put(result, u"%tableabbreviation%", [T] { return T->Abbreviation; });
+    Put(result, u"%tableabb%", [T] { return T->Abbreviation; });
+    Put(result, u"%counter%",
         [T, Attribute] { return QString::number(T->Attributes.IndexOf(Attribute) + 1); });
     return result;
 }
@@ -203,49 +186,49 @@ QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relatio
     if (!Relationship || !HasPercent(result))
         return result;
     const TCRVRelationship* r = Relationship;
-    Put(result, "%quotedqualifiedrelname%", [r] { return r->GetDDLQualifiedName(); });
-    Put(result, "%nonquotedqualifiedrelname%", [r] { return r->GetPlainQualifiedName(); });
-    Put(result, "%quotedsimplerelname%", [r] { return r->GetDDLDelimitedName(); });
-    Put(result, "%nonquotedsimplerelname%", [r] { return r->GetPlainName(); });
-    Put(result, "%relname%", [r] { return r->GetPlainName(); });
-    Put(result, "%relationshipname%", [r] { return r->GetPlainName(); });
+    Put(result, u"%quotedqualifiedrelname%", [r] { return r->GetDDLQualifiedName(); });
+    Put(result, u"%nonquotedqualifiedrelname%", [r] { return r->GetPlainQualifiedName(); });
+    Put(result, u"%quotedsimplerelname%", [r] { return r->GetDDLDelimitedName(); });
+    Put(result, u"%nonquotedsimplerelname%", [r] { return r->GetPlainName(); });
+    Put(result, u"%relname%", [r] { return r->GetPlainName(); });
+    Put(result, u"%relationshipname%", [r] { return r->GetPlainName(); });
 
     if (const TCRVEntity* P = r->GetParentEntity()) {
-        Put(result, "%parentquotedqualifiedtablename%", [P] { return P->GetDDLQualifiedName(); });
-        Put(result, "%parentnonquotedqualifiedtablename%", [P] { return P->GetPlainQualifiedName(); });
-        Put(result, "%parentquotedsimpletablename%", [P] { return P->GetDDLDelimitedName(); });
-        Put(result, "%parentnonquotedsimpletablename%", [P] { return P->GetPlainName(); });
-        Put(result, "%parenttablename%", [P] { return P->GetPlainName(); });
-        Put(result, "%parent%", [P] { return P->GetPlainName(); });
-        if (Holds(result, "%parenttableabbreviation%"))
-            Put(result, "%parenttableabbreviation%", [P] { return P->Abbreviation; });
+        Put(result, u"%parentquotedqualifiedtablename%", [P] { return P->GetDDLQualifiedName(); });
+        Put(result, u"%parentnonquotedqualifiedtablename%", [P] { return P->GetPlainQualifiedName(); });
+        Put(result, u"%parentquotedsimpletablename%", [P] { return P->GetDDLDelimitedName(); });
+        Put(result, u"%parentnonquotedsimpletablename%", [P] { return P->GetPlainName(); });
+        Put(result, u"%parenttablename%", [P] { return P->GetPlainName(); });
+        Put(result, u"%parent%", [P] { return P->GetPlainName(); });
+        if (Holds(result, u"%parenttableabbreviation%"))
+            Put(result, u"%parenttableabbreviation%", [P] { return P->Abbreviation; });
         else
-            Put(result, "%parentabb%", [P] { return P->Abbreviation; });
-        Put(result, "%parentcolumn%", [r] {
+            Put(result, u"%parentabb%", [P] { return P->Abbreviation; });
+        Put(result, u"%parentcolumn%", [r] {
             QList<TCRVAttribute*> keys;
             r->GetParentKeyAttributes(keys);
             return keys.isEmpty() ? QString() : keys.first()->GetName();
         });
     }
     if (const TCRVEntity* C = r->GetChildEntity()) {
-        Put(result, "%childquotedqualifiedtablename%", [C] { return C->GetDDLQualifiedName(); });
-        Put(result, "%childnonquotedqualifiedtablename%", [C] { return C->GetPlainQualifiedName(); });
+        Put(result, u"%childquotedqualifiedtablename%", [C] { return C->GetDDLQualifiedName(); });
+        Put(result, u"%childnonquotedqualifiedtablename%", [C] { return C->GetPlainQualifiedName(); });
         // Unlike the parent's form, the qualified name (kept so that stored names stay the same).
-        Put(result, "%childquotedsimpletablename%", [C] { return C->GetDDLQualifiedName(); });
-        Put(result, "%childnonquotedsimpletablename%", [C] { return C->GetPlainName(); });
-        Put(result, "%childtablename%", [C] { return C->GetPlainName(); });
-        Put(result, "%child%", [C] { return C->GetPlainName(); });
-        if (Holds(result, "%childtableabbreviation%"))
-            Put(result, "%childtableabbreviation%", [C] { return C->Abbreviation; });
+        Put(result, u"%childquotedsimpletablename%", [C] { return C->GetDDLQualifiedName(); });
+        Put(result, u"%childnonquotedsimpletablename%", [C] { return C->GetPlainName(); });
+        Put(result, u"%childtablename%", [C] { return C->GetPlainName(); });
+        Put(result, u"%child%", [C] { return C->GetPlainName(); });
+        if (Holds(result, u"%childtableabbreviation%"))
+            Put(result, u"%childtableabbreviation%", [C] { return C->Abbreviation; });
         else
-            Put(result, "%childabb%", [C] { return C->Abbreviation; });
-        Put(result, "%childcolumn%", [r] {
+            Put(result, u"%childabb%", [C] { return C->Abbreviation; });
+        Put(result, u"%childcolumn%", [r] {
             QList<TCRVAttribute*> keys;
             r->GetForeignKeyAttributes(keys);
             return keys.isEmpty() ? QString() : keys.first()->GetName();
         });
     }
-    Put(result, "%counter%", [r] {
+    Put(result, u"%counter%", [r] {
         auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(r));
         if (!list)
             return QStringLiteral("0");

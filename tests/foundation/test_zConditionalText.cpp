@@ -56,6 +56,47 @@ TEST(Placeholders, GroupsKeptOrDropped)
     EXPECT_EQ(text, S("CREATE TABLE t COMMENT 'x } y'"));
 }
 
+// The placeholder search answers as QString's case-insensitive search does (or, with
+// LettersOnly, folds A-Z alone), and the replacement goes left to right without overlaps.
+TEST(Placeholders, SearchAndReplaceMatchQString)
+{
+    struct Case
+    {
+        const char* text;
+        const char* placeholder;
+        int from;
+        int lettersOnly; // the position when only A-Z fold
+    };
+    const Case cases[] = {
+        {"PK_%Table%", "%table%", 0, 3},
+        {"%TABLENAME% %table%", "%table%", 0, 12},     // a longer placeholder that begins the same
+        {"%tablename", "%tablename%", 0, -1},          // cut short at the end
+        {"x%", "%x%", 0, -1},
+        {"%%table%%", "%table%", 0, 1},                // a "%" next to the placeholder
+        {"%a%a%a%", "%a%", 1, 2},
+        {"%a%a%a%", "%a%", 5, -1},
+        {"%Key% %key%", "%key%", 0, 6},          // the Kelvin sign folds to k
+        {"%ſeqname%", "%seqname%", 0, -1},       // the long s folds to s
+        {"%kéy% %kéy%", "%key%", 0, -1},
+        {"", "%a%", 0, -1},
+        {"%a%", "%a%", 4, -1},
+    };
+    for (const Case& c : cases) {
+        const QString text = S(c.text);
+        const QString placeholder = S(c.placeholder);
+        EXPECT_EQ(IndexOfAsciiNoCase(text, placeholder, c.from),
+                  text.indexOf(QLatin1StringView(c.placeholder), c.from, Qt::CaseInsensitive))
+            << c.text;
+        EXPECT_EQ(IndexOfAsciiNoCase(text, placeholder, c.from, TAsciiCase::LettersOnly), c.lettersOnly)
+            << c.text;
+        const qsizetype first = IndexOfAsciiNoCase(text, placeholder);
+        if (first >= 0)
+            EXPECT_EQ(ReplaceAsciiNoCase(text, placeholder, S("[%a%]"), first),
+                      QString(text).replace(placeholder, S("[%a%]"), Qt::CaseInsensitive))
+                << c.text;
+    }
+}
+
 TEST(ConditionalBlocks, Resolve)
 {
     struct Case

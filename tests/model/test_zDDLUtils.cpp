@@ -84,6 +84,9 @@ TEST_F(FillerTest, TableNamesCommentsOptionsAndBraces)
     EXPECT_EQ(
         Filler.FillTableTemplate(orders, u"%mssqltableschema%.{%tableschema%.}%tablename%%terminator%"_s),
         u"dbo.[Orders];"_s);
+    // A placeholder between stray "%" signs, cut short, or inside a longer word.
+    EXPECT_EQ(Filler.FillTableTemplate(orders, u"%%TableName%% %tablename %tablenamex% %table%name% %"_s),
+              u"%[Orders]% %tablename %tablenamex% %table%name% %"_s);
 
     // A quote inside a name is part of it; the end delimiter inside it is doubled.
     orders->SetName(u"O'Brien]x"_s);

@@ -192,6 +192,10 @@ TEST_F(ModelHelpersTest, NameTemplatesByClass)
         {index, u"IDX_%seqname%"_s, u"IDX_%seqname%"_s},
         {orders, u"no placeholders"_s, u"no placeholders"_s},
         {orders, u"%quotedqualifiedtablename%"_s, u"\"sales\".\"Orders\""_s},
+        // A placeholder that begins a longer one, any letter case, a "%" left at the end, and the
+        // long s that the case-insensitive search folds to an s.
+        {orders, u"%TableName%_%table%%"_s, u"Orders_Orders%"_s},
+        {orders, u"%quoted\u017Fimpletablename%"_s, u"\"Orders\""_s},
         {Find(orders, u"Code"_s), u"%table%.%columnname%#%counter%"_s, u"Orders.Code#2"_s},
         {r, u"%parent%_%child%"_s, u"Customers_Orders"_s},
         {r, u"%parentabb%-%parenttableabbreviation%"_s, u"%parentabb%-CUS"_s},
