@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -239,9 +240,34 @@ QString MakeXMLBlock(const QString& Tag, const QString& Content)
 void AppendXMLElement(QString& XML, const QString& Tag, QStringView Value)
 {
     const QString tag = IsAsciiUpper(Tag) ? Tag : AsciiUpper(Tag);
-    AppendOpeningTag(XML, tag);
-    AppendEncodedXMLText(XML, Value);
-    AppendClosingTag(XML, tag);
+    if (FirstToEscape(Value) < Value.size()) {
+        AppendOpeningTag(XML, tag);
+        AppendEncodedXMLText(XML, Value);
+        AppendClosingTag(XML, tag);
+        return;
+    }
+    // Most values need no escaping: the element is written in place, in a buffer that grows
+    // by doubling.
+    const qsizetype start = XML.size();
+    const qsizetype size = start + 2 * tag.size() + Value.size() + 7;
+    if (XML.capacity() < size)
+        XML.reserve(qMax(size, 2 * XML.capacity()));
+    XML.resize(size);
+    char16_t* out = reinterpret_cast<char16_t*>(XML.data()) + start;
+    const auto put = [&out](QStringView Text) {
+        std::copy(Text.utf16(), Text.utf16() + Text.size(), out);
+        out += Text.size();
+    };
+    *out++ = u'\r';
+    *out++ = u'\n';
+    *out++ = u'<';
+    put(tag);
+    *out++ = u'>';
+    put(Value);
+    *out++ = u'<';
+    *out++ = u'/';
+    put(tag);
+    *out++ = u'>';
 }
 
 void AppendXMLElement(QString& XML, const QString& Tag, qint64 Number)

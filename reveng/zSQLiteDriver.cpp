@@ -269,6 +269,7 @@ void TSQLiteConnection::ImportTables(TCRVDataDictionary* DataDictionary)
         });
     });
     m_Parser.reset();
+    m_Script.reset();
     m_IndexTexts.clear();
     m_IndexTextsRead = false;
     m_Triggers.clear();
@@ -280,12 +281,15 @@ void TSQLiteConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 // reach the table reader as one token each; the reader's foreign keys are switched off, as
 // they come from the PRAGMA (a REFERENCES clause without a column list would otherwise be read
 // too far).
-// One reader serves a whole run: it keeps its look-ups of the model's tables up to date, which
-// a reader per table would build again for every table.
+// One reader and one script serve a whole run: the reader keeps its look-ups of the model's
+// tables up to date, which a reader per table would build again for every table.
 TCRVEntity* TSQLiteConnection::ParseTableScript(TCRVDataDictionary* DataDictionary, const QString& Script)
 {
-    std::unique_ptr<TDBScript> script = CreateScript();
-    script->JoinContinuations = false;
+    if (!m_Script) {
+        m_Script = CreateScript();
+        m_Script->JoinContinuations = false;
+    }
+    TDBScript* script = m_Script.get();
     script->SourceLines = TextToStringList(Script);
     script->Prepare();
     if (!m_Parser || m_Parser->DataDictionary != DataDictionary) {

@@ -74,6 +74,7 @@ private:
     QHash<QString, QStringList> m_ForeignKeyNames;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     std::unique_ptr<TCRVSQLParser> m_Parser;
+    std::unique_ptr<TDBScript> m_Script;
     QSet<QString> m_UsedNames;
     int m_NameCounter = 0;
     QHash<QString, QString> m_IndexTexts;
