@@ -70,11 +70,15 @@ int TCRVAttribute::NumberingMode() const
 void TCRVAttribute::SetID(qint32 Value)
 {
     TCRVDatabaseObject::SetID(Value);
+    // One text serves the three rules; a rule that holds just this identifier keeps its list.
+    const QString id = QString::number(Value);
     for (TCRVConstraint* rule : {NotNullRule.get(), DefaultRule.get(), CheckRule.get()}) {
         if (rule == nullptr)
             continue;
+        if (rule->AttributeIDs.size() == 1 && rule->AttributeIDs.front() == id)
+            continue;
         rule->AttributeIDs.clear();
-        rule->AttributeIDs.append(QString::number(Value));
+        rule->AttributeIDs.append(id);
     }
 }
 
