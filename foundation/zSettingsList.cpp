@@ -11,7 +11,7 @@ namespace {
 
 inline QString NameKey(const QString& Name)
 {
-    return Name.toCaseFolded();
+    return CaseFolded(Name);
 }
 
 } // namespace

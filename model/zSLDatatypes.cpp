@@ -410,13 +410,13 @@ int TSLDatatypes::IndexOfListName(const QString& ListName) const
     if (!m_NameLookupValid) {
         m_NameLookup.clear();
         for (qsizetype i = 0; i < m_ListNameIndex.size(); ++i) {
-            const QString key = m_ListNameIndex[i].toCaseFolded();
+            const QString key = CaseFolded(m_ListNameIndex[i]);
             if (!m_NameLookup.contains(key))
                 m_NameLookup.insert(key, int(i));
         }
         m_NameLookupValid = true;
     }
-    return m_NameLookup.value(ListName.toCaseFolded(), -1);
+    return m_NameLookup.value(CaseFolded(ListName), -1);
 }
 
 namespace {
