@@ -513,17 +513,18 @@ void TCRVDataType::DoChange()
     const TSLDatatypes* types = GetDataTypes();
     if (types == nullptr)
         return;
-    TDefRec record;
-    if (!GetTypeDefinition(record)) {
+    // The definition's own record, not a copy: this runs on every change of every data type.
+    const TDefRec* record = types->FindRecord(DataType);
+    if (!record) {
         PhysName.clear();
         PhysExtraText.clear();
         PhysAutoNumberText.clear();
         return;
     }
     const TDataTypeValues values = GetValues();
-    PhysName = FillDataTypeTemplate(record.PhysName, values, false);
-    PhysExtraText = FillDataTypeTemplate(record.PhysExtra, values, false);
-    PhysAutoNumberText = FillDataTypeTemplate(record.PhysAutoNumber, values, false);
+    PhysName = FillDataTypeTemplate(record->PhysName, values, false);
+    PhysExtraText = FillDataTypeTemplate(record->PhysExtra, values, false);
+    PhysAutoNumberText = FillDataTypeTemplate(record->PhysAutoNumber, values, false);
 }
 
 QString TCRVDataType::XMLElementTag(const QString&) const

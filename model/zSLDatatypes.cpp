@@ -482,7 +482,18 @@ const TDefRec& TSLDatatypes::RecordAt(int Index) const
     return m_ParsedRecords[Index];
 }
 
+const TDefRec* TSLDatatypes::FindRecord(const QString& ListName) const
+{
+    const int index = IndexOfListName(ListName);
+    return index < 0 ? nullptr : &CheckedRecordAt(index);
+}
+
 TDefRec TSLDatatypes::GetRecord(int Index) const
+{
+    return CheckedRecordAt(Index);
+}
+
+const TDefRec& TSLDatatypes::CheckedRecordAt(int Index) const
 {
     if (Index < 0 || Index >= m_Lines.size())
         throw ECRVError(QStringLiteral("List index out of bounds (%1).").arg(Index));
