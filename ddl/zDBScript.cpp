@@ -146,7 +146,9 @@ bool TDBScript::IsContinuation(const QString& Text) const
 void TDBScript::SplitIntoStatements()
 {
     StatementList.clear();
-    TCRVSQLScriptParser parser;
+    if (!m_Splitter)
+        m_Splitter = std::make_unique<TCRVSQLScriptParser>();
+    TCRVSQLScriptParser& parser = *m_Splitter;
     parser.Clear();
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     QString terminator = settings ? settings->TERMINATOR : QStringLiteral(";");

@@ -11,6 +11,7 @@
 
 class TDBConnection;
 class TCRVDatabaseSettings;
+class TCRVSQLScriptParser;
 
 struct TCRVStatement
 {
@@ -57,4 +58,8 @@ private:
     // first, or the double-quoted ones when the target quotes with double quotes, then brackets
     // and, with BackQuotes, back-quoted names.
     void CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuotes);
+
+    // Kept from one Prepare to the next: a script prepared for each of many texts builds its
+    // tokenizer once.
+    std::unique_ptr<TCRVSQLScriptParser> m_Splitter;
 };

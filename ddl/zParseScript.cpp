@@ -5,6 +5,8 @@
 
 #include <QTextStream>
 
+#include <typeinfo>
+
 namespace {
 
 inline bool IsAsciiDigit(QChar C)
@@ -648,6 +650,17 @@ void TCRVSQLScriptParser::Finish()
         return;
     QString buffer = Remainder;
     Remainder.clear();
+    // A letter first (after blanks) begins a word: the statement has code, and needs no second
+    // tokenizing to show it.
+    if (typeid(*Tokenizer) == typeid(TCRVTokenizer)) {
+        qsizetype i = 0;
+        while (i < buffer.size() && buffer[i].unicode() <= 32)
+            ++i;
+        if (i < buffer.size() && buffer[i].isLetter() && buffer[i].unicode() < 128) {
+            EndStatement(buffer);
+            return;
+        }
+    }
     TCRVTokenDynArray code;
     Tokenizer->TokenizeToArray(buffer, toNoComments | toNoWhitespace | toNoEndToken, code);
     if (code.isEmpty())

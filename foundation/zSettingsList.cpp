@@ -11,7 +11,7 @@ namespace {
 
 inline QString NameKey(const QString& Name)
 {
-    return Name.toCaseFolded();
+    return CaseFolded(Name);
 }
 
 } // namespace
@@ -187,10 +187,12 @@ void TCRVSettingsList::AddSettings(const TCRVSettingsList& Other)
 
 QString TCRVSettingsList::GetXML(const QString& Tag) const
 {
-    QString content;
+    QString xml;
+    AppendXMLBlockStart(xml, Tag);
     for (const QString& name : m_Names)
-        content += MakeXMLElement(name, GetValue(name));
-    return MakeXMLBlock(Tag, content);
+        AppendXMLElement(xml, name, GetValue(name));
+    AppendXMLBlockEnd(xml, Tag);
+    return xml;
 }
 
 void TCRVSettingsList::ReadFromXML(const QString& XML)

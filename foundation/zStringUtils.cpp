@@ -494,6 +494,14 @@ QString AsciiUpper(const QString& Text)
     return result;
 }
 
+QString CaseFolded(const QString& Text)
+{
+    for (const QChar c : Text)
+        if (c.unicode() >= 128)
+            return Text.toCaseFolded();
+    return AsciiLower(Text);
+}
+
 QString AsciiLower(const QString& Text)
 {
     qsizetype i = 0;

@@ -73,6 +73,9 @@ QString UpperFirstLowerRest(const QString& Text);
 // a-z/A-Z only, as the comparisons of these routines fold.
 QString AsciiUpper(const QString& Text);
 QString AsciiLower(const QString& Text);
+// Text.toCaseFolded(); an ASCII text is folded without the Unicode tables (and shared when it
+// has no capitals), as look-up keys are folded many times.
+QString CaseFolded(const QString& Text);
 bool SameText(const QString& A, const QString& B);
 
 // ---- Numbers and boolean texts

@@ -170,73 +170,169 @@ QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
 
 namespace {
 
-// CR LF, "<Tag>", Content, (CR LF,) "</Tag>".
-QString WrapInTags(const QString& Tag, const QString& Content, bool BreakBeforeClose)
+bool IsAsciiUpper(const QString& Tag)
 {
-    QString result;
-    result.reserve(2 * Tag.size() + Content.size() + 9);
-    result += CRLF;
-    result += QLatin1Char('<');
-    result += Tag;
-    result += QLatin1Char('>');
-    result += Content;
-    if (BreakBeforeClose)
-        result += CRLF;
-    result += QLatin1String("</");
-    result += Tag;
-    result += QLatin1Char('>');
-    return result;
+    for (const QChar c : Tag)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            return false;
+    return true;
+}
+
+void AppendOpeningTag(QString& XML, QStringView Tag)
+{
+    XML += CRLF;
+    XML += QLatin1Char('<');
+    XML += Tag;
+    XML += QLatin1Char('>');
+}
+
+void AppendClosingTag(QString& XML, QStringView Tag)
+{
+    XML += QLatin1String("</");
+    XML += Tag;
+    XML += QLatin1Char('>');
+}
+
+// Escapes from the first character that needs it; Text up to there is copied as it is.
+void AppendEscaped(QString& XML, QStringView Text, qsizetype First)
+{
+    XML += Text.left(First);
+    for (qsizetype i = First; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        switch (c.unicode()) {
+        case '&':
+            XML += QLatin1String("&amp;");
+            break;
+        case '>':
+            XML += QLatin1String("&gt;");
+            break;
+        case '<':
+            XML += QLatin1String("&lt;");
+            break;
+        case '"':
+            XML += QLatin1String("&quot;");
+            break;
+        case 0:
+            XML += QLatin1Char(' ');
+            break;
+        default:
+            XML += c;
+        }
+    }
+}
+
+qsizetype FirstToEscape(QStringView Text)
+{
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i].unicode();
+        if (c == '&' || c == '>' || c == '<' || c == '"' || c == 0)
+            return i;
+    }
+    return Text.size();
 }
 
 } // namespace
 
 QString MakeXMLElement(const QString& Tag, const QString& Value)
 {
-    return WrapInTags(AsciiUpper(Tag), EncodeXMLText(Value), false);
+    QString result;
+    result.reserve(2 * Tag.size() + Value.size() + 7);
+    AppendXMLElement(result, Tag, Value);
+    return result;
 }
 
 QString MakeXMLBlock(const QString& Tag, const QString& Content)
 {
-    return WrapInTags(Tag, Content, true);
+    QString result;
+    result.reserve(2 * Tag.size() + Content.size() + 9);
+    AppendXMLBlock(result, Tag, Content);
+    return result;
+}
+
+void AppendXMLElement(QString& XML, const QString& Tag, QStringView Value)
+{
+    const QString tag = IsAsciiUpper(Tag) ? Tag : AsciiUpper(Tag);
+    if (FirstToEscape(Value) < Value.size()) {
+        AppendOpeningTag(XML, tag);
+        AppendEncodedXMLText(XML, Value);
+        AppendClosingTag(XML, tag);
+        return;
+    }
+    // Most values need no escaping: the element is written in place, in a buffer that grows
+    // by doubling.
+    const qsizetype start = XML.size();
+    const qsizetype size = start + 2 * tag.size() + Value.size() + 7;
+    if (XML.capacity() < size)
+        XML.reserve(qMax(size, 2 * XML.capacity()));
+    XML.resize(size);
+    char16_t* out = reinterpret_cast<char16_t*>(XML.data()) + start;
+    const auto put = [&out](QStringView Text) {
+        std::copy(Text.utf16(), Text.utf16() + Text.size(), out);
+        out += Text.size();
+    };
+    *out++ = u'\r';
+    *out++ = u'\n';
+    *out++ = u'<';
+    put(tag);
+    *out++ = u'>';
+    put(Value);
+    *out++ = u'<';
+    *out++ = u'/';
+    put(tag);
+    *out++ = u'>';
+}
+
+void AppendXMLElement(QString& XML, const QString& Tag, qint64 Number)
+{
+    char16_t digits[24];
+    qsizetype at = 24;
+    quint64 value = Number < 0 ? 0 - quint64(Number) : quint64(Number);
+    do {
+        digits[--at] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (Number < 0)
+        digits[--at] = u'-';
+    AppendXMLElement(XML, Tag, QStringView(digits + at, 24 - at));
+}
+
+void AppendXMLBlock(QString& XML, const QString& Tag, QStringView Content)
+{
+    AppendOpeningTag(XML, Tag);
+    XML += Content;
+    AppendXMLBlockEnd(XML, Tag);
+}
+
+void AppendXMLBlockStart(QString& XML, const QString& Tag)
+{
+    AppendOpeningTag(XML, Tag);
+}
+
+void AppendXMLBlockEnd(QString& XML, const QString& Tag)
+{
+    XML += CRLF;
+    AppendClosingTag(XML, Tag);
 }
 
 QString EncodeXMLText(const QString& Text)
 {
     // One pass gives what replacing "&", ">", "<", the quote and the character 0 in turn gives.
-    qsizetype i = 0;
-    for (; i < Text.size(); ++i) {
-        const char16_t c = Text[i].unicode();
-        if (c == '&' || c == '>' || c == '<' || c == '"' || c == 0)
-            break;
-    }
-    if (i == Text.size())
+    const qsizetype first = FirstToEscape(Text);
+    if (first == Text.size())
         return Text;
     QString result;
     result.reserve(Text.size() + Text.size() / 8 + 8);
-    result += QStringView(Text).left(i);
-    for (; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        switch (c.unicode()) {
-        case '&':
-            result += QLatin1String("&amp;");
-            break;
-        case '>':
-            result += QLatin1String("&gt;");
-            break;
-        case '<':
-            result += QLatin1String("&lt;");
-            break;
-        case '"':
-            result += QLatin1String("&quot;");
-            break;
-        case 0:
-            result += QLatin1Char(' ');
-            break;
-        default:
-            result += c;
-        }
-    }
+    AppendEscaped(result, Text, first);
     return result;
+}
+
+void AppendEncodedXMLText(QString& XML, QStringView Text)
+{
+    const qsizetype first = FirstToEscape(Text);
+    if (first == Text.size())
+        XML += Text;
+    else
+        AppendEscaped(XML, Text, first);
 }
 
 namespace {

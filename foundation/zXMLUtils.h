@@ -17,9 +17,19 @@
 QString MakeXMLElement(const QString& Tag, const QString& Value);
 // CR LF, "<Tag>", Content as it is, CR LF, "</Tag>", with Tag as given.
 QString MakeXMLBlock(const QString& Tag, const QString& Content);
+// What MakeXMLElement and MakeXMLBlock return, appended to XML: a writer builds its text in one
+// buffer instead of a string per element.
+void AppendXMLElement(QString& XML, const QString& Tag, QStringView Value);
+// The element of a number, written as QString::number writes it.
+void AppendXMLElement(QString& XML, const QString& Tag, qint64 Number);
+void AppendXMLBlock(QString& XML, const QString& Tag, QStringView Content);
+// The opening and the closing of a block, for a writer that appends its content in between.
+void AppendXMLBlockStart(QString& XML, const QString& Tag);
+void AppendXMLBlockEnd(QString& XML, const QString& Tag);
 
 // & > < and the double quote become entities, the character 0 a blank; nothing else changes.
 QString EncodeXMLText(const QString& Text);
+void AppendEncodedXMLText(QString& XML, QStringView Text);
 // &quot; &lt; &gt; and &amp; (in any letter case) become their characters, and so do &apos; and
 // character references (&#65; &#x41;); a comment goes, a CDATA section gives its text as it is.
 // The program's own writer produces none of the latter: they come from other XML tools.

@@ -70,6 +70,7 @@ int TCRVAttribute::NumberingMode() const
 void TCRVAttribute::SetID(qint32 Value)
 {
     TCRVDatabaseObject::SetID(Value);
+    // One text serves the three rules; a rule that holds just this identifier keeps its list.
     const QString id = QString::number(Value);
     for (TCRVConstraint* rule : {NotNullRule.get(), DefaultRule.get(), CheckRule.get()}) {
         if (rule == nullptr || (rule->AttributeIDs.size() == 1 && rule->AttributeIDs.first() == id))
@@ -737,30 +738,30 @@ bool TCRVAttribute::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
 QString TCRVAttribute::WriteXML() const
 {
     QString t = TCRVDatabaseObject::WriteXML();
-    t += MakeXMLElement(u"DOMAINID"_s, QString::number(DomainID));
-    t += DataType->WriteXMLElement(QString());
+    AppendXMLElement(t, u"DOMAINID"_s, DomainID);
+    DataType->AppendXMLElementTo(t, QString());
     if (SimulateAutoNumber)
-        t += MakeXMLElement(u"AUTONUM"_s, u"1"_s);
+        AppendXMLElement(t, u"AUTONUM"_s, u"1"_s);
     if (GetAutoNumberTrigger())
-        t += MakeXMLElement(u"AUTONUMBERTRIGGER"_s, u"1"_s);
+        AppendXMLElement(t, u"AUTONUMBERTRIGGER"_s, u"1"_s);
     if (AutoNumberDefault)
-        t += MakeXMLElement(u"AUTONUMBERDEFAULT"_s, u"1"_s);
+        AppendXMLElement(t, u"AUTONUMBERDEFAULT"_s, u"1"_s);
     if (SequenceID != -1)
-        t += MakeXMLElement(u"SEQID"_s, QString::number(GetValidSequenceID()));
+        AppendXMLElement(t, u"SEQID"_s, GetValidSequenceID());
     if (TriggerID != -1)
-        t += MakeXMLElement(u"TRIGID"_s, QString::number(GetValidTriggerID()));
+        AppendXMLElement(t, u"TRIGID"_s, GetValidTriggerID());
     if (!PackageName.isEmpty()) {
-        t += MakeXMLElement(u"PKGNAME"_s, PackageName);
-        t += MakeXMLElement(u"PKGITEM"_s, QString::number(PackageItem));
+        AppendXMLElement(t, u"PKGNAME"_s, PackageName);
+        AppendXMLElement(t, u"PKGITEM"_s, PackageItem);
     }
     AddXMLElementIfNotEmpty(t, u"COLLATE"_s, Collate);
     AddXMLElementIfNotEmpty(t, u"ATTROPT"_s, AttributeOptions);
     if (IsNotNull())
-        t += NotNullRule->WriteXMLElement(u"NNCON"_s);
+        NotNullRule->AppendXMLElementTo(t, u"NNCON"_s);
     if (!TrimControl(CheckRule->Value).isEmpty())
-        t += CheckRule->WriteXMLElement(u"CCON"_s);
+        CheckRule->AppendXMLElementTo(t, u"CCON"_s);
     if (!TrimControl(GetDefaultValue()).isEmpty())
-        t += DefaultRule->WriteXMLElement(u"DEFCON"_s);
+        DefaultRule->AppendXMLElementTo(t, u"DEFCON"_s);
     return t;
 }
 

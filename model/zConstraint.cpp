@@ -193,10 +193,17 @@ QString TCRVAttributeIDs::GetCommaText() const
 
 QString TCRVAttributeIDs::GetXML() const
 {
-    QString content;
+    QString xml;
+    AppendXML(xml);
+    return xml;
+}
+
+void TCRVAttributeIDs::AppendXML(QString& XML) const
+{
+    AppendXMLBlockStart(XML, u"ATTRIBUTEIDS"_s);
     for (const QString& id : *this)
-        content += MakeXMLElement(u"ATTRIBUTEID"_s, id);
-    return MakeXMLBlock(u"ATTRIBUTEIDS"_s, content);
+        AppendXMLElement(XML, u"ATTRIBUTEID"_s, id);
+    AppendXMLBlockEnd(XML, u"ATTRIBUTEIDS"_s);
 }
 
 void TCRVAttributeIDs::ReadFromXML(const QString& XML)
@@ -649,11 +656,11 @@ QString TCRVConstraint::WriteXML() const
 {
     QString t = TCRVDatabaseObject::WriteXML();
     AddXMLElementIfNotEmpty(t, u"VALUE"_s, Value);
-    t += MakeXMLElement(u"CONLEVEL"_s, QString::number(ConstraintLevel));
-    t += MakeXMLElement(u"CONTYPE"_s, QString::number(ConstraintType));
+    AppendXMLElement(t, u"CONLEVEL"_s, ConstraintLevel);
+    AppendXMLElement(t, u"CONTYPE"_s, ConstraintType);
     AddXMLElementIfNotEmpty(t, u"CONOPT"_s, ConstraintOptions);
     AddXMLElementIfNotEmpty(t, u"PKCONCLUSTERING"_s, PKClustering);
-    t += AttributeIDs.GetXML();
+    AttributeIDs.AppendXML(t);
     return t;
 }
 

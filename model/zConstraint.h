@@ -52,6 +52,7 @@ public:
     QString GetDelimitedNames(const QString& BeginDelimiter, const QString& EndDelimiter) const;
     QString GetCommaText() const;
     QString GetXML() const;
+    void AppendXML(QString& XML) const;
     // Reads the content of an ATTRIBUTEIDS block.
     void ReadFromXML(const QString& XML);
 };

@@ -400,21 +400,27 @@ TCRVNamedObject* TCRVDataDictionary::FindMatchingObject(const TCRVNamedObject* I
 
 QString TCRVDataDictionary::GetXML() const
 {
-    QString content =
-        MakeXMLElement(u"DBID"_s, GetDBID()) + MakeXMLElement(u"LASTID"_s, QString::number(LastID));
-    content += WriteClassXML(ClassOf<TCRVDomain>(), u"DOMAINS"_s);
-    content += WriteClassXML(ClassOf<TCRVEntity>(), u"ENTITIES"_s);
-    content += WriteClassXML(ClassOf<TCRVSubCategory>(), u"SUBCATEGORIES"_s);
-    content += WriteClassXML(ClassOf<TCRVTextArea>(), u"TEXTAREAS"_s);
-    content += WriteClassXML(ClassOf<TCRVGroupbox>(), u"GROUPBOXES"_s);
-    content += WriteClassXML(ClassOf<TCRVStamp>(), u"STAMPS"_s);
-    content += WriteClassXML(ClassOf<TCRVSequence>(), u"SEQUENCES"_s);
-    content += WriteClassXML(ClassOf<TCRVProcedure>(), u"PROCEDURES"_s);
-    content += WriteClassXML(ClassOf<TCRVView>(), u"VIEWS"_s);
-    content += WriteClassXML(ClassOf<TCRVRelationship>(), u"RELATIONSHIPS"_s);
-    content += WriteClassXML(ClassOf<TCRVSubCategoryConnection>(), u"SUBCATEGORYCONNECTIONS"_s);
-    content += WriteClassXML(ClassOf<TCRVRule>(), u"RULES"_s);
-    return MakeXMLBlock(u"DATADICT"_s, content);
+    QString xml;
+    AppendXMLBlockStart(xml, u"DATADICT"_s);
+    AppendXMLElement(xml, u"DBID"_s, GetDBID());
+    AppendXMLElement(xml, u"LASTID"_s, LastID);
+    const std::pair<const TCRVNamedObjectClass*, QString> blocks[] = {
+        {&ClassOf<TCRVDomain>(), u"DOMAINS"_s},
+        {&ClassOf<TCRVEntity>(), u"ENTITIES"_s},
+        {&ClassOf<TCRVSubCategory>(), u"SUBCATEGORIES"_s},
+        {&ClassOf<TCRVTextArea>(), u"TEXTAREAS"_s},
+        {&ClassOf<TCRVGroupbox>(), u"GROUPBOXES"_s},
+        {&ClassOf<TCRVStamp>(), u"STAMPS"_s},
+        {&ClassOf<TCRVSequence>(), u"SEQUENCES"_s},
+        {&ClassOf<TCRVProcedure>(), u"PROCEDURES"_s},
+        {&ClassOf<TCRVView>(), u"VIEWS"_s},
+        {&ClassOf<TCRVRelationship>(), u"RELATIONSHIPS"_s},
+        {&ClassOf<TCRVSubCategoryConnection>(), u"SUBCATEGORYCONNECTIONS"_s},
+        {&ClassOf<TCRVRule>(), u"RULES"_s}};
+    for (const auto& [objectClass, tag] : blocks)
+        AppendClassXML(xml, *objectClass, tag);
+    AppendXMLBlockEnd(xml, u"DATADICT"_s);
+    return xml;
 }
 
 void TCRVDataDictionary::LoadFromXML(const QString& Text)

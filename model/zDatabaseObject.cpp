@@ -235,21 +235,21 @@ bool TCRVDatabaseObject::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
     return result;
 }
 
-QString TCRVDatabaseObject::WriteXMLElement(const QString& Tag) const
+QString TCRVDatabaseObject::XMLElementTag(const QString& Tag) const
 {
     if (!Tag.isEmpty() || ObjectKind >= ObjectKindCount)
-        return TCRVNamedObject::WriteXMLElement(Tag);
-    return TCRVNamedObject::WriteXMLElement(QString(ObjectKindXMLTags[ObjectKind]));
+        return Tag;
+    return QString(ObjectKindXMLTags[ObjectKind]);
 }
 
 QString TCRVDatabaseObject::WriteXML() const
 {
     QString text = TCRVNamedObject::WriteXML();
-    text += MakeXMLElement(u"SCHEMA"_s, Schema);
-    text += MakeXMLElement(u"DESC"_s, Comment);
-    text += MakeXMLElement(u"NOTE"_s, Note);
+    AppendXMLElement(text, u"SCHEMA"_s, Schema);
+    AppendXMLElement(text, u"DESC"_s, Comment);
+    AppendXMLElement(text, u"NOTE"_s, Note);
     if (!DateModified.isEmpty())
-        text += MakeXMLElement(u"DATEMOD"_s, DateModified);
+        AppendXMLElement(text, u"DATEMOD"_s, DateModified);
     return text;
 }
 
@@ -302,7 +302,9 @@ void TCRVCodeObject::Assign(const TCRVNamedObject& Source, bool CopyControls)
 
 QString TCRVCodeObject::WriteXML() const
 {
-    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"CODE"_s, GetCode());
+    QString text = TCRVDatabaseObject::WriteXML();
+    AppendXMLElement(text, u"CODE"_s, GetCode());
+    return text;
 }
 
 bool TCRVCodeObject::ReadXML(const QString& Text)
@@ -475,5 +477,5 @@ TCRVNamedObject* TCRVDatabaseObjectsList::FindMatchingObject(const TCRVNamedObje
 void AddXMLElementIfNotEmpty(QString& XML, const QString& Tag, const QString& Value)
 {
     if (!Value.isEmpty())
-        XML += MakeXMLElement(Tag, Value);
+        AppendXMLElement(XML, Tag, Value);
 }

@@ -63,7 +63,7 @@ public:
     quint8 GetPropertySupport(const QString& PropertyName) const override;
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
-    QString WriteXMLElement(const QString& Tag) const override;
+    QString XMLElementTag(const QString& Tag) const override;
     QString WriteXML() const override;
     bool ReadXML(const QString& Text) override;
 

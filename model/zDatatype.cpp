@@ -513,36 +513,39 @@ void TCRVDataType::DoChange()
     const TSLDatatypes* types = GetDataTypes();
     if (types == nullptr)
         return;
-    TDefRec record;
-    if (!GetTypeDefinition(record)) {
+    // The definition's own record, not a copy: this runs on every change of every data type.
+    const TDefRec* record = types->FindRecord(DataType);
+    if (!record) {
         PhysName.clear();
         PhysExtraText.clear();
         PhysAutoNumberText.clear();
         return;
     }
     const TDataTypeValues values = GetValues();
-    PhysName = FillDataTypeTemplate(record.PhysName, values, false);
-    PhysExtraText = FillDataTypeTemplate(record.PhysExtra, values, false);
-    PhysAutoNumberText = FillDataTypeTemplate(record.PhysAutoNumber, values, false);
+    PhysName = FillDataTypeTemplate(record->PhysName, values, false);
+    PhysExtraText = FillDataTypeTemplate(record->PhysExtra, values, false);
+    PhysAutoNumberText = FillDataTypeTemplate(record->PhysAutoNumber, values, false);
 }
 
-QString TCRVDataType::WriteXMLElement(const QString&) const
+QString TCRVDataType::XMLElementTag(const QString&) const
 {
-    return MakeXMLBlock(u"DT"_s, WriteXML());
+    return u"DT"_s;
 }
 
 QString TCRVDataType::WriteXML() const
 {
-    QString t = MakeXMLElement(u"DTLISTNAME"_s, DataType);
+    QString t;
+    t.reserve(256);
+    AppendXMLElement(t, u"DTLISTNAME"_s, DataType);
     if (Length != u"0"_s)
-        t += MakeXMLElement(u"LE"_s, Length);
+        AppendXMLElement(t, u"LE"_s, Length);
     if (Precision != 0)
-        t += MakeXMLElement(u"PR"_s, QString::number(Precision));
-    t += MakeXMLElement(u"SD"_s, QString::number(Seed));
-    t += MakeXMLElement(u"INC"_s, QString::number(Increment));
+        AppendXMLElement(t, u"PR"_s, Precision);
+    AppendXMLElement(t, u"SD"_s, Seed);
+    AppendXMLElement(t, u"INC"_s, Increment);
     const auto flag = [&t](const QString& Tag, bool Value) {
         if (Value)
-            t += MakeXMLElement(Tag, u"1"_s);
+            AppendXMLElement(t, Tag, u"1"_s);
     };
     flag(u"UNS"_s, Unsigned);
     flag(u"ZF"_s, ZeroFill);

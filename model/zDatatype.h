@@ -85,7 +85,7 @@ public:
     // Refreshes the filled templates; fires no change event.
     void DoChange() override;
     // Always the DT element, whatever tag is asked for.
-    QString WriteXMLElement(const QString& Tag) const override;
+    QString XMLElementTag(const QString& Tag) const override;
     // The elements inside DT.
     QString WriteXML() const override;
     // Reads the elements of a DT element's content.

@@ -207,9 +207,10 @@ QString TCRVConnection::WriteXML() const
     // An end that is not in the list keeps its stored ID, so the file stays readable.
     const TCRVNamedObject* parent = GetParentObject();
     const TCRVNamedObject* child = GetChildObject();
-    return TCRVDatabaseObject::WriteXML() +
-           MakeXMLElement(u"PARENTOBJECTID"_s, QString::number(parent ? parent->ID() : ParentObjectID)) +
-           MakeXMLElement(u"CHILDOBJECTID"_s, QString::number(child ? child->ID() : ChildObjectID));
+    QString t = TCRVDatabaseObject::WriteXML();
+    AppendXMLElement(t, u"PARENTOBJECTID"_s, parent ? parent->ID() : ParentObjectID);
+    AppendXMLElement(t, u"CHILDOBJECTID"_s, child ? child->ID() : ChildObjectID);
+    return t;
 }
 
 bool TCRVConnection::ReadXML(const QString& XML)

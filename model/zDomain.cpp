@@ -179,13 +179,14 @@ bool TCRVDomain::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
 
 QString TCRVDomain::WriteXML() const
 {
-    QString t = TCRVDatabaseObject::WriteXML() + DataType->WriteXMLElement(u"DT"_s);
+    QString t = TCRVDatabaseObject::WriteXML();
+    DataType->AppendXMLElementTo(t, u"DT"_s);
     if (!Collate.isEmpty())
-        t += MakeXMLElement(u"COLLATE"_s, Collate);
+        AppendXMLElement(t, u"COLLATE"_s, Collate);
     if (!TrimControl(GetCheckExpression()).isEmpty())
-        t += CheckConstraint->WriteXMLElement(u"CCON"_s);
+        CheckConstraint->AppendXMLElementTo(t, u"CCON"_s);
     if (!TrimControl(GetDefaultValue()).isEmpty())
-        t += DefaultConstraint->WriteXMLElement(u"DEFCON"_s);
+        DefaultConstraint->AppendXMLElementTo(t, u"DEFCON"_s);
     return t;
 }
 

@@ -487,12 +487,12 @@ QString TCRVEntity::WriteXML() const
     AddXMLElementIfNotEmpty(t, u"ABBR"_s, Abbreviation);
     for (const EntityText& text : EntityTexts)
         AddXMLElementIfNotEmpty(t, text.Tag, this->*text.Field);
-    t += MakeXMLElement(u"ATTRLASTID"_s, QString::number(Attributes.LastID));
-    t += MakeXMLElement(u"IDXLASTID"_s, QString::number(Indexes.LastID));
-    t += MakeXMLElement(u"TRGLASTID"_s, QString::number(Triggers.LastID));
-    t += MakeXMLElement(u"CONLASTID"_s, QString::number(Constraints.LastID));
+    AppendXMLElement(t, u"ATTRLASTID"_s, Attributes.LastID);
+    AppendXMLElement(t, u"IDXLASTID"_s, Indexes.LastID);
+    AppendXMLElement(t, u"TRGLASTID"_s, Triggers.LastID);
+    AppendXMLElement(t, u"CONLASTID"_s, Constraints.LastID);
     if (!PKConstraint->AttributeIDs.isEmpty())
-        t += PKConstraint->WriteXMLElement(u"PKCON"_s);
+        PKConstraint->AppendXMLElementTo(t, u"PKCON"_s);
     const std::pair<const TCRVDatabaseObjectsList*, QString> lists[] = {{&Attributes, u"ATTRIBUTES"_s},
                                                                         {&Indexes, u"INDEXES"_s},
                                                                         {&Triggers, u"TRIGGERS"_s},
@@ -500,10 +500,10 @@ QString TCRVEntity::WriteXML() const
     for (const auto& [list, tag] : lists) {
         if (list != &Attributes && list->Count() == 0)
             continue;
-        QString content;
+        AppendXMLBlockStart(t, tag);
         for (int i = 0; i < list->Count(); ++i)
-            content += list->GetItem(i)->WriteXMLElement(QString());
-        t += MakeXMLBlock(tag, content);
+            list->GetItem(i)->AppendXMLElementTo(t, QString());
+        AppendXMLBlockEnd(t, tag);
     }
     return t;
 }

@@ -131,17 +131,17 @@ QString TCRVIndexColumn::WriteXML() const
 {
     QString t = TCRVDatabaseObject::WriteXML();
     if (AttributeID != -1)
-        t += MakeXMLElement(u"IDXCOLATTRID"_s, QString::number(AttributeID));
+        AppendXMLElement(t, u"IDXCOLATTRID"_s, AttributeID);
     if (!ColumnSortOption.isEmpty())
-        t += MakeXMLElement(u"COLSORTOPT"_s, ColumnSortOption);
+        AppendXMLElement(t, u"COLSORTOPT"_s, ColumnSortOption);
     if (!ColumnExpression.isEmpty())
-        t += MakeXMLElement(u"IDXCOLEXP"_s, ColumnExpression);
+        AppendXMLElement(t, u"IDXCOLEXP"_s, ColumnExpression);
     return t;
 }
 
-QString TCRVIndexColumn::WriteXMLElement(const QString&) const
+QString TCRVIndexColumn::XMLElementTag(const QString&) const
 {
-    return TCRVDatabaseObject::WriteXMLElement(u"IDXCOL"_s);
+    return u"IDXCOL"_s;
 }
 
 bool TCRVIndexColumn::ReadXML(const QString& Text)
@@ -406,12 +406,12 @@ QString TCRVIndex::WriteXML() const
     QString t = TCRVDatabaseObject::WriteXML();
     for (const IndexText& text : IndexTexts)
         AddXMLElementIfNotEmpty(t, text.Tag, this->*text.Field);
-    t += MakeXMLElement(u"RELID"_s, QString::number(RelationshipID));
-    t += MakeXMLElement(u"AUTOIDXTYPE"_s, QString::number(AutoIndexType));
-    QString columns;
+    AppendXMLElement(t, u"RELID"_s, RelationshipID);
+    AppendXMLElement(t, u"AUTOIDXTYPE"_s, AutoIndexType);
+    AppendXMLBlockStart(t, u"IDXCOLS"_s);
     for (const auto& column : Columns)
-        columns += column->WriteXMLElement(QString());
-    t += MakeXMLBlock(u"IDXCOLS"_s, columns);
+        column->AppendXMLElementTo(t, QString());
+    AppendXMLBlockEnd(t, u"IDXCOLS"_s);
     return t;
 }
 

@@ -37,7 +37,7 @@ public:
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
     QString WriteXML() const override;
     // Always the IDXCOL element, whatever tag is asked for.
-    QString WriteXMLElement(const QString& Tag) const override;
+    QString XMLElementTag(const QString& Tag) const override;
     bool ReadXML(const QString& Text) override;
 };
 

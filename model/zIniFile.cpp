@@ -47,7 +47,7 @@ TCRVIniFile::TCRVIniFile(const QString& FileName)
 
 QString TCRVIniFile::Fold(const QString& Name)
 {
-    return Name.toCaseFolded();
+    return CaseFolded(Name);
 }
 
 void TCRVIniFile::LoadFromText(const QString& Text)

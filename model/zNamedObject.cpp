@@ -360,24 +360,37 @@ bool TCRVNamedObject::CanDelete() const
 
 QString TCRVNamedObject::WriteXMLElement(const QString& Tag) const
 {
-    return MakeXMLBlock(Tag, WriteXML());
+    return MakeXMLBlock(XMLElementTag(Tag), WriteXML());
+}
+
+void TCRVNamedObject::AppendXMLElementTo(QString& XML, const QString& Tag) const
+{
+    AppendXMLBlock(XML, XMLElementTag(Tag), WriteXML());
+}
+
+QString TCRVNamedObject::XMLElementTag(const QString& Tag) const
+{
+    return Tag;
 }
 
 QString TCRVNamedObject::WriteXML() const
 {
-    QString xml = MakeXMLElement(QStringLiteral("NAME"), GetName());
+    QString xml;
+    // Enough for most objects' own elements, so the buffer grows seldom.
+    xml.reserve(512);
+    AppendXMLElement(xml, QStringLiteral("NAME"), GetName());
     if (UsesNameTemplate)
-        xml += MakeXMLElement(QStringLiteral("NAMETEMPLATE"), m_NameTemplate);
-    xml += MakeXMLElement(QStringLiteral("ID"), QString::number(m_ID));
+        AppendXMLElement(xml, QStringLiteral("NAMETEMPLATE"), m_NameTemplate);
+    AppendXMLElement(xml, QStringLiteral("ID"), m_ID);
     if (!ToDo.isEmpty())
-        xml += MakeXMLElement(QStringLiteral("TODO"), ToDo);
+        AppendXMLElement(xml, QStringLiteral("TODO"), ToDo);
     if (AOID != -1)
-        xml += MakeXMLElement(QStringLiteral("AOID"), QString::number(AOID));
-    xml += MakeXMLElement(QStringLiteral("POSNR"), QString::number(PosNr));
-    if (!TrimControl(ExtraProperties.GetText()).isEmpty())
+        AppendXMLElement(xml, QStringLiteral("AOID"), AOID);
+    AppendXMLElement(xml, QStringLiteral("POSNR"), PosNr);
+    if (ExtraProperties.Count() > 0 && !TrimControl(ExtraProperties.GetText()).isEmpty())
         xml += ExtraProperties.GetXML(QStringLiteral("EXTRAPROPS"));
     if (!Labels.isEmpty())
-        xml += MakeXMLElement(QStringLiteral("LABELS"), StringListText(Labels));
+        AppendXMLElement(xml, QStringLiteral("LABELS"), StringListText(Labels));
     return xml;
 }
 
@@ -762,11 +775,18 @@ void TCRVNamedObjectsList::SortByPosNr()
 
 QString TCRVNamedObjectsList::WriteClassXML(const TCRVNamedObjectClass& Class, const QString& Tag) const
 {
-    QString content;
+    QString xml;
+    AppendClassXML(xml, Class, Tag);
+    return xml;
+}
+
+void TCRVNamedObjectsList::AppendClassXML(QString& XML, const TCRVNamedObjectClass& Class, const QString& Tag) const
+{
+    AppendXMLBlockStart(XML, Tag);
     for (TCRVNamedObject* item : m_Items)
         if (Class.IsInstance(item))
-            content += item->WriteXMLElement(QString());
-    return MakeXMLBlock(Tag, content);
+            item->AppendXMLElementTo(XML, QString());
+    AppendXMLBlockEnd(XML, Tag);
 }
 
 void TCRVNamedObjectsList::ChangeNameCase(int Mode)

@@ -143,7 +143,11 @@ public:
     virtual void DoNameChange();
     virtual void LoadFromXML(const QString& Text);
     virtual bool CanDelete() const;
-    virtual QString WriteXMLElement(const QString& Tag) const;
+    // The object's XML in a block of the tag its class writes it with (Tag by default).
+    QString WriteXMLElement(const QString& Tag) const;
+    // WriteXMLElement appended to XML.
+    void AppendXMLElementTo(QString& XML, const QString& Tag) const;
+    virtual QString XMLElementTag(const QString& Tag) const;
     virtual QString WriteXML() const;
     // Reads the object's own elements only; throws ECRVError for a non-integer POSNR.
     virtual bool ReadXML(const QString& Text);
@@ -254,6 +258,8 @@ public:
     void SortByID();
     void SortByPosNr();
     QString WriteClassXML(const TCRVNamedObjectClass& Class, const QString& Tag) const;
+    // WriteClassXML appended to XML.
+    void AppendClassXML(QString& XML, const TCRVNamedObjectClass& Class, const QString& Tag) const;
     virtual void ChangeNameCase(int Mode);
     // Deletes Item with the connections that end at it, the objects made for it and the objects
     // left without their connections; every removal fires ObjectRemoved before the item is freed.

@@ -185,9 +185,9 @@ void TCRVPackageItem::ValidateName(const QString& PropertyName, const QString& T
               settings ? settings->maxcolumnnamelength : -1, TCRVMessageEvent(), false, false);
 }
 
-QString TCRVPackageItem::WriteXMLElement(const QString&) const
+QString TCRVPackageItem::XMLElementTag(const QString&) const
 {
-    return MakeXMLBlock(u"PACKAGEITEM"_s, WriteXML());
+    return u"PACKAGEITEM"_s;
 }
 
 QString TCRVPackageItem::WriteXML() const

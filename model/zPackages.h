@@ -69,7 +69,7 @@ public:
     // An invalid name raises; other properties are validated by the data type.
     void ValidateName(const QString& PropertyName, const QString& Text) override;
     // Always the PACKAGEITEM element.
-    QString WriteXMLElement(const QString& Tag) const override;
+    QString XMLElementTag(const QString& Tag) const override;
     QString WriteXML() const override;
     bool ReadXML(const QString& Text) override;
 };

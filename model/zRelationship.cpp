@@ -130,8 +130,10 @@ void TCRVPair::Assign(const TCRVNamedObject& Source, bool CopyControls)
 
 QString TCRVPair::WriteXML() const
 {
-    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"KEYID"_s, QString::number(KeyID)) +
-           MakeXMLElement(u"FOREIGNKEYID"_s, QString::number(ForeignKeyID));
+    QString t = TCRVDatabaseObject::WriteXML();
+    AppendXMLElement(t, u"KEYID"_s, KeyID);
+    AppendXMLElement(t, u"FOREIGNKEYID"_s, ForeignKeyID);
+    return t;
 }
 
 bool TCRVPair::ReadXML(const QString& XML)
@@ -485,20 +487,20 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
 QString TCRVRelationship::WriteXML() const
 {
     QString t = TCRVConnection::WriteXML();
-    t += MakeXMLElement(u"CARDINALITY"_s, QString::number(Cardinality));
-    t += MakeXMLElement(u"RELTYPE"_s, QString::number(RelationshipType));
-    t += MakeXMLElement(u"MANDATORYPARENT"_s, MandatoryParent ? u"1"_s : u"0"_s);
+    AppendXMLElement(t, u"CARDINALITY"_s, Cardinality);
+    AppendXMLElement(t, u"RELTYPE"_s, RelationshipType);
+    AppendXMLElement(t, u"MANDATORYPARENT"_s, MandatoryParent ? u"1"_s : u"0"_s);
     if (!ParentPhrase.isEmpty())
-        t += MakeXMLElement(u"PARENTPHRASE"_s, ParentPhrase);
+        AppendXMLElement(t, u"PARENTPHRASE"_s, ParentPhrase);
     if (!ChildPhrase.isEmpty())
-        t += MakeXMLElement(u"CHILDPHRASE"_s, ChildPhrase);
-    t += MakeXMLElement(u"UPDATERULE"_s, QString::number(UpdateRule));
-    t += MakeXMLElement(u"DELETERULE"_s, QString::number(DeleteRule));
-    t += FKConstraint->WriteXMLElement(QString());
-    QString pairs;
+        AppendXMLElement(t, u"CHILDPHRASE"_s, ChildPhrase);
+    AppendXMLElement(t, u"UPDATERULE"_s, UpdateRule);
+    AppendXMLElement(t, u"DELETERULE"_s, DeleteRule);
+    FKConstraint->AppendXMLElementTo(t, QString());
+    AppendXMLBlockStart(t, u"PAIRS"_s);
     for (int i = 0; i < Pairs->Count(); ++i)
-        pairs += GetPair(i)->WriteXMLElement(u"PAIR"_s);
-    t += MakeXMLBlock(u"PAIRS"_s, pairs);
+        GetPair(i)->AppendXMLElementTo(t, u"PAIR"_s);
+    AppendXMLBlockEnd(t, u"PAIRS"_s);
     return t;
 }
 

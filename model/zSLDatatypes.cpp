@@ -415,13 +415,13 @@ int TSLDatatypes::IndexOfListName(const QString& ListName) const
     if (!m_NameLookupValid) {
         m_NameLookup.clear();
         for (qsizetype i = 0; i < m_ListNameIndex.size(); ++i) {
-            const QString key = m_ListNameIndex[i].toCaseFolded();
+            const QString key = CaseFolded(m_ListNameIndex[i]);
             if (!m_NameLookup.contains(key))
                 m_NameLookup.insert(key, int(i));
         }
         m_NameLookupValid = true;
     }
-    return m_NameLookup.value(ListName.toCaseFolded(), -1);
+    return m_NameLookup.value(CaseFolded(ListName), -1);
 }
 
 namespace {
@@ -487,7 +487,18 @@ const TDefRec& TSLDatatypes::RecordAt(int Index) const
     return m_ParsedRecords[Index];
 }
 
+const TDefRec* TSLDatatypes::FindRecord(const QString& ListName) const
+{
+    const int index = IndexOfListName(ListName);
+    return index < 0 ? nullptr : &CheckedRecordAt(index);
+}
+
 TDefRec TSLDatatypes::GetRecord(int Index) const
+{
+    return CheckedRecordAt(Index);
+}
+
+const TDefRec& TSLDatatypes::CheckedRecordAt(int Index) const
 {
     if (Index < 0 || Index >= m_Lines.size())
         throw ECRVError(QStringLiteral("List index out of bounds (%1).").arg(Index));

@@ -113,6 +113,9 @@ public:
     QString FindBySynonym(const QString& Name) const;
     // Throws ECRVError "List index out of bounds (n)." for an index outside the lines.
     TDefRec GetRecord(int Index) const;
+    // The record of the list name, nullptr when there is none; valid until the list changes or
+    // another record is read.
+    const TDefRec* FindRecord(const QString& ListName) const;
     // Throw ECRVError "Data type with list name "x" not found.".
     TDefRec GetByListName(const QString& ListName) const;
     TDefRec GetByNameOrSynonym(const QString& Name) const;
@@ -148,6 +151,8 @@ private:
     void RebuildIndex();
     // The parsed form of line Index, parsed again only when the line changed.
     const TDefRec& RecordAt(int Index) const;
+    // Throws ECRVError "List index out of bounds (n)." for an index without a line.
+    const TDefRec& CheckedRecordAt(int Index) const;
 
     QStringList m_Lines;
     QStringList m_ListNameIndex;

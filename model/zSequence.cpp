@@ -200,10 +200,10 @@ bool TCRVSequence::CheckObject(bool, const TCRVMessageEvent& Handler)
 QString TCRVSequence::WriteXML() const
 {
     QString t = TCRVDatabaseObject::WriteXML();
-    t += MakeXMLElement(u"INCREMENT"_s, QString::number(Increment));
-    t += MakeXMLElement(u"SEED"_s, QString::number(Seed));
+    AppendXMLElement(t, u"INCREMENT"_s, Increment);
+    AppendXMLElement(t, u"SEED"_s, Seed);
     for (const TSequenceText& x : SequenceTexts)
-        t += MakeXMLElement(QLatin1String(x.Tag), this->*x.Field);
+        AppendXMLElement(t, QLatin1String(x.Tag), this->*x.Field);
     return t;
 }
 

@@ -169,6 +169,58 @@ void TSQLiteConnection::ForEachRow(const QString& SQL, const std::function<void(
     RunCatalogText(SQL, Row);
 }
 
+namespace {
+
+const QStringList IndexListColumns{u"name"_s, u"unique"_s};
+const QStringList ForeignKeyListColumns{u"id"_s, u"seq"_s, u"table"_s, u"from"_s, u"to"_s, u"on_update"_s, u"on_delete"_s};
+
+QString PragmaFunction(TCatalogRequest Request)
+{
+    return Request == crIndexes ? u"pragma_index_list"_s : u"pragma_foreign_key_list"_s;
+}
+
+} // namespace
+
+bool TSQLiteConnection::ReadPragmaForAllTables(TCatalogRequest Request, const QStringList& Columns)
+{
+    QStringList select;
+    for (const QString& column : Columns)
+        select.append(u"p.\"%1\" as \"%1\""_s.arg(column));
+    // The function is joined per table row, so each table's rows come in the PRAGMA's own order.
+    const QString sql = u"select m.name as re_table, "_s + select.join(u", "_s) + u" from sqlite_master m join "_s +
+                        PragmaFunction(Request) + u"(m.name) p where m.type = 'table'"_s;
+    QHash<QString, QList<QStringList>> rows;
+    try {
+        ForEachRow(sql, [&](const TDBQuery& Query) {
+            QStringList row;
+            row.reserve(Columns.size());
+            for (const QString& column : Columns)
+                row.append(Query.FieldText(column));
+            rows[AsciiLower(Query.FieldText(u"re_table"_s))].append(row);
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+    m_PragmaRows.insert(int(Request), rows);
+    return true;
+}
+
+QList<QStringList> TSQLiteConnection::PragmaRows(TCatalogRequest Request, const QString& TableName,
+                                                 const QStringList& Columns)
+{
+    const auto all = m_PragmaRows.constFind(int(Request));
+    if (all != m_PragmaRows.cend())
+        return all->value(AsciiLower(TableName));
+    QList<QStringList> rows;
+    ForEachRow(TableSQL(Request, TableName), [&](const TDBQuery& Query) {
+        QStringList row;
+        for (const QString& column : Columns)
+            row.append(Query.FieldText(column));
+        rows.append(row);
+    });
+    return rows;
+}
+
 void TSQLiteConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
     QSet<QString> selection;
@@ -195,6 +247,8 @@ void TSQLiteConnection::ImportTables(TCRVDataDictionary* DataDictionary)
                    });
         m_TriggersRead = true;
     });
+    if (IsOptionOn(u"RevEngIndexes"_s) && !GetCatalogSQL(crIndexes).isEmpty())
+        ReadPragmaForAllTables(crIndexes, IndexListColumns);
     Guarded(u"Error while retrieving tables. "_s, [&] {
         ForEachRow(GetCatalogSQL(crTables), [&](const TDBQuery& Query) {
             const QString name = ReadCatalogText(Query, RE_TABLENAME);
@@ -215,22 +269,27 @@ void TSQLiteConnection::ImportTables(TCRVDataDictionary* DataDictionary)
         });
     });
     m_Parser.reset();
+    m_Script.reset();
     m_IndexTexts.clear();
     m_IndexTextsRead = false;
     m_Triggers.clear();
     m_TriggersRead = false;
+    m_PragmaRows.remove(int(crIndexes));
 }
 
 // The text goes through the script splitter first, so comments are removed whole and literals
 // reach the table reader as one token each; the reader's foreign keys are switched off, as
 // they come from the PRAGMA (a REFERENCES clause without a column list would otherwise be read
 // too far).
-// One reader serves a whole run: it keeps its look-ups of the model's tables up to date, which
-// a reader per table would build again for every table.
+// One reader and one script serve a whole run: the reader keeps its look-ups of the model's
+// tables up to date, which a reader per table would build again for every table.
 TCRVEntity* TSQLiteConnection::ParseTableScript(TCRVDataDictionary* DataDictionary, const QString& Script)
 {
-    std::unique_ptr<TDBScript> script = CreateScript();
-    script->JoinContinuations = false;
+    if (!m_Script) {
+        m_Script = CreateScript();
+        m_Script->JoinContinuations = false;
+    }
+    TDBScript* script = m_Script.get();
     script->SourceLines = TextToStringList(Script);
     script->Prepare();
     if (!m_Parser || m_Parser->DataDictionary != DataDictionary) {
@@ -293,13 +352,11 @@ void TSQLiteConnection::ImportIndexes(TCRVEntity* Entity)
     if (!IsOptionOn(u"RevEngIndexes"_s) || GetCatalogSQL(crIndexes).isEmpty())
         return;
     Guarded(u"Error while retrieving index(es) for table \"%1\"."_s.arg(Entity->GetName()), [&] {
-        ForEachRow(TableSQL(crIndexes, Entity->GetName()), [&](const TDBQuery& Query) {
-            const QString name = Query.FieldText(u"name"_s);
+        for (const QStringList& row : PragmaRows(crIndexes, Entity->GetName(), IndexListColumns)) {
+            const QString& name = row[0];
             if (name.startsWith(u"sqlite_"_s))
-                return;
-            TDBField* unique = Query.FieldByName(u"unique"_s);
-            const QString type =
-                unique && !unique->IsNull() && unique->Value().toInt() == 1 ? u"UNIQUE"_s : QString();
+                continue;
+            const QString type = row[1].toInt() == 1 ? u"UNIQUE"_s : QString();
             auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
             index->SetNameTemplate(name);
             Log(mkInfo, index, u"Adding index \"%1.%2\"."_s.arg(Entity->GetName(), name));
@@ -324,7 +381,7 @@ void TSQLiteConnection::ImportIndexes(TCRVEntity* Entity)
                 if (indexColumn && (order == u"ASC"_s || order == u"DESC"_s))
                     indexColumn->ColumnSortOption = order;
             }
-        });
+        }
     });
 }
 
@@ -405,8 +462,11 @@ void TSQLiteConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
     for (int i = 0; i < DataDictionary->Count(); ++i)
         m_UsedNames.insert(DataDictionary->GetItem(i)->GetName().toLower());
     m_NameCounter = 0;
+    if (IsOptionOn(u"RevEngRelationships"_s) && !GetCatalogSQL(crRelationships).isEmpty())
+        ReadPragmaForAllTables(crRelationships, ForeignKeyListColumns);
     for (TCRVEntity* entity : entities)
         ImportTableForeignKeys(DataDictionary, entity);
+    m_PragmaRows.remove(int(crRelationships));
     m_EntitiesByName.clear();
     m_UsedNames.clear();
 }
@@ -425,16 +485,16 @@ void TSQLiteConnection::ImportTableForeignKeys(TCRVDataDictionary* DataDictionar
             QString From, Table, To, OnUpdate, OnDelete;
         };
         std::map<int, QList<TPairRow>> keys;
-        ForEachRow(TableSQL(crRelationships, Entity->GetName()), [&](const TDBQuery& Query) {
+        for (const QStringList& fields : PragmaRows(crRelationships, Entity->GetName(), ForeignKeyListColumns)) {
             TPairRow row;
-            row.Seq = Query.FieldText(u"seq"_s).toInt();
-            row.From = Query.FieldText(u"from"_s);
-            row.Table = Query.FieldText(u"table"_s);
-            row.To = Query.FieldText(u"to"_s);
-            row.OnUpdate = Query.FieldText(u"on_update"_s);
-            row.OnDelete = Query.FieldText(u"on_delete"_s);
-            keys[Query.FieldText(u"id"_s).toInt()].append(row);
-        });
+            row.Seq = fields[1].toInt();
+            row.Table = fields[2];
+            row.From = fields[3];
+            row.To = fields[4];
+            row.OnUpdate = fields[5];
+            row.OnDelete = fields[6];
+            keys[fields[0].toInt()].append(row);
+        }
         const auto find = [&](const QString& Name) {
             return m_EntitiesByName.isEmpty() ? DataDictionary->FindEntityByQualifiedName(Name)
                                               : m_EntitiesByName.value(Name.toLower());

@@ -59,6 +59,13 @@ private:
     // The request for one table: "%tablename" (inside a literal) takes the name, quotes doubled.
     QString TableSQL(TCatalogRequest Request, const QString& TableName);
     void ForEachRow(const QString& SQL, const std::function<void(const TDBQuery& Query)>& Row);
+    // The PRAGMA of Request (index_list, foreign_key_list) for every table in one statement, the
+    // texts of Columns by the table's name in lower case; false when the engine has no PRAGMA
+    // functions to join.
+    bool ReadPragmaForAllTables(TCatalogRequest Request, const QStringList& Columns);
+    // The texts of Columns of each row the PRAGMA of Request gives for the table: from the rows
+    // read for all tables, else by a statement of its own.
+    QList<QStringList> PragmaRows(TCatalogRequest Request, const QString& TableName, const QStringList& Columns);
 
     TCRVRelationship* NewRelationship(TCRVDataDictionary* DataDictionary);
     static QStringList ForeignKeyNames(const TCRVSQLParser& Parser, const QStringList& Tokens);
@@ -67,12 +74,14 @@ private:
     QHash<QString, QStringList> m_ForeignKeyNames;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     std::unique_ptr<TCRVSQLParser> m_Parser;
+    std::unique_ptr<TDBScript> m_Script;
     QSet<QString> m_UsedNames;
     int m_NameCounter = 0;
     QHash<QString, QString> m_IndexTexts;
     bool m_IndexTextsRead = false;
     QHash<QString, QList<QPair<QString, QString>>> m_Triggers;
     bool m_TriggersRead = false;
+    QHash<int, QHash<QString, QList<QStringList>>> m_PragmaRows;
 };
 
 class TSQLiteRestructure : public TDBRestructure

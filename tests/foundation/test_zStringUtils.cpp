@@ -228,6 +228,16 @@ TEST(TextNaming, NamingCase)
     EXPECT_EQ(NamingCaseFromName(S("upper case")), 0);
 }
 
+
+// The quick fold of look-up keys gives what Qt's full case folding gives, ASCII or not.
+TEST(TextNaming, CaseFoldedKeys)
+{
+    for (const char* text : {"", "RevEngIndexes", "varchar", "A_Z@[`{~", "Größe", "\xE2\x84\xAA" "elvin",
+                             "\xC5\xBF" "tring", "ÄRGER x", "ΣΑΣ"}) {
+        const QString name = S(text);
+        EXPECT_EQ(CaseFolded(name), name.toCaseFolded()) << text;
+    }
+}
 TEST(TextDates, DecodeAndParse)
 {
     quint16 y, m, d;

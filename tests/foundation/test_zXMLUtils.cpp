@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,30 @@ TEST(XMLWriters, ElementsAndBlocks)
     EXPECT_EQ(MakeXMLElement(S("ä_x"), S("1")), S("\r\n<ä_X>1</ä_X>")); // only a-z change case
     EXPECT_EQ(MakeXMLBlock(S("Display"), S("\r\n<W>1</W>")), S("\r\n<Display>\r\n<W>1</W>\r\n</Display>"));
     EXPECT_EQ(MakeXMLBlock(S("IDS"), QString()), S("\r\n<IDS>\r\n</IDS>"));
+}
+
+// The writers that append into one buffer give what the element and block functions return.
+TEST(XMLWriters, AppendingGivesTheSameText)
+{
+    QString xml = S("x");
+    QString expected = S("x");
+    for (const qint64 number : {qint64(0), qint64(-1), qint64(7), qint64(-2147483648LL), qint64(2147483647),
+                                std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
+        AppendXMLElement(xml, S("n"), number);
+        expected += MakeXMLElement(S("n"), QString::number(number));
+    }
+    AppendXMLElement(xml, S("Name"), S("a<&\"b>") + QChar(0));
+    expected += MakeXMLElement(S("Name"), S("a<&\"b>") + QChar(0));
+    AppendXMLBlockStart(xml, S("Display"));
+    AppendXMLElement(xml, S("W"), S("1"));
+    AppendXMLBlockEnd(xml, S("Display"));
+    expected += MakeXMLBlock(S("Display"), MakeXMLElement(S("W"), S("1")));
+    AppendXMLBlock(xml, S("IDS"), QString());
+    expected += MakeXMLBlock(S("IDS"), QString());
+    EXPECT_EQ(xml, expected);
+    QString encoded = S("v=");
+    AppendEncodedXMLText(encoded, S("1 < 2"));
+    EXPECT_EQ(encoded, S("v=1 &lt; 2"));
 }
 
 TEST(XMLEscaping, Encode)
