@@ -170,8 +170,8 @@ QString UnquoteIdentifier(const QString& Text)
     for (const auto& pair : pairs) {
         if (text.size() >= 2 && text.front() == pair[0] && text.back() == pair[1]) {
             text = text.mid(1, text.size() - 2);
-            text.remove(pair[0]);
-            text.remove(pair[1]);
+            // Inside, the closing delimiter is written twice: "it''s" is it's.
+            text.replace(QString(2, pair[1]), QString(pair[1]));
         } else if (text.size() == 1 && pair[0] == pair[1] && text.front() == pair[0]) {
             // A lone quote is an empty quoted text.
             text.clear();

@@ -396,6 +396,13 @@ TEST(ScriptImport, RestoreLiteralsInOnePass)
     EXPECT_EQ(parser.RestoreLiterals(u"a %s0% b %s1% c %s9% d %Sx%"_s), u"a '%s1%' b 'x\r\ny' c  d "_s);
     EXPECT_EQ(UnquoteIdentifier(u"\"'x'\""_s), u"x"_s);
     EXPECT_EQ(UnquoteIdentifier(u"[Order Items]"_s), u"Order Items"_s);
+    // A doubled delimiter inside stands for one; other quote characters stay.
+    const std::pair<QString, QString> names[] = {
+        {u"'it''s'"_s, u"it's"_s},   {u"\"a\"\"b\""_s, u"a\"b"_s}, {u"[a]]b]"_s, u"a]b"_s},
+        {u"[a[b]"_s, u"a[b"_s},      {u"`x``y`"_s, u"x`y"_s},       {u"\"we'ird tab\""_s, u"we'ird tab"_s},
+        {u"\"''\""_s, QString()}, {u"'"_s, QString()}};
+    for (const auto& [quoted, plain] : names)
+        EXPECT_EQ(UnquoteIdentifier(quoted), plain) << quoted.toStdString();
 }
 
 TEST(ScriptImport, ServerRulesDefaultsTypesAndExtendedProperties)
