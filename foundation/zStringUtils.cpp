@@ -1059,16 +1059,6 @@ template <TAsciiCase Case> char16_t FoldAsciiLetter(char16_t C)
                                          : (C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C);
 }
 
-// The first Char in Text at or after From, or -1, by Qt's vectorised search (a view's own
-// indexOf takes the general string search).
-qsizetype IndexOfCharFrom(QStringView Text, qsizetype From, char16_t Char)
-{
-    if (From >= Text.size())
-        return -1;
-    const char16_t* at = QtPrivate::qustrchr(Text.sliced(From), Char);
-    return at == Text.utf16() + Text.size() ? -1 : qsizetype(at - Text.utf16());
-}
-
 template <TAsciiCase Case> qsizetype IndexOfAsciiWord(QStringView Text, QStringView Sub, qsizetype From)
 {
     const qsizetype n = Sub.size();
@@ -1097,6 +1087,16 @@ template <TAsciiCase Case> qsizetype IndexOfAsciiWord(QStringView Text, QStringV
 }
 
 } // namespace
+
+qsizetype IndexOfCharFrom(QStringView Text, qsizetype From, char16_t Char)
+{
+    if (From < 0)
+        From = 0;
+    if (From >= Text.size())
+        return -1;
+    const char16_t* at = QtPrivate::qustrchr(Text.sliced(From), Char);
+    return at == Text.utf16() + Text.size() ? -1 : qsizetype(at - Text.utf16());
+}
 
 qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From, TAsciiCase Case)
 {

@@ -133,6 +133,9 @@ int SearchAndReplaceText(const QString& Text, const QString& Search, const QStri
 int SimilarityPercent(const QString& A, const QString& B);
 
 // ---- Placeholders and conditional blocks
+// The first Char in Text at or after From (0 when negative), or -1. Qt's vectorised search: a
+// view's own indexOf goes through the general string search.
+qsizetype IndexOfCharFrom(QStringView Text, qsizetype From, char16_t Char);
 // How the letters of an ASCII word are matched without regard to case: as QString's
 // case-insensitive search matches them (the Kelvin sign is a "k", the long s an "s"), or A-Z
 // against a-z alone.

@@ -21,20 +21,7 @@ QString CloseTag(const QString& Tag)
     return QStringLiteral("</") + AsciiUpper(Tag) + QLatin1Char('>');
 }
 
-// The first Char in Text at or after From, or -1. Qt's vectorised search: the readers call this
-// for every tag of a project file, and the general string search of a view is far slower.
-inline qsizetype IndexOfChar(QStringView Text, qsizetype From, char16_t Char)
-{
-    if (From < 0)
-        From = 0;
-    if (From >= Text.size())
-        return -1;
-    const char16_t* at = QtPrivate::qustrchr(Text.sliced(From), Char);
-    const char16_t* end = Text.utf16() + Text.size();
-    return at == end ? -1 : qsizetype(at - Text.utf16());
-}
-
-// IndexOfChar for a Char that mostly comes soon: the first few places are looked at one by one,
+// IndexOfCharFrom for a Char that mostly comes soon: the first few places are looked at one by one,
 // which is cheaper than setting up the vectorised search.
 inline qsizetype IndexOfNearChar(QStringView Text, qsizetype From, char16_t Char)
 {
@@ -43,7 +30,7 @@ inline qsizetype IndexOfNearChar(QStringView Text, qsizetype From, char16_t Char
     for (qsizetype i = std::max<qsizetype>(From, 0); i < stop; ++i)
         if (data[i] == Char)
             return i;
-    return IndexOfChar(Text, stop, Char);
+    return IndexOfCharFrom(Text, stop, Char);
 }
 
 inline bool SameFolded(QChar A, QChar B)
@@ -170,14 +157,6 @@ QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
 
 namespace {
 
-bool IsAsciiUpper(const QString& Tag)
-{
-    for (const QChar c : Tag)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            return false;
-    return true;
-}
-
 void AppendOpeningTag(QString& XML, QStringView Tag)
 {
     XML += CRLF;
@@ -251,7 +230,7 @@ QString MakeXMLBlock(const QString& Tag, const QString& Content)
 
 void AppendXMLElement(QString& XML, const QString& Tag, QStringView Value)
 {
-    const QString tag = IsAsciiUpper(Tag) ? Tag : AsciiUpper(Tag);
+    const QString tag = AsciiUpper(Tag); // shares a tag that is upper case already
     if (FirstToEscape(Value) < Value.size()) {
         AppendOpeningTag(XML, tag);
         AppendEncodedXMLText(XML, Value);
@@ -403,7 +382,7 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
         const qsizetype at = XML.indexOf(End, From);
         return at < 0 ? n : at + End.size();
     };
-    qsizetype lt = IndexOfChar(XML, 0, u'<');
+    qsizetype lt = IndexOfNearChar(XML, 0, u'<');
     while (lt >= 0 && lt < n) {
         const QStringView rest = XML.mid(lt);
         // Only "<!" and "<?" can open markup without elements; other tags skip the comparisons.

@@ -196,10 +196,10 @@ bool TCRVDataType::GetTypeDefinition(TDefRec& Record) const
     const TSLDatatypes* types = GetDataTypes();
     if (types == nullptr)
         return false;
-    const int index = types->IndexOfListName(DataType);
-    if (index < 0)
+    const TDefRec* record = types->FindRecord(DataType);
+    if (record == nullptr)
         return false;
-    Record = types->GetRecord(index);
+    Record = *record;
     return true;
 }
 

@@ -64,7 +64,7 @@ TCRVEntity* OwnerEntity(const TCRVNamedObject* Object)
 }
 
 // The expansions under way: a template that leads back to the name being produced (a
-// relationship whose template holds u"%relname%") takes the stored name instead of expanding
+// relationship whose template holds "%relname%") takes the stored name instead of expanding
 // itself again.
 thread_local QList<QPair<const TCRVNamedObject*, QString>> g_Expanding;
 

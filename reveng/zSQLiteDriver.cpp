@@ -179,6 +179,15 @@ QString PragmaFunction(TCatalogRequest Request)
     return Request == crIndexes ? u"pragma_index_list"_s : u"pragma_foreign_key_list"_s;
 }
 
+QStringList RowFields(const TDBQuery& Query, const QStringList& Columns)
+{
+    QStringList row;
+    row.reserve(Columns.size());
+    for (const QString& column : Columns)
+        row.append(Query.FieldText(column));
+    return row;
+}
+
 } // namespace
 
 bool TSQLiteConnection::ReadPragmaForAllTables(TCatalogRequest Request, const QStringList& Columns)
@@ -192,11 +201,7 @@ bool TSQLiteConnection::ReadPragmaForAllTables(TCatalogRequest Request, const QS
     QHash<QString, QList<QStringList>> rows;
     try {
         ForEachRow(sql, [&](const TDBQuery& Query) {
-            QStringList row;
-            row.reserve(Columns.size());
-            for (const QString& column : Columns)
-                row.append(Query.FieldText(column));
-            rows[AsciiLower(Query.FieldText(u"re_table"_s))].append(row);
+            rows[AsciiLower(Query.FieldText(u"re_table"_s))].append(RowFields(Query, Columns));
         });
     } catch (const std::exception&) {
         return false;
@@ -212,12 +217,7 @@ QList<QStringList> TSQLiteConnection::PragmaRows(TCatalogRequest Request, const 
     if (all != m_PragmaRows.cend())
         return all->value(AsciiLower(TableName));
     QList<QStringList> rows;
-    ForEachRow(TableSQL(Request, TableName), [&](const TDBQuery& Query) {
-        QStringList row;
-        for (const QString& column : Columns)
-            row.append(Query.FieldText(column));
-        rows.append(row);
-    });
+    ForEachRow(TableSQL(Request, TableName), [&](const TDBQuery& Query) { rows.append(RowFields(Query, Columns)); });
     return rows;
 }
 
