@@ -14,7 +14,33 @@ inline QString NameKey(const QString& Name)
     return CaseFolded(Name);
 }
 
+const QStringList& NoStrings()
+{
+    static const QStringList none;
+    return none;
+}
+
 } // namespace
+
+TCRVSettingsList::TCRVSettingsList() = default;
+TCRVSettingsList::~TCRVSettingsList() = default;
+
+TCRVSettingsList::TData& TCRVSettingsList::Data()
+{
+    if (!m_Data)
+        m_Data = std::make_unique<TData>();
+    return *m_Data;
+}
+
+const QStringList& TCRVSettingsList::Names() const
+{
+    return m_Data ? m_Data->Names : NoStrings();
+}
+
+const QStringList& TCRVSettingsList::Values() const
+{
+    return m_Data ? m_Data->Values : NoStrings();
+}
 
 void TCRVSettingsList::Changed()
 {
@@ -30,74 +56,75 @@ void TCRVSettingsList::CheckIndex(int Index, int Count) const
 
 void TCRVSettingsList::Clear()
 {
-    m_Names.clear();
-    m_Values.clear();
-    m_Lookup.clear();
-    m_LookupValid = true;
-    m_HasDuplicates = false;
+    m_Data.reset();
 }
 
 QString TCRVSettingsList::GetName(int Index) const
 {
     if (Index < 0)
         CheckIndex(Index, Count());
-    return Index < Count() ? m_Names[Index] : QString();
+    return Index < Count() ? m_Data->Names[Index] : QString();
 }
 
 void TCRVSettingsList::SetName(int Index, const QString& Name)
 {
     CheckIndex(Index, Count());
-    if (m_LookupValid && !m_HasDuplicates) {
-        const QString oldKey = NameKey(m_Names[Index]);
+    TData& d = *m_Data;
+    if (d.LookupValid && !d.HasDuplicates) {
+        const QString oldKey = NameKey(d.Names[Index]);
         const QString newKey = NameKey(Name);
         if (oldKey != newKey) {
-            if (m_Lookup.contains(newKey)) {
-                m_LookupValid = false;
+            if (d.Lookup.contains(newKey)) {
+                d.LookupValid = false;
             } else {
-                m_Lookup.remove(oldKey);
-                m_Lookup.insert(newKey, Index);
+                d.Lookup.remove(oldKey);
+                d.Lookup.insert(newKey, Index);
             }
         }
     } else {
-        m_LookupValid = false;
+        d.LookupValid = false;
     }
-    m_Names[Index] = Name;
+    d.Names[Index] = Name;
 }
 
 int TCRVSettingsList::IndexOfName(const QString& Name) const
 {
-    if (!m_LookupValid) {
-        m_Lookup.clear();
-        m_HasDuplicates = false;
+    if (!m_Data)
+        return -1;
+    TData& d = *m_Data;
+    if (!d.LookupValid) {
+        d.Lookup.clear();
+        d.HasDuplicates = false;
         for (int i = Count() - 1; i >= 0; --i) {
-            const QString key = NameKey(m_Names[i]);
-            m_HasDuplicates = m_HasDuplicates || m_Lookup.contains(key);
-            m_Lookup.insert(key, i); // the first of equal names wins
+            const QString key = NameKey(d.Names[i]);
+            d.HasDuplicates = d.HasDuplicates || d.Lookup.contains(key);
+            d.Lookup.insert(key, i); // the first of equal names wins
         }
-        m_LookupValid = true;
+        d.LookupValid = true;
     }
-    return m_Lookup.value(NameKey(Name), -1);
+    return d.Lookup.value(NameKey(Name), -1);
 }
 
 QString TCRVSettingsList::GetValue(const QString& Name) const
 {
     const int i = IndexOfName(Name);
-    return i < 0 ? QString() : m_Values[i];
+    return i < 0 ? QString() : m_Data->Values[i];
 }
 
 void TCRVSettingsList::SetValue(const QString& Name, const QString& Value)
 {
     const int i = IndexOfName(Name);
+    TData& d = Data();
     if (i < 0) {
-        m_Lookup.insert(NameKey(Name), Count());
-        m_Names.append(Name);
-        m_Values.append(Value);
+        d.Lookup.insert(NameKey(Name), Count());
+        d.Names.append(Name);
+        d.Values.append(Value);
         Changed();
         return;
     }
-    if (m_Values[i] == Value)
+    if (d.Values[i] == Value)
         return;
-    m_Values[i] = Value;
+    d.Values[i] = Value;
     Changed();
 }
 
@@ -111,14 +138,15 @@ void TCRVSettingsList::Delete(const QString& Name)
     const int i = IndexOfName(Name);
     if (i < 0)
         return;
-    m_Names.removeAt(i);
-    m_Values.removeAt(i);
-    if (m_HasDuplicates) {
-        m_LookupValid = false;
+    TData& d = *m_Data;
+    d.Names.removeAt(i);
+    d.Values.removeAt(i);
+    if (d.HasDuplicates) {
+        d.LookupValid = false;
         return;
     }
-    m_Lookup.remove(NameKey(Name));
-    for (int& index : m_Lookup)
+    d.Lookup.remove(NameKey(Name));
+    for (int& index : d.Lookup)
         if (index > i)
             --index;
 }
@@ -127,13 +155,14 @@ void TCRVSettingsList::Move(int FromIndex, int ToIndex)
 {
     CheckIndex(FromIndex, Count());
     CheckIndex(ToIndex, Count());
-    m_Names.move(FromIndex, ToIndex);
-    m_Values.move(FromIndex, ToIndex);
-    if (!m_LookupValid || m_HasDuplicates) {
-        m_LookupValid = false;
+    TData& d = *m_Data;
+    d.Names.move(FromIndex, ToIndex);
+    d.Values.move(FromIndex, ToIndex);
+    if (!d.LookupValid || d.HasDuplicates) {
+        d.LookupValid = false;
         return;
     }
-    for (int& index : m_Lookup)
+    for (int& index : d.Lookup)
         if (index == FromIndex)
             index = ToIndex;
         else if (FromIndex < ToIndex && index > FromIndex && index <= ToIndex)
@@ -147,9 +176,12 @@ void TCRVSettingsList::Assign(const TCRVSettingsList& Source)
     if (&Source == this)
         return;
     Clear();
-    m_Names = Source.m_Names;
-    m_Values = Source.m_Values;
-    m_LookupValid = false;
+    if (!Source.m_Data)
+        return;
+    TData& d = Data();
+    d.Names = Source.m_Data->Names;
+    d.Values = Source.m_Data->Values;
+    d.LookupValid = false;
 }
 
 void TCRVSettingsList::Assign(const QStringList& Source)
@@ -182,14 +214,14 @@ void TCRVSettingsList::AddSettings(const TCRVSettingsList& Other)
     if (&Other == this)
         return;
     for (int i = 0; i < Other.Count(); ++i)
-        SetValue(Other.m_Names[i], Other.m_Values[i]);
+        SetValue(Other.m_Data->Names[i], Other.m_Data->Values[i]);
 }
 
 QString TCRVSettingsList::GetXML(const QString& Tag) const
 {
     QString xml;
     AppendXMLBlockStart(xml, Tag);
-    for (const QString& name : m_Names)
+    for (const QString& name : Names())
         AppendXMLElement(xml, name, GetValue(name));
     AppendXMLBlockEnd(xml, Tag);
     return xml;
@@ -223,9 +255,9 @@ QString TCRVSettingsList::GetText() const
     for (int i = 0; i < Count(); ++i) {
         if (i > 0)
             result += QLatin1Char(';');
-        result += m_Names[i];
+        result += m_Data->Names[i];
         result += QLatin1Char('=');
-        result += m_Values[i];
+        result += m_Data->Values[i];
     }
     return result;
 }

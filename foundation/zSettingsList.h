@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/zSmallFunction.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 
 // An ordered list of named text values; names are compared without regard to case and a name
 // that is absent reads as the empty text. Two text forms: a block of one XML element per setting
@@ -12,19 +14,19 @@
 class TCRVSettingsList
 {
 public:
-    TCRVSettingsList() = default;
-    virtual ~TCRVSettingsList() = default;
+    TCRVSettingsList();
+    virtual ~TCRVSettingsList();
     TCRVSettingsList(const TCRVSettingsList&) = delete;
     TCRVSettingsList& operator=(const TCRVSettingsList&) = delete;
 
     // Called once per added setting and once per real change of a value.
-    std::function<void(TCRVSettingsList*)> OnChange;
+    TSmallFunction<void(TCRVSettingsList*)> OnChange;
 
-    const QStringList& Names() const { return m_Names; }
-    const QStringList& Values() const { return m_Values; }
+    const QStringList& Names() const;
+    const QStringList& Values() const;
 
     void Clear();
-    int Count() const { return int(m_Names.size()); }
+    int Count() const { return m_Data ? int(m_Data->Names.size()) : 0; }
     // Empty past the end; throws ECRVError for a negative index.
     QString GetName(int Index) const;
     // No event and no uniqueness check; throws ECRVError for an index out of range.
@@ -55,12 +57,19 @@ private:
     void Changed();
     void CheckIndex(int Index, int Count) const;
 
-    QStringList m_Names;
-    QStringList m_Values;
-    // Folded name -> first index; rebuilt when an edit other than an append invalidates it.
-    mutable QHash<QString, int> m_Lookup;
-    mutable bool m_LookupValid = true;
-    // Whether two names fold alike; without such names a delete, move or rename patches the
-    // lookup instead of leaving it to be rebuilt.
-    mutable bool m_HasDuplicates = false;
+    // Most lists (a model object's extra properties) stay empty: their data is made on the first
+    // setting.
+    struct TData
+    {
+        QStringList Names;
+        QStringList Values;
+        // Folded name -> first index; rebuilt when an edit other than an append invalidates it.
+        QHash<QString, int> Lookup;
+        bool LookupValid = true;
+        // Whether two names fold alike; without such names a delete, move or rename patches the
+        // lookup instead of leaving it to be rebuilt.
+        bool HasDuplicates = false;
+    };
+    TData& Data();
+    std::unique_ptr<TData> m_Data;
 };

@@ -3,6 +3,7 @@
 #include "model/zModelConsts.h"
 
 #include "foundation/zSettingsList.h"
+#include "foundation/zSmallFunction.h"
 
 #include <QHash>
 #include <QList>
@@ -29,7 +30,8 @@ public:
     virtual TCRVDataDictionary* AsDataDictionary() { return nullptr; }
 };
 
-using TCRVNotifyEvent = std::function<void(TCRVObject* Sender)>;
+// Kept small: every model object carries two, most of them empty.
+using TCRVNotifyEvent = TSmallFunction<void(TCRVObject* Sender)>;
 // The one handler through which checks, repairs and loads report problems.
 using TCRVMessageEvent =
     std::function<void(TCRVObject* Sender, TCRVMessageKind Kind, TCRVNamedObject* Item, const QString& Text)>;

@@ -918,7 +918,7 @@ void TCRVProject::Open(const QString& FileName)
     }
 }
 
-void TCRVProject::LoadFromVersionXML(const QString& XML, bool RebuildForeignKeys)
+void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
 {
     DataDictionary->Clear();
     Diagrams->Clear();
@@ -956,7 +956,15 @@ void TCRVProject::LoadFromVersionXML(const QString& XML, bool RebuildForeignKeys
         const TCRVReadProblemScope problems;
         // One pass over the whole text reports every element that is not balanced, wherever it is.
         (void)ScanXMLChildren(XML);
-        ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, Diagrams.get());
+        ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, nullptr);
+        {
+            // The diagrams come from a copy of their own element; the rest of the text, by far
+            // the larger part, goes before their shapes are made.
+            const QStringView element = WholeElement(u"DIAGRAMS"_s, XML);
+            const QString diagrams = element.toString();
+            XML = QString();
+            ReadDiagramsSection(Diagrams.get(), diagrams);
+        }
         if (RebuildForeignKeys)
             DataDictionary->RebuildAllForeignKeys();
         // Once: a later load of the same project (an archived version) is of no file.

@@ -147,7 +147,8 @@ public:
     // Loads a project file into this new, empty project. Throws ECRVError for an unknown format,
     // a damaged or incomplete file and a refused or failed conversion.
     void Open(const QString& FileName);
-    void LoadFromVersionXML(const QString& XML, bool RebuildForeignKeys);
+    // Taken by value: a text handed over whole is let go before the diagrams are read.
+    void LoadFromVersionXML(QString XML, bool RebuildForeignKeys);
     bool HasUnsavedChanges() const;
     QString GetBackupFileSuffix() const;
     QString GetOldFormatVersionText() const;

@@ -169,6 +169,36 @@ TEST(SettingsList, IndexErrors)
     EXPECT_EQ(Pairs(list), QStringList({S("a=1")}));
 }
 
+// A list that never held a setting, and one emptied again, answer every read and edit alike.
+TEST(SettingsList, EmptyAndClearedListsReadAndEditAlike)
+{
+    TCRVSettingsList never;
+    TCRVSettingsList cleared;
+    cleared.SetValue(S("a"), S("1"));
+    cleared.Clear();
+    TCRVSettingsList assigned;
+    assigned.SetValue(S("b"), S("2"));
+    assigned.Assign(never);
+    for (TCRVSettingsList* list : {&never, &cleared, &assigned}) {
+        EXPECT_EQ(list->Count(), 0);
+        EXPECT_TRUE(list->Names().isEmpty());
+        EXPECT_TRUE(list->Values().isEmpty());
+        EXPECT_EQ(list->IndexOfName(S("a")), -1);
+        EXPECT_EQ(list->GetValue(S("a")), QString());
+        EXPECT_EQ(list->GetName(0), QString());
+        EXPECT_EQ(list->GetText(), QString());
+        EXPECT_EQ(PairsThroughXML(list->GetXML(S("S")), S("S")), QStringList());
+        EXPECT_THROW(list->SetName(0, S("x")), ECRVError);
+        EXPECT_THROW(list->Move(0, 0), ECRVError);
+        list->Delete(S("a"));
+        list->AddSettings(TCRVSettingsList());
+        EXPECT_EQ(list->Count(), 0);
+        list->SetValue(S("A"), S("3"));
+        list->SetValue(S("a"), S("4"));
+        EXPECT_EQ(Pairs(*list), QStringList({S("A=4")}));
+    }
+}
+
 TEST(SettingsList, AssignAndAddSettings)
 {
     TCRVSettingsList source;
