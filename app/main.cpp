@@ -35,7 +35,6 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -126,8 +125,6 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     MRUList = new TCRVMRU(mnuReopen, RegistryRootKey + QStringLiteral("\\MRU"));
     MRUList->OnOpenFile = [this](TCRVMRU*, const QString& FileName) { OpenProjectFile(FileName); };
 
-    FontDialog = new QFontDialog(this);
-    FontDialog->setObjectName(QStringLiteral("FontDialog"));
 
     LoadCustomCursors();
 

@@ -488,7 +488,7 @@ public:
     QFileDialog* ProjectFileDialog(bool Save);
     QFileDialog* m_SaveProjectDialog = nullptr;
     QFileDialog* m_OpenProjectDialog = nullptr;
-    QFontDialog* FontDialog;
+    QFontDialog* FontDialog = nullptr; // made when first asked for
 
     // ---- State of the run
     // A command-line generation ran; closing asks nothing.

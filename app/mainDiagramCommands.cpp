@@ -467,6 +467,10 @@ void TFormMain::ConnectDrawingCommands()
             TDGObject* object = Popup ? PopupObject : nullptr;
             if (Popup && !object)
                 return;
+            if (!FontDialog) {
+                FontDialog = new QFontDialog(this);
+                FontDialog->setObjectName(QStringLiteral("FontDialog"));
+            }
             if (object)
                 FontDialog->setCurrentFont(object->Font().ToQFont());
             // A cancelled dialog changes nothing and leaves no undo step.

@@ -91,8 +91,10 @@ int main(int argc, char* argv[])
     form->CommandLineArguments = arguments;
     form->CommandLineBatch = batchCommandLine;
     // A batch run's window takes its start-up steps but is never put on a screen or painted.
-    if (form->IsCommandLineBatchRun())
+    if (form->IsCommandLineBatchRun()) {
         form->setAttribute(Qt::WA_DontShowOnScreen, true);
+        form->setUpdatesEnabled(false);
+    }
     form->showMaximized();
     const int result = app.exec();
     const int batchResult = form->BatchExitCode;

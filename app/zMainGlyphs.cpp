@@ -1,6 +1,7 @@
 #include "app/zMainGlyphs.h"
 
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -460,6 +461,50 @@ QPixmap Render(const TDraw& Draw, int Size)
     return pixmap;
 }
 
+// Draws the glyph's three sizes the first time it is shown: a window that is never shown (a batch
+// run) draws none.
+class TGlyphEngine : public QIconEngine
+{
+public:
+    explicit TGlyphEngine(const TDraw* Draw) : m_Draw(Draw) {}
+
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override
+    {
+        Icon().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+    }
+    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return Icon().pixmap(Size, Mode, State);
+    }
+    QPixmap scaledPixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State, qreal Scale) override
+    {
+        return Icon().pixmap(Size, Scale, Mode, State);
+    }
+    QSize actualSize(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return Icon().actualSize(Size, Mode, State);
+    }
+    QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override
+    {
+        return Icon().availableSizes(Mode, State);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("TGlyphEngine"); }
+    QIconEngine* clone() const override { return new TGlyphEngine(*this); }
+
+private:
+    const QIcon& Icon()
+    {
+        if (m_Icon.isNull())
+            for (int size : {16, 24, 32})
+                m_Icon.addPixmap(Render(*m_Draw, size));
+        return m_Icon;
+    }
+
+    const TDraw* m_Draw; // an entry of Glyphs(), which lives as long as the program
+    QIcon m_Icon;
+};
+
 } // namespace
 
 QIcon MainGlyph(const QString& Name)
@@ -467,10 +512,7 @@ QIcon MainGlyph(const QString& Name)
     const auto it = Glyphs().constFind(Name);
     if (it == Glyphs().constEnd())
         return QIcon();
-    QIcon icon;
-    for (int size : {16, 24, 32})
-        icon.addPixmap(Render(it.value(), size));
-    return icon;
+    return QIcon(new TGlyphEngine(&it.value()));
 }
 
 QIcon BrowserImage(int Index)
