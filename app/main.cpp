@@ -474,17 +474,18 @@ void TFormMain::RunCommandLine()
         RegisterCommandLineOptions();
         ParseCommandLineOptions();
         CheckGenerateOption();
+        const bool generating = !CommandLineOptions.GetValue(QStringLiteral("generate")).isEmpty();
+        // The program closes right after, so the model need not stay as it was, nor its shapes
+        // be drawn.
+        GenerationEndsTheRun = batch && generating;
         OpenProjectFile(projectFile);
         // No scripts from a model that is not the file's whole content.
         if (const TCRVProject* project = GetActiveProject();
             batch && project && !project->ReadProblems.isEmpty())
             throw ECRVError(QStringLiteral("The project file \"%1\" could not be read whole:\n%2")
                                 .arg(projectFile, project->ReadProblems.join(QLatin1Char('\n'))));
-        if (!CommandLineOptions.GetValue(QStringLiteral("generate")).isEmpty()) {
-            // The program closes right after, so the model need not stay as it was.
-            GenerationEndsTheRun = batch;
+        if (generating)
             GenerateDatabase(false, true);
-        }
     } catch (const std::exception& e) {
         if (!batch)
             throw;

@@ -745,7 +745,8 @@ void TFormMain::AfterProjectOpened()
         const TAtExit detach([dictionary, &previous] { dictionary->OnMessage = previous; });
         dictionary->AdaptToTarget();
     }
-    project->RefreshAllDiagrams();
+    if (!GenerationEndsTheRun)
+        project->RefreshAllDiagrams();
     UpdateCommandStates();
 }
 
