@@ -331,9 +331,8 @@ void TSLDatatypes::RebuildIndex()
     m_ListNameIndex.reserve(m_Lines.size());
     m_AllCapabilities = TDataTypeCapabilities();
     for (int li = 0; li < m_Lines.size(); ++li) {
-        const TDefRec& r = RecordAt(li);
-        m_ListNameIndex.append(r.ListName);
-        m_AllCapabilities += CapabilitiesOf(r);
+        m_ListNameIndex.append(RecordAt(li).ListName);
+        m_AllCapabilities += CapabilitiesAt(li);
     }
     m_NameLookupValid = false;
 }
@@ -477,14 +476,22 @@ const TDefRec& TSLDatatypes::RecordAt(int Index) const
     if (m_ParsedLines.size() != m_Lines.size()) {
         m_ParsedLines.resize(m_Lines.size());
         m_ParsedRecords.resize(m_Lines.size());
+        m_ParsedCapabilities.resize(m_Lines.size());
     }
     QString& parsed = m_ParsedLines[Index];
     const QString& line = m_Lines[Index];
     if (parsed.isNull() || parsed != line) {
         m_ParsedRecords[Index] = ParseDataTypeLine(line);
+        m_ParsedCapabilities[Index] = CapabilitiesOf(m_ParsedRecords[Index]);
         parsed = line.isNull() ? QLatin1String("") : line;
     }
     return m_ParsedRecords[Index];
+}
+
+TDataTypeCapabilities TSLDatatypes::CapabilitiesAt(int Index) const
+{
+    RecordAt(Index);
+    return m_ParsedCapabilities[Index];
 }
 
 const TDefRec* TSLDatatypes::FindRecord(const QString& ListName) const
@@ -605,7 +612,7 @@ TDataTypeCapabilities TSLDatatypes::GetCapabilities(const QString& ListName) con
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         return TDataTypeCapabilities();
-    return CapabilitiesOf(RecordAt(i));
+    return CapabilitiesAt(i);
 }
 
 bool TSLDatatypes::HasLengthParameter(const QString& ListName) const

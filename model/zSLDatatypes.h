@@ -151,6 +151,8 @@ private:
     void RebuildIndex();
     // The parsed form of line Index, parsed again only when the line changed.
     const TDefRec& RecordAt(int Index) const;
+    // CapabilitiesOf the record of line Index, made when the line is parsed.
+    TDataTypeCapabilities CapabilitiesAt(int Index) const;
     // Throws ECRVError "List index out of bounds (n)." for an index without a line.
     const TDefRec& CheckedRecordAt(int Index) const;
 
@@ -161,6 +163,7 @@ private:
     TDataTypeCapabilities m_AllCapabilities;
     mutable QStringList m_ParsedLines;
     mutable QList<TDefRec> m_ParsedRecords;
+    mutable QList<TDataTypeCapabilities> m_ParsedCapabilities;
 };
 
 // ---- Conversion rules (".dcr" data types, ".fcr" functions) of one source target.
