@@ -447,3 +447,134 @@ TEST_F(DataDictionaryTest, DeleteAllObjectsRemovesInTheOrderOfDeletingTheLast)
 }
 
 } // namespace
+
+// Default names after names were taken by hand, renamed (also by letter case only), deleted,
+// put under a template or pasted; every step gives the name and identifier shown.
+TEST_F(DataDictionaryTest, DefaultNamesSkipEveryTakenName)
+{
+    enum TStep
+    {
+        AddEntity,    // a new entity with its default name
+        AddUnnamed,   // a new entity, then Text set by hand
+        AddAttribute, // a new attribute of the entity Target with its default name
+        AddTrigger,   // a new trigger of the entity Target with its default name
+        AddRelation,  // a new relationship with its default name
+        Rename,       // Target ("entity" or "entity.attribute") renamed to Text
+        Remove,       // the entity Target deleted
+        TemplateText, // the name template of Target set to Text, not yet in use
+        TemplateOn,   // Target's name taken from its template, by a plain field write
+        Paste         // a copy of the entity Target pasted
+    };
+    struct TCase
+    {
+        TStep Step;
+        const char16_t* Target;
+        const char16_t* Text;
+        const char16_t* Name; // of the new object, or of Target after the step ("" once deleted);
+                              // the stored name follows in brackets where it is not the name
+        qint32 ID;            // of the new object
+    };
+    const TCase cases[] = {
+        {AddEntity, u"", u"", u"Entity1", 2},
+        {AddEntity, u"", u"", u"Entity2", 3},
+        {AddEntity, u"", u"", u"Entity3", 4},
+        {Rename, u"Entity2", u"ENTITY5", u"ENTITY5", 0},
+        {AddEntity, u"", u"", u"Entity2", 5},
+        {AddEntity, u"", u"", u"Entity4", 6},
+        {AddEntity, u"", u"", u"Entity6", 7},
+        {AddUnnamed, u"", u"entity7", u"entity7", 8},
+        {AddEntity, u"", u"", u"Entity8", 9},
+        {Rename, u"Entity8", u"entity8", u"entity8", 0},
+        {AddEntity, u"", u"", u"Entity9", 10},
+        {Remove, u"Entity1", u"", u"", 0},
+        {AddEntity, u"", u"", u"Entity1", 11},
+        {TemplateText, u"Entity3", u"Entity10", u"Entity3", 0},
+        {AddEntity, u"", u"", u"Entity10", 12},
+        {TemplateOn, u"Entity3", u"", u"Entity10(Entity3)", 0},
+        {AddEntity, u"", u"", u"Entity3", 13},
+        {Remove, u"Entity6", u"", u"", 0},
+        {Remove, u"Entity9", u"", u"", 0},
+        {AddEntity, u"", u"", u"Entity6", 14},
+        {AddEntity, u"", u"", u"Entity9", 15},
+        {AddEntity, u"", u"", u"Entity11", 16},
+        {AddAttribute, u"Entity2", u"", u"Attribute_1", 2},
+        {AddAttribute, u"Entity2", u"", u"Attribute_2", 3},
+        {Rename, u"Entity2.Attribute_1", u"ATTRIBUTE_3", u"ATTRIBUTE_3", 0},
+        {AddAttribute, u"Entity2", u"", u"Attribute_1", 4},
+        {AddAttribute, u"Entity2", u"", u"Attribute_4", 5},
+        {AddTrigger, u"Entity2", u"", u"Trg_Entity21", 2},
+        {Rename, u"Entity2", u"Orders", u"Orders", 0},
+        {AddTrigger, u"Orders", u"", u"Trg_Orders1", 3},
+        {AddRelation, u"", u"", u"(Relationship1)", 17},
+        {AddRelation, u"", u"", u"(Relationship1)", 18},
+        {Paste, u"Entity4", u"", u"Entity41", 19},
+        {Paste, u"Entity4", u"", u"Entity42", 20},
+        {AddEntity, u"", u"", u"Entity2", 21},
+    };
+    const auto object = [this](const QString& Path) -> TCRVNamedObject* {
+        const qsizetype dot = Path.indexOf(u'.');
+        TCRVNamedObject* o = Dict->FindByName(dot < 0 ? Path : Path.left(dot));
+        if (o == nullptr || dot < 0)
+            return o;
+        return static_cast<TCRVEntity*>(o)->Attributes.FindByName(Path.mid(dot + 1));
+    };
+    QStringList got;
+    QStringList expected;
+    for (const TCase& c : cases) {
+        const QString target = QString::fromUtf16(c.Target);
+        const QString text = QString::fromUtf16(c.Text);
+        TCRVNamedObject* subject = target.isEmpty() ? nullptr : object(target);
+        auto* entity = dynamic_cast<TCRVEntity*>(subject);
+        TCRVNamedObject* made = nullptr;
+        switch (c.Step) {
+        case AddEntity:
+            made = Dict->AddNew<TCRVEntity>(true);
+            break;
+        case AddUnnamed:
+            made = Dict->AddNew<TCRVEntity>(false);
+            made->SetID(Dict->NewID());
+            made->SetName(text);
+            break;
+        case AddAttribute:
+            made = entity->AddChildObject(ClassOf<TCRVAttribute>(), true);
+            break;
+        case AddTrigger:
+            made = entity->AddChildObject(ClassOf<TCRVTrigger>(), true);
+            break;
+        case AddRelation:
+            made = Dict->AddNew<TCRVRelationship>(true);
+            break;
+        case Rename:
+            subject->SetName(text);
+            break;
+        case Remove:
+            Dict->DeleteObject(subject);
+            break;
+        case TemplateText:
+            subject->SetNameTemplate(text);
+            break;
+        case TemplateOn:
+            subject->UsesNameTemplate = true;
+            break;
+        case Paste: {
+            const int before = Dict->Count();
+            Dict->ReadObjectsFromXML(subject->WriteXMLElement(QString()), true, true);
+            ASSERT_EQ(Dict->Count(), before + 1);
+            made = Dict->GetItem(before);
+            break;
+        }
+        }
+        const QString step = QString::number(int(&c - cases)) + u' ';
+        const auto named = [](const TCRVNamedObject* O) {
+            return O->Name() == O->GetName() ? O->GetName() : O->GetName() + u'(' + O->Name() + u')';
+        };
+        if (made)
+            got.append(step + named(made) + u'#' + QString::number(made->ID()));
+        else if (c.Step == Remove)
+            got.append(step + (object(target) ? object(target)->GetName() : QString()));
+        else
+            got.append(step + named(subject));
+        expected.append(step + QString::fromUtf16(c.Name) + (made ? u'#' + QString::number(c.ID) : QString()));
+    }
+    EXPECT_EQ(got, expected);
+}
