@@ -75,6 +75,7 @@ public:
     QString GetNameFromTemplate() const override;
     // Empty while the target disables names for this kind of constraint.
     QString GetName() const override;
+    bool NameIsStored() const override { return false; }
     QString GetPropertyValue(const QString& PropertyName) const override;
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
     quint8 GetPropertySupport(const QString& PropertyName) const override;

@@ -30,6 +30,7 @@ public:
     TCRVAttribute* GetAttribute() const;
     // The expression, or the attribute's name (empty when the attribute is gone).
     QString GetName() const override;
+    bool NameIsStored() const override { return false; }
     QString GetDDLQualifiedName() const override;
     QString GetPropertyValue(const QString& PropertyName) const override;
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;

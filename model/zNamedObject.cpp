@@ -435,9 +435,111 @@ bool ContainsAnyChar(const QString& Text, const QString& Chars)
     return false;
 }
 
+// ---- TCRVNamedObjectsList::TNameIndex
+
+// The folded names of a list's items and how many items bear each. Every use first compares
+// the entries with the items, so a name written by any means is seen: a stored name is the
+// same while it shares the buffer of the entry's copy (which keeps that buffer from being
+// reused); a name made from other fields is made and folded anew.
+struct TCRVNamedObjectsList::TNameIndex
+{
+    struct TEntry
+    {
+        const TCRVNamedObject* Item = nullptr;
+        QString Stored; // the stored name seen, while the name is the stored one
+        bool IsStored = false;
+        QString Folded;
+    };
+    // Counters From..To-1 of a base were all taken by other items.
+    struct TTakenRun
+    {
+        int From = 0;
+        int To = 0;
+    };
+    // The index counts as current while a search runs: nothing changes names meanwhile.
+    class TCurrentScope
+    {
+    public:
+        explicit TCurrentScope(TNameIndex& Names) : m_Names(Names) { m_Names.Current = true; }
+        ~TCurrentScope() { m_Names.Current = false; }
+        TCurrentScope(const TCurrentScope&) = delete;
+        TCurrentScope& operator=(const TCurrentScope&) = delete;
+
+    private:
+        TNameIndex& m_Names;
+    };
+
+    std::vector<TEntry> Entries; // in the order of the items
+    QHash<QString, int> Counts;
+    QHash<QString, TTakenRun> TakenRuns; // by folded base; forgotten when a name is given up
+    bool Current = false;
+
+    static bool SameBuffer(const QString& A, const QString& B)
+    {
+        return A.size() == B.size() && (A.isEmpty() || A.constData() == B.constData());
+    }
+
+    void Release(const QString& Folded)
+    {
+        const auto it = Counts.find(Folded);
+        if (--it.value() == 0) {
+            Counts.erase(it);
+            TakenRuns.clear();
+        }
+    }
+
+    void Update(const QList<TCRVNamedObject*>& Items)
+    {
+        const size_t n = size_t(Items.size());
+        while (Entries.size() > n) {
+            Release(Entries.back().Folded);
+            Entries.pop_back();
+        }
+        Entries.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const TCRVNamedObject* item = Items[qsizetype(i)];
+            TEntry& e = Entries[i];
+            const bool stored = item->NameIsStored();
+            if (e.Item == item && stored && e.IsStored && SameBuffer(e.Stored, item->Name()))
+                continue;
+            const QString name = item->GetName();
+            QString folded = AsciiUpper(name);
+            if (e.Item == nullptr || e.Folded != folded) {
+                if (e.Item != nullptr)
+                    Release(e.Folded);
+                ++Counts[folded];
+                e.Folded = std::move(folded);
+            }
+            e.Item = item;
+            e.IsStored = stored && SameBuffer(name, item->Name());
+            e.Stored = e.IsStored ? item->Name() : QString();
+        }
+    }
+
+    // Whether an item other than Ignore bears the folded name.
+    bool TakenByOther(const QString& Folded, const TCRVNamedObject* Ignore) const
+    {
+        int count = Counts.value(Folded);
+        if (count > 0 && Ignore != nullptr)
+            for (const TEntry& e : Entries)
+                if (e.Item == Ignore && e.Folded == Folded)
+                    --count;
+        return count > 0;
+    }
+};
+
 // ---- TCRVNamedObjectsList
 
 TCRVNamedObjectsList::TCRVNamedObjectsList(bool OwnsObjects) : m_OwnsObjects(OwnsObjects) {}
+
+TCRVNamedObjectsList::TNameIndex& TCRVNamedObjectsList::CurrentNames() const
+{
+    if (!m_Names)
+        m_Names = std::make_unique<TNameIndex>();
+    if (!m_Names->Current)
+        m_Names->Update(m_Items);
+    return *m_Names;
+}
 
 TCRVNamedObjectsList::~TCRVNamedObjectsList()
 {
@@ -508,6 +610,7 @@ void TCRVNamedObjectsList::ClearAndFree()
         if (m_OwnsObjects)
             delete item;
     }
+    m_Names.reset();
 }
 
 TCRVNamedObject* TCRVNamedObjectsList::FindByName(const QString& Text) const
@@ -603,10 +706,7 @@ void TCRVNamedObjectsList::CheckLastID()
 
 bool TCRVNamedObjectsList::IsNameUnique(const QString& Text, const TCRVNamedObject* Ignore) const
 {
-    for (TCRVNamedObject* item : m_Items)
-        if (item != Ignore && SameText(item->GetName(), Text))
-            return false;
-    return true;
+    return !CurrentNames().TakenByOther(AsciiUpper(Text), Ignore);
 }
 
 bool TCRVNamedObjectsList::IsIDUnique(qint32 Value, const TCRVNamedObject* Ignore) const
@@ -620,21 +720,37 @@ bool TCRVNamedObjectsList::IsIDUnique(qint32 Value, const TCRVNamedObject* Ignor
 QString TCRVNamedObjectsList::MakeUniqueName(const QString& Base, bool AlwaysNumber,
                                              const TCRVNamedObject* Ignore) const
 {
+    // The names are brought up to date once for the whole search; each candidate is then a
+    // lookup, and the free one found is still put to the list's own judgement.
+    TNameIndex& names = CurrentNames();
+    const TNameIndex::TCurrentScope scope(names);
     int counter = AlwaysNumber ? 1 : 0;
     QString text = AlwaysNumber ? Base + QLatin1Char('1') : Base;
     if (IsNameUnique(text, Ignore))
         return text;
-    // The names are folded once, so each taken candidate costs a lookup instead of a pass over
-    // the list; the free one found is still put to the list's own judgement.
-    QSet<QString> taken;
-    taken.reserve(Count());
-    for (TCRVNamedObject* item : m_Items)
-        if (item != Ignore)
-            taken.insert(AsciiUpper(item->GetName()));
+    // Without an item to ignore, the counters found taken before are passed over.
+    const QString folded = AsciiUpper(Base);
+    TNameIndex::TTakenRun run{counter + 1, counter + 1};
+    if (Ignore == nullptr) {
+        const TNameIndex::TTakenRun known = names.TakenRuns.value(folded, run);
+        if (known.From <= run.From && known.To > run.From)
+            run = {known.From, known.To};
+        counter = run.To - 1;
+    }
+    bool free = false;
     do {
         ++counter;
         text = Base + QString::number(counter);
-    } while (taken.contains(AsciiUpper(text)) || !IsNameUnique(text, Ignore));
+        const bool taken = names.TakenByOther(AsciiUpper(text), Ignore);
+        if (!taken && !free) {
+            free = true;
+            run.To = counter;
+        }
+        if (!taken && IsNameUnique(text, Ignore))
+            break;
+    } while (true);
+    if (Ignore == nullptr)
+        names.TakenRuns.insert(folded, run);
     return text;
 }
 

@@ -125,6 +125,9 @@ public:
     qint32 ID() const { return m_ID; }
 
     virtual QString GetNameFromTemplate() const;
+    // True while GetName is the stored name; a class whose GetName answers from anything else
+    // (the target, another object) overrides this with false.
+    virtual bool NameIsStored() const { return !UsesNameTemplate; }
     // A text that differs from the name (exactly) is stored trimmed, then both events fire.
     virtual void SetName(const QString& Text);
     virtual QString GetName() const;
@@ -274,7 +277,13 @@ public:
     virtual void ObjectRemoved(TCRVNamedObject* Item);
 
 private:
+    struct TNameIndex;
+    // The index of the items' names, brought up to date with the items.
+    TNameIndex& CurrentNames() const;
+
     QList<TCRVNamedObject*> m_Items;
     bool m_OwnsObjects;
     quint64 m_Revision = 0;
+    // Made by the first search for a free name.
+    mutable std::unique_ptr<TNameIndex> m_Names;
 };
