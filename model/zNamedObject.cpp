@@ -177,6 +177,24 @@ QStringList TCRVOwnXMLElements::All(const QString& Tag) const
     return contents;
 }
 
+// ---- TCRVNameTemplateSwitch
+
+namespace {
+
+// Changes of the names of items of owning lists, as far as the items' own fields go; a list's
+// name index trusts its stored names while this stands still.
+quint64 g_NameWrites = 0;
+
+} // namespace
+
+TCRVNameTemplateSwitch& TCRVNameTemplateSwitch::operator=(bool On)
+{
+    if (On != m_On && m_Listed)
+        ++g_NameWrites;
+    m_On = On;
+    return *this;
+}
+
 // ---- TCRVNamedObject
 
 TCRVNamedObject::TCRVNamedObject(TCRVObject* Owner) : Owner(Owner) {}
@@ -199,8 +217,15 @@ void TCRVNamedObject::StoreNameText(QString& Field, const QString& Text)
     if (Text == Field)
         return;
     Field = TrimControl(Text);
+    NoteNameWrite();
     DoNameChange();
     DoChange();
+}
+
+void TCRVNamedObject::NoteNameWrite() const
+{
+    if (UsesNameTemplate.m_Listed)
+        ++g_NameWrites;
 }
 
 void TCRVNamedObject::SetName(const QString& Text)
@@ -311,6 +336,7 @@ void TCRVNamedObject::Assign(const TCRVNamedObject& Source, bool CopyControls)
 {
     m_Name = Source.m_Name;
     m_NameTemplate = Source.m_NameTemplate;
+    NoteNameWrite();
     PosNr = Source.PosNr;
     Deleting = Source.Deleting;
     LoadedID = Source.LoadedID;
@@ -473,6 +499,12 @@ struct TCRVNamedObjectsList::TNameIndex
     QHash<QString, int> Counts;
     QHash<QString, TTakenRun> TakenRuns; // by folded base; forgotten when a name is given up
     bool Current = false;
+    std::vector<size_t> Made; // the entries whose names are made from other fields
+    // What the entries were brought up to date with; an owning list's items change their
+    // stored names only with a name write.
+    quint64 SeenWrites = 0;
+    quint64 SeenRevision = 0;
+    bool Seen = false;
 
     static bool SameBuffer(const QString& A, const QString& B)
     {
@@ -488,6 +520,29 @@ struct TCRVNamedObjectsList::TNameIndex
         }
     }
 
+    // Brings entry I up to date with Item.
+    void Set(size_t I, const TCRVNamedObject* Item)
+    {
+        TEntry& e = Entries[I];
+        const bool stored = Item->NameIsStored();
+        if (e.Item == Item && stored && e.IsStored && SameBuffer(e.Stored, Item->Name()))
+            return;
+        const QString name = Item->GetName();
+        QString folded = AsciiUpper(name);
+        if (e.Item == nullptr || e.Folded != folded) {
+            if (e.Item != nullptr)
+                Release(e.Folded);
+            ++Counts[folded];
+            e.Folded = std::move(folded);
+        }
+        e.Item = Item;
+        e.IsStored = stored && SameBuffer(name, Item->Name());
+        e.Stored = e.IsStored ? Item->Name() : QString();
+        if (!e.IsStored)
+            Made.push_back(I);
+    }
+
+    // Every entry compared with its item.
     void Update(const QList<TCRVNamedObject*>& Items)
     {
         const size_t n = size_t(Items.size());
@@ -496,24 +551,18 @@ struct TCRVNamedObjectsList::TNameIndex
             Entries.pop_back();
         }
         Entries.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const TCRVNamedObject* item = Items[qsizetype(i)];
-            TEntry& e = Entries[i];
-            const bool stored = item->NameIsStored();
-            if (e.Item == item && stored && e.IsStored && SameBuffer(e.Stored, item->Name()))
-                continue;
-            const QString name = item->GetName();
-            QString folded = AsciiUpper(name);
-            if (e.Item == nullptr || e.Folded != folded) {
-                if (e.Item != nullptr)
-                    Release(e.Folded);
-                ++Counts[folded];
-                e.Folded = std::move(folded);
-            }
-            e.Item = item;
-            e.IsStored = stored && SameBuffer(name, item->Name());
-            e.Stored = e.IsStored ? item->Name() : QString();
-        }
+        Made.clear();
+        for (size_t i = 0; i < n; ++i)
+            Set(i, Items[qsizetype(i)]);
+    }
+
+    // The names made from other fields made anew; the stored ones stand.
+    void UpdateMade(const QList<TCRVNamedObject*>& Items)
+    {
+        std::vector<size_t> made;
+        made.swap(Made);
+        for (size_t i : made)
+            Set(i, Items[qsizetype(i)]);
     }
 
     // Whether an item other than Ignore bears the folded name.
@@ -536,9 +585,17 @@ TCRVNamedObjectsList::TNameIndex& TCRVNamedObjectsList::CurrentNames() const
 {
     if (!m_Names)
         m_Names = std::make_unique<TNameIndex>();
-    if (!m_Names->Current)
-        m_Names->Update(m_Items);
-    return *m_Names;
+    TNameIndex& names = *m_Names;
+    if (names.Current)
+        return names;
+    if (m_OwnsObjects && names.Seen && names.SeenWrites == g_NameWrites && names.SeenRevision == m_Revision)
+        names.UpdateMade(m_Items);
+    else
+        names.Update(m_Items);
+    names.Seen = true;
+    names.SeenWrites = g_NameWrites;
+    names.SeenRevision = m_Revision;
+    return names;
 }
 
 TCRVNamedObjectsList::~TCRVNamedObjectsList()
@@ -557,8 +614,20 @@ void TCRVNamedObjectsList::Insert(int Index, std::unique_ptr<TCRVNamedObject> It
         return;
     if (!m_OwnsObjects)
         throw ECRVError(QStringLiteral("A list of references cannot own an object."));
-    m_Items.insert(qBound(0, Index, Count()), Item.release());
+    TCRVNamedObject* item = Item.release();
+    const int at = qBound(0, Index, Count());
+    m_Items.insert(at, item);
+    item->UsesNameTemplate.m_Listed = true;
     ++m_Revision;
+    // An item with a stored name added at the end of names that were up to date is one more
+    // entry; a name made from other fields waits for the next check, the item may not be ready.
+    if (m_Names && at == Count() - 1 && item->NameIsStored() && m_Names->Seen &&
+        m_Names->SeenWrites == g_NameWrites &&
+        m_Names->SeenRevision + 1 == m_Revision && m_Names->Entries.size() == size_t(at)) {
+        m_Names->Entries.emplace_back();
+        m_Names->Set(size_t(at), item);
+        m_Names->SeenRevision = m_Revision;
+    }
 }
 
 void TCRVNamedObjectsList::AddReference(TCRVNamedObject* Item)
@@ -579,7 +648,10 @@ std::unique_ptr<TCRVNamedObject> TCRVNamedObjectsList::Extract(TCRVNamedObject* 
         return nullptr;
     m_Items.removeAt(i);
     ++m_Revision;
-    return m_OwnsObjects ? std::unique_ptr<TCRVNamedObject>(Item) : nullptr;
+    if (!m_OwnsObjects)
+        return nullptr;
+    Item->UsesNameTemplate.m_Listed = false;
+    return std::unique_ptr<TCRVNamedObject>(Item);
 }
 
 void TCRVNamedObjectsList::Delete(int Index)

@@ -88,6 +88,24 @@ private:
     std::shared_ptr<const TElements> m_Elements;
 };
 
+// The UsesNameTemplate switch of a named object: it reads and is set as a bool. A change on an
+// item of an owning list is counted among the name writes, which the lists' name indexes watch.
+class TCRVNameTemplateSwitch
+{
+public:
+    TCRVNameTemplateSwitch() = default;
+    TCRVNameTemplateSwitch(const TCRVNameTemplateSwitch& Other) : m_On(Other.m_On) {}
+    TCRVNameTemplateSwitch& operator=(const TCRVNameTemplateSwitch& Other) { return *this = bool(Other); }
+    TCRVNameTemplateSwitch& operator=(bool On);
+    operator bool() const { return m_On; }
+
+private:
+    friend class TCRVNamedObject;
+    friend class TCRVNamedObjectsList;
+    bool m_On = false;
+    bool m_Listed = false; // the object is an item of an owning list
+};
+
 // The root class of every item of a model and of other named items of the program.
 class TCRVNamedObject : public TCRVObject
 {
@@ -101,7 +119,7 @@ public:
     virtual const TCRVNamedObjectClass& ClassType() const;
     TCRVNamedObject* AsNamedObject() final { return this; }
 
-    bool UsesNameTemplate = false;
+    TCRVNameTemplateSwitch UsesNameTemplate;
     TCRVObject* Owner = nullptr;
     TCRVSettingsList ExtraProperties; // names start with "ep_"
     QStringList Labels;
@@ -170,6 +188,8 @@ protected:
 
 private:
     void StoreNameText(QString& Field, const QString& Text);
+    // Counts a change of the stored name or template of an item of an owning list.
+    void NoteNameWrite() const;
 };
 
 template <class T> const TCRVNamedObjectClass& ClassOf()

@@ -402,6 +402,101 @@ TEST(NamedObjectsList, UniqueNames)
     EXPECT_EQ(list.MakeUniqueNameMaxLength(S("AB"), 2, nullptr, true), S("A10"));
 }
 
+// An item whose name is another object's text, so it changes without a write to the item.
+class TBorrowedName : public TCRVNamedObject
+{
+public:
+    using TCRVNamedObject::TCRVNamedObject;
+    QString GetName() const override { return Source ? *Source : QString(); }
+    bool NameIsStored() const override { return false; }
+    const QString* Source = nullptr;
+};
+
+// Free names found while names change by every way there is: set, copied, read, under a
+// template switched by a field write, borrowed, removed and re-added at another place.
+TEST(NamedObjectsList, UniqueNamesFollowEveryWayANameChanges)
+{
+    TCRVNamedObjectsList list;
+    QString borrowed = S("Entity3");
+    const auto plain = [&](const QString& Base, bool AlwaysNumber, const TCRVNamedObject* Ignore) {
+        QStringList taken;
+        for (const TCRVNamedObject* o : list.Items())
+            if (o != Ignore)
+                taken.append(AsciiUpper(o->GetName()));
+        int counter = AlwaysNumber ? 1 : 0;
+        QString text = AlwaysNumber ? Base + u'1' : Base;
+        while (taken.contains(AsciiUpper(text)))
+            text = Base + QString::number(++counter);
+        return text;
+    };
+    std::unique_ptr<TCRVNamedObject> aside;
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 Range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % Range;
+    };
+    const QStringList texts = {S("Entity1"), S("entity2"), S("ENTITY4"), S("Entity"), S("Other")};
+    for (int step = 0; step < 600; ++step) {
+        const int n = list.Count();
+        TCRVNamedObject* some = n > 0 ? list.GetItem(int(next(quint32(n)))) : nullptr;
+        const QString text = texts[next(quint32(texts.size()))];
+        switch (next(10)) {
+        case 0:
+        case 1: {
+            auto* o = list.Add(std::make_unique<TCounted>(nullptr));
+            o->SetName(list.MakeUniqueName(S("Entity"), true, nullptr));
+            break;
+        }
+        case 2:
+            if (some)
+                some->SetName(text);
+            break;
+        case 3:
+            if (some) {
+                TCounted source(nullptr);
+                source.SetName(text + S("5"));
+                some->Assign(source, false);
+            }
+            break;
+        case 4:
+            if (some)
+                some->ReadXML(MakeXMLElement(S("NAME"), text) + MakeXMLElement(S("NAMETEMPLATE"), text + S("7")));
+            break;
+        case 5:
+            if (some)
+                some->UsesNameTemplate = !some->UsesNameTemplate;
+            break;
+        case 6:
+            if (n < 3) {
+                auto* o = list.Add(std::make_unique<TBorrowedName>(nullptr));
+                o->Source = &borrowed;
+            } else {
+                borrowed = text;
+            }
+            break;
+        case 7:
+            if (some && !aside)
+                aside = list.Extract(some);
+            else if (aside)
+                list.Insert(int(next(quint32(n + 1))), std::move(aside));
+            break;
+        case 8:
+            if (some)
+                list.Delete(list.IndexOf(some));
+            break;
+        default:
+            if (some)
+                some->SetNameTemplate(text + S("6"));
+            break;
+        }
+        for (const TCRVNamedObject* ignore : {static_cast<TCRVNamedObject*>(nullptr), some}) {
+            ASSERT_EQ(list.MakeUniqueName(S("Entity"), true, ignore), plain(S("Entity"), true, ignore)) << step;
+            ASSERT_EQ(list.MakeUniqueName(text, false, ignore), plain(text, false, ignore)) << step;
+            ASSERT_EQ(list.IsNameUnique(text, ignore), plain(text, false, ignore) == text) << step;
+        }
+    }
+}
+
 TEST(NamedObjectsList, SortingSelectingAndNameCase)
 {
     TCRVNamedObjectsList list;
