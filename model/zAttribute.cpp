@@ -70,13 +70,12 @@ int TCRVAttribute::NumberingMode() const
 void TCRVAttribute::SetID(qint32 Value)
 {
     TCRVDatabaseObject::SetID(Value);
-    // One text serves the three rules; a rule that holds just this identifier keeps its list.
-    const QString id = QString::number(Value);
+    // One shared list serves the three rules; a rule that holds just this identifier keeps its own.
+    const QStringList ids{QString::number(Value)};
     for (TCRVConstraint* rule : {NotNullRule.get(), DefaultRule.get(), CheckRule.get()}) {
-        if (rule == nullptr || (rule->AttributeIDs.size() == 1 && rule->AttributeIDs.first() == id))
+        if (rule == nullptr || (rule->AttributeIDs.size() == 1 && rule->AttributeIDs.first() == ids.first()))
             continue;
-        rule->AttributeIDs.clear();
-        rule->AttributeIDs.append(id);
+        static_cast<QStringList&>(rule->AttributeIDs) = ids;
     }
 }
 
