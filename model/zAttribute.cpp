@@ -71,11 +71,17 @@ void TCRVAttribute::SetID(qint32 Value)
 {
     TCRVDatabaseObject::SetID(Value);
     // One shared list serves the three rules; a rule that holds just this identifier keeps its own.
-    const QStringList ids{QString::number(Value)};
+    if (m_RuleIDs.isEmpty() || m_RuleIDsOf != Value) {
+        m_RuleIDs = QStringList{QString::number(Value)};
+        m_RuleIDsOf = Value;
+    }
     for (TCRVConstraint* rule : {NotNullRule.get(), DefaultRule.get(), CheckRule.get()}) {
-        if (rule == nullptr || (rule->AttributeIDs.size() == 1 && rule->AttributeIDs.first() == ids.first()))
+        if (rule == nullptr || IsOwnRuleIDList(rule->AttributeIDs))
             continue;
-        static_cast<QStringList&>(rule->AttributeIDs) = ids;
+        const TCRVAttributeIDs& ids = rule->AttributeIDs;
+        if (ids.size() == 1 && ids.constFirst() == m_RuleIDs.constFirst())
+            continue;
+        static_cast<QStringList&>(rule->AttributeIDs) = m_RuleIDs;
     }
 }
 

@@ -660,7 +660,9 @@ namespace {
 void BindToAttribute(TCRVConstraint* Rule, const TCRVAttribute* Attribute)
 {
     TCRVAttributeIDs& ids = Rule->AttributeIDs;
-    if (ids.size() != 1 || ids.first().toInt() != Attribute->ID())
+    if (Attribute->IsOwnRuleIDList(ids))
+        return;
+    if (ids.size() != 1 || ids.constFirst().toInt() != Attribute->ID())
         static_cast<QStringList&>(ids) = QStringList{QString::number(Attribute->ID())};
 }
 
