@@ -87,6 +87,17 @@ const TCRVObject* GetOwningDataDictionary(const TCRVObject* Item)
     return GetOwningDataDictionary(const_cast<TCRVObject*>(Item));
 }
 
+TCRVNamedObjectsList* GetOwningModelList(TCRVObject* Item)
+{
+    TCRVObject* owner = GetOwningDataDictionary(Item);
+    return owner ? owner->AsNamedObjectsList() : nullptr;
+}
+
+const TCRVNamedObjectsList* GetOwningModelList(const TCRVObject* Item)
+{
+    return GetOwningModelList(const_cast<TCRVObject*>(Item));
+}
+
 void FilterByClass(const TCRVObjectList& List, const TCRVNamedObjectClass& Class, TCRVObjectList& Result)
 {
     for (TCRVNamedObject* o : List)
