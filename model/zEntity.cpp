@@ -740,7 +740,7 @@ TCRVConstraintsList* TCRVEntity::BuildForeignKeyConstraints()
         return &ForeignKeyConstraints;
     ForeignKeyConstraints.Clear();
     QList<TCRVRelationship*> relationships;
-    GetRelationshipsWithChild(ID(), dynamic_cast<const TCRVNamedObjectsList*>(Owner), relationships);
+    GetRelationshipsWithChild(ID(), AsModelList(Owner), relationships);
     for (TCRVRelationship* relationship : relationships) {
         if (relationship->PairCount() == 0)
             continue;

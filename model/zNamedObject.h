@@ -281,3 +281,13 @@ private:
     bool m_OwnsObjects;
     quint64 m_Revision = 0;
 };
+
+// What a dynamic_cast to the list class gives, at the cost of one virtual call.
+inline TCRVNamedObjectsList* AsModelList(TCRVObject* Object)
+{
+    return Object ? Object->AsNamedObjectsList() : nullptr;
+}
+inline const TCRVNamedObjectsList* AsModelList(const TCRVObject* Object)
+{
+    return AsModelList(const_cast<TCRVObject*>(Object));
+}
