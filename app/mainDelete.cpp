@@ -66,7 +66,7 @@ bool TFormMain::DeleteModelObject(TCRVNamedObject* Object, bool Ask)
             list->DeleteObject(item);
             entity->DoChange();
         }
-    } else if (auto* list = dynamic_cast<TCRVNamedObjectsList*>(item->Owner)) {
+    } else if (auto* list = AsModelList(item->Owner)) {
         list->DeleteObject(item);
     } else {
         return false;

@@ -1044,7 +1044,7 @@ void TFormEntity::FormCloseQuery(int ModalResult)
     // discarded action, so nothing of it stays behind.
     if (NewEntities.contains(Entity) && (!ChangedObjects || !ChangedObjects->contains(Entity))) {
         NewEntities.removeAll(Entity);
-        if (auto* list = dynamic_cast<TCRVNamedObjectsList*>(Entity->Owner))
+        if (auto* list = AsModelList(Entity->Owner))
             list->DeleteObject(Entity);
         Entity = nullptr;
     }

@@ -2,8 +2,10 @@
 
 #include "foundation/zErrors.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -1188,18 +1190,226 @@ void CollectConditionalEnds(const QString& Text, const QStringList& Starts, QStr
     }
 }
 
+namespace {
+
+// The symbols as directives name them.
+QSet<QString> DefinedSymbols(const QStringList& Symbols)
+{
+    QSet<QString> defined;
+    for (const QString& symbol : Symbols)
+        defined.insert(AsciiUpper(TrimControl(symbol)));
+    return defined;
+}
+
+// The smallest index at or after I that is still alive; Next[i] == i while i is alive, the last
+// entry stands for "none".
+int NextAlive(std::vector<int>& Next, int I)
+{
+    int root = I;
+    while (Next[root] != root)
+        root = Next[root];
+    while (Next[I] != root) {
+        const int next = Next[I];
+        Next[I] = root;
+        I = next;
+    }
+    return root;
+}
+
+// One directive in the text: [Start, End), its keyword and the index of its spelling (letter case
+// aside).
+struct TDirectiveAt
+{
+    qsizetype Start = 0;
+    qsizetype End = 0;
+    int Keyword = 0;
+    int Spelling = 0;
+};
+
+// The keywords in the order of TDirectiveAt::Keyword.
+enum { kIfDefAt, kIfNotDefAt, kEndIfAt };
+const QString* const kDirectiveKeywords[] = {&kIfDef, &kIfNotDef, &kEndIf};
+
+// Every directive of the text in order, or false where a cut could change what a later cut finds
+// or takes: a "{" not closed before the next "{" (a cut could join pieces into a new directive),
+// a directive that is not ASCII (letters other than A-Z may fold), a directive right after
+// another or followed by a CR without LF (which line break a cut takes would depend on the order
+// of the cuts).
+bool CollectSettledDirectives(const QString& Text, std::vector<TDirectiveAt>& Directives)
+{
+    bool open = false;
+    for (const QChar c : Text) {
+        if (c == QLatin1Char('{')) {
+            if (open)
+                return false;
+            open = true;
+        } else if (c == QLatin1Char('}')) {
+            open = false;
+        }
+    }
+    const auto earlier = [](const TDirectiveAt& A, const TDirectiveAt& B) { return A.Start < B.Start; };
+    for (int keyword = kIfDefAt; keyword <= kEndIfAt; ++keyword) {
+        const auto found = Directives.size();
+        const QString& word = *kDirectiveKeywords[keyword];
+        for (qsizetype p = Text.indexOf(word, 0, Qt::CaseInsensitive); p >= 0;
+             p = Text.indexOf(word, p + 1, Qt::CaseInsensitive)) {
+            const qsizetype close = Text.indexOf(QLatin1Char('}'), p + word.size());
+            if (close < 0)
+                break;
+            Directives.push_back({p, close + 1, keyword, 0});
+        }
+        std::inplace_merge(Directives.begin(), Directives.begin() + found, Directives.end(), earlier);
+    }
+    for (size_t i = 0; i < Directives.size(); ++i) {
+        const qsizetype end = Directives[i].End;
+        for (qsizetype c = Directives[i].Start; c < end; ++c)
+            if (Text[c].unicode() >= 0x80)
+                return false;
+        if (i + 1 < Directives.size() && Directives[i + 1].Start == end)
+            return false;
+        if (end + 1 < Text.size() && Text[end] == QLatin1Char('\r') && Text[end + 1] != QLatin1Char('\n'))
+            return false;
+    }
+    return true;
+}
+
+// The blocks resolved in one walk, for texts whose directives are settled: there no cut makes or
+// splits an occurrence of a directive, so each removal pass of ResolveConditionalBlocks comes down
+// to cutting known directives, and the line break after a cut is the one after it in Text.
+bool ResolveSettledBlocks(const QString& Text, const QStringList& Symbols, QString& Result)
+{
+    std::vector<TDirectiveAt> at;
+    if (!CollectSettledDirectives(Text, at))
+        return false;
+    const int count = int(at.size());
+
+    QHash<QString, int> spellings;
+    std::vector<std::vector<int>> members; // per spelling, its directives in order
+    std::vector<int> rank(count);
+    QStringList symbols; // per directive
+    for (int d = 0; d < count; ++d) {
+        const QString directive = Text.mid(at[d].Start, at[d].End - at[d].Start);
+        symbols.append(DirectiveSymbol(directive, *kDirectiveKeywords[at[d].Keyword]));
+        const QString key = AsciiUpper(directive);
+        const auto found = spellings.constFind(key);
+        at[d].Spelling = found != spellings.cend() ? *found : int(members.size());
+        if (found == spellings.cend()) {
+            spellings.insert(key, at[d].Spelling);
+            members.emplace_back();
+        }
+        rank[d] = int(members[at[d].Spelling].size());
+        members[at[d].Spelling].push_back(d);
+    }
+
+    // The starts in the order CollectConditionalStarts lists them; a symbol's end is the last
+    // end directive spelled for it, as CollectConditionalEnds picks it.
+    std::vector<int> starts; // first directive of each start spelling
+    std::vector<bool> listed(members.size(), false);
+    for (const int keyword : {kIfDefAt, kIfNotDefAt})
+        for (int d = 0; d < count; ++d)
+            if (at[d].Keyword == keyword && !listed[at[d].Spelling]) {
+                listed[at[d].Spelling] = true;
+                starts.push_back(d);
+            }
+    QHash<QString, int> lastEnd;
+    for (int d = 0; d < count; ++d)
+        if (at[d].Keyword == kEndIfAt)
+            lastEnd.insert(symbols[d], at[d].Spelling);
+
+    const QSet<QString> defined = DefinedSymbols(Symbols);
+    std::vector<int> alive(count + 1);
+    std::vector<std::vector<int>> aliveOfSpelling(members.size());
+    for (int d = 0; d <= count; ++d)
+        alive[d] = d;
+    for (size_t s = 0; s < members.size(); ++s) {
+        aliveOfSpelling[s].resize(members[s].size() + 1);
+        for (size_t r = 0; r < aliveOfSpelling[s].size(); ++r)
+            aliveOfSpelling[s][r] = int(r);
+    }
+    // The first directive of Spelling after From that is still there, or -1.
+    auto nextOf = [&](int Spelling, int From) {
+        const std::vector<int>& list = members[Spelling];
+        const int r = NextAlive(aliveOfSpelling[Spelling],
+                                int(std::lower_bound(list.begin(), list.end(), From) - list.begin()));
+        return r < int(list.size()) ? list[r] : -1;
+    };
+    // Every cut begins at a directive: the furthest end of the cuts from each, -1 for none.
+    std::vector<qsizetype> cutTo(count, -1);
+    bool cut = false;
+    auto cutAndLineBreak = [&](int From, qsizetype To) {
+        if (To + 1 < Text.size() && Text[To] == QLatin1Char('\r') && Text[To + 1] == QLatin1Char('\n'))
+            To += 2;
+        cutTo[From] = qMax(cutTo[From], To);
+        cut = true;
+    };
+
+    std::vector<std::pair<int, int>> kept; // start and end spellings
+    for (qsizetype i = qsizetype(starts.size()) - 1; i >= 0; --i) {
+        const int start = starts[i];
+        const auto end = lastEnd.constFind(symbols[start]);
+        if (end == lastEnd.cend())
+            continue;
+        if ((at[start].Keyword == kIfDefAt) == defined.contains(symbols[start])) {
+            kept.emplace_back(at[start].Spelling, *end);
+            continue;
+        }
+        // Each start up to the next end after it goes, with what lies between.
+        for (int from = 0;;) {
+            const int s = nextOf(at[start].Spelling, from);
+            const int e = s < 0 ? -1 : nextOf(*end, s + 1);
+            if (e < 0)
+                break;
+            cutAndLineBreak(s, at[e].End);
+            for (int d = NextAlive(alive, s); d <= e; d = NextAlive(alive, d + 1)) {
+                alive[d] = d + 1;
+                aliveOfSpelling[at[d].Spelling][rank[d]] = rank[d] + 1;
+            }
+            from = e + 1;
+        }
+    }
+    std::vector<bool> gone(members.size(), false); // an end may close several starts
+    for (const auto& [start, end] : kept)
+        for (const int spelling : {start, end})
+            if (!gone[spelling]) {
+                gone[spelling] = true;
+                for (const int d : members[spelling])
+                    cutAndLineBreak(d, at[d].End);
+            }
+
+    if (!cut) {
+        Result = Text;
+        return true;
+    }
+    Result.clear();
+    Result.reserve(Text.size());
+    qsizetype read = 0;
+    for (int d = 0; d < count; ++d) {
+        if (cutTo[d] < 0)
+            continue;
+        if (at[d].Start > read)
+            Result += QStringView(Text).mid(read, at[d].Start - read);
+        read = qMax(read, cutTo[d]);
+    }
+    Result += QStringView(Text).mid(read);
+    return true;
+}
+
+} // namespace
+
 QString ResolveConditionalBlocks(const QString& Text, const QStringList& Symbols)
 {
     if (Text.isEmpty() || (PosFrom(kIfDef, Text, 0) < 0 && PosFrom(kIfNotDef, Text, 0) < 0))
         return Text;
+    QString settled;
+    if (ResolveSettledBlocks(Text, Symbols, settled))
+        return settled;
+
+    // Otherwise pass after pass over the whole text, as a cut may join pieces into a directive.
     QStringList starts, ends;
     CollectConditionalStarts(Text, starts);
     CollectConditionalEnds(Text, starts, ends);
 
-    QStringList defined;
-    for (const QString& symbol : Symbols)
-        defined.append(AsciiUpper(TrimControl(symbol)));
-
+    const QSet<QString> defined = DefinedSymbols(Symbols);
     QList<qsizetype> kept, dropped;
     for (qsizetype i = starts.size() - 1; i >= 0; --i) {
         const bool ifDef = IsIfDefDirective(starts[i]);

@@ -70,13 +70,18 @@ int TCRVAttribute::NumberingMode() const
 void TCRVAttribute::SetID(qint32 Value)
 {
     TCRVDatabaseObject::SetID(Value);
-    // One text serves the three rules; a rule that holds just this identifier keeps its list.
-    const QString id = QString::number(Value);
+    // One shared list serves the three rules; a rule that holds just this identifier keeps its own.
+    if (m_RuleIDs.isEmpty() || m_RuleIDsOf != Value) {
+        m_RuleIDs = QStringList{QString::number(Value)};
+        m_RuleIDsOf = Value;
+    }
     for (TCRVConstraint* rule : {NotNullRule.get(), DefaultRule.get(), CheckRule.get()}) {
-        if (rule == nullptr || (rule->AttributeIDs.size() == 1 && rule->AttributeIDs.first() == id))
+        if (rule == nullptr || IsOwnRuleIDList(rule->AttributeIDs))
             continue;
-        rule->AttributeIDs.clear();
-        rule->AttributeIDs.append(id);
+        const TCRVAttributeIDs& ids = rule->AttributeIDs;
+        if (ids.size() == 1 && ids.constFirst() == m_RuleIDs.constFirst())
+            continue;
+        static_cast<QStringList&>(rule->AttributeIDs) = m_RuleIDs;
     }
 }
 

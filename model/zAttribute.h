@@ -45,6 +45,12 @@ public:
     TCRVEntity* GetEntity() const;
 
     void SetID(qint32 Value) override;
+    // Whether IDs is the list SetID gave the rules, still shared with it: then it holds just
+    // this attribute's identifier, and nothing of the list needs to be read to know it.
+    bool IsOwnRuleIDList(const QStringList& IDs) const
+    {
+        return m_RuleIDsOf == ID() && IDs.size() == 1 && IDs.constData() == m_RuleIDs.constData();
+    }
     QString GetPropertyValue(const QString& PropertyName) const override;
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
     quint8 GetPropertySupport(const QString& PropertyName) const override;
@@ -111,4 +117,8 @@ private:
     QString SequenceNameForm(QString (TCRVDatabaseObject::*Form)() const) const;
     void ReadRule(TCRVConstraint* Rule, const TCRVOwnXMLElements& Own, const QString& Tag, qint32 RuleID,
                   quint8 Type);
+
+    // The one list of the identifier that the rules share; never changed in place.
+    QStringList m_RuleIDs;
+    qint32 m_RuleIDsOf = 0;
 };

@@ -24,7 +24,7 @@ const bool g_Registered = [] {
 
 const TCRVNamedObjectsList* ModelList(const TCRVNamedObject* Object)
 {
-    return dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(Object));
+    return GetOwningModelList(Object);
 }
 
 int MaxLength(const TCRVDatabaseSettings* Settings, qint32 TCRVDatabaseSettings::*Key)

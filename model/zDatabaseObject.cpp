@@ -168,7 +168,7 @@ QString TCRVDatabaseObject::GetPropertyValue(const QString& PropertyName) const
     } else if (SameText(PropertyName, u"Note"_s)) {
         result = Note;
     } else if (SameText(PropertyName, u"Pos"_s)) {
-        const auto* list = dynamic_cast<const TCRVNamedObjectsList*>(Owner);
+        const auto* list = AsModelList(Owner);
         result = QString::number(list ? list->IndexOf(this) : 0);
     } else if (SameText(PropertyName, u"PhysObjectDesc"_s)) {
         result = ObjectKind < ObjectKindCount ? QString(ObjectKindLowerNames[ObjectKind]) : QString();
@@ -188,7 +188,7 @@ void TCRVDatabaseObject::SetPropertyValue(const QString& PropertyName, const QSt
     } else if (SameText(PropertyName, u"Note"_s)) {
         Note = Text;
     } else if (SameText(PropertyName, u"Pos"_s)) {
-        if (auto* list = dynamic_cast<TCRVNamedObjectsList*>(Owner)) {
+        if (auto* list = AsModelList(Owner)) {
             const qint32 wanted = StrToIntStrict(Text);
             const int from = list->IndexOf(this);
             if (from >= 0 && list->Count() > 0)

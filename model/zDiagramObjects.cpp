@@ -179,7 +179,7 @@ const TCRVNamedObjectClass& TCRVConnection::ClassType() const
 
 TCRVNamedObject* TCRVConnection::FindEnd(qint32 ID) const
 {
-    auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(Owner));
+    const TCRVNamedObjectsList* list = GetOwningModelList(Owner);
     return list ? list->FindByID(ID) : nullptr;
 }
 

@@ -21,7 +21,7 @@ const bool g_Registered = [] {
 
 bool IsUsed(const TCRVDomain* Domain)
 {
-    auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(Domain));
+    const TCRVNamedObjectsList* list = GetOwningModelList(Domain);
     return list && IsDomainUsed(Domain->ID(), list->Items());
 }
 
@@ -152,7 +152,7 @@ void TCRVDomain::ValidateName(const QString& PropertyName, const QString& Text)
         return;
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     CheckName(Text, u"Domain name"_s,
-              dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(this)),
+              GetOwningModelList(this),
               settings ? settings->maxdomainnamelength : -1, nullptr, false, false);
 }
 

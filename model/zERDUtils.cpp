@@ -87,6 +87,16 @@ const TCRVObject* GetOwningDataDictionary(const TCRVObject* Item)
     return GetOwningDataDictionary(const_cast<TCRVObject*>(Item));
 }
 
+TCRVNamedObjectsList* GetOwningModelList(TCRVObject* Item)
+{
+    return AsModelList(GetOwningDataDictionary(Item));
+}
+
+const TCRVNamedObjectsList* GetOwningModelList(const TCRVObject* Item)
+{
+    return GetOwningModelList(const_cast<TCRVObject*>(Item));
+}
+
 void FilterByClass(const TCRVObjectList& List, const TCRVNamedObjectClass& Class, TCRVObjectList& Result)
 {
     for (TCRVNamedObject* o : List)
@@ -140,7 +150,7 @@ void SortEntitiesParentsFirst(QList<TCRVEntity*>& List)
         while (i < work.size()) {
             TCRVEntity* entity = work[i];
             int parents = 0;
-            if (auto* list = dynamic_cast<TCRVNamedObjectsList*>(entity->Owner)) {
+            if (auto* list = AsModelList(entity->Owner)) {
                 QList<TCRVEntity*> p;
                 GetParentEntities(entity->ID(), list->Items(), p);
                 for (TCRVEntity* parent : p)
@@ -615,7 +625,7 @@ int DeleteMadeThenFound(TCRVEntity* Entity, quint8 Kind, void (*Find)(TCRVEntity
 // Indexes made for a relationship that the model no longer has.
 int DeleteOrphanedIndexes(TCRVEntity* Entity, quint8 Kind)
 {
-    const auto* model = dynamic_cast<const TCRVNamedObjectsList*>(Entity->Owner);
+    const auto* model = AsModelList(Entity->Owner);
     TIndexList orphans;
     AddWhere(Entity, orphans, [&](const TCRVIndex* Index) {
         return Index->KeyKind == Kind && Index->RelationshipID > 0 &&
@@ -726,7 +736,7 @@ void GetAlternateKeyIndexesOfRelationship(TCRVEntity* Entity, const TCRVConstrai
 void GetAlternateKeyIndexCandidates(TCRVEntity* Entity, QList<TCRVIndex*>& Result)
 {
     QList<TCRVRelationship*> relationships;
-    GetRelationshipsWithParent(Entity->ID(), dynamic_cast<const TCRVNamedObjectsList*>(Entity->Owner),
+    GetRelationshipsWithParent(Entity->ID(), AsModelList(Entity->Owner),
                                relationships);
     for (const TCRVRelationship* relationship : relationships)
         GetUniqueIndexesForRelationship(Entity, relationship->FKConstraint.get(), Result);
@@ -834,7 +844,7 @@ void UpdateAlternateKeyIndexes(TCRVEntity* Entity, int& Created, int& Deleted, c
 {
     Deleted += DeleteOrphanedIndexes(Entity, ikAlternateKey);
     QList<TCRVRelationship*> relationships;
-    GetRelationshipsWithParent(Entity->ID(), dynamic_cast<const TCRVNamedObjectsList*>(Entity->Owner),
+    GetRelationshipsWithParent(Entity->ID(), AsModelList(Entity->Owner),
                                relationships);
     for (const TCRVRelationship* relationship : relationships) {
         const TCRVConstraint* foreignKey = relationship->FKConstraint.get();

@@ -38,6 +38,9 @@ void SplitQualifiedName(const QString& Name, QString& First, QString& Second, bo
 // Item itself when it is not a named object.
 TCRVObject* GetOwningDataDictionary(TCRVObject* Item);
 const TCRVObject* GetOwningDataDictionary(const TCRVObject* Item);
+// That owner as a list of model objects; null when it is none.
+TCRVNamedObjectsList* GetOwningModelList(TCRVObject* Item);
+const TCRVNamedObjectsList* GetOwningModelList(const TCRVObject* Item);
 
 // ---- Filters and order
 void FilterByClass(const TCRVObjectList& List, const TCRVNamedObjectClass& Class, TCRVObjectList& Result);

@@ -660,7 +660,9 @@ namespace {
 void BindToAttribute(TCRVConstraint* Rule, const TCRVAttribute* Attribute)
 {
     TCRVAttributeIDs& ids = Rule->AttributeIDs;
-    if (ids.size() != 1 || ids.first().toInt() != Attribute->ID())
+    if (Attribute->IsOwnRuleIDList(ids))
+        return;
+    if (ids.size() != 1 || ids.constFirst().toInt() != Attribute->ID())
         static_cast<QStringList&>(ids) = QStringList{QString::number(Attribute->ID())};
 }
 
@@ -738,7 +740,7 @@ TCRVConstraintsList* TCRVEntity::BuildForeignKeyConstraints()
         return &ForeignKeyConstraints;
     ForeignKeyConstraints.Clear();
     QList<TCRVRelationship*> relationships;
-    GetRelationshipsWithChild(ID(), dynamic_cast<const TCRVNamedObjectsList*>(Owner), relationships);
+    GetRelationshipsWithChild(ID(), AsModelList(Owner), relationships);
     for (TCRVRelationship* relationship : relationships) {
         if (relationship->PairCount() == 0)
             continue;

@@ -17,16 +17,18 @@
 class TDGObject; // a diagram control or connector (diagram subsystem)
 struct TXMLChild;
 class TCRVNamedObject;
+class TCRVNamedObjectsList;
 class TCRVDataDictionary;
 
 // The root of everything that can own model items: named objects and their lists. An owner
 // chain is walked with dynamic_cast, or, on the paths run for every object of a model, with
-// the two answers below, which give what those casts give at a fraction of their cost.
+// the answers below, which give what those casts give at a fraction of their cost.
 class TCRVObject
 {
 public:
     virtual ~TCRVObject() = default;
     virtual TCRVNamedObject* AsNamedObject() { return nullptr; }
+    virtual TCRVNamedObjectsList* AsNamedObjectsList() { return nullptr; }
     virtual TCRVDataDictionary* AsDataDictionary() { return nullptr; }
 };
 
@@ -220,6 +222,7 @@ public:
     ~TCRVNamedObjectsList() override;
     TCRVNamedObjectsList(const TCRVNamedObjectsList&) = delete;
     TCRVNamedObjectsList& operator=(const TCRVNamedObjectsList&) = delete;
+    TCRVNamedObjectsList* AsNamedObjectsList() final { return this; }
 
     qint32 LastID = 1;
     std::function<void(TCRVNamedObject* Item)> OnObjectRemoved;
@@ -307,3 +310,13 @@ private:
     // Made by the first search for a free name.
     mutable std::unique_ptr<TNameIndex> m_Names;
 };
+
+// What a dynamic_cast to the list class gives, at the cost of one virtual call.
+inline TCRVNamedObjectsList* AsModelList(TCRVObject* Object)
+{
+    return Object ? Object->AsNamedObjectsList() : nullptr;
+}
+inline const TCRVNamedObjectsList* AsModelList(const TCRVObject* Object)
+{
+    return AsModelList(const_cast<TCRVObject*>(Object));
+}

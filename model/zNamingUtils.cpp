@@ -229,7 +229,7 @@ QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relatio
         });
     }
     Put(result, u"%counter%", [r] {
-        auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(r));
+        auto* list = GetOwningModelList(r);
         if (!list)
             return QStringLiteral("0");
         QList<TCRVRelationship*> siblings;

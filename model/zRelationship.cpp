@@ -201,7 +201,7 @@ TCRVEntity* EntityAtEnd(const TCRVRelationship* Relationship, TCRVNamedObject* E
         return entity;
     if (End->AOID < 0)
         return nullptr;
-    auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(Relationship->Owner));
+    auto* list = GetOwningModelList(Relationship->Owner);
     return list ? dynamic_cast<TCRVEntity*>(list->FindByID(End->AOID)) : nullptr;
 }
 
@@ -276,7 +276,7 @@ bool TCRVRelationship::IsInIdentifyingCycle()
 {
     if (RelationshipType == rtNonIdentifying)
         return false;
-    auto* list = dynamic_cast<TCRVNamedObjectsList*>(GetOwningDataDictionary(Owner));
+    auto* list = GetOwningModelList(Owner);
     TCRVEntity* parent = GetParentEntity();
     if (!list || !parent)
         return false;
@@ -566,7 +566,7 @@ bool TCRVRelationship::CanRemoveForeignKeyAttribute(TCRVAttribute* Attribute) co
     if (!FKPropagateOnDelete || !Attribute || Attribute->IsPrimaryKey())
         return false;
     auto* entity = dynamic_cast<TCRVEntity*>(Attribute->Owner);
-    auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(Owner));
+    auto* list = GetOwningModelList(Owner);
     if (!entity || !list)
         return true;
     QList<TCRVRelationship*> rels;

@@ -191,6 +191,7 @@ QString FillDataTypePlaceholders(const QString& Text, const TDataTypeValues& V, 
             ++i;
         }
     }
+    result.squeeze(); // kept by every data type of the model
     return result;
 }
 

@@ -78,7 +78,7 @@ bool TCRVSequence::CanDelete() const
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     if (!settings || !settings->enablesequences)
         return true;
-    auto* list = dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(this));
+    auto* list = GetOwningModelList(this);
     if (!list)
         return true;
     QList<TCRVAttribute*> users;
@@ -164,7 +164,7 @@ void TCRVSequence::ValidateName(const QString& PropertyName, const QString& Text
         return;
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     CheckName(Text, u"Sequence name"_s,
-              dynamic_cast<const TCRVNamedObjectsList*>(GetOwningDataDictionary(this)),
+              GetOwningModelList(this),
               settings ? settings->maxsequencenamelength : -1, nullptr, false, false);
 }
 

@@ -110,7 +110,7 @@ void ApplyConditionalBlocksToObjects(const QList<TCRVNamedObject*>& Objects, con
         TCRVNamedObject* object = Objects.at(i);
         if (auto* entity = dynamic_cast<TCRVEntity*>(object)) {
             if (!lookups)
-                lookups.emplace(dynamic_cast<const TCRVNamedObjectsList*>(entity->Owner));
+                lookups.emplace(AsModelList(entity->Owner));
             ResolveEntity(entity, symbols);
         } else if (auto* code = dynamic_cast<TCRVCodeObject*>(object))
             Resolve(code->Code, symbols);

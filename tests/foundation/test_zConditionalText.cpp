@@ -1,4 +1,9 @@
 #include "foundation/zStringUtils.h"
+#include "tests/support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +139,61 @@ TEST(ConditionalBlocks, Resolve)
             << c.text << " / " << c.symbols;
 
     EXPECT_EQ(ResolveConditionalBlocks(S("{$IFDEF X}x\r\n{$ENDIF X}\r\ny"), {S(" x\t")}), S("x\r\ny"));
+}
+
+// Which line break a cut takes and which directive it finds can hang on the cuts made before it.
+TEST(ConditionalBlocks, CutsInTurn)
+{
+    struct Case
+    {
+        const char* text;
+        const char* symbols;
+        const char* result;
+    };
+    const Case cases[] = {
+        // A cut takes one CR LF; an LF or a lone CR stays.
+        {"{$IFDEF A}\n{$ENDIF A}\n", "A", "\n\n"},
+        {"{$IFDEF A}\r\n{$ENDIF A}\r", "A", "\r"},
+        {"{$IFDEF A}x\r\n{$ENDIF A}\r\n\r\ny", "", "\r\ny"},
+        // A CR and an LF that a dropped block kept apart go with the cut before them.
+        {"{$IFDEF A}\r{$IFDEF B}x{$ENDIF B}\nz{$ENDIF A}\r\n", "A", "z"},
+        // Directives side by side: the later ones go first and take the first line break.
+        {"{$IFDEF A}x{$ENDIF A}{$IFDEF B}y{$ENDIF B}\r\n\r\nz", "A;B", "xy\r\nz"},
+        {"{$IFDEF A}{$IFDEF B}\r\n\r\nx{$ENDIF B}{$ENDIF A}\r\n\r\n", "A;B", "x\r\n"},
+        // Crossing blocks: each start goes to the first end of its own symbol.
+        {"{$IFDEF A}a{$IFDEF B}b{$ENDIF A}c{$ENDIF B}d", "", "{$IFDEF A}ad"},
+        {"{$IFDEF A}a{$IFDEF B}b{$ENDIF A}c{$ENDIF B}d", "B", "cd"},
+        {"{$IFDEF A}a{$IFNOTDEF A}b{$ENDIF A}c{$ENDIF A}d", "", "cd"},
+        // Two spellings of one symbol: both end at the last spelling of its end.
+        {"{$IFDEF A}a\r\n{$ENDIF A}\r\n{$IFDEF  A }b\r\n{$ENDIF  a }\r\n", "a", "a\r\n{$ENDIF A}\r\nb\r\n"},
+        // A cut that joins pieces into a directive leaves it.
+        {"{$IF{$IFDEF B}x{$ENDIF B}DEF A}y{$ENDIF A}", "A", "{$IFDEF A}y{$ENDIF A}"},
+        // Letters that fold to ASCII ones match as Qt folds them.
+        {"{$IFDEF SK}a{$ENDIF SK} {$IFDEF S\u212A}b{$ENDIF SK}", "", " "},
+        {"{$IFDEF \x01" "A\x02}x{$ENDIF A}", "A", "x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveConditionalBlocksBySymbols(S(c.text), S(c.symbols)), S(c.result))
+            << c.text << " / " << c.symbols;
+}
+
+// Texts with their results as recorded from the pass-by-pass resolution.
+TEST(ConditionalBlocks, RecordedResults)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(
+        TarvikTest::ReadBytes(TarvikTest::FixturesDir() + QStringLiteral("/conditional-blocks.json")));
+    const QJsonArray cases = document.object().value(QStringLiteral("cases")).toArray();
+    ASSERT_FALSE(cases.isEmpty());
+    for (const QJsonValue& value : cases) {
+        const QJsonObject c = value.toObject();
+        const QString text = c.value(QStringLiteral("text")).toString();
+        QStringList symbols;
+        for (const QJsonValue& symbol : c.value(QStringLiteral("symbols")).toArray())
+            symbols.append(symbol.toString());
+        EXPECT_EQ(ResolveConditionalBlocks(text, symbols), c.value(QStringLiteral("result")).toString())
+            << QJsonDocument(QJsonArray{text, QJsonArray::fromStringList(symbols)}).toJson(QJsonDocument::Compact)
+                   .constData();
+    }
 }
 
 TEST(ConditionalBlocks, CollectStartsAndEnds)

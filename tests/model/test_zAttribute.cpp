@@ -44,6 +44,34 @@ TEST(Attribute, NewAttributeAndItsRules)
     EXPECT_EQ(c.Name->GetDisplayDataTypeText(), S("VARCHAR(50)"));
 }
 
+// The three rules hold one shared list of the attribute's identifier; a change to one rule's
+// list is that rule's alone, and binding the rules again undoes it.
+TEST(Attribute, RulesKeepTheirOwnIdentifierLists)
+{
+    TAttributeCase c;
+    TCRVAttribute* a = c.Name;
+    const QStringList own{QString::number(a->ID())};
+    a->NotNullRule->AttributeIDs.append(S("99"));
+    a->CheckRule->AttributeIDs.first() = S("5");
+    EXPECT_EQ(a->NotNullRule->AttributeIDs, QStringList({own.first(), S("99")}));
+    EXPECT_EQ(a->CheckRule->AttributeIDs, QStringList{S("5")});
+    EXPECT_EQ(a->DefaultRule->AttributeIDs, own);
+
+    a->SetNotNull(true);
+    a->SetCheckValue(S("Name <> ''"));
+    (void)c.Orders->GetAllConstraints();
+    for (const TCRVConstraint* rule : {a->NotNullRule.get(), a->DefaultRule.get(), a->CheckRule.get()})
+        EXPECT_EQ(rule->AttributeIDs, own);
+
+    a->SetID(41);
+    a->DefaultRule->AttributeIDs.clear();
+    a->SetID(42);
+    for (const TCRVConstraint* rule : {a->NotNullRule.get(), a->DefaultRule.get(), a->CheckRule.get()})
+        EXPECT_EQ(rule->AttributeIDs, QStringList{S("42")});
+    (void)c.Orders->GetAllConstraints();
+    EXPECT_EQ(a->CheckRule->AttributeIDs, QStringList{S("42")});
+}
+
 TEST(Attribute, PrimaryKeyMakesTheColumnRequired)
 {
     TAttributeCase c;
