@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // The model objects that exist for the diagrams: free text areas, stamps (title blocks), group
 // boxes, subcategories and the connections that join two top-level objects by their IDs. None of
 // them becomes a database object in a script.
@@ -66,6 +68,32 @@ public:
     const TCRVNamedObjectClass& ClassType() const override;
 };
 
+// An end of a connection: reads and is set as the ID of the object there. Every change is
+// counted, so a look-up of connections by their ends that is kept between calls knows when an
+// end moved.
+class TCRVConnectionEnd
+{
+public:
+    constexpr explicit TCRVConnectionEnd(qint32 ID = -1) noexcept : m_ID(ID) {}
+    TCRVConnectionEnd(const TCRVConnectionEnd&) = default;
+    TCRVConnectionEnd& operator=(qint32 ID) noexcept
+    {
+        if (ID != m_ID) {
+            m_ID = ID;
+            s_Changes.fetch_add(1, std::memory_order_relaxed);
+        }
+        return *this;
+    }
+    TCRVConnectionEnd& operator=(const TCRVConnectionEnd& Other) noexcept { return *this = Other.m_ID; }
+    constexpr operator qint32() const noexcept { return m_ID; }
+    // Changes of any connection's ends so far.
+    static quint64 Changes() noexcept { return s_Changes.load(std::memory_order_relaxed); }
+
+private:
+    qint32 m_ID;
+    static inline std::atomic<quint64> s_Changes{0};
+};
+
 // Joins two top-level objects of the list that holds it; -1 means no object.
 class TCRVConnection : public TCRVDatabaseObject
 {
@@ -73,8 +101,8 @@ public:
     explicit TCRVConnection(TCRVObject* AOwner);
     const TCRVNamedObjectClass& ClassType() const override;
 
-    qint32 ParentObjectID = -1;
-    qint32 ChildObjectID = -1;
+    TCRVConnectionEnd ParentObjectID;
+    TCRVConnectionEnd ChildObjectID;
 
     void SetParentObjectID(qint32 Value) { ParentObjectID = Value; }
     void SetChildObjectID(qint32 Value) { ChildObjectID = Value; }

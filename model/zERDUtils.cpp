@@ -283,15 +283,64 @@ void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRV
                 Result.append(r);
 }
 
+namespace {
+
+// Outside a scope, the second look-up in a row on a list whose items have not changed and whose
+// connections' ends have not moved builds an index; it serves until either happens. A lone
+// look-up, or look-ups between changes, scan the items as before.
+struct TLastingRelationshipIndex
+{
+    quint64 Serial = 0;
+    quint64 Revision = 0;
+    quint64 EndChanges = 0;
+    bool Built = false;
+    TRelationshipLookupScope::TIndex Index;
+};
+
+thread_local TLastingRelationshipIndex LastingRelationshipIndex;
+
+const TRelationshipLookupScope::TIndex* LastingIndexFor(const TCRVNamedObjectsList* List)
+{
+    if (IndexFor(List->Items()))
+        return nullptr; // a scope answers
+    TLastingRelationshipIndex& lasting = LastingRelationshipIndex;
+    const quint64 changes = TCRVConnectionEnd::Changes();
+    if (lasting.Serial != List->Serial() || lasting.Revision != List->Revision() ||
+        lasting.EndChanges != changes) {
+        lasting.Serial = List->Serial();
+        lasting.Revision = List->Revision();
+        lasting.EndChanges = changes;
+        lasting.Built = false;
+        lasting.Index = TRelationshipLookupScope::TIndex();
+        return nullptr;
+    }
+    if (!lasting.Built) {
+        lasting.Index.List = List;
+        lasting.Index.Build();
+        lasting.Built = true;
+    }
+    return &lasting.Index;
+}
+
+} // namespace
+
 void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result)
 {
-    if (List)
+    if (!List)
+        return;
+    if (const auto* index = LastingIndexFor(List))
+        Result.append(index->ByParent.value(ID));
+    else
         GetRelationshipsWithParent(ID, List->Items(), Result);
 }
 
 void GetRelationshipsWithChild(qint32 ID, const TCRVNamedObjectsList* List, QList<TCRVRelationship*>& Result)
 {
-    if (List)
+    if (!List)
+        return;
+    if (const auto* index = LastingIndexFor(List))
+        Result.append(index->ByChild.value(ID));
+    else
         GetRelationshipsWithChild(ID, List->Items(), Result);
 }
 

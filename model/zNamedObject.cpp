@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -579,7 +580,16 @@ struct TCRVNamedObjectsList::TNameIndex
 
 // ---- TCRVNamedObjectsList
 
-TCRVNamedObjectsList::TCRVNamedObjectsList(bool OwnsObjects) : m_OwnsObjects(OwnsObjects) {}
+namespace {
+
+std::atomic<quint64> g_ListSerials{0};
+
+} // namespace
+
+TCRVNamedObjectsList::TCRVNamedObjectsList(bool OwnsObjects)
+    : m_OwnsObjects(OwnsObjects), m_Serial(g_ListSerials.fetch_add(1, std::memory_order_relaxed) + 1)
+{
+}
 
 TCRVNamedObjectsList::TNameIndex& TCRVNamedObjectsList::CurrentNames() const
 {

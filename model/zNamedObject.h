@@ -234,6 +234,8 @@ public:
     // Changes with every insertion, removal and reordering, so indexes over the items can tell
     // that they are out of date.
     quint64 Revision() const { return m_Revision; }
+    // Unique to this list among all lists the program ever made.
+    quint64 Serial() const { return m_Serial; }
     int IndexOf(const TCRVNamedObject* Item) const;
 
     // Owning lists take items by unique_ptr, reference lists by pointer.
@@ -307,6 +309,7 @@ private:
     QList<TCRVNamedObject*> m_Items;
     bool m_OwnsObjects;
     quint64 m_Revision = 0;
+    const quint64 m_Serial;
     // Made by the first search for a free name.
     mutable std::unique_ptr<TNameIndex> m_Names;
 };

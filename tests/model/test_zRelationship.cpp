@@ -3,6 +3,7 @@
 #include "model/zConstraint.h"
 #include "model/zDatatype.h"
 #include "model/zDomain.h"
+#include "model/zERDUtils.h"
 
 #include <QSettings>
 #include <QThread>
@@ -86,6 +87,56 @@ TEST_F(RelationshipTest, KeyAttributeLeavingTheParentKeyTakesNonIdentifyingForei
     EXPECT_EQ(Names(c), (QStringList{u"CID"_s, u"K1"_s}));
     EXPECT_EQ(r->PairCount(), 1);
     EXPECT_EQ(r->RelationshipType, rtNonIdentifying);
+}
+
+// Asked again and again outside a scope, the look-ups by end answer from a kept index; every way
+// the ends or the items change is seen, a plain field write included.
+TEST_F(RelationshipTest, LookupsByEndFollowEveryChange)
+{
+    TCRVEntity* a = Entity(u"A"_s, {u"AID"_s}, {u"AID"_s});
+    TCRVEntity* b = Entity(u"B"_s, {u"BID"_s}, {u"BID"_s});
+    TCRVEntity* c = Entity(u"C"_s, {u"CID"_s}, {u"CID"_s});
+    TCRVRelationship* ab = Relate(a, b, rtNonIdentifying);
+    TCRVRelationship* ac = Relate(a, c, rtNonIdentifying);
+    using TList = QList<TCRVRelationship*>;
+    const auto expect = [&](const TCRVNamedObjectsList* List, TCRVEntity* E, const TList& Children,
+                            const TList& Parents) {
+        for (int round = 0; round < 3; ++round) {
+            TList children, parents;
+            GetRelationshipsWithChild(E->ID(), List, children);
+            GetRelationshipsWithParent(E->ID(), List, parents);
+            EXPECT_EQ(children, Children) << E->GetName().toStdString() << " round " << round;
+            EXPECT_EQ(parents, Parents) << E->GetName().toStdString() << " round " << round;
+        }
+    };
+    expect(Dict.get(), b, {ab}, {});
+    expect(Dict.get(), a, {}, {ab, ac});
+
+    ab->ChildObjectID = c->ID();
+    expect(Dict.get(), b, {}, {});
+    expect(Dict.get(), c, {ab, ac}, {});
+
+    ac->SetParentObjectID(b->ID());
+    expect(Dict.get(), a, {}, {ab});
+    expect(Dict.get(), b, {}, {ac});
+
+    TCRVRelationship* bc = Relate(b, c, rtNonIdentifying);
+    expect(Dict.get(), c, {ab, ac, bc}, {});
+    Dict->DeleteObject(ac);
+    expect(Dict.get(), c, {ab, bc}, {});
+    expect(Dict.get(), b, {}, {bc});
+
+    // Another list over the same relationships has answers of its own.
+    TCRVNamedObjectsList some(false);
+    some.AddReference(bc);
+    expect(&some, c, {bc}, {});
+    expect(Dict.get(), c, {ab, bc}, {});
+    {
+        const TRelationshipLookupScope scope(Dict.get());
+        expect(Dict.get(), c, {ab, bc}, {});
+    }
+    Dict->DeleteObject(bc);
+    expect(Dict.get(), c, {ab}, {});
 }
 
 TEST_F(RelationshipTest, DeletingRelationshipsAndEntitiesCascadesToForeignKeys)
