@@ -346,6 +346,7 @@ void TFormMain::OpenProjectFile(const QString& FileName)
     TCRVProject* project = nullptr;
     try {
         project = Projects->NewProject();
+        project->Diagrams->ShapesShown = !GenerationEndsTheRun;
         project->Open(FileName);
         TIntegersList placed;
         project->AddUnplacedObjectsToDiagram(MainDiagramOf(project), placed);

@@ -517,7 +517,8 @@ void TCRVDiagrams::ApplyDisplayPreferences()
             d->GetControl(i)->Active = true;
         for (int i = 0; i < d->ConnectorCount(); ++i)
             d->GetConnector(i)->Active = true;
-        d->RefreshAllObjects();
+        if (ShapesShown)
+            d->RefreshAllObjects();
     }
 }
 

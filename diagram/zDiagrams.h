@@ -37,6 +37,9 @@ public:
     // The control elements the last ReadControlsXML could not read, each with the reason; they
     // were skipped and the rest was read.
     QStringList ReadErrors;
+    // False in a run that never shows, prints or saves a diagram: applying the display
+    // preferences then leaves the shapes' lines and sizes as they were read.
+    bool ShapesShown = true;
 
     std::function<void(TCRVDiagram* Diagram)> OnDiagramAdded;
     std::function<void(TCRVDiagram* Diagram, const QString& NewName, const QString& OldName)>
