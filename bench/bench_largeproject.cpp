@@ -4,7 +4,8 @@
 // "tarvik FILE -generate" without a display (time and the peak memory of that process).
 //
 // With TARVIK_BASE_PROGRAM naming another build's tarvik, that program runs the same projects
-// too, and the run fails unless both write the same create and drop scripts byte for byte.
+// too, and the run fails unless both write the same create and drop scripts byte for byte
+// (but for the minute of their "Created on" lines).
 
 #include "SyntheticProject.h"
 
@@ -97,6 +98,18 @@ QByteArray ReadAll(const QString& FileName)
 {
     QFile file(FileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A script without its "Created on" line, which tells the minute of the run.
+QByteArray ScriptWithoutDate(const QString& FileName)
+{
+    QByteArray text = ReadAll(FileName);
+    const qsizetype at = text.indexOf("/* Created on:");
+    if (at >= 0) {
+        const qsizetype end = text.indexOf('\n', at);
+        text.remove(at, end < 0 ? text.size() - at : end - at);
+    }
+    return text;
 }
 
 struct TRunResult
@@ -200,8 +213,8 @@ void BM_CommandLine(benchmark::State& State)
         return;
     // The scripts of this build against those of the base program, written next.
     const int entities = int(State.range(0));
-    const QByteArray create = ReadAll(CreateFile(entities));
-    const QByteArray drop = ReadAll(DropFile(entities));
+    const QByteArray create = ScriptWithoutDate(CreateFile(entities));
+    const QByteArray drop = ScriptWithoutDate(DropFile(entities));
     if (create.isEmpty() || drop.isEmpty()) {
         State.SkipWithError("no scripts written");
         return;
@@ -209,7 +222,8 @@ void BM_CommandLine(benchmark::State& State)
     const TRunResult base = RunProgram(qEnvironmentVariable("TARVIK_BASE_PROGRAM"), ProjectFile(entities));
     if (!base.OK)
         State.SkipWithError("the base program failed");
-    else if (ReadAll(CreateFile(entities)) != create || ReadAll(DropFile(entities)) != drop)
+    else if (ScriptWithoutDate(CreateFile(entities)) != create ||
+             ScriptWithoutDate(DropFile(entities)) != drop)
         State.SkipWithError("the scripts differ from those of the base program");
     else
         State.counters["scripts same as base"] = 1;
