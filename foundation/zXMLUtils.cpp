@@ -140,7 +140,7 @@ bool EntityAt(const QString& Text, qsizetype I, QLatin1StringView Entity)
 
 } // namespace
 
-QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
+std::pair<qsizetype, qsizetype> TrimmedBounds(const QString& XML, qsizetype Begin, qsizetype End)
 {
     if (End < Begin)
         End = Begin;
@@ -152,7 +152,13 @@ QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
         ++Begin;
     while (End > Begin && XML[End - 1] == QLatin1Char('\n'))
         --End;
-    return XML.mid(Begin, End - Begin);
+    return {Begin, End};
+}
+
+QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
+{
+    const auto [begin, end] = TrimmedBounds(XML, Begin, End);
+    return XML.mid(begin, end - begin);
 }
 
 namespace {
@@ -365,7 +371,12 @@ void ReportReadProblem(const QString& Text)
         scope->m_Problems.append(Text);
 }
 
-QList<TXMLChild> ScanXMLChildren(QStringView XML)
+namespace {
+
+// The one walk of ScanXMLChildren and ScanXMLTree: Tree keeps every element, else only the top
+// level ones are kept.
+template <bool Tree>
+void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode>& Nodes)
 {
     // Walks the tags once, keeping the open elements; an element that opens while none is open
     // is a child, and ends where the element that opened it is closed. Markup that holds no
@@ -373,14 +384,19 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
     struct Open
     {
         QStringView Tag;
-        qsizetype Child; // index of a child, else -1
+        qsizetype Child; // index of a child (of a node in a tree), else -1
     };
-    QList<TXMLChild> children;
     QList<Open> open;
     const qsizetype n = XML.size();
     const auto skipPast = [&](qsizetype From, QLatin1StringView End) {
         const qsizetype at = XML.indexOf(End, From);
         return at < 0 ? n : at + End.size();
+    };
+    // A reported fault lies inside every element still open.
+    const auto spoilOpen = [&] {
+        if constexpr (Tree)
+            for (const Open& o : open)
+                Nodes[o.Child].Clean = false;
     };
     qsizetype lt = IndexOfNearChar(XML, 0, u'<');
     while (lt >= 0 && lt < n) {
@@ -436,22 +452,39 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
                     --at;
                 if (at < 0) {
                     ReportReadProblem(QStringLiteral("The closing tag </%1> closes no element.").arg(tag));
+                    spoilOpen();
                 } else {
                     for (qsizetype k = at + 1; k < open.size(); ++k)
                         ReportReadProblem(QStringLiteral("The element <%1> is not closed before </%2>.")
                                               .arg(open[k].Tag, tag));
-                    if (open[at].Child >= 0)
-                        children[open[at].Child].ContentEnd = lt;
+                    if constexpr (Tree) {
+                        if (at + 1 < open.size())
+                            spoilOpen();
+                        for (qsizetype k = at; k < open.size(); ++k)
+                            Nodes[open[k].Child].End = qint32(Nodes.size());
+                        Nodes[open[at].Child].ContentEnd = lt;
+                    } else if (open[at].Child >= 0) {
+                        Children[open[at].Child].ContentEnd = lt;
+                    }
                     open.resize(at);
                 }
             } else if (empty) {
-                if (open.isEmpty())
-                    children.append(TXMLChild{tag, gt + 1, gt + 1});
+                if constexpr (Tree) {
+                    const qint32 index = qint32(Nodes.size());
+                    Nodes.append(TXMLNode{tag.utf16() - data, tag.size(), gt + 1, gt + 1,
+                                          open.isEmpty() ? -1 : qint32(open.last().Child), index + 1, true});
+                } else if (open.isEmpty()) {
+                    Children.append(TXMLChild{tag, gt + 1, gt + 1});
+                }
             } else {
                 qsizetype child = -1;
-                if (open.isEmpty()) {
-                    child = children.size();
-                    children.append(TXMLChild{tag, gt + 1, -1});
+                if constexpr (Tree) {
+                    child = Nodes.size();
+                    Nodes.append(TXMLNode{tag.utf16() - data, tag.size(), gt + 1, -1,
+                                          open.isEmpty() ? -1 : qint32(open.last().Child), 0, true});
+                } else if (open.isEmpty()) {
+                    child = Children.size();
+                    Children.append(TXMLChild{tag, gt + 1, -1});
                 }
                 open.append(Open{tag, child});
             }
@@ -460,7 +493,29 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
     }
     for (const Open& o : open)
         ReportReadProblem(QStringLiteral("The element <%1> is not closed.").arg(o.Tag));
+    if constexpr (Tree)
+        for (const Open& o : open) {
+            Nodes[o.Child].Clean = false;
+            Nodes[o.Child].End = qint32(Nodes.size());
+        }
+}
+
+} // namespace
+
+QList<TXMLChild> ScanXMLChildren(QStringView XML)
+{
+    QList<TXMLChild> children;
+    QList<TXMLNode> none;
+    WalkXMLElements<false>(XML, children, none);
     return children;
+}
+
+QList<TXMLNode> ScanXMLTree(QStringView XML)
+{
+    QList<TXMLChild> none;
+    QList<TXMLNode> nodes;
+    WalkXMLElements<true>(XML, none, nodes);
+    return nodes;
 }
 
 int ClampReadValue(int Value, int Min, int Max, const QString& What)

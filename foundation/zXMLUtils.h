@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // Persistence writes XML as plain text and reads it back by searching for tags; every XML file
 // of the program is exactly what these routines write and accept. There is no parser: no
 // attributes, no comments, and elements are found by their first occurrence from a position,
@@ -73,6 +75,23 @@ struct TXMLChild
 // closing tag that balances it; comments, CDATA sections and declarations hold no element, and
 // attributes in a tag are passed over. Unbalanced tags are reported as read problems.
 QList<TXMLChild> ScanXMLChildren(QStringView XML);
+// An element of XML at any depth: where its name and its content stand, the element it is in
+// (-1 at the top level), and the index past the last element inside it.
+struct TXMLNode
+{
+    qsizetype TagBegin = 0;
+    qsizetype TagSize = 0;
+    qsizetype ContentBegin = 0;
+    qsizetype ContentEnd = -1; // as in TXMLChild
+    qint32 Parent = -1;
+    qint32 End = 0;
+    // Closed, and no fault was reported inside it: a scan of its content alone finds the
+    // elements inside it, and reports nothing.
+    bool Clean = true;
+};
+// The walk of ScanXMLChildren, reporting the same faults, keeping every element in the order
+// they open; the elements inside one follow it.
+QList<TXMLNode> ScanXMLTree(QStringView XML);
 
 // For each of Tags (ASCII names), whether XML has a place where an opening tag of it could
 // stand, found in one pass. False is certain: ExtractXMLElement finds no element of that tag from
@@ -86,6 +105,8 @@ void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QS
 // XML from Begin up to End without CR LF, then LF, at both ends: an element's content as the
 // readers give it.
 QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End);
+// Where TrimmedContent's text stands in XML.
+std::pair<qsizetype, qsizetype> TrimmedBounds(const QString& XML, qsizetype Begin, qsizetype End);
 // Visits the content of every element of Tag in XML, in text order, while Visitor answers true.
 template <class Visit> void ForEachXMLElement(const QString& Tag, const QString& XML, Visit&& Visitor)
 {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
@@ -66,65 +67,146 @@ struct TCRVOwnXMLElements::TElements
     QList<quint32> Hashes; // of each child's tag
     // Open addressing by tag hash: the index of the first child of a tag, -1 for a free slot.
     QList<qint32> Slots;
+    // Every element of the text scanned whole that this text is (or was cut from), each child's
+    // element there, and Delta: a place in that text less Delta is the place in this one.
+    std::shared_ptr<const QList<TXMLNode>> Tree;
+    QList<qint32> Nodes;
+    qsizetype Delta = 0;
+
+    void IndexTags();
 };
+
+namespace {
+
+// Texts whose elements are known: the last ones scanned, and the contents of clean elements
+// given out, whose elements the scan of the whole text found already. A text keeps its data
+// alive while it is here, so equal data pointers mean the same unchanged text.
+struct TKnownText
+{
+    QString Text;
+    std::shared_ptr<const void> Elements; // a TCRVOwnXMLElements::TElements, once made
+    std::shared_ptr<const QList<TXMLNode>> Tree;
+    qint32 Node = -1;
+    qsizetype Delta = 0;
+};
+// The known texts by data, and their data in the order they came; the oldest go first.
+struct TKnownTexts
+{
+    static constexpr qsizetype Capacity = 1024;
+    QHash<const QChar*, TKnownText> ByData;
+    std::deque<const QChar*> Order;
+
+    TKnownText* Find(const QString& Text)
+    {
+        const auto it = ByData.find(Text.constData());
+        return it != ByData.end() && it->Text.size() == Text.size() ? &*it : nullptr;
+    }
+    void Add(TKnownText Known)
+    {
+        const QChar* data = Known.Text.constData();
+        auto it = ByData.find(data);
+        if (it != ByData.end()) {
+            *it = std::move(Known);
+            return;
+        }
+        if (Order.size() >= size_t(Capacity)) {
+            ByData.remove(Order.front());
+            Order.pop_front();
+        }
+        ByData.insert(data, std::move(Known));
+        Order.push_back(data);
+    }
+};
+thread_local TKnownTexts t_KnownTexts;
+
+// Only heap texts: a kept copy of a raw-data text would not keep its memory alive.
+bool OnHeap(const QString& Text)
+{
+    return Text.size() > 0 && const_cast<QString&>(Text).data_ptr().d_ptr() != nullptr;
+}
+
+} // namespace
+
+void TCRVOwnXMLElements::TElements::IndexTags()
+{
+    const qsizetype count = Children.size();
+    qsizetype size = 8;
+    while (size < 2 * count)
+        size *= 2;
+    Slots.fill(-1, size);
+    Hashes.reserve(count);
+    const quint32 mask = quint32(size - 1);
+    for (qsizetype k = 0; k < count; ++k) {
+        const QStringView tag = Children[k].Tag;
+        const quint32 hash = TagHash(tag);
+        Hashes.append(hash);
+        quint32 slot = hash & mask;
+        for (;; slot = (slot + 1) & mask) {
+            const qint32 at = Slots[slot];
+            if (at < 0) {
+                Slots[slot] = qint32(k);
+                break;
+            }
+            if (Hashes[at] == hash && SameTag(Children[at].Tag, tag))
+                break; // the first element of the tag stays
+        }
+    }
+}
 
 TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 {
-    // A cached text keeps its data alive, so equal data pointers mean the same unchanged text.
-    struct Cached
-    {
-        QString Text;
-        std::shared_ptr<const TElements> Elements;
-    };
-    constexpr int cacheSize = 4;
-    thread_local Cached cache[cacheSize];
-    thread_local int next = 0;
-    for (const Cached& c : cache) {
-        if (c.Elements && c.Text.constData() == XML.constData() && c.Text.size() == XML.size()) {
-            m_Elements = c.Elements;
-            return;
-        }
-    }
     if (XML.isEmpty()) {
         // Missing elements are read as empty texts, and often: one shared empty index serves.
         static const std::shared_ptr<const TElements> none = Scan(QString());
         m_Elements = none;
         return;
     }
-    m_Elements = Scan(m_XML);
-    // Only heap texts: a cached copy of a raw-data text would not keep its memory alive.
-    if (XML.size() > 0 && const_cast<QString&>(XML).data_ptr().d_ptr() != nullptr) {
-        cache[next] = Cached{XML, m_Elements};
-        next = (next + 1) % cacheSize;
+    if (TKnownText* known = t_KnownTexts.Find(XML)) {
+        if (!known->Elements)
+            known->Elements = Cut(m_XML, known->Tree, known->Node, known->Delta);
+        m_Elements = std::static_pointer_cast<const TElements>(known->Elements);
+        return;
     }
+    m_Elements = Scan(m_XML);
+    if (OnHeap(XML))
+        t_KnownTexts.Add(TKnownText{XML, m_Elements, nullptr, -1, 0});
 }
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML)
 {
     auto elements = std::make_shared<TElements>();
-    elements->Children = ScanXMLChildren(XML);
-    const qsizetype count = elements->Children.size();
-    qsizetype size = 8;
-    while (size < 2 * count)
-        size *= 2;
-    elements->Slots.fill(-1, size);
-    elements->Hashes.reserve(count);
-    const quint32 mask = quint32(size - 1);
-    for (qsizetype k = 0; k < count; ++k) {
-        const QStringView tag = elements->Children[k].Tag;
-        const quint32 hash = TagHash(tag);
-        elements->Hashes.append(hash);
-        quint32 slot = hash & mask;
-        for (;; slot = (slot + 1) & mask) {
-            const qint32 at = elements->Slots[slot];
-            if (at < 0) {
-                elements->Slots[slot] = qint32(k);
-                break;
-            }
-            if (elements->Hashes[at] == hash && SameTag(elements->Children[at].Tag, tag))
-                break; // the first element of the tag stays
-        }
+    auto tree = std::make_shared<QList<TXMLNode>>(ScanXMLTree(XML));
+    for (qint32 k = 0; k < tree->size(); k = (*tree)[k].End) {
+        const TXMLNode& node = (*tree)[k];
+        elements->Children.append(TXMLChild{QStringView(XML).mid(node.TagBegin, node.TagSize),
+                                            node.ContentBegin, node.ContentEnd});
+        elements->Nodes.append(k);
     }
+    elements->Tree = std::move(tree);
+    elements->IndexTags();
+    return elements;
+}
+
+std::shared_ptr<const TCRVOwnXMLElements::TElements>
+TCRVOwnXMLElements::Cut(const QString& XML, const std::shared_ptr<const QList<TXMLNode>>& Tree,
+                        qint32 Node, qsizetype Delta)
+{
+    auto elements = std::make_shared<TElements>();
+    const QList<TXMLNode>& nodes = *Tree;
+    qsizetype count = 0;
+    for (qint32 k = Node + 1; k < nodes[Node].End; k = nodes[k].End)
+        ++count;
+    elements->Children.reserve(count);
+    elements->Nodes.reserve(count);
+    for (qint32 k = Node + 1; k < nodes[Node].End; k = nodes[k].End) {
+        const TXMLNode& node = nodes[k];
+        elements->Children.append(TXMLChild{QStringView(XML).mid(node.TagBegin - Delta, node.TagSize),
+                                            node.ContentBegin - Delta, node.ContentEnd - Delta});
+        elements->Nodes.append(k);
+    }
+    elements->Tree = Tree;
+    elements->Delta = Delta;
+    elements->IndexTags();
     return elements;
 }
 
@@ -148,7 +230,14 @@ QString TCRVOwnXMLElements::Content(const TXMLChild& E) const
 {
     if (E.ContentEnd < 0)
         return QString();
-    return TrimmedContent(m_XML, E.ContentBegin, E.ContentEnd);
+    const auto [begin, end] = TrimmedBounds(m_XML, E.ContentBegin, E.ContentEnd);
+    QString content = m_XML.mid(begin, end - begin);
+    // The elements of a clean element's content are known from the scan of this text.
+    const TElements& e = *m_Elements;
+    const qint32 node = e.Tree ? e.Nodes[&E - e.Children.constData()] : -1;
+    if (node >= 0 && (*e.Tree)[node].Clean && (*e.Tree)[node].End > node + 1 && OnHeap(content))
+        t_KnownTexts.Add(TKnownText{content, nullptr, e.Tree, node, e.Delta + begin});
+    return content;
 }
 
 bool TCRVOwnXMLElements::Contains(const QString& Tag) const

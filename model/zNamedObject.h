@@ -16,6 +16,7 @@
 
 class TDGObject; // a diagram control or connector (diagram subsystem)
 struct TXMLChild;
+struct TXMLNode;
 class TCRVNamedObject;
 class TCRVNamedObjectsList;
 class TCRVDataDictionary;
@@ -81,12 +82,16 @@ public:
 private:
     struct TElements; // the children in document order and their index by folded tag
     static std::shared_ptr<const TElements> Scan(const QString& XML);
+    // The elements of XML, the content of element Node of a scanned text's Tree.
+    static std::shared_ptr<const TElements> Cut(const QString& XML,
+                                                const std::shared_ptr<const QList<TXMLNode>>& Tree,
+                                                qint32 Node, qsizetype Delta);
     // The first own element of Tag; nil when there is none.
     const TXMLChild* Find(QStringView Tag) const;
     QString Content(const TXMLChild& E) const;
 
     QString m_XML;
-    // Shared with the few texts scanned last: every class level of an object reads the same text.
+    // Shared with the texts read last: every class level of an object reads the same text.
     std::shared_ptr<const TElements> m_Elements;
 };
 

@@ -299,6 +299,70 @@ TEST(NamedObjectXML, ChildrenNeverCountAsOwnElements)
     EXPECT_EQ(TCRVOwnXMLElements(QString()).Raw(S("A"), S("d")), S("d"));
 }
 
+// The content of an element, read again as a text of its own, holds what a scan of a copy of
+// that text finds, with the same read problems: clean contents are known from the first scan,
+// the others are scanned anew.
+TEST(OwnXMLElements, ContentsReadAsTheirOwnTexts)
+{
+    struct Case
+    {
+        const char* XML; // the content of <B> is read again
+        int Problems;    // reported by the reading of that content
+    };
+    const Case cases[] = {
+        {"<B>\r\n<A>2</A>\r\n<C><A>3</A><D/></C>\r\n</B><A>top</A>", 0},
+        {"<B><B>in</B><A>x</A></B>", 0},
+        {"<b><a>1</A><c><A>2</a></C></B>", 0},
+        {"<B><A x=\"1\">v</A><C/></B>", 0},
+        {"<B><!-- <A>no</A> --><A>yes</A><C><![CDATA[<A>no</A>]]><A>in</A></C></B>", 0},
+        {"<B><A>1<C>2</C></B>", 1},            // <A> is not closed before </B>
+        {"<B></X><A>1</A><C><A>2</A></C></B>", 1}, // a closing tag of no element
+        {"<B><C><A>1</A></B>", 1},              // <C> not closed
+    };
+    const QStringList tags{S("A"), S("C"), S("D"), S("X")};
+    // Every look-up of Own and of its <C> content, as one list.
+    const auto readings = [&tags](const TCRVOwnXMLElements& Own) {
+        QStringList found;
+        for (const QString& tag : tags) {
+            found << Own.Raw(tag, S("none")) << Own.All(tag).join(u'|');
+            if (tag == u"C") {
+                const TCRVOwnXMLElements inner(Own.Raw(tag, QString()));
+                for (const QString& innerTag : tags)
+                    found << inner.Raw(innerTag, S("none")) << inner.All(innerTag).join(u'|');
+            }
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.XML);
+        const TCRVOwnXMLElements outer(QString::fromUtf8(c.XML));
+        const QString content = outer.Raw(S("B"), QString());
+        const QString copy(content.constData(), content.size());
+        ASSERT_NE(copy.constData(), content.constData());
+        QStringList fromContent, fromCopy;
+        int contentProblems = 0, copyProblems = 0;
+        {
+            const TCRVReadProblemScope problems;
+            fromContent = readings(TCRVOwnXMLElements(content));
+            contentProblems = int(problems.Problems().size());
+        }
+        {
+            const TCRVReadProblemScope problems;
+            fromCopy = readings(TCRVOwnXMLElements(copy));
+            copyProblems = int(problems.Problems().size());
+        }
+        EXPECT_EQ(fromContent, fromCopy);
+        EXPECT_EQ(contentProblems, c.Problems);
+        EXPECT_EQ(copyProblems, c.Problems);
+    }
+    // A sample of what the first case reads.
+    const TCRVOwnXMLElements first(QString::fromUtf8(cases[0].XML));
+    const TCRVOwnXMLElements b(first.Raw(S("B"), QString()));
+    EXPECT_EQ(b.Raw(S("A"), QString()), S("2"));
+    EXPECT_EQ(TCRVOwnXMLElements(b.Raw(S("C"), QString())).Raw(S("A"), QString()), S("3"));
+    EXPECT_TRUE(TCRVOwnXMLElements(b.Raw(S("C"), QString())).Contains(S("D")));
+}
+
 TEST(ObjectClasses, FactoriesByKind)
 {
     TCRVNamedObjectsList owner;
