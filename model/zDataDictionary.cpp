@@ -297,14 +297,44 @@ void TCRVDataDictionary::GetAllConstraints(QList<TCRVConstraint*>& Target) const
     }
 }
 
+namespace {
+
+// Whether any constraint of Entity but those its relationships give is a foreign key.
+bool HasOwnForeignKeyConstraint(const TCRVEntity* Entity)
+{
+    if (Entity->PKConstraint->ConstraintType == ctForeignKey)
+        return true;
+    for (const TCRVNamedObject* item : Entity->Constraints.Items())
+        if (static_cast<const TCRVConstraint*>(item)->ConstraintType == ctForeignKey)
+            return true;
+    for (const TCRVNamedObject* item : Entity->Attributes.Items()) {
+        const auto* attribute = static_cast<const TCRVAttribute*>(item);
+        for (const TCRVConstraint* rule :
+             {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
+            if (rule->ConstraintType == ctForeignKey)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TCRVDataDictionary::GetForeignKeyConstraints(QList<TCRVConstraint*>& Target) const
 {
     Target.clear();
-    QList<TCRVConstraint*> all;
-    GetAllConstraints(all);
-    for (TCRVConstraint* c : all)
-        if (c->ConstraintType == ctForeignKey)
-            Target.append(c);
+    QList<TCRVEntity*> entities;
+    GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        // The foreign keys of the whole list of an entity's constraints, in its order; mostly
+        // those of its relationships alone, which need no sorting of the others.
+        const TCRVConstraintsList* keys =
+            HasOwnForeignKeyConstraint(entity) ? entity->GetAllConstraints() : entity->BuildForeignKeyConstraints();
+        for (int i = 0; i < keys->Count(); ++i) {
+            auto* c = static_cast<TCRVConstraint*>(keys->GetItem(i));
+            if (c->ConstraintType == ctForeignKey)
+                Target.append(c);
+        }
+    }
     return !Target.isEmpty();
 }
 

@@ -381,6 +381,39 @@ TEST_F(DataDictionaryTest, LookupsAndMatching)
     EXPECT_EQ(copy.FindMatchingObject(nullptr), nullptr);
 }
 
+// The foreign keys of the model are those of every entity's whole constraint list, in its
+// order, also when a table constraint of an entity is a foreign key itself.
+TEST_F(DataDictionaryTest, ForeignKeyConstraintsFollowTheWholeLists)
+{
+    BuildSampleModel();
+    const auto fromWholeLists = [this] {
+        QList<TCRVConstraint*> all, keys;
+        Dict->GetAllConstraints(all);
+        for (TCRVConstraint* c : all)
+            if (c->ConstraintType == ctForeignKey)
+                keys.append(c);
+        return keys;
+    };
+    QList<TCRVConstraint*> keys;
+    EXPECT_TRUE(Dict->GetForeignKeyConstraints(keys));
+    EXPECT_EQ(keys.size(), 2); // the view connection has no key
+    EXPECT_EQ(keys, fromWholeLists());
+
+    TCRVEntity* lines = Dict->FindEntityByQualifiedName(u"Lines"_s);
+    auto* own = static_cast<TCRVConstraint*>(lines->AddChildObject(ClassOf<TCRVConstraint>(), false));
+    own->SetName(u"A_OWN_KEY"_s);
+    own->ConstraintType = ctForeignKey;
+    own->ConstraintLevel = clTable;
+    EXPECT_TRUE(Dict->GetForeignKeyConstraints(keys));
+    EXPECT_EQ(keys.size(), 3);
+    EXPECT_TRUE(keys.contains(own));
+    EXPECT_EQ(keys, fromWholeLists());
+
+    TCRVDataDictionary empty;
+    EXPECT_FALSE(empty.GetForeignKeyConstraints(keys));
+    EXPECT_TRUE(keys.isEmpty());
+}
+
 TEST_F(DataDictionaryTest, DeletingASubcategoryConnectionRemovesTheSubcategory)
 {
     BuildSampleModel();
