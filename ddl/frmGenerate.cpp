@@ -13,6 +13,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zHelpRouter.h"
 #include "foundation/zMessagesPanel.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zProgress.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zSettingsListInspector.h"
@@ -330,7 +331,7 @@ void TFormGenerate::sbCheckAllInActiveDiagramClick()
         CollectActiveDiagramObjects(objects);
     const qsizetype shown = objects.size();
     for (qsizetype i = 0; i < shown; ++i) {
-        auto* entity = dynamic_cast<TCRVEntity*>(objects.at(i));
+        auto* entity = FastDynamicCast<TCRVEntity>(objects.at(i));
         if (!entity)
             continue;
         const TCRVConstraintsList* constraints = entity->GetAllConstraints();

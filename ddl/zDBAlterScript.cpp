@@ -7,6 +7,7 @@
 
 #include "compare/zDifferences.h"
 #include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
@@ -98,7 +99,7 @@ void AllTriggers(const TCRVDataDictionary& Model, QList<TCRVTrigger*>& Result)
 
 TCRVEntity* TableOf(const TCRVNamedObject* Child)
 {
-    return dynamic_cast<TCRVEntity*>(Child->Owner);
+    return FastDynamicCast<TCRVEntity>(Child->Owner);
 }
 
 } // namespace
@@ -168,7 +169,7 @@ void TDBRestructure::ColumnPositions()
     if (!Model || !OtherModel)
         return;
     for (TCRVNamedObject* item : Model->Items()) {
-        auto* e = dynamic_cast<TCRVEntity*>(item);
+        auto* e = FastDynamicCast<TCRVEntity>(item);
         auto* o = MatchIn<TCRVEntity>(OtherModel, e);
         if (!e || !o)
             continue;
@@ -208,7 +209,7 @@ void CollectForeignKeys(TDBObjectList& List, const TCRVDataDictionary& From, con
             List.append(Object);
     };
     for (TCRVNamedObject* item : From.Items()) {
-        auto* t = dynamic_cast<TCRVEntity*>(item);
+        auto* t = FastDynamicCast<TCRVEntity>(item);
         if (!t || TDBRestructure::IsExcludedByDifferences(t, Differences))
             continue;
         TCRVConstraintsList* foreignKeys = t->BuildForeignKeyConstraints();
@@ -219,13 +220,13 @@ void CollectForeignKeys(TDBObjectList& List, const TCRVDataDictionary& From, con
                 addOnce(f);
                 continue;
             }
-            auto* g = dynamic_cast<TCRVConstraint*>(m->BuildForeignKeyConstraints()->FindMatchingObject(f));
+            auto* g = FastDynamicCast<TCRVConstraint>(m->BuildForeignKeyConstraints()->FindMatchingObject(f));
             if (!g || g->GetConstraintScript() != f->GetConstraintScript())
                 addOnce(f);
         }
     }
     for (TCRVNamedObject* item : From.Items()) {
-        auto* r = dynamic_cast<TCRVRelationship*>(item);
+        auto* r = FastDynamicCast<TCRVRelationship>(item);
         TCRVEntity* parent = r ? r->GetParentEntity() : nullptr;
         if (parent && !TDBRestructure::IsExcludedByDifferences(parent, Differences) && Parent(parent) &&
             r->PairCount() > 0)
@@ -257,11 +258,11 @@ void TDBRestructure::RenameObject(TCRVNamedObject* Object)
         return;
     bool done = false;
     try {
-        if (auto* table = dynamic_cast<TCRVEntity*>(item))
+        if (auto* table = FastDynamicCast<TCRVEntity>(item))
             done = RenameTable(table);
-        else if (auto* column = dynamic_cast<TCRVAttribute*>(item))
+        else if (auto* column = FastDynamicCast<TCRVAttribute>(item))
             done = RenameColumn(column);
-        else if (auto* domain = dynamic_cast<TCRVDomain*>(item))
+        else if (auto* domain = FastDynamicCast<TCRVDomain>(item))
             // A renamed domain is renamed in the database too where the target can do it.
             done = RenameDomain(domain);
     } catch (const std::exception& error) {
@@ -339,17 +340,17 @@ void TDBRestructure::ModifyObjectComment(TCRVNamedObject* Object)
     }
     bool done = false;
     try {
-        if (auto* attribute = dynamic_cast<TCRVAttribute*>(item))
+        if (auto* attribute = FastDynamicCast<TCRVAttribute>(item))
             done = ModifyColumnComment(attribute);
-        else if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+        else if (auto* entity = FastDynamicCast<TCRVEntity>(item))
             done = ModifyTableComment(entity);
-        else if (auto* view = dynamic_cast<TCRVView*>(item))
+        else if (auto* view = FastDynamicCast<TCRVView>(item))
             done = ModifyViewComment(view);
-        else if (auto* procedure = dynamic_cast<TCRVProcedure*>(item))
+        else if (auto* procedure = FastDynamicCast<TCRVProcedure>(item))
             done = ModifyProcedureComment(procedure);
-        else if (auto* sequence = dynamic_cast<TCRVSequence*>(item))
+        else if (auto* sequence = FastDynamicCast<TCRVSequence>(item))
             done = ModifySequenceComment(sequence);
-        else if (auto* rule = dynamic_cast<TCRVRule*>(item))
+        else if (auto* rule = FastDynamicCast<TCRVRule>(item))
             done = ModifyRuleComment(rule);
     } catch (const std::exception& error) {
         Log(mkError, item,
@@ -622,7 +623,7 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
         Model->MarkChangedObjects(*OtherModel);
         // Rules are compared by their code too, so that a changed rule is dropped and created again.
         for (TCRVNamedObject* item : Model->Items())
-            if (auto* rule = dynamic_cast<TCRVRule*>(item))
+            if (auto* rule = FastDynamicCast<TCRVRule>(item))
                 if (auto* old = MatchIn<TCRVRule>(OtherModel, rule);
                     old && old->GetCode() != rule->GetCode()) {
                     rule->CompareChanged = true;
@@ -659,26 +660,26 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
         for (TCRVNamedObject* item : Model->Items()) {
             const TCRVDatabaseObject* o = DB(item);
             const bool domainOrSequence =
-                dynamic_cast<TCRVDomain*>(item) || dynamic_cast<TCRVSequence*>(item);
+                FastDynamicCast<TCRVDomain>(item) || FastDynamicCast<TCRVSequence>(item);
             if (!o || !domainOrSequence || excluded(o))
                 continue;
             const bool matched = OtherModel->FindMatchingObject(item) != nullptr;
-            if (!matched || (dynamic_cast<TCRVSequence*>(item) && IsChanged(o)))
+            if (!matched || (FastDynamicCast<TCRVSequence>(item) && IsChanged(o)))
                 list.append(item);
         }
         AddObjectsStep(list, ClassOf<TCRVSequence>(), true, StepCaption(u"ADDSEQUENCES"_s));
         AddObjectsStep(list, ClassOf<TCRVDomain>(), true, StepCaption(u"ADDDOMAINS"_s));
         for (TCRVNamedObject* item : OtherModel->Items())
-            if (auto* domain = dynamic_cast<TCRVDomain*>(item))
+            if (auto* domain = FastDynamicCast<TCRVDomain>(item))
                 if (!excluded(domain) && MatchIn<TCRVDomain>(Model, domain) &&
                     IsChanged(MatchIn<TCRVDomain>(Model, domain)))
                     AlterDomainStep(domain);
 
         for (TCRVNamedObject* item : OtherModel->Items())
-            if (auto* table = dynamic_cast<TCRVEntity*>(item); table && !excluded(table) && IsRemoved(table))
+            if (auto* table = FastDynamicCast<TCRVEntity>(item); table && !excluded(table) && IsRemoved(table))
                 DropTableStep(table);
         for (TCRVNamedObject* item : Model->Items()) {
-            auto* table = dynamic_cast<TCRVEntity*>(item);
+            auto* table = FastDynamicCast<TCRVEntity>(item);
             if (!table || excluded(table))
                 continue;
             if (IsNew(table)) {
@@ -698,7 +699,7 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
             }
         }
         for (TCRVNamedObject* item : OtherModel->Items())
-            if (auto* domain = dynamic_cast<TCRVDomain*>(item);
+            if (auto* domain = FastDynamicCast<TCRVDomain>(item);
                 domain && !excluded(domain) && IsRemoved(domain))
                 DropObject(domain);
 
@@ -711,7 +712,7 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
             const TCRVDatabaseObject* o = DB(item);
             if (o && !excluded(o) && (IsChanged(o) || IsNew(o)))
                 list.append(item);
-            auto* table = dynamic_cast<TCRVEntity*>(item);
+            auto* table = FastDynamicCast<TCRVEntity>(item);
             if (!table || excluded(table))
                 continue;
             for (TCRVNamedObject* trigger : table->Triggers.Items()) {
@@ -732,7 +733,7 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
             if (OtherModel->FindMatchingObject(item) == nullptr)
                 continue;
             ModifyObjectComment(o);
-            if (auto* table = dynamic_cast<TCRVEntity*>(item))
+            if (auto* table = FastDynamicCast<TCRVEntity>(item))
                 for (TCRVNamedObject* attribute : table->Attributes.Items())
                     ModifyObjectComment(attribute);
         }

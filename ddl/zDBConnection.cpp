@@ -19,6 +19,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zFilterUtils.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 
 #include <QDateTime>
@@ -482,7 +483,7 @@ void TDBConnection::SetImportedDataType(TCRVNamedObject* Object, const QString& 
                                         int Seed, int Increment)
 {
     TCRVDataType* type = nullptr;
-    if (auto* attribute = dynamic_cast<TCRVAttribute*>(Object)) {
+    if (auto* attribute = FastDynamicCast<TCRVAttribute>(Object)) {
         auto* model = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(attribute));
         if (TCRVDomain* domain = model ? model->FindDomainByName(TypeName) : nullptr) {
             attribute->SetDomainID(domain->ID());
@@ -491,7 +492,7 @@ void TDBConnection::SetImportedDataType(TCRVNamedObject* Object, const QString& 
             type = attribute->GetDataType();
             type->SetListName(TypeName);
         }
-    } else if (auto* domain = dynamic_cast<TCRVDomain*>(Object)) {
+    } else if (auto* domain = FastDynamicCast<TCRVDomain>(Object)) {
         type = domain->DataType.get();
         type->SetListName(TypeName);
     }

@@ -17,6 +17,7 @@
 #include "model/zSequence.h"
 
 #include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 
 #include <QDateTime>
@@ -946,17 +947,17 @@ void TDBRestructure::AddObjectComment(TCRVNamedObject* Object)
     }
     bool done = false;
     try {
-        if (auto* attribute = dynamic_cast<TCRVAttribute*>(item))
+        if (auto* attribute = FastDynamicCast<TCRVAttribute>(item))
             done = AddColumnComment(attribute);
-        else if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+        else if (auto* entity = FastDynamicCast<TCRVEntity>(item))
             done = AddTableComment(entity);
-        else if (auto* view = dynamic_cast<TCRVView*>(item))
+        else if (auto* view = FastDynamicCast<TCRVView>(item))
             done = AddViewComment(view);
-        else if (auto* procedure = dynamic_cast<TCRVProcedure*>(item))
+        else if (auto* procedure = FastDynamicCast<TCRVProcedure>(item))
             done = AddProcedureComment(procedure);
-        else if (auto* rule = dynamic_cast<TCRVRule*>(item))
+        else if (auto* rule = FastDynamicCast<TCRVRule>(item))
             done = AddRuleComment(rule);
-        else if (auto* sequence = dynamic_cast<TCRVSequence*>(item))
+        else if (auto* sequence = FastDynamicCast<TCRVSequence>(item))
             done = AddSequenceComment(sequence);
     } catch (const std::exception& error) {
         Log(mkError, item,
@@ -983,9 +984,9 @@ void TDBRestructure::DropObjectComment(TCRVNamedObject* Object, bool Force)
         return;
     bool done = false;
     try {
-        if (auto* attribute = dynamic_cast<TCRVAttribute*>(item))
+        if (auto* attribute = FastDynamicCast<TCRVAttribute>(item))
             done = DropColumnComment(attribute);
-        else if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+        else if (auto* entity = FastDynamicCast<TCRVEntity>(item))
             done = DropTableComment(entity);
     } catch (const std::exception& error) {
         Log(mkError, item,

@@ -1,5 +1,6 @@
 #include "ddl/zGenerationOptions.h"
 
+#include "foundation/zMiscUtils.h"
 #include "foundation/zSettingsList.h"
 #include "model/zConstraint.h"
 #include "model/zDatabaseSettings.h"
@@ -103,9 +104,9 @@ QString GenerationObjectKey(const TCRVNamedObject* Object)
         return QString();
     QString name = item->GetPlainQualifiedName();
     const TCRVEntity* entity = nullptr;
-    if (const auto* constraint = dynamic_cast<const TCRVConstraint*>(item))
+    if (const auto* constraint = FastDynamicCast<const TCRVConstraint>(item))
         entity = constraint->GetOwnerEntity();
-    else if (const auto* index = dynamic_cast<const TCRVIndex*>(item))
+    else if (const auto* index = FastDynamicCast<const TCRVIndex>(item))
         entity = index->GetEntity();
     if (entity)
         name = entity->GetPlainQualifiedName() + u'.' + name;

@@ -1,5 +1,7 @@
 #include "diagram/dgConnectors.h"
 
+#include "foundation/zMiscUtils.h"
+
 #include "diagram/zDiagram.h"
 #include "model/zRelationship.h"
 
@@ -10,7 +12,7 @@ TDGRelationshipConnector::TDGRelationshipConnector(TDGCanvas* Diagram) : TDGConn
 
 void TDGRelationshipConnector::ApplyRelationship()
 {
-    auto relationship = dynamic_cast<const TCRVRelationship*>(ModelObject());
+    auto relationship = FastDynamicCast<const TCRVRelationship>(ModelObject());
     if (!relationship)
         return;
     QString first, last, middle;

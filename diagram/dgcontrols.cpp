@@ -9,6 +9,7 @@
 #include "model/zIndex.h"
 #include "model/zERDUtils.h"
 #include "model/zRelationship.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
@@ -145,7 +146,7 @@ TDGEntityControl::~TDGEntityControl() = default;
 
 TCRVEntity* TDGEntityControl::Entity() const
 {
-    return dynamic_cast<TCRVEntity*>(ModelObject());
+    return FastDynamicCast<TCRVEntity>(ModelObject());
 }
 
 QString TDGEntityControl::CaptionText() const

@@ -4,6 +4,7 @@
 #include "diagram/dgSelection.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zCodeObjects.h"
 #include "model/zDiagramObjects.h"
@@ -192,9 +193,9 @@ TDGObject* TCRVDiagram::AddControlForObject(TCRVNamedObject* Object)
     if (!Object)
         return nullptr;
     TDGObject* control = nullptr;
-    if (dynamic_cast<TCRVEntity*>(Object))
+    if (FastDynamicCast<TCRVEntity>(Object))
         control = CreateControl<TDGEntityControl>();
-    else if (dynamic_cast<TCRVRelationship*>(Object))
+    else if (FastDynamicCast<TCRVRelationship>(Object))
         control = CreateControl<TDGRelationshipConnector>();
     else if (dynamic_cast<TCRVTextArea*>(Object))
         control = CreateControl<TDGTextAreaControl>();

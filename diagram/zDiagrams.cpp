@@ -4,6 +4,7 @@
 #include "diagram/dgSelection.h"
 #include "diagram/dgcontrols.h"
 #include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zCodeObjects.h"
 #include "model/zDiagramObjects.h"
@@ -272,7 +273,7 @@ void TCRVDiagrams::SynchronizeWithMainDiagram()
         return O->GetConnectionEnds(parent, child);
     };
     auto shown = [&](TCRVNamedObject* O) {
-        return dynamic_cast<TCRVEntity*>(O) || dynamic_cast<TCRVSubCategory*>(O) || isConnection(O);
+        return FastDynamicCast<TCRVEntity>(O) || dynamic_cast<TCRVSubCategory*>(O) || isConnection(O);
     };
     // Shapes before connections, so a connector copied to the main diagram finds both its ends.
     for (int pass = 0; pass < 2; ++pass)

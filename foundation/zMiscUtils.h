@@ -5,7 +5,23 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <type_traits>
+#include <typeinfo>
+
 // List and platform helpers.
+
+// dynamic_cast, the object's own class tried first: most objects asked for a class are of it,
+// and a comparison of class identities costs far less than a search of the class tree. A final
+// class needs no search at all.
+template <typename T, typename U> T* FastDynamicCast(U* Object)
+{
+    if (Object && typeid(*Object) == typeid(std::remove_cv_t<T>))
+        return static_cast<T*>(Object);
+    if constexpr (std::is_final_v<std::remove_cv_t<T>>)
+        return nullptr;
+    else
+        return dynamic_cast<T*>(Object);
+}
 
 // For every item of ToRemove, the first equal item of List is deleted (without regard to case
 // unless CaseSensitive).

@@ -58,7 +58,7 @@ TCRVAttribute::~TCRVAttribute() = default;
 
 TCRVEntity* TCRVAttribute::GetEntity() const
 {
-    return dynamic_cast<TCRVEntity*>(Owner);
+    return FastDynamicCast<TCRVEntity>(Owner);
 }
 
 int TCRVAttribute::NumberingMode() const
@@ -125,7 +125,7 @@ template <typename TVisit> void VisitEntityPairs(const TCRVAttribute& Attribute,
         GetRelationshipsWithParent(entity->ID(), dictionary, relationships);
     for (const TCRVRelationship* r : relationships)
         for (int i = 0; i < r->Pairs->Count(); ++i)
-            if (const auto* pair = dynamic_cast<const TCRVPair*>(r->Pairs->GetItem(i));
+            if (const auto* pair = FastDynamicCast<const TCRVPair>(r->Pairs->GetItem(i));
                 pair && Visit(r, pair))
                 return;
 }
@@ -211,7 +211,7 @@ TCRVDomain* TCRVAttribute::GetDomain() const
     if (DomainID == -1)
         return nullptr;
     const TCRVDataDictionary* dictionary = OwningDataDictionary();
-    return dictionary ? dynamic_cast<TCRVDomain*>(dictionary->FindByID(DomainID)) : nullptr;
+    return dictionary ? FastDynamicCast<TCRVDomain>(dictionary->FindByID(DomainID)) : nullptr;
 }
 
 void TCRVAttribute::SetDomainID(qint32 Value)
@@ -676,7 +676,7 @@ QString TCRVAttribute::GetQualifiedName() const
 void TCRVAttribute::Assign(const TCRVNamedObject& Source, bool)
 {
     TCRVDatabaseObject::Assign(Source, false);
-    const auto* s = dynamic_cast<const TCRVAttribute*>(&Source);
+    const auto* s = FastDynamicCast<const TCRVAttribute>(&Source);
     if (s == nullptr)
         return;
     DataType->Assign(*s->DataType, false);

@@ -14,7 +14,7 @@ class TCRVEntity;
 
 // One column of an entity: its data type, its not-null, default and check rules, and its links
 // to a domain, a sequence, a numbering trigger of its entity and an attribute package item.
-class TCRVAttribute : public TCRVDatabaseObject
+class TCRVAttribute final : public TCRVDatabaseObject
 {
 public:
     explicit TCRVAttribute(TCRVObject* AOwner);

@@ -1,6 +1,7 @@
 #include "model/zCodeObjects.h"
 
 #include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 #include "model/zAttribute.h"
@@ -165,7 +166,7 @@ bool TCRVRule::CheckObject(bool, const TCRVMessageEvent& Handler)
 void TCRVRule::Assign(const TCRVNamedObject& Source, bool CopyControls)
 {
     TCRVCodeObject::Assign(Source, CopyControls);
-    if (auto* s = dynamic_cast<const TCRVRule*>(&Source))
+    if (auto* s = FastDynamicCast<const TCRVRule>(&Source))
         RuleType = s->RuleType;
 }
 
@@ -195,13 +196,13 @@ const TCRVNamedObjectClass& TCRVTrigger::ClassType() const
 
 const TCRVNamedObjectsList* TCRVTrigger::TriggerList() const
 {
-    auto* entity = dynamic_cast<const TCRVEntity*>(Owner);
+    auto* entity = FastDynamicCast<const TCRVEntity>(Owner);
     return entity ? &entity->Triggers : nullptr;
 }
 
 TCRVAttribute* TCRVTrigger::GetAutonumberAttribute() const
 {
-    auto* entity = dynamic_cast<const TCRVEntity*>(Owner);
+    auto* entity = FastDynamicCast<const TCRVEntity>(Owner);
     if (!entity)
         return nullptr;
     for (int i = 0; i < entity->Attributes.Count(); ++i) {
@@ -215,7 +216,7 @@ TCRVAttribute* TCRVTrigger::GetAutonumberAttribute() const
 TCRVSequence* TCRVTrigger::GetAutonumberSequence() const
 {
     const TCRVAttribute* a = GetAutonumberAttribute();
-    return a ? dynamic_cast<TCRVSequence*>(a->GetSequence()) : nullptr;
+    return a ? FastDynamicCast<TCRVSequence>(a->GetSequence()) : nullptr;
 }
 
 bool TCRVTrigger::CanDelete() const

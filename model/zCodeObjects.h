@@ -10,7 +10,7 @@ class TCRVSequence;
 // Views, procedures (and functions), rules and triggers: database objects whose definition is a
 // code text. Triggers belong to an entity, the others to the data dictionary.
 
-class TCRVView : public TCRVCodeObject
+class TCRVView final : public TCRVCodeObject
 {
 public:
     explicit TCRVView(TCRVObject* AOwner);
@@ -21,7 +21,7 @@ public:
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
 };
 
-class TCRVProcedure : public TCRVCodeObject
+class TCRVProcedure final : public TCRVCodeObject
 {
 public:
     explicit TCRVProcedure(TCRVObject* AOwner);
@@ -32,7 +32,7 @@ public:
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
 };
 
-class TCRVRule : public TCRVCodeObject
+class TCRVRule final : public TCRVCodeObject
 {
 public:
     // Takes the target's first rule type, read through the owner.

@@ -129,7 +129,7 @@ TCRVAttribute* TCRVAttributeIDs::GetAttribute(int Index) const
         return nullptr;
     bool ok = false;
     const qint32 id = at(Index).toInt(&ok);
-    return ok ? dynamic_cast<TCRVAttribute*>(Entity->Attributes.FindByID(id)) : nullptr;
+    return ok ? FastDynamicCast<TCRVAttribute>(Entity->Attributes.FindByID(id)) : nullptr;
 }
 
 void TCRVAttributeIDs::GetAttributes(QList<TCRVAttribute*>& List) const
@@ -251,11 +251,11 @@ QString TCRVConstraint::GetName() const
 
 TCRVEntity* TCRVConstraint::GetOwnerEntity() const
 {
-    if (auto* entity = dynamic_cast<TCRVEntity*>(Owner))
+    if (auto* entity = FastDynamicCast<TCRVEntity>(Owner))
         return entity;
-    if (auto* attribute = dynamic_cast<TCRVAttribute*>(Owner))
+    if (auto* attribute = FastDynamicCast<TCRVAttribute>(Owner))
         return attribute->GetEntity();
-    if (auto* relationship = dynamic_cast<TCRVRelationship*>(Owner))
+    if (auto* relationship = FastDynamicCast<TCRVRelationship>(Owner))
         return relationship->GetChildEntity();
     return nullptr;
 }
@@ -322,7 +322,7 @@ bool TCRVConstraint::IsEffective() const
     }
     if (effective && (ConstraintType == ctCheck || ConstraintType == ctDefault)) {
         // The domain supplies the rule instead.
-        if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Owner)) {
+        if (const auto* attribute = FastDynamicCast<const TCRVAttribute>(Owner)) {
             if (const TCRVDomain* domain = attribute->GetDomain()) {
                 const TCRVConstraint* rule = ConstraintType == ctCheck ? domain->CheckConstraint.get()
                                                                        : domain->DefaultConstraint.get();
@@ -344,7 +344,7 @@ QString TCRVConstraint::GetClauseText() const
     case ctPrimaryKey:
         return u"PRIMARY KEY ("_s + names + u')';
     case ctForeignKey: {
-        const auto* relationship = dynamic_cast<TCRVRelationship*>(Owner);
+        const auto* relationship = FastDynamicCast<TCRVRelationship>(Owner);
         const TCRVEntity* parent = relationship ? relationship->GetParentEntity() : nullptr;
         return u"FOREIGN KEY ("_s + names + u") REFERENCES "_s + (parent ? parent->GetName() : QString()) +
                u" ("_s + (relationship ? relationship->GetParentKeyNames(false) : QString()) + u')';
@@ -372,7 +372,7 @@ QString TCRVConstraint::GetCompareClauseText() const
     case ctPrimaryKey:
         return u"PRIMARY KEY ("_s + GetAttributeIDs().GetNamesText() + u')';
     case ctForeignKey: {
-        const auto* relationship = dynamic_cast<TCRVRelationship*>(Owner);
+        const auto* relationship = FastDynamicCast<TCRVRelationship>(Owner);
         const TCRVEntity* parent = relationship ? relationship->GetParentEntity() : nullptr;
         return u"FOREIGN KEY ("_s + (relationship ? relationship->GetForeignKeyNames() : QString()) +
                u") REFERENCES "_s + (parent ? parent->GetName() : QString()) + u'(' +
@@ -391,7 +391,7 @@ QString TCRVConstraint::GetExpandedValue() const
         // The column stands in as a mark until the quotes are done, then as the table writes it:
         // its name cannot change the expression.
         const QChar column(0xE030);
-        const auto* attribute = dynamic_cast<const TCRVAttribute*>(Owner);
+        const auto* attribute = FastDynamicCast<const TCRVAttribute>(Owner);
         if (attribute) {
             QStringList names;
             QString protectedText;
@@ -413,9 +413,9 @@ QString TCRVConstraint::GetExpandedValue() const
     }
     if (ConstraintType == ctDefault && !result.isEmpty()) {
         const TCRVDataType* dataType = nullptr;
-        if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Owner))
+        if (const auto* attribute = FastDynamicCast<const TCRVAttribute>(Owner))
             dataType = attribute->DataType.get();
-        else if (const auto* domain = dynamic_cast<const TCRVDomain*>(Owner))
+        else if (const auto* domain = FastDynamicCast<const TCRVDomain>(Owner))
             dataType = domain->DataType.get();
         if (dataType == nullptr)
             return result;
@@ -564,14 +564,14 @@ void TCRVConstraint::ValidateName(const QString& PropertyName, const QString& Te
         return;
     const TCRVDatabaseSettings* s = GetDatabaseSettings();
     // Only table constraints have a list to be unique in.
-    TCRVEntity* entity = dynamic_cast<TCRVEntity*>(Owner);
+    TCRVEntity* entity = FastDynamicCast<TCRVEntity>(Owner);
     CheckName(Text, u"Constraint name"_s, entity ? entity->GetAllConstraints() : nullptr,
               s ? s->maxconstraintnamelength : -1, TCRVMessageEvent(), false, false);
 }
 
 QString TCRVConstraint::GetQualifiedName() const
 {
-    if (const auto* relationship = dynamic_cast<const TCRVRelationship*>(Owner)) {
+    if (const auto* relationship = FastDynamicCast<const TCRVRelationship>(Owner)) {
         const TCRVEntity* child = relationship->GetChildEntity();
         return (child ? child->GetName() : QString()) + u'.' + GetName();
     }
@@ -592,7 +592,7 @@ void TCRVConstraint::FillDescription(QStringList& Lines) const
 void TCRVConstraint::Assign(const TCRVNamedObject& Source, bool)
 {
     TCRVDatabaseObject::Assign(Source, false);
-    const auto* s = dynamic_cast<const TCRVConstraint*>(&Source);
+    const auto* s = FastDynamicCast<const TCRVConstraint>(&Source);
     if (s == nullptr)
         return;
     static_cast<QStringList&>(AttributeIDs) = static_cast<const QStringList&>(s->AttributeIDs);
@@ -686,7 +686,7 @@ bool TCRVConstraintsList::IsNameUnique(const QString& Text, const TCRVNamedObjec
 
 TCRVNamedObject* TCRVConstraintsList::FindMatchingObject(const TCRVNamedObject* Item) const
 {
-    const auto* other = dynamic_cast<const TCRVConstraint*>(Item);
+    const auto* other = FastDynamicCast<const TCRVConstraint>(Item);
     if (other == nullptr)
         return nullptr;
     const auto* otherOwner = dynamic_cast<const TCRVNamedObject*>(other->Owner);
@@ -708,5 +708,5 @@ TCRVNamedObject* TCRVConstraintsList::FindMatchingObject(const TCRVNamedObject* 
 
 TCRVConstraint* TCRVConstraintsList::GetConstraint(int Index) const
 {
-    return dynamic_cast<TCRVConstraint*>(GetItem(Index));
+    return FastDynamicCast<TCRVConstraint>(GetItem(Index));
 }

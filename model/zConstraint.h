@@ -59,7 +59,7 @@ public:
 
 // One rule on columns: a column's not-null, default or check rule, a primary key, a unique or
 // table-check constraint, a relationship's foreign key, or a domain's check or default.
-class TCRVConstraint : public TCRVDatabaseObject
+class TCRVConstraint final : public TCRVDatabaseObject
 {
 public:
     explicit TCRVConstraint(TCRVObject* AOwner);

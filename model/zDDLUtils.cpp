@@ -1,5 +1,6 @@
 #include "model/zDDLUtils.h"
 
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
@@ -677,7 +678,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
     if (text.IsEmpty())
         return QString();
     const TCRVEntity* entity = Constraint->GetOwnerEntity();
-    const auto* relationship = dynamic_cast<const TCRVRelationship*>(Constraint->Owner);
+    const auto* relationship = FastDynamicCast<const TCRVRelationship>(Constraint->Owner);
     PutNames(text, Constraint, ConstraintNames);
     PutOldNames(text, OldModel, Constraint, OldConstraintNames);
     PutNames(text, entity, OwnTableNames);
@@ -697,7 +698,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
     Put(text, u"%pkclustering%"_s, Constraint->PKClustering);
     Put(text, u"%notnull%"_s, u"NOT NULL"_s);
     PutIf(text, u"%columndatatype%"_s, [&] {
-        const auto* attribute = dynamic_cast<const TCRVAttribute*>(Constraint->Owner);
+        const auto* attribute = FastDynamicCast<const TCRVAttribute>(Constraint->Owner);
         return attribute ? attribute->DataType->GetPhysicalText() : QString();
     });
     PutIf(text, u"%childcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
@@ -903,7 +904,7 @@ QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const Q
     TText text(ResolveFixedName(Template));
     if (text.IsEmpty())
         return QString();
-    const auto* entity = dynamic_cast<const TCRVEntity*>(Trigger->Owner);
+    const auto* entity = FastDynamicCast<const TCRVEntity>(Trigger->Owner);
     PutIf(text, u"%triggercode%"_s, [&] { return ProtectBraces(Trigger->GetCode()); });
     PutNames(text, Trigger, TriggerNames);
     PutIf(text, u"%triggername%"_s, [&] {

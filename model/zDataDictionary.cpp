@@ -109,7 +109,7 @@ void TCRVDataDictionary::HookObject(TCRVNamedObject* Object)
 {
     Object->OnChange = [this](TCRVObject* Sender) { HandleObjectChange(Sender); };
     Object->OnNameChange = [this](TCRVObject* Sender) { HandleObjectNameChange(Sender); };
-    if (auto* entity = dynamic_cast<TCRVEntity*>(Object)) {
+    if (auto* entity = FastDynamicCast<TCRVEntity>(Object)) {
         entity->OnChildAdded = [this](TCRVNamedObject* Item) { DoObjectAdded(Item); };
         entity->OnChildDeleted = [this](TCRVNamedObject* Item) { HandleEntityChildRemoved(Item); };
     }
@@ -124,11 +124,11 @@ TCRVNamedObject* TCRVDataDictionary::AddNewObject(const TCRVNamedObjectClass& Cl
         const TCRVObjectKind kind = db ? db->ObjectKind : okNone;
         object->SetName(MakeUniqueName(ObjectKindCaptions[kind], true, nullptr));
         object->SetID(NewID());
-        if (auto* sequence = dynamic_cast<TCRVSequence*>(object))
+        if (auto* sequence = FastDynamicCast<TCRVSequence>(object))
             sequence->SetTargetDefaults();
-        else if (auto* view = dynamic_cast<TCRVView*>(object))
+        else if (auto* view = FastDynamicCast<TCRVView>(object))
             view->Code = u"CREATE VIEW %viewname% AS"_s + CRLF;
-        else if (auto* procedure = dynamic_cast<TCRVProcedure*>(object))
+        else if (auto* procedure = FastDynamicCast<TCRVProcedure>(object))
             procedure->Code = u"CREATE PROCEDURE %procname%"_s + CRLF;
     }
     Add(std::move(created));
@@ -160,7 +160,7 @@ void TCRVDataDictionary::Assign(const TCRVDataDictionary& Source)
 template <class T> void TCRVDataDictionary::CollectSorted(QList<T*>& Target) const
 {
     for (TCRVNamedObject* o : Items())
-        if (auto* t = dynamic_cast<T*>(o))
+        if (auto* t = FastDynamicCast<T>(o))
             Target.append(t);
     ::SortByID(Target);
 }
@@ -204,7 +204,7 @@ TCRVDomain* TCRVDataDictionary::FindDomainByName(const QString& Text) const
 {
     const QString wanted = AsciiUpper(Text);
     for (TCRVNamedObject* o : Items())
-        if (auto* d = dynamic_cast<TCRVDomain*>(o); d && AsciiUpper(d->GetName()) == wanted)
+        if (auto* d = FastDynamicCast<TCRVDomain>(o); d && AsciiUpper(d->GetName()) == wanted)
             return d;
     return nullptr;
 }
@@ -263,7 +263,7 @@ void TCRVDataDictionary::GetEntitiesParentsFirst(QList<TCRVEntity*>& Target) con
 void TCRVDataDictionary::GetAllAttributes(QList<TCRVAttribute*>& Target) const
 {
     for (TCRVNamedObject* o : Items())
-        if (auto* entity = dynamic_cast<TCRVEntity*>(o))
+        if (auto* entity = FastDynamicCast<TCRVEntity>(o))
             for (int i = 0; i < entity->Attributes.Count(); ++i)
                 Target.append(static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i)));
 }
@@ -353,7 +353,7 @@ void TCRVDataDictionary::GetAllObjectsDeep(QList<TCRVNamedObject*>& Target) cons
     };
     for (TCRVNamedObject* o : Items()) {
         add(o);
-        if (auto* entity = dynamic_cast<TCRVEntity*>(o)) {
+        if (auto* entity = FastDynamicCast<TCRVEntity>(o)) {
             addList(&entity->Attributes);
             addList(&entity->Triggers);
             addList(entity->GetAllConstraints());
@@ -365,9 +365,9 @@ void TCRVDataDictionary::GetAllObjectsDeep(QList<TCRVNamedObject*>& Target) cons
 void TCRVDataDictionary::GetCodeObjects(QList<TCRVCodeObject*>& Target) const
 {
     for (TCRVNamedObject* o : Items()) {
-        if (dynamic_cast<TCRVView*>(o) || dynamic_cast<TCRVProcedure*>(o) || dynamic_cast<TCRVRule*>(o))
+        if (FastDynamicCast<TCRVView>(o) || FastDynamicCast<TCRVProcedure>(o) || FastDynamicCast<TCRVRule>(o))
             Target.append(static_cast<TCRVCodeObject*>(o));
-        else if (auto* entity = dynamic_cast<TCRVEntity*>(o))
+        else if (auto* entity = FastDynamicCast<TCRVEntity>(o))
             for (int i = 0; i < entity->Triggers.Count(); ++i)
                 Target.append(static_cast<TCRVCodeObject*>(entity->Triggers.GetItem(i)));
     }
@@ -401,26 +401,26 @@ TCRVNamedObject* TCRVDataDictionary::FindMatchingObject(const TCRVNamedObject* I
         }
         return nullptr;
     };
-    if (auto* constraint = dynamic_cast<const TCRVConstraint*>(Item)) {
+    if (auto* constraint = FastDynamicCast<const TCRVConstraint>(Item)) {
         TCRVEntity* owner = constraint->GetOwnerEntity();
-        auto* matched = dynamic_cast<TCRVEntity*>(FindMatchingObject(owner));
+        auto* matched = FastDynamicCast<TCRVEntity>(FindMatchingObject(owner));
         if (!matched)
             return nullptr;
         TCRVConstraintsList* all = matched->GetAllConstraints();
         return all ? all->FindMatchingObject(Item) : nullptr;
     }
-    if (auto* entity = dynamic_cast<const TCRVEntity*>(Item->Owner)) {
-        auto* matched = dynamic_cast<TCRVEntity*>(FindMatchingObject(entity));
+    if (auto* entity = FastDynamicCast<const TCRVEntity>(Item->Owner)) {
+        auto* matched = FastDynamicCast<TCRVEntity>(FindMatchingObject(entity));
         if (!matched)
             return nullptr;
-        if (dynamic_cast<const TCRVAttribute*>(Item))
+        if (FastDynamicCast<const TCRVAttribute>(Item))
             return inList(&matched->Attributes);
-        if (dynamic_cast<const TCRVIndex*>(Item))
+        if (FastDynamicCast<const TCRVIndex>(Item))
             return inList(&matched->Indexes);
         return inList(&matched->Triggers);
     }
-    if (auto* relationship = dynamic_cast<const TCRVRelationship*>(Item->Owner)) {
-        auto* matched = dynamic_cast<TCRVRelationship*>(FindMatchingObject(relationship));
+    if (auto* relationship = FastDynamicCast<const TCRVRelationship>(Item->Owner)) {
+        auto* matched = FastDynamicCast<TCRVRelationship>(FindMatchingObject(relationship));
         return matched ? inList(matched->Pairs.get()) : nullptr;
     }
     return inList(this);
@@ -526,7 +526,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                     TCRVNamedObject* parent = FindByID(keptIDs[p]);
                     TCRVNamedObject* child = FindByID(keptIDs[q]);
                     auto endOK = [](TCRVNamedObject* o) {
-                        return dynamic_cast<TCRVEntity*>(o) || dynamic_cast<TCRVSubCategory*>(o);
+                        return FastDynamicCast<TCRVEntity>(o) || dynamic_cast<TCRVSubCategory*>(o);
                     };
                     if (endOK(parent) && endOK(child)) {
                         c->SetParentObjectID(keptIDs[p]);
@@ -619,7 +619,7 @@ void TCRVDataDictionary::RenumberDuplicateIDs()
 void TCRVDataDictionary::CheckDuplicateAttributeIDs()
 {
     for (TCRVNamedObject* o : Items()) {
-        auto* entity = dynamic_cast<TCRVEntity*>(o);
+        auto* entity = FastDynamicCast<TCRVEntity>(o);
         if (!entity)
             continue;
         QSet<qint32> ids;
@@ -672,7 +672,7 @@ void TCRVDataDictionary::RepairRelationships()
                     i = Count() - 1;
                 if (i < 0)
                     break;
-                auto* r = dynamic_cast<TCRVRelationship*>(GetItem(i));
+                auto* r = FastDynamicCast<TCRVRelationship>(GetItem(i));
                 if (!r)
                     continue;
                 if (!r->GetParentEntity() || !r->GetChildEntity()) {
@@ -697,7 +697,7 @@ void TCRVDataDictionary::RepairRelationships()
 
     // 3. and 4.
     for (TCRVNamedObject* o : Items())
-        if (auto* entity = dynamic_cast<TCRVEntity*>(o))
+        if (auto* entity = FastDynamicCast<TCRVEntity>(o))
             entity->KeyChangeList.clear();
     for (TCRVNamedObject* o : changed)
         o->DoChange();
@@ -711,7 +711,7 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
     // first: the same changes in the same order, without running every relationship again.
     QList<TCRVRelationship*> rels;
     for (TCRVNamedObject* o : Items())
-        if (auto* r = dynamic_cast<TCRVRelationship*>(o))
+        if (auto* r = FastDynamicCast<TCRVRelationship>(o))
             rels.append(r);
     const int n = int(rels.size());
     if (n == 0)
@@ -731,7 +731,7 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
             touching[children[i]].append(i);
     }
     for (TCRVNamedObject* o : Items())
-        if (auto* e = dynamic_cast<TCRVEntity*>(o))
+        if (auto* e = FastDynamicCast<TCRVEntity>(o))
             attributes += e->Attributes.Count();
 
     // Identifying relationships on a cycle of entities would hand their keys round for ever.
@@ -861,7 +861,7 @@ bool TCRVDataDictionary::SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed)
 void TCRVDataDictionary::RebuildAllForeignKeys()
 {
     for (TCRVNamedObject* o : Items())
-        if (auto* r = dynamic_cast<TCRVRelationship*>(o))
+        if (auto* r = FastDynamicCast<TCRVRelationship>(o))
             r->ApplyMandatoryParent();
     RepairRelationships();
 }
@@ -902,14 +902,14 @@ void TCRVDataDictionary::HandleObjectNameChange(TCRVObject* Sender)
     OnObjectNameChanged(item);
     // Names of connections may contain the entity's name. While a model is read its entities come
     // before the connections, which take their names when they are read themselves.
-    auto* entity = dynamic_cast<TCRVEntity*>(item);
+    auto* entity = FastDynamicCast<TCRVEntity>(item);
     if (!entity || Loading)
         return;
     QList<TCRVConnection*> connections;
     GetConnectionsOfObject(entity->ID(), Items(), connections);
     for (TCRVConnection* c : connections) {
         c->DoNameChange();
-        if (auto* r = dynamic_cast<TCRVRelationship*>(c))
+        if (auto* r = FastDynamicCast<TCRVRelationship>(c))
             r->FKConstraint->DoNameChange();
     }
 }
@@ -928,7 +928,7 @@ void TCRVDataDictionary::HandleRelationshipEvent(TCRVNamedObject* Item)
 void TCRVDataDictionary::ObjectRemoved(TCRVNamedObject* Item)
 {
     TCRVDatabaseObjectsList::ObjectRemoved(Item);
-    auto* r = dynamic_cast<TCRVRelationship*>(Item);
+    auto* r = FastDynamicCast<TCRVRelationship>(Item);
     if (BulkChange || !r)
         return;
     r->OnForeignKeyDelete = [this](TCRVNamedObject* Entity) { HandleRelationshipEvent(Entity); };
@@ -1207,20 +1207,20 @@ void TCRVDataDictionary::AdaptToTarget()
         TCRVNamedObject* item = GetItem(i);
         if (OnCheckProgress)
             OnCheckProgress(item);
-        if (dynamic_cast<TCRVEntity*>(item) || dynamic_cast<TCRVRelationship*>(item) ||
-            dynamic_cast<TCRVDomain*>(item))
+        if (FastDynamicCast<TCRVEntity>(item) || FastDynamicCast<TCRVRelationship>(item) ||
+            FastDynamicCast<TCRVDomain>(item))
             item->CheckObject(false, handler);
-        else if (dynamic_cast<TCRVSequence*>(item))
+        else if (FastDynamicCast<TCRVSequence>(item))
             checkOrRemove(
                 item, s.enablesequences,
                 u"Target DBMS does not support sequences/generators. Sequence/generator will be removed."_s);
-        else if (dynamic_cast<TCRVProcedure*>(item))
+        else if (FastDynamicCast<TCRVProcedure>(item))
             checkOrRemove(item, s.enableprocedures,
                           u"Target DBMS does not support procedures. Procedure will be removed."_s);
-        else if (dynamic_cast<TCRVView*>(item))
+        else if (FastDynamicCast<TCRVView>(item))
             checkOrRemove(item, s.enableviews,
                           u"Target DBMS does not support views. View will be removed."_s);
-        else if (dynamic_cast<TCRVRule*>(item))
+        else if (FastDynamicCast<TCRVRule>(item))
             checkOrRemove(item, s.enablerules,
                           u"Target DBMS does not support rules. Rules will be removed."_s);
     }
@@ -1276,7 +1276,7 @@ void ForEachObjectDeep(const TCRVDataDictionary& Model, const std::function<void
         if (object == nullptr)
             continue;
         Visit(object);
-        if (auto* entity = dynamic_cast<TCRVEntity*>(object)) {
+        if (auto* entity = FastDynamicCast<TCRVEntity>(object)) {
             Visit(entity->PKConstraint.get());
             for (const TCRVNamedObjectsList* list : std::initializer_list<const TCRVNamedObjectsList*>{
                      &entity->Attributes, &entity->Triggers, &entity->Indexes, &entity->Constraints})
@@ -1287,7 +1287,7 @@ void ForEachObjectDeep(const TCRVDataDictionary& Model, const std::function<void
                      {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
                     Visit(rule);
             }
-        } else if (auto* relationship = dynamic_cast<TCRVRelationship*>(object)) {
+        } else if (auto* relationship = FastDynamicCast<TCRVRelationship>(object)) {
             Visit(relationship->FKConstraint.get());
         }
     }
@@ -1303,11 +1303,11 @@ void TCRVDataDictionary::ChangeNameCase(int Mode)
     // The children of entities and the constraints of every kind, those of the entities' full
     // constraint lists included, without building the lists.
     for (TCRVNamedObject* item : Items()) {
-        if (auto* relationship = dynamic_cast<TCRVRelationship*>(item)) {
+        if (auto* relationship = FastDynamicCast<TCRVRelationship>(item)) {
             ConvertName(relationship->FKConstraint.get(), Mode);
             continue;
         }
-        auto* entity = dynamic_cast<TCRVEntity*>(item);
+        auto* entity = FastDynamicCast<TCRVEntity>(item);
         if (entity == nullptr)
             continue;
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
@@ -1400,12 +1400,12 @@ void TCRVDataDictionary::AppendObjectsWithNewIDs(TCRVDataDictionary& Source)
             TCRVAttribute* attribute = entity->GetAttribute(i);
             if (attribute->DomainID > 0) {
                 const TCRVNamedObject* domain = Source.FindByLoadedID(attribute->DomainID);
-                attribute->DomainID = dynamic_cast<const TCRVDomain*>(domain) ? domain->ID() : -1;
+                attribute->DomainID = FastDynamicCast<const TCRVDomain>(domain) ? domain->ID() : -1;
             }
             // The sequence and the relationships of indexes are links by model identifier too.
             if (attribute->SequenceID > 0) {
                 const TCRVNamedObject* sequence = Source.FindByLoadedID(attribute->SequenceID);
-                attribute->SequenceID = dynamic_cast<const TCRVSequence*>(sequence) ? sequence->ID() : -1;
+                attribute->SequenceID = FastDynamicCast<const TCRVSequence>(sequence) ? sequence->ID() : -1;
             }
         }
         for (int i = 0; i < entity->Indexes.Count(); ++i)
@@ -1452,14 +1452,14 @@ void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
             continue;
         }
         bool differ = false;
-        if (auto* entity = dynamic_cast<TCRVEntity*>(x))
+        if (auto* entity = FastDynamicCast<TCRVEntity>(x))
             differ = entity->GetCreateTableScript(false, false) !=
                      static_cast<TCRVEntity*>(y)->GetCreateTableScript(false, false);
-        else if (auto* domain = dynamic_cast<TCRVDomain*>(x))
+        else if (auto* domain = FastDynamicCast<TCRVDomain>(x))
             differ = domain->GetCreateScript() != static_cast<TCRVDomain*>(y)->GetCreateScript();
-        else if (auto* sequence = dynamic_cast<TCRVSequence*>(x))
+        else if (auto* sequence = FastDynamicCast<TCRVSequence>(x))
             differ = sequence->GetCreateScript() != static_cast<TCRVSequence*>(y)->GetCreateScript();
-        else if (dynamic_cast<TCRVProcedure*>(x) || dynamic_cast<TCRVView*>(x)) {
+        else if (FastDynamicCast<TCRVProcedure>(x) || FastDynamicCast<TCRVView>(x)) {
             const auto* a = static_cast<TCRVCodeObject*>(x);
             const auto* b = static_cast<TCRVCodeObject*>(y);
             differ = a->GetCode() != b->GetCode() || a->GetPlainQualifiedName() != b->GetPlainQualifiedName();
@@ -1689,7 +1689,7 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
 
     QList<TCRVEntity*> entities;
     for (TCRVNamedObject* item : Items())
-        if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+        if (auto* entity = FastDynamicCast<TCRVEntity>(item))
             entities.append(entity);
     for (TCRVEntity* entity : entities) {
         if (o.On(u"DONOTUSEINDEXESONPK"_s))
@@ -1724,7 +1724,7 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
 
     QList<qint32> empty;
     for (const TCRVNamedObject* item : Items())
-        if ((dynamic_cast<const TCRVProcedure*>(item) || dynamic_cast<const TCRVView*>(item)) &&
+        if ((FastDynamicCast<const TCRVProcedure>(item) || FastDynamicCast<const TCRVView>(item)) &&
             IsBlankCode(static_cast<const TCRVCodeObject*>(item)))
             empty.append(item->ID());
     deleteAllOf(empty);
@@ -1735,9 +1735,9 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
         const TRelationshipLookupScope relationships(this);
         for (int i = Count() - 1; i >= 0; --i) {
             TCRVNamedObject* item = GetItem(i);
-            if (auto* entity = dynamic_cast<TCRVEntity*>(item)) {
+            if (auto* entity = FastDynamicCast<TCRVEntity>(item)) {
                 PrepareEntity(*this, entity, o);
-            } else if (auto* domain = dynamic_cast<TCRVDomain*>(item)) {
+            } else if (auto* domain = FastDynamicCast<TCRVDomain>(item)) {
                 if (convertDomains)
                     continue;
                 if (o.On(u"DONOTUSECHARSETS"_s))
@@ -1745,11 +1745,11 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
                 if (o.On(u"DONOTUSECOLLATIONS"_s))
                     domain->Collate.clear();
                 FixDataTypeTexts(domain->DataType.get());
-            } else if (auto* view = dynamic_cast<TCRVView*>(item)) {
+            } else if (auto* view = FastDynamicCast<TCRVView>(item)) {
                 view->Code = o.CleanCode(view->Code, true);
-            } else if (auto* procedure = dynamic_cast<TCRVProcedure*>(item)) {
+            } else if (auto* procedure = FastDynamicCast<TCRVProcedure>(item)) {
                 procedure->Code = o.CleanCode(procedure->Code);
-            } else if (auto* sequence = dynamic_cast<TCRVSequence*>(item)) {
+            } else if (auto* sequence = FastDynamicCast<TCRVSequence>(item)) {
                 if (o.On(u"DONOTUSESEQUENCESEED"_s))
                     sequence->Seed = 0;
             }
@@ -1758,14 +1758,14 @@ void TCRVDataDictionary::PrepareForGeneration(const TCRVSettingsList* Options)
 
     if (convertDomains)
         for (int i = Count() - 1; i >= 0; --i)
-            if (i < Count() && dynamic_cast<TCRVDomain*>(GetItem(i)))
+            if (i < Count() && FastDynamicCast<TCRVDomain>(GetItem(i)))
                 DeleteObject(GetItem(i));
     if (o.On(u"DONOTUSECOMMENTS"_s))
         ClearDescriptions();
     if (o.On(u"DONOTUSESCHEMANAMES"_s))
         ClearSchemaNames();
     for (TCRVNamedObject* item : Items())
-        if (auto* relationship = dynamic_cast<TCRVRelationship*>(item))
+        if (auto* relationship = FastDynamicCast<TCRVRelationship>(item))
             relationship->SetNameTemplate(relationship->GetName());
 
     const QString prefix = TrimControl(Options->GetValue(u"GLOBALPREFIX"_s));
@@ -1814,7 +1814,7 @@ void TCRVDataDictionary::ClearDescriptions()
         if (auto* object = dynamic_cast<TCRVDatabaseObject*>(GetItem(i)))
             object->Comment.clear();
     for (TCRVNamedObject* item : Items())
-        if (auto* entity = dynamic_cast<TCRVEntity*>(item))
+        if (auto* entity = FastDynamicCast<TCRVEntity>(item))
             for (TCRVDatabaseObjectsList* list : {&entity->Attributes, &entity->Triggers, &entity->Indexes})
                 for (TCRVNamedObject* child : list->Items())
                     static_cast<TCRVDatabaseObject*>(child)->Comment.clear();

@@ -1,6 +1,7 @@
 #include "model/zDomain.h"
 
 #include "foundation/zErrors.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 #include "model/zConstraint.h"
@@ -98,7 +99,7 @@ bool TCRVDomain::CanDelete() const
 void TCRVDomain::Assign(const TCRVNamedObject& Source, bool CopyControls)
 {
     TCRVDatabaseObject::Assign(Source, CopyControls);
-    if (auto* s = dynamic_cast<const TCRVDomain*>(&Source)) {
+    if (auto* s = FastDynamicCast<const TCRVDomain>(&Source)) {
         DataType->Assign(*s->DataType, false);
         Collate = s->Collate;
         CheckConstraint->Assign(*s->CheckConstraint, false);

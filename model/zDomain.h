@@ -11,7 +11,7 @@ class TCRVDataType;
 
 // A named, reusable column definition: a data type, a check expression, a default value and a
 // collation that attributes take over.
-class TCRVDomain : public TCRVDatabaseObject
+class TCRVDomain final : public TCRVDatabaseObject
 {
 public:
     explicit TCRVDomain(TCRVObject* AOwner);

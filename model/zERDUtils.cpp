@@ -1,5 +1,6 @@
 #include "model/zERDUtils.h"
 
+#include "foundation/zMiscUtils.h"
 #include "foundation/zFilterUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
@@ -207,7 +208,7 @@ struct TRelationshipLookupScope::TIndex
         ByChild.clear();
         Revision = List->Revision();
         for (TCRVNamedObject* o : List->Items())
-            if (auto* r = dynamic_cast<TCRVRelationship*>(o)) {
+            if (auto* r = FastDynamicCast<TCRVRelationship>(o)) {
                 ByParent[r->ParentObjectID].append(r);
                 ByChild[r->ChildObjectID].append(r);
             }
@@ -265,7 +266,7 @@ void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCR
     qint32 child = 0;
     for (TCRVNamedObject* o : List)
         if (o->GetConnectionEnds(parent, child) && parent == ID)
-            if (auto* r = dynamic_cast<TCRVRelationship*>(o))
+            if (auto* r = FastDynamicCast<TCRVRelationship>(o))
                 Result.append(r);
 }
 
@@ -279,7 +280,7 @@ void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRV
     qint32 child = 0;
     for (TCRVNamedObject* o : List)
         if (o->GetConnectionEnds(parent, child) && child == ID)
-            if (auto* r = dynamic_cast<TCRVRelationship*>(o))
+            if (auto* r = FastDynamicCast<TCRVRelationship>(o))
                 Result.append(r);
 }
 
@@ -350,7 +351,7 @@ void GetRelationshipsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVR
     QList<TCRVConnection*> connections;
     GetConnectionsOfObject(ID, List, connections);
     for (TCRVConnection* c : connections)
-        if (auto* r = dynamic_cast<TCRVRelationship*>(c))
+        if (auto* r = FastDynamicCast<TCRVRelationship>(c))
             Result.append(r);
 }
 
@@ -436,7 +437,7 @@ void CollectAttributes(const TCRVObjectList& List, const Pred& Matches, QList<TC
                        bool StopAtFirst)
 {
     for (TCRVNamedObject* o : List) {
-        auto* entity = dynamic_cast<TCRVEntity*>(o);
+        auto* entity = FastDynamicCast<TCRVEntity>(o);
         if (!entity)
             continue;
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
@@ -613,7 +614,7 @@ bool LiesOn(const TCRVIndex* Index, const QStringList& IDs)
 
 const TCRVRelationship* RelationshipOf(const TCRVConstraint* FK)
 {
-    return FK ? dynamic_cast<const TCRVRelationship*>(FK->Owner) : nullptr;
+    return FK ? FastDynamicCast<const TCRVRelationship>(FK->Owner) : nullptr;
 }
 
 qint32 RelationshipIDOf(const TCRVConstraint* FK)

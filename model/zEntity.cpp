@@ -102,11 +102,11 @@ void TCRVEntity::ChildNameChanged(TCRVObject* Sender)
 
 void TCRVEntity::ChildDeleted(TCRVNamedObject* Child)
 {
-    if (auto* attribute = dynamic_cast<TCRVAttribute*>(Child)) {
+    if (auto* attribute = FastDynamicCast<TCRVAttribute>(Child)) {
         KeyChangeList.removeAll(attribute);
         // Every column on the attribute goes, not only the last one.
         for (int i = 0; i < Indexes.Count(); ++i)
-            if (auto* index = dynamic_cast<TCRVIndex*>(Indexes.GetItem(i)))
+            if (auto* index = FastDynamicCast<TCRVIndex>(Indexes.GetItem(i)))
                 while (index->IndexOfAttributeID(attribute->ID()) >= 0)
                     index->RemoveAttributeColumn(attribute);
         const QString id = QString::number(attribute->ID());
@@ -219,12 +219,12 @@ TCRVDatabaseObjectsList* TCRVEntity::ListForChildClass(const TCRVNamedObject* Ch
 
 TCRVAttribute* TCRVEntity::GetAttribute(int Index) const
 {
-    return dynamic_cast<TCRVAttribute*>(Attributes.GetItem(Index));
+    return FastDynamicCast<TCRVAttribute>(Attributes.GetItem(Index));
 }
 
 TCRVIndex* TCRVEntity::GetIndex(int Index) const
 {
-    return dynamic_cast<TCRVIndex*>(Indexes.GetItem(Index));
+    return FastDynamicCast<TCRVIndex>(Indexes.GetItem(Index));
 }
 
 TCRVCodeObject* TCRVEntity::GetTrigger(int Index) const
@@ -582,7 +582,7 @@ void TCRVEntity::LoadFromXML(const QString& Text)
 void TCRVEntity::Assign(const TCRVNamedObject& Source, bool)
 {
     TCRVObjectWithConnections::Assign(Source, false);
-    const auto* s = dynamic_cast<const TCRVEntity*>(&Source);
+    const auto* s = FastDynamicCast<const TCRVEntity>(&Source);
     if (s == nullptr)
         return;
     SetAbbreviation(s->Abbreviation);
@@ -885,7 +885,7 @@ TCRVIndex* TCRVEntity::AddIndexOnPrimaryKey()
 
 TCRVIndex* TCRVEntity::AddIndexForForeignKey(TCRVConstraint* ForeignKey)
 {
-    auto* relationship = ForeignKey ? dynamic_cast<TCRVRelationship*>(ForeignKey->Owner) : nullptr;
+    auto* relationship = ForeignKey ? FastDynamicCast<TCRVRelationship>(ForeignKey->Owner) : nullptr;
     if (relationship == nullptr || relationship->PairCount() == 0 ||
         ForeignKey->AttributeIDs.SameAs(PKConstraint->AttributeIDs))
         return nullptr;
@@ -968,7 +968,7 @@ QString CreateTableScript(TCRVEntity& Entity, bool FixedNames, bool SkipTriggers
 
     for (const auto& [object, state] : states) {
         if (InTable && object->ScriptState == 2 && state != 2)
-            if (auto* c = dynamic_cast<TCRVConstraint*>(object); c && c->ConstraintType == ctForeignKey)
+            if (auto* c = FastDynamicCast<TCRVConstraint>(object); c && c->ConstraintType == ctForeignKey)
                 InTable->append(c);
         object->ScriptState = state;
     }

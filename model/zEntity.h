@@ -14,7 +14,7 @@ class TCRVIndex;
 
 // A table: its attributes, indexes, triggers and table constraints, each list with its own
 // identifier counter, and its primary key.
-class TCRVEntity : public TCRVObjectWithConnections
+class TCRVEntity final : public TCRVObjectWithConnections
 {
 public:
     explicit TCRVEntity(TCRVObject* AOwner);

@@ -60,7 +60,7 @@ const TCRVNamedObjectClass& TCRVIndexColumn::ClassType() const
 
 TCRVIndex* TCRVIndexColumn::GetIndex() const
 {
-    return dynamic_cast<TCRVIndex*>(Owner);
+    return FastDynamicCast<TCRVIndex>(Owner);
 }
 
 TCRVAttribute* TCRVIndexColumn::GetAttribute() const
@@ -69,7 +69,7 @@ TCRVAttribute* TCRVIndexColumn::GetAttribute() const
         return nullptr;
     const TCRVIndex* index = GetIndex();
     const TCRVEntity* entity = index ? index->GetEntity() : nullptr;
-    return entity ? dynamic_cast<TCRVAttribute*>(entity->Attributes.FindByID(AttributeID)) : nullptr;
+    return entity ? FastDynamicCast<TCRVAttribute>(entity->Attributes.FindByID(AttributeID)) : nullptr;
 }
 
 QString TCRVIndexColumn::GetName() const
@@ -176,7 +176,7 @@ TCRVIndex::~TCRVIndex()
 
 TCRVEntity* TCRVIndex::GetEntity() const
 {
-    return dynamic_cast<TCRVEntity*>(Owner);
+    return FastDynamicCast<TCRVEntity>(Owner);
 }
 
 QString TCRVIndex::GetNameFromTemplate() const
@@ -193,7 +193,7 @@ QString TCRVIndex::GetQualifiedName() const
 void TCRVIndex::Assign(const TCRVNamedObject& Source, bool)
 {
     TCRVDatabaseObject::Assign(Source, false);
-    const auto* s = dynamic_cast<const TCRVIndex*>(&Source);
+    const auto* s = FastDynamicCast<const TCRVIndex>(&Source);
     if (s == nullptr)
         return;
     while (!Columns.empty())

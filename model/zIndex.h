@@ -51,7 +51,7 @@ enum : quint8
 };
 
 // An index of an entity, named by its name template.
-class TCRVIndex : public TCRVDatabaseObject
+class TCRVIndex final : public TCRVDatabaseObject
 {
 public:
     explicit TCRVIndex(TCRVObject* AOwner);

@@ -1,5 +1,6 @@
 #include "model/zNamingUtils.h"
 
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
@@ -60,7 +61,7 @@ void PutObjectNames(QString& Text, const TCRVDatabaseObject* O, QStringView Quot
 
 TCRVEntity* OwnerEntity(const TCRVNamedObject* Object)
 {
-    return dynamic_cast<TCRVEntity*>(Object->Owner);
+    return FastDynamicCast<TCRVEntity>(Object->Owner);
 }
 
 // The expansions under way: a template that leads back to the name being produced (a
@@ -86,17 +87,17 @@ QString TCRVNameTemplate::Expand() const
 
     // None of these classes derives from another, so at most one test holds; the most frequent
     // objects (constraints, relationships, indexes) are tested first.
-    if (auto* constraint = dynamic_cast<const TCRVConstraint*>(o)) {
-        if (auto* owner = dynamic_cast<const TCRVRelationship*>(constraint->Owner)) {
+    if (auto* constraint = FastDynamicCast<const TCRVConstraint>(o)) {
+        if (auto* owner = FastDynamicCast<const TCRVRelationship>(constraint->Owner)) {
             result = ExpandRelationshipName(owner, result);
-        } else if (dynamic_cast<const TCRVAttribute*>(constraint->Owner)) {
+        } else if (FastDynamicCast<const TCRVAttribute>(constraint->Owner)) {
             if (constraint->ConstraintLevel == clColumn) {
                 const TCRVAttributeIDs& ids = const_cast<TCRVConstraint*>(constraint)->GetAttributeIDs();
                 if (ids.size() == 1)
                     if (TCRVAttribute* a = ids.GetAttribute(0))
                         result = ExpandColumnName(a, result);
             }
-        } else if (auto* entity = dynamic_cast<const TCRVEntity*>(constraint->Owner)) {
+        } else if (auto* entity = FastDynamicCast<const TCRVEntity>(constraint->Owner)) {
             Put(result, u"%counter%", [entity, constraint] {
                 return QString::number(entity->Constraints.IndexOf(constraint) + 1);
             });
@@ -117,9 +118,9 @@ QString TCRVNameTemplate::Expand() const
                     }
             }
         }
-    } else if (auto* relationship = dynamic_cast<const TCRVRelationship*>(o)) {
+    } else if (auto* relationship = FastDynamicCast<const TCRVRelationship>(o)) {
         result = ExpandRelationshipName(relationship, result);
-    } else if (auto* index = dynamic_cast<const TCRVIndex*>(o)) {
+    } else if (auto* index = FastDynamicCast<const TCRVIndex>(o)) {
         TCRVEntity* entity = OwnerEntity(index);
         if (entity) {
             PutTableNames(result, entity);
@@ -128,11 +129,11 @@ QString TCRVNameTemplate::Expand() const
         }
         Put(result, u"%column%",
             [index] { return index->ColumnCount() > 0 ? index->GetColumn(0)->GetName() : QString(); });
-    } else if (auto* attribute = dynamic_cast<const TCRVAttribute*>(o)) {
+    } else if (auto* attribute = FastDynamicCast<const TCRVAttribute>(o)) {
         result = ExpandColumnName(attribute, result);
-    } else if (auto* entity = dynamic_cast<const TCRVEntity*>(o)) {
+    } else if (auto* entity = FastDynamicCast<const TCRVEntity>(o)) {
         PutTableNames(result, entity);
-    } else if (auto* domain = dynamic_cast<const TCRVDomain*>(o)) {
+    } else if (auto* domain = FastDynamicCast<const TCRVDomain>(o)) {
         PutObjectNames(result, domain, u"%quotedqualifieddomainname%", u"%nonquotedqualifieddomainname%",
                        u"%quotedsimpledomainname%", u"%nonquotedsimpledomainname%");
         Put(result, u"%domainname%", [domain] { return domain->GetPlainName(); });
@@ -143,12 +144,12 @@ QString TCRVNameTemplate::Expand() const
              {u"%quotedqualifiedtriggername%", u"%nonquotedqualifiedtriggername%", u"%quotedsimpletriggername%",
               u"%nonquotedsimpletriggername%", u"%triggername%", u"%trigger%"})
             Put(result, p, [trigger] { return trigger->GetPlainName(); });
-    } else if (auto* view = dynamic_cast<const TCRVView*>(o)) {
+    } else if (auto* view = FastDynamicCast<const TCRVView>(o)) {
         PutObjectNames(result, view, u"%quotedqualifiedviewname%", u"%nonquotedqualifiedviewname%",
                        u"%quotedsimpleviewname%", u"%nonquotedsimpleviewname%");
         Put(result, u"%viewname%", [view] { return view->GetName(); });
         Put(result, u"%view%", [view] { return view->GetName(); });
-    } else if (auto* sequence = dynamic_cast<const TCRVSequence*>(o)) {
+    } else if (auto* sequence = FastDynamicCast<const TCRVSequence>(o)) {
         PutObjectNames(result, sequence, u"%quotedqualifiedseqname%", u"%nonquotedqualifiedseqname%",
                        u"%quotedsimpleseqname%", u"%nonquotedsimpleseqname%");
         Put(result, u"%seqname%", [sequence] { return sequence->GetName(); });

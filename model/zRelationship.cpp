@@ -122,7 +122,7 @@ const TCRVNamedObjectClass& TCRVPair::ClassType() const
 void TCRVPair::Assign(const TCRVNamedObject& Source, bool CopyControls)
 {
     TCRVDatabaseObject::Assign(Source, CopyControls);
-    if (auto* s = dynamic_cast<const TCRVPair*>(&Source)) {
+    if (auto* s = FastDynamicCast<const TCRVPair>(&Source)) {
         KeyID = s->KeyID;
         ForeignKeyID = s->ForeignKeyID;
     }
@@ -197,12 +197,12 @@ TCRVEntity* EntityAtEnd(const TCRVRelationship* Relationship, TCRVNamedObject* E
 {
     if (!End)
         return nullptr;
-    if (auto* entity = dynamic_cast<TCRVEntity*>(End))
+    if (auto* entity = FastDynamicCast<TCRVEntity>(End))
         return entity;
     if (End->AOID < 0)
         return nullptr;
     auto* list = GetOwningModelList(Relationship->Owner);
-    return list ? dynamic_cast<TCRVEntity*>(list->FindByID(End->AOID)) : nullptr;
+    return list ? FastDynamicCast<TCRVEntity>(list->FindByID(End->AOID)) : nullptr;
 }
 
 TCRVAttribute* AttributeOf(const TCRVEntity* Entity, qint32 ID)
@@ -283,7 +283,7 @@ bool TCRVRelationship::IsInIdentifyingCycle()
     SetConnectionsMarked(false, list->Items());
     QList<TCRVRelationship*> relationships;
     for (TCRVNamedObject* o : list->Items())
-        if (auto* r = dynamic_cast<TCRVRelationship*>(o))
+        if (auto* r = FastDynamicCast<TCRVRelationship>(o))
             relationships.append(r);
     SortByID(relationships);
     QList<TCRVEntity*> ancestors;
@@ -337,7 +337,7 @@ void TCRVRelationship::SetPropertyValue(const QString& PropertyName, const QStri
 void TCRVRelationship::Assign(const TCRVNamedObject& Source, bool CopyControls)
 {
     TCRVConnection::Assign(Source, CopyControls);
-    auto* s = dynamic_cast<const TCRVRelationship*>(&Source);
+    auto* s = FastDynamicCast<const TCRVRelationship>(&Source);
     if (!s)
         return;
     ForeignKeyDeleted = s->ForeignKeyDeleted;
@@ -565,7 +565,7 @@ bool TCRVRelationship::CanRemoveForeignKeyAttribute(TCRVAttribute* Attribute) co
 {
     if (!FKPropagateOnDelete || !Attribute || Attribute->IsPrimaryKey())
         return false;
-    auto* entity = dynamic_cast<TCRVEntity*>(Attribute->Owner);
+    auto* entity = FastDynamicCast<TCRVEntity>(Attribute->Owner);
     auto* list = GetOwningModelList(Owner);
     if (!entity || !list)
         return true;

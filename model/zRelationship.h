@@ -55,7 +55,7 @@ private:
 };
 
 // One key pair: a key attribute of the parent and the foreign-key attribute of the child, by ID.
-class TCRVPair : public TCRVDatabaseObject
+class TCRVPair final : public TCRVDatabaseObject
 {
 public:
     explicit TCRVPair(TCRVObject* AOwner);
@@ -71,7 +71,7 @@ public:
 };
 
 // A foreign-key relationship from a parent entity to a child entity.
-class TCRVRelationship : public TCRVConnection
+class TCRVRelationship final : public TCRVConnection
 {
 public:
     explicit TCRVRelationship(TCRVObject* AOwner);

@@ -94,7 +94,7 @@ bool TCRVSequence::CanDelete() const
 void TCRVSequence::Assign(const TCRVNamedObject& Source, bool CopyControls)
 {
     TCRVDatabaseObject::Assign(Source, CopyControls);
-    if (auto* s = dynamic_cast<const TCRVSequence*>(&Source)) {
+    if (auto* s = FastDynamicCast<const TCRVSequence>(&Source)) {
         Increment = s->Increment;
         Seed = s->Seed;
         for (const TSequenceText& t : SequenceTexts)

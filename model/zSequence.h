@@ -6,7 +6,7 @@
 
 // A sequence (a generator on some targets). The option codes are texts of the target's
 // "sequences" lists.
-class TCRVSequence : public TCRVDatabaseObject
+class TCRVSequence final : public TCRVDatabaseObject
 {
 public:
     explicit TCRVSequence(TCRVObject* AOwner);

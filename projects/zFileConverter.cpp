@@ -336,12 +336,12 @@ void TCRVFileConverter::FixLoadedObject(TCRVObject*, TCRVNamedObject* Object, co
 {
     const int format = GetFormatNumber();
     if (format < 40) {
-        if (auto* domain = dynamic_cast<TCRVDomain*>(Object)) {
+        if (auto* domain = FastDynamicCast<TCRVDomain>(Object)) {
             if (domain->CheckConstraint)
                 domain->CheckConstraint->Value = Value(u"CCON"_s, ElementXML);
             if (domain->DefaultConstraint)
                 domain->DefaultConstraint->Value = Value(u"DEFVAL"_s, ElementXML);
-        } else if (auto* relationship = dynamic_cast<TCRVRelationship*>(Object)) {
+        } else if (auto* relationship = FastDynamicCast<TCRVRelationship>(Object)) {
             relationship->SetNameTemplate(Flag(u"USERDEFRELNAME"_s, ElementXML) ? Value(u"NAME"_s, ElementXML)
                                                                                 : u"%parent%_%child%"_s);
             if (relationship->FKConstraint)
@@ -351,7 +351,7 @@ void TCRVFileConverter::FixLoadedObject(TCRVObject*, TCRVNamedObject* Object, co
             for (int i = 0; i < relationship->PairCount(); ++i)
                 relationship->GetPair(i)->SetID(i + 1);
             relationship->Pairs->RecalcLastID();
-        } else if (auto* entity = dynamic_cast<TCRVEntity*>(Object)) {
+        } else if (auto* entity = FastDynamicCast<TCRVEntity>(Object)) {
             for (const QString& element : AllContents(u"TABLECHECKCONSTRAINT"_s, ElementXML)) {
                 TCRVConstraint* check = entity->AddConstraintOfType(ctCheck, clTable);
                 check->ReadXML(element);
@@ -427,7 +427,7 @@ void TCRVFileConverter::FixLoadedObject(TCRVObject*, TCRVNamedObject* Object, co
     }
     if (format < 60) {
         CopyNoteToDescription(Object, ElementXML);
-        if (auto* entity = dynamic_cast<TCRVEntity*>(Object)) {
+        if (auto* entity = FastDynamicCast<TCRVEntity>(Object)) {
             const auto fixChildren = [&](TCRVDatabaseObjectsList& List, const QString& Tag) {
                 for (const QString& element : AllContents(Tag, ElementXML))
                     if (TCRVNamedObject* child = ChildWithID(List, element))

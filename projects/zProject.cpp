@@ -520,18 +520,18 @@ void TCRVProject::ModelObjectAdded(TCRVNamedObject* Object)
 {
     const TCRVSettingsList& templates = Settings->NameTemplates;
     const TCRVDatabaseSettings& target = *DataDictionary->DatabaseSettings;
-    if (auto* attribute = dynamic_cast<TCRVAttribute*>(Object)) {
+    if (auto* attribute = FastDynamicCast<TCRVAttribute>(Object)) {
         attribute->CheckRule->SetNameTemplate(templates.GetValue(u"CCONNAMETEMPLATE"_s));
         attribute->NotNullRule->SetNameTemplate(templates.GetValue(u"NOTNULLCONNAMETEMPLATE"_s));
         attribute->DefaultRule->SetNameTemplate(templates.GetValue(u"DEFAULTCONNAMETEMPLATE"_s));
-    } else if (auto* index = dynamic_cast<TCRVIndex*>(Object)) {
+    } else if (auto* index = FastDynamicCast<TCRVIndex>(Object)) {
         index->SetNameTemplate(templates.GetValue(u"INDEXNAMETEMPLATE"_s));
         if (target.enableindexoptions)
             index->IndexOptions = GetCommonSetting(u"DEFINDEXOPTIONS"_s);
-    } else if (auto* relationship = dynamic_cast<TCRVRelationship*>(Object)) {
+    } else if (auto* relationship = FastDynamicCast<TCRVRelationship>(Object)) {
         relationship->SetNameTemplate(templates.GetValue(u"RELNAMETEMPLATE"_s));
         relationship->FKConstraint->SetNameTemplate(templates.GetValue(u"FKCONNAMETEMPLATE"_s));
-    } else if (auto* entity = dynamic_cast<TCRVEntity*>(Object)) {
+    } else if (auto* entity = FastDynamicCast<TCRVEntity>(Object)) {
         entity->PKConstraint->SetNameTemplate(templates.GetValue(u"PKCONNAMETEMPLATE"_s));
         if (target.enabletableoptions)
             entity->TableOptions = GetCommonSetting(u"DEFTABLEOPTIONS"_s);
@@ -714,7 +714,7 @@ void TCRVProject::AddUnplacedObjectsToDiagram(TCRVDiagram* Diagram, TIntegersLis
             continue;
         const bool isTextArea = dynamic_cast<TCRVTextArea*>(object) != nullptr;
         if (auto* shape = dynamic_cast<TDGControl*>(control)) {
-            if (dynamic_cast<TCRVEntity*>(object))
+            if (FastDynamicCast<TCRVEntity>(object))
                 shape->SetBounds(100, 100, shape->Width, shape->Height);
             else if (isTextArea)
                 shape->SetBounds(10, 10, shape->Width, shape->Height);

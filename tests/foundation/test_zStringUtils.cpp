@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QString S(const char* Text)
@@ -348,6 +350,42 @@ TEST(MiscLists, RemoveMergeFree)
     EXPECT_EQ(IntMin(-3, 2), -3);
     EXPECT_TRUE(IsNullVariant(QVariant()));
     EXPECT_FALSE(IsNullVariant(QVariant(0)));
+}
+
+namespace CastCase {
+struct Base
+{
+    virtual ~Base() = default;
+};
+struct Open : Base
+{
+};
+struct Derived : Open
+{
+};
+struct Sealed final : Base
+{
+};
+} // namespace CastCase
+
+// The fast cast answers as dynamic_cast does: of the class itself, of a class derived from an
+// open class, of a final class, of another class and of nothing.
+TEST(MiscCasts, FastDynamicCastAnswersAsDynamicCast)
+{
+    using namespace CastCase;
+    Base base;
+    Open open;
+    Derived derived;
+    Sealed sealed;
+    const std::vector<Base*> objects{&base, &open, &derived, &sealed, nullptr};
+    for (Base* o : objects) {
+        EXPECT_EQ(FastDynamicCast<Open>(o), dynamic_cast<Open*>(o));
+        EXPECT_EQ(FastDynamicCast<Derived>(o), dynamic_cast<Derived*>(o));
+        EXPECT_EQ(FastDynamicCast<Sealed>(o), dynamic_cast<Sealed*>(o));
+        EXPECT_EQ(FastDynamicCast<const Sealed>(static_cast<const Base*>(o)),
+                  dynamic_cast<const Sealed*>(static_cast<const Base*>(o)));
+    }
+    EXPECT_EQ(FastDynamicCast<Open>(static_cast<Base*>(&derived)), &derived);
 }
 
 TEST(MiscPlatform, WindowsVersionNames)
