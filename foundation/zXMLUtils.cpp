@@ -604,20 +604,31 @@ QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tag
     QList<bool> found(Tags.size(), false);
     qsizetype missing = Tags.size();
     const qsizetype n = XML.size();
-    // The first letters of the tags, folded: an ASCII name that starts otherwise matches none.
+    // The tags by their first letter, folded: a letter after "<" is compared with the tags that
+    // start with it (and those that start with no ASCII letter) alone.
     const auto upper = [](char16_t C) { return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C; };
-    bool first[128] = {};
-    for (QLatin1StringView tag : Tags)
-        if (!tag.isEmpty())
-            first[upper(char16_t(tag[0].unicode())) & 0x7F] = true;
+    QList<qsizetype> byFirst[128];
+    QList<qsizetype> others, all;
+    for (qsizetype t = 0; t < Tags.size(); ++t) {
+        all.append(t);
+        if (Tags[t].isEmpty())
+            continue;
+        const char16_t c = upper(char16_t(Tags[t][0].unicode()));
+        if (c < 128)
+            byFirst[c].append(t);
+        else
+            others.append(t);
+    }
+    for (QList<qsizetype>& bucket : byFirst)
+        if (!bucket.isEmpty())
+            bucket.append(others);
     for (qsizetype p = IndexOfNearChar(XML, 0, u'<'); p >= 0 && missing > 0; p = IndexOfNearChar(XML, p + 1, u'<')) {
         if (p + 1 >= n)
             continue;
         const char16_t c = upper(XML[p + 1].unicode());
-        if (c < 128 && !first[c])
-            continue;
+        const QList<qsizetype>& candidates = c < 128 ? (byFirst[c].isEmpty() ? others : byFirst[c]) : all;
         // FindTag's test of an opening tag, without its stepping over comments.
-        for (qsizetype t = 0; t < Tags.size(); ++t) {
+        for (const qsizetype t : candidates) {
             const QLatin1StringView tag = Tags[t];
             const qsizetype end = p + 1 + tag.size();
             if (found[t] || tag.isEmpty() || end >= n ||
