@@ -471,8 +471,7 @@ void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode
             } else if (empty) {
                 if constexpr (Tree) {
                     const qint32 index = qint32(Nodes.size());
-                    Nodes.append(TXMLNode{tag.utf16() - data, tag.size(), gt + 1, gt + 1,
-                                          open.isEmpty() ? -1 : qint32(open.last().Child), index + 1, true});
+                    Nodes.append(TXMLNode{tag.utf16() - data, tag.size(), gt + 1, gt + 1, index + 1, true});
                 } else if (open.isEmpty()) {
                     Children.append(TXMLChild{tag, gt + 1, gt + 1});
                 }
@@ -480,8 +479,7 @@ void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode
                 qsizetype child = -1;
                 if constexpr (Tree) {
                     child = Nodes.size();
-                    Nodes.append(TXMLNode{tag.utf16() - data, tag.size(), gt + 1, -1,
-                                          open.isEmpty() ? -1 : qint32(open.last().Child), 0, true});
+                    Nodes.append(TXMLNode{tag.utf16() - data, tag.size(), gt + 1, -1, 0, true});
                 } else if (open.isEmpty()) {
                     child = Children.size();
                     Children.append(TXMLChild{tag, gt + 1, -1});

@@ -75,15 +75,14 @@ struct TXMLChild
 // closing tag that balances it; comments, CDATA sections and declarations hold no element, and
 // attributes in a tag are passed over. Unbalanced tags are reported as read problems.
 QList<TXMLChild> ScanXMLChildren(QStringView XML);
-// An element of XML at any depth: where its name and its content stand, the element it is in
-// (-1 at the top level), and the index past the last element inside it.
+// An element of XML at any depth: where its name and its content stand, and the index past the
+// last element inside it.
 struct TXMLNode
 {
     qsizetype TagBegin = 0;
     qsizetype TagSize = 0;
     qsizetype ContentBegin = 0;
     qsizetype ContentEnd = -1; // as in TXMLChild
-    qint32 Parent = -1;
     qint32 End = 0;
     // Closed, and no fault was reported inside it: a scan of its content alone finds the
     // elements inside it, and reports nothing.

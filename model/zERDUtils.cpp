@@ -1,7 +1,7 @@
 #include "model/zERDUtils.h"
 
-#include "foundation/zMiscUtils.h"
 #include "foundation/zFilterUtils.h"
+#include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
 #include "model/zDiagramObjects.h"

@@ -174,31 +174,29 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML)
 {
-    auto elements = std::make_shared<TElements>();
-    auto tree = std::make_shared<QList<TXMLNode>>(ScanXMLTree(XML));
-    for (qint32 k = 0; k < tree->size(); k = (*tree)[k].End) {
-        const TXMLNode& node = (*tree)[k];
-        elements->Children.append(TXMLChild{QStringView(XML).mid(node.TagBegin, node.TagSize),
-                                            node.ContentBegin, node.ContentEnd});
-        elements->Nodes.append(k);
-    }
-    elements->Tree = std::move(tree);
-    elements->IndexTags();
-    return elements;
+    auto tree = std::make_shared<const QList<TXMLNode>>(ScanXMLTree(XML));
+    return FromTree(XML, tree, 0, qint32(tree->size()), 0);
 }
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements>
 TCRVOwnXMLElements::Cut(const QString& XML, const std::shared_ptr<const QList<TXMLNode>>& Tree,
                         qint32 Node, qsizetype Delta)
 {
+    return FromTree(XML, Tree, Node + 1, (*Tree)[Node].End, Delta);
+}
+
+std::shared_ptr<const TCRVOwnXMLElements::TElements>
+TCRVOwnXMLElements::FromTree(const QString& XML, const std::shared_ptr<const QList<TXMLNode>>& Tree,
+                             qint32 First, qint32 Last, qsizetype Delta)
+{
     auto elements = std::make_shared<TElements>();
     const QList<TXMLNode>& nodes = *Tree;
     qsizetype count = 0;
-    for (qint32 k = Node + 1; k < nodes[Node].End; k = nodes[k].End)
+    for (qint32 k = First; k < Last; k = nodes[k].End)
         ++count;
     elements->Children.reserve(count);
     elements->Nodes.reserve(count);
-    for (qint32 k = Node + 1; k < nodes[Node].End; k = nodes[k].End) {
+    for (qint32 k = First; k < Last; k = nodes[k].End) {
         const TXMLNode& node = nodes[k];
         elements->Children.append(TXMLChild{QStringView(XML).mid(node.TagBegin - Delta, node.TagSize),
                                             node.ContentBegin - Delta, node.ContentEnd - Delta});
@@ -234,8 +232,8 @@ QString TCRVOwnXMLElements::Content(const TXMLChild& E) const
     QString content = m_XML.mid(begin, end - begin);
     // The elements of a clean element's content are known from the scan of this text.
     const TElements& e = *m_Elements;
-    const qint32 node = e.Tree ? e.Nodes[&E - e.Children.constData()] : -1;
-    if (node >= 0 && (*e.Tree)[node].Clean && (*e.Tree)[node].End > node + 1 && OnHeap(content))
+    const qint32 node = e.Nodes[&E - e.Children.constData()];
+    if ((*e.Tree)[node].Clean && (*e.Tree)[node].End > node + 1 && OnHeap(content))
         t_KnownTexts.Add(TKnownText{content, nullptr, e.Tree, node, e.Delta + begin});
     return content;
 }

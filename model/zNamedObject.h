@@ -86,6 +86,11 @@ private:
     static std::shared_ptr<const TElements> Cut(const QString& XML,
                                                 const std::shared_ptr<const QList<TXMLNode>>& Tree,
                                                 qint32 Node, qsizetype Delta);
+    // The elements of Tree from First up to Last, at the top level of XML, which stands at
+    // Delta in the text of Tree.
+    static std::shared_ptr<const TElements> FromTree(const QString& XML,
+                                                     const std::shared_ptr<const QList<TXMLNode>>& Tree,
+                                                     qint32 First, qint32 Last, qsizetype Delta);
     // The first own element of Tag; nil when there is none.
     const TXMLChild* Find(QStringView Tag) const;
     QString Content(const TXMLChild& E) const;
