@@ -2,6 +2,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
+#include "foundation/zStringUtils.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -210,10 +211,15 @@ QString ColorToString(TColor Color)
 
 TColor StringToColor(const QString& Text)
 {
+    // Shapes are read with the same few colour texts over and over.
+    static thread_local TRecentTextAnswers<TColor> recent;
+    if (const TColor* known = recent.Find(Text))
+        return *known;
     TColor color = 0;
-    if (IdentToColor(Text, color))
-        return color;
-    return StrToIntStrict(Text);
+    if (!IdentToColor(Text, color))
+        color = StrToIntStrict(Text);
+    recent.Add(Text, color);
+    return color;
 }
 
 TColor ColorToRGB(TColor Color)

@@ -31,6 +31,10 @@ const QPaintDevice& MeasureDevice()
 
 QStringList ReadFields(const QString& Text)
 {
+    // A diagram writes the same few font, pen and brush texts for every shape.
+    static thread_local TRecentTextAnswers<QStringList> recent;
+    if (const QStringList* known = recent.Find(Text))
+        return *known;
     QStringList fields;
     int pos = 0;
     QString field;
@@ -38,6 +42,7 @@ QStringList ReadFields(const QString& Text)
         ReadDelimitedField(Text, pos, FieldDelimiters, field);
         fields.append(TrimControl(field));
     }
+    recent.Add(Text, fields);
     return fields;
 }
 

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <utility>
+
 // Plain text routines used by every part of the program. Positions count from 0; -1 means
 // "not found". A line break is CR LF. Case folding without regard to case changes a-z/A-Z only,
 // except where a routine says it folds all letters.
@@ -177,3 +180,31 @@ QString GetFreePreserveSymbol(const QString& Text);
 QString AppendPreservedBlock(const QString& Block, const QString& Text);
 // The same on one line, when Block holds " {$IFDEF".
 QString AppendPreservedInline(const QString& Block, const QString& Text);
+
+// The answers of a function of a text alone for the last N texts it was asked, for texts that
+// come again and again (the font and colour texts of diagram shapes). The oldest goes first.
+template <typename T, int N = 8> class TRecentTextAnswers
+{
+public:
+    const T* Find(const QString& Text) const
+    {
+        for (int i = 0; i < m_Count; ++i)
+            if (m_Texts[i] == Text)
+                return &m_Answers[i];
+        return nullptr;
+    }
+    void Add(const QString& Text, T Answer)
+    {
+        m_Texts[m_Next] = Text;
+        m_Answers[m_Next] = std::move(Answer);
+        m_Next = (m_Next + 1) % N;
+        if (m_Count < N)
+            ++m_Count;
+    }
+
+private:
+    std::array<QString, N> m_Texts;
+    std::array<T, N> m_Answers{};
+    int m_Next = 0;
+    int m_Count = 0;
+};

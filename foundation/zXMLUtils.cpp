@@ -808,9 +808,11 @@ bool FindXMLElementInFile(const QString& FileName, qint64& Start, qint64& Finish
     if (contentStart < 0)
         return false;
 
-    // Both tags end with ">": every ">" is looked at as the end of either.
-    const qsizetype keep = qMax(open.size(), close.size()) - 1;
-    const char lastNameChar = close.at(close.size() - 2);
+    // Both tags are the name and ">" after "<" or "</": the places of the name's first byte are
+    // found, and the tags that end in the new bytes of each window are taken in the order they
+    // stand.
+    const QByteArray name = Tag.toUtf8() + '>';
+    const qsizetype keep = close.size() - 1;
     BlockReader reader(file, contentStart);
     QByteArray window;
     int depth = 1;
@@ -819,24 +821,23 @@ bool FindXMLElementInFile(const QString& FileName, qint64& Start, qint64& Finish
         const qsizetype fresh = window.size();
         window += block;
         const char* data = window.constData();
-        for (qsizetype e = fresh; e < window.size(); ++e) {
-            const void* hit = std::memchr(data + e, '>', size_t(window.size() - e));
+        const qsizetype size = window.size();
+        for (qsizetype h = qMax<qsizetype>(0, fresh - name.size() + 1); h < size; ++h) {
+            const void* hit = std::memchr(data + h, name.at(0), size_t(size - h));
             if (!hit)
                 break;
-            e = static_cast<const char*>(hit) - data;
-            // Both tags end with the tag's last letter before the ">".
-            if (e == 0 || data[e - 1] != lastNameChar)
+            h = static_cast<const char*>(hit) - data;
+            if (h + name.size() > size)
+                break; // ends in the next window
+            if (h == 0 || std::memcmp(data + h, name.constData(), size_t(name.size())) != 0)
                 continue;
-            const qsizetype closeAt = e + 1 - close.size();
-            const qsizetype openAt = e + 1 - open.size();
-            if (closeAt >= 0 && std::memcmp(data + closeAt, close.constData(), size_t(close.size())) == 0) {
+            if (h >= 2 && data[h - 2] == '<' && data[h - 1] == '/') {
                 if (--depth == 0) {
                     Start = contentStart;
-                    Finish = windowStart + closeAt - 1;
+                    Finish = windowStart + h - 3;
                     return true;
                 }
-            } else if (openAt >= 0 &&
-                       std::memcmp(data + openAt, open.constData(), size_t(open.size())) == 0) {
+            } else if (data[h - 1] == '<') {
                 ++depth;
             }
         }

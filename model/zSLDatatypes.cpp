@@ -8,6 +8,7 @@
 #include "foundation/zXMLUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 using namespace Qt::StringLiterals;
@@ -233,6 +234,28 @@ QString UnescapeTemplateBrackets(QString Text)
     return Text;
 }
 
+QString FillTemplateText(const QString& Template, const TDataTypeValues& Values, bool OnlyIfFilled)
+{
+    QString result = Template;
+    // Each part taken out uses up one bracket of the template; a value that brings in a part of
+    // its own ("[%ITEMS]" as items) could otherwise be refilled for ever.
+    qsizetype rounds = Template.count(QLatin1Char('['));
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString inner;
+    while (rounds-- > 0 && FindOptionalGroup(result, start, end, inner))
+        result = result.left(start) + FillDataTypeTemplate(inner, Values, true) + result.mid(end + 1);
+    return UnescapeTemplateBrackets(FillDataTypePlaceholders(result, Values, OnlyIfFilled));
+}
+
+struct TFilledTemplate
+{
+    QString Template;
+    TDataTypeValues Values;
+    bool OnlyIfFilled = false;
+    QString Result;
+};
+
 } // namespace
 
 QString FillDataTypeTemplate(const QString& Template, const TDataTypeValues& Values, bool OnlyIfFilled)
@@ -244,16 +267,18 @@ QString FillDataTypeTemplate(const QString& Template, const TDataTypeValues& Val
             return c == QLatin1Char('%') || c == QLatin1Char('[') || c == QLatin1Char('~');
         }))
         return Template;
-    QString result = Template;
-    // Each part taken out uses up one bracket of the template; a value that brings in a part of
-    // its own ("[%ITEMS]" as items) could otherwise be refilled for ever.
-    qsizetype rounds = Template.count(QLatin1Char('['));
-    qsizetype start = 0;
-    qsizetype end = 0;
-    QString inner;
-    while (rounds-- > 0 && FindOptionalGroup(result, start, end, inner))
-        result = result.left(start) + FillDataTypeTemplate(inner, Values, true) + result.mid(end + 1);
-    return UnescapeTemplateBrackets(FillDataTypePlaceholders(result, Values, OnlyIfFilled));
+    // The types of a model repeat a few templates with a few values, and each type is filled again
+    // on every change and every script: the last fillings are kept, by their whole input.
+    constexpr size_t slotCount = 64;
+    static thread_local std::array<TFilledTemplate, slotCount> filled;
+    TFilledTemplate& slot =
+        filled[qHashMulti(0, Template, Values.Length, Values.Precision, OnlyIfFilled) % slotCount];
+    if (!slot.Template.isEmpty() && slot.OnlyIfFilled == OnlyIfFilled && slot.Template == Template &&
+        slot.Values == Values)
+        return slot.Result;
+    QString result = FillTemplateText(Template, Values, OnlyIfFilled);
+    slot = TFilledTemplate{Template, Values, OnlyIfFilled, result};
+    return result;
 }
 
 // ---- TSLDatatypes
@@ -414,6 +439,7 @@ int TSLDatatypes::IndexOfListName(const QString& ListName) const
 {
     if (!m_NameLookupValid) {
         m_NameLookup.clear();
+        m_AskedLookup.clear();
         for (qsizetype i = 0; i < m_ListNameIndex.size(); ++i) {
             const QString key = CaseFolded(m_ListNameIndex[i]);
             if (!m_NameLookup.contains(key))
@@ -421,7 +447,14 @@ int TSLDatatypes::IndexOfListName(const QString& ListName) const
         }
         m_NameLookupValid = true;
     }
-    return m_NameLookup.value(CaseFolded(ListName), -1);
+    // Every data type of a model asks with its own spelling, which folding would copy each time.
+    if (const auto asked = m_AskedLookup.constFind(ListName); asked != m_AskedLookup.constEnd())
+        return *asked;
+    const int index = m_NameLookup.value(CaseFolded(ListName), -1);
+    if (m_AskedLookup.size() >= 4096)
+        m_AskedLookup.clear();
+    m_AskedLookup.insert(ListName, index);
+    return index;
 }
 
 namespace {

@@ -71,6 +71,8 @@ struct TDataTypeValues
     QString SegmentSize;
     QString DTOptions;
     QString ArrayOptions;
+
+    bool operator==(const TDataTypeValues&) const = default;
 };
 
 // The group number 0..10 of a group name (exact); throws ECRVError for any other text.
@@ -159,6 +161,7 @@ private:
     QStringList m_Lines;
     QStringList m_ListNameIndex;
     mutable QHash<QString, int> m_NameLookup; // folded list name -> first index
+    mutable QHash<QString, int> m_AskedLookup; // list name as asked -> its answer
     mutable bool m_NameLookupValid = false;
     TDataTypeCapabilities m_AllCapabilities;
     mutable QStringList m_ParsedLines;

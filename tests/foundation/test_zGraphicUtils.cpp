@@ -175,6 +175,13 @@ TEST(TextForms, ColourNamesAndNumbers)
     EXPECT_EQ(StringToColor(QStringLiteral("clwindowTEXT")), clWindowText);
     EXPECT_EQ(StringToColor(QStringView(u"clBlac\u212A").toString()), clBlack);
     EXPECT_THROW(StringToColor(QStringView(u"clBl\u00E4ck").toString()), ECRVError);
+    // Answers are remembered for texts asked again; a text that is no colour fails every time.
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(StringToColor(QString::number(i * 7)), i * 7) << round;
+        EXPECT_EQ(StringToColor(QStringLiteral("clRed")), clRed);
+        EXPECT_THROW(StringToColor(QStringLiteral("clPink")), ECRVError);
+    }
 }
 
 // ---- Fonts, measuring and pens on Qt

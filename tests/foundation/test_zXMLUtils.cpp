@@ -499,6 +499,53 @@ TEST_F(XMLFileSearch, TagsAcrossBlockBorders)
     }
 }
 
+// Random files of tags, look-alikes and filler, over several blocks, against a plain count of
+// the whole byte array.
+TEST_F(XMLFileSearch, AgreesWithAPlainCountOverBlocks)
+{
+    const auto plain = [](const QByteArray& Bytes, const QByteArray& Tag, qint64& Start, qint64& Finish) {
+        const QByteArray open = '<' + Tag + '>', close = "</" + Tag + '>';
+        const qsizetype first = Bytes.indexOf(open, Start);
+        if (first < 0)
+            return false;
+        int depth = 1;
+        for (qsizetype i = first + open.size(); i < Bytes.size(); ++i) {
+            if (Bytes.mid(i, close.size()) == close) {
+                if (--depth == 0) {
+                    Start = first + open.size();
+                    Finish = i - 1;
+                    return true;
+                }
+            } else if (Bytes.mid(i, open.size()) == open) {
+                ++depth;
+            }
+        }
+        return false;
+    };
+    const QList<QByteArray> pieces = {"<VER>", "</VER>", "<VERR>", "</VE>", "VER>", "<VER", "/VER>",
+                                      "<<VER>", "<//VER>", "V", "<", "/", ">", "xxxxxxxxxxxxxxxx",
+                                      QByteArray(700, 'y'), QByteArray(2043, 'z')};
+    QRandomGenerator random(20261219);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        const int count = int(random.bounded(1, 60));
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[int(random.bounded(int(pieces.size())))];
+        const QString file = Write(bytes);
+        qint64 from = 0;
+        for (int element = 0; element < 4; ++element) {
+            qint64 start = from, finish = -7, wantStart = from, wantFinish = -7;
+            const bool want = plain(bytes, "VER", wantStart, wantFinish);
+            ASSERT_EQ(FindXMLElementInFile(file, start, finish, S("VER")), want) << round << ' ' << bytes.constData();
+            if (!want)
+                break;
+            ASSERT_EQ(start, wantStart) << round;
+            ASSERT_EQ(finish, wantFinish) << round;
+            from = finish + 1;
+        }
+    }
+}
+
 TEST_F(XMLFileSearch, Errors)
 {
     const QString missing = TarvikTest::NewTempDir() + S("/none.tvk");

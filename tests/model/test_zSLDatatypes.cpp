@@ -90,6 +90,32 @@ TEST(DataTypeTemplates, ValuesAreNotTakenForTemplateText)
     EXPECT_FALSE(FillDataTypeTemplate(S("SET[(%ITEMS)]"), v, false).isEmpty());
 }
 
+// Fillings are remembered: asking again, in any order, with inputs that differ in any one value
+// gives each input's own text.
+TEST(DataTypeTemplates, RepeatedFillingsAnswerEachInput)
+{
+    const QString text = S("(%L)[ %SUBTYPE][ %CHARACTERSET][(%ITEMS)]");
+    QList<TDataTypeValues> inputs(4);
+    inputs[0].Length = S("5");
+    inputs[1] = inputs[0];
+    inputs[1].SubType = S("2");
+    inputs[2] = inputs[0];
+    inputs[2].CharacterSet = S("latin1");
+    inputs[3] = inputs[0];
+    inputs[3].Items = S("'a','b'");
+    const QStringList expected = {S("(5)"), S("(5) SUB_TYPE 2"), S("(5) CHARACTER SET latin1"),
+                                  S("(5)('a','b')")};
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < inputs.size(); ++k) {
+            const int i = round == 1 ? int(inputs.size()) - 1 - k : k;
+            EXPECT_EQ(FillDataTypeTemplate(text, inputs[i], false), expected[i]) << round << ' ' << i;
+            EXPECT_EQ(FillDataTypeTemplate(text, inputs[i], true), expected[i]) << round << ' ' << i;
+        }
+    TDataTypeValues none;
+    EXPECT_EQ(FillDataTypeTemplate(S("[(%L)]"), none, true), QString());
+    EXPECT_EQ(FillDataTypeTemplate(S("[(%L)]x"), none, false), S("x"));
+}
+
 TEST(DataTypes, LoadAndSaveTheFixture)
 {
     const TSLDatatypes types = LoadFixture();
