@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString OpenTag(const QString& Tag)
@@ -33,6 +37,78 @@ inline qsizetype IndexOfNearChar(QStringView Text, qsizetype From, char16_t Char
     return IndexOfCharFrom(Text, stop, Char);
 }
 
+// The places of "<" that can start "<Tag" (Closing false) or "</Tag" (Closing true), or that
+// start "<!": the character at the tag's first letter is that letter in either case or is beyond
+// ASCII, where case folding can meet it. Every other "<" is passed over, eight characters at a
+// time where the processor allows.
+class TTagStarts
+{
+public:
+    TTagStarts(QStringView Text, const QString& Tag, bool Closing)
+        : m_Data(Text.utf16()), m_Size(Text.size()), m_Closing(Closing)
+    {
+        const char16_t first = Tag.isEmpty() ? 0 : Tag[0].unicode();
+        m_Letter = first < 128 && ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') ? char16_t(first | 0x20) : 0;
+    }
+
+    // The first such place from From, -1 when there is none.
+    qsizetype From(qsizetype From) const
+    {
+        qsizetype i = std::max<qsizetype>(From, 0);
+#if defined(__SSE2__)
+        if (m_Letter != 0) {
+            const __m128i lt = _mm_set1_epi16('<');
+            const __m128i bang = _mm_set1_epi16('!');
+            const __m128i slash = _mm_set1_epi16('/');
+            const __m128i letter = _mm_set1_epi16(short(m_Letter));
+            const __m128i caseBit = _mm_set1_epi16(0x20);
+            const __m128i high = _mm_set1_epi16(short(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            const auto load = [this](qsizetype At) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_Data + At));
+            };
+            const qsizetype at = m_Closing ? 2 : 1; // the place of the tag's first letter
+            for (; i + 8 + at <= m_Size; i += 8) {
+                const __m128i open = _mm_cmpeq_epi16(load(i), lt);
+                if (_mm_movemask_epi8(open) == 0)
+                    continue;
+                const __m128i next = load(i + 1);
+                const __m128i first = load(i + at);
+                const __m128i letterHere =
+                    _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(first, caseBit), letter),
+                                 _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(first, high), zero),
+                                               _mm_cmpeq_epi16(zero, zero)));
+                __m128i wanted = m_Closing ? _mm_and_si128(_mm_cmpeq_epi16(next, slash), letterHere) : letterHere;
+                wanted = _mm_and_si128(open, _mm_or_si128(wanted, _mm_cmpeq_epi16(next, bang)));
+                if (const int bits = _mm_movemask_epi8(wanted))
+                    return i + qCountTrailingZeroBits(quint32(bits)) / 2;
+            }
+        }
+#endif
+        const QStringView text(m_Data, m_Size);
+        for (qsizetype p = IndexOfNearChar(text, i, u'<'); p >= 0; p = IndexOfNearChar(text, p + 1, u'<'))
+            if (Wanted(p))
+                return p;
+        return -1;
+    }
+
+private:
+    bool Wanted(qsizetype P) const
+    {
+        if (m_Letter == 0 || P + 1 >= m_Size || m_Data[P + 1] == u'!')
+            return true;
+        if (m_Closing && m_Data[P + 1] != u'/')
+            return false;
+        const qsizetype at = m_Closing ? P + 2 : P + 1;
+        return at >= m_Size || m_Data[at] >= 128 || (m_Data[at] | 0x20) == m_Letter;
+    }
+
+    const char16_t* m_Data;
+    qsizetype m_Size;
+    bool m_Closing;
+    char16_t m_Letter = 0; // the tag's first letter in lower case, 0 when it is no ASCII letter
+};
+
 inline bool SameFolded(QChar A, QChar B)
 {
     if (A == B)
@@ -52,7 +128,8 @@ int FindTag(const QString& XML, int From, const QString& Tag, bool Closing, bool
     const qsizetype length = Tag.size() + (Closing ? 3 : 2);
     const qsizetype nameAt = Closing ? 2 : 1;
     const qsizetype last = xml.size() - length; // the last place a tag can start
-    for (qsizetype p = IndexOfNearChar(xml, From, u'<'); p >= 0 && p <= last; p = IndexOfNearChar(xml, p + 1, u'<')) {
+    const TTagStarts starts(xml, Tag, Closing);
+    for (qsizetype p = starts.From(From); p >= 0 && p <= last; p = starts.From(p + 1)) {
         if (xml[p + 1] == QLatin1Char('!')) {
             const QStringView rest = xml.mid(p);
             QLatin1StringView end;

@@ -143,6 +143,11 @@ TEST(XMLReaders, EmptyElementTagsAndComments)
         {"<AB/><A>3</A>", "A", "3", 13},
         {"<A/ ><A>4</A>", "A", "4", 13}, // not an empty-element tag of A
         {"<!-- open <A>1</A>", "A", "d", 0},
+        // Past the first few characters, tags are looked for eight places at a time; the letter
+        // after "<" may be beyond ASCII and still fold to the tag's.
+        {"0123456789<\u212A>kelvin</\u212A>", "k", "kelvin", 23},
+        {"0123456789<!-- <A>1</A> --></A ><a>2</a>", "A", "2", 40},
+        {"0123456789abcdef</K><k/>", "K", "", 24},
     };
     for (const Case& c : cases) {
         int position = 0;
