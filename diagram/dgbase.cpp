@@ -1340,8 +1340,12 @@ void TDGConnector::ReadXMLTags(const QString& Text)
     const QString half = QStringLiteral("5000");
     // An end's place on its shape, in ten-thousandths of the side.
     const auto relative = [&](const char* Tag) {
-        return ClampReadValue(StrToIntOrZero(ElementContent(QLatin1String(Tag), Text, half)), 0, 10000,
-                              QStringLiteral("The connector position %1").arg(QLatin1String(Tag)));
+        const int value = StrToIntOrZero(ElementContent(QLatin1String(Tag), Text, half));
+        // The name for the report is made only when there is one to make.
+        return value >= 0 && value <= 10000
+                   ? value
+                   : ClampReadValue(value, 0, 10000,
+                                    QStringLiteral("The connector position %1").arg(QLatin1String(Tag)));
     };
     FromRelX = relative("FROMRELATIVEX");
     FromRelY = relative("FROMRELATIVEY");

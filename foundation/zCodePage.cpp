@@ -1,5 +1,7 @@
 #include "foundation/zCodePage.h"
 
+#include <cstring>
+
 namespace {
 
 // 0x80..0x9F; the five unassigned bytes map to the control character of the same code, as the
@@ -50,11 +52,26 @@ QString EncodingFromDeclaration(const QByteArray& Bytes)
 
 QString DecodeWindows1252(const QByteArray& Bytes)
 {
-    QString result(Bytes.size(), Qt::Uninitialized);
+    // Latin-1 but for 0x80..0x9F: the whole text is widened at once, and those few bytes, found
+    // eight at a time among the ASCII ones, are put right after.
+    QString result = QString::fromLatin1(Bytes);
     QChar* out = result.data();
-    for (qsizetype i = 0; i < Bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(Bytes[i]);
-        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+    const char* data = Bytes.constData();
+    const qsizetype n = Bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            quint64 eight;
+            std::memcpy(&eight, data + i, sizeof eight);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (b >= 0x80 && b < 0xA0)
+            out[i] = QChar(kHigh[b - 0x80]);
+        ++i;
     }
     return result;
 }

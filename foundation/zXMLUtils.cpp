@@ -48,7 +48,8 @@ public:
         : m_Data(Text.utf16()), m_Size(Text.size()), m_Closing(Closing)
     {
         const char16_t first = Tag.isEmpty() ? 0 : Tag[0].unicode();
-        m_Letter = first < 128 && ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') ? char16_t(first | 0x20) : 0;
+        m_Letter =
+            first < 128 && ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') ? char16_t(first | 0x20) : 0;
     }
 
     // The first such place from From, -1 when there is none.
@@ -78,7 +79,8 @@ public:
                     _mm_or_si128(_mm_cmpeq_epi16(_mm_or_si128(first, caseBit), letter),
                                  _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(first, high), zero),
                                                _mm_cmpeq_epi16(zero, zero)));
-                __m128i wanted = m_Closing ? _mm_and_si128(_mm_cmpeq_epi16(next, slash), letterHere) : letterHere;
+                __m128i wanted =
+                    m_Closing ? _mm_and_si128(_mm_cmpeq_epi16(next, slash), letterHere) : letterHere;
                 wanted = _mm_and_si128(open, _mm_or_si128(wanted, _mm_cmpeq_epi16(next, bang)));
                 if (const int bits = _mm_movemask_epi8(wanted))
                     return i + qCountTrailingZeroBits(quint32(bits)) / 2;

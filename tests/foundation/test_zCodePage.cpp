@@ -17,6 +17,16 @@ TEST(CodePage, EveryByteRoundTrips)
     bool fit = false;
     EXPECT_EQ(EncodeWindows1252(text, &fit), all);
     EXPECT_TRUE(fit);
+    // The bytes of 0x80..0x9F among ASCII at every place of an eight-byte stretch and in a tail.
+    for (int at = 0; at < 11; ++at) {
+        QByteArray bytes(11, 'a');
+        bytes[at] = char(0x9C);
+        const QString decoded = DecodeWindows1252(bytes);
+        ASSERT_EQ(decoded.size(), 11);
+        EXPECT_EQ(decoded[at], QChar(0x0153)) << at;
+        EXPECT_EQ(decoded.count(QLatin1Char('a')), 10) << at;
+    }
+    EXPECT_TRUE(DecodeWindows1252(QByteArray()).isEmpty());
 }
 
 TEST(CodePage, CharactersOutsideThePage)
