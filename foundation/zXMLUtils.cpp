@@ -442,12 +442,31 @@ TCRVReadProblemScope::~TCRVReadProblemScope()
     t_ReadProblemScope = m_Outer;
 }
 
+namespace {
+
+// A damaged file can repeat one fault thousands of times; the list stays readable.
+constexpr qsizetype kMaxReadProblems = 1000;
+
+void AddReadProblem(QStringList& Problems, const QString& Text)
+{
+    if (Problems.size() < kMaxReadProblems && !Problems.contains(Text))
+        Problems.append(Text);
+}
+
+} // namespace
+
+void TCRVReadProblemScope::PutBefore(const QStringList& Earlier)
+{
+    QStringList problems = Earlier;
+    for (const QString& problem : std::as_const(m_Problems))
+        AddReadProblem(problems, problem);
+    m_Problems = std::move(problems);
+}
+
 void ReportReadProblem(const QString& Text)
 {
-    TCRVReadProblemScope* scope = t_ReadProblemScope;
-    // A damaged file can repeat one fault thousands of times; the list stays readable.
-    if (scope && scope->m_Problems.size() < 1000 && !scope->m_Problems.contains(Text))
-        scope->m_Problems.append(Text);
+    if (TCRVReadProblemScope* scope = t_ReadProblemScope)
+        AddReadProblem(scope->m_Problems, Text);
 }
 
 namespace {

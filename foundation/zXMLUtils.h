@@ -49,6 +49,8 @@ public:
     TCRVReadProblemScope(const TCRVReadProblemScope&) = delete;
     TCRVReadProblemScope& operator=(const TCRVReadProblemScope&) = delete;
     const QStringList& Problems() const { return m_Problems; }
+    // As if Earlier had been reported into this scope before everything it holds.
+    void PutBefore(const QStringList& Earlier);
 
 private:
     friend void ReportReadProblem(const QString& Text);

@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -953,9 +954,15 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
     };
     {
         const DetachedHooks detached(this);
-        const TCRVReadProblemScope problems;
+        TCRVReadProblemScope problems;
         // One pass over the whole text reports every element that is not balanced, wherever it is.
-        (void)ScanXMLChildren(XML);
+        // It reads nothing of the model, so it runs beside the reading; its reports go first.
+        auto balance = std::async(std::launch::async, [Text = XML]() mutable {
+            const TCRVReadProblemScope scope;
+            (void)ScanXMLChildren(Text);
+            Text = QString(); // the text goes before the diagrams are read, as the reader lets it go
+            return scope.Problems();
+        });
         ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, nullptr);
         {
             // The diagrams come from a copy of their own element; the rest of the text, by far
@@ -967,6 +974,7 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
         }
         if (RebuildForeignKeys)
             DataDictionary->RebuildAllForeignKeys();
+        problems.PutBefore(balance.get());
         // Once: a later load of the same project (an archived version) is of no file.
         ReadProblems = std::exchange(m_FileReadProblems, {}) + problems.Problems();
         for (const QString& error : Diagrams->ReadErrors)

@@ -177,6 +177,38 @@ TEST(XMLScanner, ProblemScopesNestAndDropRepeats)
     EXPECT_EQ(outer.Problems(), QStringList({S("b")}));
 }
 
+// Problems found apart (in another thread) and put before a scope's own give the list that
+// reporting them first would have given, repeats and the limit of 1000 included.
+TEST(XMLScanner, ProblemsPutBeforeAsIfReportedFirst)
+{
+    const auto numbered = [](int From, int Count) {
+        QStringList list;
+        for (int i = From; i < From + Count; ++i)
+            list.append(QString::number(i));
+        return list;
+    };
+    const struct
+    {
+        QStringList Earlier, Later;
+    } cases[] = {
+        {{S("c"), S("a")}, {S("a"), S("b"), S("a")}},
+        {{}, {S("x")}},
+        {numbered(0, 600), numbered(300, 900)}, // 300 repeats, then 600 new of which 400 fit
+        {numbered(0, 1000), {S("late")}},
+    };
+    for (const auto& c : cases) {
+        const TCRVReadProblemScope sequential;
+        for (const QString& p : c.Earlier + c.Later)
+            ReportReadProblem(p);
+        const QStringList expected = sequential.Problems();
+        TCRVReadProblemScope apart;
+        for (const QString& p : c.Later)
+            ReportReadProblem(p);
+        apart.PutBefore(c.Earlier);
+        EXPECT_EQ(apart.Problems(), expected) << c.Earlier.size() << ' ' << c.Later.size();
+    }
+}
+
 // Any value whose ends are not line breaks comes back from the element writer and reader.
 TEST(XMLEscaping, ValuesSurviveWriterAndReader)
 {
