@@ -504,49 +504,65 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             throw ECRVError(u"No class is known for object kind %1."_s.arg(kind));
         if (!present[k])
             continue;
+        // The elements are taken out a batch at a time; each batch is scanned on worker threads
+        // while the one before it is read.
         int pos = 0;
-        for (;;) {
-            const int before = pos;
-            QString element;
-            ExtractXMLElement(tag, pos, Text, element, QString());
-            if (pos == before)
-                break;
-            if (OnReadProgress)
-                OnReadProgress(this, element.size());
-            TCRVNamedObject* object = AddNewObject(*objectClass, false);
-            object->ReadXML(element);
-            readIDs.append(object->ID());
-            if (!readPosition.contains(object->ID()))
-                readPosition.insert(object->ID(), int(readIDs.size()) - 1);
-            if (connection && WithConnections) {
-                auto* c = static_cast<TCRVConnection*>(object);
-                const int p = readPosition.value(c->ParentObjectID, -1);
-                const int q = readPosition.value(c->ChildObjectID, -1);
-                if (p >= 0 && q >= 0 && p < keptIDs.size() && q < keptIDs.size()) {
-                    TCRVNamedObject* parent = FindByID(keptIDs[p]);
-                    TCRVNamedObject* child = FindByID(keptIDs[q]);
-                    auto endOK = [](TCRVNamedObject* o) {
-                        return FastDynamicCast<TCRVEntity>(o) || dynamic_cast<TCRVSubCategory*>(o);
-                    };
-                    if (endOK(parent) && endOK(child)) {
-                        c->SetParentObjectID(keptIDs[p]);
-                        c->SetChildObjectID(keptIDs[q]);
+        const auto takeBatch = [&] {
+            constexpr qsizetype batchSize = 256;
+            QStringList elements;
+            while (elements.size() < batchSize) {
+                const int before = pos;
+                QString element;
+                ExtractXMLElement(tag, pos, Text, element, QString());
+                if (pos == before)
+                    break;
+                elements.append(std::move(element));
+            }
+            return std::make_unique<TCRVTextsScannedAhead>(std::move(elements));
+        };
+        for (auto batch = takeBatch(); !batch->Texts().isEmpty();) {
+            auto next = takeBatch();
+            for (qsizetype b = 0; b < batch->Texts().size(); ++b) {
+                const QString& element = batch->Texts()[b];
+                batch->Know(b);
+                if (OnReadProgress)
+                    OnReadProgress(this, element.size());
+                TCRVNamedObject* object = AddNewObject(*objectClass, false);
+                object->ReadXML(element);
+                readIDs.append(object->ID());
+                if (!readPosition.contains(object->ID()))
+                    readPosition.insert(object->ID(), int(readIDs.size()) - 1);
+                if (connection && WithConnections) {
+                    auto* c = static_cast<TCRVConnection*>(object);
+                    const int p = readPosition.value(c->ParentObjectID, -1);
+                    const int q = readPosition.value(c->ChildObjectID, -1);
+                    if (p >= 0 && q >= 0 && p < keptIDs.size() && q < keptIDs.size()) {
+                        TCRVNamedObject* parent = FindByID(keptIDs[p]);
+                        TCRVNamedObject* child = FindByID(keptIDs[q]);
+                        auto endOK = [](TCRVNamedObject* o) {
+                            return FastDynamicCast<TCRVEntity>(o) || dynamic_cast<TCRVSubCategory*>(o);
+                        };
+                        if (endOK(parent) && endOK(child)) {
+                            c->SetParentObjectID(keptIDs[p]);
+                            c->SetChildObjectID(keptIDs[q]);
+                        }
                     }
                 }
+                if (OnObjectLoaded)
+                    OnObjectLoaded(this, object, element);
+                if (Append) {
+                    object->SetName(MakeUniqueName(object->GetName(), false, object));
+                    object->SetID(NewID());
+                    if (OnObjectAppended)
+                        OnObjectAppended(object);
+                }
+                keptIDs.append(object->ID());
+                if (Append && (kind == okDomain || kind == okSequence))
+                    PastedLinks.insert(readIDs.last(), object->ID());
+                if (Append && kind == okEntity)
+                    pastedEntities.append(static_cast<TCRVEntity*>(object));
             }
-            if (OnObjectLoaded)
-                OnObjectLoaded(this, object, element);
-            if (Append) {
-                object->SetName(MakeUniqueName(object->GetName(), false, object));
-                object->SetID(NewID());
-                if (OnObjectAppended)
-                    OnObjectAppended(object);
-            }
-            keptIDs.append(object->ID());
-            if (Append && (kind == okDomain || kind == okSequence))
-                PastedLinks.insert(readIDs.last(), object->ID());
-            if (Append && kind == okEntity)
-                pastedEntities.append(static_cast<TCRVEntity*>(object));
+            batch = std::move(next);
         }
     }
     // Pasted attributes follow the pasted copies of their sequences instead of pointing at

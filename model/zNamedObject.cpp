@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <future>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -263,6 +266,61 @@ QStringList TCRVOwnXMLElements::All(const QString& Tag) const
         if (e.Hashes[k] == hash && SameTag(e.Children[k].Tag, Tag))
             contents.append(Content(e.Children[k]));
     return contents;
+}
+
+// ---- TCRVTextsScannedAhead
+
+struct TCRVTextsScannedAhead::TScans
+{
+    using TElementsOfTexts = std::vector<std::shared_ptr<const TCRVOwnXMLElements::TElements>>;
+    std::vector<std::future<TElementsOfTexts>> Parts;
+    TElementsOfTexts Elements; // by text, once the parts are in; nil for a text left to its reader
+};
+
+TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
+    : m_Texts(std::move(Texts)), m_Scans(std::make_unique<TScans>())
+{
+    // A few texts are not worth a thread.
+    constexpr qsizetype textsPerPart = 16;
+    const qsizetype parts = std::min<qsizetype>(
+        {m_Texts.size() / textsPerPart, qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8});
+    for (qsizetype part = 0; part < parts; ++part) {
+        const qsizetype first = m_Texts.size() * part / parts;
+        const qsizetype last = m_Texts.size() * (part + 1) / parts;
+        m_Scans->Parts.push_back(std::async(std::launch::async, [this, first, last] {
+            TScans::TElementsOfTexts elements;
+            elements.reserve(size_t(last - first));
+            for (qsizetype i = first; i < last; ++i) {
+                const TCRVReadProblemScope problems;
+                auto scanned = TCRVOwnXMLElements::Scan(m_Texts.at(i)); // read only: no detach
+                elements.push_back(problems.Problems().isEmpty() ? std::move(scanned) : nullptr);
+            }
+            return elements;
+        }));
+    }
+}
+
+TCRVTextsScannedAhead::~TCRVTextsScannedAhead()
+{
+    // The workers read the texts: they are done before the texts go.
+    for (auto& part : m_Scans->Parts)
+        if (part.valid())
+            part.wait();
+}
+
+void TCRVTextsScannedAhead::Know(qsizetype Index)
+{
+    if (m_Scans->Parts.empty() && m_Scans->Elements.empty())
+        return;
+    if (!m_Scans->Parts.empty()) {
+        for (auto& part : m_Scans->Parts)
+            for (auto& elements : part.get())
+                m_Scans->Elements.push_back(std::move(elements));
+        m_Scans->Parts.clear();
+    }
+    const QString& text = m_Texts.at(Index);
+    if (m_Scans->Elements[size_t(Index)] && OnHeap(text) && !t_KnownTexts.Find(text))
+        t_KnownTexts.Add(TKnownText{text, std::move(m_Scans->Elements[size_t(Index)]), nullptr, -1, 0});
 }
 
 // ---- TCRVNameTemplateSwitch

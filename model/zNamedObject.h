@@ -98,6 +98,30 @@ private:
     QString m_XML;
     // Shared with the texts read last: every class level of an object reads the same text.
     std::shared_ptr<const TElements> m_Elements;
+
+    friend class TCRVTextsScannedAhead;
+};
+
+// Object texts scanned on worker threads before they are read, so that their readers find their
+// elements known. A text whose scan reports a problem is left to its reader, which scans it again
+// and reports the problem in its place.
+class TCRVTextsScannedAhead
+{
+public:
+    explicit TCRVTextsScannedAhead(QStringList Texts);
+    ~TCRVTextsScannedAhead();
+    TCRVTextsScannedAhead(const TCRVTextsScannedAhead&) = delete;
+    TCRVTextsScannedAhead& operator=(const TCRVTextsScannedAhead&) = delete;
+
+    const QStringList& Texts() const { return m_Texts; }
+    // Makes the elements of Texts()[Index] known to the readers of this thread; waits for the
+    // scans the first time.
+    void Know(qsizetype Index);
+
+private:
+    struct TScans;
+    QStringList m_Texts;
+    std::unique_ptr<TScans> m_Scans;
 };
 
 // The UsesNameTemplate switch of a named object: it reads and is set as a bool. A change on an

@@ -302,38 +302,41 @@ TEST(NamedObjectXML, ChildrenNeverCountAsOwnElements)
 // The content of an element, read again as a text of its own, holds what a scan of a copy of
 // that text finds, with the same read problems: clean contents are known from the first scan,
 // the others are scanned anew.
+struct OwnTextCase
+{
+    const char* XML; // the content of <B> is read again
+    int Problems;    // reported by the reading of that content
+};
+const OwnTextCase OwnTextCases[] = {
+    {"<B>\r\n<A>2</A>\r\n<C><A>3</A><D/></C>\r\n</B><A>top</A>", 0},
+    {"<B><B>in</B><A>x</A></B>", 0},
+    {"<b><a>1</A><c><A>2</a></C></B>", 0},
+    {"<B><A x=\"1\">v</A><C/></B>", 0},
+    {"<B><!-- <A>no</A> --><A>yes</A><C><![CDATA[<A>no</A>]]><A>in</A></C></B>", 0},
+    {"<B><A>1<C>2</C></B>", 1},                // <A> is not closed before </B>
+    {"<B></X><A>1</A><C><A>2</A></C></B>", 1}, // a closing tag of no element
+    {"<B><C><A>1</A></B>", 1},                 // <C> not closed
+};
+
+// Every look-up of Own and of its <C> content, as one list.
+QStringList OwnReadings(const TCRVOwnXMLElements& Own)
+{
+    const QStringList tags{S("A"), S("C"), S("D"), S("X")};
+    QStringList found;
+    for (const QString& tag : tags) {
+        found << Own.Raw(tag, S("none")) << Own.All(tag).join(u'|');
+        if (tag == u"C") {
+            const TCRVOwnXMLElements inner(Own.Raw(tag, QString()));
+            for (const QString& innerTag : tags)
+                found << inner.Raw(innerTag, S("none")) << inner.All(innerTag).join(u'|');
+        }
+    }
+    return found;
+}
+
 TEST(OwnXMLElements, ContentsReadAsTheirOwnTexts)
 {
-    struct Case
-    {
-        const char* XML; // the content of <B> is read again
-        int Problems;    // reported by the reading of that content
-    };
-    const Case cases[] = {
-        {"<B>\r\n<A>2</A>\r\n<C><A>3</A><D/></C>\r\n</B><A>top</A>", 0},
-        {"<B><B>in</B><A>x</A></B>", 0},
-        {"<b><a>1</A><c><A>2</a></C></B>", 0},
-        {"<B><A x=\"1\">v</A><C/></B>", 0},
-        {"<B><!-- <A>no</A> --><A>yes</A><C><![CDATA[<A>no</A>]]><A>in</A></C></B>", 0},
-        {"<B><A>1<C>2</C></B>", 1},            // <A> is not closed before </B>
-        {"<B></X><A>1</A><C><A>2</A></C></B>", 1}, // a closing tag of no element
-        {"<B><C><A>1</A></B>", 1},              // <C> not closed
-    };
-    const QStringList tags{S("A"), S("C"), S("D"), S("X")};
-    // Every look-up of Own and of its <C> content, as one list.
-    const auto readings = [&tags](const TCRVOwnXMLElements& Own) {
-        QStringList found;
-        for (const QString& tag : tags) {
-            found << Own.Raw(tag, S("none")) << Own.All(tag).join(u'|');
-            if (tag == u"C") {
-                const TCRVOwnXMLElements inner(Own.Raw(tag, QString()));
-                for (const QString& innerTag : tags)
-                    found << inner.Raw(innerTag, S("none")) << inner.All(innerTag).join(u'|');
-            }
-        }
-        return found;
-    };
-    for (const Case& c : cases) {
+    for (const OwnTextCase& c : OwnTextCases) {
         SCOPED_TRACE(c.XML);
         const TCRVOwnXMLElements outer(QString::fromUtf8(c.XML));
         const QString content = outer.Raw(S("B"), QString());
@@ -343,12 +346,12 @@ TEST(OwnXMLElements, ContentsReadAsTheirOwnTexts)
         int contentProblems = 0, copyProblems = 0;
         {
             const TCRVReadProblemScope problems;
-            fromContent = readings(TCRVOwnXMLElements(content));
+            fromContent = OwnReadings(TCRVOwnXMLElements(content));
             contentProblems = int(problems.Problems().size());
         }
         {
             const TCRVReadProblemScope problems;
-            fromCopy = readings(TCRVOwnXMLElements(copy));
+            fromCopy = OwnReadings(TCRVOwnXMLElements(copy));
             copyProblems = int(problems.Problems().size());
         }
         EXPECT_EQ(fromContent, fromCopy);
@@ -356,11 +359,51 @@ TEST(OwnXMLElements, ContentsReadAsTheirOwnTexts)
         EXPECT_EQ(copyProblems, c.Problems);
     }
     // A sample of what the first case reads.
-    const TCRVOwnXMLElements first(QString::fromUtf8(cases[0].XML));
+    const TCRVOwnXMLElements first(QString::fromUtf8(OwnTextCases[0].XML));
     const TCRVOwnXMLElements b(first.Raw(S("B"), QString()));
     EXPECT_EQ(b.Raw(S("A"), QString()), S("2"));
     EXPECT_EQ(TCRVOwnXMLElements(b.Raw(S("C"), QString())).Raw(S("A"), QString()), S("3"));
     EXPECT_TRUE(TCRVOwnXMLElements(b.Raw(S("C"), QString())).Contains(S("D")));
+}
+
+// Texts scanned ahead on worker threads read as texts scanned by their readers, and the damaged
+// ones still report their problems when they are read.
+TEST(OwnXMLElements, TextsScannedAheadReadAsScannedInPlace)
+{
+    QStringList texts;
+    QList<int> problemsOf;
+    for (int round = 0; round < 6; ++round)
+        for (const OwnTextCase& c : OwnTextCases) {
+            // Each its own heap text, whole and as the <B> content.
+            const QString whole = QString::fromUtf8(c.XML) + QString::number(round);
+            texts << QString(whole.constData(), whole.size());
+            problemsOf << c.Problems;
+        }
+    TCRVTextsScannedAhead ahead(texts);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].toStdString());
+        const QString copy(texts[i].constData(), texts[i].size());
+        QStringList fromAhead, fromCopy;
+        QStringList aheadProblems, copyProblems;
+        {
+            const TCRVReadProblemScope problems;
+            ahead.Know(i);
+            fromAhead = OwnReadings(TCRVOwnXMLElements(ahead.Texts()[i]));
+            const TCRVOwnXMLElements b(TCRVOwnXMLElements(ahead.Texts()[i]).Raw(S("B"), QString()));
+            fromAhead << OwnReadings(b);
+            aheadProblems = problems.Problems();
+        }
+        {
+            const TCRVReadProblemScope problems;
+            fromCopy = OwnReadings(TCRVOwnXMLElements(copy));
+            const TCRVOwnXMLElements b(TCRVOwnXMLElements(copy).Raw(S("B"), QString()));
+            fromCopy << OwnReadings(b);
+            copyProblems = problems.Problems();
+        }
+        EXPECT_EQ(fromAhead, fromCopy);
+        EXPECT_EQ(aheadProblems, copyProblems);
+        EXPECT_EQ(aheadProblems.isEmpty(), problemsOf[i] == 0);
+    }
 }
 
 TEST(ObjectClasses, FactoriesByKind)
