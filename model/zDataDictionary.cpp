@@ -508,7 +508,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
         // while the one before it is read.
         int pos = 0;
         const auto takeBatch = [&] {
-            constexpr qsizetype batchSize = 256;
+            constexpr qsizetype batchSize = 128;
             QStringList elements;
             while (elements.size() < batchSize) {
                 const int before = pos;
