@@ -881,7 +881,6 @@ bool FindXMLElementInFile(const QString& FileName, qint64& Start, qint64& Finish
         throw ECRVError(QStringLiteral("Tag may not be empty."));
 
     const QByteArray open = "<" + Tag.toUtf8() + ">";
-    const QByteArray close = "</" + Tag.toUtf8() + ">";
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw ECRVError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -910,7 +909,7 @@ bool FindXMLElementInFile(const QString& FileName, qint64& Start, qint64& Finish
     // found, and the tags that end in the new bytes of each window are taken in the order they
     // stand.
     const QByteArray name = Tag.toUtf8() + '>';
-    const qsizetype keep = close.size() - 1;
+    const qsizetype keep = name.size() + 1; // all of "</" and the name but its ">"
     BlockReader reader(file, contentStart);
     QByteArray window;
     int depth = 1;

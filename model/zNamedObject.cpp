@@ -128,6 +128,13 @@ bool OnHeap(const QString& Text)
     return Text.size() > 0 && const_cast<QString&>(Text).data_ptr().d_ptr() != nullptr;
 }
 
+// A text scanned whole becomes known with its elements.
+void KnowScanned(const QString& Text, std::shared_ptr<const void> Elements)
+{
+    if (OnHeap(Text))
+        t_KnownTexts.Add(TKnownText{Text, std::move(Elements), nullptr, -1, 0});
+}
+
 } // namespace
 
 void TCRVOwnXMLElements::TElements::IndexTags()
@@ -171,8 +178,7 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
         return;
     }
     m_Elements = Scan(m_XML);
-    if (OnHeap(XML))
-        t_KnownTexts.Add(TKnownText{XML, m_Elements, nullptr, -1, 0});
+    KnowScanned(XML, m_Elements);
 }
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML)
@@ -319,8 +325,8 @@ void TCRVTextsScannedAhead::Know(qsizetype Index)
         m_Scans->Parts.clear();
     }
     const QString& text = m_Texts.at(Index);
-    if (m_Scans->Elements[size_t(Index)] && OnHeap(text) && !t_KnownTexts.Find(text))
-        t_KnownTexts.Add(TKnownText{text, std::move(m_Scans->Elements[size_t(Index)]), nullptr, -1, 0});
+    if (m_Scans->Elements[size_t(Index)] && !t_KnownTexts.Find(text))
+        KnowScanned(text, std::move(m_Scans->Elements[size_t(Index)]));
 }
 
 // ---- TCRVNameTemplateSwitch
