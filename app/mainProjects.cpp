@@ -112,7 +112,9 @@ void TFormMain::FreeProjectList()
         DiagramPanel->SetCanvas(nullptr);
     if (TCRVProject* project = Projects->GetActiveProject()) {
         DetachProjectEvents(project);
-        project->Close();
+        // After a batch generation the program ends: taking a large model apart object by
+        // object would only keep it waiting, and the operating system takes the memory back.
+        project->Close(!GenerationEndsTheRun);
     }
     delete Projects;
     Projects = nullptr;

@@ -385,14 +385,15 @@ TCRVProject::~TCRVProject()
     // Members go in reverse order: diagrams, model, settings, versions.
 }
 
-void TCRVProject::Close()
+void TCRVProject::Close(bool FreeMemory)
 {
     if (OnClose)
         OnClose(this);
     Versions->DeleteVersionFile();
     if (ProjectList && ProjectList->IndexOf(this) >= 0)
         ProjectList->Remove(this);
-    delete this;
+    if (FreeMemory)
+        delete this;
 }
 
 // ---- Properties

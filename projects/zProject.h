@@ -80,7 +80,8 @@ public:
     std::function<void(TCRVProject* Sender, int Percent)> OnProgress;
 
     // Fires OnClose, deletes the version file, leaves the project list and frees the project.
-    void Close();
+    // Without FreeMemory the project's memory is left to a process that ends right after.
+    void Close(bool FreeMemory = true);
 
     // ---- Properties
     TCRVSettingsList& GetProperties();

@@ -17,6 +17,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -94,6 +95,11 @@ TEST_F(GenerateCommandLine, WritesTheScriptsThatCreateEveryTable)
     QStringList logs;
     ListFilesInFolder(Home + u"/Documents/"_s, u"CreateDBLog_*.txt"_s, logs);
     EXPECT_EQ(logs.size(), 1);
+    // The run ends without taking its model apart, but leaves no version file behind.
+    QStringList leftOver;
+    for (QDirIterator it(Home, {u"tvkversions*"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        leftOver.append(it.next());
+    EXPECT_TRUE(leftOver.isEmpty()) << leftOver.join(u' ').toStdString();
 
     TarvikTest::ScratchDatabase db(TarvikTest::SqlSystem::SQLite);
     const TarvikTest::SqlRunResult created = db.RunScriptFile(Home + u"/out/create.sql"_s);
