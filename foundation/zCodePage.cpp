@@ -143,23 +143,40 @@ bool IsValidUTF8(const QByteArray& Bytes)
     return true;
 }
 
-QString DecodeFileText(const QByteArray& Bytes)
+namespace {
+
+QString DecodeAsDeclared(const QByteArray& Bytes, const QString& Declared)
 {
-    if (Bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
-    const QString declared = EncodingFromDeclaration(Bytes);
-    if (declared == QLatin1String("utf-8") || declared == QLatin1String("utf8")) {
+    if (Declared == QLatin1String("utf-8") || Declared == QLatin1String("utf8")) {
         if (IsValidUTF8(Bytes))
             return QString::fromUtf8(Bytes);
         return DecodeWindows1252(Bytes); // mislabelled file: keep every byte
     }
-    if (declared == QLatin1String("windows-1252") || declared == QLatin1String("cp1252") ||
-        declared == QLatin1String("iso-8859-1") || declared == QLatin1String("latin1") ||
-        declared == QLatin1String("us-ascii"))
+    if (Declared == QLatin1String("windows-1252") || Declared == QLatin1String("cp1252") ||
+        Declared == QLatin1String("iso-8859-1") || Declared == QLatin1String("latin1") ||
+        Declared == QLatin1String("us-ascii"))
         return DecodeWindows1252(Bytes);
     if (IsValidUTF8(Bytes))
         return QString::fromUtf8(Bytes);
     return DecodeWindows1252(Bytes);
+}
+
+} // namespace
+
+QString DecodeFileText(const QByteArray& Bytes)
+{
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
+    return DecodeAsDeclared(Bytes, EncodingFromDeclaration(Bytes));
+}
+
+QString DecodeFileText(const QByteArray& Bytes, const QByteArray& Declaration)
+{
+    // Behind a declaration a byte-order mark is a character, which the UTF-8 decoder would drop
+    // at the start.
+    if (Bytes.startsWith("\xEF\xBB\xBF"))
+        return DecodeFileText(Declaration + Bytes).mid(Declaration.size());
+    return DecodeAsDeclared(Bytes, EncodingFromDeclaration(Declaration));
 }
 
 QByteArray EncodeFileText(const QString& Text)

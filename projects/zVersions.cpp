@@ -214,14 +214,9 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
             if (bytes.size() != finish - start + 1)
                 throw ECRVError(u"Cannot read file \"%1\". %2"_s.arg(FileName, file.errorString()));
         }
-        QString content;
-        if (declaration.isEmpty()) {
-            content = DecodeFileText(bytes);
-        } else {
-            bytes.prepend(declaration);
-            content = DecodeFileText(bytes);
-            content.remove(0, declaration.size());
-        }
+        const QString content =
+            declaration.isEmpty() ? DecodeFileText(bytes) : DecodeFileText(bytes, declaration);
+        bytes = QByteArray();
         if (!Visit(content))
             return;
     }

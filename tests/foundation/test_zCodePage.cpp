@@ -55,9 +55,16 @@ TEST(CodePage, FileTextDecoding)
          QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>é")},         // mislabelled
         {QByteArray(""), QString()},
     };
+    // Bytes cut from a file decode as they would behind the file's declaration.
+    const QByteArray declarations[] = {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+                                       "<?xml version='1.0' encoding='UTF-8'?>", "<?xml version=\"1.0\"?>"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
         EXPECT_EQ(DecodeFileText(c.bytes), c.text);
+        for (const QByteArray& declaration : declarations)
+            EXPECT_EQ(DecodeFileText(c.bytes, declaration),
+                      DecodeFileText(declaration + c.bytes).mid(declaration.size()))
+                << declaration.toStdString();
     }
     EXPECT_TRUE(IsValidUTF8("plain"));
     EXPECT_FALSE(IsValidUTF8("\xC3"));
