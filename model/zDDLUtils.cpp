@@ -114,20 +114,39 @@ const int HiddenValueCharCount = 5;
 const char16_t HiddenValueBase = 0xE020;
 const QChar HiddenQuote(char16_t(HiddenValueBase + 4));
 
+// Text with each character that Map turns into another changed, in one pass; a text without
+// any comes back shared. Map gives the character itself for one it leaves alone.
+template <class F> QString MapChars(const QString& Text, F&& Map)
+{
+    const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
+    qsizetype i = 0;
+    while (i < Text.size() && Map(text[i]) == text[i])
+        ++i;
+    if (i == Text.size())
+        return Text;
+    QString result = Text;
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    for (; i < result.size(); ++i)
+        out[i] = Map(out[i]);
+    return result;
+}
+
 QString AsValue(const QString& Value)
 {
-    QString result = Value;
-    for (int i = 0; i < HiddenValueCharCount; ++i)
-        result.replace(QChar(HiddenValueChars[i]), QChar(char16_t(HiddenValueBase + i)));
-    return result;
+    return MapChars(Value, [](char16_t C) {
+        for (int i = 0; i < HiddenValueCharCount; ++i)
+            if (C == HiddenValueChars[i])
+                return char16_t(HiddenValueBase + i);
+        return C;
+    });
 }
 
 QString RevealValues(const QString& Text)
 {
-    QString result = Text;
-    for (int i = 0; i < HiddenValueCharCount; ++i)
-        result.replace(QChar(char16_t(HiddenValueBase + i)), QChar(HiddenValueChars[i]));
-    return result;
+    return MapChars(Text, [](char16_t C) {
+        const unsigned k = unsigned(C) - HiddenValueBase;
+        return k < unsigned(HiddenValueCharCount) ? HiddenValueChars[k] : C;
+    });
 }
 
 // A value put inside a literal of the template has its quotes doubled, so that it cannot end
@@ -434,10 +453,33 @@ QString FinishTemplateText(const QString& Text)
 {
     if (!Text.contains(u'#'))
         return Text;
-    QString result = Text;
-    result.replace(u"#13#10"_s, CRLF, Qt::CaseInsensitive);
-    result.replace(u"<#"_s, u"{"_s);
-    result.replace(u"#>"_s, u"}"_s);
+    // One pass gives what replacing every "#13#10", then every "<#", then every "#>" gives: a
+    // "<" before a line break's "#" stays, and no replacement makes a new "<#" or "#>". No
+    // other character folds to "#" or to a digit, so the line break is found exactly.
+    const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
+    const qsizetype n = Text.size();
+    const auto lineBreakAt = [&](qsizetype I) { return I + 6 <= n && QStringView(text + I, 6) == u"#13#10"; };
+    QString result(n, Qt::Uninitialized); // nothing grows
+    auto* out = reinterpret_cast<char16_t*>(result.data());
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = text[i];
+        if (c == u'#' && lineBreakAt(i)) {
+            out[length++] = u'\r';
+            out[length++] = u'\n';
+            i += 6;
+        } else if (c == u'<' && i + 1 < n && text[i + 1] == u'#' && !lineBreakAt(i + 1)) {
+            out[length++] = u'{';
+            i += 2;
+        } else if (c == u'#' && i + 1 < n && text[i + 1] == u'>') {
+            out[length++] = u'}';
+            i += 2;
+        } else {
+            out[length++] = c;
+            ++i;
+        }
+    }
+    result.truncate(length);
     return result;
 }
 

@@ -437,6 +437,31 @@ TEST(FillerTexts, FinishingAndProtection)
     EXPECT_EQ(ProtectBraces(u"{x}"_s), u"<#x#>"_s);
     EXPECT_EQ(ProtectBracesAndLineBreaks(u"{x}\r\ny\nz"_s), u"<#x#> y\nz"_s);
     EXPECT_EQ(FinishTemplateText(ProtectBraces(u"a {b} c"_s)), u"a {b} c"_s);
+    // The line breaks are replaced first, then the braces: "<" stays before a line break, and
+    // the replacements make no new pair.
+    const struct
+    {
+        QString text, finished;
+    } cases[] = {{u"<#13#10#>"_s, u"<\r\n}"_s},  {u"<#>"_s, u"{>"_s},      {u"##13#10"_s, u"#\r\n"_s},
+                 {u"#13#13#10"_s, u"#13\r\n"_s}, {u"<<##>>"_s, u"<{}>"_s}, {u"#13#1"_s, u"#13#1"_s}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FinishTemplateText(c.text), c.finished) << c.text.toStdString();
+    // Against the three replacements, on texts of the pieces that matter.
+    const QString pieces[] = {u"#13#10"_s, u"#13#1"_s, u"#"_s, u"<"_s, u">"_s, u"1"_s, u"0"_s, u"x"_s};
+    quint32 seed = 7;
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int k = 0, size = int(seed % 9); k < size; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        seed = seed * 1103515245u + 12345u;
+        QString expected = text;
+        expected.replace(u"#13#10"_s, u"\r\n"_s, Qt::CaseInsensitive);
+        expected.replace(u"<#"_s, u"{"_s);
+        expected.replace(u"#>"_s, u"}"_s);
+        ASSERT_EQ(FinishTemplateText(text), expected) << text.toStdString();
+    }
     TCRVTemplateFiller filler;
     EXPECT_TRUE(filler.SkipStarredTemplates);
     EXPECT_EQ(filler.OldModel, nullptr);
