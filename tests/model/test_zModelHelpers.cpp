@@ -184,6 +184,8 @@ TEST_F(ModelHelpersTest, NameTemplatesByClass)
     unique->GetAttributeIDs().AddAttribute(Find(orders, u"Code"_s));
     TCRVConstraint* check = orders->AddConstraintOfType(ctCheck, clTable);
     auto* index = static_cast<TCRVIndex*>(orders->AddChildObject(ClassOf<TCRVIndex>(), true));
+    // A parent whose name, put in, makes a placeholder of what is around it.
+    TCRVRelationship* fromChild = Relate(Entity(u"child"_s, {u"K"_s}, {u"K"_s}), customers, rtNonIdentifying);
     const Case cases[] = {
         {orders->PKConstraint.get(), u"PK_%table%_%counter%"_s, u"PK_Orders_0"_s},
         {check, u"TCC_%TABLE%_%Counter%"_s, u"TCC_Orders_2"_s},
@@ -203,6 +205,7 @@ TEST_F(ModelHelpersTest, NameTemplatesByClass)
         {r, u"%childquotedsimpletablename%|%parentquotedsimpletablename%"_s,
          u"\"sales\".\"Orders\"|\"Customers\""_s},
         {r->FKConstraint.get(), u"FK_%relname%"_s, u"FK_Customers_Orders"_s},
+        {fromChild, u"%%parent%%"_s, u"Customers"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ExpandNameTemplate(c.Object, c.Template), c.Expected) << c.Template.toStdString();
