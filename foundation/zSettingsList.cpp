@@ -20,6 +20,60 @@ const QStringList& NoStrings()
     return none;
 }
 
+// The Fenwick tree of the full slots (see TData::Live).
+template <class D> int FullSlotsBefore(const D& Data, int Slot)
+{
+    int count = 0;
+    for (int i = Slot; i > 0; i -= i & -i)
+        count += Data.Live[size_t(i - 1)];
+    return count;
+}
+
+template <class D> void AddToSlot(D& Data, int Slot, int Delta)
+{
+    const int size = int(Data.Live.size());
+    for (int i = Slot + 1; i <= size; i += i & -i)
+        Data.Live[size_t(i - 1)] += Delta;
+}
+
+// Slots 0 .. Count - 1 full, room for as many again.
+template <class D> void ResetSlots(D& Data, int Count)
+{
+    const int size = std::max(16, 2 * Count);
+    Data.Live.assign(size_t(size), 0);
+    for (int i = 1; i <= size; ++i) {
+        Data.Live[size_t(i - 1)] += i <= Count ? 1 : 0;
+        if (const int parent = i + (i & -i); parent <= size)
+            Data.Live[size_t(parent - 1)] += Data.Live[size_t(i - 1)];
+    }
+    Data.Slots = Count;
+}
+
+// The lookup's slots renumbered to the entries' indexes, without folding a name again.
+template <class D>
+void RenumberSlots(D& Data, int Count, int (*Moved)(int Index, int From, int To) = nullptr, int From = 0,
+                   int To = 0)
+{
+    for (int& slot : Data.Lookup) {
+        slot = FullSlotsBefore(Data, slot);
+        if (Moved)
+            slot = Moved(slot, From, To);
+    }
+    ResetSlots(Data, Count);
+}
+
+// Where the entry at Index is after moving the entry at From to To.
+int IndexAfterMove(int Index, int From, int To)
+{
+    if (Index == From)
+        return To;
+    if (From < To && Index > From && Index <= To)
+        return Index - 1;
+    if (From > To && Index >= To && Index < From)
+        return Index + 1;
+    return Index;
+}
+
 } // namespace
 
 TCRVSettingsList::TCRVSettingsList() = default;
@@ -74,12 +128,10 @@ void TCRVSettingsList::SetName(int Index, const QString& Name)
         const QString oldKey = NameKey(d.Names[Index]);
         const QString newKey = NameKey(Name);
         if (oldKey != newKey) {
-            if (d.Lookup.contains(newKey)) {
+            if (d.Lookup.contains(newKey))
                 d.LookupValid = false;
-            } else {
-                d.Lookup.remove(oldKey);
-                d.Lookup.insert(newKey, Index);
-            }
+            else
+                d.Lookup.insert(newKey, d.Lookup.take(oldKey));
         }
     } else {
         d.LookupValid = false;
@@ -100,9 +152,11 @@ int TCRVSettingsList::IndexOfName(const QString& Name) const
             d.HasDuplicates = d.HasDuplicates || d.Lookup.contains(key);
             d.Lookup.insert(key, i); // the first of equal names wins
         }
+        ResetSlots(d, Count());
         d.LookupValid = true;
     }
-    return d.Lookup.value(NameKey(Name), -1);
+    const auto it = d.Lookup.constFind(NameKey(Name));
+    return it == d.Lookup.cend() ? -1 : FullSlotsBefore(d, *it);
 }
 
 QString TCRVSettingsList::GetValue(const QString& Name) const
@@ -116,7 +170,10 @@ void TCRVSettingsList::SetValue(const QString& Name, const QString& Value)
     const int i = IndexOfName(Name);
     TData& d = Data();
     if (i < 0) {
-        d.Lookup.insert(NameKey(Name), Count());
+        if (d.Slots == int(d.Live.size()))
+            RenumberSlots(d, Count());
+        d.Lookup.insert(NameKey(Name), d.Slots);
+        AddToSlot(d, d.Slots++, 1);
         d.Names.append(Name);
         d.Values.append(Value);
         Changed();
@@ -145,10 +202,7 @@ void TCRVSettingsList::Delete(const QString& Name)
         d.LookupValid = false;
         return;
     }
-    d.Lookup.remove(NameKey(Name));
-    for (int& index : d.Lookup)
-        if (index > i)
-            --index;
+    AddToSlot(d, d.Lookup.take(NameKey(Name)), -1);
 }
 
 void TCRVSettingsList::Move(int FromIndex, int ToIndex)
@@ -162,13 +216,7 @@ void TCRVSettingsList::Move(int FromIndex, int ToIndex)
         d.LookupValid = false;
         return;
     }
-    for (int& index : d.Lookup)
-        if (index == FromIndex)
-            index = ToIndex;
-        else if (FromIndex < ToIndex && index > FromIndex && index <= ToIndex)
-            --index;
-        else if (FromIndex > ToIndex && index >= ToIndex && index < FromIndex)
-            ++index;
+    RenumberSlots(d, Count(), IndexAfterMove, FromIndex, ToIndex);
 }
 
 void TCRVSettingsList::Assign(const TCRVSettingsList& Source)

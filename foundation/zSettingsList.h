@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // An ordered list of named text values; names are compared without regard to case and a name
 // that is absent reads as the empty text. Two text forms: a block of one XML element per setting
@@ -63,8 +64,14 @@ private:
     {
         QStringList Names;
         QStringList Values;
-        // Folded name -> first index; rebuilt when an edit other than an append invalidates it.
+        // Folded name -> slot of its first entry; rebuilt when an edit other than an append,
+        // delete, move or rename invalidates it. Slots are in the order of the entries, and a
+        // deleted entry leaves its slot empty: an entry's index is the number of full slots
+        // before its own, which Live (a Fenwick tree over the slots) counts, so a delete touches
+        // no other entry of the lookup.
         QHash<QString, int> Lookup;
+        std::vector<int> Live = std::vector<int>(16);
+        int Slots = 0;
         bool LookupValid = true;
         // Whether two names fold alike; without such names a delete, move or rename patches the
         // lookup instead of leaving it to be rebuilt.

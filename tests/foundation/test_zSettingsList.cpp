@@ -82,40 +82,47 @@ TEST(SettingsList, LookupFollowsEveryEdit)
     EXPECT_EQ(list.IndexOfName(S("N3")), -1);
 }
 
-// Random edits, each followed by lookups of every name against a scan of the names.
+// Random edits, each followed by lookups of every name against a scan of the names; short lists
+// and lists that outgrow the lookup's room.
 TEST(SettingsList, LookupMatchesAScanAfterRandomEdits)
 {
-    QRandomGenerator random(22);
-    const QStringList pool{S("a"), S("B"), S("c"), S("D"), S("e"), S("f"), S("G"), S("h")};
-    const auto pick = [&] {
-        const QString name = pool[random.bounded(int(pool.size()))];
-        return random.bounded(2) ? name.toUpper() : name.toLower();
-    };
-    TCRVSettingsList list;
-    for (int step = 0; step < 2000; ++step) {
-        const int n = list.Count();
-        switch (random.bounded(4)) {
-        case 0:
-            list.SetValue(pick(), QString::number(step));
-            break;
-        case 1:
-            list.Delete(pick());
-            break;
-        case 2:
-            if (n > 0)
-                list.Move(random.bounded(n), random.bounded(n));
-            break;
-        default:
-            if (n > 0)
-                list.SetName(random.bounded(n), pick()); // may make duplicates
-            break;
-        }
-        for (const QString& name : pool) {
-            int expected = -1;
-            for (int i = 0; i < list.Count() && expected < 0; ++i)
-                if (list.Names()[i].toCaseFolded() == name.toCaseFolded())
-                    expected = i;
-            ASSERT_EQ(list.IndexOfName(name), expected) << "step " << step << " name " << name.toStdString();
+    for (const int poolSize : {8, 40}) {
+        SCOPED_TRACE(poolSize);
+        QRandomGenerator random(22);
+        QStringList pool{S("a"), S("B"), S("c"), S("D"), S("e"), S("f"), S("G"), S("h")};
+        while (pool.size() < poolSize)
+            pool.append(QStringLiteral("Name%1").arg(pool.size()));
+        const auto pick = [&] {
+            const QString name = pool[random.bounded(int(pool.size()))];
+            return random.bounded(2) ? name.toUpper() : name.toLower();
+        };
+        TCRVSettingsList list;
+        for (int step = 0; step < 2000; ++step) {
+            const int n = list.Count();
+            switch (random.bounded(4)) {
+            case 0:
+                list.SetValue(pick(), QString::number(step));
+                break;
+            case 1:
+                list.Delete(pick());
+                break;
+            case 2:
+                if (n > 0)
+                    list.Move(random.bounded(n), random.bounded(n));
+                break;
+            default:
+                if (n > 0)
+                    list.SetName(random.bounded(n), pick()); // may make duplicates
+                break;
+            }
+            for (const QString& name : pool) {
+                int expected = -1;
+                for (int i = 0; i < list.Count() && expected < 0; ++i)
+                    if (list.Names()[i].toCaseFolded() == name.toCaseFolded())
+                        expected = i;
+                ASSERT_EQ(list.IndexOfName(name), expected)
+                    << "step " << step << " name " << name.toStdString();
+            }
         }
     }
 }
