@@ -50,15 +50,10 @@ template <class D> void ResetSlots(D& Data, int Count)
 }
 
 // The lookup's slots renumbered to the entries' indexes, without folding a name again.
-template <class D>
-void RenumberSlots(D& Data, int Count, int (*Moved)(int Index, int From, int To) = nullptr, int From = 0,
-                   int To = 0)
+template <class D> void RenumberSlots(D& Data, int Count)
 {
-    for (int& slot : Data.Lookup) {
+    for (int& slot : Data.Lookup)
         slot = FullSlotsBefore(Data, slot);
-        if (Moved)
-            slot = Moved(slot, From, To);
-    }
     ResetSlots(Data, Count);
 }
 
@@ -216,7 +211,9 @@ void TCRVSettingsList::Move(int FromIndex, int ToIndex)
         d.LookupValid = false;
         return;
     }
-    RenumberSlots(d, Count(), IndexAfterMove, FromIndex, ToIndex);
+    for (int& slot : d.Lookup)
+        slot = IndexAfterMove(FullSlotsBefore(d, slot), FromIndex, ToIndex);
+    ResetSlots(d, Count());
 }
 
 void TCRVSettingsList::Assign(const TCRVSettingsList& Source)
