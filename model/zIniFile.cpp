@@ -14,11 +14,6 @@ namespace {
 
 const QByteArray Utf8Bom("\xEF\xBB\xBF");
 
-QString ValueKey(const QString& FoldedSection, const QString& FoldedKey)
-{
-    return FoldedSection + QLatin1Char('\n') + FoldedKey;
-}
-
 QString OneLine(const QString& Value)
 {
     if (!Value.contains(QLatin1Char('\r')) && !Value.contains(QLatin1Char('\n')))
@@ -55,7 +50,6 @@ void TCRVIniFile::LoadFromText(const QString& Text)
     m_Lines.clear();
     m_Sections.clear();
     m_SectionIndex.clear();
-    m_Values.clear();
 
     qsizetype start = 0;
     const qsizetype n = Text.size();
@@ -66,10 +60,19 @@ void TCRVIniFile::LoadFromText(const QString& Text)
         Line line;
         line.Text = Text.mid(start, i - start);
         if (i < n) {
-            const qsizetype eolLength =
-                (Text[i] == QLatin1Char('\r') && i + 1 < n && Text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
-            line.Eol = Text.mid(i, eolLength);
-            i += eolLength;
+            // Shared texts: a line end costs no allocation of its own.
+            static const QString crlf = QStringLiteral("\r\n"), cr = QStringLiteral("\r"),
+                                 lf = QStringLiteral("\n");
+            if (Text[i] == QLatin1Char('\n')) {
+                line.Eol = lf;
+                i += 1;
+            } else if (i + 1 < n && Text[i + 1] == QLatin1Char('\n')) {
+                line.Eol = crlf;
+                i += 2;
+            } else {
+                line.Eol = cr;
+                i += 1;
+            }
         }
         m_Lines.push_back(std::move(line));
         start = i;
@@ -104,10 +107,8 @@ void TCRVIniFile::LoadFromText(const QString& Text)
         if (eq < 0)
             continue;
         const QString key = Fold(TrimControl(t.left(eq)));
-        if (s.Keys.contains(key))
-            continue;
-        s.Keys.insert(key, i);
-        m_Values.insert(ValueKey(Fold(s.Name), key), TrimControl(t.mid(eq + 1)));
+        if (!s.Keys.contains(key))
+            s.Keys.insert(key, Key{i, TrimControl(t.mid(eq + 1))});
     }
 }
 
@@ -131,10 +132,13 @@ bool TCRVIniFile::SectionExists(const QString& SectionName) const
 
 bool TCRVIniFile::ReadValue(const QString& SectionName, const QString& Key, QString& Value) const
 {
-    const auto it = m_Values.constFind(ValueKey(Fold(SectionName), Fold(Key)));
-    if (it == m_Values.constEnd())
+    const Section* s = FindSection(SectionName);
+    if (!s)
         return false;
-    Value = *it;
+    const auto it = s->Keys.constFind(Fold(Key));
+    if (it == s->Keys.constEnd())
+        return false;
+    Value = it->Value;
     return true;
 }
 
@@ -176,20 +180,22 @@ void TCRVIniFile::WriteString(const QString& SectionName, const QString& Key, co
     Section& s = m_Sections[size_t(si)];
     QStringList& added = s.Header >= 0 ? m_Lines[size_t(s.LastEntry)].Added : s.Added;
     const QString foldedKey = Fold(Key);
-    const auto k = s.Keys.constFind(foldedKey);
-    if (k == s.Keys.constEnd()) {
-        s.Keys.insert(foldedKey, -2 - int(added.size()));
+    const auto k = s.Keys.find(foldedKey);
+    if (k == s.Keys.end()) {
+        s.Keys.insert(foldedKey, TCRVIniFile::Key{-2 - int(added.size()), TrimControl(value)});
         added.append(Key + QLatin1Char('=') + value);
-    } else if (*k >= 0) {
-        Line& line = m_Lines[size_t(*k)];
+        return;
+    }
+    k->Value = TrimControl(value);
+    if (k->Line >= 0) {
+        Line& line = m_Lines[size_t(k->Line)];
         const QString t = TrimControl(line.Text);
         line.Text = LeadingBlanks(line.Text) + TrimControl(t.left(t.indexOf(QLatin1Char('=')))) +
                     QLatin1Char('=') + value;
     } else {
-        QString& text = added[-2 - *k];
+        QString& text = added[-2 - k->Line];
         text = text.left(text.indexOf(QLatin1Char('=')) + 1) + value;
     }
-    m_Values.insert(ValueKey(foldedSection, foldedKey), TrimControl(value));
 }
 
 QString TCRVIniFile::DefaultEol() const

@@ -49,11 +49,16 @@ private:
         QString Eol;
         QStringList Added; // keys written after this line
     };
+    struct Key
+    {
+        int Line;      // line of the key; lines of Added: -2 - index
+        QString Value; // trimmed
+    };
     struct Section
     {
         int Header = -1;          // line of "[name]", -1 for a section added by a write
         int LastEntry = -1;       // line after which new keys go
-        QHash<QString, int> Keys; // folded key -> line (lines of Added: -2 - index)
+        QHash<QString, Key> Keys; // by folded key
         QString Name;
         QStringList Added; // lines of a section added by a write
     };
@@ -65,6 +70,5 @@ private:
     std::vector<Line> m_Lines;
     std::vector<Section> m_Sections;    // first occurrences, in file order, then added ones
     QHash<QString, int> m_SectionIndex; // folded name -> index into m_Sections
-    QHash<QString, QString> m_Values;   // folded section + "\n" + folded key -> value
     bool m_Bom = false;
 };

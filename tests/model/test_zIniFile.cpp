@@ -106,6 +106,8 @@ TEST(IniFile, WritingKeepsEveryOtherLine)
                             "k=w\r\n"));
     EXPECT_EQ(ini.ReadString(S("general"), S("dbmsname"), QString()), S("New"));
     EXPECT_EQ(ini.ReadString(S("fresh"), S("k"), QString()), S("w"));
+    EXPECT_EQ(ini.ReadString(S("GENERAL"), S("Added"), QString()), S("z"));
+    EXPECT_EQ(ini.ReadString(S("keys"), S("a"), QString()), S("1"));
 }
 
 TEST(IniFile, WritingKeepsLineEndsAndMakesValuesOneLine)
@@ -119,8 +121,10 @@ TEST(IniFile, WritingKeepsLineEndsAndMakesValuesOneLine)
     empty.WriteString(S("s"), S("k"), S("v"));
     EXPECT_EQ(empty.Text(), S("[s]\r\nk=v\r\n"));
 
-    TCRVIniFile mixed = Ini("[a]\r\nx=1\ny=2\r\n");
-    EXPECT_EQ(mixed.Text(), S("[a]\r\nx=1\ny=2\r\n"));
+    TCRVIniFile mixed = Ini("[a]\r\nx=1\ny=2\rz=3\r\n\r");
+    EXPECT_EQ(mixed.Text(), S("[a]\r\nx=1\ny=2\rz=3\r\n\r"));
+    EXPECT_EQ(mixed.ReadString(S("a"), S("y"), QString()), S("2"));
+    EXPECT_EQ(mixed.ReadString(S("a"), S("z"), QString()), S("3"));
 }
 
 TEST(IniFile, FilesKeepTheirBytesAndReportWriteFailures)
