@@ -169,12 +169,14 @@ TDBSqlNativeConnection::TDBSqlNativeConnection(const QString& QtDriverName)
     if (!QSqlDatabase::isDriverAvailable(QtDriverName))
         throw ECRVError(QStringLiteral("The database client \"%1\" is not installed.").arg(QtDriverName));
     static QAtomicInt counter;
+    m_DriverName = QtDriverName;
     m_ConnectionName = QStringLiteral("tarvik-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-    QSqlDatabase::addDatabase(QtDriverName, m_ConnectionName);
 }
 
 TDBSqlNativeConnection::~TDBSqlNativeConnection()
 {
+    if (!m_Added)
+        return;
     {
         QSqlDatabase database = QSqlDatabase::database(m_ConnectionName, false);
         database.close();
@@ -184,6 +186,10 @@ TDBSqlNativeConnection::~TDBSqlNativeConnection()
 
 QSqlDatabase TDBSqlNativeConnection::Database() const
 {
+    if (!m_Added) {
+        m_Added = true;
+        return QSqlDatabase::addDatabase(m_DriverName, m_ConnectionName);
+    }
     return QSqlDatabase::database(m_ConnectionName, false);
 }
 
@@ -196,17 +202,18 @@ void TDBSqlNativeConnection::Open()
 
 void TDBSqlNativeConnection::Close()
 {
-    Database().close();
+    if (m_Added)
+        Database().close();
 }
 
 bool TDBSqlNativeConnection::IsOpen() const
 {
-    return Database().isOpen();
+    return m_Added && Database().isOpen();
 }
 
-TDBSqlDataSet::TDBSqlDataSet(const TDBSqlNativeConnection* Connection)
-    : m_Connection(Connection), m_Query(Connection ? Connection->Database() : QSqlDatabase())
+TDBSqlDataSet::TDBSqlDataSet(const TDBSqlNativeConnection* Connection) : m_Connection(Connection)
 {
+    // m_Query stays empty until the first statement runs, on the connection as it is then.
 }
 
 void TDBSqlDataSet::Execute()

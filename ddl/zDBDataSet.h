@@ -102,7 +102,8 @@ public:
     virtual ~TDBNativeConnection() = default;
 };
 
-// A Qt SQL connection of its own name; removed from Qt's list when freed.
+// A Qt SQL connection of its own name; removed from Qt's list when freed. The connection, and
+// with it the driver's library, is made when it is first asked for.
 class TDBSqlNativeConnection : public TDBNativeConnection
 {
 public:
@@ -118,7 +119,9 @@ public:
     bool IsOpen() const;
 
 private:
+    QString m_DriverName;
     QString m_ConnectionName;
+    mutable bool m_Added = false;
 };
 
 // A dataset over a Qt SQL query. Markers are sent as positional "?" with the parameters' values.

@@ -64,6 +64,31 @@ TEST(DataSet, UnknownClientIsRefused)
     EXPECT_THROW(TDBSqlNativeConnection(S("QNOSUCHDRIVER")), ECRVError);
 }
 
+// A connection made and never used (a script generation's) loads no driver and leaves nothing
+// in Qt's list of connections; one that was used is taken off that list when freed.
+TEST(DataSet, ConnectionIsMadeWhenFirstUsed)
+{
+    const QStringList before = QSqlDatabase::connectionNames();
+    {
+        TDBSqlNativeConnection unused(S("QSQLITE"));
+        TDBSqlDataSet dataSet(&unused);
+        EXPECT_FALSE(unused.IsOpen());
+        unused.Close();
+        dataSet.Close();
+        EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+    {
+        TDBSqlNativeConnection used(S("QSQLITE"));
+        EXPECT_EQ(used.Database().driverName(), S("QSQLITE"));
+        EXPECT_TRUE(QSqlDatabase::connectionNames().contains(used.ConnectionName()));
+        used.Database().setDatabaseName(S(":memory:"));
+        used.Open();
+        EXPECT_TRUE(used.IsOpen());
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
+}
+
 TEST_F(SqliteDataSet, ParametersBindByNameEveryTimeTheyOccur)
 {
     TDBSqlDataSet insert(m_Connection.get());
