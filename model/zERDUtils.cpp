@@ -254,12 +254,25 @@ TRelationshipLookupScope::~TRelationshipLookupScope()
     delete m_Index;
 }
 
+namespace {
+
+// An empty result shares the index's list instead of copying it.
+void AppendFound(QList<TCRVRelationship*>& Result, const QList<TCRVRelationship*>& Found)
+{
+    if (Result.isEmpty())
+        Result = Found;
+    else
+        Result.append(Found);
+}
+
+} // namespace
+
 // Without an index the ends are asked first: a virtual call is far cheaper than a cast over a
 // whole model.
 void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result)
 {
     if (const auto* index = IndexFor(List)) {
-        Result.append(index->ByParent.value(ID));
+        AppendFound(Result, index->ByParent.value(ID));
         return;
     }
     qint32 parent = 0;
@@ -273,7 +286,7 @@ void GetRelationshipsWithParent(qint32 ID, const TCRVObjectList& List, QList<TCR
 void GetRelationshipsWithChild(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result)
 {
     if (const auto* index = IndexFor(List)) {
-        Result.append(index->ByChild.value(ID));
+        AppendFound(Result, index->ByChild.value(ID));
         return;
     }
     qint32 parent = 0;
@@ -330,7 +343,7 @@ void GetRelationshipsWithParent(qint32 ID, const TCRVNamedObjectsList* List, QLi
     if (!List)
         return;
     if (const auto* index = LastingIndexFor(List))
-        Result.append(index->ByParent.value(ID));
+        AppendFound(Result, index->ByParent.value(ID));
     else
         GetRelationshipsWithParent(ID, List->Items(), Result);
 }
@@ -340,7 +353,7 @@ void GetRelationshipsWithChild(qint32 ID, const TCRVNamedObjectsList* List, QLis
     if (!List)
         return;
     if (const auto* index = LastingIndexFor(List))
-        Result.append(index->ByChild.value(ID));
+        AppendFound(Result, index->ByChild.value(ID));
     else
         GetRelationshipsWithChild(ID, List->Items(), Result);
 }
