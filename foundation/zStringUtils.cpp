@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QtAlgorithms>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVarLengthArray>
@@ -11,6 +12,10 @@
 #include <algorithm>
 #include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -1061,6 +1066,15 @@ template <TAsciiCase Case> char16_t FoldAsciiLetter(char16_t C)
                                          : (C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C);
 }
 
+// Sub's characters after the first against those at At; most are the same character.
+template <TAsciiCase Case> inline bool AsciiWordAt(const char16_t* At, const char16_t* Sub, qsizetype N)
+{
+    for (qsizetype k = 1; k < N; ++k)
+        if (At[k] != Sub[k] && FoldAsciiLetter<Case>(At[k]) != FoldAsciiLetter<Case>(Sub[k]))
+            return false;
+    return true;
+}
+
 template <TAsciiCase Case> qsizetype IndexOfAsciiWord(QStringView Text, QStringView Sub, qsizetype From)
 {
     const qsizetype n = Sub.size();
@@ -1079,13 +1093,70 @@ template <TAsciiCase Case> qsizetype IndexOfAsciiWord(QStringView Text, QStringV
         } else if (FoldAsciiLetter<Case>(text[i]) != head) {
             continue;
         }
-        qsizetype k = 1;
-        while (k < n && FoldAsciiLetter<Case>(text[i + k]) == FoldAsciiLetter<Case>(sub[k]))
-            ++k;
-        if (k == n)
+        if (AsciiWordAt<Case>(text + i, sub, n))
             return i;
     }
     return -1;
+}
+
+template <TAsciiCase Case>
+qsizetype IndexOfAsciiWordAtSigns(QStringView Text, QStringView Sub, std::span<const qsizetype> Signs,
+                                  qsizetype From)
+{
+    const qsizetype n = Sub.size();
+    if (n == 0 || From < 0)
+        return -1;
+    for (auto at = std::lower_bound(Signs.begin(), Signs.end(), From); at != Signs.end(); ++at) {
+        if (*at + n > Text.size())
+            return -1;
+        if (AsciiWordAt<Case>(Text.utf16() + *at, Sub.utf16(), n))
+            return *at;
+    }
+    return -1;
+}
+
+// Text with Value at every place that Next gives, from First on; Next(From) is the next
+// occurrence at or after From.
+template <class TNext>
+QString ReplaceOccurrences(const QString& Text, qsizetype SubSize, const QString& Value, qsizetype First,
+                           TNext&& Next)
+{
+    // The occurrences are found first, so that the result is written in one piece.
+    QVarLengthArray<qsizetype, 8> at;
+    for (qsizetype p = First; p >= 0; p = Next(p + SubSize))
+        at.append(p);
+    QString result(Text.size() + at.size() * (Value.size() - SubSize), Qt::Uninitialized);
+    const QChar* text = Text.constData();
+    QChar* out = result.data();
+    qsizetype from = 0;
+    for (const qsizetype p : at) {
+        out = std::copy(text + from, text + p, out);
+        out = std::copy(Value.constData(), Value.constData() + Value.size(), out);
+        from = p + SubSize;
+    }
+    std::copy(text + from, text + Text.size(), out);
+    return result;
+}
+
+// After the first occurrence of a placeholder became Value at First: the group around it opens
+// (Value not empty) or goes (Value empty).
+QString OpenPlaceholderGroup(QString Result, qsizetype First, const QString& Value)
+{
+    // The group is looked for outside Value.
+    const qsizetype groupStart = FindGroupBrace(Result, First - 1, -1, QLatin1Char('{'), QLatin1Char('}'));
+    if (groupStart < 0)
+        return Result;
+    const qsizetype groupEnd =
+        FindGroupBrace(Result, First + Value.size(), 1, QLatin1Char('}'), QLatin1Char('{'));
+    if (groupEnd < 0)
+        return Result;
+    if (Value.isEmpty()) {
+        Result.remove(groupStart, groupEnd - groupStart + 1);
+    } else {
+        Result.remove(groupEnd, 1);
+        Result.remove(groupStart, 1);
+    }
+    return Result;
 }
 
 } // namespace
@@ -1106,47 +1177,73 @@ qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From, 
                                          : IndexOfAsciiWord<TAsciiCase::LettersOnly>(Text, Sub, From);
 }
 
+qsizetype IndexOfAsciiNoCaseAtSigns(QStringView Text, QStringView Sub, std::span<const qsizetype> Signs,
+                                    qsizetype From, TAsciiCase Case)
+{
+    return Case == TAsciiCase::AsQString
+               ? IndexOfAsciiWordAtSigns<TAsciiCase::AsQString>(Text, Sub, Signs, From)
+               : IndexOfAsciiWordAtSigns<TAsciiCase::LettersOnly>(Text, Sub, Signs, From);
+}
+
+void ForEachCharPlace(QStringView Text, char16_t Char, void (*Found)(void* Context, qsizetype At),
+                      void* Context)
+{
+    const char16_t* data = Text.utf16();
+    const qsizetype n = Text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(Char));
+    const auto matches = [&](qsizetype At) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + At)), wanted);
+    };
+    const auto report = [&](qsizetype At, __m128i Matches) {
+        // Two bits for each character that matches; the lower one is kept.
+        for (quint32 bits = quint32(_mm_movemask_epi8(Matches)) & 0x5555u; bits; bits &= bits - 1)
+            Found(Context, At + qCountTrailingZeroBits(bits) / 2);
+    };
+    // Thirty-two characters at a time while none matches, the common case.
+    for (; i + 32 <= n; i += 32) {
+        const __m128i a = matches(i), b = matches(i + 8), c = matches(i + 16), d = matches(i + 24);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0)
+            continue;
+        report(i, a);
+        report(i + 8, b);
+        report(i + 16, c);
+        report(i + 24, d);
+    }
+    for (; i + 8 <= n; i += 8)
+        report(i, matches(i));
+#endif
+    for (; i < n; ++i)
+        if (data[i] == Char)
+            Found(Context, i);
+}
+
 QString ReplaceAsciiNoCase(const QString& Text, QStringView Sub, const QString& Value, qsizetype First)
 {
-    // The occurrences are found first, so that the result is written in one piece.
-    QVarLengthArray<qsizetype, 8> at;
-    for (qsizetype p = First; p >= 0; p = IndexOfAsciiNoCase(Text, Sub, p + Sub.size()))
-        at.append(p);
-    QString result(Text.size() + at.size() * (Value.size() - Sub.size()), Qt::Uninitialized);
-    const QChar* text = Text.constData();
-    QChar* out = result.data();
-    qsizetype from = 0;
-    for (const qsizetype p : at) {
-        out = std::copy(text + from, text + p, out);
-        out = std::copy(Value.constData(), Value.constData() + Value.size(), out);
-        from = p + Sub.size();
-    }
-    std::copy(text + from, text + Text.size(), out);
-    return result;
+    return ReplaceOccurrences(Text, Sub.size(), Value, First,
+                              [&](qsizetype From) { return IndexOfAsciiNoCase(Text, Sub, From); });
 }
 
 QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value)
 {
     qsizetype first = -1;
     QString result = ReplaceEveryOccurrence(Text, Placeholder, Value, first);
+    return first < 0 ? Text : OpenPlaceholderGroup(std::move(result), first, Value);
+}
+
+QString ReplacePlaceholderAtSigns(const QString& Text, const QString& Placeholder, const QString& Value,
+                                  std::span<const qsizetype> Signs)
+{
+    if (Placeholder.isEmpty() || !IsAsciiText(Placeholder) || Placeholder[0].isLetter())
+        return ReplacePlaceholder(Text, Placeholder, Value);
+    const qsizetype first = IndexOfAsciiNoCaseAtSigns(Text, Placeholder, Signs);
     if (first < 0)
         return Text;
-
-    // The first occurrence now holds Value at `first`; its group is looked for outside Value.
-    const qsizetype groupStart = FindGroupBrace(result, first - 1, -1, QLatin1Char('{'), QLatin1Char('}'));
-    if (groupStart < 0)
-        return result;
-    const qsizetype groupEnd =
-        FindGroupBrace(result, first + Value.size(), 1, QLatin1Char('}'), QLatin1Char('{'));
-    if (groupEnd < 0)
-        return result;
-    if (Value.isEmpty()) {
-        result.remove(groupStart, groupEnd - groupStart + 1);
-    } else {
-        result.remove(groupEnd, 1);
-        result.remove(groupStart, 1);
-    }
-    return result;
+    QString result = ReplaceOccurrences(Text, Placeholder.size(), Value, first, [&](qsizetype From) {
+        return IndexOfAsciiNoCaseAtSigns(Text, Placeholder, Signs, From);
+    });
+    return OpenPlaceholderGroup(std::move(result), first, Value);
 }
 
 void CollectConditionalStarts(const QString& Text, QStringList& Starts)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 #include <utility>
 
 // Plain text routines used by every part of the program. Positions count from 0; -1 means
@@ -152,6 +153,13 @@ enum class TAsciiCase
 // where that sign stands.
 qsizetype IndexOfAsciiNoCase(QStringView Text, QStringView Sub, qsizetype From = 0,
                              TAsciiCase Case = TAsciiCase::AsQString);
+// IndexOfAsciiNoCase for a Sub that begins with a sign (no letter), tried only at Signs: every
+// place of that sign in Text, ascending.
+qsizetype IndexOfAsciiNoCaseAtSigns(QStringView Text, QStringView Sub, std::span<const qsizetype> Signs,
+                                    qsizetype From = 0, TAsciiCase Case = TAsciiCase::AsQString);
+// Calls Found with the place of each Char in Text, ascending.
+void ForEachCharPlace(QStringView Text, char16_t Char, void (*Found)(void* Context, qsizetype At),
+                      void* Context);
 // Text with every occurrence of the ASCII word Sub replaced by Value, left to right and without
 // overlaps, as QString::replace does without regard to case; First is where the first occurrence
 // is (it must be one), so that a caller that looked for it does not look again.
@@ -160,6 +168,10 @@ QString ReplaceAsciiNoCase(const QString& Text, QStringView Sub, const QString& 
 // "{...}" group around the first occurrence loses its braces when Value is not empty and goes
 // whole when it is empty; braces inside Value never count as the group's.
 QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value);
+// The same for a Placeholder that begins with a sign, with Signs the places of that sign in Text
+// (as IndexOfAsciiNoCaseAtSigns takes them).
+QString ReplacePlaceholderAtSigns(const QString& Text, const QString& Placeholder, const QString& Value,
+                                  std::span<const qsizetype> Signs);
 // Keeps or drops "{$IFDEF S}" / "{$IFNOTDEF S}" ... "{$ENDIF S}" blocks by the defined symbols.
 QString ResolveConditionalBlocks(const QString& Text, const QStringList& Symbols);
 // The same with the symbols as one ";"-separated text (empty parts define the empty symbol).

@@ -16,6 +16,7 @@
 #include "model/zSequence.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <initializer_list>
 
@@ -61,8 +62,12 @@ public:
         if (IsWord(Placeholder) &&
             !(m_Words & WordBit(n, Placeholder[1].unicode(), Placeholder[n - 2].unicode())))
             return false;
+        if (n > 0 && Placeholder[0] == u'%')
+            return IndexOfAsciiNoCaseAtSigns(m_Text, Placeholder, Signs(), 0, TAsciiCase::LettersOnly) >= 0;
         return IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
     }
+    // The places of "%" in the text, ascending.
+    std::span<const qsizetype> Signs() const { return {m_Signs.constData(), size_t(m_Signs.size())}; }
 
 private:
     // Characters that fold alike (A-Z to a-z) give the same bit.
@@ -89,20 +94,25 @@ private:
     {
         m_Pairs = 0;
         m_Words = 0;
-        const QChar* text = m_Text.constData();
-        for (qsizetype i = m_Text.indexOf(u'%'); i >= 0; ) {
-            if (i + 2 < m_Text.size())
-                m_Pairs |= PairBit(text[i + 1].unicode(), text[i + 2].unicode());
-            const qsizetype next = m_Text.indexOf(u'%', i + 1);
-            if (next >= i + 2)
-                m_Words |= WordBit(next - i + 1, text[i + 1].unicode(), text[next - 1].unicode());
-            i = next;
+        m_Signs.clear();
+        ForEachCharPlace(
+            m_Text, u'%', [](void* Self, qsizetype At) { static_cast<TText*>(Self)->m_Signs.append(At); },
+            this);
+        const auto* text = reinterpret_cast<const char16_t*>(m_Text.constData());
+        const qsizetype n = m_Text.size();
+        for (qsizetype k = 0; k < m_Signs.size(); ++k) {
+            const qsizetype i = m_Signs[k];
+            if (i + 2 < n)
+                m_Pairs |= PairBit(text[i + 1], text[i + 2]);
+            if (k + 1 < m_Signs.size() && m_Signs[k + 1] >= i + 2)
+                m_Words |= WordBit(m_Signs[k + 1] - i + 1, text[i + 1], text[m_Signs[k + 1] - 1]);
         }
     }
 
     QString m_Text;
     quint64 m_Pairs = 0;
     quint64 m_Words = 0;
+    QVarLengthArray<qsizetype, 32> m_Signs;
 };
 
 // Values from the model (names, comments, nested statements) go into a template with their "%",
@@ -169,7 +179,11 @@ bool Holds(const TText& Text, const QString& Placeholder)
 // Text holds Placeholder.
 void PutHeld(TText& Text, const QString& Placeholder, const QString& Value)
 {
-    Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, ValueForPlace(Text.Text(), Placeholder, Value)));
+    const QString value = ValueForPlace(Text.Text(), Placeholder, Value);
+    if (!Placeholder.isEmpty() && Placeholder[0] == u'%')
+        Text.Set(ReplacePlaceholderAtSigns(Text.Text(), Placeholder, value, Text.Signs()));
+    else
+        Text.Set(ReplacePlaceholder(Text.Text(), Placeholder, value));
 }
 
 void Put(TText& Text, const QString& Placeholder, const QString& Value)

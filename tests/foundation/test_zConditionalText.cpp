@@ -7,11 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace {
 
 QString S(const char* Text)
 {
     return QString::fromUtf8(Text);
+}
+
+std::vector<qsizetype> Places(const QString& Text, char16_t Char)
+{
+    std::vector<qsizetype> places;
+    ForEachCharPlace(
+        Text, Char,
+        [](void* List, qsizetype At) { static_cast<std::vector<qsizetype>*>(List)->push_back(At); }, &places);
+    return places;
 }
 
 TEST(Placeholders, GroupsKeptOrDropped)
@@ -50,8 +62,15 @@ TEST(Placeholders, GroupsKeptOrDropped)
         {"x %\u212Aey% %\u017Fx% %k\u00E9y%", "%KEY%", "v", "x v %\u017Fx% %k\u00E9y%"},
         {"%sx%", "%\u017Fx%", "v", "v"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ReplacePlaceholder(S(c.text), S(c.placeholder), S(c.value)), S(c.result)) << c.text;
+        // Given the places of the placeholder's sign, the same.
+        if (c.placeholder[0] == '%')
+            EXPECT_EQ(
+                ReplacePlaceholderAtSigns(S(c.text), S(c.placeholder), S(c.value), Places(S(c.text), u'%')),
+                S(c.result))
+                << c.text;
+    }
 
     // A template filled one placeholder after the other.
     QString text = S("CREATE TABLE %tablename% {COMMENT '%comment%'}{ TABLESPACE %ts%}");
@@ -94,11 +113,52 @@ TEST(Placeholders, SearchAndReplaceMatchQString)
             << c.text;
         EXPECT_EQ(IndexOfAsciiNoCase(text, placeholder, c.from, TAsciiCase::LettersOnly), c.lettersOnly)
             << c.text;
+        const std::vector<qsizetype> signs = Places(text, u'%');
+        EXPECT_EQ(IndexOfAsciiNoCaseAtSigns(text, placeholder, signs, c.from),
+                  IndexOfAsciiNoCase(text, placeholder, c.from))
+            << c.text;
+        EXPECT_EQ(IndexOfAsciiNoCaseAtSigns(text, placeholder, signs, c.from, TAsciiCase::LettersOnly),
+                  c.lettersOnly)
+            << c.text;
         const qsizetype first = IndexOfAsciiNoCase(text, placeholder);
         if (first >= 0)
             EXPECT_EQ(ReplaceAsciiNoCase(text, placeholder, S("[%a%]"), first),
                       QString(text).replace(placeholder, S("[%a%]"), Qt::CaseInsensitive))
                 << c.text;
+    }
+}
+
+// Every place of the character, across the blocks of eight that are compared at once, and
+// random templates filled both ways.
+TEST(Placeholders, SignPlacesAndFillingAtThem)
+{
+    std::mt19937 random(7);
+    const char16_t pieces[] = {u'%', u'a', u'B', u'{', u'}', u' ', 0x212A, u'%'};
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(random() % 80);
+        // Every other text has few signs, so that whole blocks hold none.
+        const bool sparse = round % 2 == 1;
+        for (int i = 0; i < length; ++i)
+            text.append(QChar(sparse ? (random() % 30 == 0 ? u'%' : pieces[1 + random() % 6])
+                                     : pieces[random() % 8]));
+        std::vector<qsizetype> expected;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == u'%')
+                expected.push_back(i);
+        const std::vector<qsizetype> signs = Places(text, u'%');
+        ASSERT_EQ(signs, expected) << text.toStdString();
+        for (const char* placeholder : {"%a%", "%ab%", "%k%", "%%", "%"}) {
+            const QString p = S(placeholder);
+            for (qsizetype from = 0; from <= text.size(); from += 7)
+                ASSERT_EQ(IndexOfAsciiNoCaseAtSigns(text, p, signs, from), IndexOfAsciiNoCase(text, p, from))
+                    << text.toStdString();
+            ASSERT_EQ(ReplacePlaceholderAtSigns(text, p, S("v"), signs), ReplacePlaceholder(text, p, S("v")))
+                << text.toStdString();
+            ASSERT_EQ(ReplacePlaceholderAtSigns(text, p, QString(), signs),
+                      ReplacePlaceholder(text, p, QString()))
+                << text.toStdString();
+        }
     }
 }
 
