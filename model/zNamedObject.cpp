@@ -66,14 +66,18 @@ bool SameTag(QStringView A, QStringView B)
 
 struct TCRVOwnXMLElements::TElements
 {
-    QList<TXMLChild> Children;
-    QList<quint32> Hashes; // of each child's tag
+    struct TChild
+    {
+        TXMLChild Element;
+        quint32 Hash = 0; // of the tag
+        qint32 Node = -1; // the element in Tree
+    };
+    QList<TChild> Children;
     // Open addressing by tag hash: the index of the first child of a tag, -1 for a free slot.
     QList<qint32> Slots;
-    // Every element of the text scanned whole that this text is (or was cut from), each child's
-    // element there, and Delta: a place in that text less Delta is the place in this one.
+    // Every element of the text scanned whole that this text is (or was cut from), and Delta: a
+    // place in that text less Delta is the place in this one.
     std::shared_ptr<const QList<TXMLNode>> Tree;
-    QList<qint32> Nodes;
     qsizetype Delta = 0;
 
     void IndexTags();
@@ -144,12 +148,11 @@ void TCRVOwnXMLElements::TElements::IndexTags()
     while (size < 2 * count)
         size *= 2;
     Slots.fill(-1, size);
-    Hashes.reserve(count);
     const quint32 mask = quint32(size - 1);
     for (qsizetype k = 0; k < count; ++k) {
-        const QStringView tag = Children[k].Tag;
+        const QStringView tag = Children[k].Element.Tag;
         const quint32 hash = TagHash(tag);
-        Hashes.append(hash);
+        Children[k].Hash = hash;
         quint32 slot = hash & mask;
         for (;; slot = (slot + 1) & mask) {
             const qint32 at = Slots[slot];
@@ -157,7 +160,7 @@ void TCRVOwnXMLElements::TElements::IndexTags()
                 Slots[slot] = qint32(k);
                 break;
             }
-            if (Hashes[at] == hash && SameTag(Children[at].Tag, tag))
+            if (Children[at].Hash == hash && SameTag(Children[at].Element.Tag, tag))
                 break; // the first element of the tag stays
         }
     }
@@ -204,12 +207,11 @@ TCRVOwnXMLElements::FromTree(const QString& XML, const std::shared_ptr<const QLi
     for (qint32 k = First; k < Last; k = nodes[k].End)
         ++count;
     elements->Children.reserve(count);
-    elements->Nodes.reserve(count);
     for (qint32 k = First; k < Last; k = nodes[k].End) {
         const TXMLNode& node = nodes[k];
-        elements->Children.append(TXMLChild{QStringView(XML).mid(node.TagBegin - Delta, node.TagSize),
-                                            node.ContentBegin - Delta, node.ContentEnd - Delta});
-        elements->Nodes.append(k);
+        elements->Children.append({TXMLChild{QStringView(XML).mid(node.TagBegin - Delta, node.TagSize),
+                                             node.ContentBegin - Delta, node.ContentEnd - Delta},
+                                   0, k});
     }
     elements->Tree = Tree;
     elements->Delta = Delta;
@@ -217,31 +219,32 @@ TCRVOwnXMLElements::FromTree(const QString& XML, const std::shared_ptr<const QLi
     return elements;
 }
 
-const TXMLChild* TCRVOwnXMLElements::Find(QStringView Tag) const
+qsizetype TCRVOwnXMLElements::Find(QStringView Tag) const
 {
     const TElements& e = *m_Elements;
     if (e.Children.isEmpty())
-        return nullptr;
+        return -1;
     const quint32 hash = TagHash(Tag);
     const quint32 mask = quint32(e.Slots.size() - 1);
     for (quint32 slot = hash & mask;; slot = (slot + 1) & mask) {
         const qint32 at = e.Slots[slot];
         if (at < 0)
-            return nullptr;
-        if (e.Hashes[at] == hash && SameTag(e.Children[at].Tag, Tag))
-            return &e.Children[at];
+            return -1;
+        if (e.Children[at].Hash == hash && SameTag(e.Children[at].Element.Tag, Tag))
+            return at;
     }
 }
 
-QString TCRVOwnXMLElements::Content(const TXMLChild& E) const
+QString TCRVOwnXMLElements::Content(qsizetype Index) const
 {
+    const TElements& e = *m_Elements;
+    const TXMLChild& E = e.Children[Index].Element;
     if (E.ContentEnd < 0)
         return QString();
     const auto [begin, end] = TrimmedBounds(m_XML, E.ContentBegin, E.ContentEnd);
     QString content = m_XML.mid(begin, end - begin);
     // The elements of a clean element's content are known from the scan of this text.
-    const TElements& e = *m_Elements;
-    const qint32 node = e.Nodes[&E - e.Children.constData()];
+    const qint32 node = e.Children[Index].Node;
     if ((*e.Tree)[node].Clean && (*e.Tree)[node].End > node + 1 && OnHeap(content))
         t_KnownTexts.Add(TKnownText{content, nullptr, e.Tree, node, e.Delta + begin});
     return content;
@@ -249,13 +252,13 @@ QString TCRVOwnXMLElements::Content(const TXMLChild& E) const
 
 bool TCRVOwnXMLElements::Contains(const QString& Tag) const
 {
-    return Find(Tag) != nullptr;
+    return Find(Tag) >= 0;
 }
 
 QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) const
 {
-    const TXMLChild* e = Find(Tag);
-    return e ? Content(*e) : Default;
+    const qsizetype at = Find(Tag);
+    return at >= 0 ? Content(at) : Default;
 }
 
 QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
@@ -269,8 +272,8 @@ QStringList TCRVOwnXMLElements::All(const QString& Tag) const
     const quint32 hash = TagHash(Tag);
     const TElements& e = *m_Elements;
     for (qsizetype k = 0; k < e.Children.size(); ++k)
-        if (e.Hashes[k] == hash && SameTag(e.Children[k].Tag, Tag))
-            contents.append(Content(e.Children[k]));
+        if (e.Children[k].Hash == hash && SameTag(e.Children[k].Element.Tag, Tag))
+            contents.append(Content(k));
     return contents;
 }
 

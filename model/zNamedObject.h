@@ -91,9 +91,9 @@ private:
     static std::shared_ptr<const TElements> FromTree(const QString& XML,
                                                      const std::shared_ptr<const QList<TXMLNode>>& Tree,
                                                      qint32 First, qint32 Last, qsizetype Delta);
-    // The first own element of Tag; nil when there is none.
-    const TXMLChild* Find(QStringView Tag) const;
-    QString Content(const TXMLChild& E) const;
+    // The index of the first own element of Tag; -1 when there is none.
+    qsizetype Find(QStringView Tag) const;
+    QString Content(qsizetype Index) const;
 
     QString m_XML;
     // Shared with the texts read last: every class level of an object reads the same text.
