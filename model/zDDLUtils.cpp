@@ -35,7 +35,8 @@ char16_t FoldAscii(char16_t C)
 // template is asked for a hundred placeholders of which it holds a few. Two sets answer most
 // questions without a search: the pairs of characters after each "%", and for each stretch from
 // one "%" to the next its length with its first and last character inside. A placeholder "%word%"
-// can only stand on such a stretch, since no character of the text folds to a "%".
+// can only stand on such a stretch, since no character of the text folds to a "%"; it is looked
+// for, and replaced, only at the places of the signs.
 class TText
 {
 public:
