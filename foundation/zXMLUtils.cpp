@@ -695,6 +695,32 @@ QString DecodeXMLText(const QString& Text)
     return result;
 }
 
+qsizetype IndexOfTagText(QStringView XML, const QString& Tag, bool Closing, qsizetype From)
+{
+    const QString text = (Closing ? QStringLiteral("</") : QStringLiteral("<")) + Tag + QLatin1Char('>');
+    // ASCII characters are compared here; the first one beyond ASCII leaves the rest to QString.
+    const auto matchesAt = [&](qsizetype P) {
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const char16_t a = XML[P + k].unicode(), b = text[k].unicode();
+            if (a == b)
+                continue;
+            if (a >= 128)
+                return XML.mid(P, text.size()).compare(text, Qt::CaseInsensitive) == 0;
+            if ((a | 0x20) != (b | 0x20) || (b | 0x20) < 'a' || (b | 0x20) > 'z')
+                return false;
+        }
+        return true;
+    };
+    const TTagStarts starts(XML, Tag, Closing);
+    for (qsizetype p = starts.From(From); p >= 0; p = starts.From(p + 1)) {
+        if (p + text.size() > XML.size())
+            return -1;
+        if (matchesAt(p))
+            return p;
+    }
+    return -1;
+}
+
 QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tags)
 {
     QList<bool> found(Tags.size(), false);

@@ -98,6 +98,10 @@ QList<TXMLNode> ScanXMLTree(QStringView XML);
 // stand, found in one pass. False is certain: ExtractXMLElement finds no element of that tag from
 // any position. True may come from a comment too.
 QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tags);
+// XML.indexOf("<Tag>", From, Qt::CaseInsensitive), or of "</Tag>" when Closing, for an ASCII
+// Tag: comments and CDATA sections are not stepped over, but only the places of "<" that can
+// start the tag are compared.
+qsizetype IndexOfTagText(QStringView XML, const QString& Tag, bool Closing, qsizetype From);
 
 // The still escaped content of the first element of Tag from Position, without the line breaks
 // at its ends; Default when there is none, empty when it is not closed (Position stays in both).

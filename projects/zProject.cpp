@@ -157,15 +157,13 @@ QString CreateVersionFile()
 // when it opens but is never closed: a model text cut short must not load as a smaller model.
 QStringView WholeElement(const QString& Tag, const QString& XML)
 {
-    const QString open = u'<' + Tag + u'>';
-    const QString close = u"</"_s + Tag + u'>';
-    const qsizetype at = XML.indexOf(open, 0, Qt::CaseInsensitive);
+    const qsizetype at = IndexOfTagText(XML, Tag, false, 0);
     if (at < 0)
         return QStringView();
-    const qsizetype end = XML.indexOf(close, at + open.size(), Qt::CaseInsensitive);
+    const qsizetype end = IndexOfTagText(XML, Tag, true, at + Tag.size() + 2);
     if (end < 0)
         throw ECRVError(u"The model text is damaged: its %1 element is not closed."_s.arg(Tag));
-    return QStringView(XML).mid(at, end + close.size() - at);
+    return QStringView(XML).mid(at, end + Tag.size() + 3 - at);
 }
 
 // A file of the current format is whole when it holds a complete first model version, no model

@@ -338,6 +338,48 @@ TEST(XMLReaders, OpeningTagsFoundInOnePass)
     }
 }
 
+// The tag search answers as QString's case-insensitive search: inside comments too, the Kelvin
+// sign and the long s as k and s, across the blocks of characters compared at once.
+TEST(XMLReaders, TagTextSearchMatchesQString)
+{
+    const char* texts[] = {
+        "<DIAGRAMS></DIAGRAMS>",
+        "x<diagrams>1</Diagrams>",
+        "<!-- <DIAGRAMS> --><DIAGRAMS/>",
+        "< DIAGRAMS><DIAGRAMSX><DIAGRAMS >",
+        "<datadict><DATADICT></datadict>",
+        "<KEY></Key><key>",
+        "<ſET>0123456789012345678901234567</SET>",
+        "",
+        "<",
+        "</",
+    };
+    const char* tags[] = {"DIAGRAMS", "DATADICT", "KEY", "SET", "X"};
+    const auto check = [](const QString& Text, const QString& Tag) {
+        for (const bool closing : {false, true}) {
+            const QString tagText = (closing ? S("</") : S("<")) + Tag + S(">");
+            for (qsizetype from = 0; from <= Text.size(); from += 3)
+                ASSERT_EQ(IndexOfTagText(Text, Tag, closing, from),
+                          Text.indexOf(tagText, from, Qt::CaseInsensitive))
+                    << Text.toStdString() << " " << tagText.toStdString() << " " << from;
+        }
+    };
+    for (const char* text : texts)
+        for (const char* tag : tags)
+            check(S(text), S(tag));
+    QRandomGenerator random(11);
+    const char16_t pieces[] = {u'<', u'/', u'>', u'x', u'X', u'k', 0x212A, u'!', u' '};
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int length = int(random.bounded(60));
+        for (int i = 0; i < length; ++i)
+            text.append(QChar(pieces[random.bounded(9)]));
+        check(text, S("X"));
+        check(text, S("K"));
+        check(text, S("XK"));
+    }
+}
+
 TEST(XMLReaders, UnclosedAndNestedElements)
 {
     int pos = 3;
