@@ -1003,7 +1003,30 @@ QString DirectiveSymbol(const QString& Directive, const QString& Keyword)
 // text comes first.
 qsizetype FindGroupBrace(const QString& Text, qsizetype From, int Step, QChar Wanted, QChar Other)
 {
-    for (qsizetype i = From; i >= 0 && i < Text.size(); i += Step) {
+    qsizetype i = From;
+#if defined(__SSE2__)
+    // Eight characters at a time up to the first that is either brace.
+    const auto* data = reinterpret_cast<const char16_t*>(Text.constData());
+    const __m128i wanted = _mm_set1_epi16(short(Wanted.unicode()));
+    const __m128i other = _mm_set1_epi16(short(Other.unicode()));
+    const auto braces = [&](qsizetype At) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + At));
+        return quint32(_mm_movemask_epi8(
+                   _mm_or_si128(_mm_cmpeq_epi16(chars, wanted), _mm_cmpeq_epi16(chars, other)))) &
+               0x5555u;
+    };
+    const auto answer = [&](qsizetype At) { return Text[At] == Wanted ? At : -1; };
+    if (Step == 1 && i >= 0) {
+        for (; i + 8 <= Text.size(); i += 8)
+            if (const quint32 bits = braces(i))
+                return answer(i + qCountTrailingZeroBits(bits) / 2);
+    } else if (Step == -1 && i < Text.size()) {
+        for (; i >= 7; i -= 8)
+            if (const quint32 bits = braces(i - 7))
+                return answer(i - 7 + (31 - qCountLeadingZeroBits(bits)) / 2);
+    }
+#endif
+    for (; i >= 0 && i < Text.size(); i += Step) {
         if (Text[i] == Wanted)
             return i;
         if (Text[i] == Other)

@@ -128,6 +128,44 @@ TEST(Placeholders, SearchAndReplaceMatchQString)
     }
 }
 
+// The group around the first occurrence, found on long texts where the braces are looked for
+// eight characters at a time, against a walk over one character after the other.
+TEST(Placeholders, GroupsOfLongTexts)
+{
+    const auto walk = [](const QString& Text, qsizetype From, int Step, QChar Wanted, QChar Other) {
+        for (qsizetype i = From; i >= 0 && i < Text.size(); i += Step) {
+            if (Text[i] == Wanted)
+                return i;
+            if (Text[i] == Other)
+                return qsizetype(-1);
+        }
+        return qsizetype(-1);
+    };
+    const auto expected = [&](const QString& Text, const QString& Value) {
+        const qsizetype first = Text.indexOf(S("%x%"));
+        if (first < 0)
+            return Text;
+        QString result = QString(Text).replace(S("%x%"), Value);
+        const qsizetype start = walk(result, first - 1, -1, u'{', u'}');
+        const qsizetype end = start < 0 ? -1 : walk(result, first + Value.size(), 1, u'}', u'{');
+        if (end < 0)
+            return result;
+        if (Value.isEmpty())
+            return result.remove(start, end - start + 1);
+        return result.remove(end, 1).remove(start, 1);
+    };
+    std::mt19937 random(5);
+    const char* pieces[] = {"{", "}", "a", " ", "%x%", "bcdefghij"};
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = int(random() % 30);
+        for (int i = 0; i < count; ++i)
+            text += S(pieces[random() % 6]);
+        for (const QString& value : {S("v"), QString(), S("{}")})
+            ASSERT_EQ(ReplacePlaceholder(text, S("%x%"), value), expected(text, value)) << text.toStdString();
+    }
+}
+
 // Every place of the character, across the blocks of eight that are compared at once, and
 // random templates filled both ways.
 TEST(Placeholders, SignPlacesAndFillingAtThem)
