@@ -67,6 +67,17 @@ public:
             return IndexOfAsciiNoCaseAtSigns(m_Text, Placeholder, Signs(), 0, TAsciiCase::LettersOnly) >= 0;
         return IndexOfAsciiNoCase(m_Text, Placeholder, 0, TAsciiCase::LettersOnly) >= 0;
     }
+    // Whether the text holds Placeholder in the same letter case.
+    bool HoldsExactly(const QString& Placeholder) const
+    {
+        if (Placeholder.isEmpty() || Placeholder[0] != u'%')
+            return m_Text.contains(Placeholder);
+        const QStringView text(m_Text);
+        for (const qsizetype at : m_Signs)
+            if (text.sliced(at).startsWith(Placeholder))
+                return true;
+        return false;
+    }
     // The places of "%" in the text, ascending.
     std::span<const qsizetype> Signs() const { return {m_Signs.constData(), size_t(m_Signs.size())}; }
 
@@ -424,7 +435,7 @@ QString ReferentialClause(const QString& Prefix, quint8 Action)
 void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Object, bool Trim,
                 const TCRVDatabaseSettings& Settings)
 {
-    if (!Text.Text().contains(Placeholder))
+    if (!Text.HoldsExactly(Placeholder))
         return;
     Object->CommentState = 2;
     const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment;
