@@ -19,6 +19,20 @@
 
 namespace {
 
+#if defined(__SSE2__)
+// The eight characters from At.
+inline __m128i LoadEight(const char16_t* At)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
+}
+
+// One bit for each of eight characters that Matches marks, at twice its place.
+inline quint32 MatchBits(__m128i Matches)
+{
+    return quint32(_mm_movemask_epi8(Matches)) & 0x5555u;
+}
+#endif
+
 inline QChar AsciiUpperChar(QChar C)
 {
     const char16_t u = C.unicode();
@@ -1010,10 +1024,8 @@ qsizetype FindGroupBrace(const QString& Text, qsizetype From, int Step, QChar Wa
     const __m128i wanted = _mm_set1_epi16(short(Wanted.unicode()));
     const __m128i other = _mm_set1_epi16(short(Other.unicode()));
     const auto braces = [&](qsizetype At) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + At));
-        return quint32(_mm_movemask_epi8(
-                   _mm_or_si128(_mm_cmpeq_epi16(chars, wanted), _mm_cmpeq_epi16(chars, other)))) &
-               0x5555u;
+        const __m128i chars = LoadEight(data + At);
+        return MatchBits(_mm_or_si128(_mm_cmpeq_epi16(chars, wanted), _mm_cmpeq_epi16(chars, other)));
     };
     const auto answer = [&](qsizetype At) { return Text[At] == Wanted ? At : -1; };
     if (Step == 1 && i >= 0) {
@@ -1216,26 +1228,9 @@ void ForEachCharPlace(QStringView Text, char16_t Char, void (*Found)(void* Conte
     qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi16(short(Char));
-    const auto matches = [&](qsizetype At) {
-        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + At)), wanted);
-    };
-    const auto report = [&](qsizetype At, __m128i Matches) {
-        // Two bits for each character that matches; the lower one is kept.
-        for (quint32 bits = quint32(_mm_movemask_epi8(Matches)) & 0x5555u; bits; bits &= bits - 1)
-            Found(Context, At + qCountTrailingZeroBits(bits) / 2);
-    };
-    // Thirty-two characters at a time while none matches, the common case.
-    for (; i + 32 <= n; i += 32) {
-        const __m128i a = matches(i), b = matches(i + 8), c = matches(i + 16), d = matches(i + 24);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0)
-            continue;
-        report(i, a);
-        report(i + 8, b);
-        report(i + 16, c);
-        report(i + 24, d);
-    }
     for (; i + 8 <= n; i += 8)
-        report(i, matches(i));
+        for (quint32 bits = MatchBits(_mm_cmpeq_epi16(LoadEight(data + i), wanted)); bits; bits &= bits - 1)
+            Found(Context, i + qCountTrailingZeroBits(bits) / 2);
 #endif
     for (; i < n; ++i)
         if (data[i] == Char)

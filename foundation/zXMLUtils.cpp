@@ -698,17 +698,11 @@ QString DecodeXMLText(const QString& Text)
 qsizetype IndexOfTagText(QStringView XML, const QString& Tag, bool Closing, qsizetype From)
 {
     const QString text = (Closing ? QStringLiteral("</") : QStringLiteral("<")) + Tag + QLatin1Char('>');
-    // ASCII characters are compared here; the first one beyond ASCII leaves the rest to QString.
+    // Character by character as QString folds them: the text is ASCII.
     const auto matchesAt = [&](qsizetype P) {
-        for (qsizetype k = 0; k < text.size(); ++k) {
-            const char16_t a = XML[P + k].unicode(), b = text[k].unicode();
-            if (a == b)
-                continue;
-            if (a >= 128)
-                return XML.mid(P, text.size()).compare(text, Qt::CaseInsensitive) == 0;
-            if ((a | 0x20) != (b | 0x20) || (b | 0x20) < 'a' || (b | 0x20) > 'z')
+        for (qsizetype k = 0; k < text.size(); ++k)
+            if (!SameFolded(XML[P + k], text[k]))
                 return false;
-        }
         return true;
     };
     const TTagStarts starts(XML, Tag, Closing);
