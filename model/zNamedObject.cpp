@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -279,6 +280,13 @@ QStringList TCRVOwnXMLElements::All(const QString& Tag) const
 
 // ---- TCRVTextsScannedAhead
 
+namespace {
+
+// The scans' threads stay between batches: a large model is read in hundreds of batches.
+Q_GLOBAL_STATIC(QThreadPool, g_ScanThreads)
+
+} // namespace
+
 struct TCRVTextsScannedAhead::TScans
 {
     using TElementsOfTexts = std::vector<std::shared_ptr<const TCRVOwnXMLElements::TElements>>;
@@ -296,7 +304,7 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
     for (qsizetype part = 0; part < parts; ++part) {
         const qsizetype first = m_Texts.size() * part / parts;
         const qsizetype last = m_Texts.size() * (part + 1) / parts;
-        m_Scans->Parts.push_back(std::async(std::launch::async, [this, first, last] {
+        auto scan = std::make_shared<std::packaged_task<TScans::TElementsOfTexts()>>([this, first, last] {
             TScans::TElementsOfTexts elements;
             elements.reserve(size_t(last - first));
             for (qsizetype i = first; i < last; ++i) {
@@ -305,7 +313,9 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
                 elements.push_back(problems.Problems().isEmpty() ? std::move(scanned) : nullptr);
             }
             return elements;
-        }));
+        });
+        m_Scans->Parts.push_back(scan->get_future());
+        g_ScanThreads->start([scan] { (*scan)(); });
     }
 }
 

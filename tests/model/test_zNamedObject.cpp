@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace ModelTest;
@@ -404,6 +408,37 @@ TEST(OwnXMLElements, TextsScannedAheadReadAsScannedInPlace)
         EXPECT_EQ(aheadProblems, copyProblems);
         EXPECT_EQ(aheadProblems.isEmpty(), problemsOf[i] == 0);
     }
+}
+
+// The scanning threads are shared: batches made on several threads at once, and batches dropped
+// before they are read, neither wait on one another for ever nor mix their texts.
+TEST(OwnXMLElements, TextsScannedAheadOnSharedThreads)
+{
+    const auto batchOf = [](int Reader, int Batch) {
+        QStringList texts;
+        for (int i = 0; i < 64; ++i)
+            texts << u"<NAME>r%1b%2t%3</NAME><X><NAME>inner</NAME></X>"_s.arg(Reader).arg(Batch).arg(i);
+        return texts;
+    };
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 4; ++reader)
+        readers.emplace_back([&, reader] {
+            for (int batch = 0; batch < 25; ++batch) {
+                TCRVTextsScannedAhead ahead(batchOf(reader, batch));
+                if (batch % 2)
+                    continue; // dropped unread
+                for (qsizetype i = 0; i < ahead.Texts().size(); ++i) {
+                    ahead.Know(i);
+                    if (TCRVOwnXMLElements(ahead.Texts()[i]).Value(S("NAME"), QString()) !=
+                        u"r%1b%2t%3"_s.arg(reader).arg(batch).arg(i))
+                        ++wrong;
+                }
+            }
+        });
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ObjectClasses, FactoriesByKind)
