@@ -7,7 +7,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -717,8 +721,6 @@ qsizetype IndexOfTagText(QStringView XML, const QString& Tag, bool Closing, qsiz
 
 QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tags)
 {
-    QList<bool> found(Tags.size(), false);
-    qsizetype missing = Tags.size();
     const qsizetype n = XML.size();
     // The tags by their first letter, folded: a letter after "<" is compared with the tags that
     // start with it (and those that start with no ASCII letter) alone.
@@ -738,27 +740,53 @@ QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tag
     for (QList<qsizetype>& bucket : byFirst)
         if (!bucket.isEmpty())
             bucket.append(others);
-    for (qsizetype p = IndexOfNearChar(XML, 0, u'<'); p >= 0 && missing > 0; p = IndexOfNearChar(XML, p + 1, u'<')) {
-        if (p + 1 >= n)
-            continue;
-        const char16_t c = upper(XML[p + 1].unicode());
-        const QList<qsizetype>& candidates = c < 128 ? (byFirst[c].isEmpty() ? others : byFirst[c]) : all;
-        // FindTag's test of an opening tag, without its stepping over comments.
-        for (const qsizetype t : candidates) {
-            const QLatin1StringView tag = Tags[t];
-            const qsizetype end = p + 1 + tag.size();
-            if (found[t] || tag.isEmpty() || end >= n ||
-                (XML[end] != QLatin1Char('>') && XML[end] != QLatin1Char('/')) ||
-                !SameFolded(XML[p + 1], QChar(tag[0])))
+    // The tags opened by a "<" at From up to To; a part that finds them all ends the others.
+    std::atomic<bool> allFound{false};
+    const auto scan = [&](qsizetype From, qsizetype To) {
+        QList<bool> found(Tags.size(), false);
+        qsizetype missing = Tags.size();
+        for (qsizetype p = IndexOfNearChar(XML, From, u'<');
+             p >= 0 && p < To && missing > 0 && !allFound.load(std::memory_order_relaxed);
+             p = IndexOfNearChar(XML, p + 1, u'<')) {
+            if (p + 1 >= n)
                 continue;
-            qsizetype k = 1;
-            while (k < tag.size() && SameFolded(XML[p + 1 + k], QChar(tag[k])))
-                ++k;
-            if (k == tag.size()) {
-                found[t] = true;
-                --missing;
+            const char16_t c = upper(XML[p + 1].unicode());
+            const QList<qsizetype>& candidates = c < 128 ? (byFirst[c].isEmpty() ? others : byFirst[c]) : all;
+            // FindTag's test of an opening tag, without its stepping over comments.
+            for (const qsizetype t : candidates) {
+                const QLatin1StringView tag = Tags[t];
+                const qsizetype end = p + 1 + tag.size();
+                if (found[t] || tag.isEmpty() || end >= n ||
+                    (XML[end] != QLatin1Char('>') && XML[end] != QLatin1Char('/')) ||
+                    !SameFolded(XML[p + 1], QChar(tag[0])))
+                    continue;
+                qsizetype k = 1;
+                while (k < tag.size() && SameFolded(XML[p + 1 + k], QChar(tag[k])))
+                    ++k;
+                if (k == tag.size()) {
+                    found[t] = true;
+                    --missing;
+                }
             }
         }
+        if (missing == 0)
+            allFound.store(true, std::memory_order_relaxed);
+        return found;
+    };
+    // A large text is taken in parts side by side: a tag the text lacks is looked for to its end.
+    constexpr qsizetype charsPerPart = qsizetype(1) << 17;
+    const qsizetype parts = std::min<qsizetype>(
+        {n / charsPerPart, qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8});
+    if (parts < 2)
+        return scan(0, n);
+    std::vector<std::future<QList<bool>>> scans;
+    for (qsizetype part = 1; part < parts; ++part)
+        scans.push_back(std::async(std::launch::async, scan, n * part / parts, n * (part + 1) / parts));
+    QList<bool> found = scan(0, n / parts);
+    for (auto& part : scans) {
+        const QList<bool> more = part.get();
+        for (qsizetype t = 0; t < found.size(); ++t)
+            found[t] = found[t] || more[t];
     }
     return found;
 }

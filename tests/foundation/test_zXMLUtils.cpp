@@ -338,6 +338,43 @@ TEST(XMLReaders, OpeningTagsFoundInOnePass)
     }
 }
 
+// A large text is searched in parts: a tag that stands across the place where two parts meet,
+// or only at the text's very end, is found as in a text searched whole.
+TEST(XMLReaders, OpeningTagsOfLargeTexts)
+{
+    const QList<QLatin1StringView> tags = {QLatin1StringView("ENTITY"), QLatin1StringView("EN"),
+                                           QLatin1StringView("VIEW"), QLatin1StringView("K")};
+    // The filler opens none of the tags: what a probe opens is seen around it.
+    const auto expected = [&](QStringView Xml) {
+        QList<bool> found;
+        for (const QLatin1StringView tag : tags)
+            found.append(Xml.contains(u'<' + QString(tag) + u'>', Qt::CaseInsensitive) ||
+                         Xml.contains(u'<' + QString(tag) + u'/', Qt::CaseInsensitive));
+        return found;
+    };
+    QString filler;
+    while (filler.size() < (1 << 20))
+        filler += S("<NAME>e</NAME><ENTITYX>1</ENTITYX><E>v</E>\n");
+    const qsizetype n = filler.size();
+    ASSERT_EQ(expected(filler), QList<bool>(tags.size(), false));
+    const char* probes[] = {"<entity>", "<En/>", "<VIEW>", "<\u212A>", "<ENTITY"};
+    for (const char* probe : probes)
+        for (qsizetype parts = 2; parts <= 8; ++parts)
+            for (qsizetype k = 1; k <= parts; ++k)
+                for (qsizetype shift : {-4, -1, 0, 1}) {
+                    const QString tag = S(probe);
+                    const qsizetype at = std::clamp<qsizetype>(n * k / parts + shift, 0, n - tag.size());
+                    QString xml = filler;
+                    xml.replace(at, tag.size(), tag);
+                    const qsizetype from = std::max<qsizetype>(0, at - 64);
+                    const QList<bool> want = expected(QStringView(xml).mid(from, at + 64 - from));
+                    ASSERT_EQ(FindOpeningTags(xml, tags), want) << probe << " at " << at;
+                }
+    // Every tag early in the text, so that one part finds them all.
+    QString all = S("<ENTITY/><EN/><VIEW/><K/>") + filler;
+    EXPECT_EQ(FindOpeningTags(all, tags), QList<bool>({true, true, true, true}));
+}
+
 // The tag search answers as QString's case-insensitive search: inside comments too, the Kelvin
 // sign and the long s as k and s, across the blocks of characters compared at once.
 TEST(XMLReaders, TagTextSearchMatchesQString)
