@@ -962,11 +962,14 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
             Text = QString(); // the text goes before the diagrams are read, as the reader lets it go
             return scope.Problems();
         });
+        // The diagrams' element is looked for beside the reading of the model, in the same text.
+        auto diagramsElement =
+            std::async(std::launch::async, [&XML] { return WholeElement(u"DIAGRAMS"_s, XML); });
         ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, nullptr);
         {
             // The diagrams come from a copy of their own element; the rest of the text, by far
             // the larger part, goes before their shapes are made.
-            const QStringView element = WholeElement(u"DIAGRAMS"_s, XML);
+            const QStringView element = diagramsElement.get();
             const QString diagrams = element.toString();
             XML = QString();
             ReadDiagramsSection(Diagrams.get(), diagrams);
