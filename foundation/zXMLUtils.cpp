@@ -2,6 +2,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zWorkerThreads.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -779,12 +779,13 @@ QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tag
         {n / charsPerPart, qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8});
     if (parts < 2)
         return scan(0, n);
-    std::vector<std::future<QList<bool>>> scans;
+    std::vector<TWorkerResult<QList<bool>>> scans;
     for (qsizetype part = 1; part < parts; ++part)
-        scans.push_back(std::async(std::launch::async, scan, n * part / parts, n * (part + 1) / parts));
+        scans.push_back(RunOnWorkerThread(
+            [&scan, part, parts, n] { return scan(n * part / parts, n * (part + 1) / parts); }));
     QList<bool> found = scan(0, n / parts);
     for (auto& part : scans) {
-        const QList<bool> more = part.get();
+        const QList<bool> more = part.Get();
         for (qsizetype t = 0; t < found.size(); ++t)
             found[t] = found[t] || more[t];
     }

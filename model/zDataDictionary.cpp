@@ -3,6 +3,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zWorkerThreads.h"
 #include "foundation/zXMLUtils.h"
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
@@ -504,8 +505,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             throw ECRVError(u"No class is known for object kind %1."_s.arg(kind));
         if (!present[k])
             continue;
-        // The elements are taken out a batch at a time; each batch is scanned on worker threads
-        // while the one before it is read.
+        // The elements are taken out a batch at a time on a worker thread, and each batch is
+        // scanned on worker threads, while the one before it is read.
         int pos = 0;
         const auto takeBatch = [&] {
             constexpr qsizetype batchSize = 128;
@@ -521,7 +522,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             return std::make_unique<TCRVTextsScannedAhead>(std::move(elements));
         };
         for (auto batch = takeBatch(); !batch->Texts().isEmpty();) {
-            auto next = takeBatch();
+            auto next = RunOnWorkerThread(takeBatch);
             for (qsizetype b = 0; b < batch->Texts().size(); ++b) {
                 const QString& element = batch->Texts()[b];
                 batch->Know(b);
@@ -562,7 +563,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 if (Append && kind == okEntity)
                     pastedEntities.append(static_cast<TCRVEntity*>(object));
             }
-            batch = std::move(next);
+            batch = next.Get();
         }
     }
     // Pasted attributes follow the pasted copies of their sequences instead of pointing at

@@ -3,12 +3,12 @@
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zWorkerThreads.h"
 #include "foundation/zXMLUtils.h"
 
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -280,17 +280,10 @@ QStringList TCRVOwnXMLElements::All(const QString& Tag) const
 
 // ---- TCRVTextsScannedAhead
 
-namespace {
-
-// The scans' threads stay between batches: a large model is read in hundreds of batches.
-Q_GLOBAL_STATIC(QThreadPool, g_ScanThreads)
-
-} // namespace
-
 struct TCRVTextsScannedAhead::TScans
 {
     using TElementsOfTexts = std::vector<std::shared_ptr<const TCRVOwnXMLElements::TElements>>;
-    std::vector<std::future<TElementsOfTexts>> Parts;
+    std::vector<TWorkerResult<TElementsOfTexts>> Parts;
     TElementsOfTexts Elements; // by text, once the parts are in; nil for a text left to its reader
 };
 
@@ -304,7 +297,7 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
     for (qsizetype part = 0; part < parts; ++part) {
         const qsizetype first = m_Texts.size() * part / parts;
         const qsizetype last = m_Texts.size() * (part + 1) / parts;
-        auto scan = std::make_shared<std::packaged_task<TScans::TElementsOfTexts()>>([this, first, last] {
+        m_Scans->Parts.push_back(RunOnWorkerThread([this, first, last] {
             TScans::TElementsOfTexts elements;
             elements.reserve(size_t(last - first));
             for (qsizetype i = first; i < last; ++i) {
@@ -313,19 +306,11 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
                 elements.push_back(problems.Problems().isEmpty() ? std::move(scanned) : nullptr);
             }
             return elements;
-        });
-        m_Scans->Parts.push_back(scan->get_future());
-        g_ScanThreads->start([scan] { (*scan)(); });
+        }));
     }
 }
 
-TCRVTextsScannedAhead::~TCRVTextsScannedAhead()
-{
-    // The workers read the texts: they are done before the texts go.
-    for (auto& part : m_Scans->Parts)
-        if (part.valid())
-            part.wait();
-}
+TCRVTextsScannedAhead::~TCRVTextsScannedAhead() = default;
 
 void TCRVTextsScannedAhead::Know(qsizetype Index)
 {
@@ -333,7 +318,7 @@ void TCRVTextsScannedAhead::Know(qsizetype Index)
         return;
     if (!m_Scans->Parts.empty()) {
         for (auto& part : m_Scans->Parts)
-            for (auto& elements : part.get())
+            for (auto& elements : part.Get())
                 m_Scans->Elements.push_back(std::move(elements));
         m_Scans->Parts.clear();
     }

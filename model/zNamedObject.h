@@ -121,7 +121,7 @@ public:
 private:
     struct TScans;
     QStringList m_Texts;
-    std::unique_ptr<TScans> m_Scans;
+    std::unique_ptr<TScans> m_Scans; // goes first: the scans read the texts
 };
 
 // The UsesNameTemplate switch of a named object: it reads and is set as a bool. A change on an
