@@ -5,45 +5,36 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
-// Threads are started as the queue needs them, up to one per processor, and wait for more work
-// until the program ends.
+// Threads are started as the queue needs them, up to one per processor and no more than eight,
+// and wait for more work until the program ends. The pool is never destroyed: its threads may
+// still hold Qt's data of their own when the program's statics go.
 class TWorkerPool
 {
 public:
     static TWorkerPool& Instance()
     {
-        static TWorkerPool pool;
-        return pool;
+        static TWorkerPool* const pool = new TWorkerPool;
+        return *pool;
     }
 
     void Start(std::function<void()> Work)
     {
         const std::lock_guard lock(m_Mutex);
         m_Queue.push_back(std::move(Work));
-        if (m_Queue.size() > m_Idle && m_Threads.size() < m_Max)
-            m_Threads.emplace_back([this] { Run(); });
-        m_Wake.notify_one();
-    }
-
-    ~TWorkerPool()
-    {
-        {
-            const std::lock_guard lock(m_Mutex);
-            m_Stop = true;
+        if (m_Queue.size() > m_Idle && m_Threads < m_Max) {
+            ++m_Threads;
+            std::thread([this] { Run(); }).detach();
         }
-        m_Wake.notify_all();
-        for (std::thread& thread : m_Threads)
-            thread.join();
+        m_Wake.notify_one();
     }
 
 private:
     TWorkerPool() = default;
 
-    void Run()
+    [[noreturn]] void Run()
     {
         std::unique_lock lock(m_Mutex);
         for (;;) {
@@ -56,21 +47,18 @@ private:
                 lock.lock();
                 continue;
             }
-            if (m_Stop)
-                return;
             ++m_Idle;
             m_Wake.wait(lock);
             --m_Idle;
         }
     }
 
-    const size_t m_Max = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 16);
+    const size_t m_Max = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::deque<std::function<void()>> m_Queue;
-    std::vector<std::thread> m_Threads;
+    size_t m_Threads = 0;
     size_t m_Idle = 0;
-    bool m_Stop = false;
 };
 
 } // namespace

@@ -810,6 +810,18 @@ void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QS
     Content = TrimmedContent(XML, p + openLength, q);
 }
 
+bool NextXMLElementContent(const QString& Tag, int& Position, const QString& XML, qsizetype& Begin,
+                           qsizetype& End)
+{
+    int p, q, openLength, closeLength;
+    if (LocateElement(Tag, Position, XML, p, q, openLength, closeLength) != ElementFound::Whole)
+        return false;
+    Position = q + closeLength;
+    Begin = p + openLength;
+    End = q;
+    return true;
+}
+
 void ReadXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Value,
                     const QString& Default)
 {

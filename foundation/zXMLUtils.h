@@ -107,6 +107,11 @@ qsizetype IndexOfTagText(QStringView XML, const QString& Tag, bool Closing, qsiz
 // at its ends; Default when there is none, empty when it is not closed (Position stays in both).
 void ExtractXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Content,
                        const QString& Default);
+// Where the content of the first whole element of Tag from Position stands in XML (before
+// TrimmedBounds), as ExtractXMLElement takes it; Position is then past the element. False, with
+// Position kept, when there is none or it is not closed.
+bool NextXMLElementContent(const QString& Tag, int& Position, const QString& XML, qsizetype& Begin,
+                           qsizetype& End);
 // XML from Begin up to End without CR LF, then LF, at both ends: an element's content as the
 // readers give it.
 QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End);

@@ -505,24 +505,35 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             throw ECRVError(u"No class is known for object kind %1."_s.arg(kind));
         if (!present[k])
             continue;
-        // The elements are taken out a batch at a time on a worker thread, and each batch is
-        // scanned on worker threads, while the one before it is read.
+        // The elements are taken out a batch at a time and scanned on worker threads while the
+        // batch before is read. The places of a batch's elements are found on a worker thread
+        // two batches ahead; their texts are copied here, where the model's memory is.
         int pos = 0;
-        const auto takeBatch = [&] {
-            constexpr qsizetype batchSize = 128;
+        using TBounds = std::vector<std::pair<qsizetype, qsizetype>>;
+        const auto findBatch = [&] {
+            constexpr size_t batchSize = 128;
+            TBounds bounds;
+            qsizetype begin = 0, end = 0;
+            while (bounds.size() < batchSize && NextXMLElementContent(tag, pos, Text, begin, end))
+                bounds.emplace_back(begin, end);
+            return bounds;
+        };
+        const auto takeBatch = [&](const TBounds& Bounds) {
             QStringList elements;
-            while (elements.size() < batchSize) {
-                const int before = pos;
-                QString element;
-                ExtractXMLElement(tag, pos, Text, element, QString());
-                if (pos == before)
-                    break;
-                elements.append(std::move(element));
-            }
+            elements.reserve(qsizetype(Bounds.size()));
+            for (const auto& [begin, end] : Bounds)
+                elements.append(TrimmedContent(Text, begin, end));
             return std::make_unique<TCRVTextsScannedAhead>(std::move(elements));
         };
-        for (auto batch = takeBatch(); !batch->Texts().isEmpty();) {
-            auto next = RunOnWorkerThread(takeBatch);
+        TBounds nextBounds;
+        auto batch = takeBatch(findBatch());
+        if (!batch->Texts().isEmpty())
+            nextBounds = findBatch();
+        while (!batch->Texts().isEmpty()) {
+            auto next = takeBatch(nextBounds);
+            TWorkerResult<TBounds> afterNext;
+            if (!nextBounds.empty())
+                afterNext = RunOnWorkerThread(findBatch);
             for (qsizetype b = 0; b < batch->Texts().size(); ++b) {
                 const QString& element = batch->Texts()[b];
                 batch->Know(b);
@@ -563,7 +574,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 if (Append && kind == okEntity)
                     pastedEntities.append(static_cast<TCRVEntity*>(object));
             }
-            batch = next.Get();
+            nextBounds = nextBounds.empty() ? TBounds() : afterNext.Get();
+            batch = std::move(next);
         }
     }
     // Pasted attributes follow the pasted copies of their sequences instead of pointing at

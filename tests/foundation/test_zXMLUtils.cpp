@@ -298,6 +298,32 @@ TEST(XMLReaders, WalkingRepeatedElements)
     EXPECT_EQ(pos, 23);
 }
 
+// The places of an element's content are those of ExtractXMLElement's text, and both move on
+// alike through every element of a text, up to one that is not closed.
+TEST(XMLReaders, ElementPlacesAsExtracted)
+{
+    const char* texts[] = {
+        "<x>1</x><x/>\r\n<X>\r\n2\r\n</X><y><x>3</x></y><x>4",
+        "<x><x>a</x></x> <!-- <x>b</x> --> <x>c</x>",
+        "no element",
+        "<x>open",
+        "",
+    };
+    for (const char* t : texts) {
+        const QString xml = S(t);
+        QStringList extracted, placed;
+        ForEachXMLElement(S("x"), xml, [&](const QString& Content) {
+            extracted << Content;
+            return true;
+        });
+        int pos = 0;
+        qsizetype begin = -1, end = -1;
+        while (NextXMLElementContent(S("x"), pos, xml, begin, end))
+            placed << TrimmedContent(xml, begin, end);
+        EXPECT_EQ(placed, extracted) << t;
+    }
+}
+
 // A tag FindOpeningTags calls absent must be one ExtractXMLElement never finds: the readers
 // skip the search for it.
 TEST(XMLReaders, OpeningTagsFoundInOnePass)
