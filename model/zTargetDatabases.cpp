@@ -7,10 +7,14 @@
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zWorkerThreads.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -56,17 +60,9 @@ void TTargetDatabases::LoadDefinitions()
         QString Entry;
     };
     static QHash<QString, TKnownEntry> known;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (!info.isFile())
-            continue;
-        const auto it = known.constFind(path);
-        if (it != known.constEnd() && it->Size == info.size() && it->Modified == info.lastModified()) {
-            m_Entries.append(it->Entry);
-            continue;
-        }
-        const QString file = info.fileName();
-        const TCRVIniFile ini(path);
+    const auto readEntry = [](const QString& Path) {
+        const QString file = QFileInfo(Path).fileName();
+        const TCRVIniFile ini(Path);
         const QString general = QStringLiteral("general");
         const QStringList parts = {
             file.left(file.size() - 4),
@@ -78,8 +74,36 @@ void TTargetDatabases::LoadDefinitions()
                 ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatemodel"), false)),
             BoolToZeroOne(
                 ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatedatabase"), false))};
-        m_Entries.append(JoinStrings(parts, QStringLiteral(";")));
-        known.insert(path, TKnownEntry{info.lastModified(), info.size(), m_Entries.last()});
+        return JoinStrings(parts, QStringLiteral(";"));
+    };
+    // The files that changed are read side by side; their entries keep the order of the files.
+    struct TFile
+    {
+        QString Path;
+        QFileInfo Info;
+        std::optional<QString> Known; // the entry kept from before, while the file is unchanged
+        TWorkerResult<QString> Read;
+    };
+    std::vector<TFile> files;
+    for (const QString& path : paths) {
+        QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        TFile f{path, info, std::nullopt, {}};
+        const auto it = known.constFind(path);
+        if (it != known.constEnd() && it->Size == info.size() && it->Modified == info.lastModified())
+            f.Known = it->Entry;
+        else
+            f.Read = RunOnWorkerThread([path, readEntry] { return readEntry(path); });
+        files.push_back(std::move(f));
+    }
+    for (TFile& f : files) {
+        if (f.Known) {
+            m_Entries.append(*f.Known);
+            continue;
+        }
+        m_Entries.append(f.Read.Get());
+        known.insert(f.Path, TKnownEntry{f.Info.lastModified(), f.Info.size(), m_Entries.last()});
     }
 }
 

@@ -1,6 +1,9 @@
 #include "model/zTargetDatabases.h"
 
+#include "foundation/zFileUtils.h"
 #include "tests/model/ModelTestSupport.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 namespace {
 
 using namespace ModelTest;
+using namespace Qt::StringLiterals;
 
 QStringList Sorted(QStringList List)
 {
@@ -72,6 +76,41 @@ TEST(TargetList, ScanAndEntries)
     const TTargetDatabaseEntry semi = targets.GetByID(S("semi"));
     EXPECT_EQ(semi.Name, S("Semi"));
     EXPECT_EQ(semi.TargetType, 2);
+}
+
+// The definitions are read side by side, and a later list reads again only the files that
+// changed: the entries stay in the order of the files either way.
+TEST(TargetList, ChangedDefinitionsReadAgainInOrder)
+{
+    const QString dir = TarvikTest::NewTempDir();
+    QStringList ids;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = u"t%1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        ids << id;
+        TarvikTest::WriteBytes(dir + u'/' + id + u".def"_s,
+                               "[general]\ndbmsname=Target " + id.toUtf8() + "\n");
+    }
+    DefinitionsFolder folder(dir);
+    const auto idsOf = [](const TTargetDatabases& Targets) {
+        QStringList found;
+        for (int i = 0; i < Targets.Count(); ++i)
+            found << Targets.GetByIndex(i).ID;
+        return found;
+    };
+    // The folder's own order, in which the entries stand.
+    QStringList paths;
+    ListFilesInFolder(dir + u'/', u"*.def"_s, paths);
+    QStringList inFolderOrder;
+    for (const QString& path : paths)
+        inFolderOrder << QFileInfo(path).completeBaseName();
+    ASSERT_EQ(Sorted(inFolderOrder), ids);
+    const TTargetDatabases first;
+    EXPECT_EQ(idsOf(first), inFolderOrder);
+    TarvikTest::WriteBytes(dir + u"/t07.def"_s, "[general]\ndbmsname=Renamed target\n");
+    const TTargetDatabases second;
+    EXPECT_EQ(idsOf(second), inFolderOrder);
+    EXPECT_EQ(second.NameFromID(u"t07"_s), u"Renamed target"_s);
+    EXPECT_EQ(second.NameFromID(u"t08"_s), u"Target t08"_s);
 }
 
 TEST(TargetList, Errors)
