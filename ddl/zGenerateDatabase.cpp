@@ -10,6 +10,7 @@
 #include "foundation/zMiscUtils.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zWorkerThreads.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zERDUtils.h"
@@ -129,11 +130,17 @@ void CheckOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Resolv
     }
 }
 
-void WriteScriptFile(const QString& FileName, const QStringList& Lines)
+// The bytes of a script file.
+QByteArray ScriptFileBytes(const QStringList& Lines)
+{
+    return EncodeFileText(StringListText(Lines));
+}
+
+void WriteScriptFile(const QString& FileName, const QByteArray& Bytes)
 {
     if (FileName.trimmed().isEmpty())
         throw ECRVError(u"SQL create file is required."_s);
-    SaveBytesToFile(FileName, EncodeFileText(StringListText(Lines)));
+    SaveBytesToFile(FileName, Bytes);
 }
 
 // The model check of the copy when no window runs it: the check against the target, every
@@ -212,7 +219,10 @@ bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QSt
     // The builds only read the model: its relationships are looked up by their ends.
     const TRelationshipLookupScope lookups(Model);
     bool success = builder.BuildCreateScript(Model, scriptTarget);
-    const QStringList createScript = builder.ScriptLines;
+    // The create script's bytes are made on a worker thread while the drop script is built.
+    TWorkerResult<QByteArray> createBytes;
+    if (success && scriptTarget)
+        createBytes = RunOnWorkerThread([lines = builder.ScriptLines] { return ScriptFileBytes(lines); });
     QStringList dropScript;
     const bool withDrop = scriptTarget && !dropFile.isEmpty();
     if (success && withDrop) {
@@ -235,9 +245,9 @@ bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QSt
     const QString logFolder = GenerationLogFolder.isEmpty() ? GetPersonalFolder() : GenerationLogFolder;
     logFile = builder.SaveToFile(logFolder, u"CreateDBLog"_s);
     if (success && scriptTarget) {
-        WriteScriptFile(createFile, createScript);
+        WriteScriptFile(createFile, createBytes.Get());
         if (withDrop)
-            SaveBytesToFile(dropFile, EncodeFileText(StringListText(dropScript)));
+            SaveBytesToFile(dropFile, ScriptFileBytes(dropScript));
     }
     if (!logFile.isEmpty())
         Files.append(logFile);
