@@ -8,9 +8,16 @@
 
 namespace {
 
-// Threads are started as the queue needs them, up to one per processor and no more than eight,
-// and wait for more work until the program ends. The pool is never destroyed: its threads may
-// still hold Qt's data of their own when the program's statics go.
+// One worker thread for each processor, no more than eight.
+size_t WorkerThreadCount()
+{
+    static const size_t count = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return count;
+}
+
+// Threads are started as the queue needs them, up to WorkerThreadCount(), and wait for more work
+// until the program ends. The pool is never destroyed: its threads may still hold Qt's data of
+// their own when the program's statics go.
 class TWorkerPool
 {
 public:
@@ -24,7 +31,7 @@ public:
     {
         const std::lock_guard lock(m_Mutex);
         m_Queue.push_back(std::move(Work));
-        if (m_Queue.size() > m_Idle && m_Threads < m_Max) {
+        if (m_Queue.size() > m_Idle && m_Threads < WorkerThreadCount()) {
             ++m_Threads;
             std::thread([this] { Run(); }).detach();
         }
@@ -53,7 +60,6 @@ private:
         }
     }
 
-    const size_t m_Max = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::deque<std::function<void()>> m_Queue;
@@ -66,4 +72,9 @@ private:
 void StartOnWorkerThread(std::function<void()> Work)
 {
     TWorkerPool::Instance().Start(std::move(Work));
+}
+
+qsizetype WorkerParts(qsizetype Items, qsizetype ItemsPerPart)
+{
+    return std::min(Items / ItemsPerPart, qsizetype(WorkerThreadCount()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 #include <future>
 #include <memory>
@@ -11,6 +13,9 @@
 
 // Runs Work on a worker thread as soon as one is free.
 void StartOnWorkerThread(std::function<void()> Work);
+// How many parts work on Items is cut into to run side by side: one for each ItemsPerPart, no
+// more than there are worker threads.
+qsizetype WorkerParts(qsizetype Items, qsizetype ItemsPerPart);
 
 // The result of a task on a worker thread. As a result of std::async, it waits for its task when
 // it goes, so the task may use what its maker keeps until then.

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -775,8 +774,7 @@ QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tag
     };
     // A large text is taken in parts side by side: a tag the text lacks is looked for to its end.
     constexpr qsizetype charsPerPart = qsizetype(1) << 17;
-    const qsizetype parts = std::min<qsizetype>(
-        {n / charsPerPart, qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8});
+    const qsizetype parts = WorkerParts(n, charsPerPart);
     if (parts < 2)
         return scan(0, n);
     std::vector<TWorkerResult<QList<bool>>> scans;

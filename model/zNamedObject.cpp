@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <future>
-#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -292,8 +290,7 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
 {
     // A few texts are not worth a thread.
     constexpr qsizetype textsPerPart = 16;
-    const qsizetype parts = std::min<qsizetype>(
-        {m_Texts.size() / textsPerPart, qsizetype(std::max(1u, std::thread::hardware_concurrency())), 8});
+    const qsizetype parts = WorkerParts(m_Texts.size(), textsPerPart);
     for (qsizetype part = 0; part < parts; ++part) {
         const qsizetype first = m_Texts.size() * part / parts;
         const qsizetype last = m_Texts.size() * (part + 1) / parts;
