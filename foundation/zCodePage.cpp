@@ -1,5 +1,9 @@
 #include "foundation/zCodePage.h"
 
+#include "foundation/zWorkerThreads.h"
+
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace {
@@ -50,29 +54,48 @@ QString EncodingFromDeclaration(const QByteArray& Bytes)
 
 } // namespace
 
-QString DecodeWindows1252(const QByteArray& Bytes)
+namespace {
+
+// Out holds Bytes From .. To - 1 widened as Latin-1: the few bytes of 0x80..0x9F, found eight at a
+// time among the ASCII ones, are put right.
+void PutWindows1252HighBytes(const char* Bytes, QChar* Out, qsizetype From, qsizetype To)
 {
-    // Latin-1 but for 0x80..0x9F: the whole text is widened at once, and those few bytes, found
-    // eight at a time among the ASCII ones, are put right after.
-    QString result = QString::fromLatin1(Bytes);
-    QChar* out = result.data();
-    const char* data = Bytes.constData();
-    const qsizetype n = Bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (i + 8 <= n) {
+    qsizetype i = From;
+    while (i < To) {
+        if (i + 8 <= To) {
             quint64 eight;
-            std::memcpy(&eight, data + i, sizeof eight);
+            std::memcpy(&eight, Bytes + i, sizeof eight);
             if ((eight & 0x8080808080808080ULL) == 0) {
                 i += 8;
                 continue;
             }
         }
-        const auto b = static_cast<unsigned char>(data[i]);
+        const auto b = static_cast<unsigned char>(Bytes[i]);
         if (b >= 0x80 && b < 0xA0)
-            out[i] = QChar(kHigh[b - 0x80]);
+            Out[i] = QChar(kHigh[b - 0x80]);
         ++i;
     }
+}
+
+} // namespace
+
+QString DecodeWindows1252(const QByteArray& Bytes)
+{
+    // Latin-1 but for 0x80..0x9F. A project file's megabytes are taken in parts side by side.
+    constexpr qsizetype bytesPerPart = qsizetype(1) << 22;
+    const char* bytes = Bytes.constData();
+    if (WorkerParts(Bytes.size(), bytesPerPart) < 2) {
+        QString result = QString::fromLatin1(Bytes);
+        PutWindows1252HighBytes(bytes, result.data(), 0, Bytes.size());
+        return result;
+    }
+    QString result(Bytes.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    RunInParts(Bytes.size(), bytesPerPart, [bytes, out](qsizetype From, qsizetype To) {
+        QStringDecoder(QStringConverter::Latin1)
+            .appendToBuffer(out + From, QByteArrayView(bytes + From, To - From));
+        PutWindows1252HighBytes(bytes, out, From, To);
+    });
     return result;
 }
 

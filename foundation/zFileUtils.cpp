@@ -4,11 +4,17 @@
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zWorkerThreads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+
+#include <unistd.h>
 
 std::function<bool(const QString& Question)> AskYesNoHandler;
 
@@ -68,6 +74,36 @@ QByteArray LoadBytesFromFile(const QString& FileName)
     if (file.error() != QFileDevice::NoError)
         throw ECRVError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
     return bytes;
+}
+
+QByteArray ReadFromFile(QFile& File, qint64 Length)
+{
+    constexpr qint64 bytesPerPart = qint64(1) << 22;
+    const int handle = File.handle();
+    const qint64 start = File.pos();
+    if (handle >= 0 && Length > 0 && WorkerParts(Length, bytesPerPart) >= 2) {
+        QByteArray bytes(Length, Qt::Uninitialized);
+        char* data = bytes.data();
+        std::atomic<bool> whole{true};
+        RunInParts(Length, bytesPerPart, [&](qsizetype From, qsizetype To) {
+            while (From < To) {
+                const ssize_t got = ::pread(handle, data + From, size_t(To - From), off_t(start + From));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0) {
+                    whole = false;
+                    return;
+                }
+                From += got;
+            }
+        });
+        if (whole && File.seek(start + Length))
+            return bytes;
+        // A file cut short meanwhile, or an error: the device reads it and says what happened.
+        if (!File.seek(start))
+            return QByteArray();
+    }
+    return File.read(Length);
 }
 
 void AppendBytesToFile(const QString& FileName, const QByteArray& Bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ void SaveBytesToFile(const QString& FileName, const QByteArray& Bytes);
 
 // The whole content of a file; throws ECRVError when it cannot be read.
 QByteArray LoadBytesFromFile(const QString& FileName);
+// As File.read(Length) on a file opened for reading: up to Length bytes from its position, which
+// moves past them. A large range is read in parts side by side.
+QByteArray ReadFromFile(QFile& File, qint64 Length);
 // Appends Bytes at the end of the file, creating it when missing.
 void AppendBytesToFile(const QString& FileName, const QByteArray& Bytes);
 

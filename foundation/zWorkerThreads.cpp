@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -77,4 +78,22 @@ void StartOnWorkerThread(std::function<void()> Work)
 qsizetype WorkerParts(qsizetype Items, qsizetype ItemsPerPart)
 {
     return std::min(Items / ItemsPerPart, qsizetype(WorkerThreadCount()));
+}
+
+void RunInParts(qsizetype Items, qsizetype ItemsPerPart,
+                const std::function<void(qsizetype From, qsizetype To)>& Work)
+{
+    const qsizetype parts = WorkerParts(Items, ItemsPerPart);
+    if (parts < 2) {
+        Work(0, Items);
+        return;
+    }
+    std::vector<TWorkerResult<void>> others;
+    others.reserve(size_t(parts - 1));
+    for (qsizetype part = 1; part < parts; ++part)
+        others.push_back(RunOnWorkerThread(
+            [&Work, part, parts, Items] { Work(Items * part / parts, Items * (part + 1) / parts); }));
+    Work(0, Items / parts);
+    for (TWorkerResult<void>& other : others)
+        other.Get();
 }

@@ -16,6 +16,11 @@ void StartOnWorkerThread(std::function<void()> Work);
 // How many parts work on Items is cut into to run side by side: one for each ItemsPerPart, no
 // more than there are worker threads.
 qsizetype WorkerParts(qsizetype Items, qsizetype ItemsPerPart);
+// Runs Work(From, To) over the items 0 .. Items - 1 in WorkerParts(Items, ItemsPerPart) parts side
+// by side, the first part on this thread, and returns when all are done; an exception of a part
+// comes out here once every part has ended.
+void RunInParts(qsizetype Items, qsizetype ItemsPerPart,
+                const std::function<void(qsizetype From, qsizetype To)>& Work);
 
 // The result of a task on a worker thread. As a result of std::async, it waits for its task when
 // it goes, so the task may use what its maker keeps until then.

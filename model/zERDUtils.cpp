@@ -10,6 +10,8 @@
 #include "model/zRelationship.h"
 
 #include <QHash>
+
+#include <memory>
 #include <QSet>
 
 #include <algorithm>
@@ -199,6 +201,7 @@ struct TRelationshipLookupScope::TIndex
     const TCRVNamedObjectsList* List = nullptr;
     TIndex* Outer = nullptr;
     quint64 Revision = 0;
+    quint64 EndChanges = 0;
     QHash<qint32, QList<TCRVRelationship*>> ByParent;
     QHash<qint32, QList<TCRVRelationship*>> ByChild;
 
@@ -207,6 +210,7 @@ struct TRelationshipLookupScope::TIndex
         ByParent.clear();
         ByChild.clear();
         Revision = List->Revision();
+        EndChanges = TCRVConnectionEnd::Changes();
         for (TCRVNamedObject* o : List->Items())
             if (auto* r = FastDynamicCast<TCRVRelationship>(o)) {
                 ByParent[r->ParentObjectID].append(r);
@@ -235,23 +239,60 @@ const TRelationshipLookupScope::TIndex* IndexFor(const TCRVObjectList& List)
 
 } // namespace
 
+namespace {
+
+// The index of the last scope that ended while it was still current, with the serial of its
+// list: the next scope over that list takes it while the list and the ends stay as they were.
+struct TKeptScopeIndex
+{
+    quint64 Serial = 0;
+    std::unique_ptr<TRelationshipLookupScope::TIndex> Index;
+};
+
+thread_local TKeptScopeIndex KeptScopeIndex;
+
+bool IsCurrent(const TRelationshipLookupScope::TIndex& Index, const TCRVNamedObjectsList* List)
+{
+    return Index.Revision == List->Revision() && Index.EndChanges == TCRVConnectionEnd::Changes();
+}
+
+} // namespace
+
 TRelationshipLookupScope::TRelationshipLookupScope(const TCRVNamedObjectsList* List)
     : m_Outer(ActiveRelationshipIndex)
 {
     if (!List)
         return;
-    m_Index = new TIndex;
-    m_Index->List = List;
+    // A scope inside one over the same list, which has not changed since its index was built,
+    // would build the same index again: that one answers.
+    for (const TIndex* outer = m_Outer; outer; outer = outer->Outer)
+        if (outer->List == List) {
+            if (IsCurrent(*outer, List))
+                return;
+            break;
+        }
+    TKeptScopeIndex& kept = KeptScopeIndex;
+    if (kept.Index && kept.Serial == List->Serial() && IsCurrent(*kept.Index, List)) {
+        m_Index = kept.Index.release();
+    } else {
+        m_Index = new TIndex;
+        m_Index->List = List;
+        m_Index->Build();
+    }
     m_Index->Outer = m_Outer;
-    m_Index->Build();
     ActiveRelationshipIndex = m_Index;
 }
 
 TRelationshipLookupScope::~TRelationshipLookupScope()
 {
-    if (m_Index)
-        ActiveRelationshipIndex = m_Outer;
-    delete m_Index;
+    if (!m_Index)
+        return;
+    ActiveRelationshipIndex = m_Outer;
+    std::unique_ptr<TIndex> index(m_Index);
+    if (IsCurrent(*index, index->List)) {
+        KeptScopeIndex.Serial = index->List->Serial();
+        KeptScopeIndex.Index = std::move(index);
+    }
 }
 
 namespace {

@@ -210,7 +210,7 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
         if (finish >= start) {
             if (!file.seek(start))
                 throw ECRVError(u"Cannot read file \"%1\". %2"_s.arg(FileName, file.errorString()));
-            bytes = file.read(finish - start + 1);
+            bytes = ReadFromFile(file, finish - start + 1);
             if (bytes.size() != finish - start + 1)
                 throw ECRVError(u"Cannot read file \"%1\". %2"_s.arg(FileName, file.errorString()));
         }

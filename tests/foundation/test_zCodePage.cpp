@@ -29,6 +29,33 @@ TEST(CodePage, EveryByteRoundTrips)
     EXPECT_TRUE(DecodeWindows1252(QByteArray()).isEmpty());
 }
 
+// A text of many megabytes is decoded in parts side by side: every byte value stands in every part
+// and on both sides of the places where parts may meet.
+TEST(CodePage, LargeTextsDecodeAsSmallOnes)
+{
+    QByteArray bytes(40 * 1024 * 1024 + 13, 'x');
+    for (qsizetype at = 0; at + 256 <= bytes.size(); at += 1024 * 1024 - 97)
+        for (int b = 0; b < 256; ++b)
+            bytes[at + b] = char(b);
+    for (int parts = 2; parts <= 10; ++parts)
+        for (qsizetype near = -9; near <= 9; ++near) {
+            const qsizetype at = bytes.size() * (parts - 1) / parts + near;
+            bytes[at] = char(0x80 + (at % 32));
+        }
+    bytes[bytes.size() - 1] = char(0x9F);
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString one = DecodeWindows1252(all); // one part
+    const QString text = DecodeWindows1252(bytes);
+    ASSERT_EQ(text.size(), bytes.size());
+    qsizetype wrong = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (text[i] != one[static_cast<unsigned char>(bytes[i])] && wrong++ < 5)
+            ADD_FAILURE() << "byte " << i;
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(CodePage, CharactersOutsideThePage)
 {
     bool fit = true;

@@ -141,6 +141,36 @@ TEST(FileRanges, ReadFileBytesIsInclusiveAndStopsAtTheEnd)
               QStringLiteral("File \"%1\" does not exist.").arg(missing));
 }
 
+// A large range is read in parts side by side; what comes back, and where the file stands after,
+// are those of QIODevice::read.
+TEST(FileRanges, ReadFromFileReadsAsTheDevice)
+{
+    const QString file = Join(NewTempDir(), "large.bin");
+    QByteArray bytes(20 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131 + i / 4099) % 251);
+    WriteBytes(file, bytes);
+    const struct
+    {
+        qint64 Start;
+        qint64 Length;
+    } ranges[] = {{0, 16},
+                  {3, bytes.size() - 3},
+                  {12345, 17 * 1024 * 1024 + 1},
+                  {1024, bytes.size()},
+                  {bytes.size(), 10}};
+    for (const auto& range : ranges) {
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(in.seek(range.Start));
+        const QByteArray read = ReadFromFile(in, range.Length);
+        EXPECT_TRUE(read == bytes.mid(range.Start, range.Length)) << range.Start << " " << range.Length;
+        const qint64 end = qMin<qint64>(range.Start + range.Length, bytes.size());
+        EXPECT_EQ(in.pos(), end) << range.Start;
+        EXPECT_EQ(in.read(4), bytes.mid(end, 4)) << range.Start;
+    }
+}
+
 TEST(FileRanges, FindTextInFileFindsMatchesAcrossBlocks)
 {
     const QString dir = NewTempDir();

@@ -17,6 +17,23 @@ namespace {
 
 class RelationshipTest : public DictTest
 {
+protected:
+    // Entities A, B and C; A is the parent of B and of C.
+    struct TFamily
+    {
+        TCRVEntity* A;
+        TCRVEntity* B;
+        TCRVEntity* C;
+        TCRVRelationship* AB;
+        TCRVRelationship* AC;
+    };
+    TFamily Family()
+    {
+        TCRVEntity* a = Entity(u"A"_s, {u"AID"_s}, {u"AID"_s});
+        TCRVEntity* b = Entity(u"B"_s, {u"BID"_s}, {u"BID"_s});
+        TCRVEntity* c = Entity(u"C"_s, {u"CID"_s}, {u"CID"_s});
+        return {a, b, c, Relate(a, b, rtNonIdentifying), Relate(a, c, rtNonIdentifying)};
+    }
 };
 
 TEST_F(RelationshipTest, NewRelationshipDefaultsAndTemplateName)
@@ -93,11 +110,7 @@ TEST_F(RelationshipTest, KeyAttributeLeavingTheParentKeyTakesNonIdentifyingForei
 // the ends or the items change is seen, a plain field write included.
 TEST_F(RelationshipTest, LookupsByEndFollowEveryChange)
 {
-    TCRVEntity* a = Entity(u"A"_s, {u"AID"_s}, {u"AID"_s});
-    TCRVEntity* b = Entity(u"B"_s, {u"BID"_s}, {u"BID"_s});
-    TCRVEntity* c = Entity(u"C"_s, {u"CID"_s}, {u"CID"_s});
-    TCRVRelationship* ab = Relate(a, b, rtNonIdentifying);
-    TCRVRelationship* ac = Relate(a, c, rtNonIdentifying);
+    const auto [a, b, c, ab, ac] = Family();
     using TList = QList<TCRVRelationship*>;
     const auto expect = [&](const TCRVNamedObjectsList* List, TCRVEntity* E, const TList& Children,
                             const TList& Parents) {
@@ -137,6 +150,55 @@ TEST_F(RelationshipTest, LookupsByEndFollowEveryChange)
     }
     Dict->DeleteObject(bc);
     expect(Dict.get(), c, {ab}, {});
+}
+
+// A scope inside one over the same list, or after one, answers as a scope of its own would: from
+// the other scope's index while nothing changed, from one built anew when ends or items changed.
+TEST_F(RelationshipTest, ScopesOverOneListAnswerTheCurrentEnds)
+{
+    const auto [a, b, c, ab, ac] = Family();
+    using TList = QList<TCRVRelationship*>;
+    const auto children = [&](TCRVEntity* E) {
+        TList found;
+        GetRelationshipsWithChild(E->ID(), Dict.get(), found);
+        return found;
+    };
+    const TRelationshipLookupScope outer(Dict.get());
+    EXPECT_EQ(children(c), TList{ac});
+    {
+        const TRelationshipLookupScope inner(Dict.get());
+        EXPECT_EQ(children(c), TList{ac});
+        EXPECT_EQ(children(b), TList{ab});
+    }
+    ab->ChildObjectID = c->ID();
+    {
+        const TRelationshipLookupScope inner(Dict.get());
+        EXPECT_EQ(children(c), (TList{ab, ac}));
+        EXPECT_EQ(children(b), TList{});
+    }
+    TCRVRelationship* bc = Relate(b, c, rtNonIdentifying);
+    {
+        const TRelationshipLookupScope inner(Dict.get());
+        EXPECT_EQ(children(c), (TList{ab, ac, bc}));
+    }
+    // One after another, outside the first.
+    TCRVNamedObjectsList some(false);
+    some.AddReference(ac);
+    const auto scopeAnswers = [&](const TCRVNamedObjectsList* List, TCRVEntity* E) {
+        const TRelationshipLookupScope scope(List);
+        TList found;
+        GetRelationshipsWithChild(E->ID(), List, found);
+        return found;
+    };
+    EXPECT_EQ(scopeAnswers(&some, c), TList{ac});
+    EXPECT_EQ(scopeAnswers(&some, c), TList{ac});
+    ac->ChildObjectID = b->ID();
+    EXPECT_EQ(scopeAnswers(&some, c), TList{});
+    EXPECT_EQ(scopeAnswers(&some, b), TList{ac});
+    some.AddReference(bc);
+    EXPECT_EQ(scopeAnswers(&some, c), TList{bc});
+    EXPECT_EQ(scopeAnswers(Dict.get(), c), (TList{ab, bc}));
+    EXPECT_EQ(scopeAnswers(&some, b), TList{ac});
 }
 
 TEST_F(RelationshipTest, DeletingRelationshipsAndEntitiesCascadesToForeignKeys)
