@@ -374,20 +374,34 @@ void TCRVDataDictionary::GetCodeObjects(QList<TCRVCodeObject*>& Target) const
     }
 }
 
+namespace {
+
+// The objects of GetAllObjectsDeep marked as they are come to, without the list.
+void SetSelectedDeep(const TCRVDataDictionary& Model, bool Value)
+{
+    for (TCRVNamedObject* o : Model.Items()) {
+        o->Selected = Value;
+        if (auto* entity = FastDynamicCast<TCRVEntity>(o))
+            for (const TCRVNamedObjectsList* list :
+                 {static_cast<const TCRVNamedObjectsList*>(&entity->Attributes),
+                  static_cast<const TCRVNamedObjectsList*>(&entity->Triggers),
+                  static_cast<const TCRVNamedObjectsList*>(entity->GetAllConstraints()),
+                  static_cast<const TCRVNamedObjectsList*>(&entity->Indexes)})
+                for (TCRVNamedObject* item : list->Items())
+                    item->Selected = Value;
+    }
+}
+
+} // namespace
+
 void TCRVDataDictionary::SelectAllObjectsDeep()
 {
-    QList<TCRVNamedObject*> all;
-    GetAllObjectsDeep(all);
-    for (TCRVNamedObject* o : all)
-        o->Selected = true;
+    SetSelectedDeep(*this, true);
 }
 
 void TCRVDataDictionary::DeselectAllObjectsDeep()
 {
-    QList<TCRVNamedObject*> all;
-    GetAllObjectsDeep(all);
-    for (TCRVNamedObject* o : all)
-        o->Selected = false;
+    SetSelectedDeep(*this, false);
 }
 
 TCRVNamedObject* TCRVDataDictionary::FindMatchingObject(const TCRVNamedObject* Item) const
