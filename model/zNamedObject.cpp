@@ -78,27 +78,8 @@ struct TCRVOwnXMLElements::TElements
     // place in that text less Delta is the place in this one.
     std::shared_ptr<const QList<TXMLNode>> Tree;
     qsizetype Delta = 0;
-    // The elements of the contents of the text scanned ahead; kept alive by whoever holds these
-    // elements. Nil for a text scanned by its reader.
-    const TCuts* Cuts = nullptr;
-    std::shared_ptr<const TCuts> OwnCuts; // of the text scanned ahead itself
 
     void IndexTags();
-};
-
-// The elements of the content of every clean element with elements inside, by node of the tree;
-// their tags are views of Text. A cut handed out keeps them all alive.
-struct TCRVOwnXMLElements::TCuts : std::enable_shared_from_this<TCRVOwnXMLElements::TCuts>
-{
-    QString Text;
-    std::vector<TElements> Elements;
-    std::vector<qint32> ByNode; // the index in Elements of each node's cut, -1 for none
-
-    std::shared_ptr<const TElements> Of(qint32 Node) const
-    {
-        const qint32 at = Node >= 0 && size_t(Node) < ByNode.size() ? ByNode[size_t(Node)] : -1;
-        return at < 0 ? nullptr : std::shared_ptr<const TElements>(shared_from_this(), &Elements[size_t(at)]);
-    }
 };
 
 namespace {
@@ -220,51 +201,20 @@ TCRVOwnXMLElements::FromTree(const QString& XML, const std::shared_ptr<const QLi
                              qint32 First, qint32 Last, qsizetype Delta)
 {
     auto elements = std::make_shared<TElements>();
-    FillFromTree(*elements, XML, Delta, Tree, First, Last, Delta);
-    return elements;
-}
-
-void TCRVOwnXMLElements::FillFromTree(TElements& Elements, QStringView Tags, qsizetype TagsDelta,
-                                      const std::shared_ptr<const QList<TXMLNode>>& Tree, qint32 First,
-                                      qint32 Last, qsizetype Delta)
-{
     const QList<TXMLNode>& nodes = *Tree;
     qsizetype count = 0;
     for (qint32 k = First; k < Last; k = nodes[k].End)
         ++count;
-    Elements.Children.reserve(count);
+    elements->Children.reserve(count);
     for (qint32 k = First; k < Last; k = nodes[k].End) {
         const TXMLNode& node = nodes[k];
-        Elements.Children.append({TXMLChild{Tags.mid(node.TagBegin - TagsDelta, node.TagSize),
-                                            node.ContentBegin - Delta, node.ContentEnd - Delta},
-                                  0, k});
+        elements->Children.append({TXMLChild{QStringView(XML).mid(node.TagBegin - Delta, node.TagSize),
+                                             node.ContentBegin - Delta, node.ContentEnd - Delta},
+                                   0, k});
     }
-    Elements.Tree = Tree;
-    Elements.Delta = Delta;
-    Elements.IndexTags();
-}
-
-std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::ScanWithContents(const QString& XML)
-{
-    auto tree = std::make_shared<const QList<TXMLNode>>(ScanXMLTree(XML));
-    const QList<TXMLNode>& nodes = *tree;
-    auto elements = std::make_shared<TElements>();
-    FillFromTree(*elements, XML, 0, tree, 0, qint32(nodes.size()), 0);
-    auto cuts = std::make_shared<TCuts>();
-    cuts->Text = XML;
-    cuts->ByNode.assign(size_t(nodes.size()), -1);
-    // The contents Content makes known, each at the place where its text starts.
-    for (qint32 k = 0; k < qint32(nodes.size()); ++k) {
-        if (!nodes[k].Clean || nodes[k].End <= k + 1)
-            continue;
-        const qsizetype begin = TrimmedBounds(XML, nodes[k].ContentBegin, nodes[k].ContentEnd).first;
-        cuts->ByNode[size_t(k)] = qint32(cuts->Elements.size());
-        TElements& cut = cuts->Elements.emplace_back();
-        FillFromTree(cut, XML, 0, tree, k + 1, nodes[k].End, begin);
-        cut.Cuts = cuts.get();
-    }
-    elements->Cuts = cuts.get();
-    elements->OwnCuts = std::move(cuts);
+    elements->Tree = Tree;
+    elements->Delta = Delta;
+    elements->IndexTags();
     return elements;
 }
 
@@ -295,8 +245,7 @@ QString TCRVOwnXMLElements::Content(qsizetype Index) const
     // The elements of a clean element's content are known from the scan of this text.
     const qint32 node = e.Children[Index].Node;
     if ((*e.Tree)[node].Clean && (*e.Tree)[node].End > node + 1 && OnHeap(content))
-        t_KnownTexts.Add(
-            TKnownText{content, e.Cuts ? e.Cuts->Of(node) : nullptr, e.Tree, node, e.Delta + begin});
+        t_KnownTexts.Add(TKnownText{content, nullptr, e.Tree, node, e.Delta + begin});
     return content;
 }
 
@@ -350,7 +299,7 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
             elements.reserve(size_t(last - first));
             for (qsizetype i = first; i < last; ++i) {
                 const TCRVReadProblemScope problems;
-                auto scanned = TCRVOwnXMLElements::ScanWithContents(m_Texts.at(i)); // read only: no detach
+                auto scanned = TCRVOwnXMLElements::Scan(m_Texts.at(i)); // read only: no detach
                 elements.push_back(problems.Problems().isEmpty() ? std::move(scanned) : nullptr);
             }
             return elements;

@@ -81,11 +81,7 @@ public:
 
 private:
     struct TElements; // the children in document order and their index by folded tag
-    struct TCuts;     // the elements of the contents of a text scanned ahead
     static std::shared_ptr<const TElements> Scan(const QString& XML);
-    // Scan, and the elements of every clean element's content of XML cut from the scan at once,
-    // for the readers of those contents.
-    static std::shared_ptr<const TElements> ScanWithContents(const QString& XML);
     // The elements of XML, the content of element Node of a scanned text's Tree.
     static std::shared_ptr<const TElements> Cut(const QString& XML,
                                                 const std::shared_ptr<const QList<TXMLNode>>& Tree,
@@ -95,11 +91,6 @@ private:
     static std::shared_ptr<const TElements> FromTree(const QString& XML,
                                                      const std::shared_ptr<const QList<TXMLNode>>& Tree,
                                                      qint32 First, qint32 Last, qsizetype Delta);
-    // Fills Elements with the elements of Tree from First up to Last, whose tags stand in Tags
-    // less TagsDelta and whose contents in their text less Delta.
-    static void FillFromTree(TElements& Elements, QStringView Tags, qsizetype TagsDelta,
-                             const std::shared_ptr<const QList<TXMLNode>>& Tree, qint32 First, qint32 Last,
-                             qsizetype Delta);
     // The index of the first own element of Tag; -1 when there is none.
     qsizetype Find(QStringView Tag) const;
     QString Content(qsizetype Index) const;
