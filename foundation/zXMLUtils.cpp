@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -774,19 +775,14 @@ QList<bool> FindOpeningTags(QStringView XML, const QList<QLatin1StringView>& Tag
     };
     // A large text is taken in parts side by side: a tag the text lacks is looked for to its end.
     constexpr qsizetype charsPerPart = qsizetype(1) << 17;
-    const qsizetype parts = WorkerParts(n, charsPerPart);
-    if (parts < 2)
-        return scan(0, n);
-    std::vector<TWorkerResult<QList<bool>>> scans;
-    for (qsizetype part = 1; part < parts; ++part)
-        scans.push_back(RunOnWorkerThread(
-            [&scan, part, parts, n] { return scan(n * part / parts, n * (part + 1) / parts); }));
-    QList<bool> found = scan(0, n / parts);
-    for (auto& part : scans) {
-        const QList<bool> more = part.Get();
+    QList<bool> found(Tags.size(), false);
+    std::mutex merging;
+    RunInParts(n, charsPerPart, [&](qsizetype From, qsizetype To) {
+        const QList<bool> part = scan(From, To);
+        const std::lock_guard lock(merging);
         for (qsizetype t = 0; t < found.size(); ++t)
-            found[t] = found[t] || more[t];
-    }
+            found[t] = found[t] || part[t];
+    });
     return found;
 }
 

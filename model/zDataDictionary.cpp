@@ -339,28 +339,38 @@ bool TCRVDataDictionary::GetForeignKeyConstraints(QList<TCRVConstraint*>& Target
     return !Target.isEmpty();
 }
 
+namespace {
+
+// The objects of the model and of its entities in the order GetAllObjectsDeep lists them; one
+// that stands in two lists is visited twice.
+template <class TVisit> void ForEachListedObjectDeep(const TCRVDataDictionary& Model, TVisit&& Visit)
+{
+    const auto visitList = [&](const TCRVNamedObjectsList* List) {
+        for (TCRVNamedObject* item : List->Items())
+            Visit(item);
+    };
+    for (TCRVNamedObject* o : Model.Items()) {
+        Visit(o);
+        if (auto* entity = FastDynamicCast<TCRVEntity>(o)) {
+            visitList(&entity->Attributes);
+            visitList(&entity->Triggers);
+            visitList(entity->GetAllConstraints());
+            visitList(&entity->Indexes);
+        }
+    }
+}
+
+} // namespace
+
 void TCRVDataDictionary::GetAllObjectsDeep(QList<TCRVNamedObject*>& Target) const
 {
     QSet<const TCRVNamedObject*> seen(Target.begin(), Target.end());
-    auto add = [&](TCRVNamedObject* o) {
+    ForEachListedObjectDeep(*this, [&](TCRVNamedObject* o) {
         if (o && !seen.contains(o)) {
             seen.insert(o);
             Target.append(o);
         }
-    };
-    auto addList = [&](const TCRVNamedObjectsList* list) {
-        for (int i = 0; list && i < list->Count(); ++i)
-            add(list->GetItem(i));
-    };
-    for (TCRVNamedObject* o : Items()) {
-        add(o);
-        if (auto* entity = FastDynamicCast<TCRVEntity>(o)) {
-            addList(&entity->Attributes);
-            addList(&entity->Triggers);
-            addList(entity->GetAllConstraints());
-            addList(&entity->Indexes);
-        }
-    }
+    });
 }
 
 void TCRVDataDictionary::GetCodeObjects(QList<TCRVCodeObject*>& Target) const
@@ -374,34 +384,15 @@ void TCRVDataDictionary::GetCodeObjects(QList<TCRVCodeObject*>& Target) const
     }
 }
 
-namespace {
-
-// The objects of GetAllObjectsDeep marked as they are come to, without the list.
-void SetSelectedDeep(const TCRVDataDictionary& Model, bool Value)
-{
-    for (TCRVNamedObject* o : Model.Items()) {
-        o->Selected = Value;
-        if (auto* entity = FastDynamicCast<TCRVEntity>(o))
-            for (const TCRVNamedObjectsList* list :
-                 {static_cast<const TCRVNamedObjectsList*>(&entity->Attributes),
-                  static_cast<const TCRVNamedObjectsList*>(&entity->Triggers),
-                  static_cast<const TCRVNamedObjectsList*>(entity->GetAllConstraints()),
-                  static_cast<const TCRVNamedObjectsList*>(&entity->Indexes)})
-                for (TCRVNamedObject* item : list->Items())
-                    item->Selected = Value;
-    }
-}
-
-} // namespace
-
+// The objects of GetAllObjectsDeep are marked as they are come to, without the list.
 void TCRVDataDictionary::SelectAllObjectsDeep()
 {
-    SetSelectedDeep(*this, true);
+    ForEachListedObjectDeep(*this, [](TCRVNamedObject* o) { o->Selected = true; });
 }
 
 void TCRVDataDictionary::DeselectAllObjectsDeep()
 {
-    SetSelectedDeep(*this, false);
+    ForEachListedObjectDeep(*this, [](TCRVNamedObject* o) { o->Selected = false; });
 }
 
 TCRVNamedObject* TCRVDataDictionary::FindMatchingObject(const TCRVNamedObject* Item) const

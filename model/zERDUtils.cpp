@@ -10,11 +10,10 @@
 #include "model/zRelationship.h"
 
 #include <QHash>
-
-#include <memory>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include "model/zConstraint.h"
 #include "model/zIndex.h"
 #include <functional>
