@@ -8,9 +8,88 @@
 
 #include "foundation/zStringUtils.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString Apostrophe = QStringLiteral("'");
+
+// A statement whose code runs in a body of its own, where the terminator may stand inside.
+bool IsCompoundHead(const QString& Statement)
+{
+    static const QRegularExpression head(
+        QStringLiteral(
+            "^\\s*(?:(?:CREATE|ALTER|RECREATE)(?:\\s+(?:OR\\s+(?:REPLACE|ALTER)|DEFINER\\s*=\\s*\\S+|TEMP|"
+            "TEMPORARY|SQL\\s+SECURITY\\s+\\w+|(?:NON)?EDITIONABLE|AGGREGATE))*\\s+(?:TRIGGER|PROCEDURE|"
+            "FUNCTION|EVENT|PACKAGE)|EXECUTE\\s+BLOCK)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return head.match(Statement).hasMatch();
+}
+
+// How a compound statement stands at its end: the depth of its open BEGIN and CASE blocks,
+// whether a block was seen, and whether declarations wait for their block.
+struct TBodyState
+{
+    int Depth = 0;
+    bool BlockSeen = false;
+    bool Declarations = false;
+    bool Open() const { return Depth > 0 || (!BlockSeen && Declarations); }
+};
+
+void ScanBody(const QString& Text, TBodyState& State)
+{
+    const qsizetype n = Text.size();
+    QString previous;
+    qsizetype i = 0;
+    const auto isWordChar = [](QChar C) {
+        return C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('$');
+    };
+    while (i < n) {
+        const QChar c = Text[i];
+        if (!c.isLetter() && c != QLatin1Char('_')) {
+            if (!c.isSpace())
+                previous = QString(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isWordChar(Text[end]))
+            ++end;
+        // A name after a dot (NEW.end) or a string-table token (%s1%) is no keyword.
+        const bool qualified =
+            (i > 0 && Text[i - 1] == QLatin1Char('.')) || (i > 0 && Text[i - 1] == QLatin1Char('%'));
+        const QString word = Text.mid(i, end - i).toUpper();
+        i = end;
+        if (qualified) {
+            previous = word;
+            continue;
+        }
+        if (previous == QLatin1String("END") &&
+            (word == QLatin1String("IF") || word == QLatin1String("LOOP") || word == QLatin1String("WHILE") ||
+             word == QLatin1String("REPEAT") || word == QLatin1String("FOR") ||
+             word == QLatin1String("CASE"))) {
+            // END CASE closed the CASE; the others close a construct that opened no block.
+            if (word != QLatin1String("CASE"))
+                ++State.Depth;
+            previous = word;
+            continue;
+        }
+        if (previous == QLatin1String("BEGIN") &&
+            (word == QLatin1String("TRANSACTION") || word == QLatin1String("TRAN") ||
+             word == QLatin1String("WORK")))
+            --State.Depth;
+        if (word == QLatin1String("BEGIN") || word == QLatin1String("CASE")) {
+            ++State.Depth;
+            State.BlockSeen = true;
+        } else if (word == QLatin1String("END")) {
+            if (State.Depth > 0)
+                --State.Depth;
+        } else if (word == QLatin1String("DECLARE")) {
+            State.Declarations = true;
+        }
+        previous = word;
+    }
+}
 
 } // namespace
 
@@ -31,6 +110,58 @@ void TDBScript::DoLog(const QString& Text)
 {
     if (OnLog)
         OnLog(this, mkInfo, Text);
+}
+
+void TDBScript::LogError(const QString& Text)
+{
+    if (OnLog)
+        OnLog(this, mkError, Text);
+}
+
+int TDBScript::StatementLine(const QString& Statement, int& From) const
+{
+    const QString first = TrimControl(Statement.section(QLatin1Char('\n'), 0, 0));
+    if (first.isEmpty())
+        return 0;
+    for (int i = qMax(0, From); i < Lines.size(); ++i)
+        if (Lines[i].contains(first)) {
+            From = i;
+            return i + 1;
+        }
+    return 0;
+}
+
+void TDBScript::JoinCompoundBodies(const QString& Separator)
+{
+    std::vector<std::unique_ptr<TCRVStatement>> joined;
+    joined.reserve(StatementList.size());
+    TBodyState state;
+    bool open = false;
+    for (auto& statement : StatementList) {
+        if (open) {
+            ScanBody(statement->SQL, state);
+            joined.back()->SQL += Separator + CRLF + statement->SQL;
+        } else {
+            if (!IsCompoundHead(statement->SQL)) {
+                joined.push_back(std::move(statement));
+                continue;
+            }
+            state = TBodyState();
+            ScanBody(statement->SQL, state);
+            joined.push_back(std::move(statement));
+        }
+        open = state.Open();
+    }
+    StatementList = std::move(joined);
+    if (open) {
+        int from = 0;
+        const QString& text = StatementList.back()->SQL;
+        const int line = StatementLine(text, from);
+        LogError(QStringLiteral(
+                     "The body of the statement at line %1 is not closed; it is read as far as it goes: %2")
+                     .arg(line)
+                     .arg(TrimControl(text.left(80))));
+    }
 }
 
 void TDBScript::Prepare()
@@ -168,4 +299,5 @@ void TDBScript::SplitIntoStatements()
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
         }
     }
+    JoinCompoundBodies(terminator);
 }

@@ -51,6 +51,16 @@ public:
     static int AddToStringTable(const QString& Literal, int Kind, QStringList& Table);
     bool IsContinuation(const QString& Text) const;
     TCRVDatabaseSettings* GetDatabaseSettings() const;
+    // The line (from 1) of Lines where Statement begins, searched from line From on; From is
+    // moved there, so statements looked up in order are found in one pass. 0: not found.
+    int StatementLine(const QString& Statement, int& From) const;
+
+protected:
+    // Joins again the statements that a terminator inside a compound body cut: the BEGIN ... END
+    // of a trigger or routine, and the declarations before its BEGIN. Separator is put back
+    // between the parts. A body still open at the end of the script is an error.
+    void JoinCompoundBodies(const QString& Separator);
+    void LogError(const QString& Text);
 
 private:
     void DoLog(const QString& Text);

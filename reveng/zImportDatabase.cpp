@@ -15,6 +15,7 @@
 
 #include "ddl/zDBConnection.h"
 #include "ddl/zDBDrivers.h"
+#include "ddl/zDBScript.h"
 #include "ddl/zGenerateDatabase.h"
 #include "foundation/zErrors.h"
 #include "foundation/zSettingsList.h"
@@ -33,7 +34,12 @@
 #include "model/zIndex.h"
 #include "model/zERDUtils.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
+#include <functional>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -258,10 +264,11 @@ QString StripDefaultQuotes(const QString& Value, bool BackslashEscapes)
 
 } // namespace
 
-QString ParameterizeTriggerHead(const TCRVNamedObject* Object, const QString& Code)
+QString ParameterizeTriggerHead(const TCRVNamedObject* Object, const QString& Code,
+                                const QString& Placeholder)
 {
     return ParameterizeHead(Object, Code, {u"CREATE TRIGGER "_s, u"CREATE OR REPLACE TRIGGER "_s},
-                            u"%triggername%"_s, false);
+                            Placeholder, false);
 }
 
 QString ParameterizeViewHead(const TCRVNamedObject* Object, const QString& Code)
@@ -285,6 +292,7 @@ void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSetting
     if (terminator.size() > 1)
         terminator = u"GO"_s;
     const bool parameterize = Options.GetValue(u"DoNotReplaceNamesByParams"_s) != u"1"_s;
+    const bool postgres = AsciiUpper(DataDictionary->GetDBID()).startsWith(u"POSTGRESQL"_s);
     QList<TCRVCodeObject*> code;
     DataDictionary->GetCodeObjects(code);
     for (TCRVCodeObject* object : code) {
@@ -292,9 +300,13 @@ void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSetting
         if (!terminator.isEmpty() && text.endsWith(terminator, Qt::CaseInsensitive))
             text.chop(terminator.size());
         if (parameterize) {
-            if (dynamic_cast<TCRVTrigger*>(object))
-                text = ParameterizeTriggerHead(object, text);
-            else if (dynamic_cast<TCRVView*>(object))
+            if (dynamic_cast<TCRVTrigger*>(object)) {
+                // A PostgreSQL trigger lives in its table's schema and takes none in its name.
+                const auto* table = dynamic_cast<const TCRVEntity*>(object->Owner);
+                const bool simple = postgres && table && !table->Schema.isEmpty();
+                text = ParameterizeTriggerHead(object, text,
+                                               simple ? u"%quotedsimpletriggername%"_s : u"%triggername%"_s);
+            } else if (dynamic_cast<TCRVView*>(object))
                 text = ParameterizeViewHead(object, text);
             else if (dynamic_cast<TCRVProcedure*>(object))
                 text = ParameterizeProcedureHead(object, text);
@@ -321,6 +333,50 @@ void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSetting
     }
 }
 
+void SortImportedProcedures(TCRVDataDictionary* DataDictionary)
+{
+    QList<TCRVProcedure*> procedures;
+    DataDictionary->GetProcedures(procedures);
+    const int count = int(procedures.size());
+    if (count < 2)
+        return;
+    QHash<QString, QList<int>> byName;
+    for (int i = 0; i < count; ++i)
+        byName[AsciiUpper(procedures[i]->GetName())].append(i);
+    // Which routines each one's code names; its own name is no call.
+    static const QRegularExpression word(u"[A-Za-z_][A-Za-z0-9_$]*"_s);
+    std::vector<QList<int>> uses(count);
+    for (int i = 0; i < count; ++i) {
+        QRegularExpressionMatchIterator it = word.globalMatch(procedures[i]->Code);
+        while (it.hasNext()) {
+            const auto found = byName.constFind(AsciiUpper(it.next().captured()));
+            if (found == byName.constEnd())
+                continue;
+            for (int j : *found)
+                if (j != i && !uses[i].contains(j))
+                    uses[i].append(j);
+        }
+    }
+    // Depth first, in the order read: a routine after the ones it calls, cycles left as read.
+    std::vector<int> state(count, 0);
+    QList<TCRVProcedure*> ordered;
+    std::function<void(int)> visit = [&](int i) {
+        if (state[i] != 0)
+            return;
+        state[i] = 1;
+        for (int j : uses[i])
+            visit(j);
+        state[i] = 2;
+        ordered.append(procedures[i]);
+    };
+    for (int i = 0; i < count; ++i)
+        visit(i);
+    if (ordered == procedures)
+        return;
+    for (TCRVProcedure* procedure : ordered)
+        DataDictionary->Move(DataDictionary->IndexOf(procedure), DataDictionary->Count() - 1);
+}
+
 void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
 {
     if (!DataDictionary)
@@ -328,6 +384,7 @@ void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList&
     SortImportedPrimaryKeys(DataDictionary);
     RemoveKeyIndexesAfterImport(DataDictionary, Options);
     NormalizeImportedCode(DataDictionary, Options);
+    SortImportedProcedures(DataDictionary);
     const QString xml = DataDictionary->GetXML();
     // Every object goes, so the cascade of a single delete (which looks for what ends at each
     // object in the whole model) has nothing to do but take its time.
@@ -358,7 +415,17 @@ void InstallImportCore()
         TCRVSQLParser parser;
         parser.DataDictionary = dictionary;
         QStringList tokens;
-        TokenizeSQLText(Text, tokens);
+        if (Text.contains(QLatin1Char('\''))) {
+            // The literals of ENUM('Deleted Scenes') go first, as on the script road, so their
+            // blanks and commas split nothing.
+            TDBScript script(nullptr);
+            script.SourceLines = QStringList{Text};
+            script.BuildStringTable();
+            parser.Literals = script.StringTable;
+            TokenizeSQLText(script.Lines.join(QLatin1Char(' ')), tokens);
+        } else {
+            TokenizeSQLText(Text, tokens);
+        }
         auto* attribute = dynamic_cast<TCRVAttribute*>(Object);
         parser.ParseDataType(0, attribute, attribute ? nullptr : dynamic_cast<TCRVDomain*>(Object), tokens);
     };

@@ -33,9 +33,13 @@ void CheckImportResult(TCRVDataDictionary* DataDictionary);
 void SortImportedPrimaryKeys(TCRVDataDictionary* DataDictionary);
 void RemoveKeyIndexesAfterImport(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options);
 void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options);
+// Routines in an order where each comes after those its code calls, as a body checked when it
+// is created (SQL functions, aggregates) needs them.
+void SortImportedProcedures(TCRVDataDictionary* DataDictionary);
 // The code with the object's own name in its head ("CREATE TRIGGER name") replaced by the
 // name placeholder of the template filler.
-QString ParameterizeTriggerHead(const TCRVNamedObject* Object, const QString& Code);
+QString ParameterizeTriggerHead(const TCRVNamedObject* Object, const QString& Code,
+                                const QString& Placeholder = QStringLiteral("%triggername%"));
 QString ParameterizeViewHead(const TCRVNamedObject* Object, const QString& Code);
 QString ParameterizeProcedureHead(const TCRVNamedObject* Object, const QString& Code);
 // The three fix-ups in their order, then the model written to XML and read back, as a loaded

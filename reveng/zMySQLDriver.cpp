@@ -237,6 +237,7 @@ void TMySQLScript::RemoveComments()
     QString result;
     result.reserve(text.size());
     const qsizetype n = text.size();
+    bool versioned = false;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
@@ -262,19 +263,39 @@ void TMySQLScript::RemoveComments()
                 result.append(QStringView(text).mid(i));
                 break;
             }
-            const int index = AddToStringTable(text.mid(i + 1, close - i - 1), c == QLatin1Char('\'') ? 0 : 1,
-                                               StringTable);
+            const int index =
+                AddToStringTable(text.mid(i + 1, close - i - 1), c == QLatin1Char('\'') ? 0 : 1, StringTable);
             result.append(u"%s"_s + QString::number(index) + u"%"_s);
             i = close;
-        } else if (c == QLatin1Char('#') ||
-                   (c == QLatin1Char('-') && next == QLatin1Char('-') &&
-                    (i + 2 >= n || text[i + 2].isSpace()))) {
+        } else if (c == QLatin1Char('#') || (c == QLatin1Char('-') && next == QLatin1Char('-') &&
+                                             (i + 2 >= n || text[i + 2].isSpace()))) {
             // To the end of the line; the line break stays.
             while (i + 1 < n && text[i + 1] != QLatin1Char('\r') && text[i + 1] != QLatin1Char('\n'))
                 ++i;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            // "/*!50003 CREATE*/" is code for servers from that version on, as the dump tools
+            // write triggers and views: its text stays. A version no server has is a comment.
+            qsizetype code = i + 2;
+            if (code < n && text[code] == QLatin1Char('M') && code + 1 < n &&
+                text[code + 1] == QLatin1Char('!'))
+                ++code;
+            if (!versioned && code < n && text[code] == QLatin1Char('!')) {
+                qsizetype digits = code + 1;
+                while (digits < n && text[digits].isDigit())
+                    ++digits;
+                if (text.mid(code + 1, digits - code - 1).toLongLong() < 999999) {
+                    versioned = true;
+                    result.append(QLatin1Char(' '));
+                    i = digits - 1;
+                    continue;
+                }
+            }
             const qsizetype close = text.indexOf(u"*/"_s, i + 2);
             i = close < 0 ? n : close + 1;
+            result.append(QLatin1Char(' '));
+        } else if (versioned && c == QLatin1Char('*') && next == QLatin1Char('/')) {
+            versioned = false;
+            ++i;
             result.append(QLatin1Char(' '));
         } else {
             result.append(c);
@@ -312,6 +333,8 @@ void TMySQLScript::SplitIntoStatements()
         statement += line.mid(pos) + CRLF;
     }
     add();
+    // A script written without DELIMITER commands cuts compound bodies at their ";".
+    JoinCompoundBodies(u";"_s);
 }
 
 // ---- Restructure

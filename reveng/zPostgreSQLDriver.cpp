@@ -221,8 +221,13 @@ void TPostgreSQLScript::RemoveComments()
             continue;
         const QString tag = text.mid(i, end - i + 1);
         const qsizetype close = text.indexOf(tag, end + 1);
-        if (close < 0)
+        if (close < 0) {
+            // The text after it stays plain SQL, so the statements that follow are still read.
+            LogError(
+                u"The quoted body opened by %1 at line %2 is not closed; it is read as plain SQL."_s.arg(tag)
+                    .arg(QStringView(text).left(i).count(QLatin1Char('\n')) + 1));
             continue;
+        }
         QString body = text.mid(i, close + tag.size() - i);
         body.replace(CRLF, u"#13#10"_s);
         body.replace(u"\n"_s, u"#10"_s);
@@ -253,6 +258,8 @@ void TPostgreSQLScript::SplitIntoStatements()
             start = i + 1;
         }
     add(text.size());
+    // A function of the standard's form, BEGIN ATOMIC ... END, holds its ";"s outside quotes.
+    JoinCompoundBodies(u";"_s);
 }
 
 // ---- Restructure
@@ -975,9 +982,10 @@ void TPostgreSQLConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
         }
         const QString label = Text(Query, u"re_label"_s);
         if (!label.isEmpty()) {
-            QStringList items = domain->DataType->Items.split(u","_s, Qt::SkipEmptyParts);
-            items << label;
-            domain->DataType->SetItems(items.join(u","_s));
+            // As a script writes them: literals, so a label holding a comma or a blank stays one.
+            const QString item = u"'"_s + LiteralPart(label, false) + u"'"_s;
+            const QString items = domain->DataType->Items;
+            domain->DataType->SetItems(items.isEmpty() ? item : items + u","_s + item);
         }
     });
 }

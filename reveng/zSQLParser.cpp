@@ -347,6 +347,7 @@ void TCRVSQLParser::ParseScript()
     Literals.append(script->StringTable);
 
     int number = 0;
+    int line = 0;
     for (const auto& statement : script->StatementList) {
         ++number;
         const QString& sql = statement->SQL;
@@ -355,8 +356,9 @@ void TCRVSQLParser::ParseScript()
         if (sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('"')))
             AddMessage(
                 mkError,
-                u"Statement %1 holds a quoted text that is not closed; it is read as far as it goes: %2"_s
-                    .arg(number)
+                u"Statement %1 (line %2) holds a quoted text that is not closed; it is read as far as it "
+                u"goes: %3"_s.arg(number)
+                    .arg(script->StatementLine(sql, line))
                     .arg(TrimControl(sql.left(80))),
                 nullptr);
         ImportStatements(sql);
@@ -787,6 +789,12 @@ TCRVEntity* TCRVSQLParser::ImportCreateTable(const QStringList& Tokens)
 
     QString schema, name;
     SplitSchemaAndName(Restored(Tokens[nameIndex]), schema, name);
+    // sqlite3 .schema lists the tables the engine makes itself, which no script may create.
+    if (DataDictionary && SameText(DataDictionary->GetDBID(), u"sqlite"_s) &&
+        UnquoteIdentifier(name).startsWith(u"sqlite_"_s, Qt::CaseInsensitive)) {
+        AddMessage(mkInfo, u"Table \"%1\" is made by the engine itself and skipped."_s.arg(name), nullptr);
+        return nullptr;
+    }
     auto* entity = NewModelObject<TCRVEntity>(name);
     entity->Schema = schema;
     Remember(entity);
@@ -853,7 +861,43 @@ TCRVEntity* TCRVSQLParser::ImportCreateTable(const QStringList& Tokens)
     if (TrimControl(options).isEmpty())
         options.clear();
     entity->TableOptions = options;
+    if (afterBody >= 0)
+        if (const int inherits = FindToken(u"INHERITS"_s, afterBody + 1, Tokens);
+            inherits >= 0 && TokenIs(Tokens, Next(inherits, Tokens), u"("_s))
+            TakeInheritedColumns(entity, ReadColumnList(Next(inherits, Tokens), Tokens));
     return entity;
+}
+
+void TCRVSQLParser::TakeInheritedColumns(TCRVEntity* Entity, const QStringList& Parents)
+{
+    // The engine shows the parents' columns first, in their order, then the table's own; a
+    // column of the table that a parent has too is merged into the parent's.
+    int position = 0;
+    for (const QString& parentName : Parents) {
+        TCRVEntity* parent = FindTable(parentName);
+        if (!parent) {
+            AddMessage(mkError,
+                       u"Table \"%1\" inherits from table \"%2\", which is not defined before it."_s.arg(
+                           Entity->GetName(), parentName),
+                       nullptr);
+            continue;
+        }
+        for (int i = 0; i < parent->Attributes.Count(); ++i) {
+            TCRVAttribute* inherited = parent->GetAttribute(i);
+            auto* own = static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(inherited->GetName()));
+            if (!own) {
+                own = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+                const qint32 id = own->ID();
+                own->Assign(*inherited, false);
+                own->SetID(id);
+            }
+            const int at = Entity->Attributes.IndexOf(own);
+            if (at > position)
+                Entity->Attributes.Move(at, position);
+            if (at >= position)
+                ++position;
+        }
+    }
 }
 
 void TCRVSQLParser::ImportTableConstraints(TCRVEntity* Entity, const QStringList& Tokens)
@@ -872,12 +916,33 @@ void TCRVSQLParser::ImportTableElement(TCRVEntity* Entity, const QStringList& To
     ImportIndex(Entity, Tokens);
 }
 
+bool TCRVSQLParser::IsColumnNamedLikeKeyword(int First, const QStringList& Tokens)
+{
+    // "key integer", "check text": a data type follows the name, and its parentheses hold
+    // numbers or literals, not the column names of KEY date (date).
+    if (Up(Tokens[First]) == u"CONSTRAINT"_s)
+        return false;
+    const int type = Next(First, Tokens);
+    if (type < 0 || !DataDictionary || !DataDictionary->DataTypes)
+        return false;
+    const QString word = UnquoteIdentifier(Restored(Up(Tokens[type])));
+    const int after = Next(type, Tokens);
+    const QString pair = word + u" "_s + UnquoteIdentifier(Restored(Up(TokenAt(Tokens, after))));
+    if (DataDictionary->DataTypes->IndexOfListName(word) < 0 &&
+        DataDictionary->DataTypes->IndexOfListName(pair) < 0 && !FindDomain(RemoveQualifier(word)))
+        return false;
+    if (!TokenIs(Tokens, after, u"("_s))
+        return true;
+    const QString inside = TokenAt(Tokens, Next(after, Tokens));
+    return !inside.isEmpty() && (inside[0].isDigit() || inside.startsWith(u"%s"_s, Qt::CaseInsensitive));
+}
+
 bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList& Tokens)
 {
     static const QStringList notColumns = {u"CONSTRAINT"_s, u"CHECK"_s, u"UNIQUE"_s,   u"PRIMARY"_s,
                                            u"FOREIGN"_s,    u"KEY"_s,   u"FULLTEXT"_s, u"INDEX"_s};
     const int first = SkipBlankTokens(0, Tokens);
-    if (first < 0 || notColumns.contains(Up(Tokens[first])))
+    if (first < 0 || (notColumns.contains(Up(Tokens[first])) && !IsColumnNamedLikeKeyword(first, Tokens)))
         return false;
     try {
         QStringList tokens = Tokens;
@@ -932,6 +997,9 @@ void TCRVSQLParser::ImportAlterTable(const QStringList& Tokens)
     if (nameIndex < 0)
         return;
     const QString name = Name(Tokens[nameIndex]);
+    // The dump tools set owners of tables, views and sequences alike by ALTER TABLE.
+    if (TokenIs(Tokens, Next(nameIndex, Tokens), u"OWNER"_s))
+        return;
     TCRVEntity* entity = FindTable(name);
     if (!entity) {
         AddMessage(
@@ -939,6 +1007,19 @@ void TCRVSQLParser::ImportAlterTable(const QStringList& Tokens)
             u"Unable to add constraint defined in alter table statement because table \"%1\" can't be found."_s
                 .arg(name),
             nullptr);
+        return;
+    }
+    // ALTER TABLE t ALTER [COLUMN] c SET DEFAULT ...: the dump tools give serial columns their
+    // defaults so.
+    if (const int action = Next(nameIndex, Tokens); TokenIs(Tokens, action, u"ALTER"_s)) {
+        int column = Next(action, Tokens);
+        if (TokenIs(Tokens, column, u"COLUMN"_s))
+            column = Next(column, Tokens);
+        const int set = Next(column, Tokens);
+        if (column >= 0 && TokenIs(Tokens, set, u"SET"_s) && TokenIs(Tokens, Next(set, Tokens), u"DEFAULT"_s))
+            if (auto* attribute =
+                    static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name(Tokens[column]))))
+                ParseDefault(Next(set, Tokens), attribute, Tokens, nullptr);
         return;
     }
     // ALTER TABLE t ADD [COLUMN] c type ...: a column of its own.
@@ -1247,8 +1328,23 @@ void TCRVSQLParser::ImportIndex(TCRVEntity* Entity, const QStringList& Tokens)
                    nullptr);
         return;
     }
+    QString stored = RemoveQualifier(name);
+    // MySQL names a key written without a name after its first column, numbered from _2 when
+    // the table has a key of that name.
+    if (stored.isEmpty() && Entity && IsMySQL()) {
+        const auto taken = [entity](const QString& Candidate) {
+            if (SameText(Candidate, u"PRIMARY"_s))
+                return true;
+            for (int i = 0; i < entity->Indexes.Count(); ++i)
+                if (SameText(entity->Indexes.GetItem(i)->NameTemplate(), Candidate))
+                    return true;
+            return false;
+        };
+        stored = columns.first();
+        for (int n = 2; taken(stored); ++n)
+            stored = columns.first() + u"_"_s + QString::number(n);
+    }
     auto* index = static_cast<TCRVIndex*>(entity->AddChildObject(ClassOf<TCRVIndex>(), true));
-    const QString stored = RemoveQualifier(name);
     index->SetNameTemplate(stored);
     DoProgress(index);
     if (unique)
@@ -1298,6 +1394,9 @@ void TCRVSQLParser::ImportDomain(const QStringList& Tokens)
     } else {
         const int from = FindToken(u"FROM"_s, nameIndex, Tokens);
         typeStart = from >= 0 ? Next(from, Tokens) : Next(nameIndex, Tokens);
+        // CREATE TYPE t AS ENUM (...): the type is the list of labels.
+        if (TokenIs(Tokens, typeStart, u"AS"_s) && TokenIs(Tokens, Next(typeStart, Tokens), u"ENUM"_s))
+            typeStart = Next(typeStart, Tokens);
     }
     QString schema, name;
     SplitSchemaAndName(Restored(Tokens[nameIndex]), schema, name);
@@ -1524,7 +1623,10 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
             value += Tokens[i];
         return value;
     };
-    auto* sequence = NewModelObject<TCRVSequence>(name);
+    QString schema, plainName;
+    SplitSchemaAndName(Restored(Tokens[nameIndex]), schema, plainName);
+    auto* sequence = NewModelObject<TCRVSequence>(UnquoteIdentifier(plainName));
+    sequence->Schema = UnquoteIdentifier(schema);
     sequence->SetTargetDefaults();
     sequence->Increment = increment;
     sequence->Seed = seed;
@@ -1545,10 +1647,13 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
 
 void TCRVSQLParser::ImportProcedure(const QStringList& Tokens)
 {
-    if (!IsOn(u"RevEngProcedures"_s) || FindToken(u"TRIGGER"_s, 0, Tokens) >= 0)
+    if (!IsOn(u"RevEngProcedures"_s))
         return;
-    const int procedure = FindToken(u"PROCEDURE"_s, 0, Tokens);
+    int procedure = FindToken(u"PROCEDURE"_s, 0, Tokens);
     const int function = FindToken(u"FUNCTION"_s, 0, Tokens);
+    // An aggregate is code of its own: its statement is kept as it stands.
+    if (procedure < 0 && function < 0)
+        procedure = FindToken(u"AGGREGATE"_s, 0, Tokens);
     if (procedure < 0 && function < 0)
         return;
     const int create = FindToken(u"CREATE"_s, 0, Tokens);
@@ -1557,6 +1662,9 @@ void TCRVSQLParser::ImportProcedure(const QStringList& Tokens)
     if (start < 0)
         return;
     const int word = procedure < 0 ? function : function < 0 ? procedure : qMin(procedure, function);
+    // CREATE TRIGGER ... EXECUTE PROCEDURE f() is a trigger; a function RETURNS trigger is a function.
+    if (const int trigger = FindToken(u"TRIGGER"_s, 0, Tokens); trigger >= 0 && trigger < word)
+        return;
     int position = Next(word, Tokens);
     if (position < 0 || start > position)
         return;
@@ -1566,6 +1674,9 @@ void TCRVSQLParser::ImportProcedure(const QStringList& Tokens)
         return;
     QString schema, name;
     SplitSchemaAndName(Restored(Tokens[position]), schema, name);
+    // An ALTER without a body (OWNER TO, RENAME, SET ...) changes nothing the model holds.
+    if (create < 0 && FindToken(u"AS"_s, position, Tokens) < 0 && FindToken(u"BEGIN"_s, position, Tokens) < 0)
+        return;
     const QString code = CodeText(start, Tokens);
     // ALTER PROCEDURE replaces the code of a procedure read before instead of adding a second one.
     if (create < 0) {
@@ -1599,8 +1710,14 @@ void TCRVSQLParser::ImportView(const QStringList& Tokens)
         return;
     QString schema, name;
     SplitSchemaAndName(Restored(Tokens[position]), schema, name);
-    auto* object = NewModelObject<TCRVView>(name);
-    object->Schema = schema;
+    // The dump tools write a stand-in for a view that others use, and the view itself later:
+    // the later one holds.
+    auto* object = dynamic_cast<TCRVView*>(
+        DataDictionary->FindByQualifiedName(schema.isEmpty() ? name : schema + u"."_s + name));
+    if (!object) {
+        object = NewModelObject<TCRVView>(name);
+        object->Schema = schema;
+    }
     object->Code = CodeText(create, Tokens);
     DoProgress(object);
     AddMessage(mkInfo, u"View \"%1\" successfully imported."_s.arg(name), nullptr);

@@ -117,6 +117,11 @@ private:
     template <class T> T* NewModelObject(const QString& ObjectName);
     // The key and constraint readers on a table element or an ALTER TABLE, without a column.
     void ImportTableConstraints(TCRVEntity* Entity, const QStringList& Tokens);
+    // Whether a table element that begins with a word of the constraint list (KEY, CHECK, ...)
+    // is a column of that name, a data type following it.
+    bool IsColumnNamedLikeKeyword(int First, const QStringList& Tokens);
+    // Copies the columns of the tables named in INHERITS (...) into Entity, as the engine shows them.
+    void TakeInheritedColumns(TCRVEntity* Entity, const QStringList& Parents);
     QStringList ReadColumnList(int Open, const QStringList& Tokens) const;
     QString CodeText(int Start, const QStringList& Tokens) const;
     void ImportCreateObject(const QString& Keyword, const QString& Missing, TCRVSettingsList& Target,

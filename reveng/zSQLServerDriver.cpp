@@ -190,15 +190,21 @@ bool IsCodeBatch(const QString& Batch)
     return head.match(Batch).hasMatch();
 }
 
-// The statements of a batch: split at ";" at block depth 0. BEGIN (not of a transaction or a
-// dialog) and CASE open a block, END closes one.
+// The statements of a batch: split at ";" at block depth 0, and before a CREATE or ALTER of an
+// object outside blocks and parentheses, since T-SQL needs no terminator between statements.
+// BEGIN (not of a transaction or a dialog) and CASE open a block, END closes one.
 QStringList SplitBatch(const QString& Batch)
 {
+    static const QStringList objectKinds{u"TABLE"_s,        u"INDEX"_s,   u"UNIQUE"_s,  u"CLUSTERED"_s,
+                                         u"NONCLUSTERED"_s, u"VIEW"_s,    u"PROC"_s,    u"PROCEDURE"_s,
+                                         u"FUNCTION"_s,     u"TRIGGER"_s, u"SCHEMA"_s,  u"TYPE"_s,
+                                         u"SEQUENCE"_s,     u"SYNONYM"_s, u"DEFAULT"_s, u"RULE"_s};
     QStringList statements;
     int depth = 0;
+    int parentheses = 0;
     qsizetype start = 0;
     // Whole words only: @begin and #end are names, not keywords.
-    static const QRegularExpression word(u"(?<![\\w@#$.])[A-Za-z_@#][\\w@#$]*|;"_s);
+    static const QRegularExpression word(u"(?<![\\w@#$.])[A-Za-z_@#][\\w@#$]*|[;()]"_s);
     auto add = [&](qsizetype end) {
         const QString statement = Batch.mid(start, end - start).trimmed();
         if (!statement.isEmpty())
@@ -206,19 +212,49 @@ QStringList SplitBatch(const QString& Batch)
     };
     QRegularExpressionMatchIterator it = word.globalMatch(Batch);
     QString previous;
+    QString first;
+    qsizetype pendingStart = -1;
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         const QString token = match.captured().toUpper();
+        if (pendingStart >= 0) {
+            // A CREATE or ALTER waits for the word that says what it makes.
+            if (objectKinds.contains(token) && first != u"GRANT"_s && first != u"REVOKE"_s &&
+                first != u"DENY"_s) {
+                add(pendingStart);
+                start = pendingStart;
+                first = previous;
+            }
+            pendingStart = -1;
+        }
         if (token == u";"_s) {
-            if (depth == 0) {
+            if (depth == 0 && parentheses == 0) {
                 add(match.capturedStart());
                 start = match.capturedEnd();
+                first.clear();
+                previous = token;
+                continue;
             }
+        } else if (token == u"("_s) {
+            ++parentheses;
+        } else if (token == u")"_s) {
+            if (parentheses > 0)
+                --parentheses;
         } else if (previous == u"BEGIN"_s) {
             // BEGIN TRAN, BEGIN TRANSACTION, BEGIN DISTRIBUTED, BEGIN DIALOG open no block.
             if (token == u"TRAN"_s || token == u"TRANSACTION"_s || token == u"DISTRIBUTED"_s ||
                 token == u"DIALOG"_s || token == u"CONVERSATION"_s)
                 --depth;
+        }
+        const bool outside = depth == 0 && parentheses == 0;
+        if (first.isEmpty()) {
+            first = token;
+        } else if ((token == u"GRANT"_s || token == u"REVOKE"_s || token == u"DENY"_s) && outside) {
+            add(match.capturedStart());
+            start = match.capturedStart();
+            first = token;
+        } else if ((token == u"CREATE"_s || token == u"ALTER"_s) && outside) {
+            pendingStart = match.capturedStart();
         }
         if (token == u"BEGIN"_s || token == u"CASE"_s)
             ++depth;

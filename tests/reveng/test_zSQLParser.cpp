@@ -373,7 +373,7 @@ CREATE TABLE d (name varchar(10) DEFAULT 'open
         errors[1],
         u"Error : Unable to add constraint defined in alter table statement because table \"nowhere\" can't be found."_s);
     EXPECT_EQ(errors[2], u"Error : The column list of table \"e\" is not closed."_s);
-    EXPECT_TRUE(errors[3].contains(u"Statement 6 holds a quoted text that is not closed"_s));
+    EXPECT_TRUE(errors[3].contains(u"Statement 6 (line 7) holds a quoted text that is not closed"_s));
     EXPECT_EQ(errors[4], u"Error : The column list of table \"d\" is not closed."_s);
     EXPECT_EQ(errors[5], u"Error : Invalid relationship \"\". Parent entity (\"never\") not found."_s);
     for (const char* name : {"a", "c", "d", "e"})
@@ -505,4 +505,194 @@ TEST(ScriptImport, ScriptsCutAnywhereImportWhatTheyHold)
         if (lastTable >= 0 && !part.mid(lastTable).contains(u");"_s) && part.mid(lastTable).contains(u'('))
             EXPECT_FALSE(import.Log.filter(u"is not closed"_s).isEmpty()) << cut;
     }
+}
+
+// A terminator inside a trigger's or routine's BEGIN ... END ends no statement: the body comes
+// whole, END and all, and what follows it is read too.
+TEST(ScriptImport, CompoundBodiesStayWhole)
+{
+    struct TCase
+    {
+        const char* Target;
+        const char* Script;
+        const char* Inside; // the code of the trigger's last statement
+    };
+    const TCase cases[] = {
+        {"sqlite", R"(CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT, "end" TEXT);
+CREATE TRIGGER tr AFTER INSERT ON t
+BEGIN
+  UPDATE t SET v = 'a;b' WHERE id = NEW.id;
+  SELECT CASE WHEN NEW.v IS NULL THEN RAISE(ABORT, 'no') END;
+  UPDATE t SET "end" = NEW.end WHERE id = NEW.id;
+END;
+CREATE TABLE after_it (id INTEGER);
+)",
+         "\"end\" = NEW.end"},
+        {"mysql5", R"(CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(10));
+CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW
+BEGIN
+  IF NEW.v IS NULL THEN
+    SET NEW.v = 'x;y';
+  END IF;
+  CASE NEW.id WHEN 1 THEN SET NEW.v = 'one'; ELSE SET NEW.v = 'other'; END CASE;
+  SET NEW.id = NEW.id + 1;
+END;
+CREATE TABLE after_it (id INT);
+)",
+         "NEW.id = NEW.id + "},
+        {"firebird15", R"(CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, v VARCHAR(10));
+CREATE TRIGGER tr FOR t ACTIVE BEFORE INSERT POSITION 0 AS
+DECLARE VARIABLE n INTEGER;
+BEGIN
+  n = 1;
+  IF (NEW.v IS NULL) THEN BEGIN NEW.v = 'z'; END
+  NEW.id = NEW.id + n;
+END;
+CREATE TABLE after_it (id INTEGER);
+)",
+         "NEW.id = NEW.id + "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Target);
+        const TImport import = ImportText(QString::fromUtf8(c.Target), QString::fromUtf8(c.Script));
+        EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+        TCRVEntity* t = Table(import, u"t"_s);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->Triggers.Count(), 1);
+        const QString code = static_cast<TCRVTrigger*>(t->Triggers.GetItem(0))->Code;
+        EXPECT_TRUE(code.endsWith(u"END"_s)) << code.toStdString();
+        EXPECT_TRUE(code.contains(QString::fromUtf8(c.Inside))) << code.toStdString();
+        EXPECT_TRUE(Table(import, u"after_it"_s)) << import.Log.join(u"\n"_s).toStdString();
+    }
+}
+
+// A body or dollar quote that never closes is an error that names its line.
+TEST(ScriptImport, UnclosedBodiesAreErrorsWithTheirLine)
+{
+    const TImport sqlite = ImportText(u"sqlite"_s, uR"(CREATE TABLE t (id INTEGER);
+CREATE TRIGGER tr AFTER INSERT ON t
+BEGIN
+  DELETE FROM t;
+)"_s);
+    const QStringList sqliteErrors = sqlite.Log.filter(u"Error : "_s);
+    ASSERT_EQ(sqliteErrors.size(), 1) << sqlite.Log.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(sqliteErrors[0].contains(u"statement at line 2 is not closed"_s))
+        << sqliteErrors[0].toStdString();
+
+    // The text after an open tag is read as plain SQL, so the statements after it are not lost.
+    const TImport pg = ImportText(u"postgresql9"_s, uR"(CREATE TABLE t (id int);
+CREATE FUNCTION f() RETURNS int LANGUAGE plpgsql AS $fn$
+BEGIN
+  RETURN 1;
+END;
+CREATE TABLE u (id int);
+)"_s);
+    const QStringList pgErrors = pg.Log.filter(u"Error : "_s);
+    ASSERT_FALSE(pgErrors.isEmpty()) << pg.Log.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(pgErrors[0].contains(u"$fn$ at line 2 is not closed"_s)) << pgErrors[0].toStdString();
+    EXPECT_TRUE(Table(pg, u"u"_s));
+}
+
+// T-SQL needs no terminator between statements: every statement of a batch is read.
+TEST(ScriptImport, EveryStatementOfABatchIsRead)
+{
+    const TImport import = ImportText(u"mssqlserver2012"_s, uR"(CREATE TABLE [dbo].[a] (
+  [id] INT NOT NULL CONSTRAINT [pk_a] PRIMARY KEY,
+  [note] VARCHAR(20) DEFAULT ('create table x')
+)
+CREATE TABLE [dbo].[b] (
+  [id] INT NOT NULL PRIMARY KEY,
+  [a_id] INT NULL
+)
+CREATE INDEX [ix_b] ON [dbo].[b] ([a_id])
+ALTER TABLE [dbo].[b] ADD CONSTRAINT [fk_b_a] FOREIGN KEY ([a_id]) REFERENCES [dbo].[a] ([id])
+GRANT CREATE TABLE TO someone
+GO
+)"_s);
+    EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+    ASSERT_TRUE(Table(import, u"dbo.a"_s));
+    TCRVEntity* b = Table(import, u"dbo.b"_s);
+    ASSERT_TRUE(b) << import.Log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(b->Attributes.Count(), 2);
+    EXPECT_EQ(b->Indexes.Count(), 1);
+    QList<TCRVRelationship*> relationships;
+    import.Model->GetRelationships(relationships);
+    EXPECT_EQ(relationships.size(), 1);
+    EXPECT_FALSE(Table(import, u"TO"_s));
+}
+
+// The names of Objects, sorted and joined by ",".
+template <class T> QString SortedNames(const QList<T*>& Objects)
+{
+    QStringList names;
+    for (const T* object : Objects)
+        names << object->GetName();
+    names.sort();
+    return names.join(u","_s);
+}
+
+// What pg_dump --schema-only writes for a small made-up database comes into the model whole.
+TEST(ScriptImport, PostgreSQLDumpComesWhole)
+{
+    const TImport import = ImportFile(u"postgresql9"_s, TarvikTest::SourceDir() +
+                                                            u"/tests/fixtures/dumps/postgresql.dump.sql"_s);
+    EXPECT_EQ(import.Errors, 0) << import.Log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    // ALTER FUNCTION ... OWNER TO neither replaces a body nor adds a second function.
+    QList<TCRVProcedure*> procedures;
+    import.Model->GetProcedures(procedures);
+    for (TCRVProcedure* procedure : procedures)
+        EXPECT_TRUE(procedure->Code.startsWith(u"CREATE "_s)) << procedure->Code.toStdString();
+    EXPECT_EQ(SortedNames(procedures), u"add_one,add_two,person_touch,sum_state,total_of"_s);
+    // The enum keeps its labels, a comma in one too.
+    TCRVDomain* mood = import.Model->FindDomainByQualifiedName(u"public.mood"_s);
+    ASSERT_TRUE(mood);
+    EXPECT_EQ(mood->DataType->DataType, u"ENUM"_s);
+    EXPECT_EQ(mood->DataType->Items, u"'happy','so so','a,b'"_s);
+    EXPECT_EQ(Column(import, u"public.person"_s, u"feeling"_s)->GetDomainID(), mood->ID());
+    // Columns named like keywords are columns.
+    for (const char* name : {"key", "check"})
+        EXPECT_TRUE(Column(import, u"public.person"_s, QString::fromUtf8(name))) << name;
+    // A child table keeps INHERITS and shows its parent's columns first.
+    TCRVEntity* employee = Table(import, u"public.employee"_s);
+    ASSERT_TRUE(employee);
+    EXPECT_TRUE(employee->TableOptions.contains(u"INHERITS (public.person)"_s))
+        << employee->TableOptions.toStdString();
+    QStringList columns;
+    for (int i = 0; i < employee->Attributes.Count(); ++i)
+        columns << employee->GetAttribute(i)->GetName();
+    EXPECT_EQ(columns.join(u","_s), u"id,name,feeling,key,check,touched,salary"_s);
+}
+
+// What mariadb-dump --no-data --routines writes comes into the model whole: the code in the
+// versioned comments, keys without a name, columns named like keywords.
+TEST(ScriptImport, MariaDBDumpComesWhole)
+{
+    const TImport import =
+        ImportFile(u"mysql5"_s, TarvikTest::SourceDir() + u"/tests/fixtures/dumps/mariadb.dump.sql"_s);
+    EXPECT_EQ(import.Errors, 0) << import.Log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    TCRVEntity* film = Table(import, u"film"_s);
+    ASSERT_TRUE(film);
+    for (const char* name : {"fulltext", "key", "rating", "features"})
+        EXPECT_TRUE(Column(import, u"film"_s, QString::fromUtf8(name))) << name;
+    EXPECT_EQ(Column(import, u"film"_s, u"features"_s)->GetDataType()->Items,
+              u"'Trailers','Deleted Scenes','Behind the Scenes'"_s);
+    QStringList indexes;
+    for (int i = 0; i < film->Indexes.Count(); ++i) {
+        auto* index = static_cast<TCRVIndex*>(film->Indexes.GetItem(i));
+        indexes << index->NameTemplate() + u":"_s + QString::number(index->ColumnCount());
+    }
+    indexes.sort();
+    EXPECT_EQ(indexes.join(u","_s), u"ft:1,key:1,title:3"_s);
+    ASSERT_EQ(film->Triggers.Count(), 1);
+    const QString trigger = static_cast<TCRVTrigger*>(film->Triggers.GetItem(0))->Code;
+    EXPECT_TRUE(trigger.contains(u"END IF"_s)) << trigger.toStdString();
+    EXPECT_TRUE(trigger.trimmed().endsWith(u"END"_s)) << trigger.toStdString();
+    QList<TCRVView*> views;
+    import.Model->GetViews(views);
+    for (TCRVView* view : views)
+        EXPECT_FALSE(view->Code.contains(u"NULL AS"_s)) << view->Code.toStdString();
+    EXPECT_EQ(SortedNames(views), u"film_titles,g_titles"_s);
+    QList<TCRVProcedure*> procedures;
+    import.Model->GetProcedures(procedures);
+    EXPECT_EQ(procedures.size(), 2);
 }

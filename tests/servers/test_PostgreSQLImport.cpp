@@ -264,8 +264,9 @@ TEST_P(PostgreSQLImport, TheRichModelComesBackFromItsDatabase)
     rich.Totals->Code = u"CREATE OR REPLACE FUNCTION %procname% () RETURNS trigger AS\r\n$BODY$\r\nBEGIN\r\n"
                         u"  UPDATE Customer SET Rating = Rating + 1 WHERE CustomerId = NEW.CustomerId;\r\n"
                         u"  RETURN NEW; -- one # and one ';' in the body\r\nEND;\r\n$BODY$\r\nLANGUAGE 'plpgsql' VOLATILE "_s;
-    rich.Rate->Code = u"CREATE TRIGGER %triggername% AFTER INSERT ON %tablename% FOR EACH ROW EXECUTE PROCEDURE "
-                      u"p_totals()"_s;
+    // A trigger's name takes no schema in PostgreSQL.
+    rich.Rate->Code = u"CREATE TRIGGER %quotedsimpletriggername% AFTER INSERT ON %tablename% FOR EACH ROW EXECUTE "
+                      u"PROCEDURE p_totals()"_s;
     ModelDescription::AddHostileNames(rich.Model);
     // A second schema whose name needs quotes, holding a parent and a child of another schema.
     for (const QString& name : {u"Straße Größe"_s, u"Audit"_s})

@@ -1,0 +1,188 @@
+// A database dumped by its engine's own tool, imported from the dump, generated and run on a
+// fresh database of the same engine has the catalog of the first one, read by catalog queries.
+
+#include "reveng/zImportDatabase.h"
+#include "reveng/zSQLParser.h"
+
+#include "model/zDataDictionary.h"
+#include "model/zDefinitionFiles.h"
+
+#include "foundation/zStringUtils.h"
+
+#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/servers/GeneratedScript.h"
+#include "tests/servers/ServerCatalog.h"
+#include "tests/support/SqlServers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using TarvikTest::ScratchDatabase;
+using TarvikTest::SqlRunResult;
+using TarvikTest::SqlSystem;
+
+namespace {
+
+struct TDumpCase
+{
+    SqlSystem System;
+    const char* Target;
+    const char* Fixture;
+};
+
+// The schema of Db as the engine's dump tool writes it.
+QString DumpSchema(const ScratchDatabase& Db, const QString& File)
+{
+    const auto env = [](const char* Name) { return qEnvironmentVariable(Name); };
+    QString program;
+    QStringList arguments;
+    switch (Db.System()) {
+    case SqlSystem::SQLite:
+        program = u"sqlite3"_s;
+        arguments = {Db.Name(), u".schema"_s};
+        break;
+    case SqlSystem::PostgreSQL:
+        program = u"pg_dump"_s;
+        arguments = {u"--schema-only"_s,    u"-h"_s, env("TARVIK_PG_HOST"), u"-p"_s,
+                     env("TARVIK_PG_PORT"), u"-U"_s, env("TARVIK_PG_USER"), Db.Name()};
+        break;
+    case SqlSystem::MariaDB:
+        program = u"mariadb-dump"_s;
+        arguments = {u"--no-defaults"_s,
+                     u"-h"_s,
+                     env("TARVIK_MARIADB_HOST"),
+                     u"-P"_s,
+                     env("TARVIK_MARIADB_PORT"),
+                     u"-u"_s,
+                     env("TARVIK_MARIADB_USER"),
+                     u"--no-data"_s,
+                     u"--routines"_s,
+                     Db.Name()};
+        break;
+    case SqlSystem::Firebird:
+        program = u"isql-fb"_s;
+        arguments = {u"-x"_s, u"-ch"_s, u"UTF8"_s, u"-user"_s, u"SYSDBA"_s, Db.Name()};
+        break;
+    }
+    QProcess process;
+    process.setStandardOutputFile(File);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QString::fromUtf8(process.readAllStandardError()) + u" (exit %1)"_s.arg(process.exitCode());
+    return QString();
+}
+
+// What the catalog holds beyond the shared catalog lines: code texts with their blanks made
+// single, enum labels, inheritance and aggregates.
+QStringList CodeCatalogOf(const ScratchDatabase& Db)
+{
+    QStringList lines;
+    const auto add = [&](const QString& Prefix, const QString& Sql) {
+        for (QString row : Db.Query(Sql)) {
+            row.replace(QRegularExpression(u"\\s+"_s), u" "_s);
+            lines.append(Prefix + u' ' + row.trimmed());
+        }
+    };
+    switch (Db.System()) {
+    case SqlSystem::SQLite:
+        // The text after the name, as the engine keeps it: the body of a trigger, the query of a view.
+        add(u"code"_s,
+            u"SELECT type, name, tbl_name, replace(replace(substr(sql, instr(upper(sql), "
+            u"CASE type WHEN 'trigger' THEN ' ON ' ELSE ' AS ' END)), char(13), ' '), char(10), ' ') "
+            u"FROM sqlite_master WHERE type IN ('trigger', 'view')"_s);
+        break;
+    case SqlSystem::PostgreSQL:
+        add(u"enum"_s,
+            u"SELECT t.typname, string_agg(e.enumlabel, '|' ORDER BY e.enumsortorder) FROM pg_enum e "
+            u"JOIN pg_type t ON t.oid = e.enumtypid GROUP BY t.typname"_s);
+        add(u"inherits"_s, u"SELECT inhrelid::regclass::text, inhparent::regclass::text FROM pg_inherits"_s);
+        add(u"aggregate"_s,
+            u"SELECT a.aggfnoid::regproc::text, a.aggtransfn::regproc::text, "
+            u"a.aggtranstype::regtype::text, a.agginitval FROM pg_aggregate a JOIN pg_proc p ON "
+            u"p.oid = a.aggfnoid WHERE p.pronamespace = 'public'::regnamespace"_s);
+        add(u"trigger"_s, u"SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal"_s);
+        add(u"view"_s, u"SELECT viewname, definition FROM pg_views WHERE schemaname = 'public'"_s);
+        break;
+    case SqlSystem::MariaDB:
+        add(u"routine"_s, u"SELECT routine_name, routine_type, dtd_identifier, routine_definition FROM "
+                          u"information_schema.routines WHERE routine_schema = DATABASE()"_s);
+        add(u"view"_s, u"SELECT table_name, REPLACE(view_definition, DATABASE(), 'db') FROM "
+                       u"information_schema.views WHERE table_schema = DATABASE()"_s);
+        break;
+    case SqlSystem::Firebird:
+        break;
+    }
+    return ServerCatalog::Sorted(lines);
+}
+
+// The shared catalog lines. A key column of the model is NOT NULL, which SQLite shows for an
+// INTEGER PRIMARY KEY only when it is written: the flag of key columns is left out there.
+QStringList CatalogOf(const ScratchDatabase& Db)
+{
+    QStringList lines = ServerCatalog::CatalogOf(Db);
+    if (Db.System() == SqlSystem::SQLite)
+        for (QString& line : lines) {
+            QStringList fields = line.split(u'|');
+            if (line.startsWith(u"column "_s) && fields.size() == 6 && fields[5] != u"0"_s)
+                fields[3] = u"key"_s;
+            line = fields.join(u'|');
+        }
+    return lines;
+}
+
+class DumpRoundTrips : public ::testing::TestWithParam<TDumpCase>
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = GeneratedScript::SetUpImportTest(GetParam().System);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+    }
+    void TearDown() override { SetDefinitionsFolder(QString()); }
+};
+
+} // namespace
+
+TEST_P(DumpRoundTrips, TheGeneratedScriptMakesTheDumpedCatalog)
+{
+    const TDumpCase& c = GetParam();
+    ScratchDatabase original(c.System);
+    const QString fixture =
+        TarvikTest::SourceDir() + u"/tests/fixtures/dumps/"_s + QString::fromUtf8(c.Fixture);
+    const SqlRunResult made = original.RunScriptFile(fixture);
+    ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
+    const QString folder = TarvikTest::NewTempDir();
+    const QString dump = folder + u"/dump.sql"_s;
+    ASSERT_EQ(DumpSchema(original, dump), QString());
+
+    TCRVDataDictionary imported;
+    imported.SetTargetDBMS(QString::fromUtf8(c.Target));
+    QStringList log;
+    EXPECT_EQ(ImportSQLFileIntoModel(&imported, nullptr, dump, nullptr, &log), 0)
+        << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    GenerateTest::TGenerationFolders folders;
+    const QString script = GeneratedScript::CreateScript(imported, folders.Folder);
+    ASSERT_FALSE(script.isEmpty());
+
+    ScratchDatabase copy(c.System);
+    const SqlRunResult created = copy.RunScriptFile(script);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n"
+                              << QString::fromUtf8(TarvikTest::ReadBytes(script)).toStdString();
+    EXPECT_EQ(CatalogOf(copy).join(u"\n"_s).toStdString(), CatalogOf(original).join(u"\n"_s).toStdString())
+        << QString::fromUtf8(TarvikTest::ReadBytes(script)).toStdString();
+    EXPECT_EQ(CodeCatalogOf(copy).join(u"\n"_s).toStdString(),
+              CodeCatalogOf(original).join(u"\n"_s).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
+                         ::testing::Values(TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql"},
+                                           TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql.sql"},
+                                           TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb.sql"}),
+                         [](const ::testing::TestParamInfo<TDumpCase>& Info) {
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString();
+                         });
