@@ -419,7 +419,7 @@ void InstallImportCore()
             // The literals of ENUM('Deleted Scenes') go first, as on the script road, so their
             // blanks and commas split nothing.
             TDBScript script(nullptr);
-            script.SourceLines = QStringList{Text};
+            script.Lines = QStringList{Text};
             script.BuildStringTable();
             parser.Literals = script.StringTable;
             TokenizeSQLText(script.Lines.join(QLatin1Char(' ')), tokens);

@@ -1,5 +1,9 @@
 #include "reveng/zImportDatabase.h"
 
+#include "ddl/zDBConnection.h"
+#include "model/zDefinitionFiles.h"
+#include "tests/support/TestSupport.h"
+
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
@@ -74,4 +78,20 @@ TEST(ConditionalBlocks, EveryTextOfTheModelsObjectsIsResolved)
     child->TableOptions = Block;
     ApplyConditionalBlocksToObjects({view}, u"A"_s);
     EXPECT_EQ(child->TableOptions, Block);
+}
+
+// A catalog's type text is read with its literals taken out first, as a script is: an item
+// holding a blank or a comma stays one item.
+TEST(ColumnDefinitions, ItemsOfACatalogTypeStayWhole)
+{
+    InstallImportCore();
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"mysql5"_s);
+    auto* entity = model.AddNew<TCRVEntity>(true);
+    auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+    ColumnDefinitionParser(attribute, u"set('Trailers','Deleted Scenes','a,b')"_s);
+    EXPECT_EQ(attribute->GetDataType()->DataType, u"SET"_s);
+    EXPECT_EQ(attribute->GetDataType()->Items, u"'Trailers','Deleted Scenes','a,b'"_s);
+    SetDefinitionsFolder(QString());
 }

@@ -1,5 +1,6 @@
-// A database dumped by its engine's own tool, imported from the dump, generated and run on a
-// fresh database of the same engine has the catalog of the first one, read by catalog queries.
+// A database dumped by its engine's own tool and imported from the dump, or imported from the
+// database itself, generated and run on a fresh database of the same engine has the catalog of
+// the first one, read by catalog queries.
 
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
@@ -7,6 +8,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDefinitionFiles.h"
 
+#include "foundation/zSettingsList.h"
 #include "foundation/zStringUtils.h"
 
 #include "tests/ddl/GenerateTestSupport.h"
@@ -32,7 +34,37 @@ struct TDumpCase
     SqlSystem System;
     const char* Target;
     const char* Fixture;
+    // Imported from the database itself instead of its dump.
+    bool Live = false;
 };
+
+// The connection parameters of Db for the live import.
+void Login(const ScratchDatabase& Db, TCRVSettingsList& Parameters)
+{
+    const auto set = [&](const QString& Name, const char* Variable) {
+        Parameters.SetValue(Name, qEnvironmentVariable(Variable));
+    };
+    switch (Db.System()) {
+    case SqlSystem::SQLite:
+        Parameters.SetValue(u"DATABASEFILE"_s, Db.Name());
+        break;
+    case SqlSystem::PostgreSQL:
+        set(u"Host"_s, "TARVIK_PG_HOST");
+        set(u"Port"_s, "TARVIK_PG_PORT");
+        set(u"UserName"_s, "TARVIK_PG_USER");
+        break;
+    case SqlSystem::MariaDB:
+        set(u"Host"_s, "TARVIK_MARIADB_HOST");
+        set(u"Port"_s, "TARVIK_MARIADB_PORT");
+        set(u"UserName"_s, "TARVIK_MARIADB_USER");
+        break;
+    case SqlSystem::Firebird:
+        Parameters.SetValue(u"DatabaseName"_s, Db.Name());
+        break;
+    }
+    if (Db.System() == SqlSystem::PostgreSQL || Db.System() == SqlSystem::MariaDB)
+        Parameters.SetValue(u"DatabaseName"_s, Db.Name());
+}
 
 // The schema of Db as the engine's dump tool writes it.
 QString DumpSchema(const ScratchDatabase& Db, const QString& File)
@@ -156,15 +188,20 @@ TEST_P(DumpRoundTrips, TheGeneratedScriptMakesTheDumpedCatalog)
         TarvikTest::SourceDir() + u"/tests/fixtures/dumps/"_s + QString::fromUtf8(c.Fixture);
     const SqlRunResult made = original.RunScriptFile(fixture);
     ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
-    const QString folder = TarvikTest::NewTempDir();
-    const QString dump = folder + u"/dump.sql"_s;
-    ASSERT_EQ(DumpSchema(original, dump), QString());
-
     TCRVDataDictionary imported;
     imported.SetTargetDBMS(QString::fromUtf8(c.Target));
     QStringList log;
-    EXPECT_EQ(ImportSQLFileIntoModel(&imported, nullptr, dump, nullptr, &log), 0)
-        << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    if (c.Live) {
+        TCRVSettingsList login;
+        Login(original, login);
+        EXPECT_EQ(ImportDatabaseIntoModel(&imported, login, nullptr, nullptr, nullptr, &log), 0)
+            << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    } else {
+        const QString dump = TarvikTest::NewTempDir() + u"/dump.sql"_s;
+        ASSERT_EQ(DumpSchema(original, dump), QString());
+        EXPECT_EQ(ImportSQLFileIntoModel(&imported, nullptr, dump, nullptr, &log), 0)
+            << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    }
     GenerateTest::TGenerationFolders folders;
     const QString script = GeneratedScript::CreateScript(imported, folders.Folder);
     ASSERT_FALSE(script.isEmpty());
@@ -182,7 +219,9 @@ TEST_P(DumpRoundTrips, TheGeneratedScriptMakesTheDumpedCatalog)
 INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
                          ::testing::Values(TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql"},
                                            TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql.sql"},
-                                           TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb.sql"}),
+                                           TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb.sql"},
+                                           TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql", true}),
                          [](const ::testing::TestParamInfo<TDumpCase>& Info) {
-                             return TarvikTest::SqlSystemName(Info.param.System).toStdString();
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString() +
+                                    (Info.param.Live ? "_Live" : "_Dump");
                          });
