@@ -373,8 +373,13 @@ void SortImportedProcedures(TCRVDataDictionary* DataDictionary)
         visit(i);
     if (ordered == procedures)
         return;
-    for (TCRVProcedure* procedure : ordered)
-        DataDictionary->Move(DataDictionary->IndexOf(procedure), DataDictionary->Count() - 1);
+    // The generation writes routines by ID: they take the IDs they hold among themselves in the new
+    // order, which nothing else refers to right after the import.
+    QList<qint32> ids;
+    for (TCRVProcedure* procedure : procedures)
+        ids.append(procedure->ID());
+    for (int i = 0; i < count; ++i)
+        ordered[i]->SetID(ids[i]);
 }
 
 void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)

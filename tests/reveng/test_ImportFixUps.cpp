@@ -119,3 +119,29 @@ TEST(ImportFixUps, KeyIndexesGoOnlyWhenTheirOptionIsZero)
     RemoveKeyIndexesAfterImport(&model, options);
     EXPECT_EQ(entity->Indexes.Count(), 0);
 }
+
+// A routine comes after the routines its code calls, so a body checked when it is created finds
+// them; the others keep the order they were read in, and a cycle stays as read.
+TEST(ImportFixUps, RoutinesFollowTheRoutinesTheyCall)
+{
+    TCRVDataDictionary model;
+    const auto add = [&](const char* Name, const char* Code) {
+        auto* procedure = model.AddNew<TCRVProcedure>();
+        procedure->SetName(QString::fromUtf8(Name));
+        procedure->Code = QString::fromUtf8(Code);
+    };
+    add("add_two",
+        "CREATE FUNCTION %procname%(x int) RETURNS int LANGUAGE sql AS 'SELECT add_one(add_one(x))'");
+    add("total", "CREATE AGGREGATE %procname%(int) (SFUNC = public.sum_state, STYPE = int)");
+    add("add_one", "CREATE FUNCTION %procname%(x int) RETURNS int LANGUAGE sql AS 'SELECT x + 1'");
+    add("sum_state", "CREATE FUNCTION %procname%(a int, b int) RETURNS int LANGUAGE sql AS 'SELECT a + b'");
+    add("ping", "CREATE FUNCTION %procname%() RETURNS int LANGUAGE sql AS 'SELECT pong()'");
+    add("pong", "CREATE FUNCTION %procname%() RETURNS int LANGUAGE sql AS 'SELECT ping()'");
+    SortImportedProcedures(&model);
+    QList<TCRVProcedure*> procedures;
+    model.GetProcedures(procedures);
+    QStringList names;
+    for (TCRVProcedure* procedure : procedures)
+        names << procedure->GetName();
+    EXPECT_EQ(names.join(u","_s), u"add_one,add_two,sum_state,total,pong,ping"_s);
+}

@@ -220,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
                          ::testing::Values(TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql"},
                                            TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql.sql"},
                                            TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb.sql"},
-                                           TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql", true}),
+                                           TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql", true},
+                                           TDumpCase{SqlSystem::PostgreSQL, "postgresql9",
+                                                     "postgresql-live.sql", true},
+                                           TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb-live.sql", true}),
                          [](const ::testing::TestParamInfo<TDumpCase>& Info) {
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() +
                                     (Info.param.Live ? "_Live" : "_Dump");
