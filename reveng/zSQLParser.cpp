@@ -1367,6 +1367,15 @@ void TCRVSQLParser::ImportDomain(const QStringList& Tokens)
 {
     if (Tokens.isEmpty())
         return;
+    // ALTER DOMAIN d ADD [CONSTRAINT [name]] CHECK (...): the dump tools add domain checks so.
+    if (const int alter = SkipBlankTokens(0, Tokens);
+        TokenIs(Tokens, alter, u"ALTER"_s) && TokenIs(Tokens, Next(alter, Tokens), u"DOMAIN"_s)) {
+        const int nameIndex = Next(Next(alter, Tokens), Tokens);
+        TCRVDomain* domain = nameIndex >= 0 ? FindDomain(RemoveQualifier(Name(Tokens[nameIndex]))) : nullptr;
+        if (domain && TokenIs(Tokens, Next(nameIndex, Tokens), u"ADD"_s))
+            ImportCheckConstraint(nullptr, nullptr, Tokens, domain);
+        return;
+    }
     const int domainIndex = FindToken(u"DOMAIN"_s, 0, Tokens);
     const int typeIndex = FindToken(u"TYPE"_s, 0, Tokens);
     const int replace = FindToken(u"REPLACE"_s, 0, Tokens);
@@ -1682,7 +1691,12 @@ void TCRVSQLParser::ImportProcedure(const QStringList& Tokens)
     if (create < 0) {
         const QString key = schema.isEmpty() ? name : schema + u"."_s + name;
         if (auto* existing = dynamic_cast<TCRVProcedure*>(DataDictionary->FindByQualifiedName(key))) {
-            existing->Code = code;
+            // The body comes with the head the procedure was created with, so a fresh database
+            // can run it: the script tools create a header first and alter in the body.
+            const QString kind = Up(Tokens[word]);
+            const qsizetype head = existing->Code.indexOf(kind, 0, Qt::CaseInsensitive);
+            const qsizetype body = code.indexOf(kind, 0, Qt::CaseInsensitive);
+            existing->Code = head >= 0 && body >= 0 ? existing->Code.left(head) + code.mid(body) : code;
             AddMessage(mkInfo, u"Procedure \"%1\" successfully imported."_s.arg(name), nullptr);
             return;
         }

@@ -146,6 +146,16 @@ QStringList CodeCatalogOf(const ScratchDatabase& Db)
                        u"information_schema.views WHERE table_schema = DATABASE()"_s);
         break;
     case SqlSystem::Firebird:
+        add(u"trigger"_s,
+            u"SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_TYPE, CAST(RDB$TRIGGER_SOURCE AS VARCHAR(2000)) "
+            u"FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$TRIGGER_NAME NOT "
+            u"STARTING WITH 'CHECK_';"_s);
+        add(u"procedure"_s,
+            u"SELECT TRIM(RDB$PROCEDURE_NAME), CAST(RDB$PROCEDURE_SOURCE AS VARCHAR(2000)) FROM "
+            u"RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"_s);
+        add(u"view"_s,
+            u"SELECT TRIM(RDB$RELATION_NAME), CAST(RDB$VIEW_SOURCE AS VARCHAR(2000)) FROM RDB$RELATIONS "
+            u"WHERE RDB$VIEW_BLR IS NOT NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"_s);
         break;
     }
     return ServerCatalog::Sorted(lines);
@@ -220,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
                          ::testing::Values(TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql"},
                                            TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql.sql"},
                                            TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb.sql"},
+                                           TDumpCase{SqlSystem::Firebird, "firebird15", "firebird.sql"},
                                            TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql", true},
                                            TDumpCase{SqlSystem::PostgreSQL, "postgresql9",
                                                      "postgresql-live.sql", true},
