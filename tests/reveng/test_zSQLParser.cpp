@@ -696,3 +696,97 @@ TEST(ScriptImport, MariaDBDumpComesWhole)
     import.Model->GetProcedures(procedures);
     EXPECT_EQ(procedures.size(), 2);
 }
+
+// For systems with no engine here, the model holds every table, column, key, index, view and
+// trigger that the script's own statements make, compound trigger bodies and batches of several
+// statements included.
+TEST(ScriptImport, ScriptsOfSystemsWithoutAnEngineComeWhole)
+{
+    struct TCase
+    {
+        const char* Target;
+        const char* Script;
+    };
+    const TCase cases[] = {
+        {"mssqlserver2012", R"(CREATE TABLE [dbo].[a] (
+  [id] INT NOT NULL,
+  [name] NVARCHAR(40) NULL,
+  CONSTRAINT [pk_a] PRIMARY KEY CLUSTERED ([id])
+)
+CREATE UNIQUE NONCLUSTERED INDEX [ix_a_name] ON [dbo].[a] ([name])
+GO
+CREATE TABLE [dbo].[b] ([id] INT NOT NULL PRIMARY KEY, [a_id] INT NULL, [note] VARCHAR(10) NULL)
+CREATE INDEX [ix_b] ON [dbo].[b] ([a_id]);
+ALTER TABLE [dbo].[b] ADD CONSTRAINT [fk_b_a] FOREIGN KEY ([a_id]) REFERENCES [dbo].[a] ([id])
+GO
+CREATE VIEW [dbo].[v_a] AS SELECT [id], [name] FROM [dbo].[a]
+GO
+CREATE TRIGGER [dbo].[tr_a] ON [dbo].[a] AFTER INSERT AS
+BEGIN
+  SET NOCOUNT ON;
+  UPDATE [dbo].[b] SET [note] = 'x;y' WHERE [a_id] IN (SELECT [id] FROM inserted);
+END
+GO
+)"},
+        {"oracle11",
+         R"(CREATE TABLE a (id NUMBER(10) NOT NULL, name VARCHAR2(40), CONSTRAINT pk_a PRIMARY KEY (id));
+CREATE UNIQUE INDEX ix_a_name ON a (name);
+CREATE TABLE b (id NUMBER(10) NOT NULL PRIMARY KEY, a_id NUMBER(10), note VARCHAR2(10));
+CREATE INDEX ix_b ON b (a_id);
+ALTER TABLE b ADD CONSTRAINT fk_b_a FOREIGN KEY (a_id) REFERENCES a (id);
+CREATE VIEW v_a AS SELECT id, name FROM a;
+CREATE OR REPLACE TRIGGER tr_a AFTER INSERT ON a FOR EACH ROW
+DECLARE
+  n NUMBER;
+BEGIN
+  n := 1;
+  UPDATE b SET note = 'x;y' WHERE a_id = :NEW.id;
+END;
+/
+)"},
+        {"db2udb8",
+         R"(CREATE TABLE a (id INTEGER NOT NULL, name VARCHAR(40), CONSTRAINT pk_a PRIMARY KEY (id));
+CREATE UNIQUE INDEX ix_a_name ON a (name);
+CREATE TABLE b (id INTEGER NOT NULL PRIMARY KEY, a_id INTEGER, note VARCHAR(10));
+CREATE INDEX ix_b ON b (a_id);
+ALTER TABLE b ADD CONSTRAINT fk_b_a FOREIGN KEY (a_id) REFERENCES a (id);
+CREATE VIEW v_a AS SELECT id, name FROM a;
+CREATE TRIGGER tr_a AFTER INSERT ON a REFERENCING NEW AS n FOR EACH ROW MODE DB2SQL
+BEGIN ATOMIC
+  UPDATE b SET note = 'x;y' WHERE a_id = n.id;
+  UPDATE b SET note = 'z' WHERE a_id = n.id + 1;
+END;
+)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Target);
+        const TImport import = ImportText(QString::fromUtf8(c.Target), QString::fromUtf8(c.Script));
+        EXPECT_EQ(import.Errors, 0) << import.Log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+        QList<TCRVEntity*> tables;
+        import.Model->GetEntities(tables);
+        ASSERT_EQ(tables.size(), 2) << import.Log.join(u"\n"_s).toStdString();
+        int columns = 0, keys = 0, indexes = 0, triggers = 0;
+        QString trigger;
+        for (TCRVEntity* table : tables) {
+            columns += table->Attributes.Count();
+            for (int i = 0; i < table->Attributes.Count(); ++i)
+                keys += table->GetAttribute(i)->IsPrimaryKey() ? 1 : 0;
+            indexes += table->Indexes.Count();
+            triggers += table->Triggers.Count();
+            if (table->Triggers.Count() > 0)
+                trigger = static_cast<TCRVTrigger*>(table->Triggers.GetItem(0))->Code;
+        }
+        EXPECT_EQ(columns, 5);
+        EXPECT_EQ(keys, 2);
+        EXPECT_EQ(indexes, 2);
+        ASSERT_EQ(triggers, 1);
+        EXPECT_TRUE(trigger.contains(u"'x;y'"_s) && trigger.trimmed().endsWith(u"END"_s))
+            << trigger.toStdString();
+        QList<TCRVRelationship*> relationships;
+        import.Model->GetRelationships(relationships);
+        EXPECT_EQ(relationships.size(), 1);
+        QList<TCRVView*> views;
+        import.Model->GetViews(views);
+        EXPECT_EQ(views.size(), 1);
+    }
+}
