@@ -292,3 +292,20 @@ TEST(MSAccessRestructure, ScriptsAlterByRebuildingAndReportWhatCannotBeWritten)
     restructure->ScriptMode = false;
     EXPECT_THROW(restructure->CreateDatabase(), ECRVError);
 }
+
+TEST(MSAccessImport, DamagedFilesGiveAnErrorNamingTheFile)
+{
+    for (const QString name : {u"access-segv.mdb"_s, u"access-segv-read-indices.mdb"_s, u"access-hang.mdb"_s,
+                               u"access-oom.mdb"_s}) {
+        const QString file = TarvikTest::FixturesDir() + u"/damaged/"_s + name;
+        TMSAccessConnection2003 connection;
+        connection.Parameters.SetValue(u"DatabaseFile"_s, file);
+        try {
+            connection.Connect();
+            ADD_FAILURE() << name.toStdString() << " was read";
+        } catch (const ECRVError& error) {
+            EXPECT_TRUE(error.Message().contains(file)) << error.Message().toStdString();
+        }
+        EXPECT_FALSE(connection.IsConnected());
+    }
+}
