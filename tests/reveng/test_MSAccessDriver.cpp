@@ -190,6 +190,9 @@ TEST(MSAccessImport, OlderFormatFileImportsTablesKeysIndexesRulesAndRelationship
     EXPECT_EQ(imported.Type(u"Categories"_s, u"Description"_s).toStdString(), "MEMO(0)");
     EXPECT_EQ(imported.Type(u"Order Details"_s, u"Discount"_s).toStdString(), "REAL(0)");
     EXPECT_EQ(imported.Type(u"Products"_s, u"Discontinued"_s).toStdString(), "BOOLEAN(0)");
+    // Yes/No columns hold no null; their default is a value, not an expression.
+    EXPECT_TRUE(imported.Attribute(u"Products"_s, u"Discontinued"_s)->IsNotNull());
+    EXPECT_EQ(imported.Attribute(u"Products"_s, u"Discontinued"_s)->GetDefaultValue().toStdString(), "No");
     EXPECT_TRUE(imported.Attribute(u"Products"_s, u"ProductName"_s)->IsNotNull());
     EXPECT_EQ(imported.Attribute(u"Order Details"_s, u"Discount"_s)->GetCheckValue().toStdString(),
               "Between 0 And 1");
