@@ -196,8 +196,8 @@ void TRestructure::LoadStructure()
     TParadoxTable table;
     try {
         table = ReadParadoxStructure(TablePath(m_TableName));
-    } catch (const ECRVError&) {
-        DatabaseError(u"Table could not be opened"_s);
+    } catch (const ECRVError& error) {
+        DatabaseError(u"Table could not be opened: "_s + error.Message());
     }
     TableType = u"PARADOX"_s;
     TableLevel = table.Level;
@@ -227,8 +227,8 @@ QList<TBDEIndexDesc> TRestructure::ReadIndexDescriptors(const QString& TableName
     TParadoxTable table;
     try {
         table = ReadParadoxStructure(TablePath(TableName));
-    } catch (const ECRVError&) {
-        DatabaseError(u"Table could not be opened"_s);
+    } catch (const ECRVError& error) {
+        DatabaseError(u"Table could not be opened: "_s + error.Message());
     }
     QList<TBDEIndexDesc> indexes;
     if (table.KeyFieldCount > 0) {
