@@ -468,3 +468,32 @@ TEST(ParadoxFiles, ValuesThatDoNotFitTheirFieldAreRefused)
     EXPECT_EQ(rows[0][2].toStdString(), "1235");
     EXPECT_EQ(rows[2][2].toStdString(), "0");
 }
+
+TEST(ParadoxRestructure, TheKeyStaysOnItsFields)
+{
+    TFolder folder;
+    const QString file = folder.File(u"people.db"_s);
+    CreateParadoxTable(file, PeopleFields, 2, PeopleRows);
+    TRestructure restructure;
+    restructure.SetDatabaseName(folder.Path);
+    restructure.SetTableName(u"people.db"_s);
+    ASSERT_EQ(restructure.PrimaryIndexFieldCount, 2);
+    EXPECT_THROW(restructure.MoveField(1, 3), ECRVError); // ID out of the key
+    EXPECT_THROW(restructure.MoveField(4, 2), ECRVError); // HEIGHT into it
+    EXPECT_THROW(restructure.DeleteField(2), ECRVError);
+    restructure.Field = {u"CITY"_s, pxAlpha, 30, 0};
+    EXPECT_THROW(restructure.InsertField(1, false), ECRVError);
+    restructure.MoveField(2, 1); // within the key
+    restructure.MoveField(6, 3);
+    restructure.DeleteField(5); // HEIGHT
+    restructure.DoRestructure();
+    const TParadoxTable table = ReadParadoxStructure(file);
+    EXPECT_EQ(table.KeyFieldCount, 2);
+    QStringList names;
+    for (const TParadoxField& field : table.Fields)
+        names.append(field.Name);
+    EXPECT_EQ(names, (QStringList{u"NAME"_s, u"ID"_s, u"SEEN"_s, u"BORN"_s, u"ACTIVE"_s}));
+    EXPECT_EQ(ReadParadoxRecords(file),
+              (QList<QStringList>{{u"Müller"_s, u"1"_s, u"2026-12-19T10:15:00"_s, u"1970-05-17"_s, u"TRUE"_s},
+                                  {u"Ng"_s, u"2"_s, QString(), QString(), u"FALSE"_s}}));
+}
