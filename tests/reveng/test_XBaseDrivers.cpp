@@ -246,3 +246,16 @@ TEST(XBaseDrivers, ImportTakesTheFirstIndexFileAndParsesKeyExpressions)
     FolderConnection(u"clipper"_s, empty.Path)->GetTableNames(names, false);
     EXPECT_TRUE(names.isEmpty());
 }
+
+TEST(XBaseFiles, VisualFoxProSystemFieldsAreNoColumnsAndBinaryValuesRead)
+{
+    const TDbfTable table = ReadDbfTable(TarvikTest::FixturesDir() + u"/xbase/vfpnulls.dbf"_s);
+    QStringList names;
+    for (const TDbfField& field : table.Fields)
+        names.append(field.Name + u' ' + QChar::fromLatin1(field.Type));
+    EXPECT_EQ(names, (QStringList{u"ID I"_s, u"PRICE Y"_s, u"SEEN T"_s, u"RATIO B"_s, u"NAME C"_s}));
+    EXPECT_EQ(table.Records,
+              // python3-dbf stored 19.99 as 19.9899.
+              (QList<QStringList>{{u"1"_s, u"19.9899"_s, u"2026-12-19T10:15:00"_s, u"0.125"_s, u"Ann"_s},
+                                  {u"2"_s, u"0"_s, QString(), u"-1.5"_s, QString()}}));
+}
