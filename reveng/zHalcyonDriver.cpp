@@ -213,6 +213,10 @@ bool THalcyonRestructure::CreateTable(TCRVEntity* Entity)
         field.Type = XBaseTypeLetter(type->GetPhysicalText());
         field.Length = type->Length.toInt();
         field.Decimals = type->Precision;
+        // A column without a length takes its type's default length.
+        TDefRec definition;
+        if (field.Length <= 0 && type->GetTypeDefinition(definition))
+            field.Length = definition.DefLength;
         // The fixed sizes of dates, logicals and memo references.
         if (field.Type == 'D')
             field.Length = 8;

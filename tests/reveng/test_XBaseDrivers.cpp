@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -258,4 +259,32 @@ TEST(XBaseFiles, VisualFoxProSystemFieldsAreNoColumnsAndBinaryValuesRead)
               // python3-dbf stored 19.99 as 19.9899.
               (QList<QStringList>{{u"1"_s, u"19.9899"_s, u"2026-12-19T10:15:00"_s, u"0.125"_s, u"Ann"_s},
                                   {u"2"_s, u"0"_s, QString(), u"-1.5"_s, QString()}}));
+}
+
+TEST(XBaseDrivers, ColumnsWithoutALengthTakeTheirTypesDefaultLength)
+{
+    for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
+        TFolder folder;
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        auto* table = model.AddNew<TCRVEntity>(true);
+        table->SetName(u"T"_s);
+        AddColumn(table, u"ID"_s, u"NUMBER"_s, QString());
+        AddColumn(table, u"NAME"_s, u"CHARACTER"_s, u"0"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(table)) << target.toStdString();
+        // Read by an independent reader.
+        QProcess reader;
+        reader.start(u"/usr/bin/python3"_s,
+                     {u"-c"_s,
+                      u"import dbfread, sys\n"
+                      u"t = dbfread.DBF(sys.argv[1])\n"
+                      u"print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) "
+                      u"for f in t.fields))"_s,
+                      folder.File(u"T.DBF"_s)});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed().toStdString(),
+                  "ID:N:10:0 NAME:C:10:0")
+            << target.toStdString() << reader.readAllStandardError().toStdString();
+    }
 }
