@@ -288,3 +288,39 @@ TEST(XBaseDrivers, ColumnsWithoutALengthTakeTheirTypesDefaultLength)
             << target.toStdString() << reader.readAllStandardError().toStdString();
     }
 }
+
+TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
+{
+    for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
+        TFolder folder;
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        auto* table = model.AddNew<TCRVEntity>(true);
+        table->SetName(u"INVOICE"_s);
+        TCRVAttribute* customer = AddColumn(table, u"customer_id"_s, u"NUMBER"_s, u"8"_s);
+        TCRVAttribute* issued = AddColumn(table, u"issued"_s, u"DATE"_s, u"0"_s);
+        AddIndex(table, u"BYCUST"_s, {customer, issued}, QString(), u"ASC"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(table));
+        ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(table->Indexes.GetItem(0))));
+        const QString extension = target == u"dbase"_s    ? u"MDX"_s
+                                  : target == u"foxpro"_s ? u"CDX"_s
+                                                          : u"NTX"_s;
+        const QList<TXBaseTag> tags = ReadIndexTags(folder.File(u"INVOICE."_s + extension));
+        ASSERT_EQ(tags.size(), 1);
+        EXPECT_EQ(tags[0].KeyExpression.toStdString(), "STR(CUSTOMER_I,8,0)+DTOS(ISSUED)")
+            << target.toStdString();
+
+        TCRVDataDictionary imported;
+        QStringList log;
+        EXPECT_EQ(ImportFolder(imported, target, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+        TCRVEntity* entity = imported.FindEntityByQualifiedName(u"INVOICE"_s);
+        ASSERT_NE(entity, nullptr);
+        ASSERT_EQ(entity->Indexes.Count(), 1);
+        EXPECT_EQ(static_cast<TCRVIndex*>(entity->Indexes.GetItem(0))
+                      ->GetColumnsText(QString(), QString())
+                      .toStdString(),
+                  "CUSTOMER_I, ISSUED")
+            << target.toStdString();
+    }
+}
