@@ -13,7 +13,7 @@ struct TFencedReadLimits
 {
     int Milliseconds = 4000;
     // Address space the child may add to what it has at its start.
-    qint64 Bytes = 192LL * 1024 * 1024;
+    qint64 Bytes = 160LL * 1024 * 1024;
 };
 
 // Runs Read in a child process and gives the bytes it returned. An ECRVError thrown by Read comes

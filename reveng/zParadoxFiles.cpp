@@ -129,7 +129,8 @@ public:
         PX_set_parameter(m_Doc, "targetencoding", "UTF-8");
     }
 
-    void Create(const QString& FileName, const QList<TParadoxField>& Fields, int KeyFieldCount, int FileType)
+    void Create(const QString& FileName, const QString& TableName, const QList<TParadoxField>& Fields,
+                int KeyFieldCount, int FileType)
     {
         std::vector<QByteArray> names;
         pxfield_t* fields = static_cast<pxfield_t*>(m_Doc->malloc(m_Doc, sizeof(pxfield_t) * std::max<size_t>(1, Fields.size()), "fields"));
@@ -157,7 +158,7 @@ public:
         // Texts come in the table's code page (MakeValue) and are written as they are.
         PX_set_value(m_Doc, "codepage", 1252);
         PX_set_value(m_Doc, "numprimkeys", float(KeyFieldCount));
-        PX_set_tablename(m_Doc, QFileInfo(FileName).completeBaseName().toLatin1().constData());
+        PX_set_tablename(m_Doc, TableName.toLatin1().constData());
     }
 
     [[noreturn]] void Fail(const QString& What) const
@@ -462,14 +463,15 @@ QString PrimaryIndexFile(const QString& FileName)
     return info.path() + u'/' + info.completeBaseName() + u".PX"_s;
 }
 
-void WriteTable(const QString& FileName, const QList<TParadoxField>& Fields, int KeyFieldCount,
-                const QList<QStringList>& Rows)
+// TableName goes in the header: a table written under a temporary name keeps its own.
+void WriteTable(const QString& FileName, const QString& TableName, const QList<TParadoxField>& Fields,
+                int KeyFieldCount, const QList<QStringList>& Rows)
 {
     if (KeyFieldCount > Fields.size())
         throw ECRVError(u"The key has more fields than the table."_s);
     {
         TPxDocument doc;
-        doc.Create(FileName, Fields, KeyFieldCount,
+        doc.Create(FileName, TableName, Fields, KeyFieldCount,
                    KeyFieldCount > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB);
         for (int r = 0; r < Rows.size(); ++r)
             InsertRow(doc, Fields, Rows[r], r + 1);
@@ -648,7 +650,7 @@ void CreateParadoxTable(const QString& FileName, const QList<TParadoxField>& Fie
     if (QFileInfo::exists(FileName))
         throw ECRVError(u"File \"%1\" already exists."_s.arg(FileName));
     try {
-        WriteTable(FileName, Fields, KeyFieldCount, Rows);
+        WriteTable(FileName, QFileInfo(FileName).completeBaseName(), Fields, KeyFieldCount, Rows);
     } catch (...) {
         QFile::remove(FileName);
         QFile::remove(PrimaryIndexFile(FileName));
@@ -691,7 +693,7 @@ void RewriteParadoxTable(const QString& FileName, const QList<TParadoxField>& Fi
     QFile::remove(temporary);
     QFile::remove(PrimaryIndexFile(temporary));
     try {
-        WriteTable(temporary, Fields, KeyFieldCount, rows);
+        WriteTable(temporary, info.completeBaseName(), Fields, KeyFieldCount, rows);
     } catch (...) {
         QFile::remove(temporary);
         QFile::remove(PrimaryIndexFile(temporary));

@@ -438,6 +438,9 @@ TEST(ParadoxFiles, EveryFieldTypeKeepsItsValuesThroughARestructure)
         row.insert(1, QString());
     EXPECT_EQ(ReadParadoxRecords(file), expected);
     EXPECT_EQ(ReadParadoxStructure(file).Fields[3].Units2, 2);
+    // The header names the table, not the temporary file it was written as.
+    EXPECT_FALSE(TarvikTest::ReadBytes(file).contains("~every"));
+    EXPECT_TRUE(TarvikTest::ReadBytes(file).contains("every"));
 }
 
 TEST(ParadoxFiles, ValuesThatDoNotFitTheirFieldAreRefused)
