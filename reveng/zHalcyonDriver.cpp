@@ -284,6 +284,9 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
     tag.Unique = Index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0;
     tag.Descending = Index->IndexSortOption.compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
     WriteIndexTag(Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension), tag);
+    // dBase and FoxPro open a multiple-tag file of the table's name with it only when the table says so.
+    if (DialectOf(Owner()->IndexExtension) != TXBaseDialect::Clipper)
+        SetProductionIndexFlag(tableFile);
     return true;
 }
 

@@ -624,3 +624,14 @@ void WriteIndexTag(const QString& FileName, const TXBaseTag& Tag)
     else
         throw ECRVError(u"\"%1\" is not an index file of a known kind."_s.arg(FileName));
 }
+
+void SetProductionIndexFlag(const QString& TableFileName)
+{
+    constexpr int FlagsOffset = 28;
+    QFile file(TableFileName);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < DbfHeaderSize || !file.seek(FlagsOffset))
+        throw ECRVError(u"File \"%1\" cannot be written: %2"_s.arg(TableFileName, file.errorString()));
+    char flags = 0;
+    if (!file.getChar(&flags) || !file.seek(FlagsOffset) || !file.putChar(char(flags | 0x01)))
+        throw ECRVError(u"File \"%1\" cannot be written: %2"_s.arg(TableFileName, file.errorString()));
+}

@@ -310,6 +310,8 @@ TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
         ASSERT_EQ(tags.size(), 1);
         EXPECT_EQ(tags[0].KeyExpression.toStdString(), "STR(CUSTOMER_I,8,0)+DTOS(ISSUED)")
             << target.toStdString();
+        // The table names its production index (Clipper has none).
+        EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"INVOICE.DBF"_s)).at(28), target == u"clipper"_s ? 0 : 1);
 
         TCRVDataDictionary imported;
         QStringList log;
