@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -35,14 +36,15 @@ constexpr bool AddressSanitizer = false;
 constexpr char ResultTag = 'R';
 constexpr char ErrorTag = 'E';
 
-qint64 AddressSpaceInUse()
+// A size of /proc/<Process>/status in bytes ("VmSize", "VmRSS"); -1 when unknown.
+qint64 ProcessSize(const QString& Process, const QByteArray& Key)
 {
-    QFile status(u"/proc/self/status"_s);
+    QFile status(u"/proc/%1/status"_s.arg(Process));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(Key + ':'))
+            return line.mid(Key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     return -1;
 }
 
@@ -91,7 +93,10 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
                       const TFencedReadLimits& Limits)
 {
     const QString cannot = u"File \"%1\" cannot be read: "_s.arg(FileName);
-    const qint64 inUse = AddressSpaceInUse();
+    const qint64 inUse = ProcessSize(u"self"_s, "VmSize");
+    // The child's resident memory is watched as well: the address-space limit is not set under
+    // the sanitizers.
+    const qint64 residentLimit = ProcessSize(u"self"_s, "VmRSS") + Limits.Bytes;
     int fds[2];
     if (::pipe(fds) != 0)
         throw ECRVError(cannot + QString::fromLocal8Bit(std::strerror(errno)) + u'.');
@@ -108,19 +113,22 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
     ::close(fds[1]);
 
     QByteArray reply;
-    bool timedOut = false;
+    bool timedOut = false, tooLarge = false;
     QElapsedTimer clock;
     clock.start();
+    const QString childId = QString::number(child);
     for (;;) {
         const qint64 left = Limits.Milliseconds - clock.elapsed();
         if (left <= 0) {
             timedOut = true;
             break;
         }
+        if (residentLimit > Limits.Bytes && ProcessSize(childId, "VmRSS") > residentLimit) {
+            tooLarge = true;
+            break;
+        }
         pollfd wait{fds[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
+        const int ready = ::poll(&wait, 1, int(std::min<qint64>(left, 20)));
         if (ready <= 0)
             continue;
         char buffer[65536];
@@ -132,7 +140,7 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
         reply.append(buffer, got);
     }
     ::close(fds[0]);
-    if (timedOut)
+    if (timedOut || tooLarge)
         ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -141,6 +149,10 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
     if (timedOut)
         throw ECRVError(cannot + u"reading it did not end within %1 seconds; the file may be damaged."_s.arg(
                                      Limits.Milliseconds / 1000.0));
+    const QString tooMuchMemory =
+        cannot + u"reading it needs more memory than a file of its kind takes; the file may be damaged."_s;
+    if (tooLarge)
+        throw ECRVError(tooMuchMemory);
     if (WIFSIGNALED(status) || reply.isEmpty())
         throw ECRVError(cannot + u"the reader failed on it; the file may be damaged."_s);
     if (reply.front() == ErrorTag) {
@@ -148,9 +160,7 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
         if (message.isEmpty())
             throw ECRVError(cannot + u"the reader failed on it; the file may be damaged."_s);
         if (message == u"out of memory"_s)
-            throw ECRVError(cannot +
-                            u"reading it needs more memory than a file of its kind takes; the file may be "
-                            u"damaged."_s);
+            throw ECRVError(tooMuchMemory);
         throw ECRVError(message.contains(FileName) ? message : cannot + message);
     }
     return reply.mid(1);
