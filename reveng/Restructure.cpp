@@ -196,8 +196,8 @@ void TRestructure::LoadStructure()
     TParadoxTable table;
     try {
         table = ReadParadoxStructure(TablePath(m_TableName));
-    } catch (const ECRVError&) {
-        DatabaseError(u"Table could not be opened"_s);
+    } catch (const ECRVError& error) {
+        DatabaseError(u"Table could not be opened: "_s + error.Message());
     }
     TableType = u"PARADOX"_s;
     TableLevel = table.Level;
@@ -227,8 +227,8 @@ QList<TBDEIndexDesc> TRestructure::ReadIndexDescriptors(const QString& TableName
     TParadoxTable table;
     try {
         table = ReadParadoxStructure(TablePath(TableName));
-    } catch (const ECRVError&) {
-        DatabaseError(u"Table could not be opened"_s);
+    } catch (const ECRVError& error) {
+        DatabaseError(u"Table could not be opened: "_s + error.Message());
     }
     QList<TBDEIndexDesc> indexes;
     if (table.KeyFieldCount > 0) {
@@ -313,6 +313,11 @@ void TRestructure::InsertField(int Position, bool WithValCheck)
             OnFieldInappropriate(this, Field);
         return;
     }
+    if (Position <= PrimaryIndexFieldCount)
+        DatabaseError(
+            u"Field \"%1\" cannot be inserted into the primary key, which consists of the table's first "
+            u"%2 fields."_s.arg(Field.Name)
+                .arg(PrimaryIndexFieldCount));
     TBDEFieldDesc descriptor;
     descriptor.FieldNumber = Position;
     FillFieldDescriptor(descriptor);
@@ -351,6 +356,13 @@ void TRestructure::MoveField(int OldPosition, int NewPosition)
         DatabaseError(u"Field index not in range: OldPos"_s);
     if (NewPosition < 1 || NewPosition > Fields.size())
         DatabaseError(u"Field index not in range: NewPos"_s);
+    // The key is the first PrimaryIndexFieldCount fields: a move may reorder them, not change them.
+    const int keys = PrimaryIndexFieldCount;
+    if ((OldPosition <= keys) != (NewPosition <= keys))
+        DatabaseError(
+            u"Field \"%1\" cannot be moved %2 the primary key, which consists of the table's first %3 "
+            u"fields."_s.arg(Fields[OldPosition - 1].Name, OldPosition <= keys ? u"out of"_s : u"into"_s)
+                .arg(keys));
     Fields.move(OldPosition - 1, NewPosition - 1);
     FieldOps.move(OldPosition - 1, NewPosition - 1);
     for (TBDEValCheckDesc& check : ValChecks) {
@@ -369,6 +381,10 @@ void TRestructure::DeleteField(int Position)
         return;
     if (Position < 1 || Position > Fields.size())
         DatabaseError(u"Field index not in range"_s);
+    if (Position <= PrimaryIndexFieldCount)
+        DatabaseError(
+            u"Field \"%1\" is part of the primary key; it cannot be deleted while the key is on it."_s.arg(
+                Fields[Position - 1].Name));
     Fields.removeAt(Position - 1);
     FieldOps.removeAt(Position - 1);
     for (TBDEValCheckDesc& check : ValChecks) {

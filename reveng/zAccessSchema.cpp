@@ -1,7 +1,10 @@
 #include "reveng/zAccessSchema.h"
 
+#include "reveng/zFencedRead.h"
+
 #include "foundation/zErrors.h"
 
+#include <QDataStream>
 #include <QFileInfo>
 #include <QHash>
 
@@ -21,6 +24,10 @@ constexpr int RelationshipUpdateCascade = 0x100;
 constexpr int RelationshipUpdateSetNull = 0x200;
 constexpr int RelationshipDeleteCascade = 0x1000;
 constexpr int RelationshipDeleteSetNull = 0x2000;
+
+// The longest text column and the greatest decimal precision the format allows.
+constexpr int MaxTextLength = 255;
+constexpr int MaxNumericPrecision = 28;
 
 QString Utf8(const char* Text)
 {
@@ -57,8 +64,17 @@ public:
     {
         if (!m_Table)
             throw ECRVError(u"The table \"%1\" cannot be read."_s.arg(Utf8(Entry->object_name)));
-        mdb_read_columns(m_Table);
+        if (!mdb_read_columns(m_Table) || m_Table->num_cols != m_Table->columns->len) {
+            mdb_free_tabledef(m_Table);
+            throw ECRVError(
+                u"The columns of the table \"%1\" cannot be read."_s.arg(Utf8(Entry->object_name)));
+        }
         mdb_read_indices(m_Table);
+        if (!m_Table->indices || m_Table->num_idxs != m_Table->indices->len) {
+            mdb_free_tabledef(m_Table);
+            throw ECRVError(
+                u"The indexes of the table \"%1\" cannot be read."_s.arg(Utf8(Entry->object_name)));
+        }
     }
     ~TMdbTable() { mdb_free_tabledef(m_Table); }
     TMdbTable(const TMdbTable&) = delete;
@@ -160,13 +176,26 @@ private:
             row[u"COLUMN_NAME"_s] = Utf8(column.name);
             row[u"DATA_TYPE"_s] = ADOTypeOf(column);
             row[u"COLUMN_FLAGS"_s] = column.is_fixed ? 0x10 : 0;
-            if (column.col_type == MDB_TEXT)
-                row[u"CHARACTER_MAXIMUM_LENGTH"_s] = m_Jet3 ? column.col_size : column.col_size / 2;
-            else if (column.col_type == MDB_MEMO)
+            if (column.col_type == MDB_TEXT) {
+                const int length = m_Jet3 ? column.col_size : column.col_size / 2;
+                if (length < 1 || length > MaxTextLength)
+                    throw ECRVError(
+                        u"The text column \"%1\" of the table \"%2\" claims the length %3, which the "
+                        u"format does not allow."_s.arg(Utf8(column.name), TableName)
+                            .arg(length));
+                row[u"CHARACTER_MAXIMUM_LENGTH"_s] = length;
+            } else if (column.col_type == MDB_MEMO)
                 row[u"CHARACTER_MAXIMUM_LENGTH"_s] = 0;
             else if (column.col_type == MDB_BINARY)
                 row[u"CHARACTER_MAXIMUM_LENGTH"_s] = column.col_size;
             if (column.col_type == MDB_NUMERIC) {
+                if (column.col_prec < 1 || column.col_prec > MaxNumericPrecision ||
+                    column.col_scale > column.col_prec)
+                    throw ECRVError(
+                        u"The decimal column \"%1\" of the table \"%2\" claims the precision %3 and "
+                        u"scale %4, which the format does not allow."_s.arg(Utf8(column.name), TableName)
+                            .arg(column.col_prec)
+                            .arg(column.col_scale));
                 row[u"NUMERIC_PRECISION"_s] = column.col_prec;
                 row[u"NUMERIC_SCALE"_s] = column.col_scale;
             }
@@ -322,11 +351,67 @@ private:
     bool m_Jet3 = false;
 };
 
+// The whole catalog, read at once in a fenced child process and served from memory.
+class TReadAccessSchema final : public TAccessSchemaSource
+{
+public:
+    static QByteArray Read(const QString& FileName)
+    {
+        TMdbSchemaSource source(FileName);
+        QByteArray data;
+        QDataStream stream(&data, QIODevice::WriteOnly);
+        const TSchemaRowset tables = source.Tables();
+        stream << tables;
+        for (const TSchemaRow& row : tables)
+            if (row.value(u"TABLE_TYPE"_s).toString() == u"TABLE"_s) {
+                const QString name = row.value(u"TABLE_NAME"_s).toString();
+                stream << name << source.Columns(name) << source.AutoIncrementColumns(name);
+            }
+        stream << source.CheckConstraints() << source.Indexes() << source.ForeignKeys();
+        return data;
+    }
+
+    explicit TReadAccessSchema(const QByteArray& Data)
+    {
+        QDataStream stream(Data);
+        stream >> m_Tables;
+        for (const TSchemaRow& row : m_Tables)
+            if (row.value(u"TABLE_TYPE"_s).toString() == u"TABLE"_s) {
+                QString name;
+                TSchemaRowset columns;
+                QStringList autoIncrement;
+                stream >> name >> columns >> autoIncrement;
+                m_Columns.insert(name, columns);
+                m_AutoIncrement.insert(name, autoIncrement);
+            }
+        stream >> m_CheckConstraints >> m_Indexes >> m_ForeignKeys;
+    }
+
+    TSchemaRowset Tables() override { return m_Tables; }
+    TSchemaRowset Columns(const QString& TableName) override { return m_Columns.value(TableName); }
+    QStringList AutoIncrementColumns(const QString& TableName) override
+    {
+        return m_AutoIncrement.value(TableName);
+    }
+    TSchemaRowset CheckConstraints() override { return m_CheckConstraints; }
+    TSchemaRowset Indexes() override { return m_Indexes; }
+    TSchemaRowset ForeignKeys() override { return m_ForeignKeys; }
+
+private:
+    TSchemaRowset m_Tables, m_CheckConstraints, m_Indexes, m_ForeignKeys;
+    QHash<QString, TSchemaRowset> m_Columns;
+    QHash<QString, QStringList> m_AutoIncrement;
+};
+
 } // namespace
 
 std::unique_ptr<TAccessSchemaSource> OpenAccessFile(const QString& FileName)
 {
-    return std::make_unique<TMdbSchemaSource>(FileName);
+    if (!QFileInfo(FileName).isFile())
+        throw ECRVError(u"Database file \"%1\" does not exist."_s.arg(FileName));
+    // libmdb trusts the file's catalog: a damaged file can crash it or make it allocate without end.
+    return std::make_unique<TReadAccessSchema>(
+        FencedRead(FileName, [&FileName] { return TReadAccessSchema::Read(FileName); }));
 }
 
 QString AccessUpdateRuleText(int RelationshipFlags)

@@ -461,6 +461,8 @@ bool TParadoxRestructure::AddPKConstraint(TCRVConstraint* Constraint)
         // A Paradox key is the table's first fields: key columns elsewhere move to the front, in
         // key order, rather than the key landing on other columns.
         bool moved = false;
+        // The new key replaces the old one, which no longer holds its fields in place.
+        restructure->PrimaryIndexFieldCount = 0;
         for (int k = 0; k < key.size(); ++k) {
             const int position = key[k] ? restructure->FieldIndex(key[k]->GetName()) : 0;
             if (position == 0)

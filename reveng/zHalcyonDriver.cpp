@@ -53,6 +53,40 @@ char XBaseTypeLetter(const QString& PhysicalType)
     return 'C';
 }
 
+namespace {
+
+// The key expression of an index over the table's fields, named as the table's fields are cut.
+// A key of several fields is one text: numbers and dates join it through STR and DTOS.
+QString KeyExpression(const TCRVIndex* Index)
+{
+    QStringList parts;
+    for (int i = 0; i < Index->ColumnCount(); ++i) {
+        const TCRVIndexColumn* column = Index->GetColumn(i);
+        const TCRVAttribute* attribute = column->GetAttribute();
+        if (!attribute) {
+            parts.append(column->GetName());
+            continue;
+        }
+        const QString name = attribute->GetName().left(FieldNameLength).toUpper();
+        const TCRVDataType* type = attribute->GetDataType();
+        const char letter = XBaseTypeLetter(type->GetPhysicalText());
+        if (Index->ColumnCount() > 1 && (letter == 'N' || letter == 'F')) {
+            TDefRec definition;
+            int length = type->Length.toInt();
+            if (length <= 0 && type->GetTypeDefinition(definition))
+                length = definition.DefLength;
+            parts.append(u"STR(%1,%2,%3)"_s.arg(name).arg(length).arg(type->Precision));
+        } else if (Index->ColumnCount() > 1 && letter == 'D') {
+            parts.append(u"DTOS(%1)"_s.arg(name));
+        } else {
+            parts.append(name);
+        }
+    }
+    return parts.join(u'+');
+}
+
+} // namespace
+
 QString XBaseTypeName(int FieldTypeCode)
 {
     switch (FieldTypeCode) {
@@ -167,12 +201,13 @@ void THalcyonConnection::ImportTableIndexes(TCRVEntity* Entity)
 
 void THalcyonConnection::ParseIndexExpression(TCRVEntity* Entity, const QString& KeyExpression, QStringList& Names)
 {
-    static const QRegularExpression functions(u"LOWER\\(|UPPER\\(|STR\\(|\\(|\\)"_s,
+    static const QRegularExpression functions(u"LOWER\\(|UPPER\\(|DTOS\\(|STR\\(|\\(|\\)"_s,
                                               QRegularExpression::CaseInsensitiveOption);
     Names.clear();
     for (QString part : KeyExpression.split(u'+')) {
         part.remove(functions);
-        part = part.trimmed();
+        // STR's length and decimals follow the field.
+        part = part.section(u',', 0, 0).trimmed();
         if (Entity->Attributes.NameExists(part))
             Names.append(part);
     }
@@ -213,6 +248,10 @@ bool THalcyonRestructure::CreateTable(TCRVEntity* Entity)
         field.Type = XBaseTypeLetter(type->GetPhysicalText());
         field.Length = type->Length.toInt();
         field.Decimals = type->Precision;
+        // A column without a length takes its type's default length.
+        TDefRec definition;
+        if (field.Length <= 0 && type->GetTypeDefinition(definition))
+            field.Length = definition.DefLength;
         // The fixed sizes of dates, logicals and memo references.
         if (field.Type == 'D')
             field.Length = 8;
@@ -240,11 +279,14 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
         return false;
     TXBaseTag tag;
     tag.Name = Index->GetName();
-    tag.KeyExpression = Index->GetColumnsText(QString(), QString()).replace(u", "_s, u"+"_s);
+    tag.KeyExpression = KeyExpression(Index);
     // "unique" in any case is a unique index.
     tag.Unique = Index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0;
     tag.Descending = Index->IndexSortOption.compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
     WriteIndexTag(Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension), tag);
+    // dBase and FoxPro open a multiple-tag file of the table's name with it only when the table says so.
+    if (DialectOf(Owner()->IndexExtension) != TXBaseDialect::Clipper)
+        SetProductionIndexFlag(tableFile);
     return true;
 }
 

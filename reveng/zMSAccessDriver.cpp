@@ -249,9 +249,15 @@ void TMSAccessConnection::ImportTableColumns(TCRVEntity* Entity)
             if (dataType == adInteger && autoIncrement.contains(attribute->GetName()))
                 type->SetListName(u"COUNTER"_s);
             Log(mkInfo, attribute, u"Adding column \"%1.%2\"."_s.arg(table, attribute->GetName()));
-            attribute->SetNotNull(!Flag(row, u"IS_NULLABLE"_s));
-            if (Flag(row, u"COLUMN_HASDEFAULT"_s))
-                attribute->SetDefaultValue(Text(row, u"COLUMN_DEFAULT"_s));
+            // The engine stores no null in a Yes/No column, whatever the column's properties say.
+            attribute->SetNotNull(!Flag(row, u"IS_NULLABLE"_s) || dataType == adBoolean);
+            if (Flag(row, u"COLUMN_HASDEFAULT"_s)) {
+                // A default kept as an expression ("=No") is the value after the sign.
+                QString value = Text(row, u"COLUMN_DEFAULT"_s).trimmed();
+                if (value.startsWith(u'='))
+                    value = value.mid(1).trimmed();
+                attribute->SetDefaultValue(value);
+            }
             attribute->Comment = Text(row, u"DESCRIPTION"_s);
             attribute->PosNr = Integer(row, u"ORDINAL_POSITION"_s);
         } catch (const std::exception& e) {

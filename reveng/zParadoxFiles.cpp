@@ -1,11 +1,16 @@
 #include "reveng/zParadoxFiles.h"
 
+#include "reveng/zFencedRead.h"
+
+#include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 
+#include <QDataStream>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 
 // pxlib's header declares C functions without saying so.
@@ -13,6 +18,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +27,17 @@ extern "C" {
 
 using namespace Qt::StringLiterals;
 
+// A structure as the fenced reader gives it back.
+QDataStream& operator<<(QDataStream& Stream, const TParadoxTable& Table);
+QDataStream& operator>>(QDataStream& Stream, TParadoxTable& Table);
+
 namespace {
 
 // The serial day number of 0000-12-31 in pxlib's calendar: a stored date counts from there.
 constexpr long SdnOffset = 1721425;
 constexpr double MillisecondsADay = 86400000.0;
+// Past the year 9999.
+constexpr double MaxStampMilliseconds = 3660000.0 * MillisecondsADay;
 
 struct TPxType
 {
@@ -117,7 +129,8 @@ public:
         PX_set_parameter(m_Doc, "targetencoding", "UTF-8");
     }
 
-    void Create(const QString& FileName, const QList<TParadoxField>& Fields, int KeyFieldCount, int FileType)
+    void Create(const QString& FileName, const QString& TableName, const QList<TParadoxField>& Fields,
+                int KeyFieldCount, int FileType)
     {
         std::vector<QByteArray> names;
         pxfield_t* fields = static_cast<pxfield_t*>(m_Doc->malloc(m_Doc, sizeof(pxfield_t) * std::max<size_t>(1, Fields.size()), "fields"));
@@ -142,11 +155,10 @@ public:
         if (PX_create_file(m_Doc, fields, int(Fields.size()), QFile::encodeName(FileName).constData(), FileType) < 0)
             Fail(u"Table \"%1\" cannot be created"_s.arg(FileName));
         m_Open = true;
-        PX_set_parameter(m_Doc, "inputencoding", "UTF-8");
-        PX_set_parameter(m_Doc, "targetencoding", "CP1252");
+        // Texts come in the table's code page (MakeValue) and are written as they are.
         PX_set_value(m_Doc, "codepage", 1252);
         PX_set_value(m_Doc, "numprimkeys", float(KeyFieldCount));
-        PX_set_tablename(m_Doc, QFileInfo(FileName).completeBaseName().toLatin1().constData());
+        PX_set_tablename(m_Doc, TableName.toLatin1().constData());
     }
 
     [[noreturn]] void Fail(const QString& What) const
@@ -180,13 +192,107 @@ int LevelOf(int FileVersion)
     return 3;
 }
 
+// BCD values take 17 bytes: the first holds the sign (bit 7 set: not negative) and the number of
+// decimals (bits 0 to 5), the other 16 hold 32 digits, one a half byte, the decimals last. A
+// negative value has every byte inverted; all zeros is null. pxlib reads and writes them wrongly.
+constexpr int BcdSize = 17;
+constexpr int BcdDigits = 32;
+
+bool IsZeros(const char* Data, int Size)
+{
+    return std::all_of(Data, Data + Size, [](char c) { return c == 0; });
+}
+
+// Empty for null, and for bytes that are no BCD value.
+QString BcdText(const char* Data)
+{
+    if (IsZeros(Data, BcdSize))
+        return QString();
+    uchar bytes[BcdSize];
+    const bool negative = !(uchar(Data[0]) & 0x80);
+    for (int i = 0; i < BcdSize; ++i)
+        bytes[i] = negative ? uchar(~Data[i]) : uchar(Data[i]);
+    const int decimals = bytes[0] & 0x3F;
+    if (decimals > BcdDigits)
+        return QString();
+    QString digits;
+    for (int i = 0; i < BcdDigits; ++i) {
+        const int digit = i % 2 ? bytes[1 + i / 2] & 0x0F : bytes[1 + i / 2] >> 4;
+        if (digit > 9)
+            return QString();
+        digits.append(QChar(u'0' + digit));
+    }
+    QString whole = digits.left(BcdDigits - decimals);
+    QString fraction = digits.mid(BcdDigits - decimals);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = u"0"_s;
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    const bool zero = whole == u"0"_s && fraction.isEmpty();
+    return (negative && !zero ? u"-"_s : QString()) + whole +
+           (fraction.isEmpty() ? QString() : u'.' + fraction);
+}
+
+// The bytes of a decimal text with the field's decimals, rounded half away from zero; false
+// for a text that is no decimal number or does not fit.
+bool BcdBytes(const QString& Text, int Decimals, char* Data)
+{
+    static const QRegularExpression number(u"^([+-]?)(\\d*)(?:\\.(\\d*))?$"_s);
+    const QRegularExpressionMatch match = number.match(Text);
+    if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty()) || Decimals < 0 ||
+        Decimals > BcdDigits)
+        return false;
+    const bool negative = match.captured(1) == u"-"_s;
+    QString whole = match.captured(2);
+    QString fraction = match.captured(3);
+    const bool roundUp = fraction.size() > Decimals && fraction[Decimals] >= u'5';
+    fraction = fraction.left(Decimals).leftJustified(Decimals, u'0');
+    QString digits = whole + fraction;
+    if (roundUp) {
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[i] == u'9'; --i)
+            digits[i] = u'0';
+        if (i >= 0)
+            digits[i] = QChar(digits[i].unicode() + 1);
+        else
+            digits.prepend(u'1');
+    }
+    while (digits.size() > Decimals && digits.front() == u'0')
+        digits.remove(0, 1);
+    if (digits.size() > BcdDigits)
+        return false;
+    digits = digits.rightJustified(BcdDigits, u'0');
+    uchar bytes[BcdSize] = {};
+    bytes[0] = uchar(0x80 | Decimals);
+    for (int i = 0; i < BcdDigits; ++i)
+        bytes[1 + i / 2] |= uchar((digits[i].unicode() - u'0') << (i % 2 ? 0 : 4));
+    const bool zero = digits.count(u'0') == BcdDigits;
+    for (int i = 0; i < BcdSize; ++i)
+        Data[i] = char(negative && !zero ? ~bytes[i] : bytes[i]);
+    return true;
+}
+
+// Where each field starts in a record.
+std::vector<int> FieldOffsets(pxdoc_t* Doc)
+{
+    std::vector<int> offsets;
+    int offset = 0;
+    for (int i = 0; i < PX_get_num_fields(Doc); ++i) {
+        offsets.push_back(offset);
+        offset += PX_get_field(Doc, i)->px_flen;
+    }
+    return offsets;
+}
+
 QString ValueText(pxdoc_t* Doc, const pxval_t* Value)
 {
     if (!Value || Value->isnull)
         return QString();
     switch (Value->type) {
     case pxfAlpha:
-    case pxfBCD: return QString::fromUtf8(Value->value.str.val, Value->value.str.len).trimmed();
+        return QString::fromUtf8(Value->value.str.val, Value->value.str.len).trimmed();
     case pxfShort:
     case pxfLong:
     case pxfAutoInc: return QString::number(Value->value.lval);
@@ -202,6 +308,9 @@ QString ValueText(pxdoc_t* Doc, const pxval_t* Value)
     case pxfTimestamp: {
         if (Value->value.dval == 0)
             return QString(); // an empty stamp
+        // A damaged stamp that is no number of days within the calendar has no text.
+        if (!std::isfinite(Value->value.dval) || std::abs(Value->value.dval) > MaxStampMilliseconds)
+            return QString();
         const double days = std::floor(Value->value.dval / MillisecondsADay);
         int year = 0, month = 0, day = 0;
         PX_SdnToGregorian(long(days) + SdnOffset, &year, &month, &day);
@@ -212,8 +321,9 @@ QString ValueText(pxdoc_t* Doc, const pxval_t* Value)
     }
 }
 
-// A value of the field's type from its text; a text that does not convert is null.
-pxval_t* MakeValue(pxdoc_t* Doc, const TParadoxField& Field, const QString& Text, std::vector<QByteArray>& Keep)
+// A value of the field's type from its text (null when empty); a text that does not convert is an error.
+pxval_t* MakeValue(pxdoc_t* Doc, const TParadoxField& Field, const QString& Text,
+                   std::vector<QByteArray>& Keep)
 {
     auto* value = static_cast<pxval_t*>(Doc->malloc(Doc, sizeof(pxval_t), "value"));
     std::memset(value, 0, sizeof(pxval_t));
@@ -225,17 +335,34 @@ pxval_t* MakeValue(pxdoc_t* Doc, const TParadoxField& Field, const QString& Text
         return value;
     bool ok = true;
     switch (value->type) {
-    case pxfAlpha:
     case pxfBCD:
+        ok = false;
+        break; // written by InsertRow
+    case pxfAlpha:
     case pxfBytes: {
-        Keep.push_back(value->type == pxfAlpha ? Text.toUtf8() : text.toLatin1());
+        // The text goes in already in the table's code page: pxlib's own conversion writes past the field.
+        bool fits = true;
+        Keep.push_back(value->type == pxfAlpha ? EncodeWindows1252(Text, &fits) : text.toLatin1());
+        if (!fits) {
+            Doc->free(Doc, value);
+            throw ECRVError(
+                u"\"%1\" in field \"%2\" has characters that the table's code page cannot hold."_s.arg(
+                    Text, Field.Name));
+        }
         value->value.str.val = Keep.back().data();
         value->value.str.len = int(Keep.back().size());
         break;
     }
     case pxfShort:
     case pxfLong:
-    case pxfAutoInc: value->value.lval = text.toLong(&ok); break;
+    case pxfAutoInc: {
+        const long number = text.toLong(&ok);
+        const long limit = value->type == pxfShort ? 32767 : 2147483647;
+        // The lowest value of each stands for null in the file.
+        ok = ok && number >= -limit && number <= limit;
+        value->value.lval = number;
+        break;
+    }
     case pxfLogical: {
         const QString upper = text.toUpper();
         ok = upper == u"TRUE"_s || upper == u"FALSE"_s || upper == u"1"_s || upper == u"0"_s;
@@ -269,20 +396,64 @@ pxval_t* MakeValue(pxdoc_t* Doc, const TParadoxField& Field, const QString& Text
     }
     default: ok = false;
     }
+    if (!ok && value->type != pxfBCD) {
+        Doc->free(Doc, value);
+        throw ECRVError(u"\"%1\" is no value of the type of field \"%2\"."_s.arg(text, Field.Name));
+    }
     value->isnull = ok ? 0 : 1;
     return value;
 }
 
-void InsertRow(TPxDocument& Doc, const QList<TParadoxField>& Fields, const QStringList& Row)
+// pxlib writes a text past the end of a shorter field.
+void CheckLengths(const QList<TParadoxField>& Fields, const QStringList& Row, int RecordNumber)
 {
+    for (int i = 0; i < Fields.size() && i < Row.size(); ++i)
+        if ((Fields[i].Type == pxAlpha || Fields[i].Type == pxBytes) && Row[i].size() > Fields[i].Units1)
+            throw ECRVError(
+                u"Record %1 holds \"%2\" in field \"%3\", longer than its %4 characters."_s.arg(RecordNumber)
+                    .arg(Row[i], Fields[i].Name)
+                    .arg(Fields[i].Units1));
+}
+
+void InsertRow(TPxDocument& Doc, const QList<TParadoxField>& Fields, const QStringList& Row, int RecordNumber)
+{
+    CheckLengths(Fields, Row, RecordNumber);
     std::vector<QByteArray> keep;
     std::vector<pxval_t*> values;
-    for (int i = 0; i < Fields.size(); ++i)
-        values.push_back(MakeValue(Doc.Get(), Fields[i], i < Row.size() ? Row[i] : QString(), keep));
-    const int result = PX_insert_record(Doc.Get(), values.data());
+    try {
+        for (int i = 0; i < Fields.size(); ++i)
+            values.push_back(MakeValue(Doc.Get(), Fields[i], i < Row.size() ? Row[i] : QString(), keep));
+    } catch (const ECRVError& error) {
+        for (pxval_t* value : values)
+            Doc->free(Doc.Get(), value);
+        throw ECRVError(u"Record %1 cannot be written: %2"_s.arg(RecordNumber).arg(error.Message()));
+    }
+    const int position = PX_insert_record(Doc.Get(), values.data());
     for (pxval_t* value : values)
         Doc->free(Doc.Get(), value);
-    if (result < 0)
+    if (position < 0)
+        Doc.Fail(u"A record cannot be written"_s);
+    // BCD values were written as null; their bytes go in now.
+    const std::vector<int> offsets = FieldOffsets(Doc.Get());
+    QByteArray record;
+    for (int i = 0; i < Fields.size(); ++i) {
+        const QString text = i < Row.size() ? Row[i].trimmed() : QString();
+        if (Fields[i].Type != pxBCD || text.isEmpty())
+            continue;
+        if (record.isEmpty()) {
+            record.resize(PX_get_recordsize(Doc.Get()));
+            if (!PX_get_record(Doc.Get(), position, record.data()))
+                Doc.Fail(u"A record cannot be written"_s);
+        }
+        if (!BcdBytes(text, Fields[i].Units2, record.data() + offsets[size_t(i)]))
+            throw ECRVError(
+                u"Record %1 holds \"%2\" in field \"%3\", which is no number of %4 digits with %5 "
+                u"decimals."_s.arg(RecordNumber)
+                    .arg(text, Fields[i].Name)
+                    .arg(BcdDigits)
+                    .arg(Fields[i].Units2));
+    }
+    if (!record.isEmpty() && PX_put_recordn(Doc.Get(), record.data(), position) < 0)
         Doc.Fail(u"A record cannot be written"_s);
 }
 
@@ -292,16 +463,18 @@ QString PrimaryIndexFile(const QString& FileName)
     return info.path() + u'/' + info.completeBaseName() + u".PX"_s;
 }
 
-void WriteTable(const QString& FileName, const QList<TParadoxField>& Fields, int KeyFieldCount,
-                const QList<QStringList>& Rows)
+// TableName goes in the header: a table written under a temporary name keeps its own.
+void WriteTable(const QString& FileName, const QString& TableName, const QList<TParadoxField>& Fields,
+                int KeyFieldCount, const QList<QStringList>& Rows)
 {
     if (KeyFieldCount > Fields.size())
         throw ECRVError(u"The key has more fields than the table."_s);
     {
         TPxDocument doc;
-        doc.Create(FileName, Fields, KeyFieldCount, KeyFieldCount > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB);
-        for (const QStringList& row : Rows)
-            InsertRow(doc, Fields, row);
+        doc.Create(FileName, TableName, Fields, KeyFieldCount,
+                   KeyFieldCount > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB);
+        for (int r = 0; r < Rows.size(); ++r)
+            InsertRow(doc, Fields, Rows[r], r + 1);
         if (KeyFieldCount > 0) {
             TPxDocument index;
             if (PX_create_file(index.Get(), nullptr, 0, QFile::encodeName(PrimaryIndexFile(FileName)).constData(),
@@ -314,9 +487,34 @@ void WriteTable(const QString& FileName, const QList<TParadoxField>& Fields, int
     }
 }
 
-} // namespace
+// The header checks pxlib does not make; a file that fails them is never handed to it.
+void CheckHeader(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(u"Table \"%1\" cannot be opened: %2."_s.arg(FileName, file.errorString()));
+    constexpr int FieldsStart = 0x78;
+    const QByteArray head = file.read(FieldsStart);
+    const auto byte = [&](int At) { return int(uchar(head[At])); };
+    const auto word = [&](int At) { return byte(At) | byte(At + 1) << 8; };
+    const QString damaged = u"Table \"%1\" is not a Paradox table that can be read: %2."_s;
+    if (head.size() < FieldsStart)
+        throw ECRVError(damaged.arg(FileName, u"the file is shorter than a table header"_s));
+    const int recordSize = word(0x00), headerSize = word(0x02), fileType = byte(0x04), blockSize = byte(0x05);
+    const int fieldCount = word(0x21);
+    if (headerSize < FieldsStart || headerSize > file.size())
+        throw ECRVError(damaged.arg(
+            FileName,
+            u"the header size %1 does not fit the file of %2 bytes"_s.arg(headerSize).arg(file.size())));
+    if (fileType > 8 || !QList<int>{1, 2, 3, 4, 8, 16, 32}.contains(blockSize))
+        throw ECRVError(damaged.arg(FileName, u"the header gives an unknown file type or block size"_s));
+    if (fieldCount < 1 || fieldCount > 255 || FieldsStart + 2 * fieldCount > headerSize || recordSize < 1 ||
+        recordSize > blockSize * 1024 - 6)
+        throw ECRVError(damaged.arg(
+            FileName, u"the header gives %1 fields of %2 bytes in all"_s.arg(fieldCount).arg(recordSize)));
+}
 
-TParadoxTable ReadParadoxStructure(const QString& FileName)
+TParadoxTable ReadStructure(const QString& FileName)
 {
     TPxDocument doc;
     doc.Open(FileName);
@@ -344,19 +542,36 @@ TParadoxTable ReadParadoxStructure(const QString& FileName)
     return table;
 }
 
-QList<QStringList> ReadParadoxRecords(const QString& FileName)
+QList<QStringList> ReadRecords(const QString& FileName)
 {
     TPxDocument doc;
     doc.Open(FileName);
     QList<QStringList> rows;
     const int fields = PX_get_num_fields(doc.Get());
+    const std::vector<int> offsets = FieldOffsets(doc.Get());
+    QByteArray record(PX_get_recordsize(doc.Get()), '\0');
     for (int r = 0; r < PX_get_num_records(doc.Get()); ++r) {
         pxval_t** values = PX_retrieve_record(doc.Get(), r);
-        if (!values)
+        if (!values || !PX_get_record(doc.Get(), r, record.data()))
             doc.Fail(u"Record %1 of \"%2\" cannot be read"_s.arg(r + 1).arg(FileName));
         QStringList row;
         for (int i = 0; i < fields; ++i) {
-            row.append(ValueText(doc.Get(), values[i]));
+            const pxfield_t* field = PX_get_field(doc.Get(), i);
+            const char* data = record.constData() + offsets[i];
+            if (field->px_ftype == pxfBCD)
+                row.append(BcdText(data));
+            else if (field->px_ftype == pxfBytes) {
+                int size = field->px_flen;
+                while (size > 0 && data[size - 1] == 0)
+                    --size;
+                row.append(QString::fromLatin1(data, size));
+            }
+            // A field of all zeros is null, whatever pxlib makes of it (a null long integer is -2^31).
+            else if (!IsBlob(ByPxType(field->px_ftype) ? ByPxType(field->px_ftype)->Type : pxUnknown) &&
+                     IsZeros(data, field->px_flen))
+                row.append(QString());
+            else
+                row.append(ValueText(doc.Get(), values[i]));
             if (values[i]) {
                 if ((values[i]->type == pxfAlpha || values[i]->type == pxfBCD || values[i]->type == pxfBytes) &&
                     !values[i]->isnull)
@@ -370,13 +585,72 @@ QList<QStringList> ReadParadoxRecords(const QString& FileName)
     return rows;
 }
 
+// pxlib reads what a damaged file claims without checking it: it runs in a fenced child process.
+template <class TResult> TResult FencedParadoxRead(const QString& FileName, TResult (*Read)(const QString&))
+{
+    if (!QFileInfo(FileName).isFile())
+        throw ECRVError(u"Table \"%1\" does not exist."_s.arg(FileName));
+    CheckHeader(FileName);
+    const QByteArray data = FencedRead(FileName, [&] {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << Read(FileName);
+        return bytes;
+    });
+    TResult result;
+    QDataStream stream(data);
+    stream >> result;
+    return result;
+}
+
+} // namespace
+
+QDataStream& operator<<(QDataStream& Stream, const TParadoxTable& Table)
+{
+    Stream << qint32(Table.KeyFieldCount) << qint32(Table.Level) << qint32(Table.RecordCount)
+           << qint32(Table.Fields.size());
+    for (const TParadoxField& field : Table.Fields)
+        Stream << field.Name << qint32(field.Type) << qint32(field.Units1) << qint32(field.Units2);
+    return Stream;
+}
+
+QDataStream& operator>>(QDataStream& Stream, TParadoxTable& Table)
+{
+    qint32 keys = 0, level = 0, records = 0, count = 0;
+    Stream >> keys >> level >> records >> count;
+    Table.KeyFieldCount = keys;
+    Table.Level = level;
+    Table.RecordCount = records;
+    Table.Fields.clear();
+    for (qint32 i = 0; i < count && Stream.status() == QDataStream::Ok; ++i) {
+        TParadoxField field;
+        qint32 type = 0, units1 = 0, units2 = 0;
+        Stream >> field.Name >> type >> units1 >> units2;
+        field.Type = TdBasePxFieldType(type);
+        field.Units1 = units1;
+        field.Units2 = units2;
+        Table.Fields.append(field);
+    }
+    return Stream;
+}
+
+TParadoxTable ReadParadoxStructure(const QString& FileName)
+{
+    return FencedParadoxRead(FileName, &ReadStructure);
+}
+
+QList<QStringList> ReadParadoxRecords(const QString& FileName)
+{
+    return FencedParadoxRead(FileName, &ReadRecords);
+}
+
 void CreateParadoxTable(const QString& FileName, const QList<TParadoxField>& Fields, int KeyFieldCount,
                         const QList<QStringList>& Rows)
 {
     if (QFileInfo::exists(FileName))
         throw ECRVError(u"File \"%1\" already exists."_s.arg(FileName));
     try {
-        WriteTable(FileName, Fields, KeyFieldCount, Rows);
+        WriteTable(FileName, QFileInfo(FileName).completeBaseName(), Fields, KeyFieldCount, Rows);
     } catch (...) {
         QFile::remove(FileName);
         QFile::remove(PrimaryIndexFile(FileName));
@@ -409,11 +683,17 @@ void RewriteParadoxTable(const QString& FileName, const QList<TParadoxField>& Fi
             row.append(source >= 1 && source <= record.size() ? record[source - 1] : QString());
         rows.append(row);
     }
+    for (int r = 0; r < rows.size(); ++r)
+        try {
+            CheckLengths(Fields, rows[r], r + 1);
+        } catch (const ECRVError& error) {
+            throw ECRVError(u"Table \"%1\" is left as it was: %2"_s.arg(FileName, error.Message()));
+        }
     const QString temporary = info.path() + u"/~"_s + info.completeBaseName() + u".db"_s;
     QFile::remove(temporary);
     QFile::remove(PrimaryIndexFile(temporary));
     try {
-        WriteTable(temporary, Fields, KeyFieldCount, rows);
+        WriteTable(temporary, info.completeBaseName(), Fields, KeyFieldCount, rows);
     } catch (...) {
         QFile::remove(temporary);
         QFile::remove(PrimaryIndexFile(temporary));

@@ -3,11 +3,13 @@
 #include "foundation/zErrors.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -395,6 +397,38 @@ QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag)
     return Data;
 }
 
+// FoxPro keeps integers, currency, date-times and doubles in binary; the rest is text.
+QString ValueText(const TDbfField& Field, const char* Data, bool FoxPro)
+{
+    if (FoxPro) {
+        if (Field.Type == 'I' && Field.Length == 4)
+            return QString::number(qFromLittleEndian<qint32>(Data));
+        if (Field.Type == 'Y' && Field.Length == 8) {
+            const qint64 units = qFromLittleEndian<qint64>(Data);
+            // Four decimals, without the zeros at the end.
+            QString text = QString::number(std::abs(units / 10000)) + u'.' +
+                           QString::number(std::abs(units % 10000)).rightJustified(4, u'0');
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+            return (units < 0 ? u"-"_s : QString()) + text;
+        }
+        if (Field.Type == 'B' && Field.Length == 8)
+            return QString::number(qFromLittleEndian<double>(Data), 'g', 17);
+        if (Field.Type == 'T' && Field.Length == 8) {
+            const qint32 day = qFromLittleEndian<qint32>(Data);
+            const qint32 milliseconds = qFromLittleEndian<qint32>(Data + 4);
+            if (day <= 0 || milliseconds < 0 || milliseconds >= 86400000)
+                return QString();
+            const QDate date = QDate::fromJulianDay(day);
+            return QDateTime(date, QTime::fromMSecsSinceStartOfDay(milliseconds))
+                .toString(u"yyyy-MM-ddThh:mm:ss"_s);
+        }
+    }
+    return QString::fromLatin1(Data, Field.Length).trimmed();
+}
+
 } // namespace
 
 int DbfFieldTypeCode(const TDbfField& Field)
@@ -441,6 +475,8 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
         throw ECRVError(u"\"%1\" is not a table file."_s.arg(FileName));
     const bool foxPro = IsFoxProVersion(version);
     TDbfTable table;
+    // Where each field of the table starts in a record.
+    QList<int> positions;
     int offset = 1;
     for (int at = DbfHeaderSize; at + DbfFieldSize <= headerLength && data.at(at) != '\r'; at += DbfFieldSize) {
         TDbfField field;
@@ -455,7 +491,12 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
         }
         // Only the later FoxPro tables flag the fields that take a null.
         field.Required = foxPro && version != 0xF5 && !(quint8(data.at(at + 18)) & 0x02);
-        table.Fields.append(field);
+        // Visual FoxPro's hidden system fields (_NullFlags) take room in the record but are no column.
+        const bool system = foxPro && version != 0xF5 && (quint8(data.at(at + 18)) & 0x01);
+        if (!system) {
+            table.Fields.append(field);
+            positions.append(offset);
+        }
         offset += field.Length;
     }
     if (offset > recordLength)
@@ -467,11 +508,8 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
         if (data.at(start) == '*')
             continue; // deleted
         QStringList values;
-        int position = 1;
-        for (const TDbfField& field : table.Fields) {
-            values.append(QString::fromLatin1(data.mid(start + position, field.Length)).trimmed());
-            position += field.Length;
-        }
+        for (int i = 0; i < table.Fields.size(); ++i)
+            values.append(ValueText(table.Fields[i], data.constData() + start + positions[i], foxPro));
         table.Records.append(values);
     }
     return table;
@@ -585,4 +623,15 @@ void WriteIndexTag(const QString& FileName, const TXBaseTag& Tag)
         WriteFile(FileName, WriteCdx(existing, Tag));
     else
         throw ECRVError(u"\"%1\" is not an index file of a known kind."_s.arg(FileName));
+}
+
+void SetProductionIndexFlag(const QString& TableFileName)
+{
+    constexpr int FlagsOffset = 28;
+    QFile file(TableFileName);
+    if (!file.open(QIODevice::ReadWrite) || file.size() < DbfHeaderSize || !file.seek(FlagsOffset))
+        throw ECRVError(u"File \"%1\" cannot be written: %2"_s.arg(TableFileName, file.errorString()));
+    char flags = 0;
+    if (!file.getChar(&flags) || !file.seek(FlagsOffset) || !file.putChar(char(flags | 0x01)))
+        throw ECRVError(u"File \"%1\" cannot be written: %2"_s.arg(TableFileName, file.errorString()));
 }

@@ -54,6 +54,9 @@ struct TXBaseTag
 
 // The tags of an index file, by its extension; throws ECRVError when it cannot be read.
 QList<TXBaseTag> ReadIndexTags(const QString& FileName);
+// Marks the table as having a production (structural) index file, which an engine then opens
+// with it; throws ECRVError when the table cannot be written.
+void SetProductionIndexFlag(const QString& TableFileName);
 // Adds the tag to the index file (".NTX": the file is the tag), replacing a tag of that name;
 // creates the file when there is none.
 void WriteIndexTag(const QString& FileName, const TXBaseTag& Tag);

@@ -15,6 +15,8 @@ PACKAGES=(
   libqscintilla2-qt6-dev libgraphviz-dev libzip-dev zlib1g-dev libgif-dev pxlib-dev libsqlite3-dev mdbtools-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 poppler-utils
+  # independent readers and writers of xBase tables for the tests
+  python3-dbf python3-dbfread
   # long fuzz runs with libFuzzer (scripts/fuzz.sh)
   clang
   # database servers and their clients for the tests (scripts/servers.sh)

@@ -190,6 +190,9 @@ TEST(MSAccessImport, OlderFormatFileImportsTablesKeysIndexesRulesAndRelationship
     EXPECT_EQ(imported.Type(u"Categories"_s, u"Description"_s).toStdString(), "MEMO(0)");
     EXPECT_EQ(imported.Type(u"Order Details"_s, u"Discount"_s).toStdString(), "REAL(0)");
     EXPECT_EQ(imported.Type(u"Products"_s, u"Discontinued"_s).toStdString(), "BOOLEAN(0)");
+    // Yes/No columns hold no null; their default is a value, not an expression.
+    EXPECT_TRUE(imported.Attribute(u"Products"_s, u"Discontinued"_s)->IsNotNull());
+    EXPECT_EQ(imported.Attribute(u"Products"_s, u"Discontinued"_s)->GetDefaultValue().toStdString(), "No");
     EXPECT_TRUE(imported.Attribute(u"Products"_s, u"ProductName"_s)->IsNotNull());
     EXPECT_EQ(imported.Attribute(u"Order Details"_s, u"Discount"_s)->GetCheckValue().toStdString(),
               "Between 0 And 1");
@@ -291,4 +294,21 @@ TEST(MSAccessRestructure, ScriptsAlterByRebuildingAndReportWhatCannotBeWritten)
     EXPECT_TRUE(log.first().contains(u"is not written"_s)) << log.first().toStdString();
     restructure->ScriptMode = false;
     EXPECT_THROW(restructure->CreateDatabase(), ECRVError);
+}
+
+TEST(MSAccessImport, DamagedFilesGiveAnErrorNamingTheFile)
+{
+    for (const QString name : {u"access-segv.mdb"_s, u"access-segv-read-indices.mdb"_s, u"access-hang.mdb"_s,
+                               u"access-oom.mdb"_s}) {
+        const QString file = TarvikTest::FixturesDir() + u"/damaged/"_s + name;
+        TMSAccessConnection2003 connection;
+        connection.Parameters.SetValue(u"DatabaseFile"_s, file);
+        try {
+            connection.Connect();
+            ADD_FAILURE() << name.toStdString() << " was read";
+        } catch (const ECRVError& error) {
+            EXPECT_TRUE(error.Message().contains(file)) << error.Message().toStdString();
+        }
+        EXPECT_FALSE(connection.IsConnected());
+    }
 }

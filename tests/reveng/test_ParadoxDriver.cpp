@@ -317,3 +317,186 @@ TEST(ParadoxDriver, TablesMadeInAFolderImportBackWithTheirKeys)
     EXPECT_EQ(movedKey.first()->GetName().toStdString(), "B");
     EXPECT_EQ(moved->Attributes.GetItem(0)->GetName().toStdString(), "B");
 }
+
+TEST(ParadoxFiles, DamagedTablesGiveAnErrorNamingTheFile)
+{
+    for (const QString name : {u"paradox-hang.db"_s, u"paradox-ub-nan-time.db"_s}) {
+        const QString file = TarvikTest::FixturesDir() + u"/damaged/"_s + name;
+        try {
+            (void)ReadParadoxStructure(file);
+            (void)ReadParadoxRecords(file);
+            // A stamp that is no number reads as no value.
+            if (name == u"paradox-ub-nan-time.db"_s)
+                continue;
+            ADD_FAILURE() << name.toStdString() << " was read";
+        } catch (const ECRVError& error) {
+            EXPECT_TRUE(error.Message().contains(file)) << error.Message().toStdString();
+        }
+    }
+}
+
+TEST(ParadoxRestructure, ShorteningAFieldBelowAStoredValueIsRefused)
+{
+    TFolder folder;
+    const QString file = folder.File(u"people.db"_s);
+    CreateParadoxTable(file, PeopleFields, 1, PeopleRows);
+    const QByteArray before = TarvikTest::ReadBytes(file);
+    QList<TParadoxField> fields = PeopleFields;
+    fields[1].Units1 = 5; // "Müller" has 6 characters
+    try {
+        RewriteParadoxTable(file, fields, {1, 2, 3, 4, 5, 6}, 1);
+        ADD_FAILURE() << "the table was rewritten";
+    } catch (const ECRVError& error) {
+        EXPECT_TRUE(error.Message().contains(u"Müller"_s)) << error.Message().toStdString();
+    }
+    EXPECT_EQ(TarvikTest::ReadBytes(file), before);
+    EXPECT_FALSE(QFile::exists(folder.File(u"~people.db"_s)));
+    fields[1].Units1 = 6;
+    RewriteParadoxTable(file, fields, {1, 2, 3, 4, 5, 6}, 1);
+    EXPECT_EQ(ReadParadoxRecords(file), PeopleRows);
+    EXPECT_THROW(CreateParadoxTable(folder.File(u"short.db"_s), {{u"A"_s, pxAlpha, 2}}, 0, {{u"abc"_s}}),
+                 ECRVError);
+    EXPECT_FALSE(QFile::exists(folder.File(u"short.db"_s)));
+}
+
+namespace {
+
+// The records of the first data block as the documented format lays them out: a header of
+// HeaderSize bytes with the field types and sizes from 0x78, then blocks that open with 6 bytes
+// (next block, previous block, offset of the last record).
+struct TRawParadox
+{
+    int RecordSize = 0;
+    QList<QPair<int, int>> Fields; // type, size
+    QList<QByteArray> Records;
+
+    explicit TRawParadox(const QString& File)
+    {
+        const QByteArray data = TarvikTest::ReadBytes(File);
+        const auto word = [&](int At) { return int(uchar(data[At])) | int(uchar(data[At + 1])) << 8; };
+        RecordSize = word(0x00);
+        const int headerSize = word(0x02);
+        for (int i = 0; i < word(0x21); ++i)
+            Fields.append({uchar(data[0x78 + 2 * i]), uchar(data[0x79 + 2 * i])});
+        for (const QPair<int, int>& field : Fields)
+            m_Sizes.append(field.first == 0x17 ? 17 : field.second); // BCD values take 17 bytes
+        const int lastOffset = qint16(word(headerSize + 4));
+        for (int at = 0; at <= lastOffset; at += RecordSize)
+            Records.append(data.mid(headerSize + 6 + at, RecordSize));
+    }
+    QByteArray Field(int Record, int Index) const
+    {
+        int offset = 0;
+        for (int i = 0; i < Index; ++i)
+            offset += m_Sizes[i];
+        return Records[Record].mid(offset, m_Sizes[Index]);
+    }
+
+private:
+    QList<int> m_Sizes;
+};
+
+const QList<TParadoxField> EveryTypeFields = {
+    {u"ID"_s, pxLongInteger}, {u"NAME"_s, pxAlpha, 12}, {u"AMOUNT"_s, pxBCD, 32, 2}, {u"PRICE"_s, pxMoney},
+    {u"COUNT"_s, pxShort},    {u"BORN"_s, pxDate},      {u"AT"_s, pxTime},           {u"SEEN"_s, pxTimestamp},
+    {u"ACTIVE"_s, pxLogical}, {u"RATE"_s, pxNumber},    {u"CODE"_s, pxBytes, 4}};
+const QList<QStringList> EveryTypeRows = {
+    {u"1"_s, u"Müller"_s, u"1234.5"_s, u"19.99"_s, u"7"_s, u"1970-05-17"_s, u"10:15:30"_s,
+     u"2026-12-19T10:15:00"_s, u"TRUE"_s, u"0.125"_s, u"AB"_s},
+    {u"2"_s, QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+     QString(), QString()},
+    {u"-3"_s, u"x"_s, u"-0.07"_s, u"-5"_s, u"-32767"_s, u"1899-12-31"_s, u"00:00:00"_s,
+     u"2000-01-01T00:00:00"_s, u"FALSE"_s, u"-1e+20"_s, u"Z"_s}};
+
+} // namespace
+
+TEST(ParadoxFiles, EveryFieldTypeKeepsItsValuesThroughARestructure)
+{
+    TFolder folder;
+    const QString file = folder.File(u"every.db"_s);
+    CreateParadoxTable(file, EveryTypeFields, 1, EveryTypeRows);
+    EXPECT_EQ(ReadParadoxRecords(file), EveryTypeRows);
+
+    // A long integer is stored big-endian with its top bit flipped; null is all zeros.
+    const TRawParadox raw(file);
+    ASSERT_EQ(raw.Records.size(), 3);
+    EXPECT_EQ(raw.Field(0, 0).toHex().toStdString(), "80000001");
+    EXPECT_EQ(raw.Field(2, 0).toHex().toStdString(), "7ffffffd");
+    EXPECT_EQ(raw.Field(1, 4).toHex().toStdString(), "0000"); // a null short
+    // BCD: sign and decimals, then 32 digits; a negative value inverted.
+    // A BCD field's size in the header is its number of decimals.
+    EXPECT_EQ(raw.Fields[2], (QPair<int, int>{0x17, 2}));
+    EXPECT_EQ(raw.Field(0, 2).toHex().toStdString(), "8200000000000000000000000000123450");
+    EXPECT_EQ(raw.Field(1, 2).toHex().toStdString(), "0000000000000000000000000000000000");
+    EXPECT_EQ(raw.Field(2, 2).toHex().toStdString(), "7dfffffffffffffffffffffffffffffff8");
+
+    QList<TParadoxField> fields = EveryTypeFields;
+    fields.insert(1, {u"ADDED"_s, pxAlpha, 5});
+    RewriteParadoxTable(file, fields, {1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1);
+    QList<QStringList> expected = EveryTypeRows;
+    for (QStringList& row : expected)
+        row.insert(1, QString());
+    EXPECT_EQ(ReadParadoxRecords(file), expected);
+    EXPECT_EQ(ReadParadoxStructure(file).Fields[3].Units2, 2);
+    // The header names the table, not the temporary file it was written as.
+    EXPECT_FALSE(TarvikTest::ReadBytes(file).contains("~every"));
+    EXPECT_TRUE(TarvikTest::ReadBytes(file).contains("every"));
+}
+
+TEST(ParadoxFiles, ValuesThatDoNotFitTheirFieldAreRefused)
+{
+    TFolder folder;
+    const QString file = folder.File(u"every.db"_s);
+    CreateParadoxTable(file, EveryTypeFields, 1, EveryTypeRows);
+    const QByteArray before = TarvikTest::ReadBytes(file);
+    struct TCase
+    {
+        int Field;
+        TParadoxField Type;
+    } cases[] = {{1, {u"NAME"_s, pxNumber}},         // "Müller" is no number
+                 {2, {u"AMOUNT"_s, pxShort}},        // 1234.5
+                 {2, {u"AMOUNT"_s, pxBCD, 32, 31}}}; // 4 whole digits and 31 decimals
+    for (const TCase& c : cases) {
+        QList<TParadoxField> fields = EveryTypeFields;
+        fields[c.Field] = c.Type;
+        EXPECT_THROW(RewriteParadoxTable(file, fields, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1), ECRVError)
+            << c.Type.Name.toStdString();
+        EXPECT_EQ(TarvikTest::ReadBytes(file), before);
+    }
+    // More decimals than the field holds are rounded half away from zero.
+    QList<TParadoxField> fields = EveryTypeFields;
+    fields[2].Units2 = 0;
+    RewriteParadoxTable(file, fields, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1);
+    const QList<QStringList> rows = ReadParadoxRecords(file);
+    EXPECT_EQ(rows[0][2].toStdString(), "1235");
+    EXPECT_EQ(rows[2][2].toStdString(), "0");
+}
+
+TEST(ParadoxRestructure, TheKeyStaysOnItsFields)
+{
+    TFolder folder;
+    const QString file = folder.File(u"people.db"_s);
+    CreateParadoxTable(file, PeopleFields, 2, PeopleRows);
+    TRestructure restructure;
+    restructure.SetDatabaseName(folder.Path);
+    restructure.SetTableName(u"people.db"_s);
+    ASSERT_EQ(restructure.PrimaryIndexFieldCount, 2);
+    EXPECT_THROW(restructure.MoveField(1, 3), ECRVError); // ID out of the key
+    EXPECT_THROW(restructure.MoveField(4, 2), ECRVError); // HEIGHT into it
+    EXPECT_THROW(restructure.DeleteField(2), ECRVError);
+    restructure.Field = {u"CITY"_s, pxAlpha, 30, 0};
+    EXPECT_THROW(restructure.InsertField(1, false), ECRVError);
+    restructure.MoveField(2, 1); // within the key
+    restructure.MoveField(6, 3);
+    restructure.DeleteField(5); // HEIGHT
+    restructure.DoRestructure();
+    const TParadoxTable table = ReadParadoxStructure(file);
+    EXPECT_EQ(table.KeyFieldCount, 2);
+    QStringList names;
+    for (const TParadoxField& field : table.Fields)
+        names.append(field.Name);
+    EXPECT_EQ(names, (QStringList{u"NAME"_s, u"ID"_s, u"SEEN"_s, u"BORN"_s, u"ACTIVE"_s}));
+    EXPECT_EQ(ReadParadoxRecords(file),
+              (QList<QStringList>{{u"Müller"_s, u"1"_s, u"2026-12-19T10:15:00"_s, u"1970-05-17"_s, u"TRUE"_s},
+                                  {u"Ng"_s, u"2"_s, QString(), QString(), u"FALSE"_s}}));
+}

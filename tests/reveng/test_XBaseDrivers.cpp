@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,83 @@ TEST(XBaseDrivers, ImportTakesTheFirstIndexFileAndParsesKeyExpressions)
     QStringList names;
     FolderConnection(u"clipper"_s, empty.Path)->GetTableNames(names, false);
     EXPECT_TRUE(names.isEmpty());
+}
+
+TEST(XBaseFiles, VisualFoxProSystemFieldsAreNoColumnsAndBinaryValuesRead)
+{
+    const TDbfTable table = ReadDbfTable(TarvikTest::FixturesDir() + u"/xbase/vfpnulls.dbf"_s);
+    QStringList names;
+    for (const TDbfField& field : table.Fields)
+        names.append(field.Name + u' ' + QChar::fromLatin1(field.Type));
+    EXPECT_EQ(names, (QStringList{u"ID I"_s, u"PRICE Y"_s, u"SEEN T"_s, u"RATIO B"_s, u"NAME C"_s}));
+    EXPECT_EQ(table.Records,
+              // python3-dbf stored 19.99 as 19.9899.
+              (QList<QStringList>{{u"1"_s, u"19.9899"_s, u"2026-12-19T10:15:00"_s, u"0.125"_s, u"Ann"_s},
+                                  {u"2"_s, u"0"_s, QString(), u"-1.5"_s, QString()}}));
+}
+
+TEST(XBaseDrivers, ColumnsWithoutALengthTakeTheirTypesDefaultLength)
+{
+    for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
+        TFolder folder;
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        auto* table = model.AddNew<TCRVEntity>(true);
+        table->SetName(u"T"_s);
+        AddColumn(table, u"ID"_s, u"NUMBER"_s, QString());
+        AddColumn(table, u"NAME"_s, u"CHARACTER"_s, u"0"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(table)) << target.toStdString();
+        // Read by an independent reader.
+        QProcess reader;
+        reader.start(u"/usr/bin/python3"_s,
+                     {u"-c"_s,
+                      u"import dbfread, sys\n"
+                      u"t = dbfread.DBF(sys.argv[1])\n"
+                      u"print(' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) "
+                      u"for f in t.fields))"_s,
+                      folder.File(u"T.DBF"_s)});
+        ASSERT_TRUE(reader.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()).trimmed().toStdString(),
+                  "ID:N:10:0 NAME:C:10:0")
+            << target.toStdString() << reader.readAllStandardError().toStdString();
+    }
+}
+
+TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
+{
+    for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
+        TFolder folder;
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        auto* table = model.AddNew<TCRVEntity>(true);
+        table->SetName(u"INVOICE"_s);
+        TCRVAttribute* customer = AddColumn(table, u"customer_id"_s, u"NUMBER"_s, u"8"_s);
+        TCRVAttribute* issued = AddColumn(table, u"issued"_s, u"DATE"_s, u"0"_s);
+        AddIndex(table, u"BYCUST"_s, {customer, issued}, QString(), u"ASC"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(table));
+        ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(table->Indexes.GetItem(0))));
+        const QString extension = target == u"dbase"_s    ? u"MDX"_s
+                                  : target == u"foxpro"_s ? u"CDX"_s
+                                                          : u"NTX"_s;
+        const QList<TXBaseTag> tags = ReadIndexTags(folder.File(u"INVOICE."_s + extension));
+        ASSERT_EQ(tags.size(), 1);
+        EXPECT_EQ(tags[0].KeyExpression.toStdString(), "STR(CUSTOMER_I,8,0)+DTOS(ISSUED)")
+            << target.toStdString();
+        // The table names its production index (Clipper has none).
+        EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"INVOICE.DBF"_s)).at(28), target == u"clipper"_s ? 0 : 1);
+
+        TCRVDataDictionary imported;
+        QStringList log;
+        EXPECT_EQ(ImportFolder(imported, target, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+        TCRVEntity* entity = imported.FindEntityByQualifiedName(u"INVOICE"_s);
+        ASSERT_NE(entity, nullptr);
+        ASSERT_EQ(entity->Indexes.Count(), 1);
+        EXPECT_EQ(static_cast<TCRVIndex*>(entity->Indexes.GetItem(0))
+                      ->GetColumnsText(QString(), QString())
+                      .toStdString(),
+                  "CUSTOMER_I, ISSUED")
+            << target.toStdString();
+    }
 }
