@@ -468,6 +468,9 @@ bool IsLocalRepository(const TCRVSettingsList& Settings)
 
 // ---- The client
 
+// User names are one rule on every server: a name is the same user whatever its letter case and
+// surrounding blanks, and no two users have names that differ only so.
+
 namespace {
 
 const QString MsgInvalidLogin = u"Invalid user name/password combination."_s;
@@ -800,9 +803,11 @@ void TCRVRepository::ChangePassword(const QString& Name, const QString& NewPassw
         WriteSetting(u"superuser"_s, HashRepositoryPassword(NewPassword));
         return;
     }
-    const int rows =
-        ExecuteStatement(u"update tvkrepo_users set userpassword=:userpassword where username=:username"_s,
-                         {{u"userpassword"_s, HashRepositoryPassword(NewPassword)}, {u"username"_s, Name}});
+    if (CountUsers(Name) > 1)
+        RequireUser(Name);
+    const int rows = ExecuteStatement(
+        u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
+        {{u"userpassword"_s, HashRepositoryPassword(NewPassword)}, {u"username"_s, Name.trimmed()}});
     if (rows < 1)
         throw ECRVError(Fmt(u"The password was not changed: there is no user \"%1\"."_s, Name));
 }
@@ -817,11 +822,19 @@ bool TCRVRepository::CheckUserPassword(const QString& Name, QString& StoredPassw
             connection.Select(u"select settingvalue from tvkrepo_settings where settingname=:settingname"_s,
                               {{u"settingname"_s, u"superuser"_s}});
     else
-        query = connection.Select(u"select userpassword from tvkrepo_users where username=:username"_s,
-                                  {{u"username"_s, Name}});
-    const bool found = !query->Eof();
-    if (found)
+        query = connection.Select(
+            u"select userpassword from tvkrepo_users where upper(username)=upper(:username)"_s,
+            {{u"username"_s, Name.trimmed()}});
+    bool found = !query->Eof();
+    if (found) {
         StoredPassword = query->GetFields().value(0) ? query->GetFields().value(0)->AsText() : QString();
+        // Two rows of one name in different letter cases are no user: neither logs in.
+        query->Next();
+        if (!query->Eof()) {
+            found = false;
+            StoredPassword.clear();
+        }
+    }
     query->Close();
     return found;
 }
@@ -841,12 +854,13 @@ void TCRVRepository::Login(const QString& Name, const QString& Password)
             WriteSetting(u"superuser"_s, HashRepositoryPassword(Password));
         else
             ExecuteStatement(
-                u"update tvkrepo_users set userpassword=:userpassword where username=:username"_s,
-                {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name}});
+                u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
+                {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name.trimmed()}});
     }
     UserName = Name;
-    ExecuteStatement(u"update tvkrepo_users set lastlogindate=:lastlogindate where username=:username"_s,
-                     {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name}});
+    ExecuteStatement(
+        u"update tvkrepo_users set lastlogindate=:lastlogindate where upper(username)=upper(:username)"_s,
+        {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name.trimmed()}});
     Rights = LoadUserRights(Name);
 }
 
@@ -855,7 +869,8 @@ TCRVRepositoryRights TCRVRepository::LoadUserRights(const QString& Name)
     if (IsAdministrator(Name))
         return AllRepositoryRights;
     auto query = RequireConnection().Select(
-        u"select userrights from tvkrepo_users where username=:username"_s, {{u"username"_s, Name}});
+        u"select userrights from tvkrepo_users where upper(username)=upper(:username)"_s,
+        {{u"username"_s, Name.trimmed()}});
     QString text = query->Eof() ? QString() : query->FieldText(u"userrights"_s).trimmed();
     query->Close();
     TCRVRepositoryRights extra = 0;
@@ -871,7 +886,8 @@ int TCRVRepository::GetDefaultPermission(const QString& Name)
     if (!AdministratorUserName.isEmpty() && Name.compare(AdministratorUserName, Qt::CaseInsensitive) == 0)
         return rpReadAndUpdate;
     auto query = RequireConnection().Select(
-        u"select defaultpermission from tvkrepo_users where username=:username"_s, {{u"username"_s, Name}});
+        u"select defaultpermission from tvkrepo_users where upper(username)=upper(:username)"_s,
+        {{u"username"_s, Name.trimmed()}});
     const QString value = query->Eof() ? QString() : query->FieldText(u"defaultpermission"_s);
     query->Close();
     return RepositoryPermissionIndex(value);
@@ -902,20 +918,30 @@ void TCRVRepository::RequireAdministrator() const
         throw ECRVError(MsgAdministratorOnly);
 }
 
+int TCRVRepository::CountUsers(const QString& Name)
+{
+    auto query = RequireConnection().Select(
+        u"select count(*) as n from tvkrepo_users where upper(username)=upper(:username)"_s,
+        {{u"username"_s, Name.trimmed()}});
+    const int count = query->FieldText(u"n"_s).toInt();
+    query->Close();
+    return count;
+}
+
 bool TCRVRepository::UserExists(const QString& Name)
 {
-    auto query =
-        RequireConnection().Select(u"select count(*) as n from tvkrepo_users where username=:username"_s,
-                                   {{u"username"_s, Name.trimmed()}});
-    const bool found = query->FieldText(u"n"_s).toInt() > 0;
-    query->Close();
-    return found;
+    return CountUsers(Name) > 0;
 }
 
 void TCRVRepository::RequireUser(const QString& Name)
 {
-    if (!UserExists(Name))
+    const int count = CountUsers(Name);
+    if (count == 0)
         throw ECRVError(Fmt(MsgUnknownUser, Name));
+    if (count > 1)
+        throw ECRVError(Fmt(
+            u"The user name \"%1\" is held by several users that differ only in letter case; the administrator has to rename them."_s,
+            Name.trimmed()));
 }
 
 void TCRVRepository::GetUsers(TCRVNamedObjectsList& List)
@@ -931,7 +957,7 @@ void TCRVRepository::GetUserPermissions(const QString& Name, TCRVNamedObjectsLis
     RequireAdministrator();
     OpenQuery(
         List,
-        u"select prm_projectfilename, permission from tvkrepo_permissions where prm_username=:prm_username order by prm_projectfilename"_s,
+        u"select prm_projectfilename, permission from tvkrepo_permissions where upper(prm_username)=upper(:prm_username) order by prm_projectfilename"_s,
         {{u"prm_username"_s, Name.trimmed()}});
 }
 
@@ -958,9 +984,9 @@ void TCRVRepository::DeleteUser(const QString& Name)
     TCRVRepositoryConnection& connection = RequireConnection();
     connection.StartTransaction();
     try {
-        connection.Execute(u"delete from tvkrepo_permissions where prm_username=:username"_s,
+        connection.Execute(u"delete from tvkrepo_permissions where upper(prm_username)=upper(:username)"_s,
                            {{u"username"_s, Name.trimmed()}});
-        connection.Execute(u"delete from tvkrepo_users where username=:username"_s,
+        connection.Execute(u"delete from tvkrepo_users where upper(username)=upper(:username)"_s,
                            {{u"username"_s, Name.trimmed()}});
         connection.Commit();
     } catch (...) {
@@ -984,11 +1010,14 @@ void TCRVRepository::RenameUser(const QString& Name, const QString& NewName)
     connection.StartTransaction();
     try {
         const TCRVRepositoryParams params = {{u"newname"_s, newName}, {u"username"_s, name}};
-        connection.Execute(u"update tvkrepo_users set username=:newname where username=:username"_s, params);
         connection.Execute(
-            u"update tvkrepo_permissions set prm_username=:newname where prm_username=:username"_s, params);
-        connection.Execute(u"update tvkrepo_projects set lockedby=:newname where lockedby=:username"_s,
-                           params);
+            u"update tvkrepo_users set username=:newname where upper(username)=upper(:username)"_s, params);
+        connection.Execute(
+            u"update tvkrepo_permissions set prm_username=:newname where upper(prm_username)=upper(:username)"_s,
+            params);
+        connection.Execute(
+            u"update tvkrepo_projects set lockedby=:newname where upper(trim(lockedby))=upper(:username)"_s,
+            params);
         connection.Commit();
     } catch (...) {
         if (connection.InTransaction())
@@ -1001,8 +1030,9 @@ void TCRVRepository::SetUserRights(const QString& Name, TCRVRepositoryRights Use
 {
     RequireAdministrator();
     RequireUser(Name);
-    ExecuteStatement(u"update tvkrepo_users set userrights=:userrights where username=:username"_s,
-                     {{u"userrights"_s, StoredRightsText(UserRights)}, {u"username"_s, Name.trimmed()}});
+    ExecuteStatement(
+        u"update tvkrepo_users set userrights=:userrights where upper(username)=upper(:username)"_s,
+        {{u"userrights"_s, StoredRightsText(UserRights)}, {u"username"_s, Name.trimmed()}});
 }
 
 void TCRVRepository::SetUserDefaultPermission(const QString& Name, int Permission)
@@ -1010,7 +1040,7 @@ void TCRVRepository::SetUserDefaultPermission(const QString& Name, int Permissio
     RequireAdministrator();
     RequireUser(Name);
     ExecuteStatement(
-        u"update tvkrepo_users set defaultpermission=:defaultpermission where username=:username"_s,
+        u"update tvkrepo_users set defaultpermission=:defaultpermission where upper(username)=upper(:username)"_s,
         {{u"defaultpermission"_s, PermissionName(Permission)}, {u"username"_s, Name.trimmed()}});
 }
 
@@ -1027,7 +1057,7 @@ void TCRVRepository::SetProjectPermission(const QString& FileName, const QString
         const TCRVRepositoryParams key = {{u"prm_projectfilename"_s, FileName},
                                           {u"prm_username"_s, Name.trimmed()}};
         connection.Execute(
-            u"delete from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename and prm_username=:prm_username"_s,
+            u"delete from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename and upper(prm_username)=upper(:prm_username)"_s,
             key);
         if (Permission >= 0)
             connection.Execute(
@@ -1061,8 +1091,8 @@ int TCRVRepository::PermissionOf(const QString& Name, const QString& FileName)
     if (IsAdministrator(Name))
         return rpReadAndUpdate;
     auto query = RequireConnection().Select(
-        u"select permission from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename and prm_username=:prm_username"_s,
-        {{u"prm_projectfilename"_s, FileName}, {u"prm_username"_s, Name}});
+        u"select permission from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename and upper(prm_username)=upper(:prm_username)"_s,
+        {{u"prm_projectfilename"_s, FileName}, {u"prm_username"_s, Name.trimmed()}});
     const bool own = !query->Eof();
     const QString text = own ? query->FieldText(u"permission"_s) : QString();
     query->Close();
@@ -1095,8 +1125,9 @@ void TCRVRepository::GetProjects(TCRVNamedObjectsList& List, const QString& Name
     const int first = List.Count();
     OpenQuery(List, u"select * from tvkrepo_projects order by projectname desc"_s);
     TCRVNamedObjectsList permissions;
-    OpenQuery(permissions, u"select * from tvkrepo_permissions where prm_username=:prm_username"_s,
-              {{u"prm_username"_s, user}});
+    OpenQuery(permissions,
+              u"select * from tvkrepo_permissions where upper(prm_username)=upper(:prm_username)"_s,
+              {{u"prm_username"_s, user.trimmed()}});
     const QString defaultName = RepositoryPermissionNames[GetDefaultPermission(user)];
     const bool administrator = IsAdministrator(user);
     for (int i = first; i < List.Count(); ++i) {

@@ -218,6 +218,8 @@ private:
     void RequireAdministrator() const;
     // The administrator name in the repository's settings overrides the installation's.
     void TakeAdministratorFromSettings();
+    // The users whose name equals Name without regard to case and surrounding blanks.
+    int CountUsers(const QString& Name);
     bool UserExists(const QString& Name);
     void RequireUser(const QString& Name);
     void StoreAdministrator(const QString& Name, const QString& StoredPassword);

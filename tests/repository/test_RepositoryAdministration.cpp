@@ -173,6 +173,56 @@ TEST_P(FreshRepository, AnEmptyAdministratorPasswordIsReplacedAndNeverWritten)
     EXPECT_EQ(plain->Rights, AllRepositoryRights);
 }
 
+// One rule on every server: a name is one user whatever its letter case; two rows whose names
+// differ only so (put in by hand) are neither user.
+TEST_P(FreshRepository, UserNamesAreOneUserWhateverTheirCaseOnEveryServer)
+{
+    const QString invalid = u"Invalid user name/password combination."_s;
+    auto admin = Client();
+    admin->SetUpAdministrator(u"boss"_s, u"b0ss-pw"_s);
+    const TCRVRepositoryRights own = AllRepositoryRights & ~RightBit(rrDefaultUserRights) & ~RightBit(rrNone);
+    admin->AddUser(u"erik"_s, u"erik-pw"_s, own, rpReadAndUpdate);
+    EXPECT_EQ(ErrorMessage([&] { admin->AddUser(u"ERIK"_s, u"other-pw"_s, 0, rpRead); }),
+              u"A user \"ERIK\" exists already."_s);
+    auto erik = Client();
+    erik->Login(u" Erik "_s, u"erik-pw"_s);
+    EXPECT_EQ(erik->Rights, own);
+    erik->ChangePassword(u"ERIK"_s, u"erik-2"_s);
+    erik->Login(u"erik"_s, u"erik-2"_s);
+    admin->AddProject(u"shop.tvk"_s, MakeProjectText(u"Shop"_s, QString()), u"first"_s);
+    erik->LockProject(u"shop.tvk"_s);
+    auto again = Client();
+    again->Login(u"ERIK"_s, u"erik-2"_s);
+    EXPECT_FALSE(again->IsProjectLocked(u"shop.tvk"_s));
+    again->UnlockProject(u"shop.tvk"_s);
+
+    // Rows of "dave" and "Dave" from an older repository (where the database let them in).
+    if (GetParam() == SqlSystem::MariaDB)
+        return; // its key compares without case: the rows cannot both exist
+    admin->ExecuteStatement(u"drop index tvkrepo_users_name"_s);
+    for (const QString& name : {u"dave"_s, u"Dave"_s})
+        admin->ExecuteStatement(
+            u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,'OPENPRJ=1;UPDPRJ=1','Read and update')"_s,
+            {{u"u"_s, name}, {u"p"_s, HashRepositoryPassword(name + u"-pw"_s)}});
+    const QString before = Rows(u"select userpassword from tvkrepo_users where username='Dave'"_s).join(u',');
+    auto dave = Client();
+    EXPECT_EQ(ErrorMessage([&] { dave->Login(u"dave"_s, u"dave-pw"_s); }), invalid);
+    EXPECT_EQ(ErrorMessage([&] { dave->Login(u"Dave"_s, u"Dave-pw"_s); }), invalid);
+    EXPECT_FALSE(ErrorMessage([&] { dave->ChangePassword(u"Dave"_s, u"taken"_s); }).isEmpty());
+    EXPECT_FALSE(ErrorMessage([&] { admin->ChangePassword(u"dave"_s, u"taken"_s); }).isEmpty());
+    EXPECT_EQ(Rows(u"select userpassword from tvkrepo_users where username='Dave'"_s).join(u','), before);
+    EXPECT_FALSE(ErrorMessage([&] { admin->SetUserRights(u"dave"_s, 0); }).isEmpty());
+    // The administrator renames one of them; then both log in as the users they are.
+    admin->ExecuteStatement(u"update tvkrepo_users set username='Dave2' where username='Dave'"_s);
+    dave->Login(u"DAVE"_s, u"dave-pw"_s);
+    auto dave2 = Client();
+    dave2->Login(u"dave2"_s, u"Dave-pw"_s);
+    dave->LockProject(u"shop.tvk"_s);
+    EXPECT_TRUE(dave2->IsProjectLocked(u"shop.tvk"_s));
+    EXPECT_FALSE(ErrorMessage([&] { dave2->UnlockProject(u"shop.tvk"_s); }).isEmpty());
+    EXPECT_FALSE(ErrorMessage([&] { dave2->ChangePassword(u"dave"_s, u"taken"_s); }).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, FreshRepository,
                          ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL, SqlSystem::MariaDB),
                          [](const ::testing::TestParamInfo<SqlSystem>& Info) {
