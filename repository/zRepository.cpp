@@ -366,7 +366,7 @@ bool IsRepositoryProjectChangedInFile(const QString& FileName)
 
 QString RepositoryDateTimeText()
 {
-    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    return QDateTime::currentDateTime().toString(RepositoryDateTimeFormat);
 }
 
 // ---- Connection settings and the local repository
@@ -1264,9 +1264,11 @@ void TCRVRepository::DeleteProject(const QString& FileName)
                  u"Insufficient rights to delete a project. Please contact the repository administrator."_s);
     RequireProjectPermission(FileName, rpReadAndUpdate, u"No permission to delete project \"%1\"."_s);
     bool exists = false;
-    const QString holder = LockHolder(FileName, exists);
-    if (!holder.isEmpty() && holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
-        throw ECRVError(Fmt(MsgLocked, FileName));
+    QString date;
+    const QString holder = LockHolder(FileName, exists, &date);
+    if (!holder.isEmpty() && holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0 &&
+        !IsStaleLock(date))
+        throw ECRVError(LockedMessage(FileName, holder, date));
     TCRVRepositoryConnection& connection = RequireConnection();
     connection.StartTransaction();
     try {
@@ -1285,23 +1287,61 @@ void TCRVRepository::DeleteProject(const QString& FileName)
     }
 }
 
-QString TCRVRepository::LockHolder(const QString& FileName, bool& Exists)
+QString TCRVRepository::LockHolder(const QString& FileName, bool& Exists, QString* LockedDate)
 {
     auto query = RequireConnection().Select(
-        u"select lockedby from tvkrepo_projects where projectfilename=:projectfilename"_s,
+        u"select lockedby, lockeddate from tvkrepo_projects where projectfilename=:projectfilename"_s,
         {{u"projectfilename"_s, FileName}});
     Exists = !query->Eof();
     const QString holder = Exists ? query->FieldText(u"lockedby"_s).trimmed() : QString();
+    if (LockedDate)
+        *LockedDate = Exists && !holder.isEmpty() ? query->FieldText(u"lockeddate"_s).trimmed() : QString();
     query->Close();
     return holder;
+}
+
+QString TCRVRepository::GetLockHolder(const QString& FileName, QString& LockedDate)
+{
+    bool exists = false;
+    return LockHolder(FileName, exists, &LockedDate);
+}
+
+int TCRVRepository::LockTimeoutMinutes() const
+{
+    bool ok = false;
+    const int minutes = RepositorySettings.GetValue(u"locktimeoutminutes"_s).trimmed().toInt(&ok);
+    return ok && minutes > 0 ? minutes : 60;
+}
+
+bool TCRVRepository::IsStaleLock(const QString& LockedDate) const
+{
+    const QDateTime taken = QDateTime::fromString(LockedDate, RepositoryDateTimeFormat);
+    return !taken.isValid() ||
+           taken.secsTo(QDateTime::currentDateTime()) >= qint64(LockTimeoutMinutes()) * 60;
+}
+
+QString TCRVRepository::LockedMessage(const QString& FileName, const QString& Holder,
+                                      const QString& LockedDate) const
+{
+    const QDateTime taken = QDateTime::fromString(LockedDate, RepositoryDateTimeFormat);
+    if (Holder.isEmpty() || !taken.isValid())
+        return Fmt(MsgLocked, FileName);
+    const qint64 minutes = std::max<qint64>(0, taken.secsTo(QDateTime::currentDateTime()) / 60);
+    return QStringLiteral("Project \"%1\" is locked by %2 since %3 (%4 minutes ago; a lock is taken over "
+                          "after %5 minutes). Please try again later.")
+        .arg(FileName, Holder, LockedDate)
+        .arg(minutes)
+        .arg(LockTimeoutMinutes());
 }
 
 bool TCRVRepository::IsProjectLocked(const QString& FileName)
 {
     for (int attempt = 0; attempt < LockWaitAttempts; ++attempt) {
         bool exists = false;
-        const QString holder = LockHolder(FileName, exists);
-        if (exists && (holder.isEmpty() || holder.compare(UserName.trimmed(), Qt::CaseInsensitive) == 0))
+        QString date;
+        const QString holder = LockHolder(FileName, exists, &date);
+        if (exists && (holder.isEmpty() || holder.compare(UserName.trimmed(), Qt::CaseInsensitive) == 0 ||
+                       IsStaleLock(date)))
             return false;
         if (attempt + 1 < LockWaitAttempts && LockWaitMilliseconds > 0)
             QThread::msleep(ulong(LockWaitMilliseconds));
@@ -1312,20 +1352,31 @@ bool TCRVRepository::IsProjectLocked(const QString& FileName)
 void TCRVRepository::LockProject(const QString& FileName)
 {
     RequireProjectPermission(FileName, rpReadAndUpdate, MsgNoUpdatePermission);
+    const auto refuse = [&] {
+        bool exists = false;
+        QString date;
+        const QString holder = LockHolder(FileName, exists, &date);
+        throw ECRVError(LockedMessage(FileName, holder, date));
+    };
     if (IsProjectLocked(FileName))
-        throw ECRVError(Fmt(MsgLocked, FileName));
-    // Only one client can move the lock from free (or its own) to itself.
+        refuse();
+    // Only one client can move the lock from free, its own or too old to itself. A commit of a
+    // client whose lock was taken over still cannot break the versions: it moves the version
+    // number on only from the version it read.
+    const QDateTime now = QDateTime::currentDateTime();
     const int rows = ExecuteStatement(
-        u"update tvkrepo_projects set lockedby=:lockedby, lockeddate=:lockeddate where projectfilename=:projectfilename and (lockedby is null or trim(lockedby)='' or upper(trim(lockedby))=upper(:lockedby))"_s,
+        u"update tvkrepo_projects set lockedby=:lockedby, lockeddate=:lockeddate where projectfilename=:projectfilename and (lockedby is null or trim(lockedby)='' or upper(trim(lockedby))=upper(:lockedby) or lockeddate is null or trim(lockeddate)='' or lockeddate<:stalebefore)"_s,
         {{u"lockedby"_s, UserName.trimmed()},
-         {u"lockeddate"_s, RepositoryDateTimeText()},
-         {u"projectfilename"_s, FileName}});
+         {u"lockeddate"_s, now.toString(RepositoryDateTimeFormat)},
+         {u"projectfilename"_s, FileName},
+         {u"stalebefore"_s,
+          now.addSecs(-qint64(LockTimeoutMinutes()) * 60).toString(RepositoryDateTimeFormat)}});
     if (rows == 1)
         return;
     bool exists = false;
     const QString holder = LockHolder(FileName, exists);
     if (holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
-        throw ECRVError(Fmt(MsgLocked, FileName));
+        refuse();
 }
 
 void TCRVRepository::UnlockProject(const QString& FileName)

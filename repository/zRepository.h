@@ -98,6 +98,7 @@ void ReadProjectNameAndDescription(const QString& Text, QString& Name, QString& 
 // -1 when the file is missing or holds no readable REPOSITORYVERSIONNUMBER.
 int ReadRepositoryVersionNumberFromFile(const QString& FileName);
 bool IsRepositoryProjectChangedInFile(const QString& FileName);
+inline const QString RepositoryDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 QString RepositoryDateTimeText();
 
 // ---- Connection settings and the local repository
@@ -198,6 +199,11 @@ public:
     bool IsProjectNameUnique(const QString& FileName, const QString& Name);
     void AddProject(const QString& FileName, const QString& Text, const QString& Comment);
     void DeleteProject(const QString& FileName);
+    // A lock older than this is taken over by the next user who locks the project: the
+    // "locktimeoutminutes" setting of the repository, an hour when it holds no positive number.
+    int LockTimeoutMinutes() const;
+    // The holder of the project's lock and when it took it; empty when the project is free.
+    QString GetLockHolder(const QString& FileName, QString& LockedDate);
     bool IsProjectLocked(const QString& FileName);
     void LockProject(const QString& FileName);
     void UnlockProject(const QString& FileName);
@@ -236,5 +242,9 @@ private:
                          const QString& ApplicationVersion, int ExpectedLatest,
                          const TCRVRepositoryParams& ExtraSet);
     void Step(const QString& Name);
-    QString LockHolder(const QString& FileName, bool& Exists);
+    QString LockHolder(const QString& FileName, bool& Exists, QString* LockedDate = nullptr);
+    // True when a lock taken at LockedDate is older than the timeout; so is a lock without a date.
+    bool IsStaleLock(const QString& LockedDate) const;
+    // "Project ... is locked by ... since ...", for a lock held by another user.
+    QString LockedMessage(const QString& FileName, const QString& Holder, const QString& LockedDate) const;
 };
