@@ -299,6 +299,7 @@ public:
     QAction* mnuGetlatestversion;
     QAction* mnuShowprojecthistory;
     QAction* mnuChangepassword;
+    QAction* mnuRepositoryAdministration;
     QAction* mnuSetuprepositorydatabaseconnection;
 
     QMenu* mnuHelp;
@@ -695,6 +696,7 @@ public:
     void mnuCommitprojectchangesClick();
     void mnuShowprojecthistoryClick();
     void mnuChangepasswordClick();
+    void mnuRepositoryAdministrationClick();
     void OpenProjectFromRepository();
     void AddProjectToRepository();
     // Writes the latest version of ProjectName into the working folder and opens it.

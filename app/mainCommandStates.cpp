@@ -76,10 +76,11 @@ void TFormMain::UpdateCommandStates()
     if (!HasActiveProject() || OpeningProject) {
         // 2. Only what works without a project.
         EnableAllCommands(false);
-        for (QAction* item : {mnuNewProject, mnuOpenProject, mnuReopen->menuAction(), mnuExit, sbNewProject,
-                              sbOpen, mnuOptions, mnuResources->menuAction(),
-                              mnuSetuprepositorydatabaseconnection, mnuOpenprojectfromrepository,
-                              mnuRepositoryProjects, mnuChangepassword, mnuImportDatabase->menuAction(), sbHelp})
+        for (QAction* item :
+             {mnuNewProject, mnuOpenProject, mnuReopen->menuAction(), mnuExit, sbNewProject, sbOpen,
+              mnuOptions, mnuResources->menuAction(), mnuSetuprepositorydatabaseconnection,
+              mnuOpenprojectfromrepository, mnuRepositoryProjects, mnuChangepassword,
+              mnuRepositoryAdministration, mnuImportDatabase->menuAction(), sbHelp})
             SetItemEnabled(item, true);
         for (QMenu* menu : {mnuResources, mnuRestore, mnuImportDatabase, mnuToolbars, mnuHelp})
             SetMenuItemsEnabled(menu, true);
@@ -93,9 +94,9 @@ void TFormMain::UpdateCommandStates()
 
     // 5. The repository commands need a repository connection.
     if (RepositorySettings.GetText().trimmed().isEmpty())
-        for (QAction* item :
-             {mnuCommitprojectchanges, mnuShowprojecthistory, mnuGetlatestversion, mnuRepositoryProjects,
-              mnuOpenprojectfromrepository, mnuChangepassword, mnuAddactiveprojecttorepository})
+        for (QAction* item : {mnuCommitprojectchanges, mnuShowprojecthistory, mnuGetlatestversion,
+                              mnuRepositoryProjects, mnuOpenprojectfromrepository, mnuChangepassword,
+                              mnuRepositoryAdministration, mnuAddactiveprojecttorepository})
             item->setEnabled(false);
 
     // 7. The Insert items follow the pressed drawing tool.

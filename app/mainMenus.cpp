@@ -98,17 +98,17 @@ void TFormMain::CreateMenus()
         Item(mnuFile, QStringLiteral("mnuSaveProjectAs"), QStringLiteral("Save project &as..."),
              QKeySequence(QStringLiteral("Ctrl+Alt+S")), &TFormMain::mnuSaveProjectAsClick);
     Separator(mnuFile);
-    mnuMergeprojects = Item(mnuFile, QStringLiteral("mnuMergeprojects"),
-                            QStringLiteral("Compare and merge projects..."), none,
-                            When(ComparisonCalls.MergeProjects, &TFormMain::mnuMergeprojectsClick));
+    mnuMergeprojects =
+        Item(mnuFile, QStringLiteral("mnuMergeprojects"), QStringLiteral("Compare and merge projects..."),
+             none, When(ComparisonCalls.MergeProjects, &TFormMain::mnuMergeprojectsClick));
     mnuVersions = Item(mnuFile, QStringLiteral("mnuVersions"), QStringLiteral("&Versions..."), none,
                        &TFormMain::mnuVersionsClick);
     Separator(mnuFile);
     mnuImportDatabase =
         SubMenu(mnuFile, QStringLiteral("mnuImportDatabase"), QStringLiteral("&Import database"));
     mnuSwitchTargetDatabase =
-        Item(mnuFile, QStringLiteral("mnuSwitchTargetDatabase"), QStringLiteral("S&witch target DBMS..."), none,
-             When(EditorCalls.SelectTargetDatabase, &TFormMain::mnuSwitchTargetDatabaseClick));
+        Item(mnuFile, QStringLiteral("mnuSwitchTargetDatabase"), QStringLiteral("S&witch target DBMS..."),
+             none, When(EditorCalls.SelectTargetDatabase, &TFormMain::mnuSwitchTargetDatabaseClick));
     Separator(mnuFile);
     mnuProjectOptions =
         Item(mnuFile, QStringLiteral("mnuProjectOptions"), QStringLiteral("Pro&ject options..."), none,
@@ -117,9 +117,8 @@ void TFormMain::CreateMenus()
         Item(mnuFile, QStringLiteral("mnuDisplayPreferences"), QStringLiteral("&Display preferences..."),
              none, When(EditorCalls.EditDisplayPreferences, &TFormMain::mnuDisplayPreferencesClick));
     Separator(mnuFile);
-    mnuExportImage =
-        Item(mnuFile, QStringLiteral("mnuExportImage"), QStringLiteral("&Export as image..."), none,
-             &TFormMain::mnuExportImageClick);
+    mnuExportImage = Item(mnuFile, QStringLiteral("mnuExportImage"), QStringLiteral("&Export as image..."),
+                          none, &TFormMain::mnuExportImageClick);
     mnuReports = Item(mnuFile, QStringLiteral("mnuReports"), QStringLiteral("Repor&ts..."), none,
                       When(GenerateReportCall, &TFormMain::mnuReportsClick));
     Separator(mnuFile);
@@ -199,7 +198,8 @@ void TFormMain::CreateMenus()
     mnuAligntoGrid = Item(mnuEdit, QStringLiteral("mnuAligntoGrid"), QStringLiteral("Align to &grid"), none);
     Separator(mnuEdit);
     mnuSearch = Item(mnuEdit, QStringLiteral("mnuSearch"), QStringLiteral("S&earch"),
-                     QKeySequence(QStringLiteral("Ctrl+F")), When(EditorCalls.ShowSearchAndReplace, &TFormMain::mnuSearchClick));
+                     QKeySequence(QStringLiteral("Ctrl+F")),
+                     When(EditorCalls.ShowSearchAndReplace, &TFormMain::mnuSearchClick));
     mnuSearchAndReplace = Item(mnuEdit, QStringLiteral("mnuSearchAndReplace"),
                                QStringLiteral("Search and replace"), QKeySequence(QStringLiteral("Ctrl+H")),
                                When(EditorCalls.ShowSearchResults, &TFormMain::mnuSearchAndReplaceClick));
@@ -324,9 +324,8 @@ void TFormMain::CreateMenus()
         Item(mnuZooming, QStringLiteral("mnuFittoview"), QStringLiteral("Fit diagram to view"), none);
     mnuZoomTo100 = Item(mnuZooming, QStringLiteral("mnuZoomTo100"), QStringLiteral("Zoom to 100%"), none);
     Separator(Diagram1);
-    mnuAutoLayOut =
-        Item(Diagram1, QStringLiteral("mnuAutoLayOut"), QStringLiteral("Layout diagram..."), none,
-             When(EditorCalls.ShowAutoLayoutDialog, &TFormMain::mnuAutoLayOutClick));
+    mnuAutoLayOut = Item(Diagram1, QStringLiteral("mnuAutoLayOut"), QStringLiteral("Layout diagram..."), none,
+                         When(EditorCalls.ShowAutoLayoutDialog, &TFormMain::mnuAutoLayOutClick));
     Separator(Diagram1);
     mnuDiagram = Item(Diagram1, QStringLiteral("mnuDiagram"), QStringLiteral("Diagram properties..."), none,
                       When(EditorCalls.EditDiagramProperties, &TFormMain::mnuDiagramClick));
@@ -345,7 +344,8 @@ void TFormMain::CreateMenus()
     mnuCreateDiagramsForEachSchema =
         Item(Diagram1, QStringLiteral("mnuCreateDiagramsForEachSchema"),
              QStringLiteral("Create (or update) diagrams for each schema..."), none,
-             When(EditorCalls.ShowCreateDiagramsForEachSchemaDialog, &TFormMain::mnuCreateDiagramsForEachSchemaClick));
+             When(EditorCalls.ShowCreateDiagramsForEachSchemaDialog,
+                  &TFormMain::mnuCreateDiagramsForEachSchemaClick));
     mnuDiagrams = Item(Diagram1, QStringLiteral("mnuDiagrams"), QStringLiteral("List of diagrams..."), none);
     mnuDeleteDiagram =
         Item(Diagram1, QStringLiteral("mnuDeleteDiagram"), QStringLiteral("Delete subdiagram..."), none);
@@ -358,9 +358,10 @@ void TFormMain::CreateMenus()
     mnuEntities = Item(mnuDictionary, QStringLiteral("mnuEntities"), QStringLiteral("Entities..."),
                        QKeySequence(QStringLiteral("Ctrl+G")));
     Separator(mnuDictionary);
-    mnuNewRelationship = Item(mnuDictionary, QStringLiteral("mnuNewRelationship"),
-                              QStringLiteral("New relationship..."), QKeySequence(QStringLiteral("Ctrl+R")),
-                              When(EditorCalls.ShowNewRelationshipDialog, &TFormMain::mnuNewRelationshipClick));
+    mnuNewRelationship =
+        Item(mnuDictionary, QStringLiteral("mnuNewRelationship"), QStringLiteral("New relationship..."),
+             QKeySequence(QStringLiteral("Ctrl+R")),
+             When(EditorCalls.ShowNewRelationshipDialog, &TFormMain::mnuNewRelationshipClick));
     mnuDeleterelationship = Item(mnuDictionary, QStringLiteral("mnuDeleterelationship"),
                                  QStringLiteral("Delete relationship..."), none);
     mnuRelationships =
@@ -382,12 +383,12 @@ void TFormMain::CreateMenus()
                                   QStringLiteral("Manage schemas/owners..."), none,
                                   When(EditorCalls.EditSchemas, &TFormMain::mnuManageSchemasownersClick));
     mnuSchemasSeparator = Separator(mnuDictionary, QStringLiteral("mnuSchemasSeparator"));
-    mnuUpdateIndexes = Item(mnuDictionary, QStringLiteral("mnuUpdateIndexes"),
-                            QStringLiteral("Update indexes on keys..."), none,
-                            When(EditorCalls.ShowUpdateKeyIndexes, &TFormMain::mnuUpdateIndexesClick));
-    mnuAttributePackages = Item(mnuDictionary, QStringLiteral("mnuAttributePackages"),
-                                QStringLiteral("Attributes packages..."), none,
-                                When(EditorCalls.ShowPackagesDialog, &TFormMain::mnuAttributePackagesClick));
+    mnuUpdateIndexes =
+        Item(mnuDictionary, QStringLiteral("mnuUpdateIndexes"), QStringLiteral("Update indexes on keys..."),
+             none, When(EditorCalls.ShowUpdateKeyIndexes, &TFormMain::mnuUpdateIndexesClick));
+    mnuAttributePackages =
+        Item(mnuDictionary, QStringLiteral("mnuAttributePackages"), QStringLiteral("Attributes packages..."),
+             none, When(EditorCalls.ShowPackagesDialog, &TFormMain::mnuAttributePackagesClick));
     mnuPrepostgenerationscripts =
         Item(mnuDictionary, QStringLiteral("mnuPrepostgenerationscripts"),
              QStringLiteral("Pre/post generation scripts..."), none,
@@ -435,27 +436,28 @@ void TFormMain::CreateMenus()
                 QStringLiteral("Compare to database and update model"));
     mnuUpdateModelConnecttodatabase =
         Item(mnuCompareToDatabaseAndUpdateModel, QStringLiteral("mnuUpdateModelConnecttodatabase"),
-             QStringLiteral("Connect to database..."),
-             none, When(ComparisonCalls.UpdateModelFromDatabase, &TFormMain::mnuUpdateModelConnecttodatabaseClick));
+             QStringLiteral("Connect to database..."), none,
+             When(ComparisonCalls.UpdateModelFromDatabase, &TFormMain::mnuUpdateModelConnecttodatabaseClick));
     mnuUpdateModelLoadfromSQLfile =
         Item(mnuCompareToDatabaseAndUpdateModel, QStringLiteral("mnuUpdateModelLoadfromSQLfile"),
-             QStringLiteral("Load from SQL file..."),
-             none, When(ComparisonCalls.UpdateModelFromDatabase, &TFormMain::mnuUpdateModelLoadfromSQLfileClick));
+             QStringLiteral("Load from SQL file..."), none,
+             When(ComparisonCalls.UpdateModelFromDatabase, &TFormMain::mnuUpdateModelLoadfromSQLfileClick));
     mnuCompareToDatabaseAndUpdateDatabase =
         SubMenu(mnuDatabase, QStringLiteral("mnuCompareToDatabaseAndUpdateDatabase"),
                 QStringLiteral("Compare to database and update database"));
-    mnuUpdateDatabaseConnecttodatabase =
-        Item(mnuCompareToDatabaseAndUpdateDatabase, QStringLiteral("mnuUpdateDatabaseConnecttodatabase"),
-             QStringLiteral("Connect to database..."),
-             none, When(ComparisonCalls.UpdateDatabaseFromModel, &TFormMain::mnuUpdateDatabaseConnecttodatabaseClick));
-    mnuUpdateDatabaseLoadfromSQLfile =
-        Item(mnuCompareToDatabaseAndUpdateDatabase, QStringLiteral("mnuUpdateDatabaseLoadfromSQLfile"),
-             QStringLiteral("Load from SQL file..."),
-             none, When(ComparisonCalls.UpdateDatabaseFromModel, &TFormMain::mnuUpdateDatabaseLoadfromSQLfileClick));
+    mnuUpdateDatabaseConnecttodatabase = Item(
+        mnuCompareToDatabaseAndUpdateDatabase, QStringLiteral("mnuUpdateDatabaseConnecttodatabase"),
+        QStringLiteral("Connect to database..."), none,
+        When(ComparisonCalls.UpdateDatabaseFromModel, &TFormMain::mnuUpdateDatabaseConnecttodatabaseClick));
+    mnuUpdateDatabaseLoadfromSQLfile = Item(
+        mnuCompareToDatabaseAndUpdateDatabase, QStringLiteral("mnuUpdateDatabaseLoadfromSQLfile"),
+        QStringLiteral("Load from SQL file..."), none,
+        When(ComparisonCalls.UpdateDatabaseFromModel, &TFormMain::mnuUpdateDatabaseLoadfromSQLfileClick));
     mnuCompareArchivedModelsAndUpdateDatabase =
         Item(mnuDatabase, QStringLiteral("mnuCompareArchivedModelsAndUpdateDatabase"),
-             QStringLiteral("Compare archived models and update database..."),
-             none, When(ComparisonCalls.UpdateDatabaseFromArchivedVersions, &TFormMain::mnuCompareArchivedModelsAndUpdateDatabaseClick));
+             QStringLiteral("Compare archived models and update database..."), none,
+             When(ComparisonCalls.UpdateDatabaseFromArchivedVersions,
+                  &TFormMain::mnuCompareArchivedModelsAndUpdateDatabaseClick));
     Separator(mnuDatabase);
     mnuViewLastGenerated = Item(mnuDatabase, QStringLiteral("mnuViewLastGenerated"),
                                 QStringLiteral("View last generated files..."), none,
@@ -500,15 +502,17 @@ void TFormMain::CreateMenus()
         Item(mnuApplynametemplates, QStringLiteral("mnuApplyNameTemplateRelationshipnames"),
              QStringLiteral("Relationship names"), none);
     mnuFindAndReplaceDataType =
-        Item(mnuTools, QStringLiteral("mnuFindAndReplaceDataType"), QStringLiteral("Search && replace data types..."),
-             none, When(EditorCalls.FindAndReplaceDataType, &TFormMain::mnuFindAndReplaceDataTypeClick));
+        Item(mnuTools, QStringLiteral("mnuFindAndReplaceDataType"),
+             QStringLiteral("Search && replace data types..."), none,
+             When(EditorCalls.FindAndReplaceDataType, &TFormMain::mnuFindAndReplaceDataTypeClick));
     Separator(mnuTools);
     mnuResources = SubMenu(mnuTools, QStringLiteral("mnuResources"), QStringLiteral("Resources"));
     mnuManageDataTypes =
         SubMenu(mnuResources, QStringLiteral("mnuManageDataTypes"), QStringLiteral("Manage data types"));
-    mnuEditdatatypeconversionrules = Item(mnuResources, QStringLiteral("mnuEditdatatypeconversionrules"),
-                                          QStringLiteral("Edit data type conversion rules..."), none,
-                                          When(TargetFileCalls.ShowDCREditor, &TFormMain::mnuEditdatatypeconversionrulesClick));
+    mnuEditdatatypeconversionrules =
+        Item(mnuResources, QStringLiteral("mnuEditdatatypeconversionrules"),
+             QStringLiteral("Edit data type conversion rules..."), none,
+             When(TargetFileCalls.ShowDCREditor, &TFormMain::mnuEditdatatypeconversionrulesClick));
     mnuCreateNewDatabaseDefinitionFile =
         Item(mnuResources, QStringLiteral("mnuCreateNewDatabaseDefinitionFile"),
              QStringLiteral("Create new database definition file..."), none,
@@ -529,6 +533,8 @@ void TFormMain::CreateMenus()
                                  QStringLiteral("Show project history..."), none);
     mnuChangepassword =
         Item(mnuRepository, QStringLiteral("mnuChangepassword"), QStringLiteral("Change password..."), none);
+    mnuRepositoryAdministration = Item(mnuRepository, QStringLiteral("mnuRepositoryAdministration"),
+                                       QStringLiteral("Repository administration..."), none);
     Separator(mnuRepository);
     mnuSetuprepositorydatabaseconnection =
         Item(mnuRepository, QStringLiteral("mnuSetuprepositorydatabaseconnection"),
@@ -537,7 +543,8 @@ void TFormMain::CreateMenus()
     mnuHelp = SubMenu(bar, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     mnuHelpIndex = Item(mnuHelp, QStringLiteral("mnuHelpIndex"), QStringLiteral("Help index..."), none,
                         &TFormMain::mnuHelpIndexClick);
-    mnuAbout = Item(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("About"), none, &TFormMain::mnuAboutClick);
+    mnuAbout =
+        Item(mnuHelp, QStringLiteral("mnuAbout"), QStringLiteral("About"), none, &TFormMain::mnuAboutClick);
 }
 
 void TFormMain::CreatePopupMenus()
@@ -723,8 +730,9 @@ void TFormMain::CreatePopupMenus()
         Item(puDiagramHighlight, QStringLiteral("puDiagram") + highlight->objectName().mid(2),
              highlight->text(), QKeySequence());
     Separator(PopupDiagramWindow);
-    puDiagramExportasImage = Item(PopupDiagramWindow, QStringLiteral("puDiagramExportasImage"),
-                                  QStringLiteral("Export as image..."), none, &TFormMain::mnuExportImageClick);
+    puDiagramExportasImage =
+        Item(PopupDiagramWindow, QStringLiteral("puDiagramExportasImage"),
+             QStringLiteral("Export as image..."), none, &TFormMain::mnuExportImageClick);
     puDiagramPrint = Item(PopupDiagramWindow, QStringLiteral("puDiagramPrint"), QStringLiteral("Print..."),
                           none, When(EditorCalls.ShowPrintPreview, &TFormMain::mnuPrintClick));
     puDiagramAlign = Item(PopupDiagramWindow, QStringLiteral("puDiagramAlign"), QStringLiteral("Align..."),
@@ -735,17 +743,19 @@ void TFormMain::CreatePopupMenus()
     PopupPackages = new QMenu(this);
     PopupPackages->setObjectName(QStringLiteral("PopupPackages"));
     const std::pair<QAction**, const char*> packageItems[] = {
-        {&puPackageProperties, "puPackageProperties"},         {&puNewPackage, "puNewPackage"},
-        {&puDeletePackage, "puDeletePackage"},                 {&puPackageitemproperties, "puPackageitemproperties"},
-        {&puNewpackageitem, "puNewpackageitem"},               {&puDeletepackageitem, "puDeletepackageitem"}};
-    const char* packageCaptions[] = {"Package properties...",      "New package...",      "Delete package",
-                                     "Package item properties...", "New package item...", "Delete package item"};
+        {&puPackageProperties, "puPackageProperties"}, {&puNewPackage, "puNewPackage"},
+        {&puDeletePackage, "puDeletePackage"},         {&puPackageitemproperties, "puPackageitemproperties"},
+        {&puNewpackageitem, "puNewpackageitem"},       {&puDeletepackageitem, "puDeletepackageitem"}};
+    const char* packageCaptions[] = {"Package properties...", "New package...",
+                                     "Delete package",        "Package item properties...",
+                                     "New package item...",   "Delete package item"};
     for (int i = 0; i < 6; ++i) {
         auto* item = new QAction(QString::fromLatin1(packageCaptions[i]), PopupPackages);
         item->setObjectName(QString::fromLatin1(packageItems[i].second));
         PopupPackages->addAction(item);
         *packageItems[i].first = item;
-        connect(item, &QAction::triggered, this, [this, item] { RunCommand([this, item] { PopupPackagesClick(item); }); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { RunCommand([this, item] { PopupPackagesClick(item); }); });
     }
     PopupHighlightRelatedObjects = new QMenu(this);
     PopupHighlightRelatedObjects->setObjectName(QStringLiteral("PopupHighlightRelatedObjects"));
@@ -790,9 +800,9 @@ void TFormMain::CreateToolBars()
     ToolBarStandard->addSeparator();
     sbPrint = Button(ToolBarStandard, QStringLiteral("sbPrint"), QStringLiteral("Print"),
                      QStringLiteral("PRINT"), When(EditorCalls.ShowPrintPreview, &TFormMain::mnuPrintClick));
-    sbExportAsImage = Button(ToolBarStandard, QStringLiteral("sbExportAsImage"),
-                             QStringLiteral("Export Diagram as Image"), QStringLiteral("EXPORTIMAGE"),
-                             &TFormMain::mnuExportImageClick);
+    sbExportAsImage =
+        Button(ToolBarStandard, QStringLiteral("sbExportAsImage"), QStringLiteral("Export Diagram as Image"),
+               QStringLiteral("EXPORTIMAGE"), &TFormMain::mnuExportImageClick);
 
     ToolBarDrawingTools = newBar(QStringLiteral("ToolBarDrawingTools"), QStringLiteral("Drawing Tools"));
     DrawingTools = new QActionGroup(this);
@@ -838,15 +848,17 @@ void TFormMain::CreateToolBars()
     sbAlign = Button(ToolBarEdit, QStringLiteral("sbAlign"), QStringLiteral("Align"), QStringLiteral("ALIGN"),
                      When(EditorCalls.ShowAlignDialog, &TFormMain::mnuAlignClick));
     ToolBarEdit->addSeparator();
-    sbSearch = Button(ToolBarEdit, QStringLiteral("sbSearch"), QStringLiteral("Search"), QStringLiteral("SEARCH"),
-                      When(EditorCalls.ShowSearchAndReplace, &TFormMain::mnuSearchClick));
+    sbSearch =
+        Button(ToolBarEdit, QStringLiteral("sbSearch"), QStringLiteral("Search"), QStringLiteral("SEARCH"),
+               When(EditorCalls.ShowSearchAndReplace, &TFormMain::mnuSearchClick));
 
     ToolBarDatabase = newBar(QStringLiteral("ToolBarDatabase"), QStringLiteral("Database"));
     sbGenerateDatabase =
         Button(ToolBarDatabase, QStringLiteral("sbGenerateDatabase"), QStringLiteral("Generate Database"),
                QStringLiteral("GENERATE"), When(GenerateDatabaseCall, &TFormMain::mnuGenerateDatabaseClick));
-    sbCheckModel = Button(ToolBarDatabase, QStringLiteral("sbCheckModel"), QStringLiteral("Check Model"),
-                          QStringLiteral("CHECK"), When(EditorCalls.CheckModel, &TFormMain::mnuCheckModelClick));
+    sbCheckModel =
+        Button(ToolBarDatabase, QStringLiteral("sbCheckModel"), QStringLiteral("Check Model"),
+               QStringLiteral("CHECK"), When(EditorCalls.CheckModel, &TFormMain::mnuCheckModelClick));
 
     ToolBarView = newBar(QStringLiteral("ToolBarView"), QStringLiteral("View"));
     cbDisplayLevel = new QComboBox(ToolBarView);

@@ -61,6 +61,8 @@ void TFormMain::ConnectRepositoryCommands()
         {mnuShowprojecthistory, bool(RepositoryCalls.ShowRepositoryProjectHistory),
          &TFormMain::mnuShowprojecthistoryClick},
         {mnuChangepassword, bool(RepositoryCalls.ShowChangePassword), &TFormMain::mnuChangepasswordClick},
+        {mnuRepositoryAdministration, bool(RepositoryCalls.ShowRepositoryAdministration),
+         &TFormMain::mnuRepositoryAdministrationClick},
     };
     for (const auto& command : commands)
         if (command.Available && !IsCommandAvailable(command.Item))
@@ -132,6 +134,11 @@ void TFormMain::mnuShowprojecthistoryClick()
 void TFormMain::mnuChangepasswordClick()
 {
     RepositoryCalls.ShowChangePassword(NewRepository().get());
+}
+
+void TFormMain::mnuRepositoryAdministrationClick()
+{
+    RepositoryCalls.ShowRepositoryAdministration(NewRepository().get());
 }
 
 void TFormMain::OpenProjectFromRepository()

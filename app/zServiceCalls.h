@@ -120,6 +120,8 @@ struct TCRVRepositoryCalls
     std::function<bool(class TCRVRepository* Repository)> CommitActiveProjectChanges;
     std::function<void(class TCRVRepository* Repository, const QString& FileName)> ShowRepositoryProjectHistory;
     std::function<bool(class TCRVRepository* Repository)> ShowChangePassword;
+    // The administrator's dialog of users, rights, permissions and locks.
+    std::function<bool(class TCRVRepository* Repository)> ShowRepositoryAdministration;
 };
 inline TCRVRepositoryCalls RepositoryCalls;
 

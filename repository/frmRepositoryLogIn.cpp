@@ -1,6 +1,7 @@
 #include "repository/frmRepositoryLogIn.h"
 
 #include "repository/frmAddProjectToRepository.h"
+#include "repository/frmRepositoryAdministration.h"
 #include "repository/frmChangePassword.h"
 #include "repository/frmCommitChanges.h"
 #include "repository/frmRepositoryProjectHistory.h"
@@ -85,6 +86,14 @@ bool EnsureRepositoryLogin(TCRVRepository* Repository)
 {
     if (Repository->IsLoggedIn())
         return true;
+    // The first use of a repository names its administrator; the login reports what fails here.
+    try {
+        if (!EnsureRepositoryAdministrator(Repository))
+            return false;
+        if (Repository->IsLoggedIn())
+            return true;
+    } catch (const ECRVError&) {
+    }
     TFormRepositoryLogIn form(QApplication::activeWindow(), Repository);
     const bool ok = form.exec() == QDialog::Accepted;
     return ok && Repository->IsLoggedIn();
@@ -109,4 +118,5 @@ void InstallRepositoryDialogs()
     RepositoryCalls.CommitActiveProjectChanges = CommitActiveProjectChanges;
     RepositoryCalls.ShowRepositoryProjectHistory = ShowRepositoryProjectHistory;
     RepositoryCalls.ShowChangePassword = ShowChangePassword;
+    RepositoryCalls.ShowRepositoryAdministration = ShowRepositoryAdministration;
 }

@@ -1,6 +1,7 @@
 #include "repository/frmRepositoryProjects.h"
 
 #include "repository/frmCommitChanges.h"
+#include "repository/frmRepositoryAdministration.h"
 #include "repository/frmRepositoryLogIn.h"
 #include "repository/frmSetupRepositoryDatabaseConnection.h"
 #include "repository/zRepository.h"
@@ -37,7 +38,8 @@ TCRVProjectsGrid::TCRVProjectsGrid(QWidget* Owner, TCRVNamedObjectsList* Project
 }
 
 TFormRepositoryProjects::TFormRepositoryProjects(QWidget* Owner, TCRVRepository* Repository)
-    : TFormSTDDialog(Owner), m_Repository(Repository), m_Projects(std::make_unique<TCRVNamedObjectsList>(true))
+    : TFormSTDDialog(Owner), m_Repository(Repository),
+      m_Projects(std::make_unique<TCRVNamedObjectsList>(true))
 {
     setObjectName(u"FormRepositoryProjects"_s);
     setWindowTitle(u"Repository projects"_s);
@@ -70,13 +72,20 @@ TFormRepositoryProjects::TFormRepositoryProjects(QWidget* Owner, TCRVRepository*
     buttons->addStretch(1);
     row->addLayout(buttons);
     layout->addLayout(row, 1);
-    lAdministration = NewRepositoryAdministrationLink(pButtons);
+    lAdministration = NewRepositoryAdministrationLink(pButtons, [this] {
+        ShowRepositoryAdministration(m_Repository);
+        LoadProjects();
+    });
     resize(720, 420);
 
-    connect(bOpenProject, &QPushButton::clicked, this, [this] { HandleEventErrors([this] { OpenProject(); }); });
-    connect(Grid, &QAbstractItemView::doubleClicked, this, [this] { HandleEventErrors([this] { OpenProject(); }); });
-    connect(bProjectHistory, &QPushButton::clicked, this, [this] { HandleEventErrors([this] { ShowHistory(); }); });
-    connect(bDeleteProject, &QPushButton::clicked, this, [this] { HandleEventErrors([this] { DeleteProject(); }); });
+    connect(bOpenProject, &QPushButton::clicked, this,
+            [this] { HandleEventErrors([this] { OpenProject(); }); });
+    connect(Grid, &QAbstractItemView::doubleClicked, this,
+            [this] { HandleEventErrors([this] { OpenProject(); }); });
+    connect(bProjectHistory, &QPushButton::clicked, this,
+            [this] { HandleEventErrors([this] { ShowHistory(); }); });
+    connect(bDeleteProject, &QPushButton::clicked, this,
+            [this] { HandleEventErrors([this] { DeleteProject(); }); });
     SortGridOnHeaderClick(Grid);
 }
 
@@ -131,7 +140,8 @@ void TFormRepositoryProjects::OpenProject()
 {
     TCRVNamedObject* row = RequireFocusedRow();
     if (row->ExtraProperties.GetValue(u"ep_projectstatus"_s).startsWith(u"Edited"_s, Qt::CaseInsensitive) &&
-        !AskYesNo(u"The project you are about to open has been edited locally. Do you want to overwrite the local changes?"_s))
+        !AskYesNo(
+            u"The project you are about to open has been edited locally. Do you want to overwrite the local changes?"_s))
         return;
     FileName = row->ExtraProperties.GetValue(u"ep_projectfilename"_s);
     done(mrOk);
@@ -141,7 +151,8 @@ void TFormRepositoryProjects::ShowHistory()
 {
     TCRVNamedObject* row = RequireFocusedRow();
     if (ShowRepositoryProjectHistoryHandler)
-        ShowRepositoryProjectHistoryHandler(m_Repository, row->ExtraProperties.GetValue(u"ep_projectfilename"_s));
+        ShowRepositoryProjectHistoryHandler(m_Repository,
+                                            row->ExtraProperties.GetValue(u"ep_projectfilename"_s));
 }
 
 void TFormRepositoryProjects::DeleteProject()
@@ -153,7 +164,8 @@ void TFormRepositoryProjects::DeleteProject()
         if (QFileInfo(LocalPath(active->FileName())).fileName().compare(fileName, Qt::CaseInsensitive) == 0)
             throw ECRVError(
                 u"The project you want to delete is your active project. Please close your project before deleting it from the repository."_s);
-    if (!AskYesNo(u"Are you sure you want to delete project \"%1\" (file name: \"%2\")?"_s.arg(projectName, fileName)))
+    if (!AskYesNo(u"Are you sure you want to delete project \"%1\" (file name: \"%2\")?"_s.arg(projectName,
+                                                                                               fileName)))
         return;
     m_Repository->Connect();
     try {

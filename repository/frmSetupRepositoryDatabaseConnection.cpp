@@ -1,9 +1,11 @@
 #include "repository/frmSetupRepositoryDatabaseConnection.h"
 
+#include "repository/frmRepositoryAdministration.h"
 #include "repository/zRepository.h"
 
 #include "reveng/framLoadDatabase.h"
 
+#include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGlobals.h"
@@ -16,14 +18,12 @@
 #include "model/zTargetDatabases.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString DefaultRepositoryDBID = u"mssqlserver2005"_s;
-const QString AdministrationPage = u"https://www.corvanith.com/tarvik/repository-administration"_s;
 
 bool IsPasswordParameter(const QString& Name)
 {
@@ -40,22 +39,21 @@ bool IsPasswordParameter(const QString& Name)
 
 } // namespace
 
-QLabel* NewRepositoryAdministrationLink(QWidget* ButtonRow)
+QLabel* NewRepositoryAdministrationLink(QWidget* ButtonRow, std::function<void()> Open)
 {
     auto* link = new QLabel(
-        u"<a href=\"%1\">Add users, permissions etc. with the Repository Administrator application</a>"_s.arg(
-            AdministrationPage),
+        u"<a href=\"#administration\">Add users, permissions etc. in the repository administration</a>"_s,
         ButtonRow);
     link->setObjectName(u"lAdministration"_s);
     link->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    QObject::connect(link, &QLabel::linkActivated, link, [](const QString& Link) { QDesktopServices::openUrl(QUrl(Link)); });
+    QObject::connect(link, &QLabel::linkActivated, link, [Open](const QString&) { HandleEventErrors(Open); });
     link->adjustSize();
     link->move(8, 12);
     return link;
 }
 
-TFormSetupRepositoryDatabaseConnection::TFormSetupRepositoryDatabaseConnection(QWidget* Owner,
-                                                                               const TCRVSettingsList* Settings)
+TFormSetupRepositoryDatabaseConnection::TFormSetupRepositoryDatabaseConnection(
+    QWidget* Owner, const TCRVSettingsList* Settings)
     : TFormSTDDialog(Owner), m_Settings(Settings), m_Targets(std::make_unique<TTargetDatabases>())
 {
     setObjectName(u"FormSetupRepositoryDatabaseConnection"_s);
@@ -86,7 +84,8 @@ TFormSetupRepositoryDatabaseConnection::TFormSetupRepositoryDatabaseConnection(Q
     DatabaseFrame->OnBeforeFill = [this](TCRVSettingsList& Values) {
         // The local repository lives in the user's data folder unless a folder is given.
         if (DatabaseFrame->GetDBID().compare(LocalRepositoryDBID, Qt::CaseInsensitive) == 0 &&
-            Values.IndexOfName(u"databasedirectory"_s) >= 0 && Values.GetValue(u"databasedirectory"_s).isEmpty())
+            Values.IndexOfName(u"databasedirectory"_s) >= 0 &&
+            Values.GetValue(u"databasedirectory"_s).isEmpty())
             Values.SetValue(u"databasedirectory"_s, LocalRepositoryFolder);
     };
     database->addWidget(DatabaseFrame, 1);
@@ -112,7 +111,11 @@ TFormSetupRepositoryDatabaseConnection::TFormSetupRepositoryDatabaseConnection(Q
     working->addStretch(1);
     PageControl->addTab(tsWorkingFolder, u"Working folder"_s);
 
-    lAdministration = NewRepositoryAdministrationLink(pButtons);
+    lAdministration = NewRepositoryAdministrationLink(pButtons, [this] {
+        TCRVRepository repository;
+        GetShownSettings(repository.ConnectionSettings);
+        ShowRepositoryAdministration(&repository);
+    });
     resize(780, 520);
 }
 
@@ -172,8 +175,27 @@ void TFormSetupRepositoryDatabaseConnection::SaveSettings()
     WriteRegString(key, u"WORKINGFOLDER"_s, folder);
 }
 
+void TFormSetupRepositoryDatabaseConnection::GetShownSettings(TCRVSettingsList& Settings) const
+{
+    Settings.Clear();
+    DatabaseFrame->GetConnectionParameters(Settings, true);
+    Settings.SetValue(u"DBID"_s, DatabaseFrame->GetDBID());
+    Settings.SetValue(u"WORKINGFOLDER"_s, eWorkingFolder->text());
+}
+
 bool ShowSetupRepositoryConnection(const TCRVSettingsList* Settings)
 {
     TFormSetupRepositoryDatabaseConnection form(QApplication::activeWindow(), Settings);
-    return form.exec() == QDialog::Accepted;
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    TCRVRepository repository;
+    LoadRepositoryConnectionSettings(repository.ConnectionSettings);
+    try {
+        EnsureRepositoryAdministrator(&repository);
+    } catch (const ECRVError& Error) {
+        ShowErrorMessage(
+            Error.Message() +
+            u"\n\nThe settings are stored. The repository's administrator is set up at the first log in."_s);
+    }
+    return true;
 }

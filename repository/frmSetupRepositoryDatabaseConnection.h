@@ -3,6 +3,7 @@
 #include "foundation/frmSTDDialog.h"
 #include "foundation/zSettingsList.h"
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -30,14 +31,17 @@ public:
 
     void LoadSettings() override;
     void SaveSettings() override;
+    // The connection the dialog shows, the password typed included.
+    void GetShownSettings(TCRVSettingsList& Settings) const;
 
 private:
     const TCRVSettingsList* m_Settings; // not owned
     std::unique_ptr<TTargetDatabases> m_Targets;
 };
 
-// The link label in a button row that opens the page on repository administration.
-QLabel* NewRepositoryAdministrationLink(QWidget* ButtonRow);
+// The link label in a button row that opens the repository administration through Open.
+QLabel* NewRepositoryAdministrationLink(QWidget* ButtonRow, std::function<void()> Open);
 
 // True when the dialog closed with OK; the caller then reloads the settings from the registry.
+// A repository that has no administrator yet gets one set up then.
 bool ShowSetupRepositoryConnection(const TCRVSettingsList* Settings);

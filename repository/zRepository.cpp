@@ -31,10 +31,11 @@ using namespace Qt::StringLiterals;
 // ---- Rights and permissions
 
 const QLatin1StringView RepositoryRightNames[RepositoryRightCount] = {
-    "None"_L1,           "Default user rights"_L1, "Add user"_L1,       "Delete user"_L1,  "Update user"_L1,
-    "Add project"_L1,    "Delete project"_L1,      "Update project"_L1, "Open project"_L1};
+    "None"_L1,        "Default user rights"_L1, "Add user"_L1,       "Delete user"_L1, "Update user"_L1,
+    "Add project"_L1, "Delete project"_L1,      "Update project"_L1, "Open project"_L1};
 const QLatin1StringView RepositoryRightCodes[RepositoryRightCount] = {
-    "NONE"_L1, "DEFRIGHTS"_L1, "ADDUSR"_L1, "DELUSR"_L1, "UPDUSR"_L1, "ADDPRJ"_L1, "DELPRJ"_L1, "UPDPRJ"_L1, "OPENPRJ"_L1};
+    "NONE"_L1,   "DEFRIGHTS"_L1, "ADDUSR"_L1, "DELUSR"_L1, "UPDUSR"_L1,
+    "ADDPRJ"_L1, "DELPRJ"_L1,    "UPDPRJ"_L1, "OPENPRJ"_L1};
 const QLatin1StringView RepositoryPermissionNames[3] = {"Read and update"_L1, "Read"_L1, "No access"_L1};
 
 int RepositoryRightIndex(const QString& Text)
@@ -365,7 +366,7 @@ bool IsRepositoryProjectChangedInFile(const QString& FileName)
 
 QString RepositoryDateTimeText()
 {
-    return QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    return QDateTime::currentDateTime().toString(RepositoryDateTimeFormat);
 }
 
 // ---- Connection settings and the local repository
@@ -393,7 +394,8 @@ QStringList PrepareLocalRepository()
 {
     const QString source = QCoreApplication::applicationDirPath() + u"/localrepositoryschema/"_s;
     const QString root =
-        AddTrailingBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + u"Corvanith"_s;
+        AddTrailingBackslash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+        u"Corvanith"_s;
     const QString folder = root + u"/Repository"_s;
     QStringList failures;
     if (!QDir().mkpath(folder))
@@ -453,7 +455,8 @@ void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings)
     }
     Settings.SetValue(u"DBID"_s, dbid);
     const QString working = ReadRegStringDef(registry, u"WORKINGFOLDER"_s, QString()).trimmed();
-    Settings.SetValue(u"WORKINGFOLDER"_s, working.isEmpty() ? DocumentsFolder() : AddTrailingBackslash(working));
+    Settings.SetValue(u"WORKINGFOLDER"_s,
+                      working.isEmpty() ? DocumentsFolder() : AddTrailingBackslash(working));
     if (local && !QFileInfo(LocalRepositoryFolder).isDir())
         Settings.Clear();
 }
@@ -465,6 +468,9 @@ bool IsLocalRepository(const TCRVSettingsList& Settings)
 
 // ---- The client
 
+// User names are one rule on every server: a name is the same user whatever its letter case and
+// surrounding blanks, and no two users have names that differ only so.
+
 namespace {
 
 const QString MsgInvalidLogin = u"Invalid user name/password combination."_s;
@@ -474,6 +480,11 @@ const QString MsgLocked = u"Project \"%1\" is locked. Please try again later."_s
 const QString MsgInsufficientUpdate =
     u"Insufficient rights to update a project. Please contact the repository administrator."_s;
 const QString MsgNoUpdatePermission = u"No permission to update project \"%1\"."_s;
+const QString MsgHasAdministrator = u"The repository has an administrator already."_s;
+const QString MsgAdministratorOnly = u"Only the repository administrator can manage users and permissions."_s;
+const QString MsgUnknownUser = u"Unknown user (\"%1\")."_s;
+// The repository's own record of its administrator's name.
+const QString AdministratorSetting = u"administratorusername"_s;
 
 QString Fmt(const QString& Text, const QString& A)
 {
@@ -494,8 +505,9 @@ TCRVRepository::TCRVRepository()
     QSettings& registry = RepositoryRegistry(holder);
     AdministratorUserName = ReadRegStringDef(registry, u"ADMINISTRATORUSERNAME"_s, QString());
     InitialAdministratorPassword = ReadRegStringDef(registry, u"ADMINISTRATORPASSWORDHASH"_s, QString());
-    LogFileName = AddTrailingBackslash(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)) +
-                  u"repository.log"_s;
+    LogFileName =
+        AddTrailingBackslash(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)) +
+        u"repository.log"_s;
 }
 
 TCRVRepository::~TCRVRepository()
@@ -586,19 +598,23 @@ void TCRVRepository::LoadSettings()
         auto query = connection.Select(
             u"select settingname, settingvalue from tvkrepo_settings where settingname<>'superuser'"_s);
         for (; !query->Eof(); query->Next())
-            RepositorySettings.SetValue(query->FieldText(u"settingname"_s), query->FieldText(u"settingvalue"_s));
+            RepositorySettings.SetValue(query->FieldText(u"settingname"_s),
+                                        query->FieldText(u"settingvalue"_s));
         query->Close();
         bool wrote = false;
         if (RepositorySettings.GetValue(u"databaseversion"_s).trimmed().isEmpty()) {
             WriteSetting(u"databaseversion"_s, u"1"_s);
             wrote = true;
         }
-        auto super = connection.Select(u"select count(*) as n from tvkrepo_settings where settingname=:settingname"_s,
-                                       {{u"settingname"_s, u"superuser"_s}});
-        const bool hasSuper = super->FieldText(u"n"_s).toInt() > 0;
-        super->Close();
-        if (!hasSuper) {
-            addMissing(u"superuser"_s, InitialAdministratorPassword);
+        // An administrator configured by the installation is stored only with its password;
+        // without one the repository stays without an administrator until its set-up names one.
+        if (!InitialAdministratorPassword.isEmpty() && !AdministratorUserName.trimmed().isEmpty() &&
+            !HasAdministrator()) {
+            try {
+                StoreAdministrator(AdministratorUserName.trimmed(), InitialAdministratorPassword);
+            } catch (const ECRVError&) {
+                // another client stored one in between
+            }
             wrote = true;
         }
         if (RepositorySettings.IndexOfName(u"defaultuserrights"_s) < 0) {
@@ -608,6 +624,66 @@ void TCRVRepository::LoadSettings()
         if (!wrote)
             break;
     }
+    TakeAdministratorFromSettings();
+}
+
+void TCRVRepository::TakeAdministratorFromSettings()
+{
+    const QString name = RepositorySettings.GetValue(AdministratorSetting).trimmed();
+    if (!name.isEmpty())
+        AdministratorUserName = name;
+}
+
+bool TCRVRepository::HasAdministrator()
+{
+    auto query = RequireConnection().Select(
+        u"select settingvalue from tvkrepo_settings where settingname=:settingname"_s,
+        {{u"settingname"_s, u"superuser"_s}});
+    const bool found = !query->Eof() && !query->FieldText(u"settingvalue"_s).trimmed().isEmpty();
+    query->Close();
+    return found;
+}
+
+void TCRVRepository::StoreAdministrator(const QString& Name, const QString& StoredPassword)
+{
+    TCRVRepositoryConnection& connection = RequireConnection();
+    connection.StartTransaction();
+    try {
+        // An empty password row (written by older clients) stands for none; the key of the
+        // settings table lets only one client insert the new row.
+        connection.Execute(
+            u"delete from tvkrepo_settings where settingname=:settingname and (settingvalue is null or trim(settingvalue)='')"_s,
+            {{u"settingname"_s, u"superuser"_s}});
+        connection.Execute(
+            u"insert into tvkrepo_settings(settingname,settingvalue) values(:settingname,:settingvalue)"_s,
+            {{u"settingname"_s, u"superuser"_s}, {u"settingvalue"_s, StoredPassword}});
+        WriteSetting(AdministratorSetting, Name);
+        connection.Commit();
+    } catch (...) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        throw;
+    }
+    AdministratorUserName = Name;
+}
+
+void TCRVRepository::SetUpAdministrator(const QString& Name, const QString& Password)
+{
+    ValidateRepositoryCredentials(Name, Password);
+    if (HasAdministrator())
+        throw ECRVError(MsgHasAdministrator);
+    if (UserExists(Name))
+        throw ECRVError(Fmt(u"There is a user \"%1\" already; the administrator needs a name of its own."_s,
+                            Name.trimmed()));
+    try {
+        StoreAdministrator(Name.trimmed(), HashRepositoryPassword(Password));
+    } catch (const ECRVError&) {
+        if (HasAdministrator())
+            throw ECRVError(MsgHasAdministrator);
+        throw;
+    }
+    LoadSettings();
+    Login(Name.trimmed(), Password);
 }
 
 void TCRVRepository::WriteSetting(const QString& Name, const QString& Value)
@@ -620,8 +696,9 @@ void TCRVRepository::WriteSetting(const QString& Name, const QString& Value)
     try {
         connection.Execute(u"delete from tvkrepo_settings where settingname=:settingname"_s,
                            {{u"settingname"_s, Name}});
-        connection.Execute(u"insert into tvkrepo_settings(settingname,settingvalue) values(:settingname,:settingvalue)"_s,
-                           {{u"settingname"_s, Name}, {u"settingvalue"_s, Value}});
+        connection.Execute(
+            u"insert into tvkrepo_settings(settingname,settingvalue) values(:settingname,:settingvalue)"_s,
+            {{u"settingname"_s, Name}, {u"settingvalue"_s, Value}});
         if (own)
             connection.Commit();
     } catch (...) {
@@ -649,12 +726,16 @@ void TCRVRepository::CheckSchemaVersion()
     const QString first =
         u"The repository database and the application that connects to the database are not compatible. "_s;
     if (version > 1)
-        throw ECRVError(first + u"The repository database is newer than the application. You must update the application."_s);
-    throw ECRVError(first +
-                    u"The repository database is older than the application. You must update the repository database."_s);
+        throw ECRVError(
+            first +
+            u"The repository database is newer than the application. You must update the application."_s);
+    throw ECRVError(
+        first +
+        u"The repository database is older than the application. You must update the repository database."_s);
 }
 
-void TCRVRepository::OpenQuery(TCRVNamedObjectsList& List, const QString& SQL, const TCRVRepositoryParams& Params)
+void TCRVRepository::OpenQuery(TCRVNamedObjectsList& List, const QString& SQL,
+                               const TCRVRepositoryParams& Params)
 {
     auto query = RequireConnection().Select(SQL, Params);
     for (; !query->Eof(); query->Next()) {
@@ -668,13 +749,13 @@ void TCRVRepository::OpenQuery(TCRVNamedObjectsList& List, const QString& SQL, c
 void TCRVRepository::CopyQueryRowToObject(TCRVNamedObject& Object, const TDBQuery& Query)
 {
     for (TDBField* field : Query.GetFields())
-        Object.ExtraProperties.SetValue(u"ep_"_s + field->FieldName().toLower(),
-                                        field->IsBlob() ? QString::fromLatin1(field->Value().toByteArray().toBase64())
-                                                        : field->AsText());
+        Object.ExtraProperties.SetValue(
+            u"ep_"_s + field->FieldName().toLower(),
+            field->IsBlob() ? QString::fromLatin1(field->Value().toByteArray().toBase64()) : field->AsText());
 }
 
-TCRVNamedObject* TCRVRepository::FindObjectByProperty(const TCRVNamedObjectsList& List, const QString& PropertyName,
-                                                      const QString& Value)
+TCRVNamedObject* TCRVRepository::FindObjectByProperty(const TCRVNamedObjectsList& List,
+                                                      const QString& PropertyName, const QString& Value)
 {
     for (TCRVNamedObject* item : List.Items())
         if (item->ExtraProperties.GetValue(PropertyName) == Value)
@@ -722,8 +803,11 @@ void TCRVRepository::ChangePassword(const QString& Name, const QString& NewPassw
         WriteSetting(u"superuser"_s, HashRepositoryPassword(NewPassword));
         return;
     }
-    const int rows = ExecuteStatement(u"update tvkrepo_users set userpassword=:userpassword where username=:username"_s,
-                                      {{u"userpassword"_s, HashRepositoryPassword(NewPassword)}, {u"username"_s, Name}});
+    if (CountUsers(Name) > 1)
+        RequireUser(Name);
+    const int rows = ExecuteStatement(
+        u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
+        {{u"userpassword"_s, HashRepositoryPassword(NewPassword)}, {u"username"_s, Name.trimmed()}});
     if (rows < 1)
         throw ECRVError(Fmt(u"The password was not changed: there is no user \"%1\"."_s, Name));
 }
@@ -734,14 +818,23 @@ bool TCRVRepository::CheckUserPassword(const QString& Name, QString& StoredPassw
     TCRVRepositoryConnection& connection = RequireConnection();
     std::unique_ptr<TDBQuery> query;
     if (IsAdministrator(Name))
-        query = connection.Select(u"select settingvalue from tvkrepo_settings where settingname=:settingname"_s,
-                                  {{u"settingname"_s, u"superuser"_s}});
+        query =
+            connection.Select(u"select settingvalue from tvkrepo_settings where settingname=:settingname"_s,
+                              {{u"settingname"_s, u"superuser"_s}});
     else
-        query = connection.Select(u"select userpassword from tvkrepo_users where username=:username"_s,
-                                  {{u"username"_s, Name}});
-    const bool found = !query->Eof();
-    if (found)
+        query = connection.Select(
+            u"select userpassword from tvkrepo_users where upper(username)=upper(:username)"_s,
+            {{u"username"_s, Name.trimmed()}});
+    bool found = !query->Eof();
+    if (found) {
         StoredPassword = query->GetFields().value(0) ? query->GetFields().value(0)->AsText() : QString();
+        // Two rows of one name in different letter cases are no user: neither logs in.
+        query->Next();
+        if (!query->Eof()) {
+            found = false;
+            StoredPassword.clear();
+        }
+    }
     query->Close();
     return found;
 }
@@ -760,12 +853,14 @@ void TCRVRepository::Login(const QString& Name, const QString& Password)
         if (IsAdministrator(Name))
             WriteSetting(u"superuser"_s, HashRepositoryPassword(Password));
         else
-            ExecuteStatement(u"update tvkrepo_users set userpassword=:userpassword where username=:username"_s,
-                             {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name}});
+            ExecuteStatement(
+                u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
+                {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name.trimmed()}});
     }
     UserName = Name;
-    ExecuteStatement(u"update tvkrepo_users set lastlogindate=:lastlogindate where username=:username"_s,
-                     {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name}});
+    ExecuteStatement(
+        u"update tvkrepo_users set lastlogindate=:lastlogindate where upper(username)=upper(:username)"_s,
+        {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name.trimmed()}});
     Rights = LoadUserRights(Name);
 }
 
@@ -773,8 +868,9 @@ TCRVRepositoryRights TCRVRepository::LoadUserRights(const QString& Name)
 {
     if (IsAdministrator(Name))
         return AllRepositoryRights;
-    auto query = RequireConnection().Select(u"select userrights from tvkrepo_users where username=:username"_s,
-                                            {{u"username"_s, Name}});
+    auto query = RequireConnection().Select(
+        u"select userrights from tvkrepo_users where upper(username)=upper(:username)"_s,
+        {{u"username"_s, Name.trimmed()}});
     QString text = query->Eof() ? QString() : query->FieldText(u"userrights"_s).trimmed();
     query->Close();
     TCRVRepositoryRights extra = 0;
@@ -789,11 +885,190 @@ int TCRVRepository::GetDefaultPermission(const QString& Name)
 {
     if (!AdministratorUserName.isEmpty() && Name.compare(AdministratorUserName, Qt::CaseInsensitive) == 0)
         return rpReadAndUpdate;
-    auto query = RequireConnection().Select(u"select defaultpermission from tvkrepo_users where username=:username"_s,
-                                            {{u"username"_s, Name}});
+    auto query = RequireConnection().Select(
+        u"select defaultpermission from tvkrepo_users where upper(username)=upper(:username)"_s,
+        {{u"username"_s, Name.trimmed()}});
     const QString value = query->Eof() ? QString() : query->FieldText(u"defaultpermission"_s);
     query->Close();
     return RepositoryPermissionIndex(value);
+}
+
+// ---- Administration
+
+namespace {
+
+QString StoredRightsText(TCRVRepositoryRights UserRights)
+{
+    return (UserRights & RightBit(rrDefaultUserRights)) ? u"DEFRIGHTS=1"_s : WriteRightsText(UserRights);
+}
+
+QString PermissionName(int Permission)
+{
+    if (Permission < rpReadAndUpdate || Permission > rpNoAccess)
+        throw ECRVError(u"Invalid permission."_s);
+    return RepositoryPermissionNames[Permission];
+}
+
+} // namespace
+
+void TCRVRepository::RequireAdministrator() const
+{
+    RequireLogin();
+    if (!IsAdministrator(UserName))
+        throw ECRVError(MsgAdministratorOnly);
+}
+
+int TCRVRepository::CountUsers(const QString& Name)
+{
+    auto query = RequireConnection().Select(
+        u"select count(*) as n from tvkrepo_users where upper(username)=upper(:username)"_s,
+        {{u"username"_s, Name.trimmed()}});
+    const int count = query->FieldText(u"n"_s).toInt();
+    query->Close();
+    return count;
+}
+
+bool TCRVRepository::UserExists(const QString& Name)
+{
+    return CountUsers(Name) > 0;
+}
+
+void TCRVRepository::RequireUser(const QString& Name)
+{
+    const int count = CountUsers(Name);
+    if (count == 0)
+        throw ECRVError(Fmt(MsgUnknownUser, Name));
+    if (count > 1)
+        throw ECRVError(Fmt(
+            u"The user name \"%1\" is held by several users that differ only in letter case; the administrator has to rename them."_s,
+            Name.trimmed()));
+}
+
+void TCRVRepository::GetUsers(TCRVNamedObjectsList& List)
+{
+    RequireAdministrator();
+    OpenQuery(
+        List,
+        u"select username, userrights, defaultpermission, lastlogindate from tvkrepo_users order by username"_s);
+}
+
+void TCRVRepository::GetUserPermissions(const QString& Name, TCRVNamedObjectsList& List)
+{
+    RequireAdministrator();
+    OpenQuery(
+        List,
+        u"select prm_projectfilename, permission from tvkrepo_permissions where upper(prm_username)=upper(:prm_username) order by prm_projectfilename"_s,
+        {{u"prm_username"_s, Name.trimmed()}});
+}
+
+void TCRVRepository::AddUser(const QString& Name, const QString& Password, TCRVRepositoryRights UserRights,
+                             int DefaultPermission)
+{
+    RequireAdministrator();
+    ValidateRepositoryCredentials(Name, Password);
+    const QString name = Name.trimmed();
+    if (IsAdministrator(name) || UserExists(name))
+        throw ECRVError(Fmt(u"A user \"%1\" exists already."_s, name));
+    ExecuteStatement(
+        u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:username,:userpassword,:userrights,:defaultpermission)"_s,
+        {{u"username"_s, name},
+         {u"userpassword"_s, HashRepositoryPassword(Password)},
+         {u"userrights"_s, StoredRightsText(UserRights)},
+         {u"defaultpermission"_s, PermissionName(DefaultPermission)}});
+}
+
+void TCRVRepository::DeleteUser(const QString& Name)
+{
+    RequireAdministrator();
+    RequireUser(Name);
+    TCRVRepositoryConnection& connection = RequireConnection();
+    connection.StartTransaction();
+    try {
+        connection.Execute(u"delete from tvkrepo_permissions where upper(prm_username)=upper(:username)"_s,
+                           {{u"username"_s, Name.trimmed()}});
+        connection.Execute(u"delete from tvkrepo_users where upper(username)=upper(:username)"_s,
+                           {{u"username"_s, Name.trimmed()}});
+        connection.Commit();
+    } catch (...) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        throw;
+    }
+}
+
+void TCRVRepository::RenameUser(const QString& Name, const QString& NewName)
+{
+    RequireAdministrator();
+    // The name rules without a password to test.
+    ValidateRepositoryCredentials(NewName, u"pwd"_s);
+    RequireUser(Name);
+    const QString name = Name.trimmed();
+    const QString newName = NewName.trimmed();
+    if (IsAdministrator(newName) || (newName.compare(name, Qt::CaseInsensitive) != 0 && UserExists(newName)))
+        throw ECRVError(Fmt(u"A user \"%1\" exists already."_s, newName));
+    TCRVRepositoryConnection& connection = RequireConnection();
+    connection.StartTransaction();
+    try {
+        const TCRVRepositoryParams params = {{u"newname"_s, newName}, {u"username"_s, name}};
+        connection.Execute(
+            u"update tvkrepo_users set username=:newname where upper(username)=upper(:username)"_s, params);
+        connection.Execute(
+            u"update tvkrepo_permissions set prm_username=:newname where upper(prm_username)=upper(:username)"_s,
+            params);
+        connection.Execute(
+            u"update tvkrepo_projects set lockedby=:newname where upper(trim(lockedby))=upper(:username)"_s,
+            params);
+        connection.Commit();
+    } catch (...) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        throw;
+    }
+}
+
+void TCRVRepository::SetUserRights(const QString& Name, TCRVRepositoryRights UserRights)
+{
+    RequireAdministrator();
+    RequireUser(Name);
+    ExecuteStatement(
+        u"update tvkrepo_users set userrights=:userrights where upper(username)=upper(:username)"_s,
+        {{u"userrights"_s, StoredRightsText(UserRights)}, {u"username"_s, Name.trimmed()}});
+}
+
+void TCRVRepository::SetUserDefaultPermission(const QString& Name, int Permission)
+{
+    RequireAdministrator();
+    RequireUser(Name);
+    ExecuteStatement(
+        u"update tvkrepo_users set defaultpermission=:defaultpermission where upper(username)=upper(:username)"_s,
+        {{u"defaultpermission"_s, PermissionName(Permission)}, {u"username"_s, Name.trimmed()}});
+}
+
+void TCRVRepository::SetProjectPermission(const QString& FileName, const QString& Name, int Permission)
+{
+    RequireAdministrator();
+    RequireUser(Name);
+    if (!ProjectFileExists(FileName))
+        throw ECRVError(Fmt(MsgNotFound, FileName));
+    const QString permission = Permission < 0 ? QString() : PermissionName(Permission);
+    TCRVRepositoryConnection& connection = RequireConnection();
+    connection.StartTransaction();
+    try {
+        const TCRVRepositoryParams key = {{u"prm_projectfilename"_s, FileName},
+                                          {u"prm_username"_s, Name.trimmed()}};
+        connection.Execute(
+            u"delete from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename and upper(prm_username)=upper(:prm_username)"_s,
+            key);
+        if (Permission >= 0)
+            connection.Execute(
+                u"insert into tvkrepo_permissions (prm_projectfilename,prm_username,permission) values (:prm_projectfilename,:prm_username,:permission)"_s,
+                key + TCRVRepositoryParams{{u"permission"_s, permission}});
+        connection.Commit();
+    } catch (...) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        throw;
+    }
 }
 
 void TCRVRepository::RequireLogin() const
@@ -816,8 +1091,8 @@ int TCRVRepository::PermissionOf(const QString& Name, const QString& FileName)
     if (IsAdministrator(Name))
         return rpReadAndUpdate;
     auto query = RequireConnection().Select(
-        u"select permission from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename and prm_username=:prm_username"_s,
-        {{u"prm_projectfilename"_s, FileName}, {u"prm_username"_s, Name}});
+        u"select permission from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename and upper(prm_username)=upper(:prm_username)"_s,
+        {{u"prm_projectfilename"_s, FileName}, {u"prm_username"_s, Name.trimmed()}});
     const bool own = !query->Eof();
     const QString text = own ? query->FieldText(u"permission"_s) : QString();
     query->Close();
@@ -850,22 +1125,25 @@ void TCRVRepository::GetProjects(TCRVNamedObjectsList& List, const QString& Name
     const int first = List.Count();
     OpenQuery(List, u"select * from tvkrepo_projects order by projectname desc"_s);
     TCRVNamedObjectsList permissions;
-    OpenQuery(permissions, u"select * from tvkrepo_permissions where prm_username=:prm_username"_s,
-              {{u"prm_username"_s, user}});
+    OpenQuery(permissions,
+              u"select * from tvkrepo_permissions where upper(prm_username)=upper(:prm_username)"_s,
+              {{u"prm_username"_s, user.trimmed()}});
     const QString defaultName = RepositoryPermissionNames[GetDefaultPermission(user)];
     const bool administrator = IsAdministrator(user);
     for (int i = first; i < List.Count(); ++i) {
         TCRVNamedObject* row = List.GetItem(i);
         QString permission = defaultName;
         if (!administrator)
-            if (TCRVNamedObject* own = FindObjectByProperty(
-                    permissions, u"ep_prm_projectfilename"_s, row->ExtraProperties.GetValue(u"ep_projectfilename"_s)))
+            if (TCRVNamedObject* own =
+                    FindObjectByProperty(permissions, u"ep_prm_projectfilename"_s,
+                                         row->ExtraProperties.GetValue(u"ep_projectfilename"_s)))
                 permission = own->ExtraProperties.GetValue(u"ep_permission"_s);
         row->ExtraProperties.SetValue(u"ep_permission"_s, permission);
     }
     if (HideNoAccess)
         for (int i = List.Count() - 1; i >= first; --i)
-            if (RepositoryPermissionIndex(List.GetItem(i)->ExtraProperties.GetValue(u"ep_permission"_s)) == rpNoAccess)
+            if (RepositoryPermissionIndex(List.GetItem(i)->ExtraProperties.GetValue(u"ep_permission"_s)) ==
+                rpNoAccess)
                 List.Delete(i);
     if (!WithLocalState)
         return;
@@ -902,9 +1180,10 @@ void TCRVRepository::GetProjects(TCRVNamedObjectsList& List, const QString& Name
 void TCRVRepository::GetProjectVersions(const QString& FileName, TCRVNamedObjectsList& List)
 {
     RequireProjectPermission(FileName, rpRead, MsgNotFound);
-    OpenQuery(List,
-              u"select * from tvkrepo_projectversions where prv_projectfilename=:prv_projectfilename order by versionnumber desc"_s,
-              {{u"prv_projectfilename"_s, FileName}});
+    OpenQuery(
+        List,
+        u"select * from tvkrepo_projectversions where prv_projectfilename=:prv_projectfilename order by versionnumber desc"_s,
+        {{u"prv_projectfilename"_s, FileName}});
 }
 
 int TCRVRepository::GetProjectPermission(const QString& FileName)
@@ -938,14 +1217,16 @@ bool TCRVRepository::IsProjectNameUnique(const QString& FileName, const QString&
 
 void TCRVRepository::AddProject(const QString& FileName, const QString& Text, const QString& Comment)
 {
-    RequireRight(rrAddProject, u"Insufficient rights to add a project. Please contact the repository administrator."_s);
+    RequireRight(rrAddProject,
+                 u"Insufficient rights to add a project. Please contact the repository administrator."_s);
     if (FileName.trimmed().isEmpty())
         throw ECRVError(u"Project file name is required."_s);
     if (!IsPlainFileName(FileName))
         throw ECRVError(Fmt(u"The project file name \"%1\" cannot be used as a file name."_s, FileName));
     if (ProjectFileExists(FileName))
         throw ECRVError(Fmt(
-            u"Cannot add the project to the repository because the project file name \"%1\" is not unique."_s, FileName));
+            u"Cannot add the project to the repository because the project file name \"%1\" is not unique."_s,
+            FileName));
     QString name, description;
     ReadProjectNameAndDescription(Text, name, description);
     if (!IsProjectNameUnique(FileName, name))
@@ -956,16 +1237,18 @@ void TCRVRepository::AddProject(const QString& FileName, const QString& Text, co
     // The rows of a project come into being together or not at all.
     connection.StartTransaction();
     try {
-        connection.Execute(u"insert into tvkrepo_projects (projectfilename,projectname,projectdescription,latestversion,lockedby) values (:projectfilename,:projectname,:projectdescription,:latestversion,:lockedby)"_s,
-                           {{u"projectfilename"_s, FileName},
-                            {u"projectname"_s, name},
-                            {u"projectdescription"_s, description},
-                            {u"latestversion"_s, 0},
-                            {u"lockedby"_s, QString()}});
-        connection.Execute(u"insert into tvkrepo_permissions (prm_projectfilename,prm_username,permission) values (:prm_projectfilename,:prm_username,:permission)"_s,
-                           {{u"prm_projectfilename"_s, FileName},
-                            {u"prm_username"_s, UserName},
-                            {u"permission"_s, QString(RepositoryPermissionNames[rpReadAndUpdate])}});
+        connection.Execute(
+            u"insert into tvkrepo_projects (projectfilename,projectname,projectdescription,latestversion,lockedby) values (:projectfilename,:projectname,:projectdescription,:latestversion,:lockedby)"_s,
+            {{u"projectfilename"_s, FileName},
+             {u"projectname"_s, name},
+             {u"projectdescription"_s, description},
+             {u"latestversion"_s, 0},
+             {u"lockedby"_s, QString()}});
+        connection.Execute(
+            u"insert into tvkrepo_permissions (prm_projectfilename,prm_username,permission) values (:prm_projectfilename,:prm_username,:permission)"_s,
+            {{u"prm_projectfilename"_s, FileName},
+             {u"prm_username"_s, UserName},
+             {u"permission"_s, QString(RepositoryPermissionNames[rpReadAndUpdate])}});
         CommitVersion(FileName, Text, Comment, 0);
         connection.Commit();
     } catch (...) {
@@ -981,18 +1264,22 @@ void TCRVRepository::DeleteProject(const QString& FileName)
                  u"Insufficient rights to delete a project. Please contact the repository administrator."_s);
     RequireProjectPermission(FileName, rpReadAndUpdate, u"No permission to delete project \"%1\"."_s);
     bool exists = false;
-    const QString holder = LockHolder(FileName, exists);
-    if (!holder.isEmpty() && holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
-        throw ECRVError(Fmt(MsgLocked, FileName));
+    QString date;
+    const QString holder = LockHolder(FileName, exists, &date);
+    if (!holder.isEmpty() && holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0 &&
+        !IsStaleLock(date))
+        throw ECRVError(LockedMessage(FileName, holder, date));
     TCRVRepositoryConnection& connection = RequireConnection();
     connection.StartTransaction();
     try {
         connection.Execute(u"delete from tvkrepo_projects where projectfilename=:projectfilename"_s,
                            {{u"projectfilename"_s, FileName}});
-        connection.Execute(u"delete from tvkrepo_projectversions where prv_projectfilename=:prv_projectfilename"_s,
-                           {{u"prv_projectfilename"_s, FileName}});
-        connection.Execute(u"delete from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename"_s,
-                           {{u"prm_projectfilename"_s, FileName}});
+        connection.Execute(
+            u"delete from tvkrepo_projectversions where prv_projectfilename=:prv_projectfilename"_s,
+            {{u"prv_projectfilename"_s, FileName}});
+        connection.Execute(
+            u"delete from tvkrepo_permissions where prm_projectfilename=:prm_projectfilename"_s,
+            {{u"prm_projectfilename"_s, FileName}});
         connection.Commit();
     } catch (...) {
         connection.Rollback();
@@ -1000,22 +1287,61 @@ void TCRVRepository::DeleteProject(const QString& FileName)
     }
 }
 
-QString TCRVRepository::LockHolder(const QString& FileName, bool& Exists)
+QString TCRVRepository::LockHolder(const QString& FileName, bool& Exists, QString* LockedDate)
 {
-    auto query = RequireConnection().Select(u"select lockedby from tvkrepo_projects where projectfilename=:projectfilename"_s,
-                                            {{u"projectfilename"_s, FileName}});
+    auto query = RequireConnection().Select(
+        u"select lockedby, lockeddate from tvkrepo_projects where projectfilename=:projectfilename"_s,
+        {{u"projectfilename"_s, FileName}});
     Exists = !query->Eof();
     const QString holder = Exists ? query->FieldText(u"lockedby"_s).trimmed() : QString();
+    if (LockedDate)
+        *LockedDate = Exists && !holder.isEmpty() ? query->FieldText(u"lockeddate"_s).trimmed() : QString();
     query->Close();
     return holder;
+}
+
+QString TCRVRepository::GetLockHolder(const QString& FileName, QString& LockedDate)
+{
+    bool exists = false;
+    return LockHolder(FileName, exists, &LockedDate);
+}
+
+int TCRVRepository::LockTimeoutMinutes() const
+{
+    bool ok = false;
+    const int minutes = RepositorySettings.GetValue(u"locktimeoutminutes"_s).trimmed().toInt(&ok);
+    return ok && minutes > 0 ? minutes : 60;
+}
+
+bool TCRVRepository::IsStaleLock(const QString& LockedDate) const
+{
+    const QDateTime taken = QDateTime::fromString(LockedDate, RepositoryDateTimeFormat);
+    return !taken.isValid() ||
+           taken.secsTo(QDateTime::currentDateTime()) >= qint64(LockTimeoutMinutes()) * 60;
+}
+
+QString TCRVRepository::LockedMessage(const QString& FileName, const QString& Holder,
+                                      const QString& LockedDate) const
+{
+    const QDateTime taken = QDateTime::fromString(LockedDate, RepositoryDateTimeFormat);
+    if (Holder.isEmpty() || !taken.isValid())
+        return Fmt(MsgLocked, FileName);
+    const qint64 minutes = std::max<qint64>(0, taken.secsTo(QDateTime::currentDateTime()) / 60);
+    return QStringLiteral("Project \"%1\" is locked by %2 since %3 (%4 minutes ago; a lock is taken over "
+                          "after %5 minutes). Please try again later.")
+        .arg(FileName, Holder, LockedDate)
+        .arg(minutes)
+        .arg(LockTimeoutMinutes());
 }
 
 bool TCRVRepository::IsProjectLocked(const QString& FileName)
 {
     for (int attempt = 0; attempt < LockWaitAttempts; ++attempt) {
         bool exists = false;
-        const QString holder = LockHolder(FileName, exists);
-        if (exists && (holder.isEmpty() || holder.compare(UserName.trimmed(), Qt::CaseInsensitive) == 0))
+        QString date;
+        const QString holder = LockHolder(FileName, exists, &date);
+        if (exists && (holder.isEmpty() || holder.compare(UserName.trimmed(), Qt::CaseInsensitive) == 0 ||
+                       IsStaleLock(date)))
             return false;
         if (attempt + 1 < LockWaitAttempts && LockWaitMilliseconds > 0)
             QThread::msleep(ulong(LockWaitMilliseconds));
@@ -1026,18 +1352,31 @@ bool TCRVRepository::IsProjectLocked(const QString& FileName)
 void TCRVRepository::LockProject(const QString& FileName)
 {
     RequireProjectPermission(FileName, rpReadAndUpdate, MsgNoUpdatePermission);
+    const auto refuse = [&] {
+        bool exists = false;
+        QString date;
+        const QString holder = LockHolder(FileName, exists, &date);
+        throw ECRVError(LockedMessage(FileName, holder, date));
+    };
     if (IsProjectLocked(FileName))
-        throw ECRVError(Fmt(MsgLocked, FileName));
-    // Only one client can move the lock from free (or its own) to itself.
+        refuse();
+    // Only one client can move the lock from free, its own or too old to itself. A commit of a
+    // client whose lock was taken over still cannot break the versions: it moves the version
+    // number on only from the version it read.
+    const QDateTime now = QDateTime::currentDateTime();
     const int rows = ExecuteStatement(
-        u"update tvkrepo_projects set lockedby=:lockedby, lockeddate=:lockeddate where projectfilename=:projectfilename and (lockedby is null or trim(lockedby)='' or upper(trim(lockedby))=upper(:lockedby))"_s,
-        {{u"lockedby"_s, UserName.trimmed()}, {u"lockeddate"_s, RepositoryDateTimeText()}, {u"projectfilename"_s, FileName}});
+        u"update tvkrepo_projects set lockedby=:lockedby, lockeddate=:lockeddate where projectfilename=:projectfilename and (lockedby is null or trim(lockedby)='' or upper(trim(lockedby))=upper(:lockedby) or lockeddate is null or trim(lockeddate)='' or lockeddate<:stalebefore)"_s,
+        {{u"lockedby"_s, UserName.trimmed()},
+         {u"lockeddate"_s, now.toString(RepositoryDateTimeFormat)},
+         {u"projectfilename"_s, FileName},
+         {u"stalebefore"_s,
+          now.addSecs(-qint64(LockTimeoutMinutes()) * 60).toString(RepositoryDateTimeFormat)}});
     if (rows == 1)
         return;
     bool exists = false;
     const QString holder = LockHolder(FileName, exists);
     if (holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
-        throw ECRVError(Fmt(MsgLocked, FileName));
+        refuse();
 }
 
 void TCRVRepository::UnlockProject(const QString& FileName)
@@ -1048,17 +1387,20 @@ void TCRVRepository::UnlockProject(const QString& FileName)
     if (holder.isEmpty())
         return;
     if (holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0 && !IsAdministrator(UserName))
-        throw ECRVError(Fmt(u"Project \"%1\" is locked by another user; only that user or the administrator can unlock it."_s,
-                            FileName));
+        throw ECRVError(Fmt(
+            u"Project \"%1\" is locked by another user; only that user or the administrator can unlock it."_s,
+            FileName));
     // Clears the lock it saw, not one that another user took since.
-    ExecuteStatement(u"update tvkrepo_projects set lockedby='' where projectfilename=:projectfilename and upper(trim(lockedby))=upper(:lockedby)"_s,
-                     {{u"projectfilename"_s, FileName}, {u"lockedby"_s, holder}});
+    ExecuteStatement(
+        u"update tvkrepo_projects set lockedby='' where projectfilename=:projectfilename and upper(trim(lockedby))=upper(:lockedby)"_s,
+        {{u"projectfilename"_s, FileName}, {u"lockedby"_s, holder}});
 }
 
 int TCRVRepository::GetLatestVersionNumber(const QString& FileName)
 {
-    auto query = RequireConnection().Select(u"select latestversion from tvkrepo_projects where projectfilename=:projectfilename"_s,
-                                            {{u"projectfilename"_s, FileName}});
+    auto query = RequireConnection().Select(
+        u"select latestversion from tvkrepo_projects where projectfilename=:projectfilename"_s,
+        {{u"projectfilename"_s, FileName}});
     const int latest = query->Eof() ? 0 : query->FieldText(u"latestversion"_s).toInt();
     query->Close();
     return latest;
@@ -1071,7 +1413,8 @@ void TCRVRepository::GetLatestVersion(const QString& FileName, int& Version, QSt
     GetProjectVersion(FileName, Version, Text);
     try {
         QDir().mkpath(ExtractFolderPart(LogFileName));
-        AppendLogLine(LogFileName, FileName + u": Get latest version. Version: "_s + QString::number(Version) + u'.');
+        AppendLogLine(LogFileName,
+                      FileName + u": Get latest version. Version: "_s + QString::number(Version) + u'.');
     } catch (const ECRVError&) {
         // the log is a convenience; the fetch itself succeeded
     }
@@ -1080,7 +1423,8 @@ void TCRVRepository::GetLatestVersion(const QString& FileName, int& Version, QSt
 void TCRVRepository::GetProjectVersion(const QString& FileName, int Version, QString& Text)
 {
     Text.clear();
-    RequireRight(rrOpenProject, u"Insufficient rights to open a project. Please contact the repository administrator."_s);
+    RequireRight(rrOpenProject,
+                 u"Insufficient rights to open a project. Please contact the repository administrator."_s);
     const int permission = PermissionOf(UserName, FileName);
     if (permission == rpNoAccess)
         throw ECRVError(Fmt(MsgNoVersion, FileName, Version));
@@ -1093,7 +1437,9 @@ void TCRVRepository::GetProjectVersion(const QString& FileName, int Version, QSt
     const int storedNumber = VersionTextToNumber(stored);
     if (storedNumber > 0 && storedNumber > VersionTextToNumber(RepositoryApplicationVersion))
         throw ECRVError(
-            QStringLiteral("Unable to get project data from the repository because your version of Tarvik for Databases (%1) is older than the version (%2) used to save the project data in the repository.")
+            QStringLiteral(
+                "Unable to get project data from the repository because your version of Tarvik for Databases "
+                "(%1) is older than the version (%2) used to save the project data in the repository.")
                 .arg(RepositoryApplicationVersion, stored) +
             u" Please update your version of Tarvik for Databases."_s);
     const QByteArray data = query->FieldByName(u"projectdata"_s)->Value().toByteArray();
@@ -1106,8 +1452,9 @@ void TCRVRepository::GetProjectVersion(const QString& FileName, int Version, QSt
     const QString name = row->FieldText(u"projectname"_s);
     const QString description = row->FieldText(u"projectdescription"_s);
     row->Close();
-    QString text = InsertRepositorySettings(UnzipProjectBytes(data), Version,
-                                            QString(RepositoryPermissionNames[permission]), RepositoryDateTimeText());
+    QString text =
+        InsertRepositorySettings(UnzipProjectBytes(data), Version,
+                                 QString(RepositoryPermissionNames[permission]), RepositoryDateTimeText());
     int position = 0;
     ReplaceXMLElementValue(u"PROJECTNAME"_s, position, text, Text, name);
     text = Text;
@@ -1130,9 +1477,9 @@ int TCRVRepository::InsertVersionRow(const QString& FileName, const QByteArray& 
     if (own)
         connection.StartTransaction();
     try {
-        auto query = connection.Select(
-            connection.LockingSelect(u"latestversion"_s, u"tvkrepo_projects"_s, u"projectfilename=:projectfilename"_s),
-            {{u"projectfilename"_s, FileName}});
+        auto query = connection.Select(connection.LockingSelect(u"latestversion"_s, u"tvkrepo_projects"_s,
+                                                                u"projectfilename=:projectfilename"_s),
+                                       {{u"projectfilename"_s, FileName}});
         if (query->Eof())
             throw ECRVError(Fmt(MsgNotFound, FileName));
         const int latest = query->FieldText(u"latestversion"_s).toInt();
@@ -1143,10 +1490,10 @@ int TCRVRepository::InsertVersionRow(const QString& FileName, const QByteArray& 
             throw ECRVError(QString(conflict).arg(latest).arg(FileName));
         const int version = latest + 1;
         const QString date = RepositoryDateTimeText();
-        QString set = u"latestversion=:latestversion,lastupdateby=:lastupdateby,lastupdatedate=:lastupdatedate"_s;
-        TCRVRepositoryParams params = {{u"latestversion"_s, version},
-                                       {u"lastupdateby"_s, UserName},
-                                       {u"lastupdatedate"_s, date}};
+        QString set =
+            u"latestversion=:latestversion,lastupdateby=:lastupdateby,lastupdatedate=:lastupdatedate"_s;
+        TCRVRepositoryParams params = {
+            {u"latestversion"_s, version}, {u"lastupdateby"_s, UserName}, {u"lastupdatedate"_s, date}};
         for (const auto& [name, value] : ExtraSet) {
             set += u',' + name + u"=:"_s + name;
             params.append({name, value});
@@ -1154,9 +1501,10 @@ int TCRVRepository::InsertVersionRow(const QString& FileName, const QByteArray& 
         params.append({u"projectfilename"_s, FileName});
         params.append({u"oldversion"_s, latest});
         // Only the client that still finds the version it read moves the number on.
-        const int rows = connection.Execute(u"update tvkrepo_projects set "_s + set +
-                                                u" where projectfilename=:projectfilename and latestversion=:oldversion"_s,
-                                            params);
+        const int rows =
+            connection.Execute(u"update tvkrepo_projects set "_s + set +
+                                   u" where projectfilename=:projectfilename and latestversion=:oldversion"_s,
+                               params);
         if (rows != 1)
             throw ECRVError(QString(conflict).arg(GetLatestVersionNumber(FileName)).arg(FileName));
         Step(u"updated"_s);

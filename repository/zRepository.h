@@ -42,7 +42,8 @@ inline constexpr TCRVRepositoryRights RightBit(int Right)
 {
     return TCRVRepositoryRights(1u << Right);
 }
-inline constexpr TCRVRepositoryRights AllRepositoryRights = TCRVRepositoryRights((1u << RepositoryRightCount) - 1);
+inline constexpr TCRVRepositoryRights AllRepositoryRights =
+    TCRVRepositoryRights((1u << RepositoryRightCount) - 1);
 
 enum RepositoryPermission : int
 {
@@ -97,6 +98,7 @@ void ReadProjectNameAndDescription(const QString& Text, QString& Name, QString& 
 // -1 when the file is missing or holds no readable REPOSITORYVERSIONNUMBER.
 int ReadRepositoryVersionNumberFromFile(const QString& FileName);
 bool IsRepositoryProjectChangedInFile(const QString& FileName);
+inline const QString RepositoryDateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 QString RepositoryDateTimeText();
 
 // ---- Connection settings and the local repository
@@ -154,8 +156,8 @@ public:
     // ---- Queries
     void OpenQuery(TCRVNamedObjectsList& List, const QString& SQL, const TCRVRepositoryParams& Params = {});
     static void CopyQueryRowToObject(TCRVNamedObject& Object, const TDBQuery& Query);
-    static TCRVNamedObject* FindObjectByProperty(const TCRVNamedObjectsList& List, const QString& PropertyName,
-                                                 const QString& Value);
+    static TCRVNamedObject* FindObjectByProperty(const TCRVNamedObjectsList& List,
+                                                 const QString& PropertyName, const QString& Value);
     int ExecuteStatement(const QString& SQL, const TCRVRepositoryParams& Params = {});
 
     // ---- Users
@@ -167,6 +169,27 @@ public:
     TCRVRepositoryRights LoadUserRights(const QString& Name);
     int GetDefaultPermission(const QString& Name);
 
+    // ---- Administration
+    // True when the repository names an administrator with a password.
+    bool HasAdministrator();
+    // Makes Name the administrator of a repository that has none, with Password, and logs the
+    // administrator in; refused when the repository has an administrator already.
+    void SetUpAdministrator(const QString& Name, const QString& Password);
+    // The rows of tvkrepo_users without their passwords, by name.
+    void GetUsers(TCRVNamedObjectsList& List);
+    // The tvkrepo_permissions rows of one user.
+    void GetUserPermissions(const QString& Name, TCRVNamedObjectsList& List);
+    // The operations below are the administrator's only.
+    void AddUser(const QString& Name, const QString& Password, TCRVRepositoryRights UserRights,
+                 int DefaultPermission);
+    void DeleteUser(const QString& Name);
+    void RenameUser(const QString& Name, const QString& NewName);
+    // UserRights holding rrDefaultUserRights gives the user the default user rights.
+    void SetUserRights(const QString& Name, TCRVRepositoryRights UserRights);
+    void SetUserDefaultPermission(const QString& Name, int Permission);
+    // A permission below 0 removes the user's own permission on the project.
+    void SetProjectPermission(const QString& FileName, const QString& Name, int Permission);
+
     // ---- Projects and versions
     void GetWorkingFolder(QString& Folder) const;
     void GetProjects(TCRVNamedObjectsList& List, const QString& Name, bool HideNoAccess, bool WithLocalState);
@@ -176,6 +199,11 @@ public:
     bool IsProjectNameUnique(const QString& FileName, const QString& Name);
     void AddProject(const QString& FileName, const QString& Text, const QString& Comment);
     void DeleteProject(const QString& FileName);
+    // A lock older than this is taken over by the next user who locks the project: the
+    // "locktimeoutminutes" setting of the repository, an hour when it holds no positive number.
+    int LockTimeoutMinutes() const;
+    // The holder of the project's lock and when it took it; empty when the project is free.
+    QString GetLockHolder(const QString& FileName, QString& LockedDate);
     bool IsProjectLocked(const QString& FileName);
     void LockProject(const QString& FileName);
     void UnlockProject(const QString& FileName);
@@ -184,7 +212,8 @@ public:
     void GetProjectVersion(const QString& FileName, int Version, QString& Text);
     // ExpectedLatest >= 0: the commit is refused when another commit came after that version.
     // The new version's number.
-    int CommitChanges(const QString& FileName, const QString& Text, const QString& Comment, int ExpectedLatest = -1);
+    int CommitChanges(const QString& FileName, const QString& Text, const QString& Comment,
+                      int ExpectedLatest = -1);
     void SetChangeComment(const QString& FileName, int Version, const QString& Comment);
     void DeleteVersion(const QString& FileName, int Version);
     int RestoreVersion(const QString& FileName, int Version);
@@ -192,6 +221,14 @@ public:
 private:
     TCRVRepositoryConnection& RequireConnection();
     void RequireLogin() const;
+    void RequireAdministrator() const;
+    // The administrator name in the repository's settings overrides the installation's.
+    void TakeAdministratorFromSettings();
+    // The users whose name equals Name without regard to case and surrounding blanks.
+    int CountUsers(const QString& Name);
+    bool UserExists(const QString& Name);
+    void RequireUser(const QString& Name);
+    void StoreAdministrator(const QString& Name, const QString& StoredPassword);
     void RequireRight(int Right, const QString& Message) const;
     // The user's permission on the project, 2 for a project that does not exist.
     int PermissionOf(const QString& Name, const QString& FileName);
@@ -199,9 +236,15 @@ private:
     void EnsureSchema();
     // The one write of a version: inside a transaction, the project row moves from its
     // latest version to the next only when nobody moved it first. The new number.
-    int CommitVersion(const QString& FileName, const QString& Text, const QString& Comment, int ExpectedLatest);
+    int CommitVersion(const QString& FileName, const QString& Text, const QString& Comment,
+                      int ExpectedLatest);
     int InsertVersionRow(const QString& FileName, const QByteArray& Data, const QString& Comment,
-                         const QString& ApplicationVersion, int ExpectedLatest, const TCRVRepositoryParams& ExtraSet);
+                         const QString& ApplicationVersion, int ExpectedLatest,
+                         const TCRVRepositoryParams& ExtraSet);
     void Step(const QString& Name);
-    QString LockHolder(const QString& FileName, bool& Exists);
+    QString LockHolder(const QString& FileName, bool& Exists, QString* LockedDate = nullptr);
+    // True when a lock taken at LockedDate is older than the timeout; so is a lock without a date.
+    bool IsStaleLock(const QString& LockedDate) const;
+    // "Project ... is locked by ... since ...", for a lock held by another user.
+    QString LockedMessage(const QString& FileName, const QString& Holder, const QString& LockedDate) const;
 };

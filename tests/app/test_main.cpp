@@ -182,6 +182,7 @@ TEST_F(MainWindowTest, TheMainMenuHasEveryItemWithItsCaptionAndShortcut)
         {"mnuGetlatestversion", "Get latest version from repository...", ""},
         {"mnuShowprojecthistory", "Show project history...", ""},
         {"mnuChangepassword", "Change password...", ""},
+        {"mnuRepositoryAdministration", "Repository administration...", ""},
         {"mnuSetuprepositorydatabaseconnection", "Set up repository database connection...", ""},
         {"mnuHelpIndex", "Help index...", ""},
         {"mnuAbout", "About", ""},

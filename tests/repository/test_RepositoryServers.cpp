@@ -17,6 +17,7 @@
 #include "model/zNamedObject.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +116,8 @@ QProcessEnvironment ClientEnvironment(SqlSystem System)
     for (const QString& name : QDir(installed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         if (name != u"firebird.conf")
             QFile::link(installed + u'/' + name, root + u'/' + name);
-    WriteBytes(root + u"/firebird.conf"_s, ReadBytes(installed + u"/firebird.conf"_s) + "\nServerMode = SuperClassic\n");
+    WriteBytes(root + u"/firebird.conf"_s,
+               ReadBytes(installed + u"/firebird.conf"_s) + "\nServerMode = SuperClassic\n");
     environment.insert(u"FIREBIRD"_s, root);
     return environment;
 }
@@ -138,11 +140,15 @@ TEST_P(RepositoryServer, FirstConnectMakesTablesAndSettingsAndChecksTheSchemaVer
     const QString first =
         u"The repository database and the application that connects to the database are not compatible. "_s;
     const std::pair<QString, QString> cases[] = {
-        {u"2"_s, first + u"The repository database is newer than the application. You must update the application."_s},
+        {u"2"_s,
+         first +
+             u"The repository database is newer than the application. You must update the application."_s},
         {u"0"_s,
-         first + u"The repository database is older than the application. You must update the repository database."_s},
+         first +
+             u"The repository database is older than the application. You must update the repository database."_s},
         {u"abc"_s,
-         first + u"The repository database is older than the application. You must update the repository database."_s},
+         first +
+             u"The repository database is older than the application. You must update the repository database."_s},
         {u" "_s, QString()},
         {u"1"_s, QString()}};
     for (const auto& [value, message] : cases) {
@@ -167,8 +173,9 @@ TEST_P(RepositoryServer, LoginRefusesWithOneMessageAndGivesRights)
     EXPECT_EQ(client->Rights, RightBit(rrAddProject) | RightBit(rrDeleteProject) | RightBit(rrUpdateProject) |
                                   RightBit(rrOpenProject));
     client->Login(u"nobody"_s, u"nobody-pw"_s);
-    EXPECT_EQ(client->Rights, RightBit(rrDefaultUserRights) | ReadRightsText(client->RepositorySettings.GetValue(
-                                                                  u"defaultuserrights"_s)));
+    EXPECT_EQ(client->Rights,
+              RightBit(rrDefaultUserRights) |
+                  ReadRightsText(client->RepositorySettings.GetValue(u"defaultuserrights"_s)));
     EXPECT_EQ(client->GetDefaultPermission(u"reader"_s), rpRead);
     EXPECT_EQ(client->GetDefaultPermission(u"ghost"_s), rpNoAccess);
 
@@ -216,24 +223,33 @@ TEST_P(RepositoryServer, ProjectLifecycleWithEveryRightCheckedByTheClient)
 
     EXPECT_EQ(ErrorMessage([&] { reader->AddProject(file, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }),
               u"Insufficient rights to add a project. Please contact the repository administrator."_s);
-    EXPECT_EQ(ErrorMessage([&] { writer->AddProject(u"../escape.tvk"_s, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }),
+    EXPECT_EQ(ErrorMessage([&] {
+                  writer->AddProject(u"../escape.tvk"_s, MakeProjectText(u"Shop"_s, QString()), u"c"_s);
+              }),
               u"The project file name \"../escape.tvk\" cannot be used as a file name."_s);
     writer->AddProject(file, MakeProjectText(u"Shop"_s, u"first & only"_s), u"first commit"_s);
     EXPECT_EQ(writer->GetLatestVersionNumber(file), 1);
-    EXPECT_EQ(ErrorMessage([&] { writer->AddProject(file, MakeProjectText(u"Other"_s, QString()), u"c"_s); }),
-              u"Cannot add the project to the repository because the project file name \"shop.tvk\" is not unique."_s);
-    EXPECT_EQ(ErrorMessage([&] { writer->AddProject(u"b.tvk"_s, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }),
-              u"Cannot add the project to the repository because the project name \"Shop\" is not unique. Please change the name."_s);
+    EXPECT_EQ(
+        ErrorMessage([&] { writer->AddProject(file, MakeProjectText(u"Other"_s, QString()), u"c"_s); }),
+        u"Cannot add the project to the repository because the project file name \"shop.tvk\" is not unique."_s);
+    EXPECT_EQ(
+        ErrorMessage([&] { writer->AddProject(u"b.tvk"_s, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }),
+        u"Cannot add the project to the repository because the project name \"Shop\" is not unique. Please change the name."_s);
     EXPECT_FALSE(writer->ProjectFileExists(u"b.tvk"_s));
 
     // Commits: numbers follow each other; a commit on an old version is refused.
     for (int i = 2; i <= 7; ++i)
-        EXPECT_EQ(writer->CommitChanges(file, MakeProjectText(u"Shop"_s, QString::number(i)), u"v"_s + QString::number(i), i - 1), i);
-    EXPECT_FALSE(ErrorMessage([&] { writer->CommitChanges(file, MakeProjectText(u"Shop"_s, u"x"_s), u"late"_s, 3); }).isEmpty());
+        EXPECT_EQ(writer->CommitChanges(file, MakeProjectText(u"Shop"_s, QString::number(i)),
+                                        u"v"_s + QString::number(i), i - 1),
+                  i);
+    EXPECT_FALSE(ErrorMessage([&] {
+                     writer->CommitChanges(file, MakeProjectText(u"Shop"_s, u"x"_s), u"late"_s, 3);
+                 }).isEmpty());
     EXPECT_EQ(writer->GetLatestVersionNumber(file), 7);
     writer->AddProject(u"other.tvk"_s, MakeProjectText(u"Other"_s, QString()), QString());
-    EXPECT_EQ(ErrorMessage([&] { writer->CommitChanges(file, MakeProjectText(u"Other"_s, QString()), u"c"_s); }),
-              u"Project name \"Other\" is not unique."_s);
+    EXPECT_EQ(
+        ErrorMessage([&] { writer->CommitChanges(file, MakeProjectText(u"Other"_s, QString()), u"c"_s); }),
+        u"Project name \"Other\" is not unique."_s);
     EXPECT_EQ(ErrorMessage([&] { writer->CommitChanges(file, MakeProjectText(u" "_s, QString()), u"c"_s); }),
               u"Project name may not be empty."_s);
 
@@ -255,33 +271,42 @@ TEST_P(RepositoryServer, ProjectLifecycleWithEveryRightCheckedByTheClient)
               u"Insufficient rights to open a project. Please contact the repository administrator."_s);
 
     // A version written by a newer program is refused.
-    m_Admin->ExecuteStatement(u"update tvkrepo_projectversions set tarvikversionnumber=:v where versionnumber=2"_s,
-                              {{u"v"_s, u"V9.3.0"_s}});
-    EXPECT_EQ(ErrorMessage([&] { reader->GetProjectVersion(file, 2, text); }),
-              u"Unable to get project data from the repository because your version of Tarvik for Databases (V9.2.1) is older than the version (V9.3.0) used to save the project data in the repository. Please update your version of Tarvik for Databases."_s);
+    m_Admin->ExecuteStatement(
+        u"update tvkrepo_projectversions set tarvikversionnumber=:v where versionnumber=2"_s,
+        {{u"v"_s, u"V9.3.0"_s}});
+    EXPECT_EQ(
+        ErrorMessage([&] { reader->GetProjectVersion(file, 2, text); }),
+        u"Unable to get project data from the repository because your version of Tarvik for Databases (V9.2.1) is older than the version (V9.3.0) used to save the project data in the repository. Please update your version of Tarvik for Databases."_s);
 
     // A reader may not write, whatever the right says.
     const QString noUpdate = u"No permission to update project \"shop.tvk\"."_s;
-    EXPECT_EQ(ErrorMessage([&] { reader->CommitChanges(file, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }), noUpdate);
+    EXPECT_EQ(
+        ErrorMessage([&] { reader->CommitChanges(file, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }),
+        noUpdate);
     EXPECT_EQ(ErrorMessage([&] { reader->LockProject(file); }), noUpdate);
     EXPECT_EQ(ErrorMessage([&] { reader->RestoreVersion(file, 1); }), noUpdate);
     EXPECT_EQ(ErrorMessage([&] { reader->SetChangeComment(file, 1, u"mine"_s); }), noUpdate);
     EXPECT_EQ(ErrorMessage([&] { reader->DeleteVersion(file, 1); }), noUpdate);
-    EXPECT_EQ(ErrorMessage([&] { reader->DeleteProject(file); }), u"No permission to delete project \"shop.tvk\"."_s);
-    EXPECT_EQ(ErrorMessage([&] { nobody->CommitChanges(file, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }),
-              u"Project with file name \"shop.tvk\" not found."_s);
+    EXPECT_EQ(ErrorMessage([&] { reader->DeleteProject(file); }),
+              u"No permission to delete project \"shop.tvk\"."_s);
+    EXPECT_EQ(
+        ErrorMessage([&] { nobody->CommitChanges(file, MakeProjectText(u"Shop"_s, QString()), u"c"_s); }),
+        u"Project with file name \"shop.tvk\" not found."_s);
 
     // Locks: only one holder; only the holder or the administrator releases it.
     writer->LockProject(file);
     writer->LockProject(file);
     EXPECT_FALSE(writer->IsProjectLocked(file));
-    m_Admin->ExecuteStatement(u"insert into tvkrepo_permissions (prm_projectfilename,prm_username,permission) values (:f,:u,:p)"_s,
-                              {{u"f"_s, file}, {u"u"_s, u"reader"_s}, {u"p"_s, u"read and update"_s}});
+    m_Admin->ExecuteStatement(
+        u"insert into tvkrepo_permissions (prm_projectfilename,prm_username,permission) values (:f,:u,:p)"_s,
+        {{u"f"_s, file}, {u"u"_s, u"reader"_s}, {u"p"_s, u"read and update"_s}});
     EXPECT_TRUE(reader->IsProjectLocked(file));
-    EXPECT_EQ(ErrorMessage([&] { reader->LockProject(file); }), u"Project \"shop.tvk\" is locked. Please try again later."_s);
+    const QString lockedBy = u"Project \"shop.tvk\" is locked by writer since "_s;
+    EXPECT_TRUE(ErrorMessage([&] { reader->LockProject(file); }).startsWith(lockedBy));
     EXPECT_FALSE(ErrorMessage([&] { reader->UnlockProject(file); }).isEmpty());
-    EXPECT_EQ(ErrorMessage([&] { reader->RestoreVersion(file, 3); }), u"Project is locked. Please wait a minute and try again."_s);
-    EXPECT_EQ(ErrorMessage([&] { reader->DeleteProject(file); }), u"Project \"shop.tvk\" is locked. Please try again later."_s);
+    EXPECT_EQ(ErrorMessage([&] { reader->RestoreVersion(file, 3); }),
+              u"Project is locked. Please wait a minute and try again."_s);
+    EXPECT_TRUE(ErrorMessage([&] { reader->DeleteProject(file); }).startsWith(lockedBy));
     m_Admin->UnlockProject(file);
     EXPECT_FALSE(reader->IsProjectLocked(file));
     EXPECT_TRUE(reader->IsProjectLocked(u"missing.tvk"_s));
@@ -296,11 +321,13 @@ TEST_P(RepositoryServer, ProjectLifecycleWithEveryRightCheckedByTheClient)
     EXPECT_EQ(Prop(versions.GetItem(0), u"ep_changecomment"_s), u"v3"_s);
     EXPECT_EQ(Prop(versions.GetItem(0), u"ep_prv_username"_s), u"reader"_s);
     reader->GetLatestVersion(file, version, text);
-    EXPECT_TRUE(text.contains(u"<PROJECTDESCRIPTION>7</PROJECTDESCRIPTION>"_s)); // the project row's description
+    EXPECT_TRUE(
+        text.contains(u"<PROJECTDESCRIPTION>7</PROJECTDESCRIPTION>"_s)); // the project row's description
 
     // Comments and deleting versions; the latest version stays.
     reader->SetChangeComment(file, 2, u"second"_s);
-    EXPECT_EQ(ErrorMessage([&] { reader->DeleteVersion(file, 8); }), u"The latest version of a project cannot be deleted."_s);
+    EXPECT_EQ(ErrorMessage([&] { reader->DeleteVersion(file, 8); }),
+              u"The latest version of a project cannot be deleted."_s);
     reader->DeleteVersion(file, 2);
     versions.ClearAndFree();
     reader->GetProjectVersions(file, versions);
@@ -313,7 +340,8 @@ TEST_P(RepositoryServer, ProjectLifecycleWithEveryRightCheckedByTheClient)
     writer->DeleteProject(file);
     EXPECT_FALSE(writer->ProjectFileExists(file));
     versions.ClearAndFree();
-    m_Admin->OpenQuery(versions, u"select versionnumber from tvkrepo_projectversions where prv_projectfilename=:f"_s,
+    m_Admin->OpenQuery(versions,
+                       u"select versionnumber from tvkrepo_projectversions where prv_projectfilename=:f"_s,
                        {{u"f"_s, file}});
     EXPECT_EQ(versions.Count(), 0);
 }
@@ -324,8 +352,9 @@ TEST_P(RepositoryServer, ProjectListShowsPermissionsAndLocalState)
     writer->AddProject(u"a.tvk"_s, MakeProjectText(u"Alpha"_s, QString()), QString());
     writer->AddProject(u"b.tvk"_s, MakeProjectText(u"Beta"_s, QString()), QString());
     writer->AddProject(u"c.tvk"_s, MakeProjectText(u"Gamma"_s, QString()), QString());
-    m_Admin->ExecuteStatement(u"insert into tvkrepo_permissions (prm_projectfilename,prm_username,permission) values (:f,:u,:p)"_s,
-                              {{u"f"_s, u"b.tvk"_s}, {u"u"_s, u"nobody"_s}, {u"p"_s, u"Read"_s}});
+    m_Admin->ExecuteStatement(
+        u"insert into tvkrepo_permissions (prm_projectfilename,prm_username,permission) values (:f,:u,:p)"_s,
+        {{u"f"_s, u"b.tvk"_s}, {u"u"_s, u"nobody"_s}, {u"p"_s, u"Read"_s}});
     auto nobody = LoggedIn(u"nobody"_s);
     TCRVNamedObjectsList list;
     nobody->GetProjects(list, QString(), true, false);
@@ -340,8 +369,12 @@ TEST_P(RepositoryServer, ProjectListShowsPermissionsAndLocalState)
     const QString folder = NewTempDir() + u'/';
     writer->ConnectionSettings.SetValue(u"WORKINGFOLDER"_s, folder);
     writer->CommitChanges(u"b.tvk"_s, MakeProjectText(u"Beta"_s, QString()), QString());
-    WriteBytes(folder + u"a.tvk"_s, "<REPOSITORYVERSIONNUMBER>1</REPOSITORYVERSIONNUMBER><REPOSITORYPROJECTCHANGED>1</REPOSITORYPROJECTCHANGED>");
-    WriteBytes(folder + u"b.tvk"_s, "<REPOSITORYVERSIONNUMBER>1</REPOSITORYVERSIONNUMBER><REPOSITORYPROJECTCHANGED>1</REPOSITORYPROJECTCHANGED>");
+    WriteBytes(folder + u"a.tvk"_s,
+               "<REPOSITORYVERSIONNUMBER>1</REPOSITORYVERSIONNUMBER><REPOSITORYPROJECTCHANGED>1</"
+               "REPOSITORYPROJECTCHANGED>");
+    WriteBytes(folder + u"b.tvk"_s,
+               "<REPOSITORYVERSIONNUMBER>1</REPOSITORYVERSIONNUMBER><REPOSITORYPROJECTCHANGED>1</"
+               "REPOSITORYPROJECTCHANGED>");
     list.ClearAndFree();
     writer->GetProjects(list, QString(), false, true);
     ASSERT_EQ(list.Count(), 3);
@@ -364,9 +397,12 @@ TEST_P(RepositoryServer, TwoProcessesCommittingAtOnceNeverShareAVersion)
     auto writer = LoggedIn(u"writer"_s);
     const QString file = u"race.tvk"_s;
     writer->AddProject(file, MakeProjectText(u"Race"_s, QString()), u"start"_s);
-    m_Admin->ExecuteStatement(u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
-                              {{u"u"_s, u"second"_s}, {u"p"_s, HashRepositoryPassword(u"second-pw"_s)},
-                               {u"r"_s, u"UPDPRJ=1;OPENPRJ=1"_s}, {u"d"_s, u"Read and update"_s}});
+    m_Admin->ExecuteStatement(
+        u"insert into tvkrepo_users (username,userpassword,userrights,defaultpermission) values (:u,:p,:r,:d)"_s,
+        {{u"u"_s, u"second"_s},
+         {u"p"_s, HashRepositoryPassword(u"second-pw"_s)},
+         {u"r"_s, u"UPDPRJ=1;OPENPRJ=1"_s},
+         {u"d"_s, u"Read and update"_s}});
     writer->Disconnect();
     m_Admin->Disconnect();
     const QString program = QCoreApplication::applicationDirPath() + u"/repository_client"_s;
@@ -387,7 +423,8 @@ TEST_P(RepositoryServer, TwoProcessesCommittingAtOnceNeverShareAVersion)
     for (QProcess& process : processes) {
         ASSERT_TRUE(process.waitForFinished(240000));
         const QString output = QString::fromUtf8(process.readAllStandardOutput());
-        EXPECT_EQ(process.exitCode(), 0) << output.toStdString() << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0)
+            << output.toStdString() << process.readAllStandardError().toStdString();
         lines += output.split(u'\n', Qt::SkipEmptyParts);
     }
     ASSERT_EQ(lines.size(), 2 * count);
@@ -412,8 +449,10 @@ TEST_P(RepositoryServer, TwoProcessesCommittingAtOnceNeverShareAVersion)
     m_Admin->Connect();
     // Every reported commit is there, with its own comment, and the numbers have no gap.
     TCRVNamedObjectsList rows;
-    m_Admin->OpenQuery(rows, u"select versionnumber, changecomment from tvkrepo_projectversions where prv_projectfilename=:f order by versionnumber"_s,
-                       {{u"f"_s, file}});
+    m_Admin->OpenQuery(
+        rows,
+        u"select versionnumber, changecomment from tvkrepo_projectversions where prv_projectfilename=:f order by versionnumber"_s,
+        {{u"f"_s, file}});
     ASSERT_EQ(rows.Count(), committed.size() + 1);
     for (int i = 1; i < rows.Count(); ++i) {
         const int version = Prop(rows.GetItem(i), u"ep_versionnumber"_s).toInt();
@@ -433,7 +472,8 @@ TEST_P(RepositoryServer, ClientKilledInsideACommitLeavesTheRepositoryConsistent)
     m_Admin->Disconnect();
     QProcess process;
     process.setProgram(QCoreApplication::applicationDirPath() + u"/repository_client"_s);
-    process.setArguments({ProcessSettings(), Admin, m_AdminHash, u"writer"_s, u"writer-pw"_s, file, u"1"_s, u"pause"_s});
+    process.setArguments(
+        {ProcessSettings(), Admin, m_AdminHash, u"writer"_s, u"writer-pw"_s, file, u"1"_s, u"pause"_s});
     process.start();
     QElapsedTimer timer;
     timer.start();
@@ -442,7 +482,8 @@ TEST_P(RepositoryServer, ClientKilledInsideACommitLeavesTheRepositoryConsistent)
         process.waitForReadyRead(1000);
         output += process.readAllStandardOutput();
     }
-    ASSERT_TRUE(output.contains("paused")) << output.toStdString() << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(output.contains("paused"))
+        << output.toStdString() << process.readAllStandardError().toStdString();
     process.kill();
     process.waitForFinished(10000);
 
@@ -450,14 +491,44 @@ TEST_P(RepositoryServer, ClientKilledInsideACommitLeavesTheRepositoryConsistent)
     m_Admin->Connect();
     EXPECT_EQ(writer->GetLatestVersionNumber(file), 1);
     TCRVNamedObjectsList rows;
-    m_Admin->OpenQuery(rows, u"select versionnumber from tvkrepo_projectversions where prv_projectfilename=:f"_s, {{u"f"_s, file}});
+    m_Admin->OpenQuery(rows,
+                       u"select versionnumber from tvkrepo_projectversions where prv_projectfilename=:f"_s,
+                       {{u"f"_s, file}});
     EXPECT_EQ(rows.Count(), 1);
-    // The lock of the killed client stays its user's until that user or the administrator frees it.
-    auto reader = LoggedIn(u"reader"_s);
-    EXPECT_TRUE(reader->IsProjectLocked(file));
-    EXPECT_EQ(writer->CommitChanges(file, MakeProjectText(u"Killed"_s, QString()), u"next"_s, 1), 2);
+    // The lock of the killed client holds for the set age, showing its holder and age, and is
+    // taken over after it; the administrator frees any lock.
+    AddUser(u"other"_s, u"OPENPRJ=1;UPDPRJ=1"_s, u"Read and update"_s);
+    auto other = LoggedIn(u"other"_s);
+    EXPECT_TRUE(other->IsProjectLocked(file));
+    QString since;
+    EXPECT_EQ(other->GetLockHolder(file, since), u"writer"_s);
+    const QString message = ErrorMessage([&] { other->LockProject(file); });
+    EXPECT_EQ(
+        message,
+        u"Project \"killed.tvk\" is locked by writer since %1 (0 minutes ago; a lock is taken over after 60 minutes). Please try again later."_s
+            .arg(since))
+        << message.toStdString();
+    m_Admin->WriteSetting(u"locktimeoutminutes"_s, u"5"_s);
+    other->LoadSettings();
+    EXPECT_EQ(other->LockTimeoutMinutes(), 5);
+    const auto age = [&](int Minutes) {
+        m_Admin->ExecuteStatement(
+            u"update tvkrepo_projects set lockeddate=:d where projectfilename=:f"_s,
+            {{u"d"_s, QDateTime::currentDateTime().addSecs(-60 * Minutes).toString(RepositoryDateTimeFormat)},
+             {u"f"_s, file}});
+    };
+    age(4);
+    EXPECT_TRUE(other->IsProjectLocked(file));
+    EXPECT_FALSE(ErrorMessage([&] { other->LockProject(file); }).isEmpty());
+    age(6);
+    EXPECT_FALSE(other->IsProjectLocked(file));
+    other->LockProject(file);
+    EXPECT_EQ(other->GetLockHolder(file, since), u"other"_s);
+    EXPECT_TRUE(writer->IsProjectLocked(file));
+    EXPECT_EQ(other->CommitChanges(file, MakeProjectText(u"Killed"_s, QString()), u"next"_s, 1), 2);
     m_Admin->UnlockProject(file);
-    EXPECT_FALSE(reader->IsProjectLocked(file));
+    EXPECT_FALSE(writer->IsProjectLocked(file));
+    EXPECT_EQ(writer->GetLockHolder(file, since), QString());
 }
 
 TEST_P(RepositoryServer, FailedCommitLeavesNoVersionBehind)
@@ -470,8 +541,9 @@ TEST_P(RepositoryServer, FailedCommitLeavesNoVersionBehind)
             if (Step == step)
                 throw ECRVError(u"disk full"_s);
         };
-        EXPECT_EQ(ErrorMessage([&] { writer->CommitChanges(file, MakeProjectText(u"Failing"_s, u"x"_s), u"c"_s); }),
-                  u"disk full"_s);
+        EXPECT_EQ(
+            ErrorMessage([&] { writer->CommitChanges(file, MakeProjectText(u"Failing"_s, u"x"_s), u"c"_s); }),
+            u"disk full"_s);
         EXPECT_EQ(writer->GetLatestVersionNumber(file), 1) << step.toStdString();
     }
     // A failed add leaves no project, permission or version rows.
@@ -479,12 +551,14 @@ TEST_P(RepositoryServer, FailedCommitLeavesNoVersionBehind)
         if (Step == u"inserted")
             throw ECRVError(u"disk full"_s);
     };
-    EXPECT_EQ(ErrorMessage([&] { writer->AddProject(u"new.tvk"_s, MakeProjectText(u"New"_s, QString()), u"c"_s); }),
-              u"disk full"_s);
+    EXPECT_EQ(
+        ErrorMessage([&] { writer->AddProject(u"new.tvk"_s, MakeProjectText(u"New"_s, QString()), u"c"_s); }),
+        u"disk full"_s);
     writer->OnCommitStep = nullptr;
     TCRVNamedObjectsList rows;
-    m_Admin->OpenQuery(rows, u"select prv_projectfilename from tvkrepo_projectversions where prv_projectfilename=:f"_s,
-                       {{u"f"_s, u"new.tvk"_s}});
+    m_Admin->OpenQuery(
+        rows, u"select prv_projectfilename from tvkrepo_projectversions where prv_projectfilename=:f"_s,
+        {{u"f"_s, u"new.tvk"_s}});
     m_Admin->OpenQuery(rows, u"select prm_username from tvkrepo_permissions where prm_projectfilename=:f"_s,
                        {{u"f"_s, u"new.tvk"_s}});
     EXPECT_EQ(rows.Count(), 0);
@@ -551,7 +625,8 @@ TEST_P(RepositoryServer, CommitFlowReviewsMergesAndRetries)
     // Another user commits while the dialog is open, without conflict: collected again and
     // committed without a second dialog.
     dialogs = 0;
-    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger&, QString& Comment, bool) {
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger&,
+                                    QString& Comment, bool) {
         ++dialogs;
         EXPECT_EQ(Changes.Count(), 1);
         Comment = u"my comment"_s;
@@ -562,7 +637,8 @@ TEST_P(RepositoryServer, CommitFlowReviewsMergesAndRetries)
     };
     EXPECT_TRUE(CommitProjectChanges(*writer, file, 1, local.Text(), handlers));
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(information.last(), u"Changes are saved in the repository. Latest version of the project will be loaded now."_s);
+    EXPECT_EQ(information.last(),
+              u"Changes are saved in the repository. Latest version of the project will be loaded now."_s);
     EXPECT_EQ(other->GetLatestVersionNumber(file), 3);
     EXPECT_EQ(CommentOf(*other, file, 1), u"mine"_s);
     EXPECT_EQ(CommentOf(*other, file, 2), u"theirs"_s);
@@ -576,8 +652,8 @@ TEST_P(RepositoryServer, CommitFlowReviewsMergesAndRetries)
     Version mine = CommitBase();
     Find(mine, 2)->Comment = u"theirs"_s;
     Find(mine, 1)->Comment = u"mine again"_s;
-    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger&, QString& Comment,
-                                    bool Later) {
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger&,
+                                    QString& Comment, bool Later) {
         ++dialogs;
         if (!Later) {
             Comment = u"kept comment"_s;
@@ -595,15 +671,19 @@ TEST_P(RepositoryServer, CommitFlowReviewsMergesAndRetries)
     EXPECT_TRUE(CommitProjectChanges(*writer, file, 3, mine.Text(), handlers));
     EXPECT_EQ(dialogs, 2);
     ASSERT_GE(information.size(), 1);
-    EXPECT_TRUE(information.first().startsWith(u"Another user committed changes to the project in the meantime."_s));
+    EXPECT_TRUE(
+        information.first().startsWith(u"Another user committed changes to the project in the meantime."_s));
     EXPECT_EQ(CommentOf(*other, file, 1), u"mine again"_s);
 
     // Locked by another user through every attempt: nothing written, the other user's lock kept.
     other->LockProject(file);
     const int before = other->GetLatestVersionNumber(file);
-    handlers.ShowCommitDialog = [](TCRVRepositoryChangesList&, TCRVRepositoryMerger&, QString&, bool) { return true; };
-    EXPECT_EQ(ErrorMessage([&] { CommitProjectChanges(*writer, file, before, mine.Text(), handlers); }),
-              u"Project is locked by another user. Changes not saved in the repository. Please try again later."_s);
+    handlers.ShowCommitDialog = [](TCRVRepositoryChangesList&, TCRVRepositoryMerger&, QString&, bool) {
+        return true;
+    };
+    EXPECT_EQ(
+        ErrorMessage([&] { CommitProjectChanges(*writer, file, before, mine.Text(), handlers); }),
+        u"Project is locked by another user. Changes not saved in the repository. Please try again later."_s);
     EXPECT_EQ(other->GetLatestVersionNumber(file), before);
     writer->Connect();
     EXPECT_TRUE(writer->IsProjectLocked(file));

@@ -1,6 +1,8 @@
 // The login, connection set-up and change-password dialogs, driven offscreen against a real
 // repository (SQLite and PostgreSQL, each test in a scratch database of its own).
 #include "repository/frmAddProjectToRepository.h"
+#include "repository/frmRepositoryAdministration.h"
+#include "repository/frmRepositoryUser.h"
 #include "repository/frmChangePassword.h"
 #include "repository/frmCompareRepositoryProjectVersions.h"
 #include "repository/frmRepositoryProjectHistory.h"
@@ -95,7 +97,8 @@ protected:
         m_Database = std::make_unique<ScratchDatabase>(GetParam());
         m_Admin = NewClient();
         m_Admin->Login(u"admin"_s, u"adm1n"_s);
-        AddRepositoryUser(*m_Admin, u"writer"_s, u"ADDPRJ=1;DELPRJ=1;UPDPRJ=1;OPENPRJ=1"_s, u"Read and update"_s);
+        AddRepositoryUser(*m_Admin, u"writer"_s, u"ADDPRJ=1;DELPRJ=1;UPDPRJ=1;OPENPRJ=1"_s,
+                          u"Read and update"_s);
         AddRepositoryUser(*m_Admin, u"reader"_s, u"OPENPRJ=1"_s, u"Read"_s);
         m_Admin->Disconnect();
         m_WorkingFolder = NewTempDir() + u"/"_s;
@@ -161,7 +164,8 @@ TEST_P(RepositoryDialogs, LoginChangePasswordAndLoginWithTheNewOne)
         EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"Spaces not allowed in password."_s);
         form.eNewPassword->setText(u"new pw"_s);
         form.eConfirmPassword->setText(u"new PW"_s);
-        EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }), u"Confirmed password differs from new password."_s);
+        EXPECT_EQ(ErrorMessage([&] { form.SaveSettings(); }),
+                  u"Confirmed password differs from new password."_s);
     }
     WhenShown<TFormChangePassword>([](TFormChangePassword& Form) {
         Form.eNewPassword->setText(u"new pw"_s); // a blank inside is accepted
@@ -230,8 +234,9 @@ TEST_P(RepositoryDialogs, ProjectsDialogListsOpensAndDeletes)
     writer->AddProject(u"depot.tvk"_s, MakeProjectText(u"Depot"_s, QString()), QString());
     writer->Disconnect();
     // A local copy of version 1 with local edits.
-    SaveStringToFile(u"<REPOSITORYVERSIONNUMBER>1</REPOSITORYVERSIONNUMBER><REPOSITORYPROJECTCHANGED>1</REPOSITORYPROJECTCHANGED>"_s,
-                     m_WorkingFolder + u"shop.tvk"_s);
+    SaveStringToFile(
+        u"<REPOSITORYVERSIONNUMBER>1</REPOSITORYVERSIONNUMBER><REPOSITORYPROJECTCHANGED>1</REPOSITORYPROJECTCHANGED>"_s,
+        m_WorkingFolder + u"shop.tvk"_s);
 
     auto reader = LoggedIn(u"reader"_s);
     {
@@ -279,9 +284,10 @@ TEST_P(RepositoryDialogs, AddingTheActiveProject)
     EXPECT_EQ(ErrorMessage([&] { AddActiveProjectToRepository(reader.get(), fileName); }),
               u"Insufficient rights to add a project. Please contact the repository administrator."_s);
     auto writer = LoggedIn(u"writer"_s);
-    EXPECT_EQ(ErrorMessage([&] { AddActiveProjectToRepository(writer.get(), fileName); }),
-              u"Your active project is not saved in the \"working folder\". Please copy the project to the working folder (\""_s +
-                  m_WorkingFolder + u"\") before adding it to the repository."_s);
+    EXPECT_EQ(
+        ErrorMessage([&] { AddActiveProjectToRepository(writer.get(), fileName); }),
+        u"Your active project is not saved in the \"working folder\". Please copy the project to the working folder (\""_s +
+            m_WorkingFolder + u"\") before adding it to the repository."_s);
     EXPECT_TRUE(fileName.isEmpty());
 
     // The working folder in other letter case is the working folder.
@@ -367,8 +373,8 @@ TEST_P(RepositoryDialogs, ConflictOfASecondClientIsResolvedInTheDialog)
     TCRVCommitHandlers handlers;
     handlers.ShowInformation = [](const QString&) {};
     int dialogs = 0;
-    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger& Merger, QString& Comment,
-                                    bool) {
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList& Changes, TCRVRepositoryMerger& Merger,
+                                    QString& Comment, bool) {
         ++dialogs;
         EXPECT_EQ(CountUnresolvedConflicts(Changes), 1);
         // Cancel keeps nothing of what was chosen.
@@ -380,7 +386,8 @@ TEST_P(RepositoryDialogs, ConflictOfASecondClientIsResolvedInTheDialog)
         EXPECT_FALSE(ShowResolveConflicts(&Merger, &Changes));
         EXPECT_EQ(CountUnresolvedConflicts(Changes), 1);
         WhenShown<TFormResolveRepositoryConflicts>([](TFormResolveRepositoryConflicts& Form) {
-            EXPECT_EQ(ErrorMessage([&] { Form.SaveSettings(); }), u"You did not choose a resolution for all conflicts yet."_s);
+            EXPECT_EQ(ErrorMessage([&] { Form.SaveSettings(); }),
+                      u"You did not choose a resolution for all conflicts yet."_s);
             Form.bKeepAllRepository->click();
             // One manual choice after "keep all" stays.
             Form.Grid->Row(0)->Obj->SetPropertyValue(u"ConflictResolution"_s, ResolutionKeepLocal);
@@ -426,8 +433,9 @@ TEST_P(RepositoryDialogs, HistoryCommentsComparesRollsBackAndDeletes)
 
     QStringList captions;
     int differences = -1;
-    ShowVersionDifferencesHandler = [&](QWidget*, const QString& Left, const QString& Right, TCRVDifferences& Found,
-                                        const TCRVDataDictionary&, const TCRVDataDictionary&) {
+    ShowVersionDifferencesHandler = [&](QWidget*, const QString& Left, const QString& Right,
+                                        TCRVDifferences& Found, const TCRVDataDictionary&,
+                                        const TCRVDataDictionary&) {
         captions = {Left, Right};
         differences = Found.Count();
     };
@@ -466,7 +474,8 @@ TEST_P(RepositoryDialogs, HistoryCommentsComparesRollsBackAndDeletes)
     writer->Disconnect();
     EXPECT_EQ(versions.GetItem(0)->ExtraProperties.GetValue(u"ep_changecomment"_s), u"third, reviewed"_s);
 
-    EXPECT_EQ(ErrorMessage([&] { form.Rollback(); }), u"Selected version is already the most recent version."_s);
+    EXPECT_EQ(ErrorMessage([&] { form.Rollback(); }),
+              u"Selected version is already the most recent version."_s);
     EXPECT_EQ(ErrorMessage([&] { form.DeleteVersion(); }),
               u"You can't delete the selected version because it is the most recent version."_s);
     SetBatchAnswer(mrYes);
@@ -536,7 +545,8 @@ TEST_P(RepositoryDialogs, Pictures)
     }
     {
         TCRVSettingsList settings;
-        settings.SetText(u"DBID=postgresql9;HOST=db.example;DATABASENAME=repo;USERNAME=tvk;WORKINGFOLDER=/home/user/Tarvik"_s);
+        settings.SetText(
+            u"DBID=postgresql9;HOST=db.example;DATABASENAME=repo;USERNAME=tvk;WORKINGFOLDER=/home/user/Tarvik"_s);
         TFormSetupRepositoryDatabaseConnection form(nullptr, &settings);
         keep(form, u"repository-setup-connection"_s);
     }
@@ -547,6 +557,15 @@ TEST_P(RepositoryDialogs, Pictures)
     {
         TFormRepositoryProjectHistory form(nullptr, writer.get(), u"shop.tvk"_s);
         keep(form, u"repository-project-history"_s);
+    }
+    {
+        writer->Connect();
+        writer->LockProject(u"shop.tvk"_s);
+        writer->Disconnect();
+        TFormRepositoryAdministration form(nullptr, m_Admin.get());
+        keep(form, u"repository-administration"_s);
+        form.PageControl->setCurrentWidget(form.tsProjects);
+        keep(form, u"repository-administration-projects"_s);
     }
     {
         TFormCompareRepositoryProjectVersions form(nullptr, {1, 2}, 2);
@@ -589,7 +608,8 @@ TEST_P(RepositoryDialogs, Pictures)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs, ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Systems, RepositoryDialogs,
+                         ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL),
                          [](const ::testing::TestParamInfo<SqlSystem>& Info) {
                              return SqlSystemName(Info.param).toStdString();
                          });
@@ -635,7 +655,8 @@ TEST_F(SetupRepositoryConnection, StoresTheConnectionWithoutThePasswordAndReadsI
 {
     const QString working = NewTempDir();
     TCRVSettingsList settings;
-    settings.SetText(u"HOST=db.example;PORT=5433;DATABASENAME=repo;USERNAME=tvk;PASSWORD=s3cret;DBID=postgresql9"_s);
+    settings.SetText(
+        u"HOST=db.example;PORT=5433;DATABASENAME=repo;USERNAME=tvk;PASSWORD=s3cret;DBID=postgresql9"_s);
     TFormSetupRepositoryDatabaseConnection form(nullptr, &settings);
     form.show();
     EXPECT_EQ(form.DatabaseFrame->GetDBID(), u"postgresql9"_s);
@@ -678,6 +699,38 @@ TEST_F(SetupRepositoryConnection, TheLocalRepositoryIsProposedInTheUsersDataFold
     form.DatabaseFrame->GetConnectionParameters(shown, false);
     EXPECT_FALSE(LocalRepositoryFolder.isEmpty());
     EXPECT_EQ(shown.GetValue(u"DATABASEDIRECTORY"_s), LocalRepositoryFolder);
+}
+
+// The first login to a repository without an administrator sets one up.
+TEST(RepositoryFirstUse, LoginAsksForTheAdministratorFirst)
+{
+    RegistryRootKey = u"SOFTWARE\\Corvanith\\Tarvik for Databases V9"_s;
+    ClearRegKey(LoginKey);
+    ScratchDatabase database(SqlSystem::SQLite);
+    TCRVRepository client;
+    client.ConnectionSettings.SetText(RepositorySettingsText(database));
+    client.AdministratorUserName.clear();
+    client.InitialAdministratorPassword.clear();
+    WhenShown<TFormRepositoryUser>([](TFormRepositoryUser& Form) {
+        EXPECT_EQ(Form.windowTitle(), u"Set up the repository administrator"_s);
+        Form.eUserName->setText(u"chief"_s);
+        Form.ePassword->setText(u"chief-pw"_s);
+        Form.eConfirmPassword->setText(u"other"_s);
+        EXPECT_EQ(ErrorMessage([&] { Form.SaveSettings(); }),
+                  u"Confirmed password differs from new password."_s);
+        Form.eConfirmPassword->setText(u"chief-pw"_s);
+        Form.bOK->click();
+    });
+    ASSERT_TRUE(EnsureRepositoryLogin(&client));
+    EXPECT_EQ(client.UserName, u"chief"_s);
+    EXPECT_EQ(client.Rights, AllRepositoryRights);
+    EXPECT_EQ(client.Connection, nullptr);
+    TCRVRepository next;
+    next.ConnectionSettings.SetText(RepositorySettingsText(database));
+    next.AdministratorUserName.clear();
+    next.Connect();
+    EXPECT_TRUE(next.HasAdministrator());
+    next.Login(u"chief"_s, u"chief-pw"_s);
 }
 
 TEST(RepositoryConflictDetails, ShowsBothSidesWithColumnsWideEnoughForTheLongestLine)

@@ -19,6 +19,8 @@
 #include "diagram/zDiagrams.h"
 #include "projects/zProject.h"
 #include "repository/frmAddProjectToRepository.h"
+#include "repository/frmRepositoryAdministration.h"
+#include "repository/frmRepositoryUser.h"
 #include "repository/frmChangePassword.h"
 #include "repository/frmCommitChanges.h"
 #include "repository/frmRepositoryLogIn.h"
@@ -28,7 +30,9 @@
 #include "reveng/framLoadDatabase.h"
 #include "repository/zRepository.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -378,6 +382,54 @@ TEST_P(MainRepository, ChangePasswordThroughTheMenu)
     EXPECT_FALSE(f.mnuChangepassword->isEnabled());
     EXPECT_FALSE(f.mnuOpenprojectfromrepository->isEnabled());
     EXPECT_TRUE(f.mnuSetuprepositorydatabaseconnection->isEnabled());
+}
+
+TEST_P(MainRepository, AdministrationThroughTheMenuAddsAUserWhoLogsIn)
+{
+    TFormMain& f = *Form();
+    EXPECT_TRUE(f.mnuRepositoryAdministration->isEnabled());
+    // A user who is no administrator is refused.
+    TModalScript refused;
+    refused.Steps = {LogIn(u"writer"_s, u"writer-pw"_s)};
+    refused.Run([&] { f.mnuRepositoryAdministration->trigger(); });
+    EXPECT_EQ(refused.Messages,
+              QStringList{u"Only the repository administrator can manage users and permissions."_s});
+
+    TModalScript script;
+    QStringList listed;
+    script.Steps = {LogIn(u"admin"_s, u"adm1n"_s),
+                    [&](QDialog* Dialog) {
+                        auto* form = qobject_cast<TFormRepositoryAdministration*>(Dialog);
+                        ASSERT_NE(form, nullptr) << Dialog->windowTitle().toStdString();
+                        // Outside the script's own step, so the script can fill the dialog this opens.
+                        QTimer::singleShot(0, form, [&listed, form] {
+                            form->bAddUser->click();
+                            for (int i = 0; i < form->UsersGrid->RowCount(); ++i)
+                                listed << form->UsersGrid->Row(i)->Obj->ExtraProperties.GetValue(
+                                    u"ep_username"_s);
+                            // The added user is selected: it gets its own rights.
+                            form->cbRights[rrDefaultUserRights]->setChecked(false);
+                            form->cbRights[rrOpenProject]->setChecked(true);
+                            form->cbDefaultPermission->setCurrentIndex(rpRead);
+                            form->bApplyUser->click();
+                            form->bCancel->click();
+                        });
+                    },
+                    [](QDialog* Dialog) {
+                        auto* form = qobject_cast<TFormRepositoryUser*>(Dialog);
+                        ASSERT_NE(form, nullptr) << Dialog->windowTitle().toStdString();
+                        form->eUserName->setText(u"carla"_s);
+                        form->ePassword->setText(u"carla-pw"_s);
+                        form->eConfirmPassword->setText(u"carla-pw"_s);
+                        form->bOK->click();
+                    }};
+    script.Run([&] { f.mnuRepositoryAdministration->trigger(); });
+    EXPECT_TRUE(script.Messages.isEmpty()) << script.Messages.join(u"\n"_s).toStdString();
+    EXPECT_EQ(listed, (QStringList{u"carla"_s, u"writer"_s}));
+    auto client = NewClient();
+    client->Login(u"carla"_s, u"carla-pw"_s);
+    EXPECT_EQ(client->Rights, RightBit(rrOpenProject));
+    EXPECT_EQ(client->GetDefaultPermission(u"carla"_s), rpRead);
 }
 
 TEST_P(MainRepository, SettingUpTheConnectionReloadsTheWindowsSettings)
