@@ -1000,6 +1000,9 @@ void TFormEntity::ValidateAndStore()
     if (Entity->WriteXML() == m_XMLImage && !NewEntities.contains(Entity)) {
         if (UndoList)
             UndoList->DiscardAction();
+        // A new entity of the main window was confirmed: it stays, with its own undo action.
+        if (Entity->NewlyAdded && ChangedObjects && !ChangedObjects->contains(Entity))
+            ChangedObjects->append(Entity);
     } else {
         if (UndoList)
             UndoList->EndAction(u"edit entity "_s + Entity->GetName(), true);

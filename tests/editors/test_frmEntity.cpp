@@ -697,3 +697,44 @@ TEST_F(EntityEditorTest, AChildOfTheKindAskedForIsAddedAndShownAtOnce)
                           }));
     EXPECT_EQ(Customer->Indexes.Count(), 1);
 }
+
+TEST_F(EntityEditorTest, ANewEntityOfTheMainWindowStaysOnOKWithoutChangesAndGoesOnCancel)
+{
+    const auto entityCount = [this] {
+        QList<TCRVEntity*> entities;
+        Model()->GetEntities(entities);
+        return int(entities.size());
+    };
+    // An earlier action, so that the caption has something to go back to.
+    RunInUndoAction(UndoList, QStringLiteral("earlier step"), true,
+                    [this] { UndoList->RecordChanged(Customer, QString()); });
+    const int count = entityCount();
+    const int before = UndoList->Count();
+
+    GuiTest::OnNextModal([](QDialog* D) {
+        ASSERT_NE(qobject_cast<TFormEntity*>(D), nullptr);
+        GuiTest::ClickButton(D, QStringLiteral("OK"));
+    });
+    Form()->mnuNewEntity->trigger();
+    GuiTest::Settle(30);
+    EXPECT_EQ(entityCount(), count + 1);
+    ASSERT_EQ(UndoList->Count(), before + 1);
+    EXPECT_EQ(Form()->mnuUndo->text(), QStringLiteral("Undo add entity"));
+
+    GuiTest::OnNextModal(
+        [](QDialog* D) { QTest::mouseClick(qobject_cast<TFormEntity*>(D)->bCancel, Qt::LeftButton); });
+    Form()->mnuNewEntity->trigger();
+    GuiTest::Settle(30);
+    EXPECT_EQ(entityCount(), count + 1);
+    EXPECT_EQ(UndoList->Count(), before + 1);
+    EXPECT_EQ(Form()->mnuUndo->text(), QStringLiteral("Undo add entity"));
+
+    Form()->mnuUndo->trigger();
+    GuiTest::OnNextModal(
+        [](QDialog* D) { QTest::mouseClick(qobject_cast<TFormEntity*>(D)->bCancel, Qt::LeftButton); });
+    Form()->mnuNewEntity->trigger();
+    GuiTest::Settle(30);
+    EXPECT_EQ(entityCount(), count);
+    EXPECT_EQ(UndoList->Count(), before);
+    EXPECT_EQ(Form()->mnuUndo->text(), QStringLiteral("Undo earlier step"));
+}
