@@ -637,6 +637,7 @@ public:
     void mnuViewViewsClick();
     void mnuViewRulesClick();
     void mnuSortAttributesClick();
+    void mnuSmartrelationshipfinderClick();
     // ---- Model check, search, target switch, schemas, key indexes, data types
     bool RunModelCheck(bool ShowResult, TCRVDataDictionary* Model, bool ClearMessages, bool PrefixTarget);
     void mnuCheckModelClick();
@@ -774,6 +775,7 @@ public:
     // The colour dialog starting at Color; Confirmed tells whether the user chose one.
     TColor ChooseColor(TColor Color, bool* Confirmed = nullptr);
     void mnuPanAndZoomClick();
+    void mnuPackagebrowserClick();
 
     // ---- Deleting model objects
     bool ConfirmDelete(const QString& Description);

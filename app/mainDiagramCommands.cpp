@@ -170,6 +170,14 @@ void TFormMain::mnuPanAndZoomClick()
     UpdateCommandStates();
 }
 
+void TFormMain::mnuPackagebrowserClick()
+{
+    aqDockingPackageBrowser->setVisible(!aqDockingPackageBrowser->isVisible());
+    if (aqDockingPackageBrowser->isVisible())
+        aqDockingPackageBrowser->raise();
+    UpdateCommandStates();
+}
+
 // ---- Display settings
 
 namespace {

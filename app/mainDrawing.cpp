@@ -298,6 +298,9 @@ bool TFormMain::EditModelObject(TCRVNamedObject* Object, int Page, int NewPartKi
         UndoList->BeginAction();
         try {
             UndoList->RecordChanged(relationship, QString());
+            // The editor changes the keys of the child (not null, in the key) with the type and
+            // the mandatory parent.
+            UndoList->RecordChanged(relationship->GetChildEntity(), QString());
             confirmed = EditorCalls.EditRelationship(relationship, Page, 0);
             if (confirmed) {
                 if (dictionary)

@@ -210,8 +210,8 @@ void TFormMain::CreateMenus()
     Separator(mnuView);
     mnuObjectBrowser = Item(mnuView, QStringLiteral("mnuObjectBrowser"), QStringLiteral("Object browser"),
                             none, &TFormMain::mnuObjectBrowserClick);
-    mnuPackagebrowser =
-        Item(mnuView, QStringLiteral("mnuPackagebrowser"), QStringLiteral("Package browser"), none);
+    mnuPackagebrowser = Item(mnuView, QStringLiteral("mnuPackagebrowser"), QStringLiteral("Package browser"),
+                             none, &TFormMain::mnuPackagebrowserClick);
     mnuPanAndZoom =
         Item(mnuView, QStringLiteral("mnuPanAndZoom"), QStringLiteral("Pan and zoom window"), none);
     mnuMessageList = Item(mnuView, QStringLiteral("mnuMessageList"), QStringLiteral("Messages window"), none,
@@ -470,8 +470,10 @@ void TFormMain::CreateMenus()
     mnuSortAttributes =
         Item(mnuTools, QStringLiteral("mnuSortAttributes"), QStringLiteral("Sort attributes..."), none,
              When(EditorCalls.SortAttributesOfEntities, &TFormMain::mnuSortAttributesClick));
-    mnuSmartrelationshipfinder = Item(mnuTools, QStringLiteral("mnuSmartrelationshipfinder"),
-                                      QStringLiteral("Smart relationship finder..."), none);
+    mnuSmartrelationshipfinder =
+        Item(mnuTools, QStringLiteral("mnuSmartrelationshipfinder"),
+             QStringLiteral("Smart relationship finder..."), none,
+             When(EditorCalls.FindSmartRelationships, &TFormMain::mnuSmartrelationshipfinderClick));
     mnuNamingTool = SubMenu(mnuTools, QStringLiteral("mnuNamingTool"), QStringLiteral("Naming tools"));
     mnuSearchreplacenames = Item(mnuNamingTool, QStringLiteral("mnuSearchreplacenames"),
                                  QStringLiteral("Change case of names..."), none);

@@ -8,6 +8,7 @@
 #include "app/zUndo.h"
 #include "editors/zSearchReplace.h"
 #include "diagram/dgbase.h"
+#include "diagram/zDiagrams.h"
 #include "foundation/frmCheckBoxList.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
@@ -401,4 +402,32 @@ void TFormMain::SetDefaultRelationshipNameTemplates(TCRVDataDictionary* DataDict
     for (TCRVRelationship* relationship : relationships)
         if (relationship->NameTemplate().isEmpty())
             relationship->SetNameTemplate(name);
+}
+
+void TFormMain::mnuSmartrelationshipfinderClick()
+{
+    TCRVProject* project = GetActiveProject();
+    if (!project)
+        return;
+    TCRVDataDictionary* dictionary = project->DataDictionary.get();
+    QList<TCRVRelationship*> before;
+    dictionary->GetRelationships(before);
+    QString message;
+    EditorCalls.FindSmartRelationships(dictionary, message);
+    if (!message.isEmpty()) {
+        ShowInfoMessage(u"Smart Relationship Finder did not find \"new\" potential relationships."_s);
+        return;
+    }
+    QList<TCRVRelationship*> after;
+    dictionary->GetRelationships(after);
+    if (after.size() == before.size())
+        return;
+    // The new relationships came in outside any undo action, so no older step may undo past them.
+    ClearUndo();
+    TIntegersList placed;
+    project->AddUnplacedObjectsToDiagram(project->Diagrams->GetMainDiagram(), placed);
+    project->Diagrams->SynchronizeWithMainDiagram();
+    project->RefreshAllDiagrams();
+    RefreshBrowsers();
+    UpdateCommandStates();
 }

@@ -4,6 +4,7 @@
 #include "foundation/zFileUtils.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -33,5 +34,9 @@ void TCRVHTMLHelpRouter::ShowTopicHelp(const QString& Keyword, const QString& Fi
         ShowInfoMessage(QStringLiteral("The help is not installed."));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    // Without a program of the desktop to show it the user still learns where the page is.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        ShowInfoMessage(QStringLiteral("The help page \"%1\" could not be shown: the desktop has no program "
+                                       "that opens web pages.")
+                            .arg(QDir::toNativeSeparators(page)));
 }

@@ -155,6 +155,8 @@ void TCRVUndoList::RemoveAction(TCRVUndoAction* Action)
     for (auto it = m_Actions.begin(); it != m_Actions.end(); ++it)
         if (it->get() == Action) {
             m_Actions.erase(it);
+            if (OnChange)
+                OnChange(this);
             return;
         }
 }

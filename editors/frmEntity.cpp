@@ -1000,6 +1000,9 @@ void TFormEntity::ValidateAndStore()
     if (Entity->WriteXML() == m_XMLImage && !NewEntities.contains(Entity)) {
         if (UndoList)
             UndoList->DiscardAction();
+        // A new entity of the main window was confirmed: it stays, with its own undo action.
+        if (Entity->NewlyAdded && ChangedObjects && !ChangedObjects->contains(Entity))
+            ChangedObjects->append(Entity);
     } else {
         if (UndoList)
             UndoList->EndAction(u"edit entity "_s + Entity->GetName(), true);
@@ -1009,6 +1012,35 @@ void TFormEntity::ValidateAndStore()
     }
     if (!schema.isEmpty() && cbSchemaName->findText(schema) < 0)
         cbSchemaName->addItem(schema);
+}
+
+bool TFormEntity::HasUnstoredChanges() const
+{
+    if (!Entity)
+        return false;
+    const auto differs = [](const QString& Shown, const QString& Stored) {
+        return QString(Shown).remove(u'\r') != QString(Stored).remove(u'\r');
+    };
+    const TCRVConstraint* pk = Entity->PKConstraint.get();
+    return Entity->WriteXML() != m_XMLImage || differs(eEntityName->text(), Entity->GetName()) ||
+           differs(cbSchemaName->currentText().trimmed(), Entity->Schema) ||
+           differs(eAbbreviation->text(), Entity->Abbreviation) ||
+           differs(memDescription->toPlainText(), Entity->Comment) ||
+           differs(memNote->toPlainText(), Entity->Note) || differs(memToDo->toPlainText(), Entity->ToDo) ||
+           differs(BeginScriptPanel->GetCode(), Entity->BeginTableScript) ||
+           differs(EndScriptPanel->GetCode(), Entity->EndTableScript) ||
+           differs(memTableOptions->toPlainText(), Entity->TableOptions) ||
+           (CurrentTrigger && differs(TriggerCodePanel->GetCode(), CurrentTrigger->Code)) ||
+           (pk && memPKConstraintOptions->isEnabled() &&
+            differs(memPKConstraintOptions->toPlainText(), pk->ConstraintOptions));
+}
+
+void TFormEntity::done(int Result)
+{
+    if (Result != mrOk && HasUnstoredChanges() &&
+        !AskYesNo(u"Discard the changes to entity \"%1\"?"_s.arg(Entity->GetName())))
+        return;
+    TFormObjectEditor::done(Result);
 }
 
 void TFormEntity::FormCloseQuery(int ModalResult)

@@ -206,6 +206,8 @@ public:
 protected:
     void FormCloseQuery(int ModalResult) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Any close but OK asks first when the loaded entity has edits that would be lost.
+    void done(int Result) override;
 
 private:
     TCRVDatabaseSettings* Settings() const;
@@ -227,6 +229,8 @@ private:
     void DeleteFocusedChild(TCRVGrid* Grid, TCRVNamedObjectsList& List);
     void FocusChildRow(TCRVGrid* Grid, TCRVNamedObject* Obj);
     void ShowChildPage(TCRVGrid* Grid, TCRVNamedObjectsList& List, QTabWidget* SubPages, bool ToGeneral);
+    // The loaded entity's children or the general page's fields differ from what was loaded.
+    bool HasUnstoredChanges() const;
     // True while the form loads a child into its controls, so that no control writes back.
     bool m_Loading = false;
     // NewEntity opened the undo action that LoadEntity would open.

@@ -93,12 +93,24 @@ QString ToDoKindName(const TCRVNamedObject* Object)
     return typed && typed->ObjectKind < ObjectKindCount ? QString(ObjectKindCaptions[typed->ObjectKind]) : QString();
 }
 
+// A field that holds the delimiter, a quote or a line break goes between quotes, its quotes
+// doubled, so that every line reads back into the same three fields.
+namespace {
+QString ToDoField(const QString& Text, const QString& Delimiter)
+{
+    if (!Text.contains(Delimiter) && !Text.contains(u'"') && !Text.contains(u'\r') && !Text.contains(u'\n'))
+        return Text;
+    return u'"' + QString(Text).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+} // namespace
+
 QString ToDoFileText(const TCRVDataDictionary* Model, const QString& Delimiter)
 {
     QString text;
     for (const TCRVNamedObject* object : ToDoObjects(Model))
-        text += ToDoObjectName(object) + Delimiter + ToDoKindName(object) + Delimiter +
-                QString(object->ToDo).replace(u"\r\n"_s, u" "_s) + u"\r\n"_s;
+        text += ToDoField(ToDoObjectName(object), Delimiter) + Delimiter +
+                ToDoField(ToDoKindName(object), Delimiter) + Delimiter +
+                ToDoField(QString(object->ToDo).replace(u"\r\n"_s, u" "_s), Delimiter) + u"\r\n"_s;
     return text;
 }
 
@@ -223,6 +235,9 @@ void TFormToDoList::bSaveClick()
         delimiter = input.eAnswer->text();
     if (delimiter.isEmpty())
         throw ECRVError(u"Delimiter required."_s);
+    // A path or a word typed by mistake would make a file no one can read back.
+    if (delimiter.size() != 1 || delimiter.at(0).isLetterOrNumber() || delimiter == u"\""_s)
+        throw ECRVError(u"The delimiter must be one character other than a letter, a digit or a quote."_s);
     const QString file = AskSaveFileName(QString(), QString(), u"Text files|*.txt"_s, u"txt"_s);
     if (file.isEmpty())
         return;

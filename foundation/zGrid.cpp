@@ -848,6 +848,16 @@ void TCRVGrid::keyPressEvent(QKeyEvent* Event)
         StartEdit(FocusedRow());
         Event->accept();
         return;
+    case Qt::Key_Escape:
+        // Escape takes back what the cell holds typed and leaves the grid; it never closes the
+        // form the grid is on.
+        if (Event->modifiers() != Qt::NoModifier)
+            break;
+        CancelEditNode();
+        // The widget's own step: the view's would move to the next cell.
+        QWidget::focusNextPrevChild(true);
+        Event->accept();
+        return;
     case Qt::Key_Space:
         if (current.isValid() && ColumnKinds.GetItem(current.column()) == ckCheckBox) {
             HandleEventErrors([&] { ToggleCheckCell(FocusedRow(), current.column()); });

@@ -228,6 +228,30 @@ void TCRVXMLGrid::LoadColumnWidths(const QString& Key)
     LoadGridColumnWidths(this, ColumnTags, Key);
 }
 
+void TCRVXMLGrid::resizeEvent(QResizeEvent* Event)
+{
+    TCRVButtonBarView<QTreeView>::resizeEvent(Event);
+    QHeaderView* head = header();
+    const int count = head->count();
+    int total = 0;
+    for (int i = 0; i < count; ++i)
+        total += head->isSectionHidden(i) ? 0 : head->sectionSize(i);
+    const int room = viewport()->width() - total;
+    if (count == 0 || total <= 0 || room <= 0)
+        return;
+    int given = 0, last = -1;
+    for (int i = 0; i < count; ++i) {
+        if (head->isSectionHidden(i))
+            continue;
+        const int extra = int(qint64(room) * head->sectionSize(i) / total);
+        head->resizeSection(i, head->sectionSize(i) + extra);
+        given += extra;
+        last = i;
+    }
+    if (last >= 0)
+        head->resizeSection(last, head->sectionSize(last) + room - given);
+}
+
 void TCRVXMLGrid::SetBounds(const QRect& Rect)
 {
     m_Bar.SetBounds(Rect);

@@ -91,6 +91,11 @@ public:
     TCRVXMLGridRow* FocusedRow() const;
     QModelIndex IndexOfRow(const TCRVXMLGridRow* Row) const;
 
+protected:
+    // The columns share the width the grid has beyond their own, so no text is cut while the
+    // grid stands half empty.
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
     // Calls Take for each element of Tag in XMLText, from the start, until there is none. An element
     // with empty content is a row like any other.

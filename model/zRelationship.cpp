@@ -891,16 +891,18 @@ bool TCRVRelationship::SyncForeignKeys(QList<TCRVNamedObject*>& ChangedObjects)
         }
         // 6. A non-identifying relationship is mandatory exactly when all its foreign keys are
         // required.
+        // The pair change is announced before the flag moves, so that what is recorded then is
+        // the relationship as it was.
         if (RelationshipType == rtNonIdentifying) {
             QList<TCRVAttribute*> keys;
             GetForeignKeyAttributes(keys);
-            if (!MandatoryParent && !keys.isEmpty())
-                MandatoryParent = true;
+            bool mandatory = MandatoryParent || !keys.isEmpty();
             for (TCRVAttribute* a : keys)
                 if (!a->IsNotNull()) {
                     DoPairChange(this);
-                    MandatoryParent = false;
+                    mandatory = false;
                 }
+            MandatoryParent = mandatory;
         }
         if (RelationshipType == typeBefore && MandatoryParent == mandatoryBefore)
             break;

@@ -114,6 +114,17 @@ TCRVNamedObject* ChildWithID(const TCRVDatabaseObjectsList& List, const QString&
     return nullptr;
 }
 
+// The file's last text is the closing tag of its root element.
+bool EndsWithRootClose(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 tail = std::min<qint64>(file.size(), 64);
+    file.seek(file.size() - tail);
+    return file.read(tail).trimmed().endsWith("</tarvik>");
+}
+
 } // namespace
 
 QString OldTriggerHeader(const QString& DBID, int Event)
@@ -188,6 +199,8 @@ QString TCRVFileConverter::ReadOldFormat()
     };
     QString xml;
     reader.Convert(xml);
+    if (reader.CutShort && Project->OnConversionMessage)
+        Project->OnConversionMessage(Project, CutShortMessage());
     if (reader.LaterVersions > 0 && Project->OnConversionMessage)
         Project->OnConversionMessage(
             Project, u"The file holds %1 archived version(s) of the model in the old format, which cannot be "
@@ -195,6 +208,13 @@ QString TCRVFileConverter::ReadOldFormat()
                          .arg(reader.LaterVersions)
                          .arg(BackupFileName));
     return xml;
+}
+
+QString TCRVFileConverter::CutShortMessage() const
+{
+    return u"The file \"%1\" is cut short: it ends before the end of its model. Only what it holds up to "
+           "there was converted; the backup copy \"%2\" keeps the file as it was."_s.arg(Project->FileName(),
+                                                                                         BackupFileName);
 }
 
 QString TCRVFileConverter::Convert()
@@ -230,9 +250,14 @@ void TCRVFileConverter::ConvertVersions(const QString& SourceFile, const QString
         any = true;
         return true;
     });
+    // Messages name the user's file, never the scratch files of the conversion.
+    if (!any)
+        throw ECRVError(
+            u"The project file \"%1\" is damaged: it holds no complete model."_s.arg(Project->FileName()));
     // The opening checks the converted file as a whole project file.
-    if (any)
-        AppendTextToFile(DestinationFile, CRLF + u"</tarvik>"_s);
+    AppendTextToFile(DestinationFile, CRLF + u"</tarvik>"_s);
+    if (SourceFile == Project->FileName() && !EndsWithRootClose(SourceFile) && Project->OnConversionMessage)
+        Project->OnConversionMessage(Project, CutShortMessage());
 }
 
 QString TCRVFileConverter::ConvertVersionXML(const QString& VersionXML)

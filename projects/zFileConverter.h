@@ -33,6 +33,8 @@ public:
     int GetFormatNumber() const;
 
 private:
+    // The warning about a file that ends before the end of its model.
+    QString CutShortMessage() const;
     QString m_VersionXML;
 };
 

@@ -216,6 +216,17 @@ int TCRVOldFormat::ReadAttribute(int m)
                 domainID = o.ID;
                 break;
             }
+    if (primaryKey == u"1"_s) {
+        QString keyType;
+        if (!hasDomain) {
+            QString listName, keyNote;
+            MapDataType(oldType, true, listName, keyNote);
+            keyType = El("DTLISTNAME", listName);
+        }
+        keyType += El("LE", length) + El("PR", precision) + El("UNS", isUnsigned) + El("ITMS", items);
+        attribute.DomainID = domainID;
+        attribute.KeyCopy = MakeXMLBlock(u"DT"_s, keyType);
+    }
     attribute.Element = El("ID", QString::number(attribute.ID)) + El("NAME", attribute.Name) +
                         El("DESC", description) + El("DOMAINID", QString::number(domainID)) +
                         El("REQ", required) + El("PK", primaryKey) + El("UN", unique) +
@@ -261,7 +272,8 @@ int TCRVOldFormat::ReadTextArea(int m)
     int l = m + 10;
     while (l < Lines.size() && Line(l) != u"***ENDOFTEXTAREA***"_s)
         text << Line(l++);
-    area.Element = El("ID", QString::number(area.ID)) + El("NAME", area.Name);
+    // The text belongs to the text area; its shape shows it from there.
+    area.Element = El("ID", QString::number(area.ID)) + El("NAME", area.Name) + El("TEXT", text.join(CRLF));
     area.Control = MakeXMLBlock(
         u"TEXTC"_s, El("DIAGRAMID", u"0"_s) + El("ID", QString::number(area.ID)) + El("L", Line(m + 2)) +
                         El("T", Line(m + 3)) + El("W", Line(m + 4)) + El("H", Line(m + 5)) +
@@ -295,13 +307,47 @@ int TCRVOldFormat::ReadManyToMany(int m, const QString& Name, const QString& Des
         rel.Element = El("ID", QString::number(rel.ID)) + El("NAME", rel.Name) +
                       El("PARENTOBJECTID", QString::number(rel.ParentID)) +
                       El("CHILDOBJECTID", QString::number(rel.ChildID)) + El("ALLOWNULLS", u"0"_s) +
-                      El("RELTYPE", u"0"_s) + El("CARDINALITY", Cardinality == u"1:N"_s ? u"1"_s : u"0"_s);
+                      El("MANDATORYPARENT", u"1"_s) + El("RELTYPE", u"0"_s) +
+                      El("CARDINALITY", Cardinality == u"1:N"_s ? u"1"_s : u"0"_s);
+        rel.ManyToMany = true;
         rel.Control = MakeXMLBlock(u"RELC"_s, El("DIAGRAMID", u"0"_s) + El("ID", QString::number(rel.ID)));
         Objects << rel;
     };
     addRelationship(E1, C1);
     addRelationship(E2, C2);
     return m + 13;
+}
+
+void TCRVOldFormat::AddLinkKeys()
+{
+    for (const TObjectLine& rel : std::as_const(Objects)) {
+        if (!rel.ManyToMany)
+            continue;
+        const qsizetype count = Attributes.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const TChildLine key = Attributes.at(i);
+            if (key.EntityID != rel.ParentID || key.KeyCopy.isEmpty())
+                continue;
+            // Keys of the same name in both parents: the second takes its entity's name before it.
+            QString name = key.Name;
+            if (FindAttributeID(rel.ChildID, name) >= 0)
+                for (const TObjectLine& o : std::as_const(Objects))
+                    if (o.ID == rel.ParentID)
+                        name = o.Name + u'_' + key.Name;
+            for (int n = 2; FindAttributeID(rel.ChildID, name) >= 0; ++n)
+                name = key.Name + QString::number(n);
+            TChildLine link;
+            link.ID = NextID();
+            link.Name = name;
+            link.EntityID = rel.ChildID;
+            link.Element = El("ID", QString::number(link.ID)) + El("NAME", name) + El("DESC", QString()) +
+                           El("DOMAINID", QString::number(key.DomainID)) + El("REQ", u"1"_s) +
+                           El("PK", u"1"_s) + El("UN", u"0"_s) + El("DEFVAL", QString()) +
+                           El("CCON", QString()) + El("TODO", QString()) + key.KeyCopy;
+            Attributes << link;
+            KeyPairs << TKeyPairLine{rel.Name, key.Name, name};
+        }
+    }
 }
 
 int TCRVOldFormat::ReadRelation(int m)
@@ -372,6 +418,7 @@ void TCRVOldFormat::Convert(QString& XML)
     const QString width = IntegerOr(Line(10), u"2000"_s);
     const QString height = IntegerOr(Line(11), u"1000"_s);
     int l = 16;
+    CutShort = !Lines.contains(u"***ENDOFVERSION***"_s);
     while (l < Lines.size()) {
         const QString& line = Lines.at(l);
         if (line == u"***ENDOFVERSION***"_s) {
@@ -380,24 +427,33 @@ void TCRVOldFormat::Convert(QString& XML)
                     ++LaterVersions;
             break;
         }
-        if (line == u"***DOMAIN***"_s)
-            l = ReadDomain(l);
-        else if (line == u"***DOMAINITEM***"_s) {
-            m_DomainItems << qMakePair(Line(l + 1), Line(l + 2));
-            l += 5;
-        } else if (line == u"***ENTITY***"_s)
-            l = ReadEntity(l);
-        else if (line == u"***ATTRIBUTE***"_s)
-            l = ReadAttribute(l);
-        else if (line == u"***INDEX***"_s)
-            l = ReadIndex(l);
-        else if (line == u"***TEXTAREA***"_s)
-            l = ReadTextArea(l);
-        else if (line == u"***RELATION***"_s)
-            l = ReadRelation(l);
-        else
-            ++l;
+        try {
+            if (line == u"***DOMAIN***"_s)
+                l = ReadDomain(l);
+            else if (line == u"***DOMAINITEM***"_s) {
+                m_DomainItems << qMakePair(Line(l + 1), Line(l + 2));
+                l += 5;
+            } else if (line == u"***ENTITY***"_s)
+                l = ReadEntity(l);
+            else if (line == u"***ATTRIBUTE***"_s)
+                l = ReadAttribute(l);
+            else if (line == u"***INDEX***"_s)
+                l = ReadIndex(l);
+            else if (line == u"***TEXTAREA***"_s)
+                l = ReadTextArea(l);
+            else if (line == u"***RELATION***"_s)
+                l = ReadRelation(l);
+            else
+                ++l;
+        } catch (const ECRVError&) {
+            // The section the cut went through is left out; what came before it stays.
+            if (!CutShort)
+                throw;
+            break;
+        }
     }
+
+    AddLinkKeys();
 
     QString domains, entities, relationships, textAreas;
     for (const TObjectLine& o : Objects) {

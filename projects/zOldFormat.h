@@ -29,6 +29,8 @@ public:
         QString Kind; // "DOMAIN", "ENTITY", "TEXTAREA", "RELATIONSHIP"
         qint32 ParentID = -1;
         qint32 ChildID = -1;
+        // One of the two relationships that resolve a many-to-many relationship.
+        bool ManyToMany = false;
     };
     struct TChildLine
     {
@@ -36,6 +38,9 @@ public:
         QString Name;
         qint32 EntityID = -1;
         QString Element;
+        // A key attribute: the domain and the DT element of a foreign key that refers to it.
+        qint32 DomainID = -1;
+        QString KeyCopy;
     };
     struct TKeyPairLine
     {
@@ -55,6 +60,8 @@ public:
     QString TargetDBMS;
     // Versions after the first that the file holds; they are not read.
     int LaterVersions = 0;
+    // The file ends before the end of its first version: what it holds up to there was read.
+    bool CutShort = false;
     // Asks whether the first entity of a 1:1 relationship is its parent; unset, the answer is Yes.
     std::function<bool(const QString& Question)> OnQuestion;
 
@@ -80,6 +87,8 @@ private:
     int ReadRelation(int Marker);
     int ReadManyToMany(int Marker, const QString& Name, const QString& Description, const QString& C1,
                        const QString& C2, const QString& E1, const QString& E2);
+    // The link entity of each many-to-many relationship takes the keys of both its parents.
+    void AddLinkKeys();
 
     QList<QPair<QString, QString>> m_DomainItems;
 };

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -335,6 +336,23 @@ TEST_F(MainWindowTest, EveryHelpCommandAndTopicOpensAShippedPage)
     EXPECT_EQ(
         pages.join(u','),
         QStringLiteral("index.html,index.html,Systemoptions.html,Generatingdatabases.html,codeeditor.html"));
+}
+
+TEST_F(MainWindowTest, AHelpPageTheDesktopCannotShowIsNamedInAMessage)
+{
+    // Without a desktop opener the offscreen platform opens no page.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "the desktop opens pages here";
+    auto* router = static_cast<TCRVHTMLHelpRouter*>(HelpRouter);
+    const QString shipped = router->HelpFile;
+    router->HelpFile = TarvikTest::SourceDir() + QStringLiteral("/help/tarvik9.chm");
+    const QString page = router->TopicPage(QStringLiteral("Systemoptions"), QString());
+    const QStringList said = MessagesOf([] { ShowHelpTopic(QStringLiteral("Systemoptions")); });
+    router->HelpFile = shipped;
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(said, QStringList{QStringLiteral("The help page \"%1\" could not be shown: the desktop has no "
+                                               "program that opens web pages.")
+                                    .arg(page)});
 }
 
 TEST_F(MainWindowTest, TheTargetMenusListTheInstalledTargets)

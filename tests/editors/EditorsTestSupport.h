@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace EditorsTest {
 
@@ -36,13 +37,28 @@ protected:
         EditorCalls.SelectTargetDatabase = pick;
         ASSERT_NE(Project(), nullptr);
         SetBatchMode(false);
+        // A cancelled editor with edits asks before it drops them; the tests that cancel mean it.
+        m_DiscardAnswers = std::make_unique<QTimer>();
+        m_DiscardAnswers->setInterval(5);
+        QObject::connect(m_DiscardAnswers.get(), &QTimer::timeout, [this] {
+            auto* message = qobject_cast<TFormDialog*>(QApplication::activeModalWidget());
+            if (AnswerDiscardQuestions && message && message->isVisible() &&
+                message->Memo->toPlainText().startsWith(QStringLiteral("Discard the changes")) &&
+                !message->property("answered").toBool()) {
+                message->setProperty("answered", true);
+                GuiTest::ClickButton(message, QStringLiteral("Yes"));
+            }
+        });
+        m_DiscardAnswers->start();
     }
     void TearDown() override
     {
+        m_DiscardAnswers.reset();
         SetBatchMode(true);
         MainWindowFixture::TearDown();
         EditorCalls = TCRVEditorCalls();
     }
+    bool AnswerDiscardQuestions = true;
     TCRVProject* Project() const { return GetActiveProject(); }
     TCRVDataDictionary* Model() const { return Project()->DataDictionary.get(); }
     // Opens an editor with Open while Drive works it; the editor's result.
@@ -69,6 +85,7 @@ protected:
         }
         return entity;
     }
+    std::unique_ptr<QTimer> m_DiscardAnswers;
     // Saves the project under Name in a new folder, closes it and opens the file again.
     void SaveAndReopen(const QString& Name)
     {

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace EditorsTest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -696,4 +697,98 @@ TEST_F(EntityEditorTest, AChildOfTheKindAskedForIsAddedAndShownAtOnce)
                               GuiTest::ClickButton(F, QStringLiteral("OK"));
                           }));
     EXPECT_EQ(Customer->Indexes.Count(), 1);
+}
+
+TEST_F(EntityEditorTest, ANewEntityOfTheMainWindowStaysOnOKWithoutChangesAndGoesOnCancel)
+{
+    const auto entityCount = [this] {
+        QList<TCRVEntity*> entities;
+        Model()->GetEntities(entities);
+        return int(entities.size());
+    };
+    // An earlier action, so that the caption has something to go back to.
+    RunInUndoAction(UndoList, QStringLiteral("earlier step"), true,
+                    [this] { UndoList->RecordChanged(Customer, QString()); });
+    const int count = entityCount();
+    const int before = UndoList->Count();
+
+    GuiTest::OnNextModal([](QDialog* D) {
+        ASSERT_NE(qobject_cast<TFormEntity*>(D), nullptr);
+        GuiTest::ClickButton(D, QStringLiteral("OK"));
+    });
+    Form()->mnuNewEntity->trigger();
+    GuiTest::Settle(30);
+    EXPECT_EQ(entityCount(), count + 1);
+    ASSERT_EQ(UndoList->Count(), before + 1);
+    EXPECT_EQ(Form()->mnuUndo->text(), QStringLiteral("Undo add entity"));
+
+    GuiTest::OnNextModal(
+        [](QDialog* D) { QTest::mouseClick(qobject_cast<TFormEntity*>(D)->bCancel, Qt::LeftButton); });
+    Form()->mnuNewEntity->trigger();
+    GuiTest::Settle(30);
+    EXPECT_EQ(entityCount(), count + 1);
+    EXPECT_EQ(UndoList->Count(), before + 1);
+    EXPECT_EQ(Form()->mnuUndo->text(), QStringLiteral("Undo add entity"));
+
+    Form()->mnuUndo->trigger();
+    GuiTest::OnNextModal(
+        [](QDialog* D) { QTest::mouseClick(qobject_cast<TFormEntity*>(D)->bCancel, Qt::LeftButton); });
+    Form()->mnuNewEntity->trigger();
+    GuiTest::Settle(30);
+    EXPECT_EQ(entityCount(), count);
+    EXPECT_EQ(UndoList->Count(), before);
+    EXPECT_EQ(Form()->mnuUndo->text(), QStringLiteral("Undo earlier step"));
+}
+
+TEST_F(EntityEditorTest, EscapeInAGridLeavesTheGridAndClosingWithEditsAsks)
+{
+    const QString image = Customer->WriteXML();
+    EXPECT_TRUE(EditEntity(Customer, [&](TFormEntity* F) {
+        F->PageControl->setCurrentWidget(F->tsAttributes);
+        Settle();
+        // Typed into a cell, then Escape: the typing is gone and the dialog stays.
+        TCRVGrid* grid = F->AttributeGrid;
+        F->activateWindow();
+        (void)QTest::qWaitForWindowActive(F, 1000);
+        grid->setFocus();
+        grid->selectionModel()->setCurrentIndex(grid->CellIndex(grid->Row(0), cName),
+                                                QItemSelectionModel::ClearAndSelect);
+        GuiTest::Settle();
+        ASSERT_TRUE(grid->IsEditing());
+        auto* edit = qobject_cast<QLineEdit*>(grid->EditLink()->Edit.data());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, u"TYPED"_s);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        GuiTest::Settle();
+        EXPECT_TRUE(F->isVisible());
+        EXPECT_EQ(Customer->GetAttribute(0)->GetName(), u"ID"_s);
+        // Escape on the grid itself leaves it; the dialog stays open.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        GuiTest::Settle();
+        EXPECT_TRUE(F->isVisible());
+        EXPECT_FALSE(grid->hasFocus());
+
+        // With an edit, Cancel asks; No keeps the dialog and the edit.
+        F->eAbbreviation->setText(u"CU"_s);
+        AnswerDiscardQuestions = false;
+        QStringList asked;
+        GuiTest::OnNextModal([&](QDialog* D) {
+            auto* message = qobject_cast<TFormDialog*>(D);
+            ASSERT_NE(message, nullptr);
+            asked << message->Memo->toPlainText();
+            GuiTest::ClickButton(D, u"No"_s);
+        });
+        QTest::mouseClick(F->bCancel, Qt::LeftButton);
+        GuiTest::Settle(30);
+        EXPECT_EQ(asked, QStringList{u"Discard the changes to entity \"CUSTOMER\"?"_s});
+        EXPECT_TRUE(F->isVisible());
+        EXPECT_EQ(F->eAbbreviation->text(), u"CU"_s);
+        AnswerDiscardQuestions = true;
+        GuiTest::ClickButton(F, u"OK"_s);
+    }));
+    EXPECT_EQ(Customer->Abbreviation, u"CU"_s);
+    EXPECT_EQ(Customer->GetAttribute(0)->GetName(), u"ID"_s);
+    EXPECT_NE(Customer->WriteXML(), image);
 }

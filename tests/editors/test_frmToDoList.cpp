@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -134,4 +135,93 @@ TEST_F(ToDoListTest, SavesWithTheTypedDelimiter)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), ToDoFileText(Model(), u";"_s));
+}
+
+namespace {
+
+// The rows of a delimited text whose fields may stand between quotes, quotes inside doubled.
+QList<QStringList> ReadDelimited(const QString& Text, QChar Delimiter)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < Text.size() && Text.at(i + 1) == u'"')
+                field += Text.at(++i);
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"')
+            quoted = true;
+        else if (c == Delimiter) {
+            row << field;
+            field.clear();
+        } else if (c == u'\r' && i + 1 < Text.size() && Text.at(i + 1) == u'\n') {
+            rows << (row << field);
+            row.clear();
+            field.clear();
+            ++i;
+        } else
+            field += c;
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ToDoListTest, AnExportWithDelimitersQuotesAndLineBreaksReadsBackToTheSameRows)
+{
+    Customer->ToDo = u"split; \"street\" and\nnumber"_s;
+    Name->ToDo = u"a;b"_s;
+    Check->ToDo = u"say \"hi\""_s;
+    const QList<QStringList> rows = ReadDelimited(ToDoFileText(Model(), u";"_s), u';');
+    EXPECT_EQ(rows, (QList<QStringList>{{u"Customer"_s, u"Entity"_s, u"split; \"street\" and\nnumber"_s},
+                                        {u"Customer.Name"_s, u"Attribute"_s, u"a;b"_s},
+                                        {u"Customer.CK_NAME"_s, u"Constraint"_s, u"say \"hi\""_s}}));
+}
+
+TEST_F(ToDoListTest, ADelimiterOfMoreThanOneCharacterOrALetterIsRefused)
+{
+    for (const QString& typed : {u"/home/user/todo.txt"_s, u"x"_s, u"\""_s}) {
+        QString message;
+        Open([&](TFormToDoList* F) {
+            GuiTest::OnNextModal([&](QDialog* D) {
+                auto* input = qobject_cast<TFormInputDialog*>(D);
+                ASSERT_NE(input, nullptr);
+                input->eAnswer->setText(typed);
+                GuiTest::OnNextModal([&](QDialog* M) {
+                    if (auto* m = qobject_cast<TFormDialog*>(M))
+                        message = m->Memo->toPlainText();
+                    GuiTest::ClickButton(M, u"OK"_s);
+                });
+                GuiTest::ClickButton(D, u"OK"_s);
+            });
+            GuiTest::ClickButton(F, u"Save to file..."_s);
+            GuiTest::Settle(50);
+            F->reject();
+        });
+        EXPECT_EQ(message, u"The delimiter must be one character other than a letter, a digit or a quote."_s)
+            << typed.toStdString();
+    }
+}
+
+TEST_F(ToDoListTest, TheColumnsShareTheWholeWidthOfTheGrid)
+{
+    Open([](TFormToDoList* F) {
+        GuiTest::Settle(30);
+        QHeaderView* head = F->Grid->header();
+        EXPECT_EQ(head->sectionSize(0) + head->sectionSize(1), F->Grid->viewport()->width());
+        // The to-do column keeps its share: wider than the object column by the old proportion.
+        EXPECT_GT(head->sectionSize(0), 86);
+        F->resize(F->width() + 200, F->height());
+        GuiTest::Settle(30);
+        EXPECT_EQ(head->sectionSize(0) + head->sectionSize(1), F->Grid->viewport()->width());
+        F->reject();
+    });
 }

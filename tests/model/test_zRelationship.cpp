@@ -359,6 +359,26 @@ TEST_F(RelationshipTest, MandatoryIdentifyingStaysAndLosesTypeWithoutMandatoryPa
     EXPECT_FALSE(r->MandatoryParent);
 }
 
+TEST_F(RelationshipTest, ARepairAnnouncesAnOptionalRelationshipAsItIsBeforeAnyChange)
+{
+    // Undo records what is announced: the relationship must still be optional then.
+    TFamily f = Family();
+    Dict->RepairRelationships();
+    ASSERT_FALSE(f.AB->MandatoryParent);
+    QStringList announced;
+    Dict->OnRelationshipChange = [&](TCRVNamedObject* Item) {
+        if (Item == f.AB)
+            announced << f.AB->WriteXML();
+    };
+    const QString before = f.AB->WriteXML();
+    Dict->RepairRelationships();
+    Dict->OnRelationshipChange = nullptr;
+    EXPECT_FALSE(f.AB->MandatoryParent);
+    ASSERT_FALSE(announced.isEmpty());
+    for (const QString& xml : announced)
+        EXPECT_EQ(xml, before);
+}
+
 TEST_F(RelationshipTest, RepairKeepsViewConnectionsAndSubcategoryTypes)
 {
     TCRVEntity* p = Entity(u"P"_s, {u"ID"_s}, {u"ID"_s});

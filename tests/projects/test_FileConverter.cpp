@@ -3,6 +3,7 @@
 #include "projects/zFileConverter.h"
 
 #include "tests/projects/ProjectTestSupport.h"
+#include "tests/support/SqlServers.h"
 
 #include "projects/zOldFormat.h"
 #include "projects/zProjectSettings.h"
@@ -274,6 +275,76 @@ TEST_F(FileConverter, AConvertedProjectSavesInTheCurrentFormatAndOpensAgainEqual
     }
 }
 
+TEST_F(FileConverter, TheOldestFormatsLinkTableTakesBothKeysAndItsScriptRunsOnSQLite)
+{
+    if (const QString why = TarvikTest::SqlSystemUnavailableReason(TarvikTest::SqlSystem::SQLite);
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    TCRVProjectPtr project = Open(u"shop-v2.tvk"_s, u"sqlite"_s);
+    QList<TCRVRelationship*> relationships;
+    project->DataDictionary->GetRelationships(relationships);
+    int links = 0;
+    for (TCRVRelationship* r : relationships)
+        if (r->GetChildEntity() && r->GetChildEntity()->Name() == u"ORDER_PRODUCT"_s) {
+            ++links;
+            EXPECT_EQ(r->RelationshipType, rtIdentifying) << r->Name().toStdString();
+            EXPECT_TRUE(r->MandatoryParent);
+            EXPECT_EQ(r->PairCount(), 1) << r->Name().toStdString();
+        }
+    EXPECT_EQ(links, 2);
+
+    // The text area keeps its three lines.
+    QList<TCRVTextArea*> areas;
+    project->DataDictionary->GetTextAreas(areas);
+    ASSERT_EQ(areas.size(), 1);
+    EXPECT_EQ(areas.at(0)->Text, u"First line\r\nSecond line\r\nThird line"_s);
+
+    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + u"shop.sql"_s);
+    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + u"shop-drop.sql"_s);
+    TGenerateDatabaseCalls calls;
+    QStringList errors;
+    calls.ShowErrorMessage = [&errors](const QString& Message) { errors << Message; };
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(project.get(), true, calls); }), QString());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    TarvikTest::ScratchDatabase database(TarvikTest::SqlSystem::SQLite);
+    const TarvikTest::SqlRunResult run = database.RunScriptFile(Folder + u"shop.sql"_s);
+    ASSERT_TRUE(run.Ok()) << run.Output.toStdString();
+    // Name, primary-key position, parent table and column of each column of the link table.
+    EXPECT_EQ(database.Query(
+                  u"SELECT c.name, c.pk, f.\"table\", f.\"to\" FROM pragma_table_info('ORDER_PRODUCT') c "
+                  "LEFT JOIN pragma_foreign_key_list('ORDER_PRODUCT') f ON f.\"from\" = c.name "
+                  "ORDER BY c.cid"_s),
+              (QStringList{u"ORDER_ID|1|ORDERS|ORDER_ID"_s, u"PRODUCT_ID|2|PRODUCT|PRODUCT_ID"_s}));
+}
+
+TEST_F(FileConverter, ACutCopyOfEachOlderFileIsReportedUnderItsOwnName)
+{
+    for (const QString& name : {u"shop-v2.tvk"_s, u"library-v3.tvk"_s, u"parts-v5.tvk"_s}) {
+        // The oldest format's file ends in a version that is never read.
+        const QList<double> parts =
+            name == u"shop-v2.tvk"_s ? QList<double>{0.3, 0.6} : QList<double>{0.3, 0.6, 0.98};
+        for (const double part : parts) {
+            SCOPED_TRACE((name + u' ' + QString::number(part)).toStdString());
+            const QByteArray bytes =
+                TarvikTest::ReadBytes(TarvikTest::FixturesDir() + u"/oldformats/"_s + name);
+            const QString cut = Folder + u"cut-"_s + name;
+            QFile::remove(cut);
+            TarvikTest::WriteBytes(cut, bytes.left(qsizetype(bytes.size() * part)));
+            Messages.clear();
+            TCRVProjectPtr project = NewProject();
+            project->OnSelectTargetDBMS = [](TCRVProject*, QString& Chosen) { Chosen = u"postgresql9"_s; };
+            project->OnConversionMessage = [this](TCRVProject*, const QString& Message) {
+                Messages << Message;
+            };
+            const QString error = TarvikTest::ErrorMessage([&] { project->Open(cut); });
+            const QString said = (Messages + QStringList{error}).join(u'\n');
+            EXPECT_TRUE(said.contains(u'"' + cut + u'"')) << said.toStdString();
+            EXPECT_FALSE(said.contains(u"tvkconvert"_s)) << said.toStdString();
+            EXPECT_TRUE(said.contains(u"cut short"_s) || said.contains(u"damaged"_s)) << said.toStdString();
+        }
+    }
+}
+
 TEST_F(FileConverter, RefusalsLeaveTheFileAsItWas)
 {
     // A format of a later program is no format of this one.
@@ -300,7 +371,8 @@ TEST_F(FileConverter, RefusalsLeaveTheFileAsItWas)
 class OldFormatReader : public ProjectFixture
 {
 protected:
-    // A file of the oldest format: the header, then the given lines from line 16.
+    // A file of the oldest format: the header, then the given lines from line 16 and the end of
+    // the version.
     QString Write(const QStringList& Header, const QStringList& Body)
     {
         QStringList lines = {
@@ -309,7 +381,8 @@ protected:
         for (int i = 0; i < Header.size(); i += 2)
             lines[Header.at(i).toInt()] = Header.at(i + 1);
         const QString path = TarvikTest::NewTempDir() + u"/old.tvk"_s;
-        TarvikTest::WriteBytes(path, (lines + Body).join(u"\r\n"_s).toUtf8() + "\r\n");
+        TarvikTest::WriteBytes(
+            path, (lines + Body + QStringList{u"***ENDOFVERSION***"_s}).join(u"\r\n"_s).toUtf8() + "\r\n");
         return path;
     }
     QString Convert(const QString& Path, const std::function<bool(const QString&)>& Answer = {})
