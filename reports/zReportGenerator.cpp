@@ -10,6 +10,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
 #include "model/zDomain.h"
 #include "model/zERDUtils.h"
 #include "model/zEntity.h"
@@ -343,6 +344,19 @@ void TCRVReportGenerator::SelectObjectsToDocument(QList<TCRVNamedObject*>& List,
     if (Flag("SORTOBJECTS"))
         std::stable_sort(List.begin(), List.end(),
                          [](const TCRVNamedObject* a, const TCRVNamedObject* b) { return CompareObjectsByName(a, b) < 0; });
+}
+
+void TCRVReportGenerator::CheckPageFileNames(const TCRVSettingsList& Settings, const QString& Source)
+{
+    for (int i = 0; i < Settings.Count(); ++i) {
+        const QString key = Settings.Names()[i].toUpper();
+        if (!key.startsWith(u"FILE"_s) && key != u"ERFILEDIAGRAM" && key != u"CSSFILENAMETOUSE")
+            continue;
+        const QString& value = Settings.Values()[i];
+        if (!IsPlainFileName(value))
+            throw ECRVError(Source + u" names \""_s + value + u"\" for "_s + Settings.Names()[i] +
+                            u": a page or style sheet must be a plain file name inside the output folder."_s);
+    }
 }
 
 QString TCRVReportGenerator::GetOutputFolder() const
@@ -684,12 +698,17 @@ QString TCRVReportGenerator::GetPropertyCellText(TCRVNamedObject* Object, const 
 
 QString TCRVReportGenerator::AnchorOf(const TCRVNamedObject* Object)
 {
+    // The names as written: leaving out identifier quotes would give "a\"b" and "ab" one anchor.
+    const auto written = [](const TCRVNamedObject* o) {
+        const auto* d = dynamic_cast<const TCRVDatabaseObject*>(o);
+        return d ? d->GetQualifiedNameWithSchema() : o->GetName();
+    };
     QString name;
     if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Object)) {
         const TCRVEntity* owner = attribute->GetEntity();
-        name = (owner ? PlainQualifiedName(owner) + u'.' : QString()) + attribute->GetName();
+        name = (owner ? written(owner) + u'.' : QString()) + attribute->GetName();
     } else {
-        name = PlainQualifiedName(Object);
+        name = written(Object);
     }
     return QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
@@ -1161,6 +1180,7 @@ void TCRVReportGenerator::BuildDiagramPages()
 
 void TCRVReportGenerator::Generate(TCRVDataDictionary* Dictionary)
 {
+    CheckPageFileNames(Settings, u"The report settings"_s);
     DataDictionary = Dictionary;
     PrepareReportLists();
     OutputBase.clear();

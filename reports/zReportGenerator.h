@@ -56,6 +56,9 @@ public:
     void Generate(TCRVDataDictionary* Dictionary);
     QString GetOutputFolder() const;
     bool IsPrintOutput() const;
+    // Throws ECRVError, naming Source and the value, when a page or style-sheet name of Settings
+    // is not a plain file name, which alone keeps every page inside the output folder.
+    static void CheckPageFileNames(const TCRVSettingsList& Settings, const QString& Source);
 
     // ---- Page frame
     static void AppendHTMLLine(QString& Page, const QString& Line);
