@@ -1,5 +1,7 @@
 #include "reports/zReportGenerator.h"
 
+#include "reports/zReportConvert.h"
+
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
@@ -730,13 +732,15 @@ void TCRVReportGenerator::SavePage(const QString& FileName, const QString& Page)
 
 void TCRVReportGenerator::AppendPrint(const QString& Text)
 {
-    m_Print += Text;
+    // Each piece is a part of its own, so the converters never hold the whole document.
+    if (m_PrintFile && m_PrintFile->write((ReportPrintPartMarker() + Text).toUtf8()) < 0)
+        throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(m_PrintFile->fileName()));
 }
 
 void TCRVReportGenerator::FlushDetail(QString& Page)
 {
     if (IsPrintOutput()) {
-        m_Print += Page + u"\r\n"_s;
+        AppendPrint(Page + u"\r\n"_s);
     } else if (m_DetailFile) {
         if (m_DetailFile->write((Page + u"\r\n"_s).toUtf8()) < 0)
             throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(m_DetailFile->fileName()));
@@ -1186,15 +1190,21 @@ void TCRVReportGenerator::Generate(TCRVDataDictionary* Dictionary)
     OutputBase.clear();
     Settings.SetValue(u"OUTPUTPATHHTML"_s, WithSlash(V("OUTPUTPATHHTML")));
     const bool print = IsPrintOutput();
-    m_Print.clear();
+    m_PrintFile.reset();
     if (print) {
         const QString file = SameText(V("OUTPUTTYPE"), u"RTF"_s) ? V("OUTPUTFILERTF") : V("OUTPUTPATHPDF");
         OutputBase = FolderOf(file) + QFileInfo(QString(file).replace(u'\\', u'/')).completeBaseName();
     } else if (Flag("CSSCREATEAUTOMATICALLY")) {
         WriteStyleSheet();
     }
-    if (print)
-        WritePageHead(m_Print);
+    if (print) {
+        const QString path = PrintDocumentFileName();
+        m_PrintFile = std::make_unique<QSaveFile>(path);
+        QString head;
+        WritePageHead(head);
+        if (!m_PrintFile->open(QIODevice::WriteOnly) || m_PrintFile->write(head.toUtf8()) < 0)
+            throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(path));
+    }
     BuildTitlePage();
     BuildDiagramPages();
     QList<TCRVNamedObject*> objects;
@@ -1205,12 +1215,12 @@ void TCRVReportGenerator::Generate(TCRVDataDictionary* Dictionary)
     }
     objects.clear();
     if (print) {
-        WritePageEnd(m_Print);
-        const QString path = PrintDocumentFileName();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_Print.toUtf8()) < 0 || !file.commit())
-            throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(path));
-        m_Print.clear();
+        QString end;
+        WritePageEnd(end);
+        const bool ok = m_PrintFile->write((u"\r\n"_s + end).toUtf8()) >= 0 && m_PrintFile->commit();
+        m_PrintFile.reset();
+        if (!ok)
+            throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(PrintDocumentFileName()));
         WriteOutputFiles();
     }
 }

@@ -147,8 +147,8 @@ private:
     void ProcessEvents() const;
 
     QString m_TargetDBID;
-    // The print document, collected while Generate runs.
-    QString m_Print;
+    // The print document, written part by part while Generate runs.
+    std::unique_ptr<QSaveFile> m_PrintFile;
     std::unique_ptr<QSaveFile> m_DetailFile;
 };
 
