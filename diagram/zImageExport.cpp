@@ -313,9 +313,14 @@ void WriteGIF(const QImage& Image, const QString& FileName)
     const QList<QRgb> table = image.colorTable();
     for (int i = 0; i < int(table.size()) && i < 256; ++i)
         colors[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
-    const QString temp = FileName + QStringLiteral(".part");
+    // Encoded in memory and saved as every other picture is, so the file gets the same mode.
+    QByteArray bytes;
+    const OutputFunc append = [](GifFileType* File, const GifByteType* Data, int Length) {
+        static_cast<QByteArray*>(File->UserData)->append(reinterpret_cast<const char*>(Data), Length);
+        return Length;
+    };
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(QFile::encodeName(temp).constData(), false, &error);
+    GifFileType* gif = EGifOpen(&bytes, append, &error);
     if (!gif)
         throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, GifErrorString(error)));
     ColorMapObject* map = GifMakeMapObject(256, colors);
@@ -331,12 +336,12 @@ void WriteGIF(const QImage& Image, const QString& FileName)
         ok = false;
         error = closeError;
     }
-    // Replace the old file only once the new one is complete.
-    if (!ok || (QFile::exists(FileName) && !QFile::remove(FileName)) || !QFile::rename(temp, FileName)) {
-        QFile::remove(temp);
-        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2")
-                            .arg(FileName, ok ? QStringLiteral("rename failed") : GifErrorString(error)));
-    }
+    if (!ok)
+        throw ECRVError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, GifErrorString(error)));
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, file.errorString()));
 }
 
 void TCRVImageView::SaveToFile(const QString& FileName)

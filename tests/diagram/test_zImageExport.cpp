@@ -272,3 +272,17 @@ TEST(DiagramImageExport, LargePngIsDeflatedAndDecodesToThePaintedPixels)
     const qint64 raw = qint64(back.width()) * back.height() * 3;
     EXPECT_LT(QFileInfo(file).size(), raw / 10) << QFileInfo(file).size() << " of " << raw;
 }
+
+TEST(DiagramImageExport, EveryFormatIsWrittenWithTheSameMode)
+{
+    ImageScene s;
+    const QString dir = TarvikTest::NewTempDir();
+    QList<QFileDevice::Permissions> modes;
+    for (const char* name : {"m.png", "m.bmp", "m.jpg", "m.gif", "m.emf"}) {
+        const QString file = dir + "/" + name;
+        s.D->ExportToImageFile(file, 0, 0, true, false, true, 100);
+        modes << QFileInfo(file).permissions();
+    }
+    for (int i = 1; i < modes.size(); ++i)
+        EXPECT_EQ(int(modes[i]), int(modes[0])) << i;
+}
