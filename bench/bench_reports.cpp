@@ -1,91 +1,148 @@
+#include "diagram/dgcontrols.h"
+#include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
 #include "model/zAttribute.h"
 #include "model/zDataDictionary.h"
+#include "model/zDatatype.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
+#include "projects/zProject.h"
+#include "reports/zReportCommand.h"
 #include "reports/zReportGenerator.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "SyntheticProject.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <random>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// 500 tables of ten columns with a key, chained by 499 relationships.
+// A model as the tools make them: Tables tables of 6 to 20 columns (the first the key), each
+// with 0 to 3 foreign keys to earlier tables, and one diagram of everything on a grid.
 struct Model
 {
-    TCRVDataDictionary Dictionary;
-    Model()
+    TCRVProjectPtr Project{new TCRVProject()};
+    explicit Model(int Tables)
     {
         PrepareBenchmarkProcess();
-        Dictionary.SetTargetDBMS(QStringLiteral("postgresql9"));
-        TCRVEntity* previous = nullptr;
-        for (int i = 0; i < 500; ++i) {
-            auto* e = Dictionary.AddNew<TCRVEntity>();
-            e->SetName(QStringLiteral("TABLE_%1").arg(i));
-            e->Comment = QStringLiteral("Table number %1 & its <notes>").arg(i);
-            for (int a = 0; a < 10; ++a) {
+        TCRVDataDictionary& model = *Project->DataDictionary;
+        model.SetTargetDBMS(u"postgresql9"_s);
+        TCRVDiagram* diagram = Project->Diagrams->GetMainDiagram();
+        if (!diagram)
+            diagram = Project->Diagrams->AddMainDiagram();
+        std::mt19937 random(58);
+        QList<TCRVEntity*> entities;
+        constexpr int columns = 25;
+        for (int i = 0; i < Tables; ++i) {
+            auto* e = model.AddNew<TCRVEntity>(false);
+            e->SetID(model.NewID());
+            e->SetName(u"TABLE_%1"_s.arg(i));
+            e->Comment = u"Table number %1 & its <notes>"_s.arg(i);
+            const int count = 6 + int(random() % 15);
+            for (int a = 0; a < count; ++a) {
                 auto* attribute =
-                    static_cast<TCRVAttribute*>(e->AddChildObject(ClassOf<TCRVAttribute>(), true));
-                attribute->SetName(QStringLiteral("COLUMN_%1").arg(a));
-                attribute->GetDataType()->DataType = QStringLiteral("INTEGER");
+                    static_cast<TCRVAttribute*>(e->AddChildObject(ClassOf<TCRVAttribute>(), false));
+                attribute->SetName(u"COLUMN_%1"_s.arg(a));
+                attribute->DataType->SetListName(a == 0 ? u"INTEGER"_s : a % 3 ? u"VARCHAR"_s : u"DATE"_s);
                 if (a == 0)
                     attribute->SetPrimaryKey(true);
+                else if (a % 3)
+                    attribute->DataType->SetLength(u"40"_s);
             }
-            if (previous) {
-                auto* r = Dictionary.AddNew<TCRVRelationship>();
-                r->ParentObjectID = previous->ID();
-                r->ChildObjectID = e->ID();
-            }
-            previous = e;
+            entities.append(e);
+            auto* control = static_cast<TDGControl*>(Project->Diagrams->AddObjectToDiagram(e, diagram));
+            control->Left = 40 + (i % columns) * 290;
+            control->Top = 40 + (i / columns) * 320;
         }
+        for (int i = 1; i < Tables; ++i)
+            for (int k = int(random() % 4); k > 0; --k) {
+                auto* r = model.AddNew<TCRVRelationship>(false);
+                r->SetID(model.NewID());
+                r->SetNameTemplate(u"%parent%_%child%"_s);
+                r->RelationshipType = rtNonIdentifying;
+                r->SetParentObjectID(entities[int(random() % i)]->ID());
+                r->SetChildObjectID(entities[i]->ID());
+                r->AddMissingForeignKeys();
+                Project->Diagrams->AddObjectToDiagram(r, diagram);
+            }
+        model.RepairRelationships();
+        diagram->RefreshAllObjects();
+        Project->SetFileName(BenchmarkFolder().path() + u"/model%1.tvk"_s.arg(Tables));
     }
 };
 
-Model& Shared()
+Model& Shared(int Tables)
 {
-    static Model model;
-    return model;
+    static std::map<int, std::unique_ptr<Model>> models;
+    auto& m = models[Tables];
+    if (!m)
+        m = std::make_unique<Model>(Tables);
+    return *m;
 }
 
 void Run(benchmark::State& State, const char* Type)
 {
-    Model& m = Shared();
+    Model& m = Shared(int(State.range(0)));
     QTemporaryDir folder;
     for (auto _ : State) {
         TCRVReportGenerator g;
-        g.SetTargetDBID(QStringLiteral("postgresql9"));
-        g.Settings.SetValue(QStringLiteral("OUTPUTTYPE"), QLatin1StringView(Type));
-        g.Settings.SetValue(QStringLiteral("OUTPUTPATHHTML"), folder.path());
-        g.Settings.SetValue(QStringLiteral("OUTPUTPATHPDF"), folder.path() + QStringLiteral("/r.pdf"));
-        g.Settings.SetValue(QStringLiteral("OUTPUTFILERTF"), folder.path() + QStringLiteral("/r.doc"));
-        g.DocumentEntries.SetValue(QStringLiteral("Title"), QStringLiteral("Benchmark"));
-        g.Generate(&m.Dictionary);
+        g.SetTargetDBID(u"postgresql9"_s);
+        g.Settings.SetValue(u"OUTPUTTYPE"_s, QLatin1StringView(Type));
+        g.Settings.SetValue(u"OUTPUTPATHHTML"_s, folder.path());
+        g.Settings.SetValue(u"OUTPUTPATHPDF"_s, folder.path() + u"/r.pdf"_s);
+        g.Settings.SetValue(u"OUTPUTFILERTF"_s, folder.path() + u"/r.doc"_s);
+        g.Settings.SetValue(u"ERDIAGRAMNAMES"_s, m.Project->Diagrams->Get(0)->Name());
+        g.DocumentEntries.SetValue(u"Title"_s, u"Benchmark"_s);
+        RunReport(g, *m.Project, nullptr, {});
     }
+    qint64 bytes = 0;
+    for (const QFileInfo& f : QDir(folder.path()).entryInfoList(QDir::Files))
+        bytes += f.size();
+    State.counters["MB"] = double(bytes) / 1e6;
+    State.counters["peakMB"] = PeakMemoryMB();
 }
 
-// The whole HTML report of 500 tables: title, diagram, list and detail pages of every section.
-void BM_HtmlReport500Tables(benchmark::State& State)
+// The whole report: title, diagram, list and detail pages of every section.
+void BM_HtmlReport(benchmark::State& State)
 {
     Run(State, "HTML");
 }
-BENCHMARK(BM_HtmlReport500Tables)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HtmlReport)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_PdfReport500Tables(benchmark::State& State)
-{
-    Run(State, "PDF");
-}
-BENCHMARK(BM_PdfReport500Tables)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_RtfReport500Tables(benchmark::State& State)
+void BM_RtfReport(benchmark::State& State)
 {
     Run(State, "RTF");
 }
-BENCHMARK(BM_RtfReport500Tables)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RtfReport)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PdfReport(benchmark::State& State)
+{
+    Run(State, "PDF");
+}
+BENCHMARK(BM_PdfReport)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The diagram of everything written as a PNG file at its natural size.
+void BM_ExportPNG(benchmark::State& State)
+{
+    Model& m = Shared(int(State.range(0)));
+    TCRVDiagram* d = m.Project->Diagrams->Get(0);
+    const QString file = BenchmarkFolder().path() + u"/diagram.png"_s;
+    for (auto _ : State)
+        d->ExportToImageFile(file, 0, 0, true, false, true, 100);
+    const QSize size = d->ContentSize(true, false, 100);
+    State.counters["width"] = size.width();
+    State.counters["height"] = size.height();
+    State.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+BENCHMARK(BM_ExportPNG)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -39,7 +39,8 @@ public:
     quint8 Options = loResizeControls | loResetRouting | loStraightenAll;
     int OffsetX = 0;
     int OffsetY = 0;
-    // The Graphviz direction, set by the entry from AutoLayoutDirection.
+    // The Graphviz direction, set by the entry from AutoLayoutDirection: "Top to bottom",
+    // "Left to right", "Bottom to top" or "Right to left".
     QString Direction;
 
     virtual void Layout();

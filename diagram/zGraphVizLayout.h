@@ -21,8 +21,6 @@ public:
     using TLayoutGraphProc = int (*)(const char* Engine, const char* Graph, char** Result);
     using TDeleteOutputGraphProc = void (*)(char* Text);
 
-    // "Top to bottom", "Left to right", "Bottom to top" or "Right to left".
-    QString Direction;
     TLayoutGraphProc LayoutGraphProc = nullptr;
     TDeleteOutputGraphProc DeleteOutputGraphProc = nullptr;
 

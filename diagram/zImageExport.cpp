@@ -15,7 +15,10 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <thread>
+
 #include <gif_lib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -310,9 +313,14 @@ void WriteGIF(const QImage& Image, const QString& FileName)
     const QList<QRgb> table = image.colorTable();
     for (int i = 0; i < int(table.size()) && i < 256; ++i)
         colors[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])), GifByteType(qBlue(table[i]))};
-    const QString temp = FileName + QStringLiteral(".part");
+    // Encoded in memory and saved as every other picture is, so the file gets the same mode.
+    QByteArray bytes;
+    const OutputFunc append = [](GifFileType* File, const GifByteType* Data, int Length) {
+        static_cast<QByteArray*>(File->UserData)->append(reinterpret_cast<const char*>(Data), Length);
+        return Length;
+    };
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(QFile::encodeName(temp).constData(), false, &error);
+    GifFileType* gif = EGifOpen(&bytes, append, &error);
     if (!gif)
         throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, GifErrorString(error)));
     ColorMapObject* map = GifMakeMapObject(256, colors);
@@ -328,12 +336,12 @@ void WriteGIF(const QImage& Image, const QString& FileName)
         ok = false;
         error = closeError;
     }
-    // Replace the old file only once the new one is complete.
-    if (!ok || (QFile::exists(FileName) && !QFile::remove(FileName)) || !QFile::rename(temp, FileName)) {
-        QFile::remove(temp);
-        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2")
-                            .arg(FileName, ok ? QStringLiteral("rename failed") : GifErrorString(error)));
-    }
+    if (!ok)
+        throw ECRVError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, GifErrorString(error)));
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, file.errorString()));
 }
 
 void TCRVImageView::SaveToFile(const QString& FileName)
@@ -341,6 +349,10 @@ void TCRVImageView::SaveToFile(const QString& FileName)
     const QString ext = ImageExtension(FileName);
     if (ext == QLatin1String(".GIF")) {
         WriteGIF(Bitmap, FileName);
+        return;
+    }
+    if (ext == QLatin1String(".PNG") && PngFastCompression && Bitmap.format() != QImage::Format_Indexed8) {
+        TCRVPngStream::Write(Bitmap, FileName);
         return;
     }
     QImage image = Bitmap;
@@ -352,10 +364,140 @@ void TCRVImageView::SaveToFile(const QString& FileName)
                                                                             : ext.mid(1).toLower().toLatin1());
     if (ext == QLatin1String(".JPG"))
         writer.setQuality(JpegQuality);
-    if (ext == QLatin1String(".PNG") && PngFastCompression)
-        writer.setCompression(1);
     if (!writer.write(image))
         throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, writer.errorString()));
+}
+
+// ---- PNG
+
+namespace {
+
+void PutBig32(QByteArray& Data, quint32 Value)
+{
+    char bytes[4];
+    qToBigEndian(Value, bytes);
+    Data.append(bytes, 4);
+}
+
+// Rows as PNG scanlines with the "Sub" filter (each byte less the one a pixel before), which
+// turns the long runs of one colour of a diagram into zeros, deflated without closing the stream.
+QByteArray DeflateRows(const QImage& Band, bool Last, quint32& Adler, qint64& Length)
+{
+    const int w = Band.width();
+    QByteArray raw(qsizetype(Band.height()) * (1 + 3 * qsizetype(w)), Qt::Uninitialized);
+    auto* out = reinterpret_cast<uchar*>(raw.data());
+    for (int y = 0; y < Band.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(Band.constScanLine(y));
+        *out++ = 1;
+        uchar previous[3] = {0, 0, 0};
+        for (int x = 0; x < w; ++x) {
+            const uchar rgb[3] = {uchar(qRed(line[x])), uchar(qGreen(line[x])), uchar(qBlue(line[x]))};
+            for (int k = 0; k < 3; ++k) {
+                *out++ = uchar(rgb[k] - previous[k]);
+                previous[k] = rgb[k];
+            }
+        }
+    }
+    Length = raw.size();
+    Adler = quint32(adler32_z(1, reinterpret_cast<const Bytef*>(raw.constData()), size_t(raw.size())));
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(qsizetype(deflateBound(&z, uLong(raw.size()))) + 16, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(raw.data());
+    z.avail_in = uInt(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = uInt(packed.size());
+    deflate(&z, Last ? Z_FINISH : Z_SYNC_FLUSH);
+    packed.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return packed;
+}
+
+} // namespace
+
+TCRVPngStream::TCRVPngStream(const QString& FileName, int Width, int Height)
+    : m_File(std::make_unique<QSaveFile>(FileName)), m_Width(std::max(1, Width)),
+      m_Height(std::max(1, Height))
+{
+    if (!m_File->open(QIODevice::WriteOnly))
+        throw ECRVError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, m_File->errorString()));
+    m_File->write("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    PutBig32(header, quint32(m_Width));
+    PutBig32(header, quint32(m_Height));
+    header.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, deflate, adaptive filters, no interlace
+    WriteChunk("IHDR", header);
+}
+
+TCRVPngStream::~TCRVPngStream()
+{
+    for (auto& pending : m_Pending)
+        if (pending.valid())
+            pending.wait();
+}
+
+void TCRVPngStream::WriteChunk(const char* Type, const QByteArray& Data)
+{
+    QByteArray chunk;
+    chunk.reserve(Data.size() + 12);
+    PutBig32(chunk, quint32(Data.size()));
+    chunk.append(Type, 4);
+    chunk.append(Data);
+    PutBig32(chunk, quint32(crc32_z(0, reinterpret_cast<const Bytef*>(chunk.constData() + 4),
+                                    size_t(Data.size()) + 4)));
+    m_File->write(chunk);
+}
+
+void TCRVPngStream::WriteReady(size_t Keep)
+{
+    while (m_Pending.size() > Keep) {
+        TBand band = m_Pending.front().get();
+        m_Pending.pop_front();
+        m_Adler = quint32(adler32_combine64(m_Adler, band.Adler, band.Length));
+        if (m_Rows >= m_Height && m_Pending.empty())
+            PutBig32(band.Data, m_Adler);
+        WriteChunk("IDAT", band.Data);
+    }
+}
+
+void TCRVPngStream::AddRows(const QImage& Band)
+{
+    const int rows = std::min(Band.height(), m_Height - m_Rows);
+    if (rows <= 0)
+        return;
+    QImage band = Band.copy(0, 0, m_Width, rows).convertToFormat(QImage::Format_RGB32);
+    const bool first = m_Rows == 0;
+    m_Rows += rows;
+    const bool last = m_Rows >= m_Height;
+    m_Pending.push_back(std::async(std::launch::async, [band = std::move(band), first, last] {
+        TBand b;
+        if (first)
+            b.Data = QByteArray("\x78\x01", 2); // zlib header: deflate, 32 KB window, fastest level
+        b.Data += DeflateRows(band, last, b.Adler, b.Length);
+        return b;
+    }));
+    WriteReady(std::max(2u, std::thread::hardware_concurrency()));
+}
+
+void TCRVPngStream::Finish()
+{
+    if (m_Rows < m_Height)
+        AddRows(QImage(m_Width, m_Height - m_Rows, QImage::Format_RGB32));
+    WriteReady(0);
+    WriteChunk("IEND", QByteArray());
+    if (!m_File->commit())
+        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2")
+                            .arg(m_File->fileName(), m_File->errorString()));
+}
+
+void TCRVPngStream::Write(const QImage& Image, const QString& FileName)
+{
+    TCRVPngStream png(FileName, Image.width(), Image.height());
+    constexpr int rows = 256;
+    for (int y = 0; y < Image.height(); y += rows)
+        png.AddRows(Image.copy(0, y, Image.width(), std::min(rows, Image.height() - y)));
+    png.Finish();
 }
 
 QString ImageExtension(const QString& FileName)

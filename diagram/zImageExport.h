@@ -5,8 +5,13 @@
 // conversion between the two. The diagram paints itself into both with TCRVDiagram::PaintToCanvas,
 // so images show exactly what the window shows.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <deque>
+#include <future>
+#include <memory>
 
 // A page or picture of a diagram in canvas units; saved as an ".emf" file.
 class TCRVMetafile
@@ -59,3 +64,37 @@ void ConvertMetafileToImageFile(const QString& MetafileFile, const QString& Targ
 QString ImageExtension(const QString& FileName);
 // Writes an indexed (or any) image as GIF; raises ECRVError on failure.
 void WriteGIF(const QImage& Image, const QString& FileName);
+
+// A PNG of 8-bit RGB written band by band: each band of rows is filtered and deflated at zlib's
+// fastest level on a thread of its own while the caller paints the next one; the bands join into
+// one zlib stream. Raises ECRVError when the file cannot be written.
+class TCRVPngStream
+{
+public:
+    TCRVPngStream(const QString& FileName, int Width, int Height);
+    ~TCRVPngStream();
+    TCRVPngStream(const TCRVPngStream&) = delete;
+    TCRVPngStream& operator=(const TCRVPngStream&) = delete;
+
+    // The next rows, Width wide; any format, read as RGB32.
+    void AddRows(const QImage& Band);
+    // After the last row: writes what is left and commits the file.
+    void Finish();
+    // Writes Image whole, in bands.
+    static void Write(const QImage& Image, const QString& FileName);
+
+private:
+    struct TBand
+    {
+        QByteArray Data;
+        quint32 Adler = 1;
+        qint64 Length = 0;
+    };
+    void WriteChunk(const char* Type, const QByteArray& Data);
+    void WriteReady(size_t Keep);
+
+    std::unique_ptr<class QSaveFile> m_File;
+    int m_Width, m_Height, m_Rows = 0;
+    quint32 m_Adler = 1;
+    std::deque<std::future<TBand>> m_Pending;
+};

@@ -19,6 +19,7 @@ constexpr int kDummyWidth = 200;
 constexpr int kMaxUnconnectedPerLayer = 16;
 constexpr int kMaxAcyclicPasses = 300;
 constexpr int kMaxCrossingPasses = 21;
+constexpr int kMaxTransposeRounds = 20;
 constexpr int kMaxBalancingIterations = 30;
 constexpr int kReversalBonus = 50;
 
@@ -204,6 +205,17 @@ void TCRVSugiyamaLayout::AssignLayers()
         for (const TEdge& e : n->InEdges)
             n->Layer = std::max(n->Layer, e.Source->Layer + 1);
     }
+    // From the bottom up, a node with more edges down than up moves down to just above its
+    // nearest child: its edges get shorter and fewer dummies cross the layers between.
+    for (auto it = Nodes.rbegin(); it != Nodes.rend(); ++it) {
+        TNode* n = it->get();
+        if (OutDegree(n) <= InDegree(n))
+            continue;
+        int nearest = INT_MAX;
+        for (const TEdge& e : n->OutEdges)
+            nearest = std::min(nearest, e.Target->Layer);
+        n->Layer = std::max(n->Layer, nearest - 1);
+    }
     // Long edges get a dummy node in every layer they cross.
     const size_t original = Nodes.size();
     for (size_t i = 0; i < original; ++i) {
@@ -308,20 +320,50 @@ void TCRVSugiyamaLayout::ReduceCrossings()
             double sum = 0;
             for (const TEdge& e : edges)
                 sum += (Down ? e.Source : e.Target)->Position;
-            n->Barycenter = edges.empty() ? 0.f : float(sum / double(edges.size()));
+            // A node without neighbours on that side keeps its place.
+            n->Barycenter = edges.empty() ? float(n->Position) : float(sum / double(edges.size()));
         }
         std::stable_sort(Layer.begin(), Layer.end(),
                          [](const TNode* a, const TNode* b) { return a->Barycenter < b->Barycenter; });
         renumber(Layer);
     };
+    // Crossings of the edges at U and V with those at the layers either side while U stands left of V.
+    const auto pairCrossings = [](const TNode* U, const TNode* V) {
+        int c = 0;
+        for (const TEdge& a : U->InEdges)
+            for (const TEdge& b : V->InEdges)
+                c += a.Source->Position > b.Source->Position;
+        for (const TEdge& a : U->OutEdges)
+            for (const TEdge& b : V->OutEdges)
+                c += a.Target->Position > b.Target->Position;
+        return c;
+    };
+    // Neighbours change places while that removes crossings.
+    const auto transpose = [&] {
+        for (int round = 0; round < kMaxTransposeRounds; ++round) {
+            bool improved = false;
+            for (TNodeList& layer : Layers)
+                for (size_t i = 0; i + 1 < layer.size(); ++i)
+                    if (pairCrossings(layer[i], layer[i + 1]) > pairCrossings(layer[i + 1], layer[i])) {
+                        std::swap(layer[i], layer[i + 1]);
+                        layer[i]->Position = int(i);
+                        layer[i + 1]->Position = int(i + 1);
+                        improved = true;
+                    }
+            if (!improved)
+                break;
+        }
+    };
     for (int pass = 0; pass < kMaxCrossingPasses && best != 0; ++pass) {
         for (size_t l = 1; l < Layers.size(); ++l)
             sweep(Layers[l], true);
+        transpose();
         remember();
         if (best == 0)
             break;
         for (int l = int(Layers.size()) - 2; l >= 0; --l)
             sweep(Layers[size_t(l)], false);
+        transpose();
         remember();
     }
     for (auto& n : Nodes)

@@ -556,14 +556,7 @@ void TFormReport::SaveTemplateFile(const QString& FileName)
 
 void TFormReport::LoadTemplateFile(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ECRVError(u"Unable to read "_s + QDir::toNativeSeparators(FileName));
-    const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes)
-        text = QString::fromLatin1(bytes);
-    ReadReportTemplate(*Generator, text, Choices);
+    ReadReportTemplateFile(*Generator, FileName, Choices);
     WriteRegString(u"REPORTS"_s, u"TemplateDOTdrt"_s, FileName);
     SettingsToControls();
 }

@@ -124,6 +124,7 @@ bool RunReport(TCRVReportGenerator& Generator, TCRVProject& Project, TCRVDiagram
                const TReportRunHooks& Hooks)
 {
     TCRVSettingsList& settings = Generator.Settings;
+    TCRVReportGenerator::CheckPageFileNames(settings, u"The report settings"_s);
     settings.SetValue(u"HTMLTitle"_s, Generator.DocumentEntries.GetValue(u"Title"_s));
     Show(Hooks, WaitText);
     TCRVDataDictionary& active = *Project.DataDictionary;

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -17,6 +19,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -33,22 +36,99 @@ const PaperName Papers[] = {{"A4", QPageSize::A4},         {"A3", QPageSize::A3}
                             {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal},
                             {"Executive", QPageSize::Executive}, {"Monarh", QPageSize::EnvelopeMonarch}};
 
-std::unique_ptr<QTextDocument> LoadDocument(const QString& HTMLFile, double TextWidth)
+std::unique_ptr<QTextDocument> LoadDocument(const QString& HTML, const QString& Folder, double TextWidth)
 {
-    QFile file(HTMLFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
     auto doc = std::make_unique<QTextDocument>();
-    doc->setBaseUrl(QUrl::fromLocalFile(QFileInfo(HTMLFile).absolutePath() + u'/'));
+    doc->setBaseUrl(QUrl::fromLocalFile(Folder + u'/'));
     doc->setDocumentMargin(0);
     QFont font(u"Liberation Sans"_s);
     font.setPointSizeF(9);
     doc->setDefaultFont(font);
-    doc->setHtml(QString::fromUtf8(file.readAll()));
+    doc->setHtml(HTML);
     if (TextWidth > 0)
         doc->setTextWidth(TextWidth);
     return doc;
 }
+
+// The parts of a print document, read one at a time: the head up to the first part marker goes
+// before each part, so every part is a document of its own. A document without markers is one part.
+class PrintParts
+{
+public:
+    bool Open(const QString& HTMLFile)
+    {
+        m_File.setFileName(HTMLFile);
+        if (!m_File.open(QIODevice::ReadOnly))
+            return false;
+        m_Folder = QFileInfo(HTMLFile).absolutePath();
+        QByteArray first;
+        if (NextBytes(first) && !m_AtEnd)
+            m_Head = QString::fromUtf8(first);
+        else
+            m_Single = first, m_HasSingle = true;
+        return true;
+    }
+    const QString& Folder() const { return m_Folder; }
+    // The length of the head before each part.
+    qsizetype HeadSize() const { return m_Head.size(); }
+    // The next part as a whole HTML document; false after the last.
+    bool Next(QString& HTML)
+    {
+        if (m_HasSingle) {
+            m_HasSingle = false;
+            HTML = QString::fromUtf8(m_Single);
+            m_Single.clear();
+            return true;
+        }
+        if (m_Done)
+            return false;
+        QByteArray part;
+        m_Done = !NextBytes(part) || m_AtEnd;
+        HTML = m_Head + QString::fromUtf8(part);
+        return true;
+    }
+    // Back to the first part.
+    void Rewind()
+    {
+        m_File.seek(0);
+        m_Buffer.clear();
+        m_AtEnd = m_Done = false;
+        QByteArray head;
+        NextBytes(head);
+        if (m_AtEnd)
+            m_Single = head, m_HasSingle = true;
+    }
+
+private:
+    // The bytes up to the next marker (or to the end, then m_AtEnd).
+    bool NextBytes(QByteArray& Bytes)
+    {
+        const QByteArray marker = ReportPrintPartMarker().toUtf8();
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = m_Buffer.indexOf(marker, from);
+            if (at >= 0) {
+                Bytes = m_Buffer.left(at);
+                m_Buffer.remove(0, at + marker.size());
+                return true;
+            }
+            from = std::max<qsizetype>(0, m_Buffer.size() - marker.size());
+            const QByteArray more = m_File.read(1 << 20);
+            if (more.isEmpty()) {
+                Bytes = m_Buffer;
+                m_Buffer.clear();
+                m_AtEnd = true;
+                return true;
+            }
+            m_Buffer += more;
+        }
+    }
+
+    QFile m_File;
+    QString m_Folder, m_Head;
+    QByteArray m_Buffer, m_Single;
+    bool m_AtEnd = false, m_Done = false, m_HasSingle = false;
+};
 
 QPageLayout LayoutOf(const TReportPageOptions& Options)
 {
@@ -63,11 +143,16 @@ QPageLayout LayoutOf(const TReportPageOptions& Options)
 class RTFWriter
 {
 public:
-    RTFWriter(QTextDocument& Document, double TextWidthTwips) : m_Doc(Document), m_TextWidth(TextWidthTwips) {}
+    explicit RTFWriter(double TextWidthTwips) : m_TextWidth(TextWidthTwips) {}
 
-    QByteArray Body()
+    // The RTF of one part; the colours and page breaks carry on from the parts before.
+    QByteArray Body(QTextDocument& Document)
     {
-        WriteFrame(m_Doc.rootFrame(), false);
+        m_Doc = &Document;
+        m_Body.clear();
+        WriteFrame(Document.rootFrame(), false);
+        m_Doc = nullptr;
+        m_Started |= !m_Body.isEmpty();
         return m_Body;
     }
     QByteArray ColorTable() const
@@ -112,10 +197,10 @@ private:
 
     void Image(const QTextImageFormat& Format)
     {
-        QVariant resource = m_Doc.resource(QTextDocument::ImageResource, QUrl(Format.name()));
+        QVariant resource = m_Doc->resource(QTextDocument::ImageResource, QUrl(Format.name()));
         QImage image = resource.value<QImage>();
         if (image.isNull())
-            image = QImage(m_Doc.baseUrl().resolved(QUrl(Format.name())).toLocalFile());
+            image = QImage(m_Doc->baseUrl().resolved(QUrl(Format.name())).toLocalFile());
         if (image.isNull())
             return;
         QByteArray png;
@@ -142,7 +227,8 @@ private:
     void Block(const QTextBlock& Block, bool InCell)
     {
         const QTextBlockFormat bf = Block.blockFormat();
-        if (!InCell && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !m_Body.isEmpty())
+        if (!InCell && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
+            (m_Started || !m_Body.isEmpty()))
             m_Body += "\\page\n";
         m_Body += InCell ? "\\pard\\intbl\\plain " : "\\pard\\plain ";
         if (bf.alignment() & Qt::AlignHCenter)
@@ -231,9 +317,10 @@ private:
         }
     }
 
-    QTextDocument& m_Doc;
+    QTextDocument* m_Doc = nullptr;
     double m_TextWidth;
     QByteArray m_Body;
+    bool m_Started = false;
     QList<QColor> m_Colors;
 };
 
@@ -255,28 +342,121 @@ int ReportPageSizeCode(const QString& Name)
     return 0;
 }
 
+QString ReportPrintPartMarker()
+{
+    return u"\r\n<!--part-->\r\n"_s;
+}
+
 int ConvertHTMLFileToRTF(const QString& HTMLFile, const QString& RTFFile, const TReportPageOptions& Options)
 {
     const QPageLayout layout = LayoutOf(Options);
     const QRectF paper = layout.fullRect(QPageLayout::Point);
     const QRectF text = layout.paintRect(QPageLayout::Point);
-    std::unique_ptr<QTextDocument> doc = LoadDocument(HTMLFile, text.width());
-    if (!doc)
+    PrintParts parts;
+    if (!parts.Open(HTMLFile))
         return 4;
-    RTFWriter writer(*doc, text.width() * 20);
-    const QByteArray body = writer.Body();
+    // The body goes to a file first: the colour table before it is known only at the end.
+    QTemporaryFile body;
+    if (!body.open())
+        return 3;
+    RTFWriter writer(text.width() * 20);
+    QString html;
+    while (parts.Next(html)) {
+        std::unique_ptr<QTextDocument> doc = LoadDocument(html, parts.Folder(), 0);
+        html.clear();
+        if (body.write(writer.Body(*doc)) < 0)
+            return 3;
+    }
     const auto tw = [](double points) { return QByteArray::number(qRound(points * 20)); };
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Liberation Sans;}}";
     rtf += writer.ColorTable();
     rtf += "\n\\paperw" + tw(paper.width()) + "\\paperh" + tw(paper.height()) + "\\margl" + tw(text.left()) +
            "\\margr" + tw(paper.width() - text.right()) + "\\margt" + tw(text.top()) + "\\margb" +
            tw(paper.height() - text.bottom()) + (Options.Landscape ? "\\landscape" : "") + "\n";
-    rtf += body + "}\n";
     QSaveFile file(RTFFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) < 0 || !body.seek(0))
+        return 3;
+    while (!body.atEnd())
+        if (file.write(body.read(1 << 20)) < 0)
+            return 3;
+    if (file.write("}\n") < 0 || !file.commit())
         return 3;
     return 0;
 }
+
+namespace {
+
+// Lays the parts out one after the other on pages of Body size: a part follows on the page where
+// the one before ended, unless it begins with a page break. Calls Page for each page a part
+// reaches (with the part's page and where that page is on the part's layout) and NewPage before
+// each page after the first; the pages in all.
+int LayOutParts(PrintParts& Parts, QPaintDevice* Device, QSizeF Body,
+                const std::function<void(QTextDocument&, int PartPage, double Skip)>& Page,
+                const std::function<void()>& NewPage)
+{
+    int pages = 1;
+    double y = 0;      // where the next part begins on the current page
+    bool used = false; // whether a part has drawn on the current page
+    QString html;
+    while (Parts.Next(html)) {
+        // A part that begins a chapter begins a page; the break is taken here, since left in the
+        // part it would lay the part out from its second page.
+        static const QString breakTag = u"<div STYLE=\"page-break-before: always\">"_s;
+        const qsizetype tag = html.indexOf(breakTag, Parts.HeadSize());
+        const bool pageBreak =
+            tag >= 0 && QStringView(html).mid(Parts.HeadSize(), tag - Parts.HeadSize()).trimmed().isEmpty();
+        if (pageBreak)
+            html.replace(tag, breakTag.size(), u"<div>"_s);
+        if (pageBreak && used) {
+            if (NewPage)
+                NewPage();
+            ++pages;
+            y = 0;
+        }
+        used = true;
+        std::unique_ptr<QTextDocument> doc = LoadDocument(html, Parts.Folder(), 0);
+        html.clear();
+        doc->documentLayout()->setPaintDevice(Device);
+        // Blank room at the top of the part's first page stands for what the page holds already.
+        if (y > 0) {
+            QTextCursor cursor(doc.get());
+            cursor.insertBlock(doc->firstBlock().blockFormat(), doc->firstBlock().charFormat());
+            cursor.movePosition(QTextCursor::Start);
+            cursor.setBlockFormat(QTextBlockFormat());
+            static const QUrl roomName(u"tarvik-room"_s);
+            QImage room(1, 1, QImage::Format_ARGB32);
+            room.fill(Qt::transparent);
+            doc->addResource(QTextDocument::ImageResource, roomName, room);
+            QTextImageFormat image;
+            image.setName(roomName.toString());
+            image.setWidth(1);
+            image.setHeight(y);
+            cursor.insertImage(image);
+        }
+        // Parts are drawn over each other on a shared page; none may fill the page.
+        QTextFrameFormat root = doc->rootFrame()->frameFormat();
+        root.clearBackground();
+        doc->rootFrame()->setFrameFormat(root);
+        doc->setPageSize(Body);
+        const int count = std::max(1, doc->pageCount());
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                if (NewPage)
+                    NewPage();
+                ++pages;
+            }
+            if (Page)
+                Page(*doc, i, i * Body.height());
+        }
+        const QRectF last = doc->documentLayout()->blockBoundingRect(doc->lastBlock());
+        y = std::max(0.0, last.top() - (count - 1) * Body.height());
+        if (y >= Body.height() - 1)
+            y = Body.height() - 1;
+    }
+    return pages;
+}
+
+} // namespace
 
 void ConvertHTMLFileToPDF(const QString& HTMLFile, const QString& PDFFile, const TReportPageOptions& Options)
 {
@@ -291,30 +471,39 @@ void ConvertHTMLFileToPDF(const QString& HTMLFile, const QString& PDFFile, const
         throw ECRVError(u"Cannot start PDF file"_s);
     const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
     const double footer = Options.PageNumbers ? writer.resolution() * 0.3 : 0;
-    std::unique_ptr<QTextDocument> doc = LoadDocument(HTMLFile, 0);
-    if (!doc) {
+    PrintParts parts;
+    if (!parts.Open(HTMLFile)) {
         painter.end();
         throw ECRVError(u"Can't open RTF file."_s);
     }
-    doc->documentLayout()->setPaintDevice(&writer);
     const QSizeF body(page.width(), page.height() - footer);
-    doc->setPageSize(body);
-    const int pages = std::max(1, doc->pageCount());
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
+    // The page numbers name the count, so a first pass counts the pages.
+    const int pages = Options.PageNumbers ? LayOutParts(parts, &writer, body, nullptr, nullptr) : 0;
+    int number = 1;
+    const auto footerText = [&] {
+        if (!Options.PageNumbers)
+            return;
+        QFont f(u"Liberation Sans"_s);
+        f.setPointSizeF(8);
+        painter.setFont(f);
+        painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
+                         QString::number(number) + u" / "_s + QString::number(pages));
+    };
+    parts.Rewind();
+    LayOutParts(
+        parts, &writer, body,
+        [&](QTextDocument& Doc, int, double Skip) {
+            painter.save();
+            painter.translate(0, -Skip);
+            Doc.drawContents(&painter, QRectF(0, Skip, body.width(), body.height()));
+            painter.restore();
+        },
+        [&] {
+            footerText();
             writer.newPage();
-        painter.save();
-        painter.translate(0, -i * body.height());
-        doc->drawContents(&painter, QRectF(0, i * body.height(), body.width(), body.height()));
-        painter.restore();
-        if (Options.PageNumbers) {
-            QFont f(u"Liberation Sans"_s);
-            f.setPointSizeF(8);
-            painter.setFont(f);
-            painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
-                             QString::number(i + 1) + u" / "_s + QString::number(pages));
-        }
-    }
+            ++number;
+        });
+    footerText();
     if (!painter.end())
         throw ECRVError(u"Cannot start PDF file"_s);
 }

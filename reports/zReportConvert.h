@@ -6,7 +6,8 @@
 
 // The converters of the print document of a report (one HTML file in the print form): an RTF
 // writer of our own and the PDF layout, both reading the document through QTextDocument so
-// that they agree on what is on each page. Images are found relative to the document's folder.
+// that they agree on what is on each page, one part at a time, so that neither time nor memory
+// grows faster than the report. Images are found relative to the document's folder.
 
 // The page size of a report page option ("A4", "Letter" ...; without regard to case); A4 for
 // any other text.
@@ -21,6 +22,10 @@ struct TReportPageOptions
     bool Landscape = false;
     bool PageNumbers = false;
 };
+
+// What the generator puts between the parts of a print document (chapters and batches of
+// objects); the converters read and lay out one part at a time.
+QString ReportPrintPartMarker();
 
 // 0 on success; 3 when the RTF file cannot be created or written, 4 when the HTML document
 // cannot be read.

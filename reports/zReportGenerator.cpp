@@ -1,5 +1,7 @@
 #include "reports/zReportGenerator.h"
 
+#include "reports/zReportConvert.h"
+
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
@@ -10,6 +12,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
+#include "model/zDefinitionFiles.h"
 #include "model/zDomain.h"
 #include "model/zERDUtils.h"
 #include "model/zEntity.h"
@@ -343,6 +346,19 @@ void TCRVReportGenerator::SelectObjectsToDocument(QList<TCRVNamedObject*>& List,
     if (Flag("SORTOBJECTS"))
         std::stable_sort(List.begin(), List.end(),
                          [](const TCRVNamedObject* a, const TCRVNamedObject* b) { return CompareObjectsByName(a, b) < 0; });
+}
+
+void TCRVReportGenerator::CheckPageFileNames(const TCRVSettingsList& Settings, const QString& Source)
+{
+    for (int i = 0; i < Settings.Count(); ++i) {
+        const QString key = Settings.Names()[i].toUpper();
+        if (!key.startsWith(u"FILE"_s) && key != u"ERFILEDIAGRAM" && key != u"CSSFILENAMETOUSE")
+            continue;
+        const QString& value = Settings.Values()[i];
+        if (!IsPlainFileName(value))
+            throw ECRVError(Source + u" names \""_s + value + u"\" for "_s + Settings.Names()[i] +
+                            u": a page or style sheet must be a plain file name inside the output folder."_s);
+    }
 }
 
 QString TCRVReportGenerator::GetOutputFolder() const
@@ -684,12 +700,17 @@ QString TCRVReportGenerator::GetPropertyCellText(TCRVNamedObject* Object, const 
 
 QString TCRVReportGenerator::AnchorOf(const TCRVNamedObject* Object)
 {
+    // The names as written: leaving out identifier quotes would give "a\"b" and "ab" one anchor.
+    const auto written = [](const TCRVNamedObject* o) {
+        const auto* d = dynamic_cast<const TCRVDatabaseObject*>(o);
+        return d ? d->GetQualifiedNameWithSchema() : o->GetName();
+    };
     QString name;
     if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Object)) {
         const TCRVEntity* owner = attribute->GetEntity();
-        name = (owner ? PlainQualifiedName(owner) + u'.' : QString()) + attribute->GetName();
+        name = (owner ? written(owner) + u'.' : QString()) + attribute->GetName();
     } else {
-        name = PlainQualifiedName(Object);
+        name = written(Object);
     }
     return QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
@@ -711,13 +732,15 @@ void TCRVReportGenerator::SavePage(const QString& FileName, const QString& Page)
 
 void TCRVReportGenerator::AppendPrint(const QString& Text)
 {
-    m_Print += Text;
+    // Each piece is a part of its own, so the converters never hold the whole document.
+    if (m_PrintFile && m_PrintFile->write((ReportPrintPartMarker() + Text).toUtf8()) < 0)
+        throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(m_PrintFile->fileName()));
 }
 
 void TCRVReportGenerator::FlushDetail(QString& Page)
 {
     if (IsPrintOutput()) {
-        m_Print += Page + u"\r\n"_s;
+        AppendPrint(Page + u"\r\n"_s);
     } else if (m_DetailFile) {
         if (m_DetailFile->write((Page + u"\r\n"_s).toUtf8()) < 0)
             throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(m_DetailFile->fileName()));
@@ -1161,20 +1184,27 @@ void TCRVReportGenerator::BuildDiagramPages()
 
 void TCRVReportGenerator::Generate(TCRVDataDictionary* Dictionary)
 {
+    CheckPageFileNames(Settings, u"The report settings"_s);
     DataDictionary = Dictionary;
     PrepareReportLists();
     OutputBase.clear();
     Settings.SetValue(u"OUTPUTPATHHTML"_s, WithSlash(V("OUTPUTPATHHTML")));
     const bool print = IsPrintOutput();
-    m_Print.clear();
+    m_PrintFile.reset();
     if (print) {
         const QString file = SameText(V("OUTPUTTYPE"), u"RTF"_s) ? V("OUTPUTFILERTF") : V("OUTPUTPATHPDF");
         OutputBase = FolderOf(file) + QFileInfo(QString(file).replace(u'\\', u'/')).completeBaseName();
     } else if (Flag("CSSCREATEAUTOMATICALLY")) {
         WriteStyleSheet();
     }
-    if (print)
-        WritePageHead(m_Print);
+    if (print) {
+        const QString path = PrintDocumentFileName();
+        m_PrintFile = std::make_unique<QSaveFile>(path);
+        QString head;
+        WritePageHead(head);
+        if (!m_PrintFile->open(QIODevice::WriteOnly) || m_PrintFile->write(head.toUtf8()) < 0)
+            throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(path));
+    }
     BuildTitlePage();
     BuildDiagramPages();
     QList<TCRVNamedObject*> objects;
@@ -1185,12 +1215,12 @@ void TCRVReportGenerator::Generate(TCRVDataDictionary* Dictionary)
     }
     objects.clear();
     if (print) {
-        WritePageEnd(m_Print);
-        const QString path = PrintDocumentFileName();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_Print.toUtf8()) < 0 || !file.commit())
-            throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(path));
-        m_Print.clear();
+        QString end;
+        WritePageEnd(end);
+        const bool ok = m_PrintFile->write((u"\r\n"_s + end).toUtf8()) >= 0 && m_PrintFile->commit();
+        m_PrintFile.reset();
+        if (!ok)
+            throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(PrintDocumentFileName()));
         WriteOutputFiles();
     }
 }

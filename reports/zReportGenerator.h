@@ -56,6 +56,9 @@ public:
     void Generate(TCRVDataDictionary* Dictionary);
     QString GetOutputFolder() const;
     bool IsPrintOutput() const;
+    // Throws ECRVError, naming Source and the value, when a page or style-sheet name of Settings
+    // is not a plain file name, which alone keeps every page inside the output folder.
+    static void CheckPageFileNames(const TCRVSettingsList& Settings, const QString& Source);
 
     // ---- Page frame
     static void AppendHTMLLine(QString& Page, const QString& Line);
@@ -144,8 +147,8 @@ private:
     void ProcessEvents() const;
 
     QString m_TargetDBID;
-    // The print document, collected while Generate runs.
-    QString m_Print;
+    // The print document, written part by part while Generate runs.
+    std::unique_ptr<QSaveFile> m_PrintFile;
     std::unique_ptr<QSaveFile> m_DetailFile;
 };
 

@@ -4,6 +4,7 @@
 
 #include "diagram/dgbase.h"
 #include "diagram/dgcontrols.h"
+#include "diagram/zImageExport.h"
 #include "foundation/zErrors.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSet>
 
@@ -105,20 +105,24 @@ void WriteReportDiagramImage(TDGCanvas& Diagram, const QString& FileName, QSize 
 {
     const TReportContentBox box = ReportContentBox(Diagram);
     const int w = std::max(1, box.Right - box.Left), h = std::max(1, box.Bottom - box.Top);
-    QImage image(w, h, QImage::Format_RGB32);
+    // A smaller picture is painted at its own size: the whole diagram at 100 % would take
+    // hundreds of MB for a model of thousands of tables.
+    const bool shrink = Size.isValid() && Size.width() <= w && Size.height() <= h && Size != QSize(w, h);
+    QImage image(shrink ? Size : QSize(w, h), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
         const int zoom = Diagram.Zoom();
         Diagram.SetZoom(100);
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::Antialiasing, shrink);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, shrink);
+        if (shrink)
+            painter.scale(double(Size.width()) / w, double(Size.height()) / h);
         Diagram.PaintObjects(painter, MakeRect(0, 0, w, h), 100, true, false, true, false, box.Top, box.Left);
         painter.end();
         Diagram.SetZoom(zoom);
     }
     if (Size.isValid() && Size != image.size())
         image = image.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImageWriter writer(FileName, "png");
-    if (!writer.write(image))
-        throw ECRVError(u"Unable to write to "_s + QDir::toNativeSeparators(FileName) + u": "_s + writer.errorString());
+    TCRVPngStream::Write(image, FileName);
 }

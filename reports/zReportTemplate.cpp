@@ -6,6 +6,11 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,7 +25,7 @@ QString SettingsBlock(const TCRVSettingsList& Settings)
 
 QString WriteReportTemplate(const TCRVReportGenerator& Generator, const TReportTemplateChoices& Choices)
 {
-    QString text = u"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><DBREPORTTEMPLATE>"_s;
+    QString text = u"<?xml version=\"1.0\" encoding=\"utf-8\"?><DBREPORTTEMPLATE>"_s;
     text += MakeXMLElement(u"REPORTTEMPLATEFILEFORMATVERSION"_s, u"10"_s);
     text += SettingsBlock(Generator.Settings);
     QString title;
@@ -34,8 +39,17 @@ QString WriteReportTemplate(const TCRVReportGenerator& Generator, const TReportT
     return text + u"</DBREPORTTEMPLATE>"_s;
 }
 
-void ReadReportTemplate(TCRVReportGenerator& Generator, const QString& Text, TReportTemplateChoices& Choices)
+void ReadReportTemplate(TCRVReportGenerator& Generator, const QString& Text, TReportTemplateChoices& Choices,
+                        const QString& Name)
 {
+    const QString source = u"The report template \""_s + Name + u'"';
+    QXmlStreamReader xml(Text);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError() || !Text.contains(u"</DBREPORTTEMPLATE>"_s, Qt::CaseInsensitive))
+        throw ECRVError(source + u" is damaged or incomplete and was not applied: "_s +
+                        (xml.hasError() ? xml.errorString() : u"it has no end"_s) + u" (line "_s +
+                        QString::number(xml.lineNumber()) + u")."_s);
     const auto content = [&](const QString& Tag, QString& Value) {
         int position = 0;
         Value.clear();
@@ -48,12 +62,16 @@ void ReadReportTemplate(TCRVReportGenerator& Generator, const QString& Text, TRe
         bool ok = false;
         read.ObjectsMode = DecodeXMLText(value).trimmed().toInt(&ok);
         if (!ok)
-            throw ECRVError(u"'"_s + DecodeXMLText(value) + u"' is not a valid integer value"_s);
+            throw ECRVError(source + u": '"_s + DecodeXMLText(value) + u"' is not a valid integer value"_s);
     }
     read.IgnoreIndexesOnKeys = content(u"IGNOREINDEXESONKEYS"_s, value) && ZeroOneToBool(DecodeXMLText(value));
     read.UsePhysicalLabel = content(u"USEPHYSICALLABEL"_s, value) && ZeroOneToBool(DecodeXMLText(value));
+    TCRVSettingsList settings;
     if (content(u"DOCUMENTSETTINGS"_s, value))
-        Generator.Settings.ReadFromXML(value);
+        settings.ReadFromXML(value);
+    TCRVReportGenerator::CheckPageFileNames(settings, source);
+    for (int i = 0; i < settings.Count(); ++i)
+        Generator.Settings.SetValue(settings.Names()[i], settings.Values()[i]);
     if (content(u"TITLEPAGESETTINGS"_s, value)) {
         TCRVSettingsList& entries = Generator.DocumentEntries;
         entries.ReadFromXML(value);
@@ -66,4 +84,24 @@ void ReadReportTemplate(TCRVReportGenerator& Generator, const QString& Text, TRe
     if (content(u"REPORTLISTS"_s, value))
         Generator.ReportLists.ReadXML(value);
     Choices = read;
+}
+
+void ReadReportTemplateFile(TCRVReportGenerator& Generator, const QString& FileName,
+                            TReportTemplateChoices& Choices)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ECRVError(u"Unable to read "_s + QDir::toNativeSeparators(FileName));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    // Earlier versions wrote UTF-8 under a Latin-1 declaration, so Latin-1 is only the fallback.
+    if (utf8.hasError()) {
+        const QByteArray head = bytes.left(bytes.indexOf("?>") + 1).toLower();
+        if (!head.contains("iso-8859-1") && !head.contains("latin1"))
+            throw ECRVError(u"The report template \""_s + QDir::toNativeSeparators(FileName) +
+                            u"\" is damaged or incomplete and was not applied: it is not UTF-8 text."_s);
+        text = QString::fromLatin1(bytes);
+    }
+    ReadReportTemplate(Generator, text, Choices, QDir::toNativeSeparators(FileName));
 }

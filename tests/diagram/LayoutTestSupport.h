@@ -34,17 +34,34 @@ struct SampleScene
     ~SampleScene() { Project->Close(); }
 };
 
-// Entities (five attributes each) in a row, joined by one and a half times as many relationships
-// between random pairs, each from the earlier entity to the later one (no cycles).
-struct LargeModel
+// A model with its main diagram.
+struct ModelDiagram
 {
     ModelFixture Model;
     TCRVDiagrams List;
     TCRVDiagram* D;
-    explicit LargeModel(int Count)
+    ModelDiagram()
     {
         List.DataDictionary = &Model.Dictionary;
         D = List.AddMainDiagram();
+    }
+    void ShowAll(const std::vector<TCRVEntity*>& Entities,
+                 const std::vector<TCRVRelationship*>& Relationships)
+    {
+        for (TCRVEntity* e : Entities)
+            List.AddObjectToDiagram(e, D);
+        for (TCRVRelationship* r : Relationships)
+            List.AddObjectToDiagram(r, D);
+        D->RefreshAllObjects();
+    }
+};
+
+// Entities (five attributes each) in a row, joined by one and a half times as many relationships
+// between random pairs, each from the earlier entity to the later one (no cycles).
+struct LargeModel : ModelDiagram
+{
+    explicit LargeModel(int Count)
+    {
         std::vector<TCRVEntity*> entities;
         for (int i = 0; i < Count; ++i) {
             TCRVEntity* e = Model.Entity(QStringLiteral("ENTITY_%1").arg(i));
@@ -61,13 +78,67 @@ struct LargeModel
             if (from != to)
                 relationships.push_back(Model.Relationship(entities[size_t(from)], entities[size_t(to)]));
         }
-        for (TCRVEntity* e : entities)
-            List.AddObjectToDiagram(e, D);
-        for (TCRVRelationship* r : relationships)
-            List.AddObjectToDiagram(r, D);
-        D->RefreshAllObjects();
+        ShowAll(entities, relationships);
     }
 };
+
+// A model as the tools make them: Count entities of 6 to 20 attributes, each with 0 to 3
+// relationships from earlier entities.
+struct ToolsModel : ModelDiagram
+{
+    explicit ToolsModel(int Count)
+    {
+        std::mt19937 random{unsigned(Count)};
+        std::vector<TCRVEntity*> entities;
+        std::vector<TCRVRelationship*> relationships;
+        for (int i = 0; i < Count; ++i) {
+            TCRVEntity* e = Model.Entity(QStringLiteral("TABLE_%1").arg(i));
+            const int attributes = 6 + int(random() % 15);
+            for (int a = 0; a < attributes; ++a)
+                Model.Attribute(e, QStringLiteral("COLUMN_%1").arg(a), a == 0);
+            entities.push_back(e);
+            for (int k = i == 0 ? 0 : int(random() % 4); k > 0; --k)
+                relationships.push_back(Model.Relationship(entities[random() % size_t(i)], e));
+        }
+        ShowAll(entities, relationships);
+    }
+};
+
+// Pairs of connectors without a shape in common whose straight lines between the centres of
+// their shapes cross.
+inline int StraightCrossings(TDGCanvas& Canvas)
+{
+    struct Line
+    {
+        const TDGControl *A, *B;
+        QPointF P, Q;
+    };
+    std::vector<Line> lines;
+    const auto centre = [](const TDGControl* c) {
+        return QPointF(c->Left + c->Width / 2.0, c->Top + c->Height / 2.0);
+    };
+    for (int i = 0; i < Canvas.ConnectorCount(); ++i) {
+        const TDGConnector* k = Canvas.GetConnector(i);
+        if (k->FromControl() && k->ToControl() && k->FromControl() != k->ToControl())
+            lines.push_back(
+                {k->FromControl(), k->ToControl(), centre(k->FromControl()), centre(k->ToControl())});
+    }
+    const auto side = [](QPointF a, QPointF b, QPointF c) {
+        const double d = (b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x());
+        return d > 0 ? 1 : d < 0 ? -1 : 0;
+    };
+    int crossings = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j) {
+            const Line &l = lines[i], &m = lines[j];
+            if (l.A == m.A || l.A == m.B || l.B == m.A || l.B == m.B)
+                continue;
+            if (side(l.P, l.Q, m.P) * side(l.P, l.Q, m.Q) < 0 &&
+                side(m.P, m.Q, l.P) * side(m.P, m.Q, l.Q) < 0)
+                ++crossings;
+        }
+    return crossings;
+}
 
 // The corner points of a connector, to compare routes.
 inline std::vector<QPoint> PointsOf(const TDGConnector* K)

@@ -79,3 +79,31 @@ TEST(DiagramGraphViz, SampleAnd500EntitiesRankedWithoutOverlaps)
     EXPECT_EQ(ParentsNotAbove(*big.D), 0);
     EXPECT_EQ(k->Routing(), 0);
 }
+
+TEST(DiagramGraphViz, DirectionOfTheSettingsTurnsTheRanks)
+{
+    // A chain of three: its ranks run down the picture from top to bottom, across it from left to right.
+    const auto layOut = [](const QString& Direction) {
+        TDGCanvas c;
+        PlainCanvas(c);
+        std::vector<TDGControl*> chain = {AddBox(c, 0, 0, 120, 60), AddBox(c, 0, 0, 120, 60),
+                                          AddBox(c, 0, 0, 120, 60)};
+        Connect(c, chain[0], chain[1]);
+        Connect(c, chain[1], chain[2]);
+        TCRVSettingsList settings;
+        settings.SetValue(QStringLiteral("AutoLayoutDirection"), Direction);
+        AutoLayoutControls(&c, 2, chain, &settings);
+        std::vector<QPoint> corners;
+        for (const TDGControl* b : chain)
+            corners.emplace_back(b->Left, b->Top);
+        return corners;
+    };
+    const std::vector<QPoint> down = layOut(QStringLiteral("Top to bottom"));
+    const std::vector<QPoint> across = layOut(QStringLiteral("Left to right"));
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GT(down[i].y(), down[i - 1].y()) << i;
+        EXPECT_EQ(down[i].x(), down[0].x()) << i;
+        EXPECT_GT(across[i].x(), across[i - 1].x()) << i;
+        EXPECT_EQ(across[i].y(), across[0].y()) << i;
+    }
+}

@@ -1,4 +1,4 @@
-#include "DiagramTestSupport.h"
+#include "LayoutTestSupport.h"
 
 #include "diagram/dgcontrols.h"
 #include "diagram/frmImageExport.h"
@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -249,4 +250,39 @@ TEST(DiagramImageExport, Dialogs)
     resize.edWidth->setValue(20);
     EXPECT_EQ(resize.edHeight->value(), 0);
     EXPECT_FALSE(resize.lInfo->isHidden());
+}
+
+TEST(DiagramImageExport, LargePngIsDeflatedAndDecodesToThePaintedPixels)
+{
+    ToolsModel model(120);
+    const std::vector<TDGControl*> all = AllControls(*model.D);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->SetBounds(40 + int(i % 12) * 260, 40 + int(i / 12) * 330, all[i]->Width, all[i]->Height);
+    model.D->RefreshAllObjects();
+    TCRVImageView view;
+    model.D->ExportToBitmap(view, true, false, true, 100);
+    ASSERT_GT(view.Bitmap.height(), 1000) << "more than one band of rows";
+    const QString file = TarvikTest::NewTempDir() + "/large.png";
+    model.D->ExportToImageFile(file, 0, 0, true, false, true, 100);
+    QImageReader reader(file);
+    const QImage back = reader.read();
+    ASSERT_FALSE(back.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), view.Bitmap.convertToFormat(QImage::Format_RGB32));
+    // Stored without compression the rows would take three bytes a pixel.
+    const qint64 raw = qint64(back.width()) * back.height() * 3;
+    EXPECT_LT(QFileInfo(file).size(), raw / 10) << QFileInfo(file).size() << " of " << raw;
+}
+
+TEST(DiagramImageExport, EveryFormatIsWrittenWithTheSameMode)
+{
+    ImageScene s;
+    const QString dir = TarvikTest::NewTempDir();
+    QList<QFileDevice::Permissions> modes;
+    for (const char* name : {"m.png", "m.bmp", "m.jpg", "m.gif", "m.emf"}) {
+        const QString file = dir + "/" + name;
+        s.D->ExportToImageFile(file, 0, 0, true, false, true, 100);
+        modes << QFileInfo(file).permissions();
+    }
+    for (int i = 1; i < modes.size(); ++i)
+        EXPECT_EQ(int(modes[i]), int(modes[0])) << i;
 }

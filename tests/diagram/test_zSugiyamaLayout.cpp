@@ -1,5 +1,6 @@
 #include "LayoutTestSupport.h"
 
+#include "diagram/zGraphVizLayout.h"
 #include "diagram/zSugiyamaLayout.h"
 
 using namespace DiagramTest;
@@ -117,4 +118,24 @@ TEST(DiagramLayered, SampleAnd500EntitiesWithoutOverlapsAndOtherRoutingKept)
             down += e.Target->Layer > e.Source->Layer;
         }
     EXPECT_EQ(down, edges);
+}
+
+TEST(DiagramLayered, ToolsMadeModelsWithoutOverlapsAndCrossingsNearDot)
+{
+    for (const int count : {200, 500}) {
+        SCOPED_TRACE(count);
+        ToolsModel model(count);
+        const std::vector<TDGControl*> all = AllControls(*model.D);
+        TCRVGraphVizLayout dot(model.D);
+        dot.Direction = QStringLiteral("Top to bottom");
+        dot.Run(all);
+        const int dotCrossings = StraightCrossings(*model.D);
+        TCRVSugiyamaLayout layered(model.D);
+        layered.Run(all);
+        EXPECT_EQ(Overlaps(all), QStringList());
+        const int crossings = StraightCrossings(*model.D);
+        EXPECT_LE(crossings, dotCrossings * 13 / 10) << "dot: " << dotCrossings;
+        RecordProperty(QStringLiteral("crossings%1").arg(count).toStdString(),
+                       QStringLiteral("%1 against dot's %2").arg(crossings).arg(dotCrossings).toStdString());
+    }
 }

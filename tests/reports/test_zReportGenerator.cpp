@@ -12,6 +12,7 @@
 #include "reports/zReportTemplate.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -308,17 +309,17 @@ TEST(ReportTemplate, SavedAndLoadedTemplateGivesTheSameReport)
     a->ReportLists.SelectedTables = {u"x"_s, u"y"_s};
     TReportTemplateChoices choices{1, true, true};
     const QString text = WriteReportTemplate(*a, choices);
-    EXPECT_TRUE(text.startsWith(u"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><DBREPORTTEMPLATE>\r\n"_s));
+    EXPECT_TRUE(text.startsWith(u"<?xml version=\"1.0\" encoding=\"utf-8\"?><DBREPORTTEMPLATE>\r\n"_s));
     EXPECT_TRUE(text.endsWith(u"</USEPHYSICALLABEL></DBREPORTTEMPLATE>"_s));
 
     auto b = NewGenerator(*project, folder + u"/b"_s);
     TReportTemplateChoices read;
-    ReadReportTemplate(*b, text, read);
+    ReadReportTemplate(*b, text, read, u"a.drt"_s);
     EXPECT_EQ(read.ObjectsMode, 1);
     EXPECT_TRUE(read.IgnoreIndexesOnKeys && read.UsePhysicalLabel);
     EXPECT_EQ(b->ReportLists.SelectedTables, a->ReportLists.SelectedTables);
     TCRVReportGenerator fresh;
-    ReadReportTemplate(fresh, text, read);
+    ReadReportTemplate(fresh, text, read, u"a.drt"_s);
     EXPECT_EQ(fresh.DocumentEntries.Names().mid(0, 3), (QStringList{u"Title"_s, u"Description"_s, u"Author"_s}))
         << "the title page labels keep their case";
     b->Settings.SetValue(u"OUTPUTPATHHTML"_s, folder + u"/b"_s);
@@ -338,12 +339,131 @@ TEST(ReportTemplate, BadValueLeavesTheGeneratorAndMissingListsKeepTheirs)
     const QString bad = u"<DBREPORTTEMPLATE>\r\n<DOCUMENTSETTINGS>\r\n<CAPTIONENTITY>Changed</CAPTIONENTITY>\r\n"
                         "</DOCUMENTSETTINGS>\r\n<ONLYOBJECTSINACTIVEDIAGRAM>one</ONLYOBJECTSINACTIVEDIAGRAM>"
                         "</DBREPORTTEMPLATE>"_s;
-    EXPECT_FALSE(TarvikTest::ErrorMessage([&] { ReadReportTemplate(g, bad, choices); }).isEmpty());
+    EXPECT_FALSE(
+        TarvikTest::ErrorMessage([&] { ReadReportTemplate(g, bad, choices, u"bad.drt"_s); }).isEmpty());
     EXPECT_EQ(g.Settings.GetValue(u"CAPTIONENTITY"_s), u"Table");
     const QString noLists = u"<DBREPORTTEMPLATE>\r\n<DOCUMENTSETTINGS>\r\n<CAPTIONENTITY>Changed</CAPTIONENTITY>\r\n"
                             "</DOCUMENTSETTINGS></DBREPORTTEMPLATE>"_s;
-    ReadReportTemplate(g, noLists, choices);
+    ReadReportTemplate(g, noLists, choices, u"nolists.drt"_s);
     EXPECT_EQ(g.Settings.GetValue(u"CAPTIONENTITY"_s), u"Changed");
     EXPECT_EQ(g.ReportLists.SelectedTables, QStringList{u"kept"_s});
     EXPECT_EQ(choices.ObjectsMode, 1) << "a template without the element selects the active diagram's objects";
+}
+
+namespace {
+
+QStringList FilesUnder(const QString& Folder)
+{
+    QStringList files;
+    QDirIterator it(Folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST(ReportTemplate, PageNamesOutsideTheOutputFolderAreRefusedAndNothingIsWritten)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    const QString out = folder + u"/a/b/out"_s;
+    QDir().mkpath(out);
+    const struct
+    {
+        const char* Key;
+        QString Value;
+    } cases[] = {
+        {"FILETITLEPAGE", u"../../x.html"_s},
+        {"CSSFILENAMETOUSE", folder + u"/abs.css"_s},
+        {"FILEENTITYDETAILS", u"sub/entd.html"_s},
+        {"ERFILEDIAGRAM", u"..\\d.html"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Key);
+        const QStringList before = FilesUnder(folder);
+        auto bad = NewGenerator(*project, out);
+        bad->Settings.SetValue(QLatin1StringView(c.Key), c.Value);
+        const QString file = folder + u"/hostile.drt"_s;
+        TarvikTest::WriteBytes(file, WriteReportTemplate(*bad, {}).toUtf8());
+
+        auto g = NewGenerator(*project, out);
+        const QString kept = g->Settings.GetValue(QLatin1StringView(c.Key));
+        TReportTemplateChoices choices;
+        const QString message = TarvikTest::ErrorMessage([&] { ReadReportTemplateFile(*g, file, choices); });
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(file))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.Value)) << message.toStdString();
+        EXPECT_EQ(g->Settings.GetValue(QLatin1StringView(c.Key)), kept);
+        QFile::remove(file);
+
+        // The same names reaching the settings another way write nothing either.
+        EXPECT_FALSE(TarvikTest::ErrorMessage([&] { RunReport(*bad, *project, nullptr, {}); }).isEmpty());
+        EXPECT_EQ(FilesUnder(folder), before);
+    }
+}
+
+TEST(ReportTemplate, DamagedTemplateIsRefusedAndLeavesTheGenerator)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    TCRVReportGenerator source;
+    source.Settings.SetValue(u"CAPTIONENTITY"_s, u"Entität"_s);
+    const QByteArray whole = WriteReportTemplate(source, {}).toUtf8();
+    QByteArray noise(4096, 0);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"cut", whole.left(whole.size() / 2)},
+        {"cut before the end tag", whole.left(whole.lastIndexOf("</DBREPORTTEMPLATE>"))},
+        {"random bytes", noise},
+        {"random bytes after a declaration", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>" + noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = folder + u"/damaged.drt"_s;
+        TarvikTest::WriteBytes(file, c.Bytes);
+        TCRVReportGenerator g;
+        TReportTemplateChoices choices{0, true, false};
+        const QString message = TarvikTest::ErrorMessage([&] { ReadReportTemplateFile(g, file, choices); });
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(file))) << message.toStdString();
+        EXPECT_EQ(g.Settings.GetValue(u"CAPTIONENTITY"_s), u"Table");
+        EXPECT_TRUE(choices.IgnoreIndexesOnKeys);
+    }
+    // A whole template reads, in UTF-8 as declared, and so does a Latin-1 one declared so.
+    const QString file = folder + u"/whole.drt"_s;
+    TarvikTest::WriteBytes(file, whole);
+    TCRVReportGenerator g;
+    TReportTemplateChoices choices;
+    ReadReportTemplateFile(g, file, choices);
+    EXPECT_EQ(g.Settings.GetValue(u"CAPTIONENTITY"_s), u"Entität");
+    TarvikTest::WriteBytes(file, QString::fromUtf8(whole).replace(u"utf-8"_s, u"iso-8859-1"_s).toLatin1());
+    TCRVReportGenerator latin;
+    ReadReportTemplateFile(latin, file, choices);
+    EXPECT_EQ(latin.Settings.GetValue(u"CAPTIONENTITY"_s), u"Entität");
+}
+
+TEST(ReportGenerator, NamesDifferingByAQuoteGetTheirOwnAnchors)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    QList<TCRVEntity*> entities;
+    project->DataDictionary->GetEntities(entities);
+    ASSERT_GE(entities.size(), 3);
+    entities[0]->SetName(u"a\"b"_s);
+    entities[1]->SetName(u"ab"_s);
+    entities[2]->SetName(u"\"ab\""_s);
+    EXPECT_NE(TCRVReportGenerator::AnchorOf(entities[0]), TCRVReportGenerator::AnchorOf(entities[1]));
+    EXPECT_NE(TCRVReportGenerator::AnchorOf(entities[2]), TCRVReportGenerator::AnchorOf(entities[1]));
+    EXPECT_NE(TCRVReportGenerator::AnchorOf(entities[0]->Attributes.GetItem(0)),
+              TCRVReportGenerator::AnchorOf(entities[1]->Attributes.GetItem(0)));
+    project->RefreshAllDiagrams();
+    auto g = NewGenerator(*project, folder);
+    ASSERT_TRUE(RunReport(*g, *project, nullptr, {}));
+    const QString details = ReadText(folder + u"/entd.html"_s);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(details.count(u"<A NAME=\""_s + TCRVReportGenerator::AnchorOf(entities[i]) + u'"'), 1) << i;
 }

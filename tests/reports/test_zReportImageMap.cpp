@@ -66,8 +66,8 @@ TEST(DiagramImageMap, AreasHitTheShapesAndLinesTheyName)
     bool sawHostile = false;
     for (const Area& a : Areas(map)) {
         const QString anchor = QUrl::fromPercentEncoding(a.Href.section(u'#', 1).toLatin1());
-        // Anchors are plain qualified names: identifier quotes are left out.
-        sawHostile |= anchor.endsWith(u"<b>Kunde & Straße</b>"_s);
+        // Anchors are the qualified names as written.
+        sawHostile |= anchor.endsWith(HostileTable);
         if (a.Href.startsWith(u"<entfile>#"_s)) {
             // The shape's outline runs along the area's edges.
             int inked = 0;

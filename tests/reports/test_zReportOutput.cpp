@@ -5,6 +5,7 @@
 #include "model/zEntity.h"
 #include "projects/zProject.h"
 #include "reports/zReportCommand.h"
+#include "reports/zReportConvert.h"
 #include "reports/zReportGenerator.h"
 
 #include <QFileInfo>
@@ -135,4 +136,25 @@ TEST(ReportOutput, UnwritableOutputFailsWithMessage)
     g->Settings.SetValue(u"ERDIAGRAMNAMES"_s, QString());
     const QString message = TarvikTest::ErrorMessage([&] { RunReport(*g, *project, nullptr, {}); });
     EXPECT_TRUE(message.startsWith(u"Unable to write to"_s)) << message.toStdString();
+}
+
+TEST(ReportOutput, PartsOfThePrintDocumentFlowOnAsOneDocument)
+{
+    PrintReport r(u"PDF"_s);
+    const QString& folder = r.Folder;
+    const QByteArray print = TarvikTest::ReadBytes(folder + u"/report.html"_s);
+    const QByteArray marker = ReportPrintPartMarker().toUtf8();
+    ASSERT_GT(print.count(marker), 10) << "chapters and batches of objects are parts of their own";
+    // The same document read whole gives the same pages.
+    TarvikTest::WriteBytes(folder + u"/whole.html"_s, QByteArray(print).replace(marker, "\r\n"));
+    TReportPageOptions options;
+    options.PageNumbers = true;
+    ConvertHTMLFileToPDF(folder + u"/report.html"_s, folder + u"/parts.pdf"_s, options);
+    ConvertHTMLFileToPDF(folder + u"/whole.html"_s, folder + u"/whole.pdf"_s, options);
+    KeepReport(folder, u"parts"_s);
+    if (!HaveTool(u"pdfinfo"_s) || !HaveTool(u"pdftotext"_s))
+        GTEST_SKIP() << "poppler-utils missing";
+    const int pages = PdfPages(folder + u"/whole.pdf"_s);
+    EXPECT_EQ(PdfPages(folder + u"/parts.pdf"_s), pages);
+    EXPECT_TRUE(PdfText(folder + u"/parts.pdf"_s).contains(u"%1 / %1"_s.arg(pages)));
 }
