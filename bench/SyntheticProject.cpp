@@ -5,6 +5,8 @@
 #include "diagram/zDiagrams.h"
 #include "foundation/zGlobals.h"
 #include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatatype.h"
 #include "model/zDefinitionFiles.h"
@@ -19,9 +21,74 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
+
 #include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The project's settings and file; the diagram's shapes take their places first.
+void SaveBenchmarkProject(TCRVProject& Project, const QString& FileName, const QString& CreateFile,
+                          const QString& DropFile)
+{
+    Project.DataDictionary->RepairRelationships();
+    Project.Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, CreateFile);
+    Project.Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, DropFile);
+    Project.SetFileName(FileName);
+    Project.Save();
+}
+
+// A project for the PostgreSQL 9 target and its main diagram.
+TCRVProjectPtr NewBenchmarkProject(TCRVDiagram*& Diagram)
+{
+    TCRVProjectPtr project(new TCRVProject());
+    project->DataDictionary->SetTargetDBMS(u"postgresql9"_s);
+    Diagram = project->Diagrams->GetMainDiagram();
+    if (!Diagram)
+        Diagram = project->Diagrams->AddMainDiagram();
+    return project;
+}
+
+// A fixed sequence of numbers, the same on every machine.
+class TSequence
+{
+public:
+    explicit TSequence(quint32 Seed) : m_State(Seed) {}
+    // 0 to Count - 1.
+    int Next(int Count)
+    {
+        m_State = m_State * 1103515245u + 12345u;
+        return int((m_State >> 16) % quint32(Count));
+    }
+
+private:
+    quint32 m_State;
+};
+
+struct TColumnType
+{
+    const char16_t* Name;
+    const char16_t* Length;
+    int Precision;
+    const char16_t* Suffix;
+};
+
+const TColumnType ColumnTypes[] = {
+    {u"INTEGER", u"", -1, u"count"},         {u"BIGINT", u"", -1, u"number"},
+    {u"SMALLINT", u"", -1, u"level"},        {u"NUMERIC", u"12", 2, u"amount"},
+    {u"DOUBLE PRECISION", u"", -1, u"rate"}, {u"VARCHAR", u"80", -1, u"name"},
+    {u"VARCHAR", u"255", -1, u"note"},       {u"CHAR", u"3", -1, u"code"},
+    {u"TEXT", u"", -1, u"text"},             {u"DATE", u"", -1, u"date"},
+    {u"TIMESTAMP", u"", -1, u"time"},        {u"TIMESTAMP WITH TIME ZONE", u"", -1, u"at"},
+    {u"BOOLEAN", u"", -1, u"flag"},          {u"UUID", u"", -1, u"uid"},
+    {u"JSONB", u"", -1, u"data"},
+};
+constexpr int ColumnTypeCount = int(std::size(ColumnTypes));
+
+} // namespace
 
 TCRVEntity* AddSyntheticEntity(TCRVDataDictionary& Model, int Number)
 {
@@ -59,12 +126,9 @@ TCRVRelationship* AddSyntheticRelationship(TCRVDataDictionary& Model, TCRVEntity
 void WriteSyntheticProject(int Entities, const QString& FileName, const QString& CreateFile,
                            const QString& DropFile)
 {
-    TCRVProjectPtr project(new TCRVProject());
+    TCRVDiagram* diagram = nullptr;
+    TCRVProjectPtr project = NewBenchmarkProject(diagram);
     TCRVDataDictionary& model = *project->DataDictionary;
-    model.SetTargetDBMS(u"postgresql9"_s);
-    TCRVDiagram* diagram = project->Diagrams->GetMainDiagram();
-    if (!diagram)
-        diagram = project->Diagrams->AddMainDiagram();
     QList<TCRVEntity*> entities;
     constexpr int columns = 40;
     for (int i = 0; i < Entities; ++i) {
@@ -84,11 +148,81 @@ void WriteSyntheticProject(int Entities, const QString& FileName, const QString&
         if (i % 2 == 1 && i > 1)
             relate(i - 1, i);
     }
-    model.RepairRelationships();
-    project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, CreateFile);
-    project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, DropFile);
-    project->SetFileName(FileName);
-    project->Save();
+    SaveBenchmarkProject(*project, FileName, CreateFile, DropFile);
+}
+
+void WriteRealShapedProject(int Tables, const QString& FileName, const QString& CreateFile,
+                            const QString& DropFile)
+{
+    TCRVDiagram* diagram = nullptr;
+    TCRVProjectPtr project = NewBenchmarkProject(diagram);
+    TCRVDataDictionary& model = *project->DataDictionary;
+    TSequence random(20260101u + quint32(Tables));
+    QList<TCRVEntity*> entities;
+    constexpr int columns = 40;
+    for (int i = 0; i < Tables; ++i) {
+        const QString table = u"table_%1"_s.arg(i);
+        auto* entity = model.AddNew<TCRVEntity>(false);
+        entity->SetID(model.NewID());
+        entity->SetName(table);
+        entity->Comment = u"Rows of %1."_s.arg(table);
+        auto* key = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+        key->SetName(table + u"_id"_s);
+        key->DataType->SetListName(u"INTEGER"_s);
+        key->SetPrimaryKey(true);
+        QList<TCRVAttribute*> data;
+        const int count = 5 + random.Next(15);
+        for (int c = 0; c < count; ++c) {
+            const TColumnType& type = ColumnTypes[random.Next(ColumnTypeCount)];
+            auto* column = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            column->SetName(u"%1_%2"_s.arg(QString::fromUtf16(type.Suffix)).arg(c));
+            column->DataType->SetListName(QString::fromUtf16(type.Name));
+            if (type.Length[0])
+                column->DataType->SetLength(QString::fromUtf16(type.Length));
+            if (type.Precision >= 0)
+                column->DataType->SetPrecision(type.Precision);
+            if (random.Next(2) == 0)
+                column->SetNotNull(true);
+            data.append(column);
+        }
+        if (random.Next(6) == 0) {
+            TCRVConstraint* unique = entity->AddConstraintOfType(ctUnique, clTable);
+            unique->SetName(u"%1_uq"_s.arg(table));
+            unique->AttributeIDs.AddAttribute(data.constFirst());
+        }
+        if (random.Next(8) == 0) {
+            TCRVConstraint* check = entity->AddConstraintOfType(ctCheck, clTable);
+            check->SetName(u"%1_ck"_s.arg(table));
+            check->Value = u"%1 IS NOT NULL OR %2 IS NOT NULL"_s.arg(data.constFirst()->GetName(),
+                                                                     data.constLast()->GetName());
+        }
+        entities.append(entity);
+        auto* control = static_cast<TDGControl*>(project->Diagrams->AddObjectToDiagram(entity, diagram));
+        control->Left = 40 + (i % columns) * 300;
+        control->Top = 40 + (i / columns) * 420;
+        // Up to three foreign keys, each to another earlier table and with its index.
+        const int references = i == 0 ? 0 : random.Next(std::min(i, 3) + 1);
+        QList<int> parents;
+        while (parents.size() < references) {
+            const int parent = random.Next(2) == 0 ? i - 1 - random.Next(std::min(i, 40)) : random.Next(i);
+            if (!parents.contains(parent))
+                parents.append(parent);
+        }
+        for (const int parent : parents) {
+            TCRVRelationship* relationship = AddSyntheticRelationship(model, entities[parent], entity);
+            entity->AddIndexForForeignKey(relationship->FKConstraint.get());
+            project->Diagrams->AddObjectToDiagram(relationship, diagram);
+        }
+        if (i % 50 == 49) {
+            auto* view = model.AddNew<TCRVView>(false);
+            view->SetID(model.NewID());
+            view->SetName(u"view_%1"_s.arg(i / 50));
+            const TCRVEntity* first = entities[i - 49];
+            view->Code = u"SELECT a.%1_id, b.%2_id\r\nFROM %1 a\r\nJOIN %2 b ON b.%2_id = a.%1_id"_s.arg(
+                first->GetName(), entity->GetName());
+        }
+    }
+    SaveBenchmarkProject(*project, FileName, CreateFile, DropFile);
 }
 
 QTemporaryDir& BenchmarkFolder()

@@ -19,6 +19,14 @@ TCRVRelationship* AddSyntheticRelationship(TCRVDataDictionary& Model, TCRVEntity
 void WriteSyntheticProject(int Entities, const QString& FileName, const QString& CreateFile,
                            const QString& DropFile);
 
+// A project of Tables tables for the PostgreSQL 9 target shaped like a real schema: 6 to 20
+// columns of 15 types, NOT NULL on about half of them, the primary key "<table>_id", now and then
+// a unique constraint and a table check, 0 to 3 relationships to earlier tables each with an
+// index on its foreign key, one view per 50 tables, and one main diagram that shows every table
+// and relationship. The same count always gives the same file.
+void WriteRealShapedProject(int Tables, const QString& FileName, const QString& CreateFile,
+                            const QString& DropFile);
+
 // The folder of this benchmark run, removed at its end.
 QTemporaryDir& BenchmarkFolder();
 // Once per process: the application without a display (shapes measure their texts with its

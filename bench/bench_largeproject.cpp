@@ -1,4 +1,5 @@
-// The whole road on synthetic projects of 500, 2,000 and 8,000 entities: open the project file,
+// The whole road on synthetic projects of 500, 2,000 and 8,000 entities, and on projects of as
+// many tables shaped like real schemas (the RealShaped benchmarks): open the project file,
 // prepare the model, build and write the create and drop scripts. Measured in this process
 // (time, and the peak resident memory of the road) and as the program itself,
 // "tarvik FILE -generate" without a display (time and the peak memory of that process).
@@ -39,21 +40,34 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString CreateFile(int Entities)
+enum TShape
 {
-    return BenchmarkFolder().filePath(u"create%1.sql"_s.arg(Entities));
+    Synthetic,
+    RealShaped,
+};
+
+const char16_t* ShapeName(TShape Shape)
+{
+    return Shape == RealShaped ? u"real" : u"synthetic";
 }
 
-QString DropFile(int Entities)
+QString CreateFile(int Entities, TShape Shape)
 {
-    return BenchmarkFolder().filePath(u"drop%1.sql"_s.arg(Entities));
+    return BenchmarkFolder().filePath(u"create_%1%2.sql"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
 }
 
-QString ProjectFile(int Entities)
+QString DropFile(int Entities, TShape Shape)
 {
-    const QString file = BenchmarkFolder().filePath(u"synthetic%1.tvk"_s.arg(Entities));
-    if (!QFileInfo::exists(file))
-        WriteSyntheticProject(Entities, file, CreateFile(Entities), DropFile(Entities));
+    return BenchmarkFolder().filePath(u"drop_%1%2.sql"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
+}
+
+QString ProjectFile(int Entities, TShape Shape)
+{
+    const QString file = BenchmarkFolder().filePath(u"%1%2.tvk"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
+    if (!QFileInfo::exists(file)) {
+        const auto write = Shape == RealShaped ? WriteRealShapedProject : WriteSyntheticProject;
+        write(Entities, file, CreateFile(Entities, Shape), DropFile(Entities, Shape));
+    }
     return file;
 }
 
@@ -73,11 +87,11 @@ void ResetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void BM_WholeRoad(benchmark::State& State)
+void WholeRoad(benchmark::State& State, TShape Shape)
 {
     PrepareBenchmarkProcess();
     const int entities = int(State.range(0));
-    const QString file = ProjectFile(entities);
+    const QString file = ProjectFile(entities, Shape);
     double peak = 0;
     for (auto _ : State) {
         ResetPeakResident();
@@ -91,6 +105,11 @@ void BM_WholeRoad(benchmark::State& State)
     }
     State.counters["file MB"] = double(QFileInfo(file).size()) / 1e6;
     State.counters["peak MB over start"] = peak / 1e6;
+}
+
+void BM_WholeRoad(benchmark::State& State)
+{
+    WholeRoad(State, Synthetic);
 }
 BENCHMARK(BM_WholeRoad)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -176,11 +195,11 @@ TRunResult RunProgram(const QString& Program, const QString& File)
 }
 
 
-void RunCommandLine(benchmark::State& State, const QString& Program)
+void RunCommandLine(benchmark::State& State, const QString& Program, TShape Shape)
 {
     PrepareBenchmarkProcess();
     const int entities = int(State.range(0));
-    const QString file = ProjectFile(entities);
+    const QString file = ProjectFile(entities, Shape);
     double peak = 0;
     // The first start in the run's home folder sets that folder up; it is not measured.
     static QSet<QString> started;
@@ -205,40 +224,68 @@ void RunCommandLine(benchmark::State& State, const QString& Program)
 }
 
 // This build's program.
-void BM_CommandLine(benchmark::State& State)
+void CommandLine(benchmark::State& State, TShape Shape)
 {
     PrepareBenchmarkProcess(); // the program's folder is known once the application exists
-    RunCommandLine(State, QCoreApplication::applicationDirPath() + u"/tarvik"_s);
+    RunCommandLine(State, QCoreApplication::applicationDirPath() + u"/tarvik"_s, Shape);
     if (qEnvironmentVariableIsEmpty("TARVIK_BASE_PROGRAM"))
         return;
     // The scripts of this build against those of the base program, written next.
     const int entities = int(State.range(0));
-    const QByteArray create = ScriptWithoutDate(CreateFile(entities));
-    const QByteArray drop = ScriptWithoutDate(DropFile(entities));
+    const QByteArray create = ScriptWithoutDate(CreateFile(entities, Shape));
+    const QByteArray drop = ScriptWithoutDate(DropFile(entities, Shape));
     if (create.isEmpty() || drop.isEmpty()) {
         State.SkipWithError("no scripts written");
         return;
     }
-    const TRunResult base = RunProgram(qEnvironmentVariable("TARVIK_BASE_PROGRAM"), ProjectFile(entities));
+    const TRunResult base = RunProgram(qEnvironmentVariable("TARVIK_BASE_PROGRAM"), ProjectFile(entities, Shape));
     if (!base.OK)
         State.SkipWithError("the base program failed");
-    else if (ScriptWithoutDate(CreateFile(entities)) != create ||
-             ScriptWithoutDate(DropFile(entities)) != drop)
+    else if (ScriptWithoutDate(CreateFile(entities, Shape)) != create ||
+             ScriptWithoutDate(DropFile(entities, Shape)) != drop)
         State.SkipWithError("the scripts differ from those of the base program");
     else
         State.counters["scripts same as base"] = 1;
 }
+
+void BM_CommandLine(benchmark::State& State)
+{
+    CommandLine(State, Synthetic);
+}
 BENCHMARK(BM_CommandLine)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The base program, when named, for the before figures of the same run.
-void BM_CommandLineBase(benchmark::State& State)
+void CommandLineBase(benchmark::State& State, TShape Shape)
 {
     if (qEnvironmentVariableIsEmpty("TARVIK_BASE_PROGRAM")) {
         State.SkipWithError("TARVIK_BASE_PROGRAM is not set");
         return;
     }
-    RunCommandLine(State, qEnvironmentVariable("TARVIK_BASE_PROGRAM"));
+    RunCommandLine(State, qEnvironmentVariable("TARVIK_BASE_PROGRAM"), Shape);
+}
+
+void BM_CommandLineBase(benchmark::State& State)
+{
+    CommandLineBase(State, Synthetic);
 }
 BENCHMARK(BM_CommandLineBase)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RealShapedWholeRoad(benchmark::State& State)
+{
+    WholeRoad(State, RealShaped);
+}
+BENCHMARK(BM_RealShapedWholeRoad)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RealShapedCommandLine(benchmark::State& State)
+{
+    CommandLine(State, RealShaped);
+}
+BENCHMARK(BM_RealShapedCommandLine)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RealShapedCommandLineBase(benchmark::State& State)
+{
+    CommandLineBase(State, RealShaped);
+}
+BENCHMARK(BM_RealShapedCommandLineBase)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,18 +22,20 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The synthetic project of that size, opened once per run.
-TCRVProject& Project(int Entities)
+// The synthetic project of that size, or the one shaped like a real schema, opened once per run.
+TCRVProject& Project(int Entities, bool RealShaped = false)
 {
     PrepareBenchmarkProcess();
     static QHash<int, TCRVProject*> projects;
-    if (TCRVProject* p = projects.value(Entities))
+    const int key = RealShaped ? -Entities : Entities;
+    if (TCRVProject* p = projects.value(key))
         return *p;
-    const QString file = BenchmarkFolder().filePath(u"modelwide%1.tvk"_s.arg(Entities));
-    WriteSyntheticProject(Entities, file, BenchmarkFolder().filePath(u"c.sql"_s), BenchmarkFolder().filePath(u"d.sql"_s));
+    const QString file = BenchmarkFolder().filePath(u"modelwide%1.tvk"_s.arg(key));
+    const auto write = RealShaped ? WriteRealShapedProject : WriteSyntheticProject;
+    write(Entities, file, BenchmarkFolder().filePath(u"c.sql"_s), BenchmarkFolder().filePath(u"d.sql"_s));
     auto* project = new TCRVProject();
     project->Open(file);
-    projects.insert(Entities, project);
+    projects.insert(key, project);
     return *project;
 }
 
@@ -88,6 +90,15 @@ void BM_AdaptToTarget(benchmark::State& State)
         model.AdaptToTarget();
 }
 BENCHMARK(BM_AdaptToTarget)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The model check of the project shaped like a real schema.
+void BM_RealShapedModelCheck(benchmark::State& State)
+{
+    TCRVDataDictionary& model = *Project(int(State.range(0)), true).DataDictionary;
+    for (auto _ : State)
+        model.AdaptToTarget();
+}
+BENCHMARK(BM_RealShapedModelCheck)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 // Each routine that changes the model runs on a fresh copy; the copy is not timed.
 template <typename TRun> void OnCopy(benchmark::State& State, TRun&& Run)
