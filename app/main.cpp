@@ -7,6 +7,7 @@
 #include "app/frmNewPanAndZoom.h"
 
 #include "app/frmNewMessagesList.h"
+#include "app/frmNewObjectBrowser.h"
 #include "app/frmOptions.h"
 #include "app/frmVersions.h"
 #include "app/zAppSettings.h"
@@ -83,6 +84,7 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
 {
     setObjectName(QStringLiteral("FormMain"));
     FormMain = this;
+    InstallMainWindowCalls();
     resize(1028, 765);
 
     TFont iconTitleFont;
@@ -174,8 +176,34 @@ TFormMain::~TFormMain()
     FreeProjectList();
     FreeUndoList();
     ApplicationExceptionHandler = nullptr;
-    if (FormMain == this)
+    if (FormMain == this) {
         FormMain = nullptr;
+        MainWindowCalls = TMainWindowCalls();
+    }
+}
+
+void TFormMain::InstallMainWindowCalls()
+{
+    MainWindowCalls.ConfirmDelete = [this](const QString& Description) { return ConfirmDelete(Description); };
+    MainWindowCalls.RefreshBrowsers = [this] { RefreshBrowsers(); };
+    MainWindowCalls.UpdateCommandStates = [this] { UpdateCommandStates(); };
+    MainWindowCalls.AddMessage = [this](quint8 Kind, TCRVNamedObject* Object, const QString& Text) {
+        if (!FormNewMessagesList)
+            return false;
+        FormNewMessagesList->MessagesPanel->AddMessage(Kind, Object, Text);
+        if (Kind == mkError && aqDockingMessagesList)
+            aqDockingMessagesList->show();
+        return true;
+    };
+    MainWindowCalls.SortCodeObjectFolders = [this] {
+        if (!FormNewObjectBrowser)
+            return;
+        TCRVObjectBrowserTree* tree = FormNewObjectBrowser->ObjectBrowserTree;
+        for (TCRVTreeNode* folder : {tree->DomainsFolder, tree->ProceduresFolder, tree->ViewsFolder,
+                                     tree->RulesFolder, tree->SequencesFolder})
+            if (folder)
+                tree->Sort(folder);
+    };
 }
 
 void TFormMain::MarkPending(QAction* Item)

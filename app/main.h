@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/mainTextEditor.h"
+#include "app/zMainWindowCalls.h"
+#include "app/zUndo.h"
 #include "foundation/zColorUtils.h"
 #include "foundation/zSettingsList.h"
 
@@ -53,10 +56,6 @@ class TFormMain;
 
 // ---- Program-wide objects of the main window; they live for the whole run.
 inline TFormMain* FormMain = nullptr;
-inline TCRVUndoList* UndoList = nullptr;
-inline TTargetDatabases* TargetDatabases = nullptr;
-// The fields a stamp shape can show, in this order.
-inline QStringList StampFieldNames;
 // XML text of copied model objects: exchanged with the clipboard by copy and paste, and the
 // buffer of the duplicate command.
 inline QStringList ClipboardBuffer;
@@ -77,15 +76,6 @@ extern const QString ClipboardHeader;
 qint32 HexTextToColor(const QString& Text);
 // An argument beginning with a double or single quote, dequoted with that quote character.
 void DequoteParam(QString& Text);
-
-// The modal code editor on a text, with the stored editor settings: the edited text when closed
-// with OK, else Text unchanged. A batch run shows nothing and answers Text.
-QString EditTextWithCaption(const QString& Text, const QString& Caption);
-// EditTextWithCaption with the caption "Text editor".
-QString EditTextInEditor(const QString& Text);
-// The file's text in the editor, captioned "File : " and the name; what is edited is not kept.
-void ShowFileInTextViewer(const QString& FileName);
-void ShowFileInTextEditor(const QString& FileName);
 
 // The program's only main window: menus, toolbars, the dock windows, the diagram area and the
 // status bar, the start-up and shutdown of the program, the command states and the project
@@ -688,7 +678,7 @@ public:
     void SetDefaultRelationshipNameTemplates(TCRVDataDictionary* DataDictionary);
     // ---- Repository commands; each runs with a client of its own on RepositorySettings.
     void ConnectRepositoryCommands();
-    std::unique_ptr<TCRVRepository> NewRepository() const;
+    std::shared_ptr<TCRVRepository> NewRepository() const;
     void mnuSetuprepositorydatabaseconnectionClick();
     void mnuOpenprojectfromrepositoryClick();
     void mnuRepositoryProjectsClick();
@@ -886,6 +876,8 @@ private:
     QString DefaultDockingFile() const;
     void ResetFoldersOfFirstRun();
     // The parts that reach the projects, the undo list and the browsers.
+    // Lets the dialogs of the higher subsystems reach this window (zMainWindowCalls.h).
+    void InstallMainWindowCalls();
     void CreateUndoList();
     void FreeUndoList();
     void CreateProjectList();

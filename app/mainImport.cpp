@@ -8,8 +8,8 @@
 #include "diagram/zAutoLayout.h"
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
-#include "editors/zCreateDiagramsForEachSchema.h"
 #include "foundation/zDialogs.h"
+#include "foundation/zErrors.h"
 #include "foundation/zIntegersList.h"
 #include "foundation/zMessagesPanel.h"
 #include "foundation/zModalResult.h"
@@ -21,10 +21,6 @@
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
-#include "reveng/frmImportDatabase.h"
-#include "reveng/frmSelectObjectsToAddToProject.h"
-#include "reveng/zImportDatabase.h"
-#include "reveng/zSQLParser.h"
 
 #include <QApplication>
 #include <QDate>
@@ -104,16 +100,11 @@ void TFormMain::ImportDatabase(const QString& DBID, bool FromSQLFile)
     TCRVSettingsList options;
     QStringList logLines;
     QString fileName;
-    {
-        TFormImportDatabase form(this, FromSQLFile, TargetDatabases);
-        form.DBID = DBID;
-        form.Options = &options;
-        form.DBParams = &parameters;
-        if (form.exec() != mrOk)
-            return;
-        if (FromSQLFile)
-            fileName = form.SQLFileName;
-    }
+    if (!ImportCalls.ShowImportDialog || !ImportCalls.ImportSQLFileIntoModel ||
+        !ImportCalls.ImportDatabaseIntoModel || !ImportCalls.SelectObjectsToAddToProject)
+        throw ECRVError(u"Importing is not available in this program."_s);
+    if (!ImportCalls.ShowImportDialog(this, FromSQLFile, DBID, options, parameters, fileName))
+        return;
     QApplication::processEvents();
 
     TCRVDataDictionary scratch;
@@ -125,16 +116,16 @@ void TFormMain::ImportDatabase(const QString& DBID, bool FromSQLFile)
         scratch.SetTargetDBMS(DBID);
         const auto progress = [this](TCRVNamedObject* Object) { ShowImportProgress(Object); };
         if (FromSQLFile)
-            errors = ImportSQLFileIntoModel(&scratch, &options, fileName, progress, &logLines);
+            errors = ImportCalls.ImportSQLFileIntoModel(&scratch, &options, fileName, progress, &logLines);
         else {
             options.SetValue(u"CheckWhetherImportWasSuccessFul"_s, u"1"_s);
-            errors = ImportDatabaseIntoModel(&scratch, parameters, &options, progress, nullptr, &logLines);
+            errors = ImportCalls.ImportDatabaseIntoModel(&scratch, parameters, &options, progress, &logLines);
         }
         // The imported types are those of the import's target, which the project takes on below:
         // there is nothing to convert.
     }
     QApplication::processEvents();
-    if (!SelectObjectsToAddToProject(&scratch))
+    if (!ImportCalls.SelectObjectsToAddToProject(&scratch))
         return;
 
     if (noProject) {
@@ -183,9 +174,9 @@ void TFormMain::ImportDatabase(const QString& DBID, bool FromSQLFile)
         project->DataDictionary->GetEntities(entities);
         QStringList schemas;
         CollectSchemaNames(QList<TCRVNamedObject*>(entities.begin(), entities.end()), schemas);
-        if (schemas.size() >= 2)
-            schemaDiagrams =
-                CreateDiagramsForEachSchema(project->DataDictionary.get(), project->Diagrams.get());
+        if (schemas.size() >= 2 && EditorCalls.CreateDiagramsForEachSchema)
+            schemaDiagrams = EditorCalls.CreateDiagramsForEachSchema(project->DataDictionary.get(),
+                                                                     project->Diagrams.get());
         RefreshBrowsers();
         project->RefreshAllDiagrams();
         project->Diagrams->SetActiveDiagram(main);

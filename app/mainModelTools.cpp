@@ -6,7 +6,6 @@
 #include "app/frmNewObjectBrowser.h"
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
-#include "editors/zSearchReplace.h"
 #include "diagram/dgbase.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/frmCheckBoxList.h"
@@ -121,18 +120,12 @@ bool TFormMain::SearchModel(TCRVNamedObjectsList* Results, bool Report)
     } hide;
     QList<TCRVNamedObject*> objects;
     model->GetAllObjectsDeep(objects);
-    TSearchFoundEvent report;
+    std::function<void(int, const QString&, TCRVNamedObject*)> report;
     if (Report)
-        report = [this](TCRVObject*, int Kind, const QString& Text, TCRVNamedObject* Object) {
+        report = [this](int Kind, const QString& Text, TCRVNamedObject* Object) {
             FormNewMessagesList->MessagesPanel->AddMessage(TCRVMessageKind(Kind), Object, Text);
         };
-    QStringList keys;
-    for (const QString& key : SearchSettings.SelectedScopeKeys.split(u','))
-        if (!key.isEmpty())
-            keys << key;
-    return SearchModelProperties(SearchSettings.LastSearchText, SearchSettings.SearchCaseSensitive,
-                                 SearchSettings.SearchWholeWords, report, Results, objects, keys,
-                                 SearchSettings.SearchRegularExpression) > 0;
+    return EditorCalls.SearchModelProperties && EditorCalls.SearchModelProperties(objects, Results, report) > 0;
 }
 
 void TFormMain::mnuSearchClick()
@@ -154,21 +147,19 @@ void TFormMain::mnuSearchAndReplaceClick()
     ShowProgress(u"Replacing text for selected search results."_s);
     // One undo action brings back every object the replacement changed.
     UndoList->BeginAction();
-    for (TCRVNamedObject* item : results.Items())
-        if (auto* hit = dynamic_cast<TCRVSearchReplaceObject*>(item);
-            hit && hit->Selected && hit->FoundObject) {
-            TCRVNamedObject* object = hit->FoundObject;
-            while (object && !dynamic_cast<TCRVDataDictionary*>(object->Owner) &&
-                   dynamic_cast<TCRVNamedObject*>(object->Owner))
-                object = static_cast<TCRVNamedObject*>(object->Owner);
-            if (object)
-                UndoList->RecordChanged(object, QString());
-        }
+    const QList<TCRVNamedObject*> hits =
+        EditorCalls.SelectedSearchHits ? EditorCalls.SelectedSearchHits(results) : QList<TCRVNamedObject*>();
+    for (TCRVNamedObject* object : hits) {
+        while (object && !dynamic_cast<TCRVDataDictionary*>(object->Owner) &&
+               dynamic_cast<TCRVNamedObject*>(object->Owner))
+            object = static_cast<TCRVNamedObject*>(object->Owner);
+        if (object)
+            UndoList->RecordChanged(object, QString());
+    }
     int changed = 0;
     try {
-        changed = ReplaceInSearchResults(
-            SearchSettings.LastSearchText, SearchSettings.LastReplaceText, SearchSettings.SearchCaseSensitive,
-            results, SearchSettings.SearchRegularExpression, SearchSettings.SearchWholeWords);
+        if (EditorCalls.ReplaceInSearchResults)
+            changed = EditorCalls.ReplaceInSearchResults(results);
     } catch (...) {
         UndoList->EndAction(u"replacing text"_s, true);
         HideProgress();

@@ -10,7 +10,6 @@
 #include "foundation/zProgress.h"
 #include "model/zDefinitionFiles.h"
 #include "projects/zProject.h"
-#include "repository/zRepository.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -69,11 +68,11 @@ void TFormMain::ConnectRepositoryCommands()
             Connect(command.Item, [this, handler = command.Handler] { (this->*handler)(); });
 }
 
-std::unique_ptr<TCRVRepository> TFormMain::NewRepository() const
+std::shared_ptr<TCRVRepository> TFormMain::NewRepository() const
 {
-    auto repository = std::make_unique<TCRVRepository>();
-    repository->ConnectionSettings.Assign(RepositorySettings);
-    return repository;
+    if (!RepositoryCalls.NewRepository)
+        throw ECRVError(u"The team repository is not available in this program."_s);
+    return RepositoryCalls.NewRepository(RepositorySettings);
 }
 
 void TFormMain::mnuSetuprepositorydatabaseconnectionClick()
@@ -172,9 +171,7 @@ void TFormMain::FetchRepositoryProject(TCRVRepository* Repository, const QString
     // The name comes from the shared repository: it never reaches outside the working folder.
     if (!IsPlainFileName(ProjectName))
         throw ECRVError(u"The project file name \"%1\" cannot be used as a file name."_s.arg(ProjectName));
-    QString folder;
-    Repository->GetWorkingFolder(folder);
-    const QString fileName = folder + ProjectName;
+    const QString fileName = RepositoryCalls.WorkingFolder(Repository) + ProjectName;
 
     bool progress = false;
     const auto showProgress = [&progress](bool Show) {
@@ -184,46 +181,42 @@ void TFormMain::FetchRepositoryProject(TCRVRepository* Repository, const QString
             HideProgress();
         progress = Show;
     };
+    const auto proceed = [&](int LatestVersion) {
+        TCRVProject* project = GetActiveProject();
+        if (!project)
+            return true;
+        // The fetch overwrites the saves of the file not yet committed, and the unsaved edits
+        // when it is the open project's own file: local changes as much as another version.
+        const bool ownFile = IsSameFile(project->FileName(), fileName);
+        const bool changed = LatestVersion != project->GetRepositoryVersionNumber() ||
+                             (ownFile && HasLocalEdits(project)) ||
+                             RepositoryCalls.IsProjectChangedInFile(fileName);
+        if (changed) {
+            showProgress(false);
+            if (!AskYesNo(u"You may have made changes locally. Continue and overwrite the local changes?"_s))
+                return false;
+            showProgress(true);
+        }
+        if (ownFile)
+            project->Close();
+        else {
+            // Another file stays as it is: its edits are for the save question.
+            showProgress(false);
+            if (!CloseProjectWithPrompt())
+                return false;
+            showProgress(true);
+        }
+        return true;
+    };
     try {
         showProgress(true);
-        Repository->Connect();
-        if (TCRVProject* project = GetActiveProject()) {
-            // The fetch overwrites the saves of the file not yet committed, and the unsaved edits
-            // when it is the open project's own file: local changes as much as another version.
-            const bool ownFile = IsSameFile(project->FileName(), fileName);
-            const bool changed =
-                Repository->GetLatestVersionNumber(ProjectName) != project->GetRepositoryVersionNumber() ||
-                (ownFile && HasLocalEdits(project)) || IsRepositoryProjectChangedInFile(fileName);
-            if (changed) {
-                showProgress(false);
-                if (!AskYesNo(
-                        u"You may have made changes locally. Continue and overwrite the local changes?"_s)) {
-                    Repository->Disconnect();
-                    return;
-                }
-                showProgress(true);
-            }
-            if (ownFile)
-                project->Close();
-            else {
-                // Another file stays as it is: its edits are for the save question.
-                showProgress(false);
-                if (!CloseProjectWithPrompt()) {
-                    Repository->Disconnect();
-                    return;
-                }
-                showProgress(true);
-            }
+        if (!RepositoryCalls.FetchLatestVersion(Repository, ProjectName, fileName, proceed)) {
+            showProgress(false);
+            return;
         }
-        int version = 0;
-        QString text;
-        Repository->GetLatestVersion(ProjectName, version, text);
-        SaveRepositoryProjectFile(fileName, text);
-        Repository->Disconnect();
         showProgress(false);
     } catch (...) {
         showProgress(false);
-        Repository->Disconnect();
         throw;
     }
     QApplication::processEvents();

@@ -5,10 +5,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TCRVDataDictionary;
 class TCRVDiagram;
+class TCRVDiagrams;
 class TCRVEntity;
 class TCRVGroupbox;
 class TCRVNamedObject;
@@ -60,6 +62,8 @@ struct TCRVEditorCalls
     std::function<void()> ShowHiddenAttributesDialog;
     std::function<void()> ShowHiddenRelationshipsDialog;
     std::function<void()> ShowCreateDiagramsForEachSchemaDialog;
+    // A diagram for each schema of the model's tables; the number of diagrams made.
+    std::function<int(TCRVDataDictionary* Model, TCRVDiagrams* Diagrams)> CreateDiagramsForEachSchema;
     std::function<void()> ShowPageSetup;
     std::function<void(const QString& NameTemplateKey)> ApplyNameTemplatesDialog;
     std::function<void(TDGEntityControl* EntityShape)> ShowAttributeColorSettings;
@@ -77,13 +81,23 @@ struct TCRVEditorCalls
     std::function<bool(TCRVDataDictionary* DataDictionary)> SortAttributesOfEntities;
     // The model check window on Model (its messages naming the objects of Reference); true when
     // no error was found. OnErrors fires once after a run with errors.
-    std::function<bool(QWidget* Owner, TCRVDataDictionary* Model, TCRVDataDictionary* Reference, bool ShowResult,
-                       bool PrefixTarget,
-                       const std::function<void(int Kind, const QString& Text, TCRVNamedObject* Object)>& OnMessage,
-                       const std::function<void()>& OnErrors)>
+    std::function<bool(
+        QWidget* Owner, TCRVDataDictionary* Model, TCRVDataDictionary* Reference, bool ShowResult,
+        bool PrefixTarget,
+        const std::function<void(int Kind, const QString& Text, TCRVNamedObject* Object)>& OnMessage,
+        const std::function<void()>& OnErrors)>
         CheckModel;
     // The search results to confirm before a replacement.
     std::function<bool(TCRVNamedObjectsList& Results)> ShowSearchResults;
+    // Searches Objects with the settings the search dialog stored: every hit goes to OnFound
+    // (kind, text, object) and, when given, to Results; the number of hits.
+    std::function<int(const QList<TCRVNamedObject*>& Objects, TCRVNamedObjectsList* Results,
+                      const std::function<void(int Kind, const QString& Text, TCRVNamedObject* Object)>& OnFound)>
+        SearchModelProperties;
+    // The objects of the hits the user ticked in Results.
+    std::function<QList<TCRVNamedObject*>(TCRVNamedObjectsList& Results)> SelectedSearchHits;
+    // Replaces the text of the stored settings in the ticked hits; the number of properties changed.
+    std::function<int(TCRVNamedObjectsList& Results)> ReplaceInSearchResults;
     // The key index dialog: true when confirmed, with the ticked kinds and the update mode.
     std::function<bool(bool& PK, bool& AK, bool& FK, int& Mode)> ShowUpdateKeyIndexes;
     // The smart relationship finder on a model: the ticked proposals become relationships;
@@ -98,6 +112,22 @@ struct TCRVImportCalls
 {
     std::function<void(int TargetIndex)> ImportDatabaseItemClick;
     std::function<void(int TargetIndex)> ImportSQLFileItemClick;
+    // The import dialog of the target DBID: true on OK, with the options, the connection
+    // parameters and, for a script, its file name.
+    std::function<bool(QWidget* Owner, bool FromSQLFile, const QString& DBID, class TCRVSettingsList& Options,
+                       class TCRVSettingsList& DBParams, QString& SQLFileName)>
+        ShowImportDialog;
+    // Fill the empty model from a script file or a database; the number of errors in the log.
+    std::function<int(TCRVDataDictionary* Model, const class TCRVSettingsList* Options,
+                      const QString& FileName, const std::function<void(TCRVNamedObject*)>& OnProgress,
+                      QStringList* LogLines)>
+        ImportSQLFileIntoModel;
+    std::function<int(TCRVDataDictionary* Model, const class TCRVSettingsList& Parameters,
+                      const class TCRVSettingsList* Options,
+                      const std::function<void(TCRVNamedObject*)>& OnObjectAdded, QStringList* LogLines)>
+        ImportDatabaseIntoModel;
+    // The dialog that lets the user untick imported objects; false when cancelled.
+    std::function<bool(TCRVDataDictionary* Model)> SelectObjectsToAddToProject;
 };
 inline TCRVImportCalls ImportCalls;
 
@@ -118,10 +148,23 @@ struct TCRVRepositoryCalls
     std::function<void(class TCRVRepository* Repository, QString& FileName)> AddActiveProjectToRepository;
     // The commit dialog for the active project; true when a version was committed.
     std::function<bool(class TCRVRepository* Repository)> CommitActiveProjectChanges;
-    std::function<void(class TCRVRepository* Repository, const QString& FileName)> ShowRepositoryProjectHistory;
+    std::function<void(class TCRVRepository* Repository, const QString& FileName)>
+        ShowRepositoryProjectHistory;
     std::function<bool(class TCRVRepository* Repository)> ShowChangePassword;
     // The administrator's dialog of users, rights, permissions and locks.
     std::function<bool(class TCRVRepository* Repository)> ShowRepositoryAdministration;
+    // A client on the connection settings.
+    std::function<std::shared_ptr<class TCRVRepository>(const class TCRVSettingsList& Settings)>
+        NewRepository;
+    // The folder the projects are fetched to, with its trailing separator.
+    std::function<QString(class TCRVRepository* Repository)> WorkingFolder;
+    // Connects and gives Proceed the number of the project's latest version: when it answers true,
+    // that version is saved as FileName. Disconnected at the end, also when a step throws.
+    std::function<bool(class TCRVRepository* Repository, const QString& ProjectName, const QString& FileName,
+                       const std::function<bool(int LatestVersion)>& Proceed)>
+        FetchLatestVersion;
+    // True when the fetched project file was saved since with changes not committed.
+    std::function<bool(const QString& FileName)> IsProjectChangedInFile;
 };
 inline TCRVRepositoryCalls RepositoryCalls;
 

@@ -148,6 +148,9 @@ private:
     std::vector<std::unique_ptr<TCRVUndoAction>> m_Actions;
 };
 
+// The program's undo list, made and freed by the main window.
+inline TCRVUndoList* UndoList = nullptr;
+
 // The XML content of a recorded object: Text without its outer element of Tag when it has one.
 QString UndoObjectContent(const QString& Text, const QString& Tag);
 

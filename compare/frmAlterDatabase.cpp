@@ -1,6 +1,6 @@
 #include "compare/frmAlterDatabase.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "compare/frmCompareOptions.h"
 #include "compare/zComparisonOptions.h"
 #include "foundation/zDialogs.h"

@@ -1,6 +1,6 @@
 #include "compare/frmCompareOptions.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "compare/frmComparisonRules.h"
 #include "compare/framCompareVersions.h"
 #include "compare/frmSelectObjectsFromDD.h"

@@ -1,8 +1,9 @@
 #include "compare/frmMergeProjectsWizard.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "compare/frmDifferencesPanel.h"
 #include "compare/zDifferences.h"
+#include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zModalResult.h"
 #include "foundation/zProgress.h"
@@ -278,7 +279,7 @@ bool RunMergeProjectsWizard(TCRVDataDictionary* OtherModel, TCRVDifferences* Dif
     TCRVProject* project = GetActiveProject();
     if (!project)
         return false;
-    TFormMergeProjectsWizard wizard(FormMain, project, OtherModel, Differences);
+    TFormMergeProjectsWizard wizard(ApplicationMainForm(), project, OtherModel, Differences);
     if (wizard.exec() != mrOk)
         return false;
     VersionText = wizard.OtherVersionText;

@@ -1,6 +1,6 @@
 #include "compare/zComparisonWindows.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "app/zAppSettings.h"
 #include "app/zServiceCalls.h"
 #include "app/zUndo.h"
@@ -13,6 +13,7 @@
 #include "compare/zCompareFlows.h"
 #include "compare/zDDComparer.h"
 #include "compare/zIDMatcher.h"
+#include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zStringMappingList.h"
 #include "foundation/zStringUtils.h"
 #include "model/zTargetDatabases.h"
@@ -39,7 +40,7 @@ namespace {
 bool ShowDifferencesDecision(TCRVDifferences& List, const QString& LeftName, const QString& RightName,
                              const QString& OKCaption, const TCRVDatabaseSettings* FilterTarget)
 {
-    TFormCompareDifferences form(FormMain, &List, LeftName, RightName);
+    TFormCompareDifferences form(ApplicationMainForm(), &List, LeftName, RightName);
     // The kind buttons after the four status buttons: tables, views, procedures, domains,
     // sequences, rules.
     if (FilterTarget && form.Panel->FilterButtons.size() >= 10) {
@@ -63,8 +64,8 @@ void RunWindowFlow(const std::function<void(TCRVProject*, const TCompareFlowCall
     if (!LogFilesDirectory.isEmpty())
         CompareFlowLogFolder = LogFilesDirectory;
     Flow(GetActiveProject(), WindowCompareFlowCalls());
-    if (FormMain)
-        FormMain->UpdateCommandStates();
+    if (MainWindowCalls.UpdateCommandStates)
+        MainWindowCalls.UpdateCommandStates();
 }
 
 // Two archived versions compared and shown read-only.
@@ -181,8 +182,8 @@ TCompareFlowCalls WindowCompareFlowCalls()
     calls.ProcessEvents = [] { QCoreApplication::processEvents(); };
     calls.ReplaceModel = [](TCRVProject* Project, TCRVDataDictionary& Result) {
         ReplaceModelWithUndo(UndoList, Project, Result);
-        if (FormMain)
-            FormMain->RefreshBrowsers();
+        if (MainWindowCalls.RefreshBrowsers)
+            MainWindowCalls.RefreshBrowsers();
     };
     return calls;
 }
@@ -224,12 +225,12 @@ void InstallComparisonWindows()
                 TCompareFlowCalls merge = Calls;
                 merge.ReplaceModel = [](TCRVProject* P, TCRVDataDictionary& Result) {
                     ReplaceModelWithUndo(nullptr, P, Result);
-                    if (FormMain)
-                        FormMain->RefreshBrowsers();
+                    if (MainWindowCalls.RefreshBrowsers)
+                        MainWindowCalls.RefreshBrowsers();
                 };
                 MergeProjects(Project, other, differences, versionText, merge);
-                if (FormMain)
-                    FormMain->RefreshBrowsers();
+                if (MainWindowCalls.RefreshBrowsers)
+                    MainWindowCalls.RefreshBrowsers();
             }
             other.Clear();
         });

@@ -1,6 +1,6 @@
 #include "ddl/frmCreateNewTarget.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"

@@ -1,7 +1,6 @@
 #include "ddl/frmGenerate.h"
 
-#include "app/main.h"
-#include "app/frmNewMessagesList.h"
+#include "app/zMainWindowCalls.h"
 #include "app/zAppSettings.h"
 #include "app/zServiceCalls.h"
 #include "ddl/framObjectsCheckListBox.h"
@@ -373,14 +372,10 @@ TGenerateDatabaseCalls WindowGenerateDatabaseCalls()
     TGenerateDatabaseCalls calls;
     calls.ExecuteGenerateDialog = [](TCRVDataDictionary* Model) { return TFormGenerate::Execute(Model); };
     calls.ReportMessage = [](quint8 Kind, TCRVNamedObject* Object, const QString& Text) {
-        if (IsBatchMode() || !FormMain || !FormMain->FormNewMessagesList) {
+        if (IsBatchMode() || !MainWindowCalls.AddMessage || !MainWindowCalls.AddMessage(Kind, Object, Text)) {
             if (Kind == mkError || Kind == mkWarning)
                 WriteBatchLine((Object ? Object->GetName() + u": "_s : QString()) + Text);
-            return;
         }
-        FormMain->FormNewMessagesList->MessagesPanel->AddMessage(Kind, Object, Text);
-        if (Kind == mkError && FormMain->aqDockingMessagesList)
-            FormMain->aqDockingMessagesList->show();
     };
     calls.ShowProgress = [](const QString& Text) { ShowProgress(Text); };
     calls.HideProgress = [] { HideProgress(); };
@@ -391,8 +386,8 @@ TGenerateDatabaseCalls WindowGenerateDatabaseCalls()
         ShowGeneratedFilesDialog(Files, ArchivedVersion);
     };
     calls.UpdateCommandStates = [] {
-        if (FormMain)
-            FormMain->UpdateCommandStates();
+        if (MainWindowCalls.UpdateCommandStates)
+            MainWindowCalls.UpdateCommandStates();
     };
     return calls;
 }

@@ -1,6 +1,6 @@
 #include "ddl/frmGeneratedFiles.h"
 
-#include "app/main.h"
+#include "app/mainTextEditor.h"
 
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"

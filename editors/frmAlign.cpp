@@ -1,6 +1,5 @@
 #include "editors/frmAlign.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "diagram/dgSelection.h"
 #include "diagram/zDiagram.h"

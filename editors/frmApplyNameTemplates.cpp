@@ -1,6 +1,5 @@
 #include "editors/frmApplyNameTemplates.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zGraphicUtilsWidgets.h"

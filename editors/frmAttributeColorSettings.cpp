@@ -1,6 +1,5 @@
 #include "editors/frmAttributeColorSettings.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "diagram/dgcontrols.h"
 #include "foundation/zGraphicUtilsWidgets.h"

@@ -1,6 +1,5 @@
 #include "editors/frmChangeCase.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "editors/zEditorForms.h"
 #include "editors/zModelEditors.h"

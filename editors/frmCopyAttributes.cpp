@@ -1,6 +1,5 @@
 #include "editors/frmCopyAttributes.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "foundation/zHelpRouter.h"

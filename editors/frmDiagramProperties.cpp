@@ -1,6 +1,5 @@
 #include "editors/frmDiagramProperties.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "editors/zModelEditors.h"
 #include "diagram/dgSelection.h"

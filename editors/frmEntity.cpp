@@ -2,7 +2,6 @@
 
 #include "editors/zAttributesSelector.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "foundation/frmMemoDialog.h"
 #include "foundation/frmSelectFromStringList.h"

@@ -1,7 +1,6 @@
 #include "editors/frmGrid.h"
 
-#include "app/frmNewObjectBrowser.h"
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "app/zUndo.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zCodePanel.h"
@@ -519,8 +518,8 @@ void TFormGrid::GridButtonClick(QObject* Sender)
         if (!object)
             return;
         const bool confirmed =
-            FormMain
-                ? FormMain->ConfirmDelete(u"object \""_s + object->GetName() + u"\""_s)
+            MainWindowCalls.ConfirmDelete
+                ? MainWindowCalls.ConfirmDelete(u"object \""_s + object->GetName() + u"\""_s)
                 : AskYesNo(u"Are you sure that you want to delete object \"%1\"?"_s.arg(object->GetName()));
         if (!confirmed)
             return;
@@ -668,13 +667,8 @@ bool EditGridObjects(TCRVDataDictionary* DataDictionary, int Kind, qint32 FocusO
     if (!result)
         return false;
     QApplication::processEvents();
-    if (FormMain && FormMain->FormNewObjectBrowser) {
-        TCRVObjectBrowserTree* tree = FormMain->FormNewObjectBrowser->ObjectBrowserTree;
-        for (TCRVTreeNode* folder : {tree->DomainsFolder, tree->ProceduresFolder, tree->ViewsFolder,
-                                     tree->RulesFolder, tree->SequencesFolder})
-            if (folder)
-                tree->Sort(folder);
-    }
+    if (MainWindowCalls.SortCodeObjectFolders)
+        MainWindowCalls.SortCodeObjectFolders();
     if (Kind == okView)
         if (TCRVProject* project = GetActiveProject(); project && project->Diagrams)
             project->Diagrams->SynchronizeWithMainDiagram();

@@ -1,7 +1,7 @@
 #include "editors/frmPackages.h"
 
 #include "app/frmNewPackageBrowser.h"
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "editors/zModelEditors.h"
 #include "foundation/corvanithctrls.h"
 #include "foundation/zDialogs.h"
@@ -368,8 +368,9 @@ void TFormAttributePackage::ItemButtonClick(QObject* Sender)
         if (!item)
             return;
         const QString description = u"item \"%1\""_s.arg(item->GetName());
-        if (FormMain ? !FormMain->ConfirmDelete(description)
-                     : !AskYesNo(u"Are you sure that you want to delete %1?"_s.arg(description)))
+        if (MainWindowCalls.ConfirmDelete
+                ? !MainWindowCalls.ConfirmDelete(description)
+                : !AskYesNo(u"Are you sure that you want to delete %1?"_s.arg(description)))
             return;
         const int index = Package->Items->IndexOf(item);
         CurrentItem = nullptr;

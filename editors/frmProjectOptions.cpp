@@ -1,6 +1,6 @@
 #include "editors/frmProjectOptions.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "app/zUndo.h"
 #include "editors/frmApplyNameTemplates.h"
 #include "editors/zModelEditors.h"

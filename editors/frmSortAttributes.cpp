@@ -1,6 +1,5 @@
 #include "editors/frmSortAttributes.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "model/zEntity.h"
 

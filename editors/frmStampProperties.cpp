@@ -1,6 +1,6 @@
 #include "editors/frmStampProperties.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "foundation/zGraphicUtilsWidgets.h"
 #include "model/zDiagramObjects.h"
 

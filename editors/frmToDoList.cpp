@@ -1,6 +1,5 @@
 #include "editors/frmToDoList.h"
 
-#include "app/main.h"
 #include "editors/zEditorForms.h"
 #include "foundation/frmInputDialog.h"
 #include "foundation/frmMemoDialog.h"

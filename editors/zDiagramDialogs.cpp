@@ -4,6 +4,7 @@
 #include "editors/frmAlign.h"
 #include "editors/frmAttributeColorSettings.h"
 #include "editors/frmCreateDiagramsForEachSchema.h"
+#include "editors/zCreateDiagramsForEachSchema.h"
 #include "editors/frmDisplayPreferences.h"
 #include "editors/frmGroupBox.h"
 #include "editors/frmNewRelationship.h"
@@ -25,6 +26,9 @@ void InstallDiagramDialogs()
     EditorCalls.ShowAttributeColorSettings = &ShowAttributeColorSettings;
     EditorCalls.ShowAlignDialog = &ShowAlignDialog;
     EditorCalls.ShowCreateDiagramsForEachSchemaDialog = &ShowCreateDiagramsForEachSchemaDialog;
+    EditorCalls.CreateDiagramsForEachSchema = [](TCRVDataDictionary* Model, TCRVDiagrams* Diagrams) {
+        return CreateDiagramsForEachSchema(Model, Diagrams);
+    };
     EditorCalls.ShowNewRelationshipDialog = &ShowNewRelationshipDialog;
     EditorCalls.EditGroupBox = &EditGroupBox;
     EditorCalls.EditTextArea = &EditTextArea;

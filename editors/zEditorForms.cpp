@@ -1,6 +1,5 @@
 #include "editors/zEditorForms.h"
 
-#include "app/main.h"
 #include "app/zUndo.h"
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"

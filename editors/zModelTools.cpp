@@ -8,6 +8,7 @@
 #include "editors/frmSearchAndReplace.h"
 #include "editors/frmSortAttributes.h"
 #include "editors/frmUpdateKeyIndexes.h"
+#include "editors/zSearchReplace.h"
 #include "model/zDataDictionary.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
@@ -32,6 +33,34 @@ void InstallModelTools()
     };
     EditorCalls.ShowSearchAndReplace = [](bool SearchOnly) { return ShowSearchAndReplace(SearchOnly); };
     EditorCalls.ShowSearchResults = [](TCRVNamedObjectsList& Results) { return ShowSearchResults(Results); };
+    EditorCalls.SearchModelProperties = [](const QList<TCRVNamedObject*>& Objects, TCRVNamedObjectsList* Results,
+                                           const std::function<void(int, const QString&, TCRVNamedObject*)>& OnFound) {
+        TSearchFoundEvent report;
+        if (OnFound)
+            report = [OnFound](TCRVObject*, int Kind, const QString& Text, TCRVNamedObject* Object) {
+                OnFound(Kind, Text, Object);
+            };
+        QStringList keys;
+        for (const QString& key : SearchSettings.SelectedScopeKeys.split(u','))
+            if (!key.isEmpty())
+                keys << key;
+        return SearchModelProperties(SearchSettings.LastSearchText, SearchSettings.SearchCaseSensitive,
+                                     SearchSettings.SearchWholeWords, report, Results, Objects, keys,
+                                     SearchSettings.SearchRegularExpression);
+    };
+    EditorCalls.SelectedSearchHits = [](TCRVNamedObjectsList& Results) {
+        QList<TCRVNamedObject*> objects;
+        for (TCRVNamedObject* item : Results.Items())
+            if (auto* hit = dynamic_cast<TCRVSearchReplaceObject*>(item);
+                hit && hit->Selected && hit->FoundObject)
+                objects.append(hit->FoundObject);
+        return objects;
+    };
+    EditorCalls.ReplaceInSearchResults = [](TCRVNamedObjectsList& Results) {
+        return ReplaceInSearchResults(SearchSettings.LastSearchText, SearchSettings.LastReplaceText,
+                                      SearchSettings.SearchCaseSensitive, Results,
+                                      SearchSettings.SearchRegularExpression, SearchSettings.SearchWholeWords);
+    };
     EditorCalls.FindAndReplaceDataType = [] { FindAndReplaceDataType(); };
     EditorCalls.EditSchemas = [](TCRVDataDictionary* DataDictionary) { EditSchemas(DataDictionary); };
     EditorCalls.SortAttributesOfEntities = [](TCRVDataDictionary* DataDictionary) {

@@ -1,6 +1,6 @@
 #include "editors/zObjectEditors.h"
 
-#include "app/main.h"
+#include "app/zMainWindowCalls.h"
 #include "app/zServiceCalls.h"
 #include "editors/frmCopyAttributes.h"
 #include "editors/frmEntity.h"

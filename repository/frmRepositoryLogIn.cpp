@@ -18,6 +18,7 @@
 #include "foundation/zRegistryUtils.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLayout>
@@ -119,4 +120,27 @@ void InstallRepositoryDialogs()
     RepositoryCalls.ShowRepositoryProjectHistory = ShowRepositoryProjectHistory;
     RepositoryCalls.ShowChangePassword = ShowChangePassword;
     RepositoryCalls.ShowRepositoryAdministration = ShowRepositoryAdministration;
+    RepositoryCalls.NewRepository = [](const TCRVSettingsList& Settings) {
+        auto repository = std::make_shared<TCRVRepository>();
+        repository->ConnectionSettings.Assign(Settings);
+        return repository;
+    };
+    RepositoryCalls.WorkingFolder = [](TCRVRepository* Repository) {
+        QString folder;
+        Repository->GetWorkingFolder(folder);
+        return folder;
+    };
+    RepositoryCalls.FetchLatestVersion = [](TCRVRepository* Repository, const QString& ProjectName,
+                                            const QString& FileName, const std::function<bool(int)>& Proceed) {
+        const auto disconnect = qScopeGuard([Repository] { Repository->Disconnect(); });
+        Repository->Connect();
+        if (!Proceed(Repository->GetLatestVersionNumber(ProjectName)))
+            return false;
+        int version = 0;
+        QString text;
+        Repository->GetLatestVersion(ProjectName, version, text);
+        SaveRepositoryProjectFile(FileName, text);
+        return true;
+    };
+    RepositoryCalls.IsProjectChangedInFile = &IsRepositoryProjectChangedInFile;
 }

@@ -2,6 +2,10 @@
 
 #include "reveng/framLoadDatabase.h"
 #include "reveng/framLoadSQLFile.h"
+#include "reveng/frmSelectObjectsToAddToProject.h"
+
+#include "app/zMainWindowCalls.h"
+#include "app/zServiceCalls.h"
 
 #include "foundation/zDialogs.h"
 #include "foundation/zGlobals.h"
@@ -241,4 +245,22 @@ void TFormImportDatabase::done(int Result)
         return;
     HandleEventErrors([this] { StoreParameters(); });
     TFormSimple::done(Result);
+}
+
+void InstallImportDialogs()
+{
+    ImportCalls.ShowImportDialog = [](QWidget* Owner, bool FromSQLFile, const QString& DBID,
+                                      TCRVSettingsList& Options, TCRVSettingsList& DBParams,
+                                      QString& SQLFileName) {
+        TFormImportDatabase form(Owner, FromSQLFile, TargetDatabases);
+        form.DBID = DBID;
+        form.Options = &Options;
+        form.DBParams = &DBParams;
+        if (form.exec() != mrOk)
+            return false;
+        if (FromSQLFile)
+            SQLFileName = form.SQLFileName;
+        return true;
+    };
+    ImportCalls.SelectObjectsToAddToProject = &SelectObjectsToAddToProject;
 }

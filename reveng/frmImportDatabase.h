@@ -62,3 +62,6 @@ private:
     bool m_FromSQLFile;
     std::unique_ptr<TTargetDatabases> m_OwnTargets;
 };
+
+// Puts the import dialog and the dialog that selects the imported objects into the import calls.
+void InstallImportDialogs();

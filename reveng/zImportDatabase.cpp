@@ -1,5 +1,7 @@
 #include "reveng/zImportDatabase.h"
 
+#include "app/zServiceCalls.h"
+
 #include "reveng/zBDEDriver.h"
 #include "reveng/zDB2Driver.h"
 #include "reveng/zDBIsam4Driver.h"
@@ -413,6 +415,12 @@ void InstallImportCore()
     RegisterSQLServerDriver();
     RegisterOracleDriver();
     RegisterDB2Driver();
+    ImportCalls.ImportSQLFileIntoModel = &ImportSQLFileIntoModel;
+    ImportCalls.ImportDatabaseIntoModel =
+        [](TCRVDataDictionary* Model, const TCRVSettingsList& Parameters, const TCRVSettingsList* Options,
+           const std::function<void(TCRVNamedObject*)>& OnObjectAdded, QStringList* LogLines) {
+            return ImportDatabaseIntoModel(Model, Parameters, Options, OnObjectAdded, nullptr, LogLines);
+        };
     ColumnDefinitionParser = [](TCRVNamedObject* Object, const QString& Text) {
         auto* dictionary = dynamic_cast<TCRVDataDictionary*>(GetOwningDataDictionary(Object));
         if (!dictionary)

@@ -252,6 +252,7 @@ TEST_P(AppScreenshots, Splash)
 TEST_P(AppScreenshots, ImportOfAnSQLiteDatabase)
 {
     InstallImportCore();
+    InstallImportDialogs();
     InstallImportCommand();
     const QString file = TarvikTest::NewTempDir() + QStringLiteral("/chinook.sqlite");
     QFile::copy(TarvikTest::FixturesDir() + QStringLiteral("/chinook/Chinook_Sqlite.sqlite"), file);
@@ -274,7 +275,8 @@ TEST_P(AppScreenshots, ImportOfAnSQLiteDatabase)
         });
         ClickButton(D, QStringLiteral("OK"));
     });
-    const QStringList messages = MessagesOf([this] { m_Form->ImportFromDatabaseClick(ImportIndexOf("SQLite 3")); });
+    const QStringList messages =
+        MessagesOf([this] { m_Form->ImportFromDatabaseClick(ImportIndexOf("SQLite 3")); });
     ASSERT_EQ(messages.size(), 1);
     Settle(200);
     ASSERT_NE(GetActiveProject(), nullptr);

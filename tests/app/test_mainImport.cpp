@@ -6,6 +6,7 @@
 #include "app/zServiceCalls.h"
 #include "diagram/dgbase.h"
 #include "editors/frmSmartRelationshipFinder.h"
+#include "editors/zDiagramDialogs.h"
 #include <QToolButton>
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
@@ -44,6 +45,7 @@ protected:
     {
         PrepareEnvironment();
         InstallImportCore();
+        InstallImportDialogs();
         InstallImportCommand();
         EditorCalls.SelectTargetDatabase = [](const QString&, bool) { return u"postgresql9"_s; };
         StartWindow();
@@ -225,6 +227,7 @@ TEST_F(MainImport, AScriptWithAFailedStatementIsNotReportedAsASuccess)
 
 TEST_F(MainImport, AScriptOfTwoSchemasGivesADiagramForEach)
 {
+    InstallDiagramDialogs();
     const QString file = WriteScript("CREATE TABLE sales.customer (id integer PRIMARY KEY);\n"
                                      "CREATE TABLE stock.item (id integer PRIMARY KEY, customer_id integer "
                                      "REFERENCES sales.customer (id));\n");

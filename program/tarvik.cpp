@@ -19,6 +19,7 @@
 #include "repository/frmRepositoryLogIn.h"
 #include "repository/frmRepositoryProjectHistory.h"
 #include "app/zServiceCalls.h"
+#include "reveng/frmImportDatabase.h"
 #include "reveng/zImportDatabase.h"
 
 #include <memory>
@@ -58,6 +59,7 @@ int main(int argc, char* argv[])
     }
     TCRVApplication app(argc, argv);
     InstallImportCore();
+    InstallImportDialogs();
     InstallImportCommand();
     InstallSmartRelationshipFinder();
     InstallGenerateDatabaseCommand();
