@@ -159,6 +159,19 @@ void THalcyonConnection::ImportTableColumns(TCRVEntity* Entity)
                 type->SetListName(XBaseTypeName(DbfFieldTypeCode(field)));
                 type->SetLength(QString::number(field.Length));
                 type->SetPrecision(field.Type == 'C' ? 0 : field.Decimals);
+                // FoxPro's binary fields: the byte size is no number of digits. Integers take 10 digits,
+                // currency 19 with 4 decimals, doubles the type's 20 digits.
+                if (field.Type == 'I' || field.Type == 'Y') {
+                    type->SetListName(u"NUMBER"_s);
+                    type->SetLength(field.Type == 'I' ? u"10"_s : u"19"_s);
+                    type->SetPrecision(field.Type == 'I' ? 0 : 4);
+                } else if (field.Type == 'B') {
+                    type->SetLength(u"20"_s);
+                } else if (field.Type == 'T') {
+                    Log(mkWarning, attribute,
+                        u"Column \"%1.%2\" holds dates with times; the type list has no such type, it is imported as "
+                        u"DATE."_s.arg(table, attribute->GetName()));
+                }
             } catch (const std::exception& e) {
                 Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, field.Name) + ErrorText(e));
             }

@@ -326,3 +326,22 @@ TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
             << target.toStdString();
     }
 }
+
+TEST(XBaseDrivers, VisualFoxProBinaryFieldsImportWithTypesThatHoldTheirValues)
+{
+    TFolder folder;
+    ASSERT_TRUE(QFile::copy(TarvikTest::FixturesDir() + u"/xbase/vfpnulls.dbf"_s, folder.File(u"VFP.DBF"_s)));
+    TCRVDataDictionary imported;
+    QStringList log;
+    EXPECT_EQ(ImportFolder(imported, u"foxpro"_s, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+    TCRVEntity* entity = imported.FindEntityByQualifiedName(u"VFP"_s);
+    ASSERT_NE(entity, nullptr);
+    QStringList columns;
+    for (int i = 0; i < entity->Attributes.Count(); ++i) {
+        const auto* attribute = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
+        columns.append(attribute->GetName() + u' ' + attribute->GetDataType()->GetPhysicalText());
+    }
+    EXPECT_EQ(columns, (QStringList{u"ID NUMBER(10,0)"_s, u"PRICE NUMBER(19,4)"_s, u"SEEN DATE"_s,
+                                    u"RATIO FLOAT(20,0)"_s, u"NAME CHARACTER(10)"_s}));
+    EXPECT_TRUE(log.join(u"\n"_s).contains(u"holds dates with times"_s));
+}
