@@ -115,6 +115,7 @@ QList<TXBaseTag> ReadNtx(const QByteArray& Data, const QString& FileName)
     tag.Unique = Data.at(278) != 0;
     tag.Descending = Data.at(280) != 0;
     tag.Name = FixedText(Data, 538, 12);
+    tag.KeyLength = Le16(Data, 14);
     if (tag.Name.isEmpty())
         tag.Name = QFileInfo(FileName).completeBaseName();
     return {tag};
@@ -127,7 +128,7 @@ QByteArray WriteNtx(const TXBaseTag& Tag)
     PutLe16(data, 2, 1);
     PutLe32(data, 4, NtxPage); // root page
     PutLe32(data, 8, 2 * NtxPage);
-    const int keySize = 10;
+    const int keySize = std::clamp(Tag.KeyLength, 1, 250);
     PutLe16(data, 12, keySize + 8);
     PutLe16(data, 14, keySize);
     const int maxItems = (NtxPage - 4) / (keySize + 10) - 1;
@@ -178,6 +179,8 @@ QList<TXBaseTag> ReadMdx(const QByteArray& Data, const QString& FileName)
         tag.Descending = flags & MdxDescending;
         tag.Unique = flags & MdxUnique;
         tag.KeyExpression = FixedText(Data, header + 24, 220);
+        tag.KeyType = Data.at(header + 9);
+        tag.KeyLength = Le16(Data, int(header) + 12);
         tags.append(tag);
     }
     return tags;
@@ -221,11 +224,11 @@ QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableN
     PutLe32(Data, entry, quint32(header / MdxBlock));
     PutFixedText(Data, entry + 4, 10, Tag.Name.toUpper());
     Data[entry + 15] = 0x10;
-    Data[entry + 20] = 'C';
+    Data[entry + 20] = Tag.KeyType;
     std::fill(Data.begin() + header, Data.begin() + header + MdxBlock, '\0');
     Data[header + 8] = char((Tag.Descending ? MdxDescending : 0) | (Tag.Unique ? MdxUnique : 0));
-    Data[header + 9] = 'C';
-    PutLe16(Data, header + 12, 10);
+    Data[header + 9] = Tag.KeyType;
+    PutLe16(Data, header + 12, quint16(Tag.KeyLength));
     PutFixedText(Data, header + 24, 219, Tag.KeyExpression);
     return Data;
 }
@@ -255,7 +258,7 @@ QByteArray CdxTagHeader(const TXBaseTag& Tag, int RootOffset)
     QByteArray header(CdxHeader, '\0');
     PutLe32(header, 0, quint32(RootOffset));
     PutLe32(header, 4, 0xFFFFFFFF);
-    PutLe16(header, 12, CdxNameLength);
+    PutLe16(header, 12, quint16(Tag.KeyLength));
     header[14] = char(CdxCompact | (Tag.Unique ? CdxUnique : 0));
     header[15] = 1;
     PutLe16(header, 502, Tag.Descending ? 1 : 0);
@@ -362,6 +365,7 @@ QList<TXBaseTag> ReadCdx(const QByteArray& Data, const QString& FileName)
         tag.Name = entry.Name;
         tag.Unique = quint8(Data.at(header + 14)) & CdxUnique;
         tag.Descending = Le16(Data, header + 502) == 1;
+        tag.KeyLength = Le16(Data, int(header) + 12);
         const int length = Le16(Data, header + 510);
         tag.KeyExpression = FixedText(Data, header + CdxHeader - CdxNode, std::max(0, length));
         tags.append(tag);
@@ -374,6 +378,7 @@ QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag)
     QList<TCdxEntry> entries;
     if (Data.isEmpty()) {
         TXBaseTag directory;
+        directory.KeyLength = CdxNameLength;
         Data = CdxTagHeader(directory, CdxHeader);
         Data[14] = char(CdxCompact | CdxCompound | CdxUnique);
         Data.append(EmptyCdxLeaf());

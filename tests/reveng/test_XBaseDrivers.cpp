@@ -310,6 +310,9 @@ TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
         ASSERT_EQ(tags.size(), 1);
         EXPECT_EQ(tags[0].KeyExpression.toStdString(), "STR(CUSTOMER_I,8,0)+DTOS(ISSUED)")
             << target.toStdString();
+        // A text key as long as its parts.
+        EXPECT_EQ(tags[0].KeyLength, 16) << target.toStdString();
+        EXPECT_EQ(tags[0].KeyType, 'C');
         // The table names its production index (Clipper has none).
         EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"INVOICE.DBF"_s)).at(28), target == u"clipper"_s ? 0 : 1);
 
@@ -344,4 +347,37 @@ TEST(XBaseDrivers, VisualFoxProBinaryFieldsImportWithTypesThatHoldTheirValues)
     EXPECT_EQ(columns, (QStringList{u"ID NUMBER(10,0)"_s, u"PRICE NUMBER(19,4)"_s, u"SEEN DATE"_s,
                                     u"RATIO FLOAT(20,0)"_s, u"NAME CHARACTER(10)"_s}));
     EXPECT_TRUE(log.join(u"\n"_s).contains(u"holds dates with times"_s));
+}
+
+TEST(XBaseDrivers, IndexTagsTakeTheirKeyTypeAndLengthFromTheirFields)
+{
+    struct TCase
+    {
+        const char* Target;
+        const char* Type;
+        const char* Length;
+        char KeyType; // as the file keeps it
+        int KeyLength;
+    } cases[] = {{"dbase", "CHARACTER", "25", 'C', 25}, {"dbase", "NUMBER", "6", 'N', 12},
+                 {"dbase", "DATE", "0", 'D', 8},        {"foxpro", "CHARACTER", "25", 'C', 25},
+                 {"foxpro", "NUMBER", "6", 'C', 8},     {"clipper", "NUMBER", "6", 'C', 6},
+                 {"clipper", "DATE", "0", 'C', 8}};
+    for (const TCase& c : cases) {
+        const QString target = QString::fromLatin1(c.Target);
+        TFolder folder;
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        auto* table = model.AddNew<TCRVEntity>(true);
+        table->SetName(u"T"_s);
+        TCRVAttribute* key = AddColumn(table, u"K"_s, QString::fromLatin1(c.Type), QString::fromLatin1(c.Length));
+        AddIndex(table, u"BYK"_s, {key}, QString(), u"ASC"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(table));
+        ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(table->Indexes.GetItem(0))));
+        const QString extension = target == u"dbase"_s ? u"MDX"_s : target == u"foxpro"_s ? u"CDX"_s : u"NTX"_s;
+        const QList<TXBaseTag> tags = ReadIndexTags(folder.File(u"T."_s + extension));
+        ASSERT_EQ(tags.size(), 1);
+        EXPECT_EQ(tags[0].KeyType, c.KeyType) << c.Target << " " << c.Type;
+        EXPECT_EQ(tags[0].KeyLength, c.KeyLength) << c.Target << " " << c.Type;
+    }
 }
