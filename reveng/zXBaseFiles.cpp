@@ -138,7 +138,11 @@ QByteArray WriteNtx(const TXBaseTag& Tag)
     data[278] = Tag.Unique ? 1 : 0;
     data[280] = Tag.Descending ? 1 : 0;
     PutFixedText(data, 538, 11, Tag.Name.toUpper());
-    return data; // the root page holds no key
+    // The root page holds no key, but the offsets of its item slots behind the key count.
+    const int itemsStart = 2 + (maxItems + 1) * 2;
+    for (int i = 0; i <= maxItems; ++i)
+        PutLe16(data, NtxPage + 2 + 2 * i, quint16(itemsStart + i * (keySize + 8)));
+    return data;
 }
 
 // ".NDX": one tag, its key expression at 24 in a 512-byte header.

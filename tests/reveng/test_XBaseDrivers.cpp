@@ -379,5 +379,14 @@ TEST(XBaseDrivers, IndexTagsTakeTheirKeyTypeAndLengthFromTheirFields)
         ASSERT_EQ(tags.size(), 1);
         EXPECT_EQ(tags[0].KeyType, c.KeyType) << c.Target << " " << c.Type;
         EXPECT_EQ(tags[0].KeyLength, c.KeyLength) << c.Target << " " << c.Type;
+        if (extension == u"NTX"_s) {
+            // The empty root page: no key, and the offsets of its item slots of 8 bytes and the key.
+            const QByteArray data = TarvikTest::ReadBytes(folder.File(u"T.NTX"_s));
+            const auto word = [&](int At) { return int(uchar(data[At])) | int(uchar(data[At + 1])) << 8; };
+            const int root = word(4), maxItems = word(18);
+            EXPECT_EQ(word(root), 0);
+            EXPECT_EQ(word(root + 2), 2 + 2 * (maxItems + 1));
+            EXPECT_EQ(word(root + 4) - word(root + 2), c.KeyLength + 8);
+        }
     }
 }
