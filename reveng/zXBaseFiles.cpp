@@ -161,6 +161,8 @@ QList<TXBaseTag> ReadNdx(const QByteArray& Data, const QString& FileName)
 // per tag behind it.
 constexpr int MdxBlock = 512;
 constexpr int MdxTagTable = 544;
+// The blocks of tag headers and pages: two 512-byte pages.
+constexpr int MdxTagBlock = 2 * MdxBlock;
 constexpr int MdxTagEntry = 32;
 constexpr int MdxMaxTags = 47;
 constexpr quint8 MdxDescending = 0x08;
@@ -193,7 +195,8 @@ QList<TXBaseTag> ReadMdx(const QByteArray& Data, const QString& FileName)
 QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableName)
 {
     if (Data.isEmpty()) {
-        Data = QByteArray(2 * MdxBlock, '\0');
+        // The header and the whole tag table come before the first tag.
+        Data = QByteArray(MdxTagTable + MdxMaxTags * MdxTagEntry, '\0');
         Data[0] = 2;
         const QDate today = QDate::currentDate();
         Data[1] = char(today.year() - 1900);
@@ -215,24 +218,33 @@ QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableN
             slot = i;
     if (slot >= MdxMaxTags)
         throw ECRVError(u"An index file holds at most %1 tags."_s.arg(MdxMaxTags));
-    int header = 0;
-    if (slot < count) {
-        header = int(Le32(Data, MdxTagTable + slot * MdxTagEntry)) * MdxBlock;
-    } else {
-        header = int(Data.size());
-        Data.append(QByteArray(MdxBlock, '\0'));
+    // A tag takes a block for its header and one for its root page, an empty leaf, at the end; a
+    // replaced tag's blocks stay as unused space.
+    const int header = int(Data.size());
+    Data.append(QByteArray(2 * MdxTagBlock, '\0'));
+    if (slot == count)
         PutLe16(Data, 28, quint16(++count));
-    }
+    const int root = header + MdxTagBlock;
+    const quint32 pages = quint32(Data.size() / MdxBlock);
+    PutLe32(Data, 32, pages);
+    PutLe32(Data, 36, pages); // the first free page
+    PutLe32(Data, 40, 0);
     const int entry = MdxTagTable + slot * MdxTagEntry;
     std::fill(Data.begin() + entry, Data.begin() + entry + MdxTagEntry, '\0');
     PutLe32(Data, entry, quint32(header / MdxBlock));
     PutFixedText(Data, entry + 4, 10, Tag.Name.toUpper());
     Data[entry + 15] = 0x10;
     Data[entry + 20] = Tag.KeyType;
-    std::fill(Data.begin() + header, Data.begin() + header + MdxBlock, '\0');
     Data[header + 8] = char((Tag.Descending ? MdxDescending : 0) | (Tag.Unique ? MdxUnique : 0));
+    PutLe32(Data, header, quint32(root / MdxBlock));
+    PutLe32(Data, header + 4, pages);
     Data[header + 9] = Tag.KeyType;
     PutLe16(Data, header + 12, quint16(Tag.KeyLength));
+    // An item is a record number and the key, in whole 4-byte words.
+    const int itemLength = (Tag.KeyLength + 4 + 3) / 4 * 4;
+    PutLe16(Data, header + 14, quint16((MdxTagBlock - 12) / itemLength));
+    PutLe16(Data, header + 18, quint16(itemLength));
+    Data[header + 23] = Tag.Unique ? 1 : 0;
     PutFixedText(Data, header + 24, 219, Tag.KeyExpression);
     return Data;
 }

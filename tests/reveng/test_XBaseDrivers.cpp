@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,16 @@ TEST(XBaseDrivers, IndexTagsTakeTheirKeyTypeAndLengthFromTheirFields)
         ASSERT_EQ(tags.size(), 1);
         EXPECT_EQ(tags[0].KeyType, c.KeyType) << c.Target << " " << c.Type;
         EXPECT_EQ(tags[0].KeyLength, c.KeyLength) << c.Target << " " << c.Type;
+        if (extension == u"MDX"_s) {
+            // The file counts its pages; the tag's header points at its root page inside the file.
+            const QByteArray data = TarvikTest::ReadBytes(folder.File(u"T.MDX"_s));
+            const auto dword = [&](int At) { return qFromLittleEndian<quint32>(data.constData() + At); };
+            EXPECT_EQ(qint64(dword(32)) * 512, data.size());
+            const int header = int(dword(544)) * 512;
+            EXPECT_EQ(data.at(544 + 20), c.KeyType);
+            EXPECT_GT(dword(header), dword(544));
+            EXPECT_LT(qint64(dword(header)) * 512, data.size());
+        }
         if (extension == u"NTX"_s) {
             // The empty root page: no key, and the offsets of its item slots of 8 bytes and the key.
             const QByteArray data = TarvikTest::ReadBytes(folder.File(u"T.NTX"_s));
