@@ -317,10 +317,24 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
     // "unique" in any case is a unique index.
     tag.Unique = Index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0;
     tag.Descending = Index->IndexSortOption.compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
-    WriteIndexTag(Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension), tag);
+    QString indexFile = Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension);
+    if (DialectOf(Owner()->IndexExtension) == TXBaseDialect::Clipper) {
+        // An .NTX file is one index: the table's first keeps the table's name, the others their own.
+        if (!IsPlainFileName(tag.Name))
+            throw ECRVError(u"Index name \"%1\" cannot name an index file."_s.arg(tag.Name));
+        if (QFileInfo(indexFile).isFile() &&
+            ReadIndexTags(indexFile).value(0).Name.compare(tag.Name.left(11), Qt::CaseInsensitive) != 0) {
+            indexFile = Owner()->FileInFolder(tag.Name + Owner()->IndexExtension);
+            if (QFileInfo(indexFile).isFile() &&
+                ReadIndexTags(indexFile).value(0).Name.compare(tag.Name.left(11), Qt::CaseInsensitive) != 0)
+                throw ECRVError(u"File \"%1\" already holds another index."_s.arg(indexFile));
+        }
+        WriteIndexTag(indexFile, tag);
+        return true;
+    }
+    WriteIndexTag(indexFile, tag);
     // dBase and FoxPro open a multiple-tag file of the table's name with it only when the table says so.
-    if (DialectOf(Owner()->IndexExtension) != TXBaseDialect::Clipper)
-        SetProductionIndexFlag(tableFile);
+    SetProductionIndexFlag(tableFile);
     return true;
 }
 

@@ -401,3 +401,27 @@ TEST(XBaseDrivers, IndexTagsTakeTheirKeyTypeAndLengthFromTheirFields)
         }
     }
 }
+
+TEST(XBaseDrivers, ClipperWritesEachIndexOfATableToAFileOfItsOwn)
+{
+    TFolder folder;
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"clipper"_s);
+    auto* table = model.AddNew<TCRVEntity>(true);
+    table->SetName(u"T"_s);
+    TCRVAttribute* a = AddColumn(table, u"A"_s, u"CHARACTER"_s, u"5"_s);
+    TCRVAttribute* b = AddColumn(table, u"B"_s, u"CHARACTER"_s, u"7"_s);
+    AddIndex(table, u"BYA"_s, {a}, QString(), u"ASC"_s);
+    AddIndex(table, u"BYB"_s, {b}, QString(), u"ASC"_s);
+    std::unique_ptr<TDBConnection> connection = FolderConnection(u"clipper"_s, folder.Path);
+    ASSERT_TRUE(connection->Restructure->CreateTable(table));
+    for (int pass = 0; pass < 2; ++pass) // a second generation replaces each index in its own file
+        for (int i = 0; i < table->Indexes.Count(); ++i)
+            ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(table->Indexes.GetItem(i))));
+    const QList<TXBaseTag> first = ReadIndexTags(folder.File(u"T.NTX"_s));
+    const QList<TXBaseTag> second = ReadIndexTags(folder.File(u"BYB.NTX"_s));
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first[0].KeyExpression.toStdString(), "A");
+    EXPECT_EQ(second[0].KeyExpression.toStdString(), "B");
+}
