@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,6 +36,8 @@ TXBaseDialect DialectOf(const QString& IndexExtension)
 }
 
 constexpr int FieldNameLength = 10;
+// The longest character key the index files take.
+constexpr int MaxKeyLength = 100;
 
 } // namespace
 
@@ -55,11 +59,30 @@ char XBaseTypeLetter(const QString& PhysicalType)
 
 namespace {
 
-// The key expression of an index over the table's fields, named as the table's fields are cut.
-// A key of several fields is one text: numbers and dates join it through STR and DTOS.
-QString KeyExpression(const TCRVIndex* Index)
+// The size of a column's field: fixed for dates, logicals and memo references, else the column's
+// length or, without one, its type's default length.
+int FieldLength(const TCRVDataType* Type, char Letter)
+{
+    if (Letter == 'D')
+        return 8;
+    if (Letter == 'L')
+        return 1;
+    if (Letter == 'M')
+        return 10;
+    int length = Type->Length.toInt();
+    TDefRec definition;
+    if (length <= 0 && Type->GetTypeDefinition(definition))
+        length = definition.DefLength;
+    return length;
+}
+
+// The key of an index over the table's fields, named as the table's fields are cut. A key of
+// several fields is one text: numbers and dates join it through STR and DTOS. A key of one number
+// or date keeps its type, in the size the index file's kind stores it in.
+void SetKey(TXBaseTag& Tag, const TCRVIndex* Index, TXBaseDialect Dialect)
 {
     QStringList parts;
+    int textLength = 0;
     for (int i = 0; i < Index->ColumnCount(); ++i) {
         const TCRVIndexColumn* column = Index->GetColumn(i);
         const TCRVAttribute* attribute = column->GetAttribute();
@@ -70,19 +93,28 @@ QString KeyExpression(const TCRVIndex* Index)
         const QString name = attribute->GetName().left(FieldNameLength).toUpper();
         const TCRVDataType* type = attribute->GetDataType();
         const char letter = XBaseTypeLetter(type->GetPhysicalText());
-        if (Index->ColumnCount() > 1 && (letter == 'N' || letter == 'F')) {
-            TDefRec definition;
-            int length = type->Length.toInt();
-            if (length <= 0 && type->GetTypeDefinition(definition))
-                length = definition.DefLength;
-            parts.append(u"STR(%1,%2,%3)"_s.arg(name).arg(length).arg(type->Precision));
-        } else if (Index->ColumnCount() > 1 && letter == 'D') {
-            parts.append(u"DTOS(%1)"_s.arg(name));
-        } else {
+        const int length = FieldLength(type, letter);
+        textLength += length;
+        if (Index->ColumnCount() == 1 && (letter == 'N' || letter == 'F' || letter == 'D')) {
             parts.append(name);
+            Tag.KeyType = letter == 'D' ? 'D' : 'N';
+            if (letter == 'D' || Dialect == TXBaseDialect::FoxPro)
+                Tag.KeyLength = 8;
+            else
+                Tag.KeyLength = Dialect == TXBaseDialect::dBase ? 12 : length;
+            Tag.KeyExpression = name;
+            return;
         }
+        if (letter == 'N' || letter == 'F')
+            parts.append(u"STR(%1,%2,%3)"_s.arg(name).arg(length).arg(type->Precision));
+        else if (letter == 'D')
+            parts.append(u"DTOS(%1)"_s.arg(name));
+        else
+            parts.append(name);
     }
-    return parts.join(u'+');
+    Tag.KeyExpression = parts.join(u'+');
+    Tag.KeyType = 'C';
+    Tag.KeyLength = std::clamp(textLength, 1, MaxKeyLength);
 }
 
 } // namespace
@@ -159,6 +191,19 @@ void THalcyonConnection::ImportTableColumns(TCRVEntity* Entity)
                 type->SetListName(XBaseTypeName(DbfFieldTypeCode(field)));
                 type->SetLength(QString::number(field.Length));
                 type->SetPrecision(field.Type == 'C' ? 0 : field.Decimals);
+                // FoxPro's binary fields: the byte size is no number of digits. Integers take 10 digits,
+                // currency 19 with 4 decimals, doubles the type's 20 digits.
+                if (field.Type == 'I' || field.Type == 'Y') {
+                    type->SetListName(u"NUMBER"_s);
+                    type->SetLength(field.Type == 'I' ? u"10"_s : u"19"_s);
+                    type->SetPrecision(field.Type == 'I' ? 0 : 4);
+                } else if (field.Type == 'B') {
+                    type->SetLength(u"20"_s);
+                } else if (field.Type == 'T') {
+                    Log(mkWarning, attribute,
+                        u"Column \"%1.%2\" holds dates with times; the type list has no such type, it is imported as "
+                        u"DATE."_s.arg(table, attribute->GetName()));
+                }
             } catch (const std::exception& e) {
                 Log(mkError, nullptr, u"Error while retrieving column \"%1.%2\"."_s.arg(table, field.Name) + ErrorText(e));
             }
@@ -246,19 +291,8 @@ bool THalcyonRestructure::CreateTable(TCRVEntity* Entity)
         cutNames.append(field.Name.toUpper());
         const TCRVDataType* type = attribute->GetDataType();
         field.Type = XBaseTypeLetter(type->GetPhysicalText());
-        field.Length = type->Length.toInt();
+        field.Length = FieldLength(type, field.Type);
         field.Decimals = type->Precision;
-        // A column without a length takes its type's default length.
-        TDefRec definition;
-        if (field.Length <= 0 && type->GetTypeDefinition(definition))
-            field.Length = definition.DefLength;
-        // The fixed sizes of dates, logicals and memo references.
-        if (field.Type == 'D')
-            field.Length = 8;
-        else if (field.Type == 'L')
-            field.Length = 1;
-        else if (field.Type == 'M')
-            field.Length = 10;
         if (field.Type == 'C')
             field.Decimals = 0;
         table.Fields.append(field);
@@ -279,14 +313,28 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
         return false;
     TXBaseTag tag;
     tag.Name = Index->GetName();
-    tag.KeyExpression = KeyExpression(Index);
+    SetKey(tag, Index, DialectOf(Owner()->IndexExtension));
     // "unique" in any case is a unique index.
     tag.Unique = Index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0;
     tag.Descending = Index->IndexSortOption.compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
-    WriteIndexTag(Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension), tag);
+    QString indexFile = Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension);
+    if (DialectOf(Owner()->IndexExtension) == TXBaseDialect::Clipper) {
+        // An .NTX file is one index: the table's first keeps the table's name, the others their own.
+        if (!IsPlainFileName(tag.Name))
+            throw ECRVError(u"Index name \"%1\" cannot name an index file."_s.arg(tag.Name));
+        if (QFileInfo(indexFile).isFile() &&
+            ReadIndexTags(indexFile).value(0).Name.compare(tag.Name.left(11), Qt::CaseInsensitive) != 0) {
+            indexFile = Owner()->FileInFolder(tag.Name + Owner()->IndexExtension);
+            if (QFileInfo(indexFile).isFile() &&
+                ReadIndexTags(indexFile).value(0).Name.compare(tag.Name.left(11), Qt::CaseInsensitive) != 0)
+                throw ECRVError(u"File \"%1\" already holds another index."_s.arg(indexFile));
+        }
+        WriteIndexTag(indexFile, tag);
+        return true;
+    }
+    WriteIndexTag(indexFile, tag);
     // dBase and FoxPro open a multiple-tag file of the table's name with it only when the table says so.
-    if (DialectOf(Owner()->IndexExtension) != TXBaseDialect::Clipper)
-        SetProductionIndexFlag(tableFile);
+    SetProductionIndexFlag(tableFile);
     return true;
 }
 

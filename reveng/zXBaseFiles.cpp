@@ -115,6 +115,7 @@ QList<TXBaseTag> ReadNtx(const QByteArray& Data, const QString& FileName)
     tag.Unique = Data.at(278) != 0;
     tag.Descending = Data.at(280) != 0;
     tag.Name = FixedText(Data, 538, 12);
+    tag.KeyLength = Le16(Data, 14);
     if (tag.Name.isEmpty())
         tag.Name = QFileInfo(FileName).completeBaseName();
     return {tag};
@@ -127,7 +128,7 @@ QByteArray WriteNtx(const TXBaseTag& Tag)
     PutLe16(data, 2, 1);
     PutLe32(data, 4, NtxPage); // root page
     PutLe32(data, 8, 2 * NtxPage);
-    const int keySize = 10;
+    const int keySize = std::clamp(Tag.KeyLength, 1, 250);
     PutLe16(data, 12, keySize + 8);
     PutLe16(data, 14, keySize);
     const int maxItems = (NtxPage - 4) / (keySize + 10) - 1;
@@ -137,7 +138,11 @@ QByteArray WriteNtx(const TXBaseTag& Tag)
     data[278] = Tag.Unique ? 1 : 0;
     data[280] = Tag.Descending ? 1 : 0;
     PutFixedText(data, 538, 11, Tag.Name.toUpper());
-    return data; // the root page holds no key
+    // The root page holds no key, but the offsets of its item slots behind the key count.
+    const int itemsStart = 2 + (maxItems + 1) * 2;
+    for (int i = 0; i <= maxItems; ++i)
+        PutLe16(data, NtxPage + 2 + 2 * i, quint16(itemsStart + i * (keySize + 8)));
+    return data;
 }
 
 // ".NDX": one tag, its key expression at 24 in a 512-byte header.
@@ -156,6 +161,8 @@ QList<TXBaseTag> ReadNdx(const QByteArray& Data, const QString& FileName)
 // per tag behind it.
 constexpr int MdxBlock = 512;
 constexpr int MdxTagTable = 544;
+// The blocks of tag headers and pages: two 512-byte pages.
+constexpr int MdxTagBlock = 2 * MdxBlock;
 constexpr int MdxTagEntry = 32;
 constexpr int MdxMaxTags = 47;
 constexpr quint8 MdxDescending = 0x08;
@@ -178,6 +185,8 @@ QList<TXBaseTag> ReadMdx(const QByteArray& Data, const QString& FileName)
         tag.Descending = flags & MdxDescending;
         tag.Unique = flags & MdxUnique;
         tag.KeyExpression = FixedText(Data, header + 24, 220);
+        tag.KeyType = Data.at(header + 9);
+        tag.KeyLength = Le16(Data, int(header) + 12);
         tags.append(tag);
     }
     return tags;
@@ -186,7 +195,8 @@ QList<TXBaseTag> ReadMdx(const QByteArray& Data, const QString& FileName)
 QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableName)
 {
     if (Data.isEmpty()) {
-        Data = QByteArray(2 * MdxBlock, '\0');
+        // The header and the whole tag table come before the first tag.
+        Data = QByteArray(MdxTagTable + MdxMaxTags * MdxTagEntry, '\0');
         Data[0] = 2;
         const QDate today = QDate::currentDate();
         Data[1] = char(today.year() - 1900);
@@ -208,24 +218,33 @@ QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableN
             slot = i;
     if (slot >= MdxMaxTags)
         throw ECRVError(u"An index file holds at most %1 tags."_s.arg(MdxMaxTags));
-    int header = 0;
-    if (slot < count) {
-        header = int(Le32(Data, MdxTagTable + slot * MdxTagEntry)) * MdxBlock;
-    } else {
-        header = int(Data.size());
-        Data.append(QByteArray(MdxBlock, '\0'));
+    // A tag takes a block for its header and one for its root page, an empty leaf, at the end; a
+    // replaced tag's blocks stay as unused space.
+    const int header = int(Data.size());
+    Data.append(QByteArray(2 * MdxTagBlock, '\0'));
+    if (slot == count)
         PutLe16(Data, 28, quint16(++count));
-    }
+    const int root = header + MdxTagBlock;
+    const quint32 pages = quint32(Data.size() / MdxBlock);
+    PutLe32(Data, 32, pages);
+    PutLe32(Data, 36, pages); // the first free page
+    PutLe32(Data, 40, 0);
     const int entry = MdxTagTable + slot * MdxTagEntry;
     std::fill(Data.begin() + entry, Data.begin() + entry + MdxTagEntry, '\0');
     PutLe32(Data, entry, quint32(header / MdxBlock));
     PutFixedText(Data, entry + 4, 10, Tag.Name.toUpper());
     Data[entry + 15] = 0x10;
-    Data[entry + 20] = 'C';
-    std::fill(Data.begin() + header, Data.begin() + header + MdxBlock, '\0');
+    Data[entry + 20] = Tag.KeyType;
     Data[header + 8] = char((Tag.Descending ? MdxDescending : 0) | (Tag.Unique ? MdxUnique : 0));
-    Data[header + 9] = 'C';
-    PutLe16(Data, header + 12, 10);
+    PutLe32(Data, header, quint32(root / MdxBlock));
+    PutLe32(Data, header + 4, pages);
+    Data[header + 9] = Tag.KeyType;
+    PutLe16(Data, header + 12, quint16(Tag.KeyLength));
+    // An item is a record number and the key, in whole 4-byte words.
+    const int itemLength = (Tag.KeyLength + 4 + 3) / 4 * 4;
+    PutLe16(Data, header + 14, quint16((MdxTagBlock - 12) / itemLength));
+    PutLe16(Data, header + 18, quint16(itemLength));
+    Data[header + 23] = Tag.Unique ? 1 : 0;
     PutFixedText(Data, header + 24, 219, Tag.KeyExpression);
     return Data;
 }
@@ -255,7 +274,7 @@ QByteArray CdxTagHeader(const TXBaseTag& Tag, int RootOffset)
     QByteArray header(CdxHeader, '\0');
     PutLe32(header, 0, quint32(RootOffset));
     PutLe32(header, 4, 0xFFFFFFFF);
-    PutLe16(header, 12, CdxNameLength);
+    PutLe16(header, 12, quint16(Tag.KeyLength));
     header[14] = char(CdxCompact | (Tag.Unique ? CdxUnique : 0));
     header[15] = 1;
     PutLe16(header, 502, Tag.Descending ? 1 : 0);
@@ -362,6 +381,7 @@ QList<TXBaseTag> ReadCdx(const QByteArray& Data, const QString& FileName)
         tag.Name = entry.Name;
         tag.Unique = quint8(Data.at(header + 14)) & CdxUnique;
         tag.Descending = Le16(Data, header + 502) == 1;
+        tag.KeyLength = Le16(Data, int(header) + 12);
         const int length = Le16(Data, header + 510);
         tag.KeyExpression = FixedText(Data, header + CdxHeader - CdxNode, std::max(0, length));
         tags.append(tag);
@@ -374,6 +394,7 @@ QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag)
     QList<TCdxEntry> entries;
     if (Data.isEmpty()) {
         TXBaseTag directory;
+        directory.KeyLength = CdxNameLength;
         Data = CdxTagHeader(directory, CdxHeader);
         Data[14] = char(CdxCompact | CdxCompound | CdxUnique);
         Data.append(EmptyCdxLeaf());

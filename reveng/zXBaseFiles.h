@@ -50,6 +50,10 @@ struct TXBaseTag
     QString KeyExpression;
     bool Unique = false;
     bool Descending = false;
+    // 'C', 'N' or 'D', and the bytes a key takes in the file. ".NTX" and ".CDX" keep no key type;
+    // their tags read back as 'C'.
+    char KeyType = 'C';
+    int KeyLength = 10;
 };
 
 // The tags of an index file, by its extension; throws ECRVError when it cannot be read.

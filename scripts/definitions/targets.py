@@ -839,6 +839,12 @@ def msaccess(version):
         v["SQLModifyColumnSetDefault"] = v["SQLAddDefaultConstraint"]
         v["SQLModifyColumnDropDefault"] = "ALTER TABLE %tablename% ALTER COLUMN %constraintcolumn% DROP DEFAULT"
     temp_table(v, scripts=False)
+    # Each statement ends with the terminator, so that a script runs statement by statement.
+    fragments = {"SQLCreateColumn", "SQLCreateUniqueConstraint", "SQLCreatePKConstraint", "SQLIndexColumn",
+                 "SQLCreateTempTableColumn"}
+    for key, value in v.items():
+        if key.startswith("SQL") and key not in fragments and value and not value.endswith("%terminator%"):
+            v[key] = value + "%terminator%"
     return v
 
 

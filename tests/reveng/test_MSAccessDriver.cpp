@@ -312,3 +312,27 @@ TEST(MSAccessImport, DamagedFilesGiveAnErrorNamingTheFile)
         EXPECT_FALSE(connection.IsConnected());
     }
 }
+
+TEST(MSAccessRestructure, EveryScriptStatementEndsWithTheTerminator)
+{
+    InstallImportCore();
+    for (const QString& target : {u"msaccess97"_s, u"msaccess2000"_s, u"msaccess2003"_s, u"msaccess2007"_s}) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        for (const QString& name : {u"A"_s, u"B"_s}) {
+            auto* table = model.AddNew<TCRVEntity>(true);
+            table->SetName(name);
+            auto* column = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), true));
+            column->SetName(u"ID"_s);
+            column->GetDataType()->SetListName(u"LONG"_s);
+        }
+        std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(target);
+        connection->SetDBID(model.GetDBID());
+        connection->Restructure->BuildCreateScript(&model, true);
+        const QString script = connection->Restructure->ScriptLines.join(u"\n"_s);
+        EXPECT_EQ(script.count(u"CREATE TABLE"_s), 2) << script.toStdString();
+        for (const QString& statement : connection->Restructure->ScriptLines)
+            if (statement.trimmed().startsWith(u"CREATE"_s))
+                EXPECT_TRUE(statement.trimmed().endsWith(u';')) << target.toStdString() << ": " << statement.toStdString();
+    }
+}

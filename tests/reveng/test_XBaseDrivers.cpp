@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,9 @@ TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
         ASSERT_EQ(tags.size(), 1);
         EXPECT_EQ(tags[0].KeyExpression.toStdString(), "STR(CUSTOMER_I,8,0)+DTOS(ISSUED)")
             << target.toStdString();
+        // A text key as long as its parts.
+        EXPECT_EQ(tags[0].KeyLength, 16) << target.toStdString();
+        EXPECT_EQ(tags[0].KeyType, 'C');
         // The table names its production index (Clipper has none).
         EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"INVOICE.DBF"_s)).at(28), target == u"clipper"_s ? 0 : 1);
 
@@ -325,4 +329,99 @@ TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
                   "CUSTOMER_I, ISSUED")
             << target.toStdString();
     }
+}
+
+TEST(XBaseDrivers, VisualFoxProBinaryFieldsImportWithTypesThatHoldTheirValues)
+{
+    TFolder folder;
+    ASSERT_TRUE(QFile::copy(TarvikTest::FixturesDir() + u"/xbase/vfpnulls.dbf"_s, folder.File(u"VFP.DBF"_s)));
+    TCRVDataDictionary imported;
+    QStringList log;
+    EXPECT_EQ(ImportFolder(imported, u"foxpro"_s, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+    TCRVEntity* entity = imported.FindEntityByQualifiedName(u"VFP"_s);
+    ASSERT_NE(entity, nullptr);
+    QStringList columns;
+    for (int i = 0; i < entity->Attributes.Count(); ++i) {
+        const auto* attribute = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
+        columns.append(attribute->GetName() + u' ' + attribute->GetDataType()->GetPhysicalText());
+    }
+    EXPECT_EQ(columns, (QStringList{u"ID NUMBER(10,0)"_s, u"PRICE NUMBER(19,4)"_s, u"SEEN DATE"_s,
+                                    u"RATIO FLOAT(20,0)"_s, u"NAME CHARACTER(10)"_s}));
+    EXPECT_TRUE(log.join(u"\n"_s).contains(u"holds dates with times"_s));
+}
+
+TEST(XBaseDrivers, IndexTagsTakeTheirKeyTypeAndLengthFromTheirFields)
+{
+    struct TCase
+    {
+        const char* Target;
+        const char* Type;
+        const char* Length;
+        char KeyType; // as the file keeps it
+        int KeyLength;
+    } cases[] = {{"dbase", "CHARACTER", "25", 'C', 25}, {"dbase", "NUMBER", "6", 'N', 12},
+                 {"dbase", "DATE", "0", 'D', 8},        {"foxpro", "CHARACTER", "25", 'C', 25},
+                 {"foxpro", "NUMBER", "6", 'C', 8},     {"clipper", "NUMBER", "6", 'C', 6},
+                 {"clipper", "DATE", "0", 'C', 8}};
+    for (const TCase& c : cases) {
+        const QString target = QString::fromLatin1(c.Target);
+        TFolder folder;
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(target);
+        auto* table = model.AddNew<TCRVEntity>(true);
+        table->SetName(u"T"_s);
+        TCRVAttribute* key = AddColumn(table, u"K"_s, QString::fromLatin1(c.Type), QString::fromLatin1(c.Length));
+        AddIndex(table, u"BYK"_s, {key}, QString(), u"ASC"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(table));
+        ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(table->Indexes.GetItem(0))));
+        const QString extension = target == u"dbase"_s ? u"MDX"_s : target == u"foxpro"_s ? u"CDX"_s : u"NTX"_s;
+        const QList<TXBaseTag> tags = ReadIndexTags(folder.File(u"T."_s + extension));
+        ASSERT_EQ(tags.size(), 1);
+        EXPECT_EQ(tags[0].KeyType, c.KeyType) << c.Target << " " << c.Type;
+        EXPECT_EQ(tags[0].KeyLength, c.KeyLength) << c.Target << " " << c.Type;
+        if (extension == u"MDX"_s) {
+            // The file counts its pages; the tag's header points at its root page inside the file.
+            const QByteArray data = TarvikTest::ReadBytes(folder.File(u"T.MDX"_s));
+            const auto dword = [&](int At) { return qFromLittleEndian<quint32>(data.constData() + At); };
+            EXPECT_EQ(qint64(dword(32)) * 512, data.size());
+            const int header = int(dword(544)) * 512;
+            EXPECT_EQ(data.at(544 + 20), c.KeyType);
+            EXPECT_GT(dword(header), dword(544));
+            EXPECT_LT(qint64(dword(header)) * 512, data.size());
+        }
+        if (extension == u"NTX"_s) {
+            // The empty root page: no key, and the offsets of its item slots of 8 bytes and the key.
+            const QByteArray data = TarvikTest::ReadBytes(folder.File(u"T.NTX"_s));
+            const auto word = [&](int At) { return int(uchar(data[At])) | int(uchar(data[At + 1])) << 8; };
+            const int root = word(4), maxItems = word(18);
+            EXPECT_EQ(word(root), 0);
+            EXPECT_EQ(word(root + 2), 2 + 2 * (maxItems + 1));
+            EXPECT_EQ(word(root + 4) - word(root + 2), c.KeyLength + 8);
+        }
+    }
+}
+
+TEST(XBaseDrivers, ClipperWritesEachIndexOfATableToAFileOfItsOwn)
+{
+    TFolder folder;
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"clipper"_s);
+    auto* table = model.AddNew<TCRVEntity>(true);
+    table->SetName(u"T"_s);
+    TCRVAttribute* a = AddColumn(table, u"A"_s, u"CHARACTER"_s, u"5"_s);
+    TCRVAttribute* b = AddColumn(table, u"B"_s, u"CHARACTER"_s, u"7"_s);
+    AddIndex(table, u"BYA"_s, {a}, QString(), u"ASC"_s);
+    AddIndex(table, u"BYB"_s, {b}, QString(), u"ASC"_s);
+    std::unique_ptr<TDBConnection> connection = FolderConnection(u"clipper"_s, folder.Path);
+    ASSERT_TRUE(connection->Restructure->CreateTable(table));
+    for (int pass = 0; pass < 2; ++pass) // a second generation replaces each index in its own file
+        for (int i = 0; i < table->Indexes.Count(); ++i)
+            ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(table->Indexes.GetItem(i))));
+    const QList<TXBaseTag> first = ReadIndexTags(folder.File(u"T.NTX"_s));
+    const QList<TXBaseTag> second = ReadIndexTags(folder.File(u"BYB.NTX"_s));
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(first[0].KeyExpression.toStdString(), "A");
+    EXPECT_EQ(second[0].KeyExpression.toStdString(), "B");
 }
