@@ -335,21 +335,24 @@ void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSetting
     }
 }
 
-void SortImportedProcedures(TCRVDataDictionary* DataDictionary)
+namespace {
+
+// Objects in an order where each comes after those of the same kind its code names: they take the
+// IDs they hold among themselves in that order, the order the generation writes them in. Nothing
+// else refers to them right after the import.
+template <class T> void SortByNamesInCode(QList<T*> Objects)
 {
-    QList<TCRVProcedure*> procedures;
-    DataDictionary->GetProcedures(procedures);
-    const int count = int(procedures.size());
+    const int count = int(Objects.size());
     if (count < 2)
         return;
     QHash<QString, QList<int>> byName;
     for (int i = 0; i < count; ++i)
-        byName[AsciiUpper(procedures[i]->GetName())].append(i);
-    // Which routines each one's code names; its own name is no call.
+        byName[AsciiUpper(Objects[i]->GetName())].append(i);
+    // Which objects each one's code names; its own name is no reference.
     static const QRegularExpression word(u"[A-Za-z_][A-Za-z0-9_$]*"_s);
     std::vector<QList<int>> uses(count);
     for (int i = 0; i < count; ++i) {
-        QRegularExpressionMatchIterator it = word.globalMatch(procedures[i]->Code);
+        QRegularExpressionMatchIterator it = word.globalMatch(Objects[i]->Code);
         while (it.hasNext()) {
             const auto found = byName.constFind(AsciiUpper(it.next().captured()));
             if (found == byName.constEnd())
@@ -359,9 +362,9 @@ void SortImportedProcedures(TCRVDataDictionary* DataDictionary)
                     uses[i].append(j);
         }
     }
-    // Depth first, in the order read: a routine after the ones it calls, cycles left as read.
+    // Depth first, in the order read: an object after the ones it names, cycles left as read.
     std::vector<int> state(count, 0);
-    QList<TCRVProcedure*> ordered;
+    QList<T*> ordered;
     std::function<void(int)> visit = [&](int i) {
         if (state[i] != 0)
             return;
@@ -369,19 +372,29 @@ void SortImportedProcedures(TCRVDataDictionary* DataDictionary)
         for (int j : uses[i])
             visit(j);
         state[i] = 2;
-        ordered.append(procedures[i]);
+        ordered.append(Objects[i]);
     };
     for (int i = 0; i < count; ++i)
         visit(i);
-    if (ordered == procedures)
+    if (ordered == Objects)
         return;
-    // The generation writes routines by ID: they take the IDs they hold among themselves in the new
-    // order, which nothing else refers to right after the import.
     QList<qint32> ids;
-    for (TCRVProcedure* procedure : procedures)
-        ids.append(procedure->ID());
+    for (T* object : Objects)
+        ids.append(object->ID());
     for (int i = 0; i < count; ++i)
         ordered[i]->SetID(ids[i]);
+}
+
+} // namespace
+
+void SortImportedCodeObjects(TCRVDataDictionary* DataDictionary)
+{
+    QList<TCRVProcedure*> procedures;
+    DataDictionary->GetProcedures(procedures);
+    SortByNamesInCode(procedures);
+    QList<TCRVView*> views;
+    DataDictionary->GetViews(views);
+    SortByNamesInCode(views);
 }
 
 void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
@@ -391,7 +404,7 @@ void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList&
     SortImportedPrimaryKeys(DataDictionary);
     RemoveKeyIndexesAfterImport(DataDictionary, Options);
     NormalizeImportedCode(DataDictionary, Options);
-    SortImportedProcedures(DataDictionary);
+    SortImportedCodeObjects(DataDictionary);
     const QString xml = DataDictionary->GetXML();
     // Every object goes, so the cascade of a single delete (which looks for what ends at each
     // object in the whole model) has nothing to do but take its time.

@@ -34,8 +34,8 @@ void SortImportedPrimaryKeys(TCRVDataDictionary* DataDictionary);
 void RemoveKeyIndexesAfterImport(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options);
 void NormalizeImportedCode(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options);
 // Routines in an order where each comes after those its code calls, as a body checked when it
-// is created (SQL functions, aggregates) needs them.
-void SortImportedProcedures(TCRVDataDictionary* DataDictionary);
+// is created (SQL functions, aggregates) needs them; views after the views they select from.
+void SortImportedCodeObjects(TCRVDataDictionary* DataDictionary);
 // The code with the object's own name in its head ("CREATE TRIGGER name") replaced by the
 // name placeholder of the template filler.
 QString ParameterizeTriggerHead(const TCRVNamedObject* Object, const QString& Code,

@@ -22,6 +22,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <QSet>
+
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -545,6 +548,7 @@ void TPostgreSQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
         m_IndexExpressions.clear();
     }
     TDBConnection::ImportTables(DataDictionary);
+    ImportInheritance(DataDictionary);
 }
 
 void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables)
@@ -942,6 +946,104 @@ void TPostgreSQLConnection::ImportProcedures(TCRVDataDictionary* DataDictionary)
         });
     } catch (const std::exception& e) {
         Log(mkError, nullptr, u"Error while retrieving procedures."_s + ErrorText(e));
+    }
+    ImportAggregates(DataDictionary);
+}
+
+void TPostgreSQLConnection::ImportAggregates(TCRVDataDictionary* DataDictionary)
+{
+    // An aggregate is kept as a code object holding its CREATE AGGREGATE statement.
+    try {
+        TArguments arguments;
+        const QString sql =
+            u"SELECT n.nspname AS re_schemaname, p.proname AS NAME, pg_get_function_identity_arguments(p.oid) AS "
+            u"args, CAST(CAST(a.aggtransfn AS regproc) AS text) AS sfunc, format_type(a.aggtranstype, null) AS "
+            u"stype, CASE WHEN a.aggfinalfn = 0 THEN '' ELSE ', FINALFUNC = ' || CAST(CAST(a.aggfinalfn AS regproc) "
+            u"AS text) END AS finalfunc, CASE WHEN a.agginitval IS NULL THEN '' ELSE ', INITCOND = ' || "
+            u"quote_literal(a.agginitval) END AS initcond FROM pg_aggregate a INNER JOIN pg_proc p ON p.oid = "
+            u"a.aggfnoid INNER JOIN pg_namespace n ON p.pronamespace = n.oid WHERE "_s +
+            SchemaCondition(u"n.nspname"_s, arguments) + u" ORDER BY n.nspname, p.proname, p.oid"_s;
+        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+            const QString name = Text(Query, u"NAME"_s).trimmed();
+            const QString schema = Text(Query, u"re_schemaname"_s).trimmed();
+            const QString key = Key(schema, name);
+            if (!PassesObjectFilter(key) || DataDictionary->FindProcedureByQualifiedName(key))
+                return;
+            auto* procedure = DataDictionary->AddNew<TCRVProcedure>(true);
+            procedure->SetName(name);
+            procedure->Schema = schema;
+            Log(mkInfo, procedure, u"Adding aggregate \"%1\"."_s.arg(name));
+            NotifyObjectAdded(procedure);
+            procedure->Code = u"CREATE AGGREGATE %procname% ("_s + Text(Query, u"args"_s) + u") (SFUNC = "_s +
+                              Text(Query, u"sfunc"_s) + u", STYPE = "_s + Text(Query, u"stype"_s) +
+                              Text(Query, u"finalfunc"_s) + Text(Query, u"initcond"_s) + u")"_s;
+        });
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving aggregates."_s + ErrorText(e));
+    }
+}
+
+void TPostgreSQLConnection::ImportInheritance(TCRVDataDictionary* DataDictionary)
+{
+    // A table that inherits keeps INHERITS (...) in its options, which the target writes after the
+    // column list; its columns are those the catalog shows, the parents' first.
+    try {
+        TArguments arguments;
+        const QString sql =
+            u"SELECT cn.nspname AS child_schema, c.relname AS child_name, quote_ident(pn.nspname) || '.' || "
+            u"quote_ident(p.relname) AS parent, pn.nspname AS parent_schema, p.relname AS parent_name FROM "
+            u"pg_inherits i INNER JOIN pg_class c ON c.oid = i.inhrelid "
+            u"INNER JOIN pg_namespace cn ON cn.oid = c.relnamespace INNER JOIN pg_class p ON p.oid = i.inhparent "
+            u"INNER JOIN pg_namespace pn ON pn.oid = p.relnamespace WHERE c.relkind = 'r' AND NOT "
+            u"c.relispartition AND "_s +
+            SchemaCondition(u"cn.nspname"_s, arguments) + u" ORDER BY cn.nspname, c.relname, i.inhseqno"_s;
+        QHash<QString, QStringList> parents;
+        QHash<QString, QStringList> parentKeys;
+        QStringList children;
+        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+            const QString child = Key(Text(Query, u"child_schema"_s), Text(Query, u"child_name"_s));
+            if (!parents.contains(child))
+                children << child;
+            parents[child] << Text(Query, u"parent"_s);
+            parentKeys[child] << Key(Text(Query, u"parent_schema"_s), Text(Query, u"parent_name"_s));
+        });
+        if (children.isEmpty())
+            return;
+        for (const QString& child : std::as_const(children))
+            if (TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(child)) {
+                const QString inherits = u"INHERITS ("_s + parents.value(child).join(u", "_s) + u")"_s;
+                entity->TableOptions =
+                    entity->TableOptions.isEmpty() ? inherits : entity->TableOptions + u" "_s + inherits;
+            }
+        // Tables are created in the order of their IDs, and a parent must exist before its child:
+        // before anything refers to them, the tables take their IDs among themselves parents first.
+        QList<TCRVEntity*> entities;
+        DataDictionary->GetEntities(entities);
+        QHash<TCRVEntity*, QList<TCRVEntity*>> parentsOf;
+        for (auto it = parentKeys.cbegin(); it != parentKeys.cend(); ++it)
+            if (TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(it.key()))
+                for (const QString& parent : it.value())
+                    if (TCRVEntity* found = DataDictionary->FindEntityByQualifiedName(parent))
+                        parentsOf[entity].append(found);
+        QList<TCRVEntity*> ordered;
+        QSet<TCRVEntity*> seen;
+        std::function<void(TCRVEntity*)> visit = [&](TCRVEntity* Entity) {
+            if (seen.contains(Entity))
+                return;
+            seen.insert(Entity);
+            for (TCRVEntity* parent : parentsOf.value(Entity))
+                visit(parent);
+            ordered.append(Entity);
+        };
+        for (TCRVEntity* entity : entities)
+            visit(entity);
+        QList<qint32> ids;
+        for (TCRVEntity* entity : entities)
+            ids.append(entity->ID());
+        for (int i = 0; i < ordered.size(); ++i)
+            ordered[i]->SetID(ids[i]);
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving inherited tables."_s + ErrorText(e));
     }
 }
 

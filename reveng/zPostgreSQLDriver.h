@@ -101,6 +101,8 @@ protected:
                          const std::function<void(const TDBQuery& Query)>& Row) override;
 
 private:
+    void ImportAggregates(TCRVDataDictionary* DataDictionary);
+    void ImportInheritance(TCRVDataDictionary* DataDictionary);
     struct TKeyColumn
     {
         QString IndexName, Column;

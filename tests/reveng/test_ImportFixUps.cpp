@@ -137,11 +137,24 @@ TEST(ImportFixUps, RoutinesFollowTheRoutinesTheyCall)
     add("sum_state", "CREATE FUNCTION %procname%(a int, b int) RETURNS int LANGUAGE sql AS 'SELECT a + b'");
     add("ping", "CREATE FUNCTION %procname%() RETURNS int LANGUAGE sql AS 'SELECT pong()'");
     add("pong", "CREATE FUNCTION %procname%() RETURNS int LANGUAGE sql AS 'SELECT ping()'");
-    SortImportedProcedures(&model);
+    SortImportedCodeObjects(&model);
     QList<TCRVProcedure*> procedures;
     model.GetProcedures(procedures);
     QStringList names;
     for (TCRVProcedure* procedure : procedures)
         names << procedure->GetName();
     EXPECT_EQ(names.join(u","_s), u"add_one,add_two,sum_state,total,pong,ping"_s);
+    // A view over a view comes after it.
+    for (const char* name : {"big_orders", "orders_of_customers"}) {
+        auto* view = model.AddNew<TCRVView>();
+        view->SetName(QString::fromUtf8(name));
+        view->Code = name == QByteArray("big_orders")
+                         ? u"CREATE VIEW %viewname% AS SELECT * FROM orders_of_customers WHERE total > 100"_s
+                         : u"CREATE VIEW %viewname% AS SELECT * FROM orders"_s;
+    }
+    SortImportedCodeObjects(&model);
+    QList<TCRVView*> views;
+    model.GetViews(views);
+    ASSERT_EQ(views.size(), 2);
+    EXPECT_EQ(views[0]->GetName(), u"orders_of_customers"_s);
 }
