@@ -92,20 +92,26 @@ Model& Shared(int Tables)
 void Run(benchmark::State& State, const char* Type)
 {
     Model& m = Shared(int(State.range(0)));
-    QTemporaryDir folder;
+    // TARVIK_KEEP_REPORT names a folder where the report stays, to be looked at.
+    QTemporaryDir temporary;
+    const QString keep = qEnvironmentVariable("TARVIK_KEEP_REPORT");
+    const QString path = keep.isEmpty()
+                             ? temporary.path()
+                             : keep + u'/' + QLatin1StringView(Type) + QString::number(State.range(0));
+    QDir().mkpath(path);
     for (auto _ : State) {
         TCRVReportGenerator g;
         g.SetTargetDBID(u"postgresql9"_s);
         g.Settings.SetValue(u"OUTPUTTYPE"_s, QLatin1StringView(Type));
-        g.Settings.SetValue(u"OUTPUTPATHHTML"_s, folder.path());
-        g.Settings.SetValue(u"OUTPUTPATHPDF"_s, folder.path() + u"/r.pdf"_s);
-        g.Settings.SetValue(u"OUTPUTFILERTF"_s, folder.path() + u"/r.doc"_s);
+        g.Settings.SetValue(u"OUTPUTPATHHTML"_s, path);
+        g.Settings.SetValue(u"OUTPUTPATHPDF"_s, path + u"/r.pdf"_s);
+        g.Settings.SetValue(u"OUTPUTFILERTF"_s, path + u"/r.doc"_s);
         g.Settings.SetValue(u"ERDIAGRAMNAMES"_s, m.Project->Diagrams->Get(0)->Name());
         g.DocumentEntries.SetValue(u"Title"_s, u"Benchmark"_s);
         RunReport(g, *m.Project, nullptr, {});
     }
     qint64 bytes = 0;
-    for (const QFileInfo& f : QDir(folder.path()).entryInfoList(QDir::Files))
+    for (const QFileInfo& f : QDir(path).entryInfoList(QDir::Files))
         bytes += f.size();
     State.counters["MB"] = double(bytes) / 1e6;
     State.counters["peakMB"] = PeakMemoryMB();

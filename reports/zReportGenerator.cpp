@@ -59,6 +59,7 @@ QString FolderOf(const QString& File)
 }
 
 constexpr int DetailBatch = 25;
+constexpr int ListBatch = 500;
 
 } // namespace
 
@@ -766,10 +767,19 @@ QString TCRVReportGenerator::WriteListTable(const QList<TCRVNamedObject*>& Objec
         widths << (w.isEmpty() ? u"0"_s : w);
     }
     QString table;
+    const QString header = WriteHeaderRow(captions.join(u','), widths.join(u','));
     AppendHTMLLine(table, BeginDetailsTable());
-    AppendHTMLLine(table, WriteHeaderRow(captions.join(u','), widths.join(u',')));
+    AppendHTMLLine(table, header);
     const bool screen = !IsPrintOutput();
-    for (TCRVNamedObject* object : Objects) {
+    for (qsizetype row = 0; row < Objects.size(); ++row) {
+        TCRVNamedObject* object = Objects[row];
+        // A long list goes to the print document in tables of ListBatch rows, each a part.
+        if (!screen && row > 0 && row % ListBatch == 0) {
+            AppendHTMLLine(table, EndTable());
+            table += ReportPrintPartMarker();
+            AppendHTMLLine(table, BeginDetailsTable());
+            AppendHTMLLine(table, header);
+        }
         QString nameLink, ownerLink;
         if (screen) {
             if (NameLinks && ZeroOneToBool(Settings.GetValue(DetailsFlagKey)))

@@ -2,6 +2,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "model/zDataDictionary.h"
+#include "model/zAttribute.h"
 #include "model/zEntity.h"
 #include "projects/zProject.h"
 #include "reports/zReportCommand.h"
@@ -157,4 +158,27 @@ TEST(ReportOutput, PartsOfThePrintDocumentFlowOnAsOneDocument)
     const int pages = PdfPages(folder + u"/whole.pdf"_s);
     EXPECT_EQ(PdfPages(folder + u"/parts.pdf"_s), pages);
     EXPECT_TRUE(PdfText(folder + u"/parts.pdf"_s).contains(u"%1 / %1"_s.arg(pages)));
+}
+
+TEST(ReportOutput, LongListsGoToThePrintDocumentInParts)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    QList<TCRVEntity*> entities;
+    project->DataDictionary->GetEntities(entities);
+    for (int i = 0; i < 1100; ++i)
+        static_cast<TCRVAttribute*>(entities.last()->AddChildObject(ClassOf<TCRVAttribute>(), false))
+            ->SetName(u"WIDE_%1"_s.arg(i));
+    auto g = NewGenerator(*project, folder);
+    g->Settings.SetValue(u"OUTPUTTYPE"_s, u"RTF"_s);
+    ASSERT_TRUE(RunReport(*g, *project, nullptr, {}));
+    const QString print = QString::fromUtf8(TarvikTest::ReadBytes(folder + u"/report.html"_s));
+    const qsizetype list = print.indexOf(u">List of columns<"_s),
+                    details = print.indexOf(u">Column details<"_s);
+    ASSERT_TRUE(list > 0 && details > list);
+    EXPECT_GE(print.mid(list, details - list).count(ReportPrintPartMarker()), 2);
+    const QByteArray rtf = TarvikTest::ReadBytes(folder + u"/report.doc"_s);
+    EXPECT_TRUE(BalancedRTF(rtf));
+    for (const char* name : {"WIDE_0}", "WIDE_499}", "WIDE_500}", "WIDE_1099}"})
+        EXPECT_TRUE(rtf.contains(name)) << name;
 }
