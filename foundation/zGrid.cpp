@@ -212,6 +212,16 @@ class TCRVGridDelegate : public QStyledItemDelegate
 public:
     explicit TCRVGridDelegate(TCRVGrid* Grid) : QStyledItemDelegate(Grid), m_Grid(Grid) {}
 
+    // A row leaves room below the text for the grid line and fits a check box and a cell editor,
+    // in whatever font the grid has.
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
+        const QFontMetrics metrics(Option.font);
+        size.setHeight(std::max({size.height(), metrics.height() + 6, m_Grid->CheckHeight + 6}));
+        return size;
+    }
+
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
         QStyleOptionViewItem option = Option;

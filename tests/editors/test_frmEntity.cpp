@@ -792,3 +792,23 @@ TEST_F(EntityEditorTest, EscapeInAGridLeavesTheGridAndClosingWithEditsAsks)
     EXPECT_EQ(Customer->GetAttribute(0)->GetName(), u"ID"_s);
     EXPECT_NE(Customer->WriteXML(), image);
 }
+
+TEST_F(EntityEditorTest, AttributeRowsFitTheirTextAndCheckBoxesInTheGridsFont)
+{
+    EXPECT_FALSE(EditEntity(Customer, [](TFormEntity* F) {
+        F->PageControl->setCurrentWidget(F->tsAttributes);
+        TCRVGrid* grid = F->AttributeGrid;
+        for (const double scale : {1.0, 1.5}) {
+            QFont font = F->font();
+            font.setPointSizeF(font.pointSizeF() * scale);
+            grid->setFont(font);
+            grid->doItemsLayout();
+            Settle();
+            const int height = grid->visualRect(grid->CellIndex(grid->Row(0), cName)).height();
+            // Below the text the grid draws its line; the underscore of a name must stay clear of it.
+            EXPECT_GE(height, QFontMetrics(font).height() + 6) << scale;
+            EXPECT_GE(height, grid->CheckHeight + 6) << scale;
+        }
+        GuiTest::ClickButton(F, u"OK"_s);
+    }));
+}
