@@ -812,3 +812,19 @@ TEST_F(EntityEditorTest, AttributeRowsFitTheirTextAndCheckBoxesInTheGridsFont)
         GuiTest::ClickButton(F, u"OK"_s);
     }));
 }
+
+TEST_F(EntityEditorTest, CancelWithoutEditsClosesWithoutAQuestion)
+{
+    AnswerDiscardQuestions = false;
+    for (TCRVEntity* entity : {Customer, Orders}) {
+        const QStringList said = AppTest::MessagesOf([&] {
+            EditEntity(entity, [](TFormEntity* F) {
+                for (int i = 0; i < F->PageControl->count(); ++i)
+                    F->PageControl->setCurrentIndex(i);
+                Settle();
+                QTest::mouseClick(F->bCancel, Qt::LeftButton);
+            });
+        });
+        EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+    }
+}
