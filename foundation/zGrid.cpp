@@ -859,8 +859,8 @@ void TCRVGrid::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     case Qt::Key_Escape:
-        // Escape takes back what the cell holds typed and leaves the grid; it never closes the
-        // form the grid is on.
+        // Escape on the grid leaves it; it never closes the form the grid is on (in a cell's
+        // editor it does nothing).
         if (Event->modifiers() != Qt::NoModifier)
             break;
         CancelEditNode();

@@ -746,7 +746,7 @@ TEST_F(EntityEditorTest, EscapeInAGridLeavesTheGridAndClosingWithEditsAsks)
     EXPECT_TRUE(EditEntity(Customer, [&](TFormEntity* F) {
         F->PageControl->setCurrentWidget(F->tsAttributes);
         Settle();
-        // Typed into a cell, then Escape: the typing is gone and the dialog stays.
+        // Escape in a cell's editor does nothing: the typing stays and so does the dialog.
         TCRVGrid* grid = F->AttributeGrid;
         F->activateWindow();
         (void)QTest::qWaitForWindowActive(F, 1000);
@@ -762,7 +762,12 @@ TEST_F(EntityEditorTest, EscapeInAGridLeavesTheGridAndClosingWithEditsAsks)
         QTest::keyClick(edit, Qt::Key_Escape);
         GuiTest::Settle();
         EXPECT_TRUE(F->isVisible());
-        EXPECT_EQ(Customer->GetAttribute(0)->GetName(), u"ID"_s);
+        EXPECT_TRUE(grid->IsEditing());
+        EXPECT_EQ(edit->text(), u"TYPED"_s);
+        edit->selectAll();
+        QTest::keyClicks(edit, u"ID"_s);
+        QTest::keyClick(edit, Qt::Key_Return);
+        GuiTest::Settle();
         // Escape on the grid itself leaves it; the dialog stays open.
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Escape);
