@@ -212,6 +212,16 @@ class TCRVGridDelegate : public QStyledItemDelegate
 public:
     explicit TCRVGridDelegate(TCRVGrid* Grid) : QStyledItemDelegate(Grid), m_Grid(Grid) {}
 
+    // A row leaves room below the text for the grid line and fits a check box and a cell editor,
+    // in whatever font the grid has.
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(Option, Index);
+        const QFontMetrics metrics(Option.font);
+        size.setHeight(std::max({size.height(), metrics.height() + 6, m_Grid->CheckHeight + 6}));
+        return size;
+    }
+
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
     {
         QStyleOptionViewItem option = Option;
@@ -849,8 +859,8 @@ void TCRVGrid::keyPressEvent(QKeyEvent* Event)
         Event->accept();
         return;
     case Qt::Key_Escape:
-        // Escape takes back what the cell holds typed and leaves the grid; it never closes the
-        // form the grid is on.
+        // Escape on the grid leaves it; it never closes the form the grid is on (in a cell's
+        // editor it does nothing).
         if (Event->modifiers() != Qt::NoModifier)
             break;
         CancelEditNode();

@@ -393,7 +393,7 @@ bool TGridEditLink::EditKeyDown(QWidget* Sender, QKeyEvent* Event)
         return false;
     const int key = Event->key();
     const int kind = Kind();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape) {
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         PostKey(key, Event->modifiers());
         Event->accept();
         return true;

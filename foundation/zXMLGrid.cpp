@@ -122,6 +122,7 @@ void TCRVXMLGrid::LoadRows()
     });
     m_Model->EndUpdate();
     UpdateDecoration();
+    FitColumns();
 }
 
 TCRVXMLGridRow* TCRVXMLGrid::LoadRowsOfTag(const QString& Tag)
@@ -231,20 +232,38 @@ void TCRVXMLGrid::LoadColumnWidths(const QString& Key)
 void TCRVXMLGrid::resizeEvent(QResizeEvent* Event)
 {
     TCRVButtonBarView<QTreeView>::resizeEvent(Event);
+    FitColumns();
+}
+
+void TCRVXMLGrid::FitColumns()
+{
     QHeaderView* head = header();
     const int count = head->count();
-    int total = 0;
-    for (int i = 0; i < count; ++i)
-        total += head->isSectionHidden(i) ? 0 : head->sectionSize(i);
-    const int room = viewport()->width() - total;
-    if (count == 0 || total <= 0 || room <= 0)
+    QList<int> widths(count, 0), texts(count, 0);
+    int total = 0, needed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (head->isSectionHidden(i))
+            continue;
+        widths[i] = head->sectionSize(i);
+        texts[i] = std::max(sizeHintForColumn(i), head->sectionSizeHint(i));
+        total += widths[i];
+        needed += texts[i];
+    }
+    const int width = viewport()->width();
+    if (count == 0 || total <= 0 || total >= width)
         return;
+    // Where all texts fit, the columns start from the widths of their widest texts.
+    if (needed > 0 && needed <= width) {
+        widths = texts;
+        total = needed;
+    }
+    const int room = width - total;
     int given = 0, last = -1;
     for (int i = 0; i < count; ++i) {
         if (head->isSectionHidden(i))
             continue;
-        const int extra = int(qint64(room) * head->sectionSize(i) / total);
-        head->resizeSection(i, head->sectionSize(i) + extra);
+        const int extra = int(qint64(room) * widths[i] / total);
+        head->resizeSection(i, widths[i] + extra);
         given += extra;
         last = i;
     }

@@ -103,6 +103,7 @@ private:
     bool PassesFilter(const QString& RowXML) const;
     void SortLevel(TCRVXMLGridRow* Parent, int Column, Qt::SortOrder Order);
     void UpdateDecoration();
+    void FitColumns();
 
     TCRVXMLGridModel* m_Model;
     int m_SortColumn = -1;

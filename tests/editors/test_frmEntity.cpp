@@ -746,7 +746,7 @@ TEST_F(EntityEditorTest, EscapeInAGridLeavesTheGridAndClosingWithEditsAsks)
     EXPECT_TRUE(EditEntity(Customer, [&](TFormEntity* F) {
         F->PageControl->setCurrentWidget(F->tsAttributes);
         Settle();
-        // Typed into a cell, then Escape: the typing is gone and the dialog stays.
+        // Escape in a cell's editor does nothing: the typing stays and so does the dialog.
         TCRVGrid* grid = F->AttributeGrid;
         F->activateWindow();
         (void)QTest::qWaitForWindowActive(F, 1000);
@@ -762,7 +762,12 @@ TEST_F(EntityEditorTest, EscapeInAGridLeavesTheGridAndClosingWithEditsAsks)
         QTest::keyClick(edit, Qt::Key_Escape);
         GuiTest::Settle();
         EXPECT_TRUE(F->isVisible());
-        EXPECT_EQ(Customer->GetAttribute(0)->GetName(), u"ID"_s);
+        EXPECT_TRUE(grid->IsEditing());
+        EXPECT_EQ(edit->text(), u"TYPED"_s);
+        edit->selectAll();
+        QTest::keyClicks(edit, u"ID"_s);
+        QTest::keyClick(edit, Qt::Key_Return);
+        GuiTest::Settle();
         // Escape on the grid itself leaves it; the dialog stays open.
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Escape);
@@ -791,4 +796,40 @@ TEST_F(EntityEditorTest, EscapeInAGridLeavesTheGridAndClosingWithEditsAsks)
     EXPECT_EQ(Customer->Abbreviation, u"CU"_s);
     EXPECT_EQ(Customer->GetAttribute(0)->GetName(), u"ID"_s);
     EXPECT_NE(Customer->WriteXML(), image);
+}
+
+TEST_F(EntityEditorTest, AttributeRowsFitTheirTextAndCheckBoxesInTheGridsFont)
+{
+    EXPECT_FALSE(EditEntity(Customer, [](TFormEntity* F) {
+        F->PageControl->setCurrentWidget(F->tsAttributes);
+        TCRVGrid* grid = F->AttributeGrid;
+        for (const double scale : {1.0, 1.5}) {
+            QFont font = F->font();
+            font.setPointSizeF(font.pointSizeF() * scale);
+            grid->setFont(font);
+            grid->doItemsLayout();
+            Settle();
+            const int height = grid->visualRect(grid->CellIndex(grid->Row(0), cName)).height();
+            // Below the text the grid draws its line; the underscore of a name must stay clear of it.
+            EXPECT_GE(height, QFontMetrics(font).height() + 6) << scale;
+            EXPECT_GE(height, grid->CheckHeight + 6) << scale;
+        }
+        GuiTest::ClickButton(F, u"OK"_s);
+    }));
+}
+
+TEST_F(EntityEditorTest, CancelWithoutEditsClosesWithoutAQuestion)
+{
+    AnswerDiscardQuestions = false;
+    for (TCRVEntity* entity : {Customer, Orders}) {
+        const QStringList said = AppTest::MessagesOf([&] {
+            EditEntity(entity, [](TFormEntity* F) {
+                for (int i = 0; i < F->PageControl->count(); ++i)
+                    F->PageControl->setCurrentIndex(i);
+                Settle();
+                QTest::mouseClick(F->bCancel, Qt::LeftButton);
+            });
+        });
+        EXPECT_TRUE(said.isEmpty()) << said.join(u'\n').toStdString();
+    }
 }

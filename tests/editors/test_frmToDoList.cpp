@@ -189,24 +189,20 @@ TEST_F(ToDoListTest, AnExportWithDelimitersQuotesAndLineBreaksReadsBackToTheSame
 TEST_F(ToDoListTest, ADelimiterOfMoreThanOneCharacterOrALetterIsRefused)
 {
     for (const QString& typed : {u"/home/user/todo.txt"_s, u"x"_s, u"\""_s}) {
-        QString message;
+        QStringList said;
         Open([&](TFormToDoList* F) {
             GuiTest::OnNextModal([&](QDialog* D) {
                 auto* input = qobject_cast<TFormInputDialog*>(D);
                 ASSERT_NE(input, nullptr);
                 input->eAnswer->setText(typed);
-                GuiTest::OnNextModal([&](QDialog* M) {
-                    if (auto* m = qobject_cast<TFormDialog*>(M))
-                        message = m->Memo->toPlainText();
-                    GuiTest::ClickButton(M, u"OK"_s);
-                });
                 GuiTest::ClickButton(D, u"OK"_s);
             });
-            GuiTest::ClickButton(F, u"Save to file..."_s);
-            GuiTest::Settle(50);
+            said = AppTest::MessagesOf([F] { GuiTest::ClickButton(F, u"Save to file..."_s); });
             F->reject();
         });
-        EXPECT_EQ(message, u"The delimiter must be one character other than a letter, a digit or a quote."_s)
+        EXPECT_EQ(
+            said,
+            QStringList{u"The delimiter must be one character other than a letter, a digit or a quote."_s})
             << typed.toStdString();
     }
 }
