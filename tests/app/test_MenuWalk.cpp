@@ -14,6 +14,7 @@
 #include "projects/zFileConverter.h"
 #include "reports/frmReport.h"
 #include "repository/frmRepositoryLogIn.h"
+#include "reveng/frmImportDatabase.h"
 #include "reveng/zImportDatabase.h"
 #include "tests/app/DrawingTestSupport.h"
 
@@ -33,6 +34,7 @@ protected:
     void SetUp() override
     {
         InstallImportCore();
+        InstallImportDialogs();
         InstallImportCommand();
         InstallSmartRelationshipFinder();
         InstallGenerateDatabaseCommand();
