@@ -191,6 +191,16 @@ QByteArray EncodeProjectText(const QString& Text)
     return text.toUtf8();
 }
 
+// Deflate packs a project text 5 to 50 times; an entry that inflates more than this from the
+// archive's real size is a damaged or hostile archive.
+constexpr qint64 MaxInflationRatio = 100;
+constexpr qint64 InflationMargin = 16 * 1024 * 1024;
+
+qint64 MaxProjectInflation(qint64 ArchiveSize)
+{
+    return ArchiveSize * MaxInflationRatio + InflationMargin;
+}
+
 [[noreturn]] void ZipFailure(const char* What, zip_error_t* Error)
 {
     const QString message = QStringLiteral("The project archive cannot be %1: %2")
@@ -264,22 +274,57 @@ QString UnzipProjectBytes(const QByteArray& Bytes)
         zip_source_free(source);
         ZipFailure("read", &error);
     }
+    // The sizes an archive declares are not trusted: the entry is read in parts and may not
+    // inflate beyond what its real compressed size allows.
+    const qint64 limit = MaxProjectInflation(Bytes.size());
     const zip_int64_t index = zip_name_locate(archive, ProjectEntryName, 0);
     zip_stat_t stat;
-    zip_file_t* file = nullptr;
+    zip_stat_init(&stat);
+    zip_file_t* file = index >= 0 ? zip_fopen_index(archive, zip_uint64_t(index), 0) : nullptr;
     QByteArray content;
-    if (index >= 0 && zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 &&
-        (file = zip_fopen_index(archive, zip_uint64_t(index), 0)) != nullptr) {
-        content.resize(qsizetype(stat.size));
-        const zip_int64_t read = zip_fread(file, content.data(), stat.size);
+    bool whole = false;
+    bool tooLarge = false;
+    if (file) {
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            content.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(limit))));
+        constexpr qsizetype Part = 256 * 1024;
+        for (;;) {
+            if (content.size() > limit) {
+                tooLarge = true;
+                break;
+            }
+            const qsizetype at = content.size();
+            content.resize(at + Part);
+            const zip_int64_t read = zip_fread(file, content.data() + at, zip_uint64_t(Part));
+            if (read < 0) {
+                content.resize(at);
+                break;
+            }
+            content.resize(at + qsizetype(read));
+            if (read == 0) {
+                whole = true;
+                break;
+            }
+        }
         zip_fclose(file);
-        if (read != zip_int64_t(stat.size))
-            file = nullptr;
     }
     zip_close(archive);
     zip_error_fini(&error);
-    if (!file)
+    if (tooLarge) {
+        content = QByteArray();
+        throw ECRVError(QStringLiteral("The project archive is damaged: its entry \"project.tvk\" inflates "
+                                       "to more than %1 MB from %2 KB.")
+                            .arg(limit / (1024 * 1024))
+                            .arg((Bytes.size() + 1023) / 1024));
+    }
+    if (!whole)
         throw ECRVError(QStringLiteral("The project archive holds no readable entry \"project.tvk\"."));
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size != zip_uint64_t(content.size()))
+        throw ECRVError(
+            QStringLiteral(
+                "The project archive is damaged: its entry \"project.tvk\" declares %1 bytes and holds %2.")
+                .arg(stat.size)
+                .arg(content.size()));
     return DecodeFileText(content);
 }
 
