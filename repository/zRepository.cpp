@@ -1396,15 +1396,19 @@ bool TCRVRepository::IsProjectLocked(const QString& FileName)
 
 void TCRVRepository::LockProject(const QString& FileName)
 {
+    if (TryLockProject(FileName))
+        return;
+    bool exists = false;
+    QString date;
+    const QString holder = LockHolder(FileName, exists, &date);
+    throw ECRVError(LockedMessage(FileName, holder, date));
+}
+
+bool TCRVRepository::TryLockProject(const QString& FileName)
+{
     RequireProjectPermission(FileName, rpReadAndUpdate, MsgNoUpdatePermission);
-    const auto refuse = [&] {
-        bool exists = false;
-        QString date;
-        const QString holder = LockHolder(FileName, exists, &date);
-        throw ECRVError(LockedMessage(FileName, holder, date));
-    };
     if (IsProjectLocked(FileName))
-        refuse();
+        return false;
     // Only one client can move the lock from free, its own or too old to itself. A commit of a
     // client whose lock was taken over still cannot break the versions: it moves the version
     // number on only from the version it read.
@@ -1416,12 +1420,11 @@ void TCRVRepository::LockProject(const QString& FileName)
          {u"projectfilename"_s, FileName},
          {u"stalebefore"_s,
           now.addSecs(-qint64(LockTimeoutMinutes()) * 60).toString(RepositoryDateTimeFormat)}});
-    if (rows == 1)
-        return;
     bool exists = false;
-    const QString holder = LockHolder(FileName, exists);
-    if (holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
-        refuse();
+    if (rows != 1 && LockHolder(FileName, exists).compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    Step(u"locked"_s);
+    return true;
 }
 
 void TCRVRepository::UnlockProject(const QString& FileName)

@@ -138,7 +138,8 @@ public:
     int LockWaitMilliseconds = 500;
     // The log of fetched versions.
     QString LogFileName;
-    // Called inside a commit's transaction before it is made durable (tests stop a client there).
+    // Called inside a commit's transaction before it is made durable, and when a lock was taken
+    // ("locked"); tests stop a client or let another one in there.
     std::function<void(const QString& Step)> OnCommitStep;
 
     // ---- Connection
@@ -206,6 +207,8 @@ public:
     QString GetLockHolder(const QString& FileName, QString& LockedDate);
     bool IsProjectLocked(const QString& FileName);
     void LockProject(const QString& FileName);
+    // LockProject that answers false instead of failing when another user holds the lock.
+    bool TryLockProject(const QString& FileName);
     void UnlockProject(const QString& FileName);
     int GetLatestVersionNumber(const QString& FileName);
     void GetLatestVersion(const QString& FileName, int& Version, QString& Text);
