@@ -4,6 +4,7 @@
 #include "repository/zRepository.h"
 #include "repository/zRepositoryMerger.h"
 
+#include "foundation/zErrors.h"
 #include "foundation/zGlobals.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
@@ -117,5 +118,22 @@ void BM_RepositoryMerge(benchmark::State& State)
     }
 }
 BENCHMARK(BM_RepositoryMerge)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A failed login of an unknown user and one of a known user with a wrong password do the same
+// work.
+void BM_RepositoryFailedLogin(benchmark::State& State)
+{
+    auto client = Repository(ProjectText(1));
+    client->AddUser(u"known"_s, u"known-pw"_s, RightBit(rrOpenProject), rpRead);
+    const QString name = State.range(0) ? u"known"_s : u"nobody"_s;
+    for (auto _ : State) {
+        try {
+            client->Login(name, u"wrong"_s);
+        } catch (const ECRVError&) {
+        }
+    }
+    State.SetLabel(State.range(0) ? "wrong password" : "unknown user");
+}
+BENCHMARK(BM_RepositoryFailedLogin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,11 +19,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <openssl/evp.h>
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
@@ -84,13 +84,26 @@ QString WriteRightsText(TCRVRepositoryRights Rights)
 namespace {
 
 const QString HashMarker = u"pbkdf2-sha256"_s;
-constexpr int HashIterations = 60000;
 constexpr int HashLength = 32;
 
 QByteArray DeriveKey(const QString& Password, const QByteArray& Salt, int Iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, Password.toUtf8(), Salt, Iterations,
-                                              HashLength);
+    const QByteArray password = Password.toUtf8();
+    QByteArray key(HashLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(Salt.constData()), int(Salt.size()),
+                          Iterations, EVP_sha256(), HashLength,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw ECRVError(u"The password hash cannot be computed."_s);
+    return key;
+}
+
+int StoredIterations(const QString& Stored)
+{
+    const QStringList parts = Stored.split(u'$');
+    bool ok = false;
+    const int iterations = parts.size() == 4 ? parts[1].toInt(&ok) : 0;
+    return ok ? iterations : 0;
 }
 
 // Equal length and bytes, in time that does not depend on where they differ.
@@ -108,12 +121,25 @@ const QByteArray ScrambleKey = QByteArrayLiteral("Corvanith-Tarvik-Repository");
 
 } // namespace
 
+int RepositoryHashIterations = DefaultRepositoryHashIterations;
+
 QString HashRepositoryPassword(const QString& Password)
 {
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    return HashMarker + u'$' + QString::number(HashIterations) + u'$' + QString::fromLatin1(salt.toBase64()) +
-           u'$' + QString::fromLatin1(DeriveKey(Password, salt, HashIterations).toBase64());
+    return HashMarker + u'$' + QString::number(RepositoryHashIterations) + u'$' +
+           QString::fromLatin1(salt.toBase64()) + u'$' +
+           QString::fromLatin1(DeriveKey(Password, salt, RepositoryHashIterations).toBase64());
+}
+
+bool RepositoryPasswordNeedsRehash(const QString& Stored)
+{
+    return !IsHashedRepositoryPassword(Stored) || StoredIterations(Stored) < RepositoryHashIterations;
+}
+
+void SpendRepositoryPasswordWork(const QString& Password)
+{
+    DeriveKey(Password, QByteArrayLiteral("no-such-user-salt"), RepositoryHashIterations);
 }
 
 bool IsHashedRepositoryPassword(const QString& Stored)
@@ -130,11 +156,8 @@ bool VerifyRepositoryPassword(const QString& Stored, const QString& Password)
         return !plain.isEmpty() && SameBytes(plain.toUtf8(), Password.toUtf8());
     }
     const QStringList parts = Stored.split(u'$');
-    if (parts.size() != 4)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
+    const int iterations = StoredIterations(Stored);
+    if (iterations < 1)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
@@ -891,21 +914,37 @@ void TCRVRepository::Login(const QString& Name, const QString& Password)
         throw ECRVError(u"User name is required."_s);
     QString stored;
     const bool known = CheckUserPassword(Name, stored);
-    // One message for an unknown user, a wrong password and an empty stored password.
-    if (!known || !VerifyRepositoryPassword(stored, Password))
+    // One message and the same work for an unknown user, a wrong password and an empty stored
+    // password.
+    if (!known || stored.isEmpty()) {
+        SpendRepositoryPasswordWork(Password);
         throw ECRVError(MsgInvalidLogin);
-    if (!IsHashedRepositoryPassword(stored)) {
-        if (IsAdministrator(Name))
-            WriteSetting(u"superuser"_s, HashRepositoryPassword(Password));
-        else
-            ExecuteStatement(
-                u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
-                {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name.trimmed()}});
     }
+    if (!VerifyRepositoryPassword(stored, Password))
+        throw ECRVError(MsgInvalidLogin);
+    // What a login writes is a convenience: a database account that may only read logs in all
+    // the same.
+    const auto tryWrite = [](const std::function<void()>& Write) {
+        try {
+            Write();
+        } catch (const ECRVError&) {
+        }
+    };
+    if (RepositoryPasswordNeedsRehash(stored))
+        tryWrite([&] {
+            if (IsAdministrator(Name))
+                WriteSetting(u"superuser"_s, HashRepositoryPassword(Password));
+            else
+                ExecuteStatement(
+                    u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
+                    {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name.trimmed()}});
+        });
     UserName = Name;
-    ExecuteStatement(
-        u"update tvkrepo_users set lastlogindate=:lastlogindate where upper(username)=upper(:username)"_s,
-        {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name.trimmed()}});
+    tryWrite([&] {
+        ExecuteStatement(
+            u"update tvkrepo_users set lastlogindate=:lastlogindate where upper(username)=upper(:username)"_s,
+            {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name.trimmed()}});
+    });
     Rights = LoadUserRights(Name);
 }
 

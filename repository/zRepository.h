@@ -66,9 +66,18 @@ TCRVRepositoryRights ReadRightsText(const QString& Text);
 QString WriteRightsText(TCRVRepositoryRights Rights);
 
 // ---- Passwords
+// The PBKDF2 iterations of new hashes (at least 600,000 as current guidance has it); a login
+// stores a hash made with fewer again.
+extern int RepositoryHashIterations;
+inline constexpr int DefaultRepositoryHashIterations = 600000;
 // The stored form of a password: "pbkdf2-sha256$<iterations>$<salt>$<key>" (base64).
 QString HashRepositoryPassword(const QString& Password);
 bool IsHashedRepositoryPassword(const QString& Stored);
+// True when Stored is no hash or a hash with fewer iterations than new ones get.
+bool RepositoryPasswordNeedsRehash(const QString& Stored);
+// The work of verifying a password against a hash of the current strength, for a login that has
+// no stored password to verify, so an unknown user takes as long as a wrong password.
+void SpendRepositoryPasswordWork(const QString& Password);
 // True when Password is the one Stored stands for. A stored value without the hash marker is
 // the older scrambled form and is unscrambled to compare; an empty stored value matches nothing.
 bool VerifyRepositoryPassword(const QString& Stored, const QString& Password);

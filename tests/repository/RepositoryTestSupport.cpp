@@ -12,6 +12,16 @@ using namespace Qt::StringLiterals;
 
 namespace TarvikTest {
 
+namespace {
+
+// Hashes of full strength take a quarter second each; the tests make hundreds.
+const bool FastHashes = [] {
+    RepositoryHashIterations = 1000;
+    return true;
+}();
+
+} // namespace
+
 QString RepositorySettingsText(const ScratchDatabase& Database)
 {
     const auto env = [](const char* Name) { return qEnvironmentVariable(Name); };

@@ -76,6 +76,24 @@ TEST(RepositoryPasswords, HashesAreSaltedAndVerified)
     EXPECT_FALSE(VerifyRepositoryPassword(u"pbkdf2-sha256$x$y"_s, u"x"_s));
 }
 
+TEST(RepositoryPasswords, NewHashesHaveTheCurrentStrengthAndWeakerOnesAreMarked)
+{
+    EXPECT_GE(DefaultRepositoryHashIterations, 600000);
+    const int tests = RepositoryHashIterations;
+    RepositoryHashIterations = DefaultRepositoryHashIterations;
+    const QString strong = HashRepositoryPassword(u"pw"_s);
+    EXPECT_EQ(strong.split(u'$').value(1), u"600000"_s);
+    EXPECT_TRUE(VerifyRepositoryPassword(strong, u"pw"_s));
+    EXPECT_FALSE(RepositoryPasswordNeedsRehash(strong));
+    RepositoryHashIterations = 60000;
+    const QString old = HashRepositoryPassword(u"pw"_s);
+    RepositoryHashIterations = DefaultRepositoryHashIterations;
+    EXPECT_TRUE(RepositoryPasswordNeedsRehash(old));
+    EXPECT_TRUE(VerifyRepositoryPassword(old, u"pw"_s));
+    EXPECT_TRUE(RepositoryPasswordNeedsRehash(ScramblePassword(u"pw"_s)));
+    RepositoryHashIterations = tests;
+}
+
 TEST(RepositoryUsers, CredentialRulesInOrder)
 {
     const std::pair<std::pair<QString, QString>, QString> cases[] = {
