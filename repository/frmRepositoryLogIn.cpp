@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -109,6 +110,13 @@ void InstallRepositoryDialogs()
     InstallRepositoryLogin();
     InstallResolveConflicts();
     InstallRepositoryProjectHistory();
+    AskRepositoryConnectionPassword = [](QString& Password) {
+        bool ok = false;
+        Password = QInputDialog::getText(QApplication::activeWindow(), u"Repository database password"_s,
+                                         u"The repository database asks for a password. Password:"_s,
+                                         QLineEdit::Password, QString(), &ok);
+        return ok;
+    };
     RepositoryCalls.PrepareLocalRepository = [] { PrepareLocalRepository(); };
     RepositoryCalls.LoadRepositoryConnectionSettings = LoadRepositoryConnectionSettings;
     RepositoryCalls.ShowSetupRepositoryConnection = ShowSetupRepositoryConnection;

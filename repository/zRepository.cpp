@@ -494,6 +494,7 @@ void ReadRepositoryDBID(QString& DBID)
 }
 
 QString RepositoryConnectionPassword;
+std::function<bool(QString& Password)> AskRepositoryConnectionPassword;
 
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings)
 {
@@ -599,7 +600,25 @@ void TCRVRepository::Connect()
         Connection = std::make_unique<TCRVRepositoryConnection>(GetDriverNameForDBID(dbid));
         Connection->Parameters.Assign(ConnectionSettings);
     }
-    Connection->Connect();
+    // Settings that name a password take the one this session was given.
+    const QString password = u"PASSWORD"_s;
+    const bool namesPassword = ConnectionSettings.IndexOfName(password) >= 0;
+    if (namesPassword && Connection->Parameters.GetValue(password).isEmpty() &&
+        !RepositoryConnectionPassword.isEmpty())
+        Connection->Parameters.SetValue(password, RepositoryConnectionPassword);
+    try {
+        Connection->Connect();
+    } catch (const ECRVError&) {
+        // A server that refuses the connection without a password asks for one, once.
+        QString typed;
+        if (Connection->SchemaFamily() == u"sqlite" || !Connection->Parameters.GetValue(password).isEmpty() ||
+            !AskRepositoryConnectionPassword || !AskRepositoryConnectionPassword(typed) || typed.isEmpty())
+            throw;
+        Connection->Parameters.SetValue(password, typed);
+        Connection->Connect();
+        RepositoryConnectionPassword = typed;
+        ConnectionSettings.SetValue(password, typed);
+    }
     EnsureSchema();
     LoadSettings();
     CheckSchemaVersion();

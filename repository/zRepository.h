@@ -119,8 +119,12 @@ extern QString LocalRepositoryFolder;
 // not be copied (empty when none).
 QStringList PrepareLocalRepository();
 void ReadRepositoryDBID(QString& DBID);
-// The connection password typed in the set-up dialog: kept in memory for the session only.
+// The connection password typed in the set-up dialog or asked for: kept in memory for the
+// session only.
 extern QString RepositoryConnectionPassword;
+// Asks for the database password of a server repository whose connection fails without one;
+// false when the user gives none. Installed by the dialogs; without it nothing is asked.
+extern std::function<bool(QString& Password)> AskRepositoryConnectionPassword;
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings);
 bool IsLocalRepository(const TCRVSettingsList& Settings);
 

@@ -303,6 +303,54 @@ TEST_P(FreshRepository, LoginStoresAWeakerHashAgain)
     EXPECT_EQ(Rows(u"select userpassword from tvkrepo_users"_s).value(0), stored);
 }
 
+// After a restart the session holds no database password: the connection asks for it once.
+TEST_P(FreshRepository, ConnectionAsksForTheDatabasePasswordWhenTheServerWantsOne)
+{
+    if (GetParam() != SqlSystem::MariaDB)
+        GTEST_SKIP() << "the test servers of the other systems trust their loopback clients";
+    QString account = u"pw_"_s + m_Database->Name().toLower();
+    account.remove(QRegularExpression(u"[^a-z0-9_]"_s));
+    const QString user = u"'%1'@'127.0.0.1'"_s.arg(account);
+    ASSERT_TRUE(m_Database
+                    ->RunScript(u"create user %1 identified by 's3cret'; grant all on %2.* to %1;"_s.arg(
+                        user, m_Database->Name()))
+                    .Ok());
+    struct Drop
+    {
+        const ScratchDatabase& Database;
+        QString Sql;
+        ~Drop() { Database.RunScript(Sql); }
+    } drop{*m_Database, u"drop user %1;"_s.arg(user)};
+    RepositoryConnectionPassword.clear();
+    int asked = 0;
+    QString answer = u"wrong"_s;
+    AskRepositoryConnectionPassword = [&](QString& Password) {
+        ++asked;
+        Password = answer;
+        return true;
+    };
+    const auto client = [&] {
+        auto c = std::make_unique<TCRVRepository>();
+        c->ConnectionSettings.SetText(RepositorySettingsText(*m_Database) + u";PASSWORD="_s);
+        c->ConnectionSettings.SetValue(u"USERNAME"_s, account);
+        return c;
+    };
+    auto refused = client();
+    EXPECT_FALSE(ErrorMessage([&] { refused->Connect(); }).isEmpty());
+    EXPECT_EQ(asked, 1);
+    answer = u"s3cret"_s;
+    auto first = client();
+    first->Connect();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(RepositoryConnectionPassword, u"s3cret"_s);
+    // The session keeps it: the next client asks nothing.
+    auto next = client();
+    next->Connect();
+    EXPECT_EQ(asked, 2);
+    AskRepositoryConnectionPassword = nullptr;
+    RepositoryConnectionPassword.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, FreshRepository,
                          ::testing::Values(SqlSystem::SQLite, SqlSystem::PostgreSQL, SqlSystem::MariaDB),
                          [](const ::testing::TestParamInfo<SqlSystem>& Info) {
