@@ -33,9 +33,22 @@ QTemporaryDir& Folder()
     return dir;
 }
 
+// The application object and the source tree's definitions, once: wherever the benchmark is
+// started from, the model's target definition is found.
+void PrepareApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_repository";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    SetRepositorySchemaFolder(QStringLiteral(TARVIK_SOURCE_DIR "/repositoryschema"));
+}
+
 // The version text of a model of Count entities; Edited changes the comment of the first.
 QString ProjectText(int Count, const QString& Edited = QString())
 {
+    PrepareApplication();
     TCRVDataDictionary model;
     model.SetTargetDBMS(u"postgresql9"_s);
     for (int i = 0; i < Count; ++i) {
@@ -59,12 +72,7 @@ QString ProjectText(int Count, const QString& Edited = QString())
 // A logged-in client of a fresh local repository holding the project once.
 std::unique_ptr<TCRVRepository> Repository(const QString& Text)
 {
-    static int argc = 1;
-    static char name[] = "bench_repository";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    SetRepositorySchemaFolder(QStringLiteral(TARVIK_SOURCE_DIR "/repositoryschema"));
+    PrepareApplication();
     static int n = 0;
     auto client = std::make_unique<TCRVRepository>();
     client->ConnectionSettings.SetText(u"DBID=sqlite;DATABASEFILE="_s + Folder().filePath(u"r%1.sqlite"_s.arg(++n)));
