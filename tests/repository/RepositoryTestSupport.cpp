@@ -4,6 +4,7 @@
 #include "foundation/zXMLUtils.h"
 
 #include "model/zDataDictionary.h"
+#include "model/zDiagramObjects.h"
 #include "model/zEntity.h"
 
 #include "projects/zProjectSettings.h"
@@ -76,6 +77,12 @@ QString Version::Text() const
             entity->SetName(e.Name);
             entity->Comment = e.Comment;
             entity->Note = e.Note;
+        }
+        if (!StampModified.isEmpty()) {
+            auto* stamp = model.AddNew<TCRVStamp>(false);
+            stamp->SetID(9);
+            stamp->SetName(u"Stamp"_s);
+            stamp->Modified = StampModified;
         }
         model.LastID = LastID;
         TCRVProjectSettings settings;
