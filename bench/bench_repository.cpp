@@ -4,6 +4,7 @@
 #include "repository/zRepository.h"
 #include "repository/zRepositoryMerger.h"
 
+#include "foundation/zErrors.h"
 #include "foundation/zGlobals.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
@@ -32,9 +33,22 @@ QTemporaryDir& Folder()
     return dir;
 }
 
+// The application object and the source tree's definitions, once: wherever the benchmark is
+// started from, the model's target definition is found.
+void PrepareApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_repository";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    SetRepositorySchemaFolder(QStringLiteral(TARVIK_SOURCE_DIR "/repositoryschema"));
+}
+
 // The version text of a model of Count entities; Edited changes the comment of the first.
 QString ProjectText(int Count, const QString& Edited = QString())
 {
+    PrepareApplication();
     TCRVDataDictionary model;
     model.SetTargetDBMS(u"postgresql9"_s);
     for (int i = 0; i < Count; ++i) {
@@ -58,12 +72,7 @@ QString ProjectText(int Count, const QString& Edited = QString())
 // A logged-in client of a fresh local repository holding the project once.
 std::unique_ptr<TCRVRepository> Repository(const QString& Text)
 {
-    static int argc = 1;
-    static char name[] = "bench_repository";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    SetRepositorySchemaFolder(QStringLiteral(TARVIK_SOURCE_DIR "/repositoryschema"));
+    PrepareApplication();
     static int n = 0;
     auto client = std::make_unique<TCRVRepository>();
     client->ConnectionSettings.SetText(u"DBID=sqlite;DATABASEFILE="_s + Folder().filePath(u"r%1.sqlite"_s.arg(++n)));
@@ -117,5 +126,22 @@ void BM_RepositoryMerge(benchmark::State& State)
     }
 }
 BENCHMARK(BM_RepositoryMerge)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A failed login of an unknown user and one of a known user with a wrong password do the same
+// work.
+void BM_RepositoryFailedLogin(benchmark::State& State)
+{
+    auto client = Repository(ProjectText(1));
+    client->AddUser(u"known"_s, u"known-pw"_s, RightBit(rrOpenProject), rpRead);
+    const QString name = State.range(0) ? u"known"_s : u"nobody"_s;
+    for (auto _ : State) {
+        try {
+            client->Login(name, u"wrong"_s);
+        } catch (const ECRVError&) {
+        }
+    }
+    State.SetLabel(State.range(0) ? "wrong password" : "unknown user");
+}
+BENCHMARK(BM_RepositoryFailedLogin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

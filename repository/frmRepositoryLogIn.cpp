@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QScopeGuard>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -110,6 +111,13 @@ void InstallRepositoryDialogs()
     InstallRepositoryLogin();
     InstallResolveConflicts();
     InstallRepositoryProjectHistory();
+    AskRepositoryConnectionPassword = [](QString& Password) {
+        bool ok = false;
+        Password = QInputDialog::getText(QApplication::activeWindow(), u"Repository database password"_s,
+                                         u"The repository database asks for a password. Password:"_s,
+                                         QLineEdit::Password, QString(), &ok);
+        return ok;
+    };
     RepositoryCalls.PrepareLocalRepository = [] { PrepareLocalRepository(); };
     RepositoryCalls.LoadRepositoryConnectionSettings = LoadRepositoryConnectionSettings;
     RepositoryCalls.ShowSetupRepositoryConnection = ShowSetupRepositoryConnection;

@@ -19,11 +19,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <openssl/evp.h>
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
@@ -84,13 +84,26 @@ QString WriteRightsText(TCRVRepositoryRights Rights)
 namespace {
 
 const QString HashMarker = u"pbkdf2-sha256"_s;
-constexpr int HashIterations = 60000;
 constexpr int HashLength = 32;
 
 QByteArray DeriveKey(const QString& Password, const QByteArray& Salt, int Iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, Password.toUtf8(), Salt, Iterations,
-                                              HashLength);
+    const QByteArray password = Password.toUtf8();
+    QByteArray key(HashLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(Salt.constData()), int(Salt.size()),
+                          Iterations, EVP_sha256(), HashLength,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        throw ECRVError(u"The password hash cannot be computed."_s);
+    return key;
+}
+
+int StoredIterations(const QString& Stored)
+{
+    const QStringList parts = Stored.split(u'$');
+    bool ok = false;
+    const int iterations = parts.size() == 4 ? parts[1].toInt(&ok) : 0;
+    return ok ? iterations : 0;
 }
 
 // Equal length and bytes, in time that does not depend on where they differ.
@@ -108,12 +121,25 @@ const QByteArray ScrambleKey = QByteArrayLiteral("Corvanith-Tarvik-Repository");
 
 } // namespace
 
+int RepositoryHashIterations = DefaultRepositoryHashIterations;
+
 QString HashRepositoryPassword(const QString& Password)
 {
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    return HashMarker + u'$' + QString::number(HashIterations) + u'$' + QString::fromLatin1(salt.toBase64()) +
-           u'$' + QString::fromLatin1(DeriveKey(Password, salt, HashIterations).toBase64());
+    return HashMarker + u'$' + QString::number(RepositoryHashIterations) + u'$' +
+           QString::fromLatin1(salt.toBase64()) + u'$' +
+           QString::fromLatin1(DeriveKey(Password, salt, RepositoryHashIterations).toBase64());
+}
+
+bool RepositoryPasswordNeedsRehash(const QString& Stored)
+{
+    return !IsHashedRepositoryPassword(Stored) || StoredIterations(Stored) < RepositoryHashIterations;
+}
+
+void SpendRepositoryPasswordWork(const QString& Password)
+{
+    DeriveKey(Password, QByteArrayLiteral("no-such-user-salt"), RepositoryHashIterations);
 }
 
 bool IsHashedRepositoryPassword(const QString& Stored)
@@ -130,11 +156,8 @@ bool VerifyRepositoryPassword(const QString& Stored, const QString& Password)
         return !plain.isEmpty() && SameBytes(plain.toUtf8(), Password.toUtf8());
     }
     const QStringList parts = Stored.split(u'$');
-    if (parts.size() != 4)
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
+    const int iterations = StoredIterations(Stored);
+    if (iterations < 1)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
@@ -189,6 +212,16 @@ QByteArray EncodeProjectText(const QString& Text)
     if (at >= 0)
         text.replace(at, single.size(), uR"(encoding="utf-8")"_s);
     return text.toUtf8();
+}
+
+// Deflate packs a project text 5 to 50 times; an entry that inflates more than this from the
+// archive's real size is a damaged or hostile archive.
+constexpr qint64 MaxInflationRatio = 100;
+constexpr qint64 InflationMargin = 16 * 1024 * 1024;
+
+qint64 MaxProjectInflation(qint64 ArchiveSize)
+{
+    return ArchiveSize * MaxInflationRatio + InflationMargin;
 }
 
 [[noreturn]] void ZipFailure(const char* What, zip_error_t* Error)
@@ -264,22 +297,57 @@ QString UnzipProjectBytes(const QByteArray& Bytes)
         zip_source_free(source);
         ZipFailure("read", &error);
     }
+    // The sizes an archive declares are not trusted: the entry is read in parts and may not
+    // inflate beyond what its real compressed size allows.
+    const qint64 limit = MaxProjectInflation(Bytes.size());
     const zip_int64_t index = zip_name_locate(archive, ProjectEntryName, 0);
     zip_stat_t stat;
-    zip_file_t* file = nullptr;
+    zip_stat_init(&stat);
+    zip_file_t* file = index >= 0 ? zip_fopen_index(archive, zip_uint64_t(index), 0) : nullptr;
     QByteArray content;
-    if (index >= 0 && zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 &&
-        (file = zip_fopen_index(archive, zip_uint64_t(index), 0)) != nullptr) {
-        content.resize(qsizetype(stat.size));
-        const zip_int64_t read = zip_fread(file, content.data(), stat.size);
+    bool whole = false;
+    bool tooLarge = false;
+    if (file) {
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            content.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(limit))));
+        constexpr qsizetype Part = 256 * 1024;
+        for (;;) {
+            if (content.size() > limit) {
+                tooLarge = true;
+                break;
+            }
+            const qsizetype at = content.size();
+            content.resize(at + Part);
+            const zip_int64_t read = zip_fread(file, content.data() + at, zip_uint64_t(Part));
+            if (read < 0) {
+                content.resize(at);
+                break;
+            }
+            content.resize(at + qsizetype(read));
+            if (read == 0) {
+                whole = true;
+                break;
+            }
+        }
         zip_fclose(file);
-        if (read != zip_int64_t(stat.size))
-            file = nullptr;
     }
     zip_close(archive);
     zip_error_fini(&error);
-    if (!file)
+    if (tooLarge) {
+        content = QByteArray();
+        throw ECRVError(QStringLiteral("The project archive is damaged: its entry \"project.tvk\" inflates "
+                                       "to more than %1 MB from %2 KB.")
+                            .arg(limit / (1024 * 1024))
+                            .arg((Bytes.size() + 1023) / 1024));
+    }
+    if (!whole)
         throw ECRVError(QStringLiteral("The project archive holds no readable entry \"project.tvk\"."));
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size != zip_uint64_t(content.size()))
+        throw ECRVError(
+            QStringLiteral(
+                "The project archive is damaged: its entry \"project.tvk\" declares %1 bytes and holds %2.")
+                .arg(stat.size)
+                .arg(content.size()));
     return DecodeFileText(content);
 }
 
@@ -426,6 +494,7 @@ void ReadRepositoryDBID(QString& DBID)
 }
 
 QString RepositoryConnectionPassword;
+std::function<bool(QString& Password)> AskRepositoryConnectionPassword;
 
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings)
 {
@@ -531,7 +600,25 @@ void TCRVRepository::Connect()
         Connection = std::make_unique<TCRVRepositoryConnection>(GetDriverNameForDBID(dbid));
         Connection->Parameters.Assign(ConnectionSettings);
     }
-    Connection->Connect();
+    // Settings that name a password take the one this session was given.
+    const QString password = u"PASSWORD"_s;
+    const bool namesPassword = ConnectionSettings.IndexOfName(password) >= 0;
+    if (namesPassword && Connection->Parameters.GetValue(password).isEmpty() &&
+        !RepositoryConnectionPassword.isEmpty())
+        Connection->Parameters.SetValue(password, RepositoryConnectionPassword);
+    try {
+        Connection->Connect();
+    } catch (const ECRVError&) {
+        // A server that refuses the connection without a password asks for one, once.
+        QString typed;
+        if (Connection->SchemaFamily() == u"sqlite" || !Connection->Parameters.GetValue(password).isEmpty() ||
+            !AskRepositoryConnectionPassword || !AskRepositoryConnectionPassword(typed) || typed.isEmpty())
+            throw;
+        Connection->Parameters.SetValue(password, typed);
+        Connection->Connect();
+        RepositoryConnectionPassword = typed;
+        ConnectionSettings.SetValue(password, typed);
+    }
     EnsureSchema();
     LoadSettings();
     CheckSchemaVersion();
@@ -846,21 +933,37 @@ void TCRVRepository::Login(const QString& Name, const QString& Password)
         throw ECRVError(u"User name is required."_s);
     QString stored;
     const bool known = CheckUserPassword(Name, stored);
-    // One message for an unknown user, a wrong password and an empty stored password.
-    if (!known || !VerifyRepositoryPassword(stored, Password))
+    // One message and the same work for an unknown user, a wrong password and an empty stored
+    // password.
+    if (!known || stored.isEmpty()) {
+        SpendRepositoryPasswordWork(Password);
         throw ECRVError(MsgInvalidLogin);
-    if (!IsHashedRepositoryPassword(stored)) {
-        if (IsAdministrator(Name))
-            WriteSetting(u"superuser"_s, HashRepositoryPassword(Password));
-        else
-            ExecuteStatement(
-                u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
-                {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name.trimmed()}});
     }
+    if (!VerifyRepositoryPassword(stored, Password))
+        throw ECRVError(MsgInvalidLogin);
+    // What a login writes is a convenience: a database account that may only read logs in all
+    // the same.
+    const auto tryWrite = [](const std::function<void()>& Write) {
+        try {
+            Write();
+        } catch (const ECRVError&) {
+        }
+    };
+    if (RepositoryPasswordNeedsRehash(stored))
+        tryWrite([&] {
+            if (IsAdministrator(Name))
+                WriteSetting(u"superuser"_s, HashRepositoryPassword(Password));
+            else
+                ExecuteStatement(
+                    u"update tvkrepo_users set userpassword=:userpassword where upper(username)=upper(:username)"_s,
+                    {{u"userpassword"_s, HashRepositoryPassword(Password)}, {u"username"_s, Name.trimmed()}});
+        });
     UserName = Name;
-    ExecuteStatement(
-        u"update tvkrepo_users set lastlogindate=:lastlogindate where upper(username)=upper(:username)"_s,
-        {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name.trimmed()}});
+    tryWrite([&] {
+        ExecuteStatement(
+            u"update tvkrepo_users set lastlogindate=:lastlogindate where upper(username)=upper(:username)"_s,
+            {{u"lastlogindate"_s, RepositoryDateTimeText()}, {u"username"_s, Name.trimmed()}});
+    });
     Rights = LoadUserRights(Name);
 }
 
@@ -1351,15 +1454,19 @@ bool TCRVRepository::IsProjectLocked(const QString& FileName)
 
 void TCRVRepository::LockProject(const QString& FileName)
 {
+    if (TryLockProject(FileName))
+        return;
+    bool exists = false;
+    QString date;
+    const QString holder = LockHolder(FileName, exists, &date);
+    throw ECRVError(LockedMessage(FileName, holder, date));
+}
+
+bool TCRVRepository::TryLockProject(const QString& FileName)
+{
     RequireProjectPermission(FileName, rpReadAndUpdate, MsgNoUpdatePermission);
-    const auto refuse = [&] {
-        bool exists = false;
-        QString date;
-        const QString holder = LockHolder(FileName, exists, &date);
-        throw ECRVError(LockedMessage(FileName, holder, date));
-    };
     if (IsProjectLocked(FileName))
-        refuse();
+        return false;
     // Only one client can move the lock from free, its own or too old to itself. A commit of a
     // client whose lock was taken over still cannot break the versions: it moves the version
     // number on only from the version it read.
@@ -1371,12 +1478,11 @@ void TCRVRepository::LockProject(const QString& FileName)
          {u"projectfilename"_s, FileName},
          {u"stalebefore"_s,
           now.addSecs(-qint64(LockTimeoutMinutes()) * 60).toString(RepositoryDateTimeFormat)}});
-    if (rows == 1)
-        return;
     bool exists = false;
-    const QString holder = LockHolder(FileName, exists);
-    if (holder.compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
-        refuse();
+    if (rows != 1 && LockHolder(FileName, exists).compare(UserName.trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    Step(u"locked"_s);
+    return true;
 }
 
 void TCRVRepository::UnlockProject(const QString& FileName)

@@ -66,9 +66,18 @@ TCRVRepositoryRights ReadRightsText(const QString& Text);
 QString WriteRightsText(TCRVRepositoryRights Rights);
 
 // ---- Passwords
+// The PBKDF2 iterations of new hashes (at least 600,000 as current guidance has it); a login
+// stores a hash made with fewer again.
+extern int RepositoryHashIterations;
+inline constexpr int DefaultRepositoryHashIterations = 600000;
 // The stored form of a password: "pbkdf2-sha256$<iterations>$<salt>$<key>" (base64).
 QString HashRepositoryPassword(const QString& Password);
 bool IsHashedRepositoryPassword(const QString& Stored);
+// True when Stored is no hash or a hash with fewer iterations than new ones get.
+bool RepositoryPasswordNeedsRehash(const QString& Stored);
+// The work of verifying a password against a hash of the current strength, for a login that has
+// no stored password to verify, so an unknown user takes as long as a wrong password.
+void SpendRepositoryPasswordWork(const QString& Password);
 // True when Password is the one Stored stands for. A stored value without the hash marker is
 // the older scrambled form and is unscrambled to compare; an empty stored value matches nothing.
 bool VerifyRepositoryPassword(const QString& Stored, const QString& Password);
@@ -110,8 +119,12 @@ extern QString LocalRepositoryFolder;
 // not be copied (empty when none).
 QStringList PrepareLocalRepository();
 void ReadRepositoryDBID(QString& DBID);
-// The connection password typed in the set-up dialog: kept in memory for the session only.
+// The connection password typed in the set-up dialog or asked for: kept in memory for the
+// session only.
 extern QString RepositoryConnectionPassword;
+// Asks for the database password of a server repository whose connection fails without one;
+// false when the user gives none. Installed by the dialogs; without it nothing is asked.
+extern std::function<bool(QString& Password)> AskRepositoryConnectionPassword;
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings);
 bool IsLocalRepository(const TCRVSettingsList& Settings);
 
@@ -138,7 +151,8 @@ public:
     int LockWaitMilliseconds = 500;
     // The log of fetched versions.
     QString LogFileName;
-    // Called inside a commit's transaction before it is made durable (tests stop a client there).
+    // Called inside a commit's transaction before it is made durable, and when a lock was taken
+    // ("locked"); tests stop a client or let another one in there.
     std::function<void(const QString& Step)> OnCommitStep;
 
     // ---- Connection
@@ -206,6 +220,8 @@ public:
     QString GetLockHolder(const QString& FileName, QString& LockedDate);
     bool IsProjectLocked(const QString& FileName);
     void LockProject(const QString& FileName);
+    // LockProject that answers false instead of failing when another user holds the lock.
+    bool TryLockProject(const QString& FileName);
     void UnlockProject(const QString& FileName);
     int GetLatestVersionNumber(const QString& FileName);
     void GetLatestVersion(const QString& FileName, int& Version, QString& Text);

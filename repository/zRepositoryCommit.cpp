@@ -45,7 +45,8 @@ bool CommitProjectChanges(TCRVRepository& Repository, const QString& FileName, i
     if (!Repository.IsLoggedIn())
         return false;
     if (!(Repository.Rights & RightBit(rrUpdateProject)))
-        throw ECRVError(u"Insufficient rights to update a project. Please contact the repository administrator."_s);
+        throw ECRVError(
+            u"Insufficient rights to update a project. Please contact the repository administrator."_s);
     const auto progress = [&](const QString& Text) {
         if (Handlers.ShowProgress)
             Handlers.ShowProgress(Text);
@@ -77,7 +78,8 @@ bool CommitProjectChanges(TCRVRepository& Repository, const QString& FileName, i
                         u"Please resolve these conflicts in the next dialog."_s);
                 }
                 progress(QString());
-                if (!Handlers.ShowCommitDialog || !Handlers.ShowCommitDialog(changes, merger, comment, attempt > 0))
+                if (!Handlers.ShowCommitDialog ||
+                    !Handlers.ShowCommitDialog(changes, merger, comment, attempt > 0))
                     return false;
                 progress(u"Connecting to the repository and saving project to the repository..."_s);
             }
@@ -85,22 +87,13 @@ bool CommitProjectChanges(TCRVRepository& Repository, const QString& FileName, i
             Repository.Connect();
             bool locked = false;
             try {
-                if (!Repository.IsProjectLocked(FileName) && Repository.GetLatestVersionNumber(FileName) == latest &&
-                    !Repository.IsProjectLocked(FileName)) {
-                    try {
-                        Repository.LockProject(FileName);
-                        locked = true;
-                    } catch (const ECRVError&) {
-                        // Taken by another user between the tests: the next attempt waits again.
-                        // Any other refusal stands.
-                        if (!Repository.IsProjectLocked(FileName))
-                            throw;
-                    }
-                    if (locked) {
-                        merger.Merge(changes);
-                        Repository.CommitChanges(FileName, merger.GetMergedProjectText(), comment, latest);
-                        committed = true;
-                    }
+                // "Nobody committed since" holds only once the lock is ours: a commit in between
+                // is collected again by the next attempt, as is a lock another user holds.
+                locked = Repository.TryLockProject(FileName);
+                if (locked && Repository.GetLatestVersionNumber(FileName) == latest) {
+                    merger.Merge(changes);
+                    Repository.CommitChanges(FileName, merger.GetMergedProjectText(), comment, latest);
+                    committed = true;
                 }
             } catch (...) {
                 if (locked)
@@ -122,6 +115,7 @@ bool CommitProjectChanges(TCRVRepository& Repository, const QString& FileName, i
         throw ECRVError(
             u"Project is locked by another user. Changes not saved in the repository. Please try again later."_s);
     if (Handlers.ShowInformation)
-        Handlers.ShowInformation(u"Changes are saved in the repository. Latest version of the project will be loaded now."_s);
+        Handlers.ShowInformation(
+            u"Changes are saved in the repository. Latest version of the project will be loaded now."_s);
     return true;
 }

@@ -275,7 +275,10 @@ struct TModelDescription
             if (Only && !Only->contains(item->ID()))
                 continue;
             Index.insert(item->ID(), int(Items.size()));
-            Items.push_back({item->ID(), KindOf(item), item->GetName(), item->WriteXML()});
+            const TCRVObjectKind kind = KindOf(item);
+            // Every save writes a stamp's modification date; it is no edit of the stamp.
+            Items.push_back({item->ID(), kind, item->GetName(),
+                             kind == okStamp ? WithoutElements(item->WriteXML(), {"MODIFIED"}) : item->WriteXML()});
         }
     }
     const Item* Find(qint32 ID) const

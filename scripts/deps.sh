@@ -13,6 +13,8 @@ PACKAGES=(
   unixodbc tdsodbc
   # editor, layout, archives, images, tables
   libqscintilla2-qt6-dev libgraphviz-dev libzip-dev zlib1g-dev libgif-dev pxlib-dev libsqlite3-dev mdbtools-dev
+  # password hashes of the repository (PBKDF2)
+  libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 poppler-utils
   # independent readers and writers of xBase tables for the tests

@@ -4,6 +4,7 @@
 #include "foundation/zXMLUtils.h"
 
 #include "model/zDataDictionary.h"
+#include "model/zDiagramObjects.h"
 #include "model/zEntity.h"
 
 #include "projects/zProjectSettings.h"
@@ -11,6 +12,16 @@
 using namespace Qt::StringLiterals;
 
 namespace TarvikTest {
+
+namespace {
+
+// Hashes of full strength take a quarter second each; the tests make hundreds.
+const bool FastHashes = [] {
+    RepositoryHashIterations = 1000;
+    return true;
+}();
+
+} // namespace
 
 QString RepositorySettingsText(const ScratchDatabase& Database)
 {
@@ -66,6 +77,12 @@ QString Version::Text() const
             entity->SetName(e.Name);
             entity->Comment = e.Comment;
             entity->Note = e.Note;
+        }
+        if (!StampModified.isEmpty()) {
+            auto* stamp = model.AddNew<TCRVStamp>(false);
+            stamp->SetID(9);
+            stamp->SetName(u"Stamp"_s);
+            stamp->Modified = StampModified;
         }
         model.LastID = LastID;
         TCRVProjectSettings settings;

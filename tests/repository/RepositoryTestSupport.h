@@ -46,6 +46,8 @@ struct Version
     qint32 LastID = 10;
     qint32 LastDiagramID = 1;
     std::map<QString, QString> Common;
+    // A stamp of identifier 9 with this modification date; none when empty.
+    QString StampModified;
 
     // The VERSION element of these objects, diagrams and controls.
     QString Text() const;

@@ -41,6 +41,8 @@ QString ProjectText(const QString& Comment)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The test's hashes are of the test's strength.
+    RepositoryHashIterations = 1000;
     const QStringList args = app.arguments();
     if (args.size() != 9) {
         Print(u"usage: repository_client SETTINGS ADMIN ADMINHASH USER PASSWORD FILE COUNT MODE"_s);

@@ -10,6 +10,8 @@
 
 #include "model/zNamedObject.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -221,6 +223,132 @@ TEST_P(FreshRepository, UserNamesAreOneUserWhateverTheirCaseOnEveryServer)
     EXPECT_TRUE(dave2->IsProjectLocked(u"shop.tvk"_s));
     EXPECT_FALSE(ErrorMessage([&] { dave2->UnlockProject(u"shop.tvk"_s); }).isEmpty());
     EXPECT_FALSE(ErrorMessage([&] { dave2->ChangePassword(u"dave"_s, u"taken"_s); }).isEmpty());
+}
+
+// The program's rights are only as strong as the database account: with an account that may only
+// read, a user logs in and fetches, and nothing can change a row, not even the administrator.
+TEST_P(FreshRepository, ReadOnlyDatabaseAccountLogsInAndFetchesAndChangesNothing)
+{
+    if (GetParam() == SqlSystem::SQLite)
+        GTEST_SKIP() << "SQLite has no database accounts";
+    auto admin = Client();
+    admin->SetUpAdministrator(u"boss"_s, u"b0ss-pw"_s);
+    admin->AddUser(u"rita"_s, u"rita-pw"_s, RightBit(rrOpenProject) | RightBit(rrUpdateProject),
+                   rpReadAndUpdate);
+    admin->AddProject(u"shop.tvk"_s, MakeProjectText(u"Shop"_s, QString()), u"first"_s);
+    admin->Disconnect();
+
+    QString role = u"ro_"_s + m_Database->Name().toLower();
+    role.remove(QRegularExpression(u"[^a-z0-9_]"_s));
+    const bool postgres = GetParam() == SqlSystem::PostgreSQL;
+    const QString account = postgres ? role : u"'%1'@'127.0.0.1'"_s.arg(role);
+    const SqlRunResult made = m_Database->RunScript(
+        postgres ? u"create role %1 login; grant select on all tables in schema public to %1;"_s.arg(role)
+                 : u"create user %1; grant select on %2.* to %1;"_s.arg(account, m_Database->Name()));
+    ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
+    struct Drop
+    {
+        const ScratchDatabase& Database;
+        QString Sql;
+        ~Drop() { Database.RunScript(Sql); }
+    } drop{*m_Database,
+           postgres ? u"drop owned by %1; drop role %1;"_s.arg(role) : u"drop user %1;"_s.arg(account)};
+
+    const QStringList before = Rows(u"select username, userpassword, lastlogindate from tvkrepo_users"_s) +
+                               Rows(u"select latestversion, lockedby from tvkrepo_projects"_s);
+    auto reader = std::make_unique<TCRVRepository>();
+    reader->ConnectionSettings.SetText(RepositorySettingsText(*m_Database));
+    reader->ConnectionSettings.SetValue(u"USERNAME"_s, role);
+    reader->ConnectionSettings.SetValue(u"WORKINGFOLDER"_s, m_Folder);
+    reader->LogFileName = m_Folder + u"repository.log"_s;
+    reader->Connect();
+    reader->Login(u"rita"_s, u"rita-pw"_s);
+    int version = 0;
+    QString text;
+    reader->GetLatestVersion(u"shop.tvk"_s, version, text);
+    EXPECT_EQ(version, 1);
+    EXPECT_TRUE(text.contains(u"<PROJECTNAME>Shop</PROJECTNAME>"_s));
+    EXPECT_FALSE(ErrorMessage([&] { reader->LockProject(u"shop.tvk"_s); }).isEmpty());
+    EXPECT_FALSE(ErrorMessage([&] {
+                     reader->CommitChanges(u"shop.tvk"_s, MakeProjectText(u"Shop"_s, u"d"_s), u"c"_s);
+                 }).isEmpty());
+    EXPECT_FALSE(ErrorMessage([&] { reader->ChangePassword(u"rita"_s, u"new-pw"_s); }).isEmpty());
+    reader->Login(u"boss"_s, u"b0ss-pw"_s);
+    EXPECT_FALSE(ErrorMessage([&] {
+                     reader->AddUser(u"mallory"_s, u"m-pw"_s, AllRepositoryRights, rpReadAndUpdate);
+                 }).isEmpty());
+    EXPECT_FALSE(ErrorMessage([&] { reader->SetUserRights(u"rita"_s, AllRepositoryRights); }).isEmpty());
+    EXPECT_EQ(Rows(u"select username, userpassword, lastlogindate from tvkrepo_users"_s) +
+                  Rows(u"select latestversion, lockedby from tvkrepo_projects"_s),
+              before);
+}
+
+// A hash of fewer iterations than new ones get is stored again at the next login.
+TEST_P(FreshRepository, LoginStoresAWeakerHashAgain)
+{
+    auto admin = Client();
+    admin->SetUpAdministrator(u"boss"_s, u"b0ss-pw"_s);
+    const int current = RepositoryHashIterations;
+    RepositoryHashIterations = current / 2;
+    admin->AddUser(u"olga"_s, u"olga-pw"_s, RightBit(rrOpenProject), rpRead);
+    RepositoryHashIterations = current;
+    const QString weak = Rows(u"select userpassword from tvkrepo_users"_s).value(0);
+    EXPECT_TRUE(RepositoryPasswordNeedsRehash(weak));
+    auto olga = Client();
+    olga->Login(u"olga"_s, u"olga-pw"_s);
+    const QString stored = Rows(u"select userpassword from tvkrepo_users"_s).value(0);
+    EXPECT_NE(stored, weak);
+    EXPECT_FALSE(RepositoryPasswordNeedsRehash(stored));
+    olga->Login(u"olga"_s, u"olga-pw"_s);
+    EXPECT_EQ(Rows(u"select userpassword from tvkrepo_users"_s).value(0), stored);
+}
+
+// After a restart the session holds no database password: the connection asks for it once.
+TEST_P(FreshRepository, ConnectionAsksForTheDatabasePasswordWhenTheServerWantsOne)
+{
+    if (GetParam() != SqlSystem::MariaDB)
+        GTEST_SKIP() << "the test servers of the other systems trust their loopback clients";
+    QString account = u"pw_"_s + m_Database->Name().toLower();
+    account.remove(QRegularExpression(u"[^a-z0-9_]"_s));
+    const QString user = u"'%1'@'127.0.0.1'"_s.arg(account);
+    ASSERT_TRUE(m_Database
+                    ->RunScript(u"create user %1 identified by 's3cret'; grant all on %2.* to %1;"_s.arg(
+                        user, m_Database->Name()))
+                    .Ok());
+    struct Drop
+    {
+        const ScratchDatabase& Database;
+        QString Sql;
+        ~Drop() { Database.RunScript(Sql); }
+    } drop{*m_Database, u"drop user %1;"_s.arg(user)};
+    RepositoryConnectionPassword.clear();
+    int asked = 0;
+    QString answer = u"wrong"_s;
+    AskRepositoryConnectionPassword = [&](QString& Password) {
+        ++asked;
+        Password = answer;
+        return true;
+    };
+    const auto client = [&] {
+        auto c = std::make_unique<TCRVRepository>();
+        c->ConnectionSettings.SetText(RepositorySettingsText(*m_Database) + u";PASSWORD="_s);
+        c->ConnectionSettings.SetValue(u"USERNAME"_s, account);
+        return c;
+    };
+    auto refused = client();
+    EXPECT_FALSE(ErrorMessage([&] { refused->Connect(); }).isEmpty());
+    EXPECT_EQ(asked, 1);
+    answer = u"s3cret"_s;
+    auto first = client();
+    first->Connect();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(RepositoryConnectionPassword, u"s3cret"_s);
+    // The session keeps it: the next client asks nothing.
+    auto next = client();
+    next->Connect();
+    EXPECT_EQ(asked, 2);
+    AskRepositoryConnectionPassword = nullptr;
+    RepositoryConnectionPassword.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, FreshRepository,

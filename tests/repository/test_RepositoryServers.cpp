@@ -675,6 +675,36 @@ TEST_P(RepositoryServer, CommitFlowReviewsMergesAndRetries)
         information.first().startsWith(u"Another user committed changes to the project in the meantime."_s));
     EXPECT_EQ(CommentOf(*other, file, 1), u"mine again"_s);
 
+    // Another user commits right after the lock was taken: collected again and committed.
+    dialogs = 0;
+    int interruptions = 1;
+    writer->OnCommitStep = [&](const QString& Step) {
+        if (Step != u"locked"_s || interruptions-- <= 0)
+            return;
+        Version theirs = CommitBase();
+        Find(theirs, 1)->Comment = u"mine again"_s;
+        Find(theirs, 2)->Comment = u"theirs"_s;
+        Find(theirs, 1)->Note = u"their note"_s;
+        other->CommitChanges(file, theirs.Text(), u"right after the lock"_s);
+    };
+    handlers.ShowCommitDialog = [&](TCRVRepositoryChangesList&, TCRVRepositoryMerger&, QString&, bool) {
+        ++dialogs;
+        return true;
+    };
+    const int latestBefore = other->GetLatestVersionNumber(file);
+    Version lateLocal = CommitBase();
+    Find(lateLocal, 1)->Comment = u"mine again"_s;
+    Find(lateLocal, 2)->Comment = u"late"_s;
+    EXPECT_EQ(ErrorMessage([&] {
+                  EXPECT_TRUE(CommitProjectChanges(*writer, file, latestBefore, lateLocal.Text(), handlers));
+              }),
+              QString());
+    writer->OnCommitStep = nullptr;
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(other->GetLatestVersionNumber(file), latestBefore + 2);
+    EXPECT_EQ(CommentOf(*other, file, 2), u"late"_s);
+    EXPECT_FALSE(other->IsProjectLocked(file));
+
     // Locked by another user through every attempt: nothing written, the other user's lock kept.
     other->LockProject(file);
     const int before = other->GetLatestVersionNumber(file);

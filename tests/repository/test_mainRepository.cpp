@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -446,17 +447,30 @@ TEST_P(MainRepository, SettingUpTheConnectionReloadsTheWindowsSettings)
     cancel.Run([&] { f.mnuSetuprepositorydatabaseconnection->trigger(); });
     EXPECT_EQ(f.RepositorySettings.GetText(), before);
 
+    // A fresh local repository: its set-up names the administrator.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Corvanith"_s)
+        .removeRecursively();
+    PrepareLocalRepository();
     const QString working = NewTempDir();
     TModalScript local;
     local.Steps = {[&working](QDialog* Dialog) {
-        auto* form = qobject_cast<TFormSetupRepositoryDatabaseConnection*>(Dialog);
-        ASSERT_NE(form, nullptr);
-        auto* types = form->DatabaseFrame->cbDatabaseType;
-        types->setCurrentIndex(types->findText(u"Local repository"_s));
-        emit types->activated(types->currentIndex());
-        form->eWorkingFolder->setText(working);
-        form->bOK->click();
-    }};
+                       auto* form = qobject_cast<TFormSetupRepositoryDatabaseConnection*>(Dialog);
+                       ASSERT_NE(form, nullptr);
+                       auto* types = form->DatabaseFrame->cbDatabaseType;
+                       types->setCurrentIndex(types->findText(u"Local repository"_s));
+                       emit types->activated(types->currentIndex());
+                       form->eWorkingFolder->setText(working);
+                       form->bOK->click();
+                   },
+                   [](QDialog* Dialog) {
+                       auto* form = qobject_cast<TFormRepositoryUser*>(Dialog);
+                       ASSERT_NE(form, nullptr) << Dialog->windowTitle().toStdString();
+                       EXPECT_EQ(form->windowTitle(), u"Set up the repository administrator"_s);
+                       form->eUserName->setText(u"keeper"_s);
+                       form->ePassword->setText(u"keeper-pw"_s);
+                       form->eConfirmPassword->setText(u"keeper-pw"_s);
+                       form->bOK->click();
+                   }};
     local.Run([&] { f.mnuSetuprepositorydatabaseconnection->trigger(); });
     EXPECT_TRUE(local.Messages.isEmpty()) << local.Messages.join(u'|').toStdString();
     EXPECT_EQ(f.RepositorySettings.GetValue(u"DBID"_s), LocalRepositoryDBID);
@@ -464,6 +478,11 @@ TEST_P(MainRepository, SettingUpTheConnectionReloadsTheWindowsSettings)
     EXPECT_FALSE(LocalRepositoryFolder.isEmpty());
     EXPECT_EQ(f.RepositorySettings.GetValue(u"DATABASEDIRECTORY"_s), LocalRepositoryFolder);
     EXPECT_TRUE(f.mnuOpenprojectfromrepository->isEnabled());
+    TCRVRepository client;
+    client.ConnectionSettings.Assign(f.RepositorySettings);
+    client.Connect();
+    client.Login(u"keeper"_s, u"keeper-pw"_s);
+    EXPECT_EQ(client.Rights, AllRepositoryRights);
 }
 
 // The main window with a fetched repository project, its Repository menu and the text editor:

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
@@ -51,8 +53,8 @@ TEST(RepositoryRights, RightsTextGrantsOnlyKnownRightsWithValueOne)
 
 TEST(RepositoryFormat, VersionTextToNumber)
 {
-    const std::pair<QString, int> cases[] = {
-        {u"V9.2.1"_s, 921}, {u"V9.3.0"_s, 930}, {u"V9.1.0"_s, 910}, {QString(), -1}, {u"abc"_s, -1}, {u"9.2"_s, 92}};
+    const std::pair<QString, int> cases[] = {{u"V9.2.1"_s, 921}, {u"V9.3.0"_s, 930}, {u"V9.1.0"_s, 910},
+                                             {QString(), -1},    {u"abc"_s, -1},     {u"9.2"_s, 92}};
     for (const auto& [text, number] : cases)
         EXPECT_EQ(VersionTextToNumber(text), number) << text.toStdString();
 }
@@ -74,6 +76,24 @@ TEST(RepositoryPasswords, HashesAreSaltedAndVerified)
     EXPECT_FALSE(VerifyRepositoryPassword(u"pbkdf2-sha256$x$y"_s, u"x"_s));
 }
 
+TEST(RepositoryPasswords, NewHashesHaveTheCurrentStrengthAndWeakerOnesAreMarked)
+{
+    EXPECT_GE(DefaultRepositoryHashIterations, 600000);
+    const int tests = RepositoryHashIterations;
+    RepositoryHashIterations = DefaultRepositoryHashIterations;
+    const QString strong = HashRepositoryPassword(u"pw"_s);
+    EXPECT_EQ(strong.split(u'$').value(1), u"600000"_s);
+    EXPECT_TRUE(VerifyRepositoryPassword(strong, u"pw"_s));
+    EXPECT_FALSE(RepositoryPasswordNeedsRehash(strong));
+    RepositoryHashIterations = 60000;
+    const QString old = HashRepositoryPassword(u"pw"_s);
+    RepositoryHashIterations = DefaultRepositoryHashIterations;
+    EXPECT_TRUE(RepositoryPasswordNeedsRehash(old));
+    EXPECT_TRUE(VerifyRepositoryPassword(old, u"pw"_s));
+    EXPECT_TRUE(RepositoryPasswordNeedsRehash(ScramblePassword(u"pw"_s)));
+    RepositoryHashIterations = tests;
+}
+
 TEST(RepositoryUsers, CredentialRulesInOrder)
 {
     const std::pair<std::pair<QString, QString>, QString> cases[] = {
@@ -87,8 +107,9 @@ TEST(RepositoryUsers, CredentialRulesInOrder)
         {{u" bob "_s, u"pw1"_s}, QString()},
     };
     for (const auto& [input, message] : cases)
-        EXPECT_EQ(ErrorMessage([&] { TCRVRepository::ValidateRepositoryCredentials(input.first, input.second); }),
-                  message)
+        EXPECT_EQ(
+            ErrorMessage([&] { TCRVRepository::ValidateRepositoryCredentials(input.first, input.second); }),
+            message)
             << input.first.toStdString();
 }
 
@@ -128,16 +149,46 @@ TEST(RepositoryFormat, ArchiveHoldsOneDeflatedEntry)
     EXPECT_EQ(back, utf8);
 }
 
+// The sizes an archive declares are not believed; what it inflates to is bounded by its real size.
+TEST(RepositoryFormat, DamagedArchivesFailClearlyWithBoundedMemory)
+{
+    const auto peakMegabytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return qint64(usage.ru_maxrss) / 1024;
+    };
+    for (const char* name : {"lying-size.zip", "bomb-1g.zip"}) {
+        const QByteArray bytes = ReadBytes(FixturesDir() + u"/repository/"_s + QLatin1String(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        const qint64 before = peakMegabytes();
+        const QString message = ErrorMessage([&] { UnzipProjectBytes(bytes); });
+        EXPECT_TRUE(message.startsWith(u"The project archive is damaged: its entry \"project.tvk\" "_s))
+            << name << ": " << message.toStdString();
+        EXPECT_LT(peakMegabytes() - before, 200) << name;
+    }
+    // A large real project stays well inside the bound.
+    QString text = MakeProjectText(u"Big"_s, QString(), QString());
+    QString body;
+    for (int i = 0; i < 20000; ++i)
+        body += u"<ENTITY><ID>%1</ID><NAME>Entity %1</NAME><COMMENT>c</COMMENT></ENTITY>\r\n"_s.arg(i);
+    text.replace(u"</PROJECTSETTINGS>"_s, u"</PROJECTSETTINGS>"_s + body);
+    EXPECT_EQ(UnzipProjectBytes(ZipProjectBytes(text)), text);
+}
+
 TEST(RepositoryFormat, FetchedTextGetsTheSettingsBlockInEveryProjectSettings)
 {
-    const QString text = u"<a><PROJECTSETTINGS>\r\n<REPOSITORYSETTINGS>\r\n<REPOSITORYVERSIONNUMBER>3</REPOSITORYVERSIONNUMBER>\r\n</REPOSITORYSETTINGS>\r\n<X>1</X></PROJECTSETTINGS>"
+    const QString text = u"<a><PROJECTSETTINGS>\r\n<REPOSITORYSETTINGS>\r\n<REPOSITORYVERSIONNUMBER>3</"
+                         u"REPOSITORYVERSIONNUMBER>\r\n</REPOSITORYSETTINGS>\r\n<X>1</X></PROJECTSETTINGS>"
                          u"<projectsettings></projectsettings></a>"_s;
     const QString result = InsertRepositorySettings(text, 7, u"Read & update"_s, u"2026-01-02 03:04:05"_s);
-    const QString block = u"<PROJECTSETTINGS>\r\n<REPOSITORYSETTINGS>\r\n<REPOSITORYVERSIONNUMBER>7</REPOSITORYVERSIONNUMBER>\r\n"
-                          u"<REPOSITORYPROJECTPERMISSION>Read &amp; update</REPOSITORYPROJECTPERMISSION>\r\n"
-                          u"<REPOSITORYGETLATESTVERSIONDATE>2026-01-02 03:04:05</REPOSITORYGETLATESTVERSIONDATE>\r\n"
-                          u"</REPOSITORYSETTINGS>\r\n"_s;
-    EXPECT_EQ(result, u"<a>"_s + block + u"\r\n<X>1</X></PROJECTSETTINGS>"_s + block + u"</projectsettings></a>"_s);
+    const QString block =
+        u"<PROJECTSETTINGS>\r\n<REPOSITORYSETTINGS>\r\n<REPOSITORYVERSIONNUMBER>7</"
+        u"REPOSITORYVERSIONNUMBER>\r\n"
+        u"<REPOSITORYPROJECTPERMISSION>Read &amp; update</REPOSITORYPROJECTPERMISSION>\r\n"
+        u"<REPOSITORYGETLATESTVERSIONDATE>2026-01-02 03:04:05</REPOSITORYGETLATESTVERSIONDATE>\r\n"
+        u"</REPOSITORYSETTINGS>\r\n"_s;
+    EXPECT_EQ(result,
+              u"<a>"_s + block + u"\r\n<X>1</X></PROJECTSETTINGS>"_s + block + u"</projectsettings></a>"_s);
     EXPECT_FALSE(result.contains(u">3<"_s));
 }
 
@@ -190,7 +241,8 @@ TEST_F(LocalRepository, DefaultSettingsNameTheLocalRepository)
     EXPECT_TRUE(PrepareLocalRepository().isEmpty());
     EXPECT_TRUE(LocalRepositoryFolder.endsWith(u"/Corvanith/Repository/"_s));
     // The build ships the empty repository when it has the sqlite3 program to make it.
-    if (QFile::exists(QCoreApplication::applicationDirPath() + u"/localrepositoryschema/"_s + LocalRepositoryDatabaseFile))
+    if (QFile::exists(QCoreApplication::applicationDirPath() + u"/localrepositoryschema/"_s +
+                      LocalRepositoryDatabaseFile))
         EXPECT_TRUE(QFile::exists(LocalRepositoryFolder + LocalRepositoryDatabaseFile));
     TCRVSettingsList settings;
     LoadRepositoryConnectionSettings(settings);

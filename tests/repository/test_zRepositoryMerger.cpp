@@ -109,6 +109,20 @@ TEST(RepositoryMerger, OneSidedChangesNeedNoQuestion)
     EXPECT_EQ(result.Settings->CommonSettings.GetValue(u"PROJECTNAME"_s), u"Shop"_s);
 }
 
+// A save writes the stamp's modification date: that alone is no change to commit.
+TEST(RepositoryMerger, AStampThatOnlyGotANewDateIsUnchanged)
+{
+    Version base = BaseVersion();
+    base.StampModified = u"2026-01-01"_s;
+    Version local = base;
+    local.StampModified = u"2026-02-02"_s;
+    Merge merge(base, base, local);
+    EXPECT_EQ(merge.changes.Count(), 0);
+    local.Entities[0].Comment = u"edited"_s;
+    Merge edited(base, base, local);
+    EXPECT_EQ(edited.changes.Count(), 1);
+}
+
 TEST(RepositoryMerger, ObjectsAddedOnBothSidesAtOnceBothSurvive)
 {
     const Version base = BaseVersion();
