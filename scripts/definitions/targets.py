@@ -323,6 +323,9 @@ def postgresql(version):
         "SQLCreateType": "CREATE TYPE %domainname% AS %datatype%%terminator%",
         "SQLCreateSequence": "CREATE SEQUENCE %seqname% INCREMENT BY %seqincrement%{ MINVALUE %seqmin%}"
                              "{ MAXVALUE %seqmax%} START WITH %seqseed%{ CACHE %seqcache%}{ %seqcycle%}%terminator%",
+        # A sequence on both sides is altered, so that its counter stays.
+        "SQLModifySequence": "ALTER SEQUENCE %seqname% INCREMENT BY %seqincrement%{ MINVALUE %seqmin%}"
+                             "{ MAXVALUE %seqmax%}{ CACHE %seqcache%}{ %seqcycle%}%terminator%",
         **code_objects(),
         "SQLDropProcedure": "DROP FUNCTION %procname%(%procparams%)%terminator%",
         **copy_data(),
@@ -410,6 +413,9 @@ def mysql(version):
         "SQLDropPKConstraint": "ALTER TABLE %tablename% DROP PRIMARY KEY{%quotedsimpleconstraintname%}%terminator%",
         "SQLDropFKConstraint": "ALTER TABLE %tablename% DROP FOREIGN KEY %quotedsimpleconstraintname%%terminator%",
         "SQLDropUniqueConstraint": "ALTER TABLE %tablename% DROP INDEX %quotedsimpleconstraintname%%terminator%",
+        # A named check is dropped by its name (the server names the unnamed ones itself).
+        **({"SQLDropCheckConstraint": "ALTER TABLE %tablename% DROP CONSTRAINT %quotedsimpleconstraintname%"
+                                      "%terminator%"} if version >= 5 else {}),
         "SQLDropDefaultConstraint": "ALTER TABLE %tablename% ALTER COLUMN %constraintcolumn% DROP DEFAULT%terminator%",
         "SQLDropIndex": "DROP INDEX %quotedsimpleindexname% ON %tablename%%terminator%",
         "SQLDropTableComment": "ALTER TABLE %tablename% COMMENT = ''%terminator%",
@@ -627,6 +633,8 @@ def oracle(version):
         "SQLCreateIndex": "CREATE {%indextype% }INDEX {%tableschema%.}%quotedsimpleindexname% ON %tablename% "
                           "(%indexcolumns%){ %indexcompression%}{ %indexoptions%}%terminator%",
         "SQLCreateSequence": "CREATE SEQUENCE %seqname% INCREMENT BY %seqincrement% START WITH %seqseed%"
+                             "{ %oraseqmax%}{ %oraseqmin%}{ %seqcycle%}{ %oraseqcache%}{ %seqorder%}%terminator%",
+        "SQLModifySequence": "ALTER SEQUENCE %seqname% INCREMENT BY %seqincrement%"
                              "{ %oraseqmax%}{ %oraseqmin%}{ %seqcycle%}{ %oraseqcache%}{ %seqorder%}%terminator%",
         **code_objects(wrap=plsql),
         **copy_data(),

@@ -211,10 +211,10 @@ TEST_F(AlterScript, CodeObjectsAndSequences)
     // A view whose comment alone changed gets only the comment.
     EXPECT_FALSE(script.contains(S("DROP VIEW \"V_CustomerOrders\"")));
     EXPECT_TRUE(script.contains(S("COMMENT ON VIEW \"V_CustomerOrders\" IS 'changed comment only';")));
-    // A changed sequence is dropped and created again, not altered.
-    const qsizetype dropSequence = script.indexOf(S("DROP SEQUENCE \"SEQ_Orders\""));
-    EXPECT_GE(dropSequence, 0);
-    EXPECT_GT(script.indexOf(S("CREATE SEQUENCE \"SEQ_Orders\" INCREMENT BY 3")), dropSequence);
+    // A changed sequence is altered, never dropped and created again: its counter stays.
+    EXPECT_FALSE(script.contains(S("DROP SEQUENCE \"SEQ_Orders\""))) << script.toStdString();
+    EXPECT_FALSE(script.contains(S("CREATE SEQUENCE \"SEQ_Orders\""))) << script.toStdString();
+    EXPECT_TRUE(script.contains(S("ALTER SEQUENCE \"SEQ_Orders\" INCREMENT BY 3"))) << script.toStdString();
 }
 
 TEST_F(AlterScript, ColumnsRenamesAndDomains)
