@@ -413,9 +413,6 @@ def mysql(version):
         "SQLDropPKConstraint": "ALTER TABLE %tablename% DROP PRIMARY KEY{%quotedsimpleconstraintname%}%terminator%",
         "SQLDropFKConstraint": "ALTER TABLE %tablename% DROP FOREIGN KEY %quotedsimpleconstraintname%%terminator%",
         "SQLDropUniqueConstraint": "ALTER TABLE %tablename% DROP INDEX %quotedsimpleconstraintname%%terminator%",
-        # A named check is dropped by its name (the server names the unnamed ones itself).
-        **({"SQLDropCheckConstraint": "ALTER TABLE %tablename% DROP CONSTRAINT %quotedsimpleconstraintname%"
-                                      "%terminator%"} if version >= 5 else {}),
         "SQLDropDefaultConstraint": "ALTER TABLE %tablename% ALTER COLUMN %constraintcolumn% DROP DEFAULT%terminator%",
         "SQLDropIndex": "DROP INDEX %quotedsimpleindexname% ON %tablename%%terminator%",
         "SQLDropTableComment": "ALTER TABLE %tablename% COMMENT = ''%terminator%",

@@ -153,6 +153,14 @@ void ColumnAdded(TCRVDataDictionary& Model)
     Column(Table(Model, u"Orders"_s), u"Code"_s, u"INTEGER"_s);
 }
 
+// A new column, then NOT NULL without a default over a row that holds NULL: the server refuses
+// the second step.
+void NoteNotNullWithoutDefault(TCRVDataDictionary& Model)
+{
+    ColumnAdded(Model);
+    ColumnOf(Model, u"Orders"_s, u"Note"_s)->SetNotNull(true);
+}
+
 struct TMigration
 {
     const char* Name;
@@ -164,6 +172,8 @@ struct TMigration
     QStringList Rows;
     // The systems the migration applies to.
     std::function<bool(SqlSystem)> On;
+    // The script fails on the server, which must then be left as it was.
+    bool Fails = false;
 };
 
 QString NotesFill(SqlSystem)
@@ -211,6 +221,15 @@ const TMigration Migrations[] = {
      [](SqlSystem) { return u"SELECT OrderId, COALESCE(Note, '-') FROM Orders ORDER BY OrderId"_s; },
      {u"10|first"_s, u"11|-"_s},
      [](SqlSystem) { return true; }},
+    {"FailedAlterationLeavesTheDatabaseAsItWas",
+     OrdersWithNotes,
+     NoteNotNullWithoutDefault,
+     NotesFill,
+     [](SqlSystem) { return u"SELECT OrderId, COALESCE(Note, '-') FROM Orders ORDER BY OrderId"_s; },
+     {u"10|first"_s, u"11|-"_s},
+     // The servers whose DDL runs in a transaction.
+     [](SqlSystem System) { return System == SqlSystem::SQLite || System == SqlSystem::PostgreSQL; },
+     true},
     // Three numbers given out before the alteration; the next one follows them.
     {"SequenceChangedKeepsItsCounter",
      NumberedOrders,
@@ -335,7 +354,15 @@ TEST_P(AlterMigrationsOnServers, GiveTheFreshCatalogAndKeepTheRows)
     if (HasFailure())
         return;
     const QString script = QString::fromUtf8(TarvikTest::ReadBytes(alter));
+    const QStringList before = ServerCatalog::CatalogOf(db);
     const auto altering = db.RunScriptFile(alter);
+    if (Migration().Fails) {
+        EXPECT_FALSE(altering.Ok()) << script.toStdString();
+        EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(), before.join(u'\n').toStdString())
+            << script.toStdString();
+        EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << script.toStdString();
+        return;
+    }
     ASSERT_TRUE(altering.Ok()) << altering.Output.toStdString() << script.toStdString();
     ScratchDatabase fresh(System());
     const auto created = fresh.RunScriptFile(CreateScript(u"create2.sql"_s));
