@@ -61,6 +61,12 @@ TCRVDiagram* FindDiagram(const TCRVDiagrams& Diagrams, const QString& Name)
     return nullptr;
 }
 
+// An element as it stands in a control, whatever line break comes before it.
+QString InlineElement(const QString& Tag, const QString& Value)
+{
+    return MakeXMLElement(Tag, Value).trimmed();
+}
+
 bool IsConnection(const TCRVNamedObject* Object)
 {
     const auto* object = dynamic_cast<const TCRVDatabaseObject*>(Object);
@@ -83,8 +89,8 @@ void AddControlsInCommonForm(TCRVProject& Project, TCRVDiagram* Diagram, const Q
             if (!name.isEmpty()) {
                 const TCRVNamedObject* object = model.FindByName(name);
                 if (object && !IsConnection(object))
-                    control.replace(MakeXMLElement(u"NAME"_s, name),
-                                    MakeXMLElement(u"ID"_s, QString::number(object->ID())),
+                    control.replace(InlineElement(u"NAME"_s, name),
+                                    InlineElement(u"ID"_s, QString::number(object->ID())),
                                     Qt::CaseInsensitive);
             }
             text += MakeXMLBlock(tag, control);
@@ -165,7 +171,7 @@ QString DiagramControlsInCommonForm(const QString& DiagramsXML, const QString& N
             bool ok = false;
             const int loaded = id.toInt(&ok);
             if (const TCRVNamedObject* object = ok ? Model.FindByLoadedID(loaded) : nullptr)
-                control.replace(MakeXMLElement(u"ID"_s, id), MakeXMLElement(u"NAME"_s, object->GetName()),
+                control.replace(InlineElement(u"ID"_s, id), InlineElement(u"NAME"_s, object->GetName()),
                                 Qt::CaseInsensitive);
             result += MakeXMLBlock(tag, control);
             return true;
@@ -184,6 +190,10 @@ void ListMergeDiagrams(const TCRVProject& Active, const QString& OtherVersionTex
     Active.Diagrams->WriteXML(activeXML);
     QStringList sourceNames;
     ListDiagramNamesInXML(sourceNames, OtherVersionText, true);
+    // The two sides are compared whatever their line ends.
+    const auto commonForm = [](const QString& XML, const QString& Name, const TCRVDataDictionary& Model) {
+        return DiagramControlsInCommonForm(XML, Name, Model).remove(u'\r');
+    };
     const TCRVDiagrams& diagrams = *Active.Diagrams;
     QStringList activeNames;
     for (int i = 0; i < diagrams.Count(); ++i) {
@@ -193,9 +203,8 @@ void ListMergeDiagrams(const TCRVProject& Active, const QString& OtherVersionTex
             continue;
         if (!ContainsName(sourceNames, diagram->Name()))
             Lists.ToDelete.append(diagram->Name());
-        else if (DiagramControlsInCommonForm(activeXML, diagram->Name(), model)
-                     .compare(DiagramControlsInCommonForm(OtherVersionText, diagram->Name(), Other),
-                              Qt::CaseInsensitive) == 0)
+        else if (commonForm(activeXML, diagram->Name(), model)
+                     .compare(commonForm(OtherVersionText, diagram->Name(), Other), Qt::CaseInsensitive) == 0)
             Lists.Unchanged.append(diagram->Name());
         else
             Lists.ToUpdate.append(diagram->Name());

@@ -24,6 +24,7 @@
 #include "model/zSequence.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +101,58 @@ void AllTriggers(const TCRVDataDictionary& Model, QList<TCRVTrigger*>& Result)
 TCRVEntity* TableOf(const TCRVNamedObject* Child)
 {
     return FastDynamicCast<TCRVEntity>(Child->Owner);
+}
+
+// Whether Code names one of Names as a word.
+bool Mentions(const TCRVCodeObject* Code, const QStringList& Names)
+{
+    if (Names.isEmpty())
+        return false;
+    QStringList words;
+    for (const QString& name : Names)
+        words.append(QRegularExpression::escape(name));
+    const QRegularExpression pattern(u"(?<![\\w$])(?:"_s + words.join(u'|') + u")(?![\\w$])"_s,
+                                     QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(Code->Code).hasMatch();
+}
+
+// The views of List, each after the views of List that read it, so that they can be dropped in
+// that order.
+TDBObjectList DependentViewsFirst(const TDBObjectList& List)
+{
+    QList<TCRVView*> left;
+    for (TCRVNamedObject* item : List)
+        if (auto* view = FastDynamicCast<TCRVView>(item))
+            left.append(view);
+    std::stable_sort(left.begin(), left.end(),
+                     [](const TCRVView* A, const TCRVView* B) { return A->PosNr < B->PosNr; });
+    TDBObjectList result;
+    while (!left.isEmpty()) {
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            const bool read = std::any_of(left.cbegin(), left.cend(), [&](const TCRVView* Other) {
+                return Other != left[i] && Mentions(Other, {left[i]->GetPlainName()});
+            });
+            if (!read) {
+                next = i;
+                break;
+            }
+        }
+        result.append(left.takeAt(next));
+    }
+    return result;
+}
+
+// Whether a column of Old is dropped or changes its type in New: views that read the table must
+// go first on servers that check them.
+bool LosesOrRetypesColumns(TCRVEntity* New, TCRVEntity* Old)
+{
+    for (TCRVNamedObject* item : Old->Attributes.Items()) {
+        auto* n = static_cast<TCRVAttribute*>(New->Attributes.FindByID(item->ID()));
+        if (!n || n->GetDataTypeText() != static_cast<TCRVAttribute*>(item)->GetDataTypeText())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -431,24 +484,31 @@ bool TDBRestructure::AlterTableStep(TCRVEntity* Old)
             if (renamed == n->GetColumnScript())
                 continue;
         }
+        // The rows holding NULL get the new default before the column refuses NULL.
+        const bool fillNulls = n->IsNotNull() && !c->IsNotNull() && !n->GetDefaultValue().isEmpty();
+        const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+        if (fillNulls && settings && !settings->SQLModifyColumn.isEmpty())
+            FillNullsWithDefault(n);
         if (prepared ? ModifyColumnAfterPrimaryKeyDrop(n) : ModifyColumn(n))
             continue;
-        if (c->IsNotNull() != n->IsNotNull())
-            c->IsNotNull() ? ModifyColumnDropNotNull(n->NotNullRule.get())
-                           : ModifyColumnSetNotNull(n->NotNullRule.get());
+        if (c->IsNotNull() && !n->IsNotNull())
+            ModifyColumnDropNotNull(n->NotNullRule.get());
         if (c->GetDataTypeText() != n->GetDataTypeText())
             ModifyColumnDataTypeStep(n);
         const QString oldDefault = c->GetDefaultValue();
         const QString newDefault = n->GetDefaultValue();
         if (oldDefault != newDefault) {
-            if (oldDefault.isEmpty()) {
-                ModifyColumnSetDefault(n->DefaultRule.get());
-            } else if (newDefault.isEmpty()) {
+            if (!oldDefault.isEmpty())
                 ModifyColumnDropDefault(n->DefaultRule.get());
-            } else {
-                ModifyColumnDropDefault(n->DefaultRule.get());
-                ModifyColumnSetDefault(n->DefaultRule.get());
-            }
+            // A rule written here is not added again as a constraint of the table.
+            if (!newDefault.isEmpty() && ModifyColumnSetDefault(n->DefaultRule.get()))
+                n->DefaultRule->ScriptState = gsAdded;
+        }
+        if (!c->IsNotNull() && n->IsNotNull()) {
+            if (fillNulls)
+                FillNullsWithDefault(n);
+            if (ModifyColumnSetNotNull(n->NotNullRule.get()))
+                n->NotNullRule->ScriptState = gsAdded;
         }
     }
     for (TCRVNamedObject* item : New->Attributes.Items())
@@ -496,6 +556,23 @@ bool TDBRestructure::CopiesColumnData(TCRVAttribute*)
     return true;
 }
 
+QString TDBRestructure::CopiedValue(const TCRVAttribute* New, const TCRVAttribute* Old)
+{
+    const QString value = Old->GetDDLQualifiedName();
+    if (!New->IsNotNull() || Old->IsNotNull() || New->GetDefaultValue().isEmpty())
+        return value;
+    return u"COALESCE("_s + value + u", "_s + New->DefaultRule->GetExpandedValue() + u')';
+}
+
+bool TDBRestructure::FillNullsWithDefault(TCRVAttribute* Column)
+{
+    return RunStatement(
+        TemplateFiller->FillConstraintTemplate(Column->DefaultRule.get(),
+                                               u"UPDATE %tablename% SET %constraintcolumn% = %defaultvalue% "
+                                               u"WHERE %constraintcolumn% IS NULL%terminator%"_s),
+        Column);
+}
+
 bool TDBRestructure::RecreateTable(TCRVEntity* New, TCRVEntity* Old)
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
@@ -517,7 +594,8 @@ bool TDBRestructure::RecreateTable(TCRVEntity* New, TCRVEntity* Old)
         if (auto* old = dynamic_cast<TCRVDatabaseObject*>(Old->Attributes.FindByID(item->ID()));
             old && CopiesColumnData(static_cast<TCRVAttribute*>(item))) {
             intoFields.append(DB(item)->GetDDLQualifiedName());
-            selectFields.append(old->GetDDLQualifiedName());
+            selectFields.append(
+                CopiedValue(static_cast<TCRVAttribute*>(item), static_cast<TCRVAttribute*>(old)));
         }
     const bool insertScripts = UseInsertDataScripts(New, Old);
     if (insertScripts)
@@ -555,9 +633,9 @@ bool TDBRestructure::RecreateTable(TCRVEntity* New, TCRVEntity* Old)
         if (static_cast<TCRVConstraint*>(item)->ConstraintType != ctForeignKey)
             AddObject(item);
     AddObjectList(ItemsOf(New->Indexes));
-    AddObjectComment(New);
+    AddObjectComment(New, true);
     for (TCRVNamedObject* item : New->Attributes.Items())
-        AddObjectComment(item);
+        AddObjectComment(item, true);
     return true;
 }
 
@@ -587,6 +665,26 @@ bool TDBRestructure::AlterDomainStep(TCRVDomain* OldDomain)
     return true;
 }
 
+void TDBRestructure::AlterSequenceStep(TCRVSequence* Sequence)
+{
+    bool done = false;
+    try {
+        done = ModifySequence(Sequence);
+    } catch (const std::exception& error) {
+        Log(mkError, Sequence,
+            u"Problem modifying sequence "_s + Quote(Sequence->GetPlainName()) + u". "_s + CRLF +
+                ErrorText(error));
+        return;
+    }
+    if (done)
+        Log(mkInfo, Sequence, u"Sequence "_s + Quote(Sequence->GetPlainName()) + u" modified."_s);
+    else
+        Log(mkWarning, Sequence,
+            u"Sequence "_s + Quote(Sequence->GetPlainName()) +
+                u" kept as it is: the target cannot alter a sequence, and dropping it would reset its "
+                u"counter."_s);
+}
+
 // ---- The build
 
 bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictionary* AOtherModel,
@@ -604,6 +702,7 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
     Log(mkInfo, nullptr, u"Modify "_s + (settings ? settings->dbmsname : QString()) + u" database."_s);
     Log(mkInfo, nullptr, u"Date/time: "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm"_s));
     const auto excluded = [&](const TCRVNamedObject* O) { return IsExcludedByDifferences(O, Differences); };
+    // A database left without a commit rolls the alteration back.
     struct TDisconnect
     {
         TDBRestructure& Builder;
@@ -611,14 +710,27 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
         {
             if (!Builder.ScriptMode && Builder.Connection)
                 Builder.Connection->Disconnect();
+            Builder.m_StopAtError = false;
         }
     } disconnect{*this};
+    const bool oneTransaction = AltersInOneTransaction() && settings;
+    const auto RunTransactionStatement = [&](const QString& Statement) {
+        if (!TrimControl(Statement).isEmpty())
+            RunStatement(Statement + settings->TERMINATOR, nullptr);
+    };
+    m_StopAtError = true;
+    m_Stopped = false;
+    m_StatementsRun = 0;
     try {
         if (ScriptMode) {
             WriteScriptHeader(u"Alter database script"_s);
             RunDatabaseScript(u"BEGINALTERDATABASESCRIPT"_s);
+            if (oneTransaction)
+                RunTransactionStatement(settings->SQLStartTransAction);
         } else {
             Connection->Connect();
+            if (oneTransaction)
+                Connection->StartTransaction();
         }
         Model->MarkChangedObjects(*OtherModel);
         // Rules are compared by their code too, so that a changed rule is dropped and created again.
@@ -630,6 +742,15 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
                     old->CompareChanged = true;
                 }
         ColumnPositions();
+        // The old names of the tables that are rebuilt or lose or retype columns: the views and
+        // triggers that read them are dropped before and created again after.
+        QStringList rebuiltTables;
+        for (TCRVNamedObject* item : Model->Items())
+            if (auto* table = FastDynamicCast<TCRVEntity>(item);
+                table && !excluded(table) && IsChanged(table))
+                if (auto* old = MatchIn<TCRVEntity>(OtherModel, table);
+                    old && (MustRecreateTable(table, old) || LosesOrRetypesColumns(table, old)))
+                    rebuiltTables.append(old->GetPlainName());
 
         // Triggers and code objects go first.
         TDBObjectList list;
@@ -639,16 +760,34 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
             if (excluded(t))
                 continue;
             auto* match = MatchIn<TCRVTrigger>(Model, t);
-            if (!match || match->GetCode() != t->GetCode() || MustRecreateTable(TableOf(match), TableOf(t)))
+            if (!match || match->GetCode() != t->GetCode() || MustRecreateTable(TableOf(match), TableOf(t)) ||
+                Mentions(t, rebuiltTables))
                 list.append(t);
         }
         DropObjectsStep(list, ClassOf<TCRVTrigger>(), true, StepCaption(u"DROPTRIGGERS"_s));
         list.clear();
+        // A sequence on both sides is altered, never dropped: its counter stays.
         for (TCRVNamedObject* item : OtherModel->Items())
-            if (const TCRVDatabaseObject* o = DB(item); o && !excluded(o) && (IsChanged(o) || IsRemoved(o)))
+            if (const TCRVDatabaseObject* o = DB(item);
+                o && !excluded(o) && (IsRemoved(o) || (IsChanged(o) && !FastDynamicCast<TCRVSequence>(item))))
                 list.append(item);
+        // Views reading a rebuilt table, and the views reading those.
+        QStringList readNames = rebuiltTables;
+        for (bool more = !readNames.isEmpty(); more;) {
+            more = false;
+            for (TCRVNamedObject* item : OtherModel->Items())
+                if (auto* view = FastDynamicCast<TCRVView>(item);
+                    view && !list.contains(item) && Mentions(view, readNames)) {
+                    list.append(item);
+                    readNames.append(view->GetPlainName());
+                    more = true;
+                }
+        }
         DropObjectsStep(list, ClassOf<TCRVProcedure>(), true, StepCaption(u"DROPPROCEDURES"_s));
-        DropObjectsStep(list, ClassOf<TCRVView>(), true, StepCaption(u"DROPVIEWS"_s));
+        if (const TDBObjectList views = DependentViewsFirst(list); !views.isEmpty()) {
+            AddRemarkBlock(StepCaption(u"DROPVIEWS"_s));
+            DropObjectList(views);
+        }
         DropObjectsStep(list, ClassOf<TCRVSequence>(), true, StepCaption(u"DROPSEQUENCES"_s));
         DropObjectsStep(list, ClassOf<TCRVRule>(), true, StepCaption(u"DROPRULES"_s));
 
@@ -663,11 +802,14 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
                 FastDynamicCast<TCRVDomain>(item) || FastDynamicCast<TCRVSequence>(item);
             if (!o || !domainOrSequence || excluded(o))
                 continue;
-            const bool matched = OtherModel->FindMatchingObject(item) != nullptr;
-            if (!matched || (FastDynamicCast<TCRVSequence>(item) && IsChanged(o)))
+            if (!OtherModel->FindMatchingObject(item))
                 list.append(item);
         }
         AddObjectsStep(list, ClassOf<TCRVSequence>(), true, StepCaption(u"ADDSEQUENCES"_s));
+        for (TCRVNamedObject* item : Model->Items())
+            if (auto* sequence = FastDynamicCast<TCRVSequence>(item);
+                sequence && !excluded(sequence) && IsChanged(sequence))
+                AlterSequenceStep(sequence);
         AddObjectsStep(list, ClassOf<TCRVDomain>(), true, StepCaption(u"ADDDOMAINS"_s));
         for (TCRVNamedObject* item : OtherModel->Items())
             if (auto* domain = FastDynamicCast<TCRVDomain>(item))
@@ -676,7 +818,8 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
                     AlterDomainStep(domain);
 
         for (TCRVNamedObject* item : OtherModel->Items())
-            if (auto* table = FastDynamicCast<TCRVEntity>(item); table && !excluded(table) && IsRemoved(table))
+            if (auto* table = FastDynamicCast<TCRVEntity>(item);
+                table && !excluded(table) && IsRemoved(table))
                 DropTableStep(table);
         for (TCRVNamedObject* item : Model->Items()) {
             auto* table = FastDynamicCast<TCRVEntity>(item);
@@ -712,6 +855,9 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
             const TCRVDatabaseObject* o = DB(item);
             if (o && !excluded(o) && (IsChanged(o) || IsNew(o)))
                 list.append(item);
+            else if (const auto* old = DB(OtherModel->FindMatchingObject(item));
+                     old && FastDynamicCast<TCRVView>(item) && old->ScriptState == gsDropped)
+                list.append(item);
             auto* table = FastDynamicCast<TCRVEntity>(item);
             if (!table || excluded(table))
                 continue;
@@ -737,10 +883,22 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
                 for (TCRVNamedObject* attribute : table->Attributes.Items())
                     ModifyObjectComment(attribute);
         }
-        if (ScriptMode)
+        if (ScriptMode) {
+            if (oneTransaction)
+                RunTransactionStatement(settings->SQLEndTransAction);
             RunDatabaseScript(u"ENDALTERDATABASESCRIPT"_s);
+        } else if (ErrorCount == 0 && oneTransaction) {
+            Connection->Commit();
+        }
     } catch (const std::exception& error) {
         Log(mkError, nullptr, ErrorText(error));
     }
+    if (!ScriptMode && ErrorCount > 0)
+        Log(mkError, nullptr,
+            oneTransaction
+                ? u"The alteration stopped at its first error and was rolled back: the database is as it "
+                  u"was."_s
+                : u"The alteration stopped at its first error, after %1 statement(s) had run; the database "
+                  u"keeps them."_s.arg(m_StatementsRun));
     return ErrorCount == 0;
 }

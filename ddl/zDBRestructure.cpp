@@ -165,16 +165,25 @@ bool TDBRestructure::RunStatement(const QString& Statement, TCRVNamedObject* Log
         ScriptLines.append(statement);
         return true;
     }
+    if (m_Stopped)
+        return false;
     try {
         if (!Connection)
             throw ECRVError(QStringLiteral("The connection has no database to run statements on."));
         Connection->ExecuteSQL(statement);
     } catch (const std::exception& error) {
         Log(mkError, LogObject, ExceptionText(error) + CRLF + statement);
+        m_Stopped = m_StopAtError;
         return false;
     }
+    ++m_StatementsRun;
     Log(mkInfo, LogObject, QStringLiteral("SQL executed: ") + CRLF + statement);
     return true;
+}
+
+bool TDBRestructure::AltersInOneTransaction()
+{
+    return false;
 }
 
 QString TDBRestructure::StepCaption(const QString& Key, TCRVNamedObject* Object) const
@@ -568,6 +577,11 @@ bool TDBRestructure::ModifyProcedureComment(TCRVProcedure* Procedure)
     return RunTemplate(*this, Procedure, &TDef::SQLModifyProcedureComment, FillProcedure);
 }
 
+bool TDBRestructure::ModifySequence(TCRVSequence* Sequence)
+{
+    return RunTemplate(*this, Sequence, &TDef::SQLModifySequence, FillSequence);
+}
+
 bool TDBRestructure::ModifySequenceComment(TCRVSequence* Sequence)
 {
     return RunTemplate(*this, Sequence, &TDef::SQLModifySequenceComment, FillSequence);
@@ -930,7 +944,7 @@ bool TDBRestructure::DropTableStep(TCRVEntity* Table)
 
 // ---- Comments
 
-void TDBRestructure::AddObjectComment(TCRVNamedObject* Object)
+void TDBRestructure::AddObjectComment(TCRVNamedObject* Object, bool Rebuilt)
 {
     TCRVDatabaseObject* item = AsDatabaseObject(Object);
     if (!item)
@@ -938,9 +952,9 @@ void TDBRestructure::AddObjectComment(TCRVNamedObject* Object)
     const QString comment = TrimControl(item->Comment);
     if (!OtherModel && comment.isEmpty())
         return;
-    if (item->CommentState == gsAdded)
+    if (item->CommentState == gsAdded || (Rebuilt && comment.isEmpty()))
         return;
-    if (OtherModel) {
+    if (OtherModel && !Rebuilt) {
         const auto* counterpart = AsDatabaseObject(OtherModel->FindMatchingObject(item));
         if (counterpart ? TrimControl(counterpart->Comment) == comment : comment.isEmpty())
             return;

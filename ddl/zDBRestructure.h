@@ -122,6 +122,8 @@ public:
     virtual bool ModifyColumnComment(TCRVAttribute* Attribute);
     virtual bool ModifyViewComment(TCRVView* View);
     virtual bool ModifyProcedureComment(TCRVProcedure* Procedure);
+    // Alters a sequence that exists on both sides; false where the target has no statement.
+    virtual bool ModifySequence(TCRVSequence* Sequence);
     virtual bool ModifySequenceComment(TCRVSequence* Sequence);
     virtual bool ModifyRuleComment(TCRVRule* Rule);
     virtual bool RenameTable(TCRVEntity* Entity);
@@ -135,6 +137,11 @@ public:
     virtual bool RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable);
     // Whether the row copy of a rebuild writes the column; base true.
     virtual bool CopiesColumnData(TCRVAttribute* Attribute);
+    // The value a rebuild copies from Old into New: the old column, or its value with the
+    // new default in place of NULL where New becomes NOT NULL.
+    static QString CopiedValue(const TCRVAttribute* New, const TCRVAttribute* Old);
+    // Gives the rows that hold NULL in Column its new default, before it becomes NOT NULL.
+    bool FillNullsWithDefault(TCRVAttribute* Column);
     virtual bool BeforeDropPrimaryKey(TCRVEntity* Entity);
     virtual bool ModifyColumnAfterPrimaryKeyDrop(TCRVAttribute* Attribute);
     virtual bool AfterAddPrimaryKey(TCRVEntity* Entity);
@@ -144,6 +151,8 @@ public:
     virtual bool ModifyColumnSetDefault(TCRVConstraint* Constraint);
     virtual bool ModifyColumnDropDefault(TCRVConstraint* Constraint);
     virtual bool RenameDomain(TCRVDomain* Domain);
+    // Whether the target runs an alteration, its DDL included, as one transaction; base false.
+    virtual bool AltersInOneTransaction();
 
     // ---- The frame
     TCRVDatabaseSettings* GetDatabaseSettings() const;
@@ -175,7 +184,9 @@ public:
     void CollectDomains(TDBObjectList& List);
     bool AddTableStep(TCRVEntity* Table);
     bool DropTableStep(TCRVEntity* Table);
-    void AddObjectComment(TCRVNamedObject* Object);
+    // Rebuilt: the object was made again, so its comment is written even where the database's
+    // model has the same one.
+    void AddObjectComment(TCRVNamedObject* Object, bool Rebuilt = false);
     void DropObjectComment(TCRVNamedObject* Object, bool Force);
     bool CreateDatabaseStep();
 
@@ -183,6 +194,7 @@ public:
     bool AlterTableStep(TCRVEntity* OldTable);
     void DropAndRecreateTableStep(TCRVEntity* NewTable, TCRVEntity* OldTable);
     bool AlterDomainStep(TCRVDomain* OldDomain);
+    void AlterSequenceStep(TCRVSequence* Sequence);
     void ModifyObjectComment(TCRVNamedObject* Object);
     void RenameObject(TCRVNamedObject* Object);
     void RenameObjectList(const TDBObjectList& List);
@@ -201,4 +213,11 @@ public:
     // objects of its selected, not Unchanged entries are touched. True when no error was logged.
     bool BuildAlterScript(TCRVDataDictionary* Model, TCRVDataDictionary* OtherModel, bool ScriptMode,
                           TCRVDifferences* Differences);
+
+private:
+    // An alteration on a database stops at its first failed statement; the statements run
+    // before it are counted for the log.
+    bool m_StopAtError = false;
+    bool m_Stopped = false;
+    int m_StatementsRun = 0;
 };

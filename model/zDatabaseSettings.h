@@ -221,6 +221,7 @@
     X(SQLModifyTableComment)            \
     X(SQLModifyViewComment)             \
     X(SQLModifyProcedureComment)        \
+    X(SQLModifySequence)                \
     X(SQLModifySequenceComment)         \
     X(SQLModifyRuleComment)             \
     X(SQLEnableTrigger)                 \

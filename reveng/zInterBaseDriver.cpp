@@ -21,6 +21,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 
 using namespace Qt::StringLiterals;
@@ -532,9 +533,28 @@ void TInterBaseConnection::ImportTableIndexes(TCRVEntity* Entity)
                    u"AND RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY')"_s,
                    {{u"TABLENAME"_s, table}},
                    [&](const TDBQuery& Row) { keyIndexes.append(Trimmed(Row, u"RDB$INDEX_NAME"_s)); });
+        // The index behind a unique constraint comes in as the constraint.
+        QHash<QString, QString> uniqueConstraints;
+        if (IsOptionOn(u"RevEngUniqueConstraints"_s))
+            ForEachRow(u"SELECT RDB$INDEX_NAME, RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
+                       u"RDB$RELATION_NAME = :TABLENAME AND RDB$CONSTRAINT_TYPE = 'UNIQUE'"_s,
+                       {{u"TABLENAME"_s, table}}, [&](const TDBQuery& Row) {
+                           uniqueConstraints.insert(Trimmed(Row, u"RDB$INDEX_NAME"_s),
+                                                    Trimmed(Row, u"RDB$CONSTRAINT_NAME"_s));
+                       });
         ForEachRow(u"SELECT * FROM RDB$INDICES WHERE (RDB$RELATION_NAME = :TABLENAME) ORDER BY RDB$INDEX_ID"_s,
                    {{u"TABLENAME"_s, table}}, [&](const TDBQuery& Row) {
                        const QString name = Trimmed(Row, u"RDB$INDEX_NAME"_s);
+                       if (const auto unique = uniqueConstraints.constFind(name);
+                           unique != uniqueConstraints.constEnd()) {
+                           ForEachRow(u"SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = "
+                                      u":INDEXNAME ORDER BY RDB$FIELD_POSITION"_s,
+                                      {{u"INDEXNAME"_s, name}}, [&](const TDBQuery& Segment) {
+                                          AddImportedUniqueColumn(Entity, *unique,
+                                                                  Trimmed(Segment, u"RDB$FIELD_NAME"_s));
+                                      });
+                           return;
+                       }
                        if (IsInterBaseSystemName(name) || keyIndexes.contains(name))
                            return;
                        auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
@@ -880,7 +900,7 @@ bool TInterBaseRestructure::RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldT
         if (!old)
             continue;
         into += attribute->GetDDLQualifiedName() + u","_s;
-        select += old->GetDDLQualifiedName() + u","_s;
+        select += CopiedValue(attribute, old) + u","_s;
     }
     into.chop(1);
     select.chop(1);
@@ -907,9 +927,9 @@ bool TInterBaseRestructure::RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldT
             AddObject(object);
     for (TCRVNamedObject* object : objects(&NewTable->Indexes))
         AddObject(object);
-    AddObjectComment(NewTable);
+    AddObjectComment(NewTable, true);
     for (int i = 0; i < NewTable->Attributes.Count(); ++i)
-        AddObjectComment(NewTable->GetAttribute(i));
+        AddObjectComment(NewTable->GetAttribute(i), true);
     return true;
 }
 

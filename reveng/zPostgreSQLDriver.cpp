@@ -274,6 +274,11 @@ bool TPostgreSQLRestructure::CreateSequence(TCRVSequence* Sequence)
     return TDBRestructure::CreateSequence(Sequence);
 }
 
+bool TPostgreSQLRestructure::AltersInOneTransaction()
+{
+    return true;
+}
+
 bool TPostgreSQLRestructure::MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable)
 {
     if (!NewTable || !OldTable)
@@ -597,19 +602,20 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
         [](TTableCatalog& Table, const TDBQuery& Query) {
             Table.PrimaryKey.push_back({Text(Query, u"INDEX_NAME"_s), Text(Query, u"attname"_s)});
         });
-    // Indexes behind a primary key, a unique constraint or a foreign key are the constraint's
-    // own; unique constraints come in as UNIQUE indexes.
+    // Indexes behind a primary key are the key's own; those behind a unique constraint are
+    // marked, so that they come in as the constraint.
     forEachTableRow(
         u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS CONSTRAINT_NAME, ds.description, i.indisunique, "
         u"CAST(i.indkey AS text) AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, pg_get_expr(i.indpred, "
-        u"i.indrelid) AS pred FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON "
+        u"i.indrelid) AS pred, EXISTS (SELECT 1 FROM pg_constraint uc WHERE uc.conindid = i.indexrelid AND "
+        u"uc.contype = 'u') AS isconstraint FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON "
         u"i.indexrelid = ic.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid WHERE NOT i.indisprimary "
         u"AND c.oid"_s +
             InTables + u" ORDER BY c.oid, ic.relname"_s,
         [](TTableCatalog& Table, const TDBQuery& Query) {
             Table.Indexes.push_back({Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),
                                      Text(Query, u"indkey"_s), Text(Query, u"pred"_s), Flag(Query, u"indisunique"_s),
-                                     Text(Query, u"indexoid"_s).toLongLong()});
+                                     Text(Query, u"indexoid"_s).toLongLong(), Flag(Query, u"isconstraint"_s)});
         });
     // Each expression column of an index by its own position in the index.
     QHash<std::pair<qint64, int>, QString> expressions;
@@ -706,7 +712,14 @@ void TPostgreSQLConnection::ImportIndexes(TCRVEntity* Entity)
     const QString table = Entity->GetName();
     const bool expressions = !DBID.endsWith(u"7"_s, Qt::CaseInsensitive);
     try {
+        const bool uniqueConstraints = IsOptionOn(u"RevEngUniqueConstraints"_s);
         for (const TIndexRow& row : CatalogOf(Entity).Indexes) {
+            if (row.Constraint && uniqueConstraints) {
+                for (const QString& key : Numbers(row.Keys))
+                    if (TCRVAttribute* attribute = FindAttributeByNumber(Entity, key.toInt()))
+                        AddImportedUniqueColumn(Entity, row.Name, attribute->GetName());
+                continue;
+            }
             try {
                 auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
                 index->SetNameTemplate(row.Name);

@@ -44,6 +44,7 @@ public:
     using TDBRestructure::TDBRestructure;
 
     bool CreateSequence(TCRVSequence* Sequence) override;
+    bool AltersInOneTransaction() override;
     bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
 };
 
@@ -112,6 +113,8 @@ private:
         QString Name, Description, Keys, Predicate;
         bool Unique = false;
         qint64 Oid = 0;
+        // The index of a unique constraint.
+        bool Constraint = false;
     };
     struct TTriggerRow
     {

@@ -600,7 +600,9 @@ void TSQLiteConnection::Connect()
 
 void TSQLiteConnection::Disconnect()
 {
+    // A transaction left open is rolled back by the close.
     Native().Close();
+    m_InTransaction = false;
 }
 
 bool TSQLiteConnection::IsConnected()
@@ -682,6 +684,11 @@ bool SameConstraints(const QList<TCRVConstraint*>& New, const QList<TCRVConstrai
 
 } // namespace
 
+bool TSQLiteRestructure::AltersInOneTransaction()
+{
+    return true;
+}
+
 bool TSQLiteRestructure::MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable)
 {
     const QList<TCRVAttribute*> newColumns = AttributesOf(NewTable);
@@ -739,7 +746,7 @@ bool TSQLiteRestructure::RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTabl
     for (TCRVAttribute* column : AttributesOf(NewTable))
         if (TCRVAttribute* old = Counterpart(oldColumns, column)) {
             into.append(column->GetDDLQualifiedName());
-            select.append(old->GetDDLQualifiedName());
+            select.append(CopiedValue(column, old));
         }
     const bool insertData = UseInsertDataScripts(NewTable, OldTable);
     if (insertData)

@@ -65,7 +65,8 @@ private:
     bool ReadPragmaForAllTables(TCatalogRequest Request, const QStringList& Columns);
     // The texts of Columns of each row the PRAGMA of Request gives for the table: from the rows
     // read for all tables, else by a statement of its own.
-    QList<QStringList> PragmaRows(TCatalogRequest Request, const QString& TableName, const QStringList& Columns);
+    QList<QStringList> PragmaRows(TCatalogRequest Request, const QString& TableName,
+                                  const QStringList& Columns);
 
     TCRVRelationship* NewRelationship(TCRVDataDictionary* DataDictionary);
     static QStringList ForeignKeyNames(const TCRVSQLParser& Parser, const QStringList& Tokens);
@@ -91,6 +92,7 @@ public:
 
     // An existing file is replaced only when the user agrees (headless: never).
     bool CreateDatabase() override;
+    bool AltersInOneTransaction() override;
     bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
     bool RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
 };

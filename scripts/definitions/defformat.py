@@ -81,12 +81,12 @@ SQLModifyColumn SQLModifyColumnSetDefault SQLModifyColumnDropDefault SQLModifyCo
 SQLModifyColumnDropNotNull SQLModifyDomainDataType SQLModifyDomainSetDefault SQLModifyDomainDropDefault
 SQLModifyDomainDropCheck SQLModifyDomainAddCheck SQLRenameTable SQLRenameColumn SQLRenameDomain
 SQLModifyColumnComment SQLModifyTableComment SQLModifyViewComment SQLModifyProcedureComment
-SQLModifySequenceComment SQLModifyRuleComment SQLEnableTrigger SQLDisableTrigger SQLAddSchema SQLEnableFKConstraint
+SQLModifySequenceComment SQLModifySequence SQLModifyRuleComment SQLEnableTrigger SQLDisableTrigger SQLAddSchema SQLEnableFKConstraint
 SQLDisableFKConstraint SQLEnableFKConstraints SQLDisableFKConstraints SQLEnablePKConstraint SQLDisablePKConstraint
 SQLEnablePKConstraints SQLDisablePKConstraints SQLEnableUniqueConstraint SQLDisableUniqueConstraint
 SQLEnableUniqueConstraints SQLDisableUniqueConstraints SQLEnableCheckConstraint SQLDisableCheckConstraint
 SQLEnableCheckConstraints SQLDisableCheckConstraints SQLStartTransAction SQLEndTransAction""".split()
-assert len(TEMPLATE_KEYS) == 96
+assert len(TEMPLATE_KEYS) == 97
 
 ALL_KEYS = {key for _, keys in SECTIONS for key, _ in keys}
 BOOLEAN_KEYS = {key for _, keys in SECTIONS for key, default in keys if default in ("0", "1") and not key.startswith("max")}

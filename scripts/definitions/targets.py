@@ -323,6 +323,9 @@ def postgresql(version):
         "SQLCreateType": "CREATE TYPE %domainname% AS %datatype%%terminator%",
         "SQLCreateSequence": "CREATE SEQUENCE %seqname% INCREMENT BY %seqincrement%{ MINVALUE %seqmin%}"
                              "{ MAXVALUE %seqmax%} START WITH %seqseed%{ CACHE %seqcache%}{ %seqcycle%}%terminator%",
+        # A sequence on both sides is altered, so that its counter stays.
+        "SQLModifySequence": "ALTER SEQUENCE %seqname% INCREMENT BY %seqincrement%{ MINVALUE %seqmin%}"
+                             "{ MAXVALUE %seqmax%}{ CACHE %seqcache%}{ %seqcycle%}%terminator%",
         **code_objects(),
         "SQLDropProcedure": "DROP FUNCTION %procname%(%procparams%)%terminator%",
         **copy_data(),
@@ -627,6 +630,8 @@ def oracle(version):
         "SQLCreateIndex": "CREATE {%indextype% }INDEX {%tableschema%.}%quotedsimpleindexname% ON %tablename% "
                           "(%indexcolumns%){ %indexcompression%}{ %indexoptions%}%terminator%",
         "SQLCreateSequence": "CREATE SEQUENCE %seqname% INCREMENT BY %seqincrement% START WITH %seqseed%"
+                             "{ %oraseqmax%}{ %oraseqmin%}{ %seqcycle%}{ %oraseqcache%}{ %seqorder%}%terminator%",
+        "SQLModifySequence": "ALTER SEQUENCE %seqname% INCREMENT BY %seqincrement%"
                              "{ %oraseqmax%}{ %oraseqmin%}{ %seqcycle%}{ %oraseqcache%}{ %seqorder%}%terminator%",
         **code_objects(wrap=plsql),
         **copy_data(),

@@ -171,6 +171,37 @@ TEST_F(ProjectMerge, MergesTheChosenObjectsAndDiagrams)
               u"This version has been archived before merging the project with \"%1\"."_s.arg(file));
 }
 
+TEST_F(ProjectMerge, KeepsTheShapesOfDiagramsWhenTheProjectsNumberTheirObjectsDifferently)
+{
+    TCRVProjectPtr other = NewProject();
+    // Objects made and deleted first shift every identifier of the source.
+    for (int i = 0; i < 7; ++i)
+        other->DataDictionary->DeleteObject(
+            GenerateTest::AddEntity(*other->DataDictionary, u"GONE%1"_s.arg(i)));
+    ProjectTest::BuildOnlineShop(*other);
+    other->SetFileName(Folder + u"shifted.tvk"_s);
+    other->Save();
+    ASSERT_NE(other->DataDictionary->FindByName(u"CUSTOMER"_s)->ID(),
+              Active->DataDictionary->FindByName(u"CUSTOMER"_s)->ID());
+    LoadAndCompare(other->FileName());
+
+    TMergeDiagramLists lists;
+    ListMergeDiagrams(*Active, VersionText, Source, lists);
+    EXPECT_EQ(lists.ToUpdate, QStringList());
+    EXPECT_EQ(lists.Unchanged, QStringList({u"Sales"_s, u"Catalogue"_s}));
+
+    const TCRVDiagram* sales = Active->Diagrams->FindByName(u"Sales"_s);
+    const int shapes = sales->ControlCount();
+    ASSERT_GT(shapes, 0);
+    TCRVSettingsList& settings = Active->Settings->Merge_Settings;
+    settings.SetValue(u"MERGEFILE"_s, other->FileName());
+    settings.SetValue(u"DIAGRAMSTOUPDATE"_s, u"Sales"_s);
+    MergeProjects(Active.get(), Source, Differences, VersionText, TCompareFlowCalls());
+    sales = Active->Diagrams->FindByName(u"Sales"_s);
+    EXPECT_EQ(sales->ControlCount(), shapes);
+    EXPECT_TRUE(sales->FindControlByObjectID(Active->DataDictionary->FindByName(u"CUSTOMER"_s)->ID()));
+}
+
 TEST_F(ProjectMerge, TheSummaryCountsTheChoicesAndSaysWhetherTheModelIsArchived)
 {
     const QString file = SaveChangedShop();

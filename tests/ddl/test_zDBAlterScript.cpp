@@ -140,6 +140,39 @@ TEST_F(SqliteAlter, VersionOneAlteredToVersionTwoEqualsAFreshCreateAndKeepsItsRo
     EXPECT_EQ(altered.Rows(S("SELECT count(*) AS v FROM V_BigOrders")), QStringList({S("1")}));
 }
 
+TEST_F(SqliteAlter, ALiveAlterationStopsAtItsFirstErrorAndSaysHowFarItGot)
+{
+    TRichModel v1(S("sqlite"), false);
+    TCRVDataDictionary v2;
+    v2.Assign(v1.Model);
+    // The customer's rebuild cannot copy its row: the new column refuses NULL and has no default.
+    TModelVersion2::Column(TModelVersion2::Named<TCRVEntity>(v2, "Customer"), S("Code"), S("INTEGER"))
+        ->SetNotNull(true);
+    TModelVersion2::Column(TModelVersion2::Named<TCRVEntity>(v2, "Orders"), S("Note"), S("VARCHAR"), S("20"));
+    TSqliteDatabase altered(TarvikTest::NewTempDir() + S("/altered.db"));
+    {
+        TCRVDataDictionary model;
+        model.Assign(v1.Model);
+        ASSERT_TRUE(altered.Connection.Restructure->BuildCreateScript(&model, false));
+    }
+    altered.Connection.Connect();
+    altered.Connection.ExecuteSQL(
+        S("INSERT INTO Customer (CustomerId, Name, Email, Rating) VALUES (1, 'Ann', 'a@x', 3)"));
+    altered.Connection.Disconnect();
+
+    TCRVDataDictionary newModel, oldModel;
+    newModel.Assign(v2);
+    oldModel.Assign(v1.Model);
+    TDBRestructure& builder = *altered.Connection.Restructure;
+    builder.Clear();
+    EXPECT_FALSE(builder.BuildAlterScript(&newModel, &oldModel, false, nullptr));
+    const QString log = builder.Lines.join(S("\n"));
+    EXPECT_TRUE(log.contains(S("The alteration stopped at its first error, after "))) << log.toStdString();
+    // Nothing after the failed copy ran: the orders table was not touched.
+    EXPECT_FALSE(log.contains(S("Orders_TMP"))) << log.toStdString();
+    EXPECT_EQ(altered.Rows(S("SELECT Name AS v FROM Customer")), QStringList({S("Ann")}));
+}
+
 namespace {
 
 // A builder whose data-type statement fails, as a server that refuses the change.
@@ -211,10 +244,10 @@ TEST_F(AlterScript, CodeObjectsAndSequences)
     // A view whose comment alone changed gets only the comment.
     EXPECT_FALSE(script.contains(S("DROP VIEW \"V_CustomerOrders\"")));
     EXPECT_TRUE(script.contains(S("COMMENT ON VIEW \"V_CustomerOrders\" IS 'changed comment only';")));
-    // A changed sequence is dropped and created again, not altered.
-    const qsizetype dropSequence = script.indexOf(S("DROP SEQUENCE \"SEQ_Orders\""));
-    EXPECT_GE(dropSequence, 0);
-    EXPECT_GT(script.indexOf(S("CREATE SEQUENCE \"SEQ_Orders\" INCREMENT BY 3")), dropSequence);
+    // A changed sequence is altered, never dropped and created again: its counter stays.
+    EXPECT_FALSE(script.contains(S("DROP SEQUENCE \"SEQ_Orders\""))) << script.toStdString();
+    EXPECT_FALSE(script.contains(S("CREATE SEQUENCE \"SEQ_Orders\""))) << script.toStdString();
+    EXPECT_TRUE(script.contains(S("ALTER SEQUENCE \"SEQ_Orders\" INCREMENT BY 3"))) << script.toStdString();
 }
 
 TEST_F(AlterScript, ColumnsRenamesAndDomains)

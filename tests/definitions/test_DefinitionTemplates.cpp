@@ -130,6 +130,7 @@ const std::map<std::string, TFill> TemplateFills = {
     {"SQLModifyTableComment", TFill::Table},
     {"SQLModifyViewComment", TFill::View},
     {"SQLModifyProcedureComment", TFill::Procedure},
+    {"SQLModifySequence", TFill::Sequence},
     {"SQLModifySequenceComment", TFill::Sequence},
     {"SQLModifyRuleComment", TFill::Rule},
     {"SQLEnableTrigger", TFill::Trigger},

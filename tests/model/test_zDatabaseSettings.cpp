@@ -125,7 +125,7 @@ TEST(TargetDefinition, DefaultsOfAnEmptyDefinition)
 #define COUNT_EMPTY_TEMPLATE(Key) templates += d.Key.isEmpty() ? 1 : 0;
     TCRV_SQL_TEMPLATE_KEYS(COUNT_EMPTY_TEMPLATE)
 #undef COUNT_EMPTY_TEMPLATE
-    EXPECT_EQ(templates, 96);
+    EXPECT_EQ(templates, 97);
     EXPECT_TRUE(d.ReservedWords.isEmpty()); // no word lists in that folder
     EXPECT_FALSE(d.SupportsAnyObjectComments());
 }

@@ -66,6 +66,11 @@ inline QStringList CatalogOf(const ScratchDatabase& Db)
         add(u"domain"_s, u"SELECT domain_name, data_type, numeric_precision FROM information_schema.domains "
                          u"WHERE domain_schema = 'public'"_s);
         add(u"rule"_s, u"SELECT rulename, definition FROM pg_rules WHERE schemaname = 'public'"_s);
+        add(u"comment"_s,
+            u"SELECT c.relname, COALESCE(a.attname, ''), d.description FROM pg_description d JOIN pg_class c "
+            u"ON c.oid = d.objoid AND d.classoid = 'pg_class'::regclass LEFT JOIN pg_attribute a ON "
+            u"a.attrelid = c.oid AND a.attnum = d.objsubid AND d.objsubid > 0 WHERE c.relnamespace = "
+            u"'public'::regnamespace"_s);
         add(u"function"_s,
             u"SELECT proname, prosrc FROM pg_proc WHERE pronamespace = 'public'::regnamespace"_s);
         break;
@@ -89,6 +94,10 @@ inline QStringList CatalogOf(const ScratchDatabase& Db)
         add(u"view"_s, u"SELECT table_name FROM information_schema.views WHERE table_schema = DATABASE()"_s);
         add(u"trigger"_s, u"SELECT trigger_name, event_object_table, action_statement FROM "
                           u"information_schema.triggers WHERE trigger_schema = DATABASE()"_s);
+        add(u"comment"_s, u"SELECT table_name, '', table_comment FROM information_schema.tables WHERE "
+                          u"table_schema = DATABASE() AND table_comment <> '' UNION ALL SELECT table_name, "
+                          u"column_name, column_comment FROM information_schema.columns WHERE table_schema = "
+                          u"DATABASE() AND column_comment <> ''"_s);
         add(u"routine"_s,
             u"SELECT routine_name FROM information_schema.routines WHERE routine_schema = DATABASE()"_s);
         break;
