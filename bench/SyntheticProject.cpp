@@ -159,7 +159,7 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
     TCRVDataDictionary& model = *project->DataDictionary;
     TSequence random(20260101u + quint32(Tables));
     QList<TCRVEntity*> entities;
-    constexpr int columns = 40;
+    QList<TCRVRelationship*> relationships;
     for (int i = 0; i < Tables; ++i) {
         const QString table = u"table_%1"_s.arg(i);
         auto* entity = model.AddNew<TCRVEntity>(false);
@@ -197,9 +197,6 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
                                                                      data.constLast()->GetName());
         }
         entities.append(entity);
-        auto* control = static_cast<TDGControl*>(project->Diagrams->AddObjectToDiagram(entity, diagram));
-        control->Left = 40 + (i % columns) * 300;
-        control->Top = 40 + (i / columns) * 420;
         // Up to three foreign keys, each to another earlier table and with its index.
         const int references = i == 0 ? 0 : random.Next(std::min(i, 3) + 1);
         QList<int> parents;
@@ -211,7 +208,7 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
         for (const int parent : parents) {
             TCRVRelationship* relationship = AddSyntheticRelationship(model, entities[parent], entity);
             entity->AddIndexForForeignKey(relationship->FKConstraint.get());
-            project->Diagrams->AddObjectToDiagram(relationship, diagram);
+            relationships.append(relationship);
         }
         if (i % 50 == 49) {
             auto* view = model.AddNew<TCRVView>(false);
@@ -222,6 +219,15 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
                 first->GetName(), entity->GetName());
         }
     }
+    // The shapes come once the model is whole: a shape follows every change of its object.
+    constexpr int columns = 40;
+    for (int i = 0; i < Tables; ++i) {
+        auto* control = static_cast<TDGControl*>(project->Diagrams->AddObjectToDiagram(entities[i], diagram));
+        control->Left = 40 + (i % columns) * 300;
+        control->Top = 40 + (i / columns) * 420;
+    }
+    for (TCRVRelationship* relationship : relationships)
+        project->Diagrams->AddObjectToDiagram(relationship, diagram);
     SaveBenchmarkProject(*project, FileName, CreateFile, DropFile);
 }
 
