@@ -77,13 +77,20 @@ struct TColumnType
 };
 
 const TColumnType ColumnTypes[] = {
-    {u"INTEGER", u"", -1, u"count"},         {u"BIGINT", u"", -1, u"number"},
-    {u"SMALLINT", u"", -1, u"level"},        {u"NUMERIC", u"12", 2, u"amount"},
-    {u"DOUBLE PRECISION", u"", -1, u"rate"}, {u"VARCHAR", u"80", -1, u"name"},
-    {u"VARCHAR", u"255", -1, u"note"},       {u"CHAR", u"3", -1, u"code"},
-    {u"TEXT", u"", -1, u"text"},             {u"DATE", u"", -1, u"date"},
-    {u"TIMESTAMP", u"", -1, u"time"},        {u"TIMESTAMP WITH TIME ZONE", u"", -1, u"at"},
-    {u"BOOLEAN", u"", -1, u"flag"},          {u"UUID", u"", -1, u"uid"},
+    {u"INTEGER", u"", -1, u"count"},
+    {u"BIGINT", u"", -1, u"number"},
+    {u"SMALLINT", u"", -1, u"level"},
+    {u"NUMERIC", u"12", 2, u"amount"},
+    {u"DOUBLE PRECISION", u"", -1, u"rate"},
+    {u"VARCHAR", u"80", -1, u"name"},
+    {u"VARCHAR", u"255", -1, u"note"},
+    {u"CHAR", u"3", -1, u"code"},
+    {u"TEXT", u"", -1, u"text"},
+    {u"DATE", u"", -1, u"date"},
+    {u"TIMESTAMP", u"", -1, u"time"},
+    {u"TIMESTAMP WITH TIME ZONE", u"", -1, u"at"},
+    {u"BOOLEAN", u"", -1, u"flag"},
+    {u"UUID", u"", -1, u"uid"},
     {u"JSONB", u"", -1, u"data"},
 };
 constexpr int ColumnTypeCount = int(std::size(ColumnTypes));
@@ -174,7 +181,8 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
         const int count = 5 + random.Next(15);
         for (int c = 0; c < count; ++c) {
             const TColumnType& type = ColumnTypes[random.Next(ColumnTypeCount)];
-            auto* column = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            auto* column =
+                static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
             column->SetName(u"%1_%2"_s.arg(QString::fromUtf16(type.Suffix)).arg(c));
             column->DataType->SetListName(QString::fromUtf16(type.Name));
             if (type.Length[0])
