@@ -251,11 +251,17 @@ void CommandLine(benchmark::State& State, TShape Shape)
         State.counters["scripts same as base"] = 1;
 }
 
+// The sizes and runs of the program's benchmarks.
+void CommandLineRuns(benchmark::internal::Benchmark* Runs)
+{
+    Runs->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_CommandLine(benchmark::State& State)
 {
     CommandLine(State, Synthetic);
 }
-BENCHMARK(BM_CommandLine)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLine)->Apply(CommandLineRuns);
 
 // The base program, when named, for the before figures of the same run.
 void CommandLineBase(benchmark::State& State, TShape Shape)
@@ -271,7 +277,7 @@ void BM_CommandLineBase(benchmark::State& State)
 {
     CommandLineBase(State, Synthetic);
 }
-BENCHMARK(BM_CommandLineBase)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLineBase)->Apply(CommandLineRuns);
 
 void BM_RealShapedWholeRoad(benchmark::State& State)
 {
@@ -289,24 +295,12 @@ void BM_RealShapedCommandLine(benchmark::State& State)
 {
     CommandLine(State, RealShaped);
 }
-BENCHMARK(BM_RealShapedCommandLine)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(8000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealShapedCommandLine)->Apply(CommandLineRuns);
 
 void BM_RealShapedCommandLineBase(benchmark::State& State)
 {
     CommandLineBase(State, RealShaped);
 }
-BENCHMARK(BM_RealShapedCommandLineBase)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(8000)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealShapedCommandLineBase)->Apply(CommandLineRuns);
 
 } // namespace
