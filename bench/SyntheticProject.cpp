@@ -77,13 +77,20 @@ struct TColumnType
 };
 
 const TColumnType ColumnTypes[] = {
-    {u"INTEGER", u"", -1, u"count"},         {u"BIGINT", u"", -1, u"number"},
-    {u"SMALLINT", u"", -1, u"level"},        {u"NUMERIC", u"12", 2, u"amount"},
-    {u"DOUBLE PRECISION", u"", -1, u"rate"}, {u"VARCHAR", u"80", -1, u"name"},
-    {u"VARCHAR", u"255", -1, u"note"},       {u"CHAR", u"3", -1, u"code"},
-    {u"TEXT", u"", -1, u"text"},             {u"DATE", u"", -1, u"date"},
-    {u"TIMESTAMP", u"", -1, u"time"},        {u"TIMESTAMP WITH TIME ZONE", u"", -1, u"at"},
-    {u"BOOLEAN", u"", -1, u"flag"},          {u"UUID", u"", -1, u"uid"},
+    {u"INTEGER", u"", -1, u"count"},
+    {u"BIGINT", u"", -1, u"number"},
+    {u"SMALLINT", u"", -1, u"level"},
+    {u"NUMERIC", u"12", 2, u"amount"},
+    {u"DOUBLE PRECISION", u"", -1, u"rate"},
+    {u"VARCHAR", u"80", -1, u"name"},
+    {u"VARCHAR", u"255", -1, u"note"},
+    {u"CHAR", u"3", -1, u"code"},
+    {u"TEXT", u"", -1, u"text"},
+    {u"DATE", u"", -1, u"date"},
+    {u"TIMESTAMP", u"", -1, u"time"},
+    {u"TIMESTAMP WITH TIME ZONE", u"", -1, u"at"},
+    {u"BOOLEAN", u"", -1, u"flag"},
+    {u"UUID", u"", -1, u"uid"},
     {u"JSONB", u"", -1, u"data"},
 };
 constexpr int ColumnTypeCount = int(std::size(ColumnTypes));
@@ -159,7 +166,7 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
     TCRVDataDictionary& model = *project->DataDictionary;
     TSequence random(20260101u + quint32(Tables));
     QList<TCRVEntity*> entities;
-    constexpr int columns = 40;
+    QList<TCRVRelationship*> relationships;
     for (int i = 0; i < Tables; ++i) {
         const QString table = u"table_%1"_s.arg(i);
         auto* entity = model.AddNew<TCRVEntity>(false);
@@ -174,7 +181,8 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
         const int count = 5 + random.Next(15);
         for (int c = 0; c < count; ++c) {
             const TColumnType& type = ColumnTypes[random.Next(ColumnTypeCount)];
-            auto* column = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
+            auto* column =
+                static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), false));
             column->SetName(u"%1_%2"_s.arg(QString::fromUtf16(type.Suffix)).arg(c));
             column->DataType->SetListName(QString::fromUtf16(type.Name));
             if (type.Length[0])
@@ -197,9 +205,6 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
                                                                      data.constLast()->GetName());
         }
         entities.append(entity);
-        auto* control = static_cast<TDGControl*>(project->Diagrams->AddObjectToDiagram(entity, diagram));
-        control->Left = 40 + (i % columns) * 300;
-        control->Top = 40 + (i / columns) * 420;
         // Up to three foreign keys, each to another earlier table and with its index.
         const int references = i == 0 ? 0 : random.Next(std::min(i, 3) + 1);
         QList<int> parents;
@@ -211,7 +216,7 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
         for (const int parent : parents) {
             TCRVRelationship* relationship = AddSyntheticRelationship(model, entities[parent], entity);
             entity->AddIndexForForeignKey(relationship->FKConstraint.get());
-            project->Diagrams->AddObjectToDiagram(relationship, diagram);
+            relationships.append(relationship);
         }
         if (i % 50 == 49) {
             auto* view = model.AddNew<TCRVView>(false);
@@ -222,6 +227,15 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
                 first->GetName(), entity->GetName());
         }
     }
+    // The shapes come once the model is whole: a shape follows every change of its object.
+    constexpr int columns = 40;
+    for (int i = 0; i < Tables; ++i) {
+        auto* control = static_cast<TDGControl*>(project->Diagrams->AddObjectToDiagram(entities[i], diagram));
+        control->Left = 40 + (i % columns) * 300;
+        control->Top = 40 + (i / columns) * 420;
+    }
+    for (TCRVRelationship* relationship : relationships)
+        project->Diagrams->AddObjectToDiagram(relationship, diagram);
     SaveBenchmarkProject(*project, FileName, CreateFile, DropFile);
 }
 

@@ -2,8 +2,8 @@
 // each) into a model: from an SQLite database and from a PostgreSQL create script of about 850
 // bytes a table; a Firebird database of 500 such tables through the InterBase driver (embedded
 // engine, the folder in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it); and a PostgreSQL
-// database of 500 such tables through the PostgreSQL driver, timed beside pg_dump --schema-only
-// of the same database (the server in TARVIK_PG_HOST/PORT/USER); and the same 500 tables on
+// database of 500, 2,000 and 8,000 such tables through the PostgreSQL driver, timed beside pg_dump
+// --schema-only of the same database (the server in TARVIK_PG_HOST/PORT/USER); and the same 500 tables on
 // MariaDB through the MySQL driver, timed beside mariadb-dump --no-data (TARVIK_MARIADB_*).
 
 #include "reveng/zImportDatabase.h"
@@ -334,7 +334,12 @@ void BM_ImportMariaDBDatabase(benchmark::State& State)
 
 BENCHMARK(BM_ImportMariaDBDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(BM_ImportPostgreSQLDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportPostgreSQLDatabase)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK(BM_ImportFirebirdDatabase)->Arg(500)->Unit(benchmark::kMillisecond);
 

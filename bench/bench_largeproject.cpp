@@ -53,17 +53,20 @@ const char16_t* ShapeName(TShape Shape)
 
 QString CreateFile(int Entities, TShape Shape)
 {
-    return BenchmarkFolder().filePath(u"create_%1%2.sql"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
+    return BenchmarkFolder().filePath(
+        u"create_%1%2.sql"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
 }
 
 QString DropFile(int Entities, TShape Shape)
 {
-    return BenchmarkFolder().filePath(u"drop_%1%2.sql"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
+    return BenchmarkFolder().filePath(
+        u"drop_%1%2.sql"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
 }
 
 QString ProjectFile(int Entities, TShape Shape)
 {
-    const QString file = BenchmarkFolder().filePath(u"%1%2.tvk"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
+    const QString file =
+        BenchmarkFolder().filePath(u"%1%2.tvk"_s.arg(QString::fromUtf16(ShapeName(Shape))).arg(Entities));
     if (!QFileInfo::exists(file)) {
         const auto write = Shape == RealShaped ? WriteRealShapedProject : WriteSyntheticProject;
         write(Entities, file, CreateFile(Entities, Shape), DropFile(Entities, Shape));
@@ -194,7 +197,6 @@ TRunResult RunProgram(const QString& Program, const QString& File)
     return result;
 }
 
-
 void RunCommandLine(benchmark::State& State, const QString& Program, TShape Shape)
 {
     PrepareBenchmarkProcess();
@@ -238,7 +240,8 @@ void CommandLine(benchmark::State& State, TShape Shape)
         State.SkipWithError("no scripts written");
         return;
     }
-    const TRunResult base = RunProgram(qEnvironmentVariable("TARVIK_BASE_PROGRAM"), ProjectFile(entities, Shape));
+    const TRunResult base =
+        RunProgram(qEnvironmentVariable("TARVIK_BASE_PROGRAM"), ProjectFile(entities, Shape));
     if (!base.OK)
         State.SkipWithError("the base program failed");
     else if (ScriptWithoutDate(CreateFile(entities, Shape)) != create ||
@@ -248,11 +251,17 @@ void CommandLine(benchmark::State& State, TShape Shape)
         State.counters["scripts same as base"] = 1;
 }
 
+// The sizes and runs of the program's benchmarks.
+void CommandLineRuns(benchmark::internal::Benchmark* Runs)
+{
+    Runs->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_CommandLine(benchmark::State& State)
 {
     CommandLine(State, Synthetic);
 }
-BENCHMARK(BM_CommandLine)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLine)->Apply(CommandLineRuns);
 
 // The base program, when named, for the before figures of the same run.
 void CommandLineBase(benchmark::State& State, TShape Shape)
@@ -268,24 +277,30 @@ void BM_CommandLineBase(benchmark::State& State)
 {
     CommandLineBase(State, Synthetic);
 }
-BENCHMARK(BM_CommandLineBase)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandLineBase)->Apply(CommandLineRuns);
 
 void BM_RealShapedWholeRoad(benchmark::State& State)
 {
     WholeRoad(State, RealShaped);
 }
-BENCHMARK(BM_RealShapedWholeRoad)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RealShapedWholeRoad)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RealShapedCommandLine(benchmark::State& State)
 {
     CommandLine(State, RealShaped);
 }
-BENCHMARK(BM_RealShapedCommandLine)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealShapedCommandLine)->Apply(CommandLineRuns);
 
 void BM_RealShapedCommandLineBase(benchmark::State& State)
 {
     CommandLineBase(State, RealShaped);
 }
-BENCHMARK(BM_RealShapedCommandLineBase)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealShapedCommandLineBase)->Apply(CommandLineRuns);
 
 } // namespace

@@ -400,7 +400,15 @@ void TDBConnection::ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
 
 bool TDBConnection::IsTableSelected(const QString& Key)
 {
-    return ObjectSelection.contains(Key, Qt::CaseInsensitive) && PassesObjectFilter(Key);
+    // A list changed in any way, also one of the same size, no longer shares the data.
+    if (m_FoldedSelectionSource.constData() != ObjectSelection.constData() ||
+        m_FoldedSelectionSource.size() != ObjectSelection.size()) {
+        m_FoldedSelectionSource = ObjectSelection;
+        m_FoldedSelection.clear();
+        for (const QString& name : std::as_const(m_FoldedSelectionSource))
+            m_FoldedSelection.insert(name.toCaseFolded());
+    }
+    return m_FoldedSelection.contains(Key.toCaseFolded()) && PassesObjectFilter(Key);
 }
 
 void TDBConnection::ImportTables(TCRVDataDictionary* DataDictionary)

@@ -5,6 +5,7 @@
 #include "foundation/zLogger.h"
 #include "foundation/zSettingsList.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -300,4 +301,10 @@ protected:
     // over several rows) and gives nullptr; else adds it, logged and announced, and gives it.
     TCRVCodeObject* AddCodeObjectText(TCRVDataDictionary* DataDictionary, bool IsView, const QString& Schema,
                                       const QString& Name, const QString& Body, const QString& Kind);
+
+private:
+    // The case-folded keys of ObjectSelection, and the list they were made of: sharing its data,
+    // it tells whether ObjectSelection was changed since.
+    QStringList m_FoldedSelectionSource;
+    QSet<QString> m_FoldedSelection;
 };

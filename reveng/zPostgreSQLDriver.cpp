@@ -522,9 +522,12 @@ void TPostgreSQLConnection::ImportColumns(TCRVEntity* Entity)
 void TPostgreSQLConnection::ImportCheckConstraints(TCRVEntity* Entity)
 {
     TDBConnection::ImportCheckConstraints(Entity);
-    TCRVConstraintsList* constraints = Entity->GetAllConstraints();
-    for (int i = 0; constraints && i < constraints->Count(); ++i) {
-        TCRVConstraint* constraint = constraints->GetConstraint(i);
+    // The entity's own constraints: the foreign keys, which hold no check, would be looked for
+    // over the whole model.
+    TCRVConstraintsList constraints(false);
+    Entity->BuildConstraintList(constraints);
+    for (int i = 0; i < constraints.Count(); ++i) {
+        TCRVConstraint* constraint = constraints.GetConstraint(i);
         if (constraint->ConstraintType == ctCheck)
             constraint->Value = RemovePostgreSQLCasts(constraint->Value);
     }

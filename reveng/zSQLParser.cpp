@@ -503,16 +503,57 @@ void TCRVSQLParser::IndexModel()
     }
 }
 
+namespace {
+
+// The domains of a model in list order, kept for the next parser of the same thread: a live
+// import makes a parser for each column while it adds tables at the end of the model, and those
+// items alone are looked at again.
+struct TDomainsOfModel
+{
+    quint64 Serial = 0;
+    quint64 Revision = 0;
+    int Count = 0;
+    const TCRVNamedObject* Last = nullptr;
+    QList<TCRVDomain*> Domains;
+};
+
+thread_local TDomainsOfModel DomainsOfModel;
+
+const QList<TCRVDomain*>& DomainsOf(const TCRVDataDictionary& Model)
+{
+    TDomainsOfModel& known = DomainsOfModel;
+    const int count = Model.Count();
+    // Every change of the items counts one revision, so as many new revisions as new items
+    // were insertions alone, and with the last known item still in its place all of them came
+    // after it.
+    const bool appended = known.Serial == Model.Serial() && count >= known.Count &&
+                          quint64(count - known.Count) == Model.Revision() - known.Revision &&
+                          (known.Count == 0 || Model.GetItem(known.Count - 1) == known.Last);
+    if (!appended) {
+        known.Serial = Model.Serial();
+        known.Count = 0;
+        known.Domains.clear();
+    }
+    // By class, not by cast: a large model has many items.
+    const TCRVNamedObjectClass& domainClass = ClassOf<TCRVDomain>();
+    for (int i = known.Count; i < count; ++i)
+        if (TCRVNamedObject* object = Model.GetItem(i); &object->ClassType() == &domainClass)
+            known.Domains.append(static_cast<TCRVDomain*>(object));
+    known.Count = count;
+    known.Revision = Model.Revision();
+    known.Last = count > 0 ? Model.GetItem(count - 1) : nullptr;
+    return known.Domains;
+}
+
+} // namespace
+
 void TCRVSQLParser::IndexDomains()
 {
     if (m_DomainsIndexed || !DataDictionary)
         return;
     m_DomainsIndexed = true;
-    // By class, not by cast: this runs over the whole model for each imported column.
-    const TCRVNamedObjectClass& domainClass = ClassOf<TCRVDomain>();
-    for (int i = 0; i < DataDictionary->Count(); ++i)
-        if (TCRVNamedObject* object = DataDictionary->GetItem(i); &object->ClassType() == &domainClass)
-            m_DomainsByName.insert(Up(object->GetName()), static_cast<TCRVDomain*>(object));
+    for (TCRVDomain* domain : DomainsOf(*DataDictionary))
+        m_DomainsByName.insert(Up(domain->GetName()), domain);
 }
 
 void TCRVSQLParser::Remember(TCRVEntity* Entity)

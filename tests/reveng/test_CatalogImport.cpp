@@ -217,3 +217,48 @@ TEST_F(CatalogImport, ImportDatabaseIntoModelRunsTheDriverOfTheTarget)
     EXPECT_TRUE(added.contains(u"Customer"_s));
     EXPECT_TRUE(log.first().startsWith(u"Reverse engineer/import "_s)) << log.first().toStdString();
 }
+
+// The selection is read as it stands at each import, also when an entry was changed in place.
+TEST_F(CatalogImport, EachImportTakesTheSelectionAsItIsThen)
+{
+    ASSERT_TRUE(Connection.ImportIntoDataDictionary(&Model));
+    EXPECT_TRUE(Table(u"Customer"_s));
+    EXPECT_FALSE(Table(u"Skipped"_s));
+    Connection.ObjectSelection[0] = u"Sales.SKIPPED"_s;
+    TCRVDataDictionary second;
+    second.SetTargetDBMS(u"sqlite"_s);
+    ASSERT_TRUE(Connection.ImportIntoDataDictionary(&second));
+    EXPECT_TRUE(second.FindByQualifiedName(u"Skipped"_s));
+    EXPECT_TRUE(second.FindByQualifiedName(u"Orders"_s));
+    EXPECT_FALSE(second.FindByQualifiedName(u"Customer"_s));
+}
+
+// A column type named like a domain takes the domain the model has at that moment: domains
+// added, removed and renamed between the columns of a live import count.
+TEST_F(CatalogImport, ColumnTypesFindTheDomainsOfTheModelAsItIsThen)
+{
+    const auto domainOf = [&](const QString& Type) {
+        auto* entity = Model.AddNew<TCRVEntity>(true);
+        auto* column = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+        ColumnDefinitionParser(column, Type);
+        const TCRVDomain* domain = column->GetDomain();
+        return domain ? domain->GetName() : QString();
+    };
+    auto* first = Model.AddNew<TCRVDomain>(true);
+    first->SetName(u"D_FIRST"_s);
+    EXPECT_EQ(domainOf(u"d_first"_s), u"D_FIRST"_s);
+    auto* later = Model.AddNew<TCRVDomain>(true);
+    later->SetName(u"D_LATER"_s);
+    EXPECT_EQ(domainOf(u"D_LATER"_s), u"D_LATER"_s);
+    later->SetName(u"D_RENAMED"_s);
+    EXPECT_EQ(domainOf(u"D_LATER"_s), QString());
+    EXPECT_EQ(domainOf(u"D_RENAMED"_s), u"D_RENAMED"_s);
+    Model.DeleteObject(first);
+    EXPECT_EQ(domainOf(u"D_FIRST"_s), QString());
+    // An item put before the known ones.
+    auto* front = Model.AddNew<TCRVDomain>(true);
+    front->SetName(u"D_FRONT"_s);
+    Model.Move(Model.Count() - 1, 0);
+    EXPECT_EQ(domainOf(u"D_FRONT"_s), u"D_FRONT"_s);
+    EXPECT_EQ(domainOf(u"D_RENAMED"_s), u"D_RENAMED"_s);
+}
