@@ -20,8 +20,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +82,8 @@ bool HasLiveConnection(const TCRVDatabaseSettings& Target)
 
 const QString kOutputFileKeys[] = {u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s, u"SQLMODIFYFILE"_s,
                                    u"DATABASEFILE"_s};
+const QString kScriptFileKeys[] = {u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s, u"SQLMODIFYFILE"_s};
+const QString kGeneratorName = u"Tarvik for Databases"_s;
 
 // The generation parameters with their files resolved: "\\" separates folders (names written on
 // Windows), a name without a folder goes to the documents folder as the generate dialog places
@@ -98,8 +102,9 @@ void ResolveOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Para
         if (ExtractFolderPart(value).isEmpty())
             value = ResolveToDocumentsFolder(value);
         else if (QDir::isRelativePath(value))
-            value = QDir::cleanPath(projectFolder + u'/' + value);
-        Resolved.SetValue(key, value);
+            value = projectFolder + u'/' + value;
+        // Written as checked: no ".." left for a link to lead elsewhere.
+        Resolved.SetValue(key, QDir::cleanPath(value) + (value.endsWith(u'/') ? u"/"_s : QString()));
     }
 }
 
@@ -127,6 +132,45 @@ void CheckOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Resolv
             throw ECRVError(
                 u"The output files %1 and %2 are the same file \"%3\"."_s.arg(taken.value(file), key, value));
         taken.insert(file, key);
+    }
+}
+
+// Whether the file begins with the header of a script that this program wrote.
+bool IsScriptOfThisProgram(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = DecodeFileText(file.read(4096)).split(u'\n');
+    return lines.size() > 2 && lines.at(0).contains(QString(70, u'-')) &&
+           lines.at(1).contains(u"Script generated with:"_s) && lines.at(1).contains(kGeneratorName);
+}
+
+// A project file is outside input: in a batch run its outputs go only into the project's folder
+// or the documents folder, and no file is replaced that is not a script of this program.
+void CheckBatchOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Resolved)
+{
+    const QString projectFolder = QFileInfo(Project.FileName()).absolutePath();
+    const QString documents = GetPersonalFolder();
+    QStringList keys(std::begin(kOutputFileKeys), std::end(kOutputFileKeys));
+    keys.append(u"DATABASEDIRECTORY"_s);
+    for (const QString& key : keys) {
+        const QString value = Resolved.GetValue(key);
+        if (value.isEmpty())
+            continue;
+        const QString how = u"Change %1 in the generation settings of the project, or generate in the "
+                            u"program's window, which shows the files before it writes them."_s.arg(key);
+        if (!IsPathInsideFolder(value, projectFolder) &&
+            (documents.isEmpty() || !IsPathInsideFolder(value, documents)))
+            throw ECRVError(u"The output file \"%1\" (%2) is outside the project's folder \"%3\" and the "
+                            u"documents folder \"%4\"; a batch run writes only there. %5"_s.arg(
+                                value, key, projectFolder, documents, how));
+        if (std::find(std::begin(kScriptFileKeys), std::end(kScriptFileKeys), key) !=
+                std::end(kScriptFileKeys) &&
+            QFileInfo(value).exists() && !IsScriptOfThisProgram(value))
+            throw ECRVError(u"The output file \"%1\" (%2) exists and is not a script written by %3; a batch "
+                            u"run does not replace it. Remove or rename the file, or: %4"_s.arg(
+                                value, key, kGeneratorName, how));
     }
 }
 
@@ -207,7 +251,7 @@ bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QSt
             builder.DatabaseScripts.SetValue(
                 key, ResolveConditionalBlocksBySymbols(Project->GetProperties().GetValue(key), directive));
 
-    builder.GeneratorName = u"Tarvik for Databases"_s;
+    builder.GeneratorName = kGeneratorName;
     builder.GeneratorVersion = u"V9.2.1"_s;
     builder.ProjectFile = QFileInfo(Project->FileName()).fileName();
     builder.ProjectName = Project->GetProjectName();
@@ -273,7 +317,8 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     TCRVSettingsList& options = settings.GenDB_Options;
     // A run after which nothing reads the model prepares the model itself: no copy's time and
     // memory. Archiving needs the model as it is, and a shown model is drawn on every change.
-    const bool inPlace = Batch && Calls.PrepareModelInPlace && !IsGenerationOptionOn(options, u"ARCHIVEMODEL"_s);
+    const bool inPlace =
+        Batch && Calls.PrepareModelInPlace && !IsGenerationOptionOn(options, u"ARCHIVEMODEL"_s);
     std::optional<TCRVDataDictionary> ownCopy;
     if (!inPlace)
         ownCopy.emplace();
@@ -321,7 +366,12 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
             CheckModel(copy, Calls);
     }
 
-    if (!Batch) {
+    if (Batch) {
+        TCRVSettingsList params;
+        ResolveOutputFiles(*Project, settings.GenDB_DBParams, params);
+        CheckOutputFiles(*Project, params);
+        CheckBatchOutputFiles(*Project, params);
+    } else {
         TCRVSettingsList names;
         GetGenerationParameters(*copy.DatabaseSettings, names);
         TCRVSettingsList params;

@@ -190,15 +190,31 @@ TEST_F(GenerateFlow, BatchWritesCreateDropAndLogThatRunOnSqlite)
     EXPECT_EQ(Options().GetValue(u"DONOTUSESEQUENCES"_s), u"1"_s);
 }
 
-TEST_F(GenerateFlow, BatchOverwritesAnExistingScriptAndWritesNoDropScriptWithoutAName)
+// A batch run replaces a script it wrote before, but no other file.
+TEST_F(GenerateFlow, BatchReplacesOnlyItsOwnScriptAndWritesNoDropScriptWithoutAName)
 {
     Open(u"sqlite"_s);
-    TarvikTest::WriteBytes(Folder + u"create.sql"_s, "old");
     Params().SetValue(u"SQLDROPFILE"_s, QString());
     ASSERT_EQ(Generate(), QString());
-    EXPECT_NE(TarvikTest::ReadBytes(Folder + u"create.sql"_s), QByteArray("old"));
+    const QByteArray first = TarvikTest::ReadBytes(Folder + u"create.sql"_s);
+    Project->DataDictionary->AddNew<TCRVEntity>()->SetName(u"Later"_s);
+    ASSERT_EQ(Generate(), QString());
+    EXPECT_NE(TarvikTest::ReadBytes(Folder + u"create.sql"_s), first);
     EXPECT_FALSE(QFile::exists(Folder + u"drop.sql"_s));
     EXPECT_EQ(LastGeneratedFiles().size(), 2);
+
+    for (const QByteArray& other : {QByteArray("old"), QByteArray(), first.mid(first.indexOf('\n') + 1)}) {
+        TarvikTest::WriteBytes(Folder + u"create.sql"_s, other);
+        const QString error = Generate();
+        EXPECT_TRUE(error.startsWith(u"The output file \"%1create.sql\" (SQLCREATEFILE) exists and is not a "
+                                     u"script written by Tarvik for Databases"_s.arg(Folder)))
+            << error.toStdString();
+        EXPECT_EQ(TarvikTest::ReadBytes(Folder + u"create.sql"_s), other);
+    }
+    // The window asks instead.
+    Calls.ExecuteGenerateDialog = [](TCRVDataDictionary*) { return true; };
+    ASSERT_EQ(Generate(false), QString());
+    EXPECT_TRUE(TarvikTest::ReadBytes(Folder + u"create.sql"_s).contains("Later"));
 }
 
 // Outputs are taken from the project's folder wherever the run starts; "\\" separates folders; an
@@ -219,7 +235,7 @@ TEST_F(GenerateFlow, OutputNamesResolveAgainstTheProjectAndNeverReplaceIt)
         QString Written; // where the create script goes
     };
     const Case cases[] = {
-        {u"out/c.sql"_s, u"..\\d.sql"_s, QString(), Folder + u"p/out/c.sql"_s},
+        {u"out/c.sql"_s, u"out\\..\\d.sql"_s, QString(), Folder + u"p/out/c.sql"_s},
         {u"out\\c2.sql"_s, QString(), QString(), Folder + u"p/out/c2.sql"_s},
         {u"./shop.tvk"_s, u"out/d.sql"_s,
          u"The output file \"%1p/shop.tvk\" (SQLCREATEFILE) is the project file."_s.arg(Folder)},
@@ -237,7 +253,7 @@ TEST_F(GenerateFlow, OutputNamesResolveAgainstTheProjectAndNeverReplaceIt)
             EXPECT_TRUE(QFile::exists(c.Written)) << c.Written.toStdString();
         EXPECT_EQ(TarvikTest::ReadBytes(Project->FileName()), QByteArray("project"));
     }
-    EXPECT_TRUE(QFile::exists(Folder + u"d.sql"_s));
+    EXPECT_TRUE(QFile::exists(Folder + u"p/d.sql"_s));
     EXPECT_FALSE(QFile::exists(Folder + u"p/out/same.sql"_s));
     EXPECT_TRUE(QDir(Folder + u"elsewhere"_s).isEmpty());
     QDir::setCurrent(previous);
@@ -254,6 +270,9 @@ TEST_F(GenerateFlow, HeaderAndRemarksGoOnlyForExactlyOne)
         Open(u"sqlite"_s);
         Options().SetValue(u"EXCLUDEHEADER"_s, QString::fromLatin1(c.Value));
         Options().SetValue(u"EXCLUDEREMARKS"_s, QString::fromLatin1(c.Value));
+        // Without its header a script is not known as one of this program's.
+        QFile::remove(Folder + u"create.sql"_s);
+        QFile::remove(Folder + u"drop.sql"_s);
         ASSERT_EQ(Generate(), QString());
         const QString create = Text(Folder + u"create.sql"_s);
         EXPECT_EQ(create.contains(u"Script generated with:"_s), c.Kept) << c.Value;
