@@ -155,9 +155,16 @@ TEST_F(GenerateCommandLine, ADamagedProjectOrAnOutputOverItIsRefused)
     damaged.replace(damaged.indexOf("</ENT>"), 6, "</ENX>");
     QByteArray overProject = good;
     overProject.replace(Home.toUtf8() + "/out/create.sql", project.toUtf8());
+    QByteArray markup = good;
+    markup.replace(markup.indexOf("<SCHEMA></SCHEMA>"), 17, "<SCHEMA>a<B>x</B>c</SCHEMA>");
+    QByteArray columnSchema = good;
+    const qsizetype column = columnSchema.indexOf("<NAME>CustomerId</NAME>");
+    columnSchema.replace(columnSchema.indexOf("<SCHEMA></SCHEMA>", column), 17, "<SCHEMA>abc</SCHEMA>");
     const Case cases[] = {
         {"damaged", damaged, u"could not be read whole"_s},
         {"output over the project", overProject, u"is the project file"_s},
+        {"markup in a value", markup, u"The text value of <SCHEMA> holds markup: \"a<B>x</B>c\""_s},
+        {"schema of a column", columnSchema, u"Attribute \"Customer.CustomerId\" has a schema of its own"_s},
     };
     for (const Case& c : cases) {
         TarvikTest::WriteBytes(project, c.Bytes);

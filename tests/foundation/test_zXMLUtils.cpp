@@ -90,6 +90,35 @@ TEST(XMLEscaping, Decode)
         EXPECT_EQ(DecodeXMLText(S(c.in)), S(c.out)) << c.in;
 }
 
+// Markup inside a text value is a read problem; a lone "<" of a hand-made file is not.
+TEST(XMLEscaping, MarkupInsideAValueIsAReadProblem)
+{
+    struct Case
+    {
+        const char* in;
+        const char* tag;
+        QStringList problems;
+    };
+    const Case cases[] = {
+        {"a<B>x</B>c", "SCHEMA", {S("The text value of <SCHEMA> holds markup: \"a<B>x</B>c\"")}},
+        {"a</B>", "", {S("The text value holds markup: \"a</B>\"")}},
+        {"<?x?><!DOCTYPE y>", "N", {S("The text value of <N> holds markup: \"<?x?><!DOCTYPE y>\"")}},
+        {"a < b, c<1, <", "N", {}},
+        {"a<!-- b --><![CDATA[<c>]]>", "N", {}},
+    };
+    for (const Case& c : cases) {
+        const TCRVReadProblemScope scope;
+        const QString value = DecodeXMLText(S(c.in), QString::fromLatin1(c.tag));
+        EXPECT_EQ(scope.Problems(), c.problems) << c.in;
+    }
+    // The reader of a value names its element.
+    const TCRVReadProblemScope scope;
+    int position = 0;
+    QString value;
+    ReadXMLElement(S("SCHEMA"), position, S("<SCHEMA>a<B>x</B>c</SCHEMA>"), value, QString());
+    EXPECT_EQ(scope.Problems(), QStringList{S("The text value of <SCHEMA> holds markup: \"a<B>x</B>c\"")});
+}
+
 QStringList Children(const QString& XML)
 {
     QStringList result;
@@ -664,9 +693,22 @@ TEST_F(XMLFileSearch, AgreesWithAPlainCountOverBlocks)
         }
         return false;
     };
-    const QList<QByteArray> pieces = {"<VER>", "</VER>", "<VERR>", "</VE>", "VER>", "<VER", "/VER>",
-                                      "<<VER>", "<//VER>", "V", "<", "/", ">", "xxxxxxxxxxxxxxxx",
-                                      QByteArray(700, 'y'), QByteArray(2043, 'z')};
+    const QList<QByteArray> pieces = {"<VER>",
+                                      "</VER>",
+                                      "<VERR>",
+                                      "</VE>",
+                                      "VER>",
+                                      "<VER",
+                                      "/VER>",
+                                      "<<VER>",
+                                      "<//VER>",
+                                      "V",
+                                      "<",
+                                      "/",
+                                      ">",
+                                      "xxxxxxxxxxxxxxxx",
+                                      QByteArray(700, 'y'),
+                                      QByteArray(2043, 'z')};
     QRandomGenerator random(20261219);
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes;
@@ -678,7 +720,8 @@ TEST_F(XMLFileSearch, AgreesWithAPlainCountOverBlocks)
         for (int element = 0; element < 4; ++element) {
             qint64 start = from, finish = -7, wantStart = from, wantFinish = -7;
             const bool want = plain(bytes, "VER", wantStart, wantFinish);
-            ASSERT_EQ(FindXMLElementInFile(file, start, finish, S("VER")), want) << round << ' ' << bytes.constData();
+            ASSERT_EQ(FindXMLElementInFile(file, start, finish, S("VER")), want)
+                << round << ' ' << bytes.constData();
             if (!want)
                 break;
             ASSERT_EQ(start, wantStart) << round;
