@@ -483,7 +483,8 @@ namespace {
 
 // The one walk of ScanXMLChildren and ScanXMLTree: Tree keeps every element, else only the top
 // level ones are kept.
-template <bool Tree> void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode>& Nodes)
+template <bool Tree>
+void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode>& Nodes)
 {
     // Walks the tags once, keeping the open elements; an element that opens while none is open
     // is a child, and ends where the element that opened it is closed. Markup that holds no

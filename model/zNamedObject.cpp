@@ -190,8 +190,8 @@ std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(co
 }
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements>
-TCRVOwnXMLElements::Cut(const QString& XML, const std::shared_ptr<const QList<TXMLNode>>& Tree, qint32 Node,
-                        qsizetype Delta)
+TCRVOwnXMLElements::Cut(const QString& XML, const std::shared_ptr<const QList<TXMLNode>>& Tree,
+                        qint32 Node, qsizetype Delta)
 {
     return FromTree(XML, Tree, Node + 1, (*Tree)[Node].End, Delta);
 }
@@ -778,8 +778,8 @@ void TCRVNamedObjectsList::Insert(int Index, std::unique_ptr<TCRVNamedObject> It
     // An item with a stored name added at the end of names that were up to date is one more
     // entry; a name made from other fields waits for the next check, the item may not be ready.
     if (m_Names && at == Count() - 1 && item->NameIsStored() && m_Names->Seen &&
-        m_Names->SeenWrites == g_NameWrites && m_Names->SeenRevision + 1 == m_Revision &&
-        m_Names->Entries.size() == size_t(at)) {
+        m_Names->SeenWrites == g_NameWrites &&
+        m_Names->SeenRevision + 1 == m_Revision && m_Names->Entries.size() == size_t(at)) {
         m_Names->Entries.emplace_back();
         m_Names->Set(size_t(at), item);
         m_Names->SeenRevision = m_Revision;
@@ -1088,9 +1088,9 @@ template <typename TKey> void SelectionSortAscending(QList<TCRVNamedObject*>& It
         return;
     QList<TCRVNamedObject*> sorted = Items;
     std::sort(sorted.begin(), sorted.end(), less);
-    if (std::adjacent_find(sorted.cbegin(), sorted.cend(),
-                           [&](const TCRVNamedObject* A, const TCRVNamedObject* B) { return !less(A, B); }) ==
-        sorted.cend()) {
+    if (std::adjacent_find(sorted.cbegin(), sorted.cend(), [&](const TCRVNamedObject* A, const TCRVNamedObject* B) {
+            return !less(A, B);
+        }) == sorted.cend()) {
         Items = sorted;
         return;
     }
@@ -1124,8 +1124,7 @@ QString TCRVNamedObjectsList::WriteClassXML(const TCRVNamedObjectClass& Class, c
     return xml;
 }
 
-void TCRVNamedObjectsList::AppendClassXML(QString& XML, const TCRVNamedObjectClass& Class,
-                                          const QString& Tag) const
+void TCRVNamedObjectsList::AppendClassXML(QString& XML, const TCRVNamedObjectClass& Class, const QString& Tag) const
 {
     AppendXMLBlockStart(XML, Tag);
     for (TCRVNamedObject* item : m_Items)

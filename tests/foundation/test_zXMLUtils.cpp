@@ -693,22 +693,9 @@ TEST_F(XMLFileSearch, AgreesWithAPlainCountOverBlocks)
         }
         return false;
     };
-    const QList<QByteArray> pieces = {"<VER>",
-                                      "</VER>",
-                                      "<VERR>",
-                                      "</VE>",
-                                      "VER>",
-                                      "<VER",
-                                      "/VER>",
-                                      "<<VER>",
-                                      "<//VER>",
-                                      "V",
-                                      "<",
-                                      "/",
-                                      ">",
-                                      "xxxxxxxxxxxxxxxx",
-                                      QByteArray(700, 'y'),
-                                      QByteArray(2043, 'z')};
+    const QList<QByteArray> pieces = {"<VER>", "</VER>", "<VERR>", "</VE>", "VER>", "<VER", "/VER>",
+                                      "<<VER>", "<//VER>", "V", "<", "/", ">", "xxxxxxxxxxxxxxxx",
+                                      QByteArray(700, 'y'), QByteArray(2043, 'z')};
     QRandomGenerator random(20261219);
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes;
@@ -720,8 +707,7 @@ TEST_F(XMLFileSearch, AgreesWithAPlainCountOverBlocks)
         for (int element = 0; element < 4; ++element) {
             qint64 start = from, finish = -7, wantStart = from, wantFinish = -7;
             const bool want = plain(bytes, "VER", wantStart, wantFinish);
-            ASSERT_EQ(FindXMLElementInFile(file, start, finish, S("VER")), want)
-                << round << ' ' << bytes.constData();
+            ASSERT_EQ(FindXMLElementInFile(file, start, finish, S("VER")), want) << round << ' ' << bytes.constData();
             if (!want)
                 break;
             ASSERT_EQ(start, wantStart) << round;
