@@ -12,6 +12,7 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zWorkerThreads.h"
 #include "model/zDataDictionary.h"
+#include "model/zDatabaseObject.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zERDUtils.h"
 #include "projects/zProject.h"
@@ -174,6 +175,68 @@ void CheckBatchOutputFiles(const TCRVProject& Project, const TCRVSettingsList& R
     }
 }
 
+// The target's longest name for objects of a kind; -1 when it sets none.
+int MaxNameLength(const TCRVDatabaseSettings& Target, TCRVObjectKind Kind)
+{
+    switch (Kind) {
+    case okEntity:
+        return Target.maxtablenamelength;
+    case okAttribute:
+        return Target.maxcolumnnamelength;
+    case okIndex:
+        return Target.maxindexnamelength;
+    case okDomain:
+        return Target.maxdomainnamelength;
+    case okTrigger:
+        return Target.maxtriggernamelength;
+    case okSequence:
+        return Target.maxsequencenamelength;
+    case okProcedure:
+    case okRule:
+        return Target.maxprocedurenamelength;
+    case okView:
+        return Target.maxviewnamelength;
+    case okConstraint:
+    case okTableConstraint:
+    case okColumnConstraint:
+        return Target.maxconstraintnamelength;
+    default:
+        return -1;
+    }
+}
+
+// Refuses names longer than the target takes, whether or not the model check ran: the server
+// would cut them or refuse the script. The window leaves this to the model check it offers.
+void CheckNameLengths(const TCRVDataDictionary& Model)
+{
+    if (!Model.DatabaseSettings)
+        return;
+    QList<TCRVNamedObject*> objects;
+    Model.GetAllObjectsDeep(objects);
+    QStringList tooLong;
+    for (TCRVNamedObject* object : objects) {
+        const auto* item = dynamic_cast<const TCRVDatabaseObject*>(object);
+        if (!item || item->ObjectKind >= ObjectKindCount)
+            continue;
+        const int limit = MaxNameLength(*Model.DatabaseSettings, item->ObjectKind);
+        const qsizetype length = item->GetPlainName().size();
+        if (limit <= 0 || length <= limit)
+            continue;
+        QString name = item->ObjectKind == okAttribute ? item->GetQualifiedName() : item->GetName();
+        if (name.size() > 80)
+            name = name.left(80) + u"..."_s;
+        tooLong.append(u"%1 \"%2\": %3 characters, at most %4."_s
+                           .arg(QLatin1StringView(ObjectKindCaptions[item->ObjectKind]), name)
+                           .arg(length)
+                           .arg(limit));
+        if (tooLong.size() == 10)
+            break;
+    }
+    if (!tooLong.isEmpty())
+        throw ECRVError(u"Names longer than %1 takes:\n%2\nShorten them in the model."_s.arg(
+            Model.DatabaseSettings->dbmsname, tooLong.join(u'\n')));
+}
+
 // The bytes of a script file.
 QByteArray ScriptFileBytes(const QStringList& Lines)
 {
@@ -317,8 +380,7 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     TCRVSettingsList& options = settings.GenDB_Options;
     // A run after which nothing reads the model prepares the model itself: no copy's time and
     // memory. Archiving needs the model as it is, and a shown model is drawn on every change.
-    const bool inPlace =
-        Batch && Calls.PrepareModelInPlace && !IsGenerationOptionOn(options, u"ARCHIVEMODEL"_s);
+    const bool inPlace = Batch && Calls.PrepareModelInPlace && !IsGenerationOptionOn(options, u"ARCHIVEMODEL"_s);
     std::optional<TCRVDataDictionary> ownCopy;
     if (!inPlace)
         ownCopy.emplace();
@@ -367,6 +429,7 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     }
 
     if (Batch) {
+        CheckNameLengths(copy);
         TCRVSettingsList params;
         ResolveOutputFiles(*Project, settings.GenDB_DBParams, params);
         CheckOutputFiles(*Project, params);

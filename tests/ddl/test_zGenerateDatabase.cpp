@@ -438,6 +438,50 @@ TEST_F(GenerateFlow, TheModelCheckStopsBeforeAnythingIsWritten)
     EXPECT_TRUE(reported.isEmpty()) << reported.join(u'\n').toStdString();
 }
 
+// A name longer than the target takes never reaches a script: the model check reports it, and a
+// batch run refuses it without the check too, naming the object.
+TEST_F(GenerateFlow, NamesLongerThanTheTargetTakesAreRefused)
+{
+    const QString huge(1 << 20, u'n');
+    const struct
+    {
+        bool Column;
+        QString Named;
+    } cases[] = {
+        // The prepared copy has the target's letter case.
+        {false, u"Entity \""_s + huge.left(80) + u"...\": 1048576 characters, at most 63."_s},
+        {true, u"Attribute \"customer."_s + huge.left(71) + u"...\": 1048576 characters, at most 63."_s}};
+    for (const auto& c : cases) {
+        Open(u"postgresql9"_s);
+        for (TCRVNamedObject* o : Project->DataDictionary->Items())
+            if (auto* table = dynamic_cast<TCRVEntity*>(o); table && table->GetName() == u"Customer"_s) {
+                if (c.Column)
+                    table->Attributes.GetItem(0)->SetName(huge);
+                else
+                    table->SetName(huge);
+            }
+        Options().SetValue(u"CHECKMODEL"_s, u"0"_s);
+        const QString error = Generate();
+        EXPECT_TRUE(error.startsWith(u"Names longer than PostgreSQL 9 takes:\n"_s))
+            << error.left(200).toStdString();
+        EXPECT_TRUE(error.contains(c.Named)) << error.toStdString();
+        EXPECT_LT(error.size(), 400);
+        EXPECT_FALSE(QFile::exists(Folder + u"create.sql"_s));
+        EXPECT_TRUE(Logs().isEmpty());
+
+        QStringList reported;
+        Calls.ReportMessage = [&](quint8 Kind, TCRVNamedObject*, const QString& Text) {
+            if (Kind == mkError)
+                reported.append(Text);
+        };
+        Options().SetValue(u"CHECKMODEL"_s, u"1"_s);
+        EXPECT_EQ(Generate(), u"Model contains error(s). Please correct the errors first."_s);
+        EXPECT_EQ(reported.filter(u"is too long. Max length is 63."_s).size(), 1) << c.Column;
+        Calls.ReportMessage = nullptr;
+        EXPECT_FALSE(QFile::exists(Folder + u"create.sql"_s));
+    }
+}
+
 TEST_F(GenerateFlow, AnIndependentModelIsGeneratedForTheChosenTarget)
 {
     Open(u"dbindependent"_s, true);
