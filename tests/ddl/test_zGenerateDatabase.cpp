@@ -5,6 +5,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zLogger.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zDatabaseSettings.h"
@@ -480,6 +481,20 @@ TEST_F(GenerateFlow, NamesLongerThanTheTargetTakesAreRefused)
         Calls.ReportMessage = nullptr;
         EXPECT_FALSE(QFile::exists(Folder + u"create.sql"_s));
     }
+}
+
+TEST_F(GenerateFlow, GenerationsKeepOnlyTheNewestLogs)
+{
+    Open(u"sqlite"_s);
+    const int kept = MaxLogFilesKept;
+    MaxLogFilesKept = 3;
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(Generate(), QString()) << i;
+    MaxLogFilesKept = kept;
+    const QString day = u"CreateDBLog_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s);
+    QStringList logs = Logs();
+    logs.sort();
+    EXPECT_EQ(logs, (QStringList{day + u"38.txt"_s, day + u"39.txt"_s, day + u"40.txt"_s}));
 }
 
 TEST_F(GenerateFlow, AnIndependentModelIsGeneratedForTheChosenTarget)
