@@ -6,6 +6,7 @@
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zLogger.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zRegistryUtils.h"
@@ -13,6 +14,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -132,6 +134,7 @@ void LoadApplicationSettings()
         DataDirectory = AddTrailingBackslash(LocalPath(DataDirectory));
         LogFilesDirectory = AddTrailingBackslash(LocalPath(LogFilesDirectory));
         PackagesBaseFolder = AddTrailingBackslash(LocalPath(PackagesBaseFolder));
+        MaxLogFilesKept = std::max(0, ReadRegIntegerDef(*reg, QStringLiteral("maxlogfiles"), 20));
 
         DisplayGrid = ReadRegBoolDef(*reg, QStringLiteral("displaygrid"), false);
         DisplayPageDividers = ReadRegBoolDef(*reg, QStringLiteral("displaypagedividers"), true);
@@ -195,6 +198,7 @@ void SaveApplicationSettings()
             key.Put(QStringLiteral("lastdirectory"), LastFolder);
             key.Put(QStringLiteral("datadirectory"), DataDirectory);
             key.Put(QStringLiteral("logfilesdirectory"), LogFilesDirectory);
+            key.Put(QStringLiteral("maxlogfiles"), MaxLogFilesKept);
             key.Put(QStringLiteral("packagesdirectory"), PackagesBaseFolder);
             key.Put(QStringLiteral("displaygrid"), DisplayGrid);
             key.Put(QStringLiteral("displaypagedividers"), DisplayPageDividers);

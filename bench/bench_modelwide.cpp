@@ -58,6 +58,33 @@ void BM_AddEntitiesWithDefaultNames(benchmark::State& State)
 }
 BENCHMARK(BM_AddEntitiesWithDefaultNames)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The model of the synthetic project built through the calls of a project's model, with the
+// handlers a project sets: entities with their attributes and index, relationships that add
+// their foreign keys, the repair at the end.
+void BM_BuildModelThroughCalls(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    const int entities = int(State.range(0));
+    for (auto _ : State) {
+        TCRVProjectPtr project(new TCRVProject());
+        TCRVDataDictionary& model = *project->DataDictionary;
+        model.SetTargetDBMS(u"postgresql9"_s);
+        QList<TCRVEntity*> added;
+        for (int i = 0; i < entities; ++i)
+            added.append(AddSyntheticEntity(model, i));
+        for (int i = 1; i < entities; ++i) {
+            AddSyntheticRelationship(model, added[i / 2], added[i]);
+            if (i % 2 == 1 && i > 1)
+                AddSyntheticRelationship(model, added[i - 1], added[i]);
+        }
+        model.RepairRelationships();
+        State.PauseTiming();
+        project.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildModelThroughCalls)->Arg(8000)->Arg(32000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_GetEntities(benchmark::State& State)
 {
     const TCRVDataDictionary& model = Model(int(State.range(0)));

@@ -12,6 +12,7 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zWorkerThreads.h"
 #include "model/zDataDictionary.h"
+#include "model/zDatabaseObject.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zERDUtils.h"
 #include "projects/zProject.h"
@@ -20,8 +21,10 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +83,8 @@ bool HasLiveConnection(const TCRVDatabaseSettings& Target)
 
 const QString kOutputFileKeys[] = {u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s, u"SQLMODIFYFILE"_s,
                                    u"DATABASEFILE"_s};
+const QString kScriptFileKeys[] = {u"SQLCREATEFILE"_s, u"SQLDROPFILE"_s, u"SQLMODIFYFILE"_s};
+const QString kGeneratorName = u"Tarvik for Databases"_s;
 
 // The generation parameters with their files resolved: "\\" separates folders (names written on
 // Windows), a name without a folder goes to the documents folder as the generate dialog places
@@ -98,8 +103,9 @@ void ResolveOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Para
         if (ExtractFolderPart(value).isEmpty())
             value = ResolveToDocumentsFolder(value);
         else if (QDir::isRelativePath(value))
-            value = QDir::cleanPath(projectFolder + u'/' + value);
-        Resolved.SetValue(key, value);
+            value = projectFolder + u'/' + value;
+        // Written as checked: no ".." left for a link to lead elsewhere.
+        Resolved.SetValue(key, QDir::cleanPath(value) + (value.endsWith(u'/') ? u"/"_s : QString()));
     }
 }
 
@@ -128,6 +134,107 @@ void CheckOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Resolv
                 u"The output files %1 and %2 are the same file \"%3\"."_s.arg(taken.value(file), key, value));
         taken.insert(file, key);
     }
+}
+
+// Whether the file begins with the header of a script that this program wrote.
+bool IsScriptOfThisProgram(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = DecodeFileText(file.read(4096)).split(u'\n');
+    return lines.size() > 2 && lines.at(0).contains(QString(70, u'-')) &&
+           lines.at(1).contains(u"Script generated with:"_s) && lines.at(1).contains(kGeneratorName);
+}
+
+// A project file is outside input: in a batch run its outputs go only into the project's folder
+// or the documents folder, and no file is replaced that is not a script of this program.
+void CheckBatchOutputFiles(const TCRVProject& Project, const TCRVSettingsList& Resolved)
+{
+    const QString projectFolder = QFileInfo(Project.FileName()).absolutePath();
+    const QString documents = GetPersonalFolder();
+    QStringList keys(std::begin(kOutputFileKeys), std::end(kOutputFileKeys));
+    keys.append(u"DATABASEDIRECTORY"_s);
+    for (const QString& key : keys) {
+        const QString value = Resolved.GetValue(key);
+        if (value.isEmpty())
+            continue;
+        const QString how = u"Change %1 in the generation settings of the project, or generate in the "
+                            u"program's window, which shows the files before it writes them."_s.arg(key);
+        if (!IsPathInsideFolder(value, projectFolder) &&
+            (documents.isEmpty() || !IsPathInsideFolder(value, documents)))
+            throw ECRVError(u"The output file \"%1\" (%2) is outside the project's folder \"%3\" and the "
+                            u"documents folder \"%4\"; a batch run writes only there. %5"_s.arg(
+                                value, key, projectFolder, documents, how));
+        if (std::find(std::begin(kScriptFileKeys), std::end(kScriptFileKeys), key) !=
+                std::end(kScriptFileKeys) &&
+            QFileInfo(value).exists() && !IsScriptOfThisProgram(value))
+            throw ECRVError(u"The output file \"%1\" (%2) exists and is not a script written by %3; a batch "
+                            u"run does not replace it. Remove or rename the file, or: %4"_s.arg(
+                                value, key, kGeneratorName, how));
+    }
+}
+
+// The target's longest name for objects of a kind; -1 when it sets none.
+int MaxNameLength(const TCRVDatabaseSettings& Target, TCRVObjectKind Kind)
+{
+    switch (Kind) {
+    case okEntity:
+        return Target.maxtablenamelength;
+    case okAttribute:
+        return Target.maxcolumnnamelength;
+    case okIndex:
+        return Target.maxindexnamelength;
+    case okDomain:
+        return Target.maxdomainnamelength;
+    case okTrigger:
+        return Target.maxtriggernamelength;
+    case okSequence:
+        return Target.maxsequencenamelength;
+    case okProcedure:
+    case okRule:
+        return Target.maxprocedurenamelength;
+    case okView:
+        return Target.maxviewnamelength;
+    case okConstraint:
+    case okTableConstraint:
+    case okColumnConstraint:
+        return Target.maxconstraintnamelength;
+    default:
+        return -1;
+    }
+}
+
+// Refuses names longer than the target takes, whether or not the model check ran: the server
+// would cut them or refuse the script. The window leaves this to the model check it offers.
+void CheckNameLengths(const TCRVDataDictionary& Model)
+{
+    if (!Model.DatabaseSettings)
+        return;
+    QList<TCRVNamedObject*> objects;
+    Model.GetAllObjectsDeep(objects);
+    QStringList tooLong;
+    for (TCRVNamedObject* object : objects) {
+        const auto* item = dynamic_cast<const TCRVDatabaseObject*>(object);
+        if (!item || item->ObjectKind >= ObjectKindCount)
+            continue;
+        const int limit = MaxNameLength(*Model.DatabaseSettings, item->ObjectKind);
+        const qsizetype length = item->GetPlainName().size();
+        if (limit <= 0 || length <= limit)
+            continue;
+        QString name = item->ObjectKind == okAttribute ? item->GetQualifiedName() : item->GetName();
+        if (name.size() > 80)
+            name = name.left(80) + u"..."_s;
+        tooLong.append(u"%1 \"%2\": %3 characters, at most %4."_s
+                           .arg(QLatin1StringView(ObjectKindCaptions[item->ObjectKind]), name)
+                           .arg(length)
+                           .arg(limit));
+        if (tooLong.size() == 10)
+            break;
+    }
+    if (!tooLong.isEmpty())
+        throw ECRVError(u"Names longer than %1 takes:\n%2\nShorten them in the model."_s.arg(
+            Model.DatabaseSettings->dbmsname, tooLong.join(u'\n')));
 }
 
 // The bytes of a script file.
@@ -207,7 +314,7 @@ bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QSt
             builder.DatabaseScripts.SetValue(
                 key, ResolveConditionalBlocksBySymbols(Project->GetProperties().GetValue(key), directive));
 
-    builder.GeneratorName = u"Tarvik for Databases"_s;
+    builder.GeneratorName = kGeneratorName;
     builder.GeneratorVersion = u"V9.2.1"_s;
     builder.ProjectFile = QFileInfo(Project->FileName()).fileName();
     builder.ProjectName = Project->GetProjectName();
@@ -321,7 +428,13 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
             CheckModel(copy, Calls);
     }
 
-    if (!Batch) {
+    if (Batch) {
+        CheckNameLengths(copy);
+        TCRVSettingsList params;
+        ResolveOutputFiles(*Project, settings.GenDB_DBParams, params);
+        CheckOutputFiles(*Project, params);
+        CheckBatchOutputFiles(*Project, params);
+    } else {
         TCRVSettingsList names;
         GetGenerationParameters(*copy.DatabaseSettings, names);
         TCRVSettingsList params;

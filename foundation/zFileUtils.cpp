@@ -175,6 +175,37 @@ QString ResolveToDocumentsFolder(const QString& FileName)
     return GetPersonalFolder() + QLatin1Char('/') + FileName;
 }
 
+QString RealPath(const QString& Path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(LocalPath(Path)).absoluteFilePath());
+    QString rest;
+    for (;;) {
+        const QFileInfo info(existing);
+        if (info.exists() || info.isSymLink()) {
+            const QString real = info.canonicalFilePath();
+            if (real.isEmpty())
+                return QString();
+            return rest.isEmpty() ? real : QDir::cleanPath(real + QLatin1Char('/') + rest);
+        }
+        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(existing);
+        rest = rest.isEmpty() ? existing.mid(slash + 1) : existing.mid(slash + 1) + QLatin1Char('/') + rest;
+        existing.truncate(slash);
+    }
+}
+
+bool IsPathInsideFolder(const QString& Path, const QString& Folder)
+{
+    const QString path = RealPath(Path);
+    QString folder = RealPath(Folder);
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return path + QLatin1Char('/') == folder || path.startsWith(folder);
+}
+
 QString MakeUniqueFileName(const QString& Folder, const QString& Base, const QString& Ext)
 {
     const QString prefix = AddTrailingBackslash(Folder) + Base;

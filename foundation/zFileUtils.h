@@ -46,6 +46,11 @@ QString ExtractFolderPart(const QString& FileName);
 QString ExtractBareFileName(const QString& FileName);
 // FileName when it holds a folder, else the user's documents folder, "/" and FileName.
 QString ResolveToDocumentsFolder(const QString& FileName);
+// The absolute path with every link along it followed, as far as the path exists; empty when a
+// link leads nowhere.
+QString RealPath(const QString& Path);
+// True when Path, its links followed, is Folder or lies below it.
+bool IsPathInsideFolder(const QString& Path, const QString& Folder);
 // Folder + Base + n + Ext for the smallest n from 1 that names nothing yet; creates nothing.
 QString MakeUniqueFileName(const QString& Folder, const QString& Base, const QString& Ext);
 // Appends Folder + name for every entry (files and folders, hidden ones included) matching the

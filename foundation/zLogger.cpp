@@ -6,6 +6,11 @@
 #include "foundation/zStringUtils.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -52,10 +57,41 @@ void TCRVLogger::Log(TCRVMessageKind Kind, TCRVNamedObject* Object, const QStrin
 QString TCRVLogger::SaveToFile(const QString& Folder, const QString& Prefix)
 {
     try {
-        const QString base =
-            Prefix + QLatin1Char('_') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-        const QString fileName = MakeUniqueFileName(Folder, base, QStringLiteral(".txt"));
+        // One listing of the folder gives the day's next number and the logs to drop.
+        const QString start = Prefix + QLatin1Char('_');
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        struct TLog
+        {
+            QString Name;
+            QString Day;
+            qint64 Number;
+        };
+        std::vector<TLog> logs;
+        qint64 last = 0;
+        const QDir dir(Folder.isEmpty() ? QStringLiteral(".") : LocalPath(Folder));
+        for (const QString& name :
+             dir.entryList({start + QStringLiteral("*.txt")}, QDir::Files, QDir::Unsorted)) {
+            const QStringView digits = QStringView(name).mid(start.size(), name.size() - start.size() - 4);
+            bool ok = digits.size() > 8;
+            const qint64 number = ok ? digits.mid(8).toLongLong(&ok) : 0;
+            if (!ok || number <= 0 ||
+                !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+                continue; // not a log of this logger
+            logs.push_back({name, digits.left(8).toString(), number});
+            if (logs.back().Day == day)
+                last = std::max(last, number);
+        }
+        const QString fileName =
+            AddTrailingBackslash(Folder) + start + day + QString::number(last + 1) + QStringLiteral(".txt");
         SaveBytesToFile(fileName, EncodeFileText(StringListText(Lines)));
+        if (MaxLogFilesKept > 0 && qsizetype(logs.size()) >= MaxLogFilesKept) {
+            std::sort(logs.begin(), logs.end(), [](const TLog& A, const TLog& B) {
+                return A.Day != B.Day ? A.Day < B.Day : A.Number < B.Number;
+            });
+            // The new log is one more than the listed ones.
+            for (size_t i = 0; i + MaxLogFilesKept <= logs.size(); ++i)
+                QFile::remove(dir.filePath(logs[i].Name));
+        }
         return fileName;
     } catch (const ECRVError&) {
         return QString();

@@ -28,6 +28,9 @@ inline std::function<QString(const TCRVNamedObject* Object)> LoggerObjectName;
 // unit sets it; until then no object counts as a package item.
 inline std::function<bool(const TCRVNamedObject* Object)> IsPackageItem;
 
+// How many logs of one prefix a log folder keeps; 0 keeps them all. The application settings set it.
+inline int MaxLogFilesKept = 20;
+
 // Collects the messages of a long operation with their kinds, counts the errors, tells a listener
 // about each one and writes the lines to a dated log file. Base of the database connections and
 // script builders.
@@ -53,7 +56,8 @@ public:
 
     void Clear();
     virtual void Log(TCRVMessageKind Kind, TCRVNamedObject* Object, const QString& Message);
-    // Writes Lines to Folder/<Prefix>_<yyyymmdd><n>.txt (the smallest free n from 1) and returns
-    // the name; the empty text when the file could not be written. Never throws.
+    // Writes Lines to Folder/<Prefix>_<yyyymmdd><n>.txt (n one past the day's last log, from 1)
+    // and returns the name; the empty text when the file could not be written. Then only the
+    // newest MaxLogFilesKept logs of Prefix stay in Folder. Never throws.
     QString SaveToFile(const QString& Folder, const QString& Prefix);
 };

@@ -207,6 +207,12 @@ bool IsCRLFAt(const QString& Text, qsizetype I)
     return Text[I] == QLatin1Char('\r') && Text[I + 1] == QLatin1Char('\n');
 }
 
+// A character after "<" that makes it markup rather than a lone "<" of a hand-made file.
+bool IsTagStart(QChar C)
+{
+    return C.isLetter() || C == u'_' || C == u':' || C == u'/' || C == u'!' || C == u'?';
+}
+
 bool EntityAt(const QString& Text, qsizetype I, QLatin1StringView Entity)
 {
     if (I + Entity.size() > Text.size())
@@ -632,7 +638,7 @@ int ClampReadValue(int Value, int Min, int Max, const QString& What)
     return clamped;
 }
 
-QString DecodeXMLText(const QString& Text)
+QString DecodeXMLText(const QString& Text, QStringView Tag)
 {
     // No decoded character can complete another entity and no two entities overlap, so one
     // pass gives what decoding &quot;, &lt;, &gt; and &amp; in turn gives.
@@ -656,6 +662,7 @@ QString DecodeXMLText(const QString& Text)
     QString result;
     result.reserve(Text.size());
     result += text.left(i);
+    bool markupReported = false;
     while (i < Text.size()) {
         const QChar c = Text[i];
         if (c == QLatin1Char('&')) {
@@ -691,6 +698,12 @@ QString DecodeXMLText(const QString& Text)
                 result += text.mid(i + 9, stop - i - 9);
                 i = end < 0 ? Text.size() : end + 3;
                 continue;
+            }
+            if (i + 1 < Text.size() && IsTagStart(Text[i + 1]) && !markupReported) {
+                markupReported = true;
+                const QString where = Tag.isEmpty() ? QString() : QStringLiteral(" of <%1>").arg(Tag);
+                ReportReadProblem(
+                    QStringLiteral("The text value%1 holds markup: \"%2\"").arg(where, Text.left(80)));
             }
         }
         result += c;
@@ -821,7 +834,7 @@ void ReadXMLElement(const QString& Tag, int& Position, const QString& XML, QStri
 {
     QString content;
     ExtractXMLElement(Tag, Position, XML, content, Default);
-    Value = DecodeXMLText(content);
+    Value = DecodeXMLText(content, Tag);
 }
 
 bool TryReadXMLElement(const QString& Tag, int& Position, const QString& XML, QString& Content)

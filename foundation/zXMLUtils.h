@@ -34,8 +34,9 @@ QString EncodeXMLText(const QString& Text);
 void AppendEncodedXMLText(QString& XML, QStringView Text);
 // &quot; &lt; &gt; and &amp; (in any letter case) become their characters, and so do &apos; and
 // character references (&#65; &#x41;); a comment goes, a CDATA section gives its text as it is.
-// The program's own writer produces none of the latter: they come from other XML tools.
-QString DecodeXMLText(const QString& Text);
+// The program's own writer produces none of the latter: they come from other XML tools. An
+// element inside the text is a read problem, naming Tag when given; its markup stays in the text.
+QString DecodeXMLText(const QString& Text, QStringView Tag = {});
 
 // Problems met while reading XML that did not stop the reading (an element not closed, a closing
 // tag that closes nothing, a value out of its range): readers report each, and whoever reads a

@@ -784,6 +784,12 @@ void TCRVAttribute::ReadRule(TCRVConstraint* Rule, const TCRVOwnXMLElements& Own
 bool TCRVAttribute::ReadXML(const QString& Text)
 {
     TCRVDatabaseObject::ReadXML(Text);
+    // A column stands in its table's schema; a schema of its own would qualify it in the scripts.
+    if (!Schema.isEmpty()) {
+        ReportReadProblem(u"Attribute \"%1\" has a schema of its own (\"%2\"), which is not read."_s.arg(
+            GetQualifiedName(), Schema.left(80)));
+        Schema.clear();
+    }
     const TCRVOwnXMLElements own(Text);
     qint32 domainID = StrToIntStrict(own.Raw(u"DOMAINID"_s, u"-1"_s));
     // A pasted attribute links to the pasted copy of its domain: the id it was read with is

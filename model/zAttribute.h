@@ -56,6 +56,8 @@ public:
     quint8 GetPropertySupport(const QString& PropertyName) const override;
     void ValidateName(const QString& PropertyName, const QString& Text) override;
     QString GetQualifiedName() const override;
+    // A column is named in its table, never qualified by a schema.
+    QString NameSchema() const override { return QString(); }
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
     QString WriteXML() const override;

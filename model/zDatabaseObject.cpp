@@ -48,13 +48,13 @@ const TCRVNamedObjectClass& TCRVCodeObject::ClassType() const
 
 QString TCRVDatabaseObject::GetQualifiedNameWithSchema() const
 {
-    return QualifiedName(Schema, GetName());
+    return QualifiedName(NameSchema(), GetName());
 }
 
 QString TCRVDatabaseObject::GetDDLQualifiedName() const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings ? settings->QuoteDDLName(Schema, GetName())
+    return settings ? settings->QuoteDDLName(NameSchema(), GetName())
                     : StripIdentifierQuoteChars(GetQualifiedNameWithSchema());
 }
 
@@ -80,7 +80,7 @@ QString TCRVDatabaseObject::GetPlainQualifiedName() const
 QString TCRVDatabaseObject::GetDMLQualifiedName() const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    return settings ? settings->QuoteDMLName(Schema, GetName())
+    return settings ? settings->QuoteDMLName(NameSchema(), GetName())
                     : StripIdentifierQuoteChars(GetQualifiedNameWithSchema());
 }
 

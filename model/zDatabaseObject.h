@@ -44,6 +44,8 @@ public:
     QString GetPlainQualifiedNameDML() const;
     // Schema, ".", name; the name alone without a schema.
     QString GetQualifiedNameWithSchema() const;
+    // The schema that qualifies the name forms above.
+    virtual QString NameSchema() const { return Schema; }
 
     // The target definition and data types of the model at the end of the owner chain; nil
     // when the chain ends at anything but a model.

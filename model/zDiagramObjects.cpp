@@ -179,6 +179,9 @@ const TCRVNamedObjectClass& TCRVConnection::ClassType() const
 
 TCRVNamedObject* TCRVConnection::FindEnd(qint32 ID) const
 {
+    // No end: no lookup, which would miss and then search the whole list.
+    if (ID == -1)
+        return nullptr;
     const TCRVNamedObjectsList* list = GetOwningModelList(Owner);
     return list ? list->FindByID(ID) : nullptr;
 }

@@ -262,7 +262,7 @@ QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) cons
 
 QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
 {
-    return DecodeXMLText(Raw(Tag, Default));
+    return DecodeXMLText(Raw(Tag, Default), Tag);
 }
 
 QStringList TCRVOwnXMLElements::All(const QString& Tag) const

@@ -8,18 +8,20 @@ build="${TARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-600}"
 shift || true
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(projectfile definitions settings xbase)
+[ ${#readers[@]} -gt 0 ] || readers=(projectfile definitions settings xbase sqlimport sqlsplit oldformat template
+  comparisonrules filter repositoryarchive)
 if [ ! -f "$build/build.ninja" ]; then
   CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVIK_FUZZ_ENGINE=libfuzzer -DTARVIK_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" --parallel "${TARVIK_JOBS:-$(nproc)}" --target "${readers[@]/#/fuzz_}"
 mkdir -p "$build/fuzz-artifacts"
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1
 pids=()
 for r in "${readers[@]}"; do
   mkdir -p "$build/fuzz-corpus/$r"
-  "$build/bin/fuzz_$r" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="${TARVIK_FUZZ_MAX_LEN:-16384}" \
+  "$build/bin/fuzz_$r" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=4096 -max_len="${TARVIK_FUZZ_MAX_LEN:-16384}" \
     -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$r-" \
     "$build/fuzz-corpus/$r" "$build/tests/fuzz/seeds/$r" >"$build/fuzz-$r.log" 2>&1 &
   pids+=($!)

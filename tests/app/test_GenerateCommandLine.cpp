@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 
@@ -154,9 +155,16 @@ TEST_F(GenerateCommandLine, ADamagedProjectOrAnOutputOverItIsRefused)
     damaged.replace(damaged.indexOf("</ENT>"), 6, "</ENX>");
     QByteArray overProject = good;
     overProject.replace(Home.toUtf8() + "/out/create.sql", project.toUtf8());
+    QByteArray markup = good;
+    markup.replace(markup.indexOf("<SCHEMA></SCHEMA>"), 17, "<SCHEMA>a<B>x</B>c</SCHEMA>");
+    QByteArray columnSchema = good;
+    const qsizetype column = columnSchema.indexOf("<NAME>CustomerId</NAME>");
+    columnSchema.replace(columnSchema.indexOf("<SCHEMA></SCHEMA>", column), 17, "<SCHEMA>abc</SCHEMA>");
     const Case cases[] = {
         {"damaged", damaged, u"could not be read whole"_s},
         {"output over the project", overProject, u"is the project file"_s},
+        {"markup in a value", markup, u"The text value of <SCHEMA> holds markup: \"a<B>x</B>c\""_s},
+        {"schema of a column", columnSchema, u"Attribute \"Customer.CustomerId\" has a schema of its own"_s},
     };
     for (const Case& c : cases) {
         TarvikTest::WriteBytes(project, c.Bytes);
@@ -166,6 +174,50 @@ TEST_F(GenerateCommandLine, ADamagedProjectOrAnOutputOverItIsRefused)
         EXPECT_EQ(TarvikTest::ReadBytes(project), c.Bytes) << c.Name;
         EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s)) << c.Name;
     }
+}
+
+// A project someone sent names its own outputs: a batch run writes only into the project's folder
+// and the documents folder, and replaces no file that is not a script of its own.
+TEST_F(GenerateCommandLine, HostileOutputPathsAreRefusedAndNothingIsWritten)
+{
+    const QString outside = TarvikTest::NewTempDir();
+    TarvikTest::WriteBytes(outside + u"/profile"_s, "export A=1\n");
+    ASSERT_TRUE(QFile::link(outside, Home + u"/escape"_s));
+    TarvikTest::WriteBytes(Home + u"/out/notes.txt"_s, "my notes\n");
+    const QString above = QFileInfo(Home).fileName() + u"-drop.sql"_s;
+    const QString project = SaveProject(Home, u"sqlite"_s);
+    const QByteArray good = TarvikTest::ReadBytes(project);
+    struct Case
+    {
+        const char* Name;
+        QString Create, Drop;
+        QString Error;
+    };
+    const Case cases[] = {
+        {"absolute", outside + u"/profile"_s, QString(), u"is outside the project's folder"_s},
+        {"dot-dot", Home + u"/out/create.sql"_s, u"out/../../"_s + above,
+         u"is outside the project's folder"_s},
+        {"link out", u"escape/create.sql"_s, QString(), u"is outside the project's folder"_s},
+        {"unrelated file", u"out/notes.txt"_s, QString(), u"is not a script written by"_s},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = good;
+        bytes.replace(Home.toUtf8() + "/out/create.sql", c.Create.toUtf8());
+        bytes.replace(Home.toUtf8() + "/out/drop.sql", c.Drop.toUtf8());
+        TarvikTest::WriteBytes(project, bytes);
+        const TGenerateRun run = RunGenerate(project, Home);
+        EXPECT_EQ(run.ExitCode, 1) << c.Name << ": " << run.Errors.toStdString();
+        EXPECT_TRUE(run.Errors.contains(c.Error)) << c.Name << ": " << run.Errors.toStdString();
+        EXPECT_TRUE(run.Errors.contains(u"Change SQL"_s)) << c.Name << ": " << run.Errors.toStdString();
+        EXPECT_EQ(TarvikTest::ReadBytes(outside + u"/profile"_s), QByteArray("export A=1\n")) << c.Name;
+        EXPECT_EQ(TarvikTest::ReadBytes(Home + u"/out/notes.txt"_s), QByteArray("my notes\n")) << c.Name;
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"profile"_s})
+            << c.Name;
+        EXPECT_FALSE(QFile::exists(Home + u"/../"_s + above)) << c.Name;
+        EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s)) << c.Name;
+        EXPECT_TRUE(QDir(Home + u"/Documents"_s).isEmpty()) << c.Name << ": a log was written";
+    }
+    QFile::remove(Home + u"/../"_s + above);
 }
 
 TEST_F(GenerateCommandLine, TheShippedSampleGivesScriptsForItsServer)

@@ -55,6 +55,14 @@ public:
     {
         return TarvikTest::ErrorMessage([&] { GenerateDatabase(&Project, true, Calls); });
     }
+    // The run of the window on the selected objects, which leaves names longer than the target
+    // takes to the model check: a batch run refuses them.
+    QString GenerateInWindow(TCRVProject& Project)
+    {
+        TGenerateDatabaseCalls calls = Calls;
+        calls.ExecuteGenerateDialog = [](TCRVDataDictionary*) { return true; };
+        return TarvikTest::ErrorMessage([&] { GenerateDatabase(&Project, false, calls); });
+    }
     QString Script(const QString& Name) const
     {
         return QString::fromUtf8(TarvikTest::ReadBytes(Folder + Name));

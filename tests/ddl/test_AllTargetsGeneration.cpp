@@ -129,6 +129,13 @@ protected:
             if (Kind == mkError)
                 Reported.append(Text);
         };
+        // The window's run on every object: the rich model's names are longer than some targets
+        // take, which a batch run refuses.
+        Calls.ExecuteGenerateDialog = [](TCRVDataDictionary* Model) {
+            Model->SelectAllObjectsDeep();
+            return true;
+        };
+        Calls.ShowErrorMessage = [this](const QString& Text) { Reported.append(Text); };
     }
     void TearDown() override
     {
@@ -187,7 +194,8 @@ TEST_P(AllTargets, TheRichModelGivesCreateAndDropScripts)
         const QString tables = Folder + u"tables"_s;
         ASSERT_TRUE(QDir().mkpath(tables));
         params.SetValue(u"DATABASEDIRECTORY"_s, tables);
-        const QString message = TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), true, Calls); });
+        const QString message =
+            TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), false, Calls); });
         const QString log = Text(Project->GetLastGeneratedFiles().split(u';').last());
         ASSERT_EQ(message, QString()) << log.toStdString();
         EXPECT_EQ(Reported, QStringList());
@@ -201,7 +209,7 @@ TEST_P(AllTargets, TheRichModelGivesCreateAndDropScripts)
         return;
     }
 
-    ASSERT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), true, Calls); }), QString());
+    ASSERT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), false, Calls); }), QString());
     EXPECT_EQ(Reported, QStringList());
     const QStringList files = Project->GetLastGeneratedFiles().split(u';');
     ASSERT_EQ(files.size(), 3) << files.join(u'\n').toStdString();

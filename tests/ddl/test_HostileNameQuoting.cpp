@@ -122,14 +122,15 @@ TEST_P(HostileNameQuoting, NamesStayInsideTheirDelimitersAndComments)
         ASSERT_TRUE(QDir().mkpath(tables + u"inner"_s));
         project->Settings->GenDB_DBParams.SetValue(u"DATABASEDIRECTORY"_s, tables + u"inner"_s);
         const QStringList before = QDir(Run->Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        EXPECT_FALSE(Run->Generate(*project).isEmpty());
+        const QString error = Run->GenerateInWindow(*project);
+        EXPECT_FALSE(error.isEmpty() && Run->Errors.isEmpty());
         EXPECT_EQ(QDir(Run->Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         EXPECT_EQ(QDir(tables).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"inner"_s});
         for (const QString& file : QDir(tables + u"inner"_s).entryList(QDir::Files))
             EXPECT_TRUE(IsPlainFileName(QFileInfo(file).completeBaseName())) << file.toStdString();
         return;
     }
-    ASSERT_EQ(Run->Generate(*project), QString());
+    ASSERT_EQ(Run->GenerateInWindow(*project), QString());
     ASSERT_EQ(Run->Errors, QStringList());
 
     TCRVDatabaseSettings settings;

@@ -131,6 +131,20 @@ TEST_F(SqliteGeneration, ScriptsRunAndRemoveEverything)
     EXPECT_TRUE(DatabaseObjects().isEmpty());
 }
 
+// A column stands in its table: a schema set on it never qualifies it in the script.
+TEST_F(SqliteGeneration, ColumnsAreNeverQualifiedByASchema)
+{
+    for (TCRVEntity* table : {Rich->Audit, Rich->Customer, Rich->Orders, Rich->OrderLine})
+        for (int i = 0; i < table->Attributes.Count(); ++i)
+            static_cast<TCRVAttribute*>(table->Attributes.GetItem(i))->Schema = S("abc");
+    TDBRestructure& builder = *Connection.Restructure;
+    ASSERT_TRUE(builder.BuildCreateScript(&Rich->Model, true)) << builder.Lines.join(S("\n")).toStdString();
+    Connection.Connect();
+    for (const QString& statement : ReadBack(Connection, builder.ScriptLines))
+        EXPECT_EQ(Failure(statement), QString()) << statement.toStdString();
+    CheckDatabase();
+}
+
 TEST_F(SqliteGeneration, StatementsRunDirectlyOnTheConnection)
 {
     TDBRestructure& builder = *Connection.Restructure;

@@ -5,6 +5,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGlobals.h"
+#include "foundation/zLogger.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "model/zDatabaseSettings.h"
@@ -190,15 +191,31 @@ TEST_F(GenerateFlow, BatchWritesCreateDropAndLogThatRunOnSqlite)
     EXPECT_EQ(Options().GetValue(u"DONOTUSESEQUENCES"_s), u"1"_s);
 }
 
-TEST_F(GenerateFlow, BatchOverwritesAnExistingScriptAndWritesNoDropScriptWithoutAName)
+// A batch run replaces a script it wrote before, but no other file.
+TEST_F(GenerateFlow, BatchReplacesOnlyItsOwnScriptAndWritesNoDropScriptWithoutAName)
 {
     Open(u"sqlite"_s);
-    TarvikTest::WriteBytes(Folder + u"create.sql"_s, "old");
     Params().SetValue(u"SQLDROPFILE"_s, QString());
     ASSERT_EQ(Generate(), QString());
-    EXPECT_NE(TarvikTest::ReadBytes(Folder + u"create.sql"_s), QByteArray("old"));
+    const QByteArray first = TarvikTest::ReadBytes(Folder + u"create.sql"_s);
+    Project->DataDictionary->AddNew<TCRVEntity>()->SetName(u"Later"_s);
+    ASSERT_EQ(Generate(), QString());
+    EXPECT_NE(TarvikTest::ReadBytes(Folder + u"create.sql"_s), first);
     EXPECT_FALSE(QFile::exists(Folder + u"drop.sql"_s));
     EXPECT_EQ(LastGeneratedFiles().size(), 2);
+
+    for (const QByteArray& other : {QByteArray("old"), QByteArray(), first.mid(first.indexOf('\n') + 1)}) {
+        TarvikTest::WriteBytes(Folder + u"create.sql"_s, other);
+        const QString error = Generate();
+        EXPECT_TRUE(error.startsWith(u"The output file \"%1create.sql\" (SQLCREATEFILE) exists and is not a "
+                                     u"script written by Tarvik for Databases"_s.arg(Folder)))
+            << error.toStdString();
+        EXPECT_EQ(TarvikTest::ReadBytes(Folder + u"create.sql"_s), other);
+    }
+    // The window asks instead.
+    Calls.ExecuteGenerateDialog = [](TCRVDataDictionary*) { return true; };
+    ASSERT_EQ(Generate(false), QString());
+    EXPECT_TRUE(TarvikTest::ReadBytes(Folder + u"create.sql"_s).contains("Later"));
 }
 
 // Outputs are taken from the project's folder wherever the run starts; "\\" separates folders; an
@@ -219,7 +236,7 @@ TEST_F(GenerateFlow, OutputNamesResolveAgainstTheProjectAndNeverReplaceIt)
         QString Written; // where the create script goes
     };
     const Case cases[] = {
-        {u"out/c.sql"_s, u"..\\d.sql"_s, QString(), Folder + u"p/out/c.sql"_s},
+        {u"out/c.sql"_s, u"out\\..\\d.sql"_s, QString(), Folder + u"p/out/c.sql"_s},
         {u"out\\c2.sql"_s, QString(), QString(), Folder + u"p/out/c2.sql"_s},
         {u"./shop.tvk"_s, u"out/d.sql"_s,
          u"The output file \"%1p/shop.tvk\" (SQLCREATEFILE) is the project file."_s.arg(Folder)},
@@ -237,7 +254,7 @@ TEST_F(GenerateFlow, OutputNamesResolveAgainstTheProjectAndNeverReplaceIt)
             EXPECT_TRUE(QFile::exists(c.Written)) << c.Written.toStdString();
         EXPECT_EQ(TarvikTest::ReadBytes(Project->FileName()), QByteArray("project"));
     }
-    EXPECT_TRUE(QFile::exists(Folder + u"d.sql"_s));
+    EXPECT_TRUE(QFile::exists(Folder + u"p/d.sql"_s));
     EXPECT_FALSE(QFile::exists(Folder + u"p/out/same.sql"_s));
     EXPECT_TRUE(QDir(Folder + u"elsewhere"_s).isEmpty());
     QDir::setCurrent(previous);
@@ -254,6 +271,9 @@ TEST_F(GenerateFlow, HeaderAndRemarksGoOnlyForExactlyOne)
         Open(u"sqlite"_s);
         Options().SetValue(u"EXCLUDEHEADER"_s, QString::fromLatin1(c.Value));
         Options().SetValue(u"EXCLUDEREMARKS"_s, QString::fromLatin1(c.Value));
+        // Without its header a script is not known as one of this program's.
+        QFile::remove(Folder + u"create.sql"_s);
+        QFile::remove(Folder + u"drop.sql"_s);
         ASSERT_EQ(Generate(), QString());
         const QString create = Text(Folder + u"create.sql"_s);
         EXPECT_EQ(create.contains(u"Script generated with:"_s), c.Kept) << c.Value;
@@ -417,6 +437,64 @@ TEST_F(GenerateFlow, TheModelCheckStopsBeforeAnythingIsWritten)
     reported.clear();
     EXPECT_EQ(Generate(), QString());
     EXPECT_TRUE(reported.isEmpty()) << reported.join(u'\n').toStdString();
+}
+
+// A name longer than the target takes never reaches a script: the model check reports it, and a
+// batch run refuses it without the check too, naming the object.
+TEST_F(GenerateFlow, NamesLongerThanTheTargetTakesAreRefused)
+{
+    const QString huge(1 << 20, u'n');
+    const struct
+    {
+        bool Column;
+        QString Named;
+    } cases[] = {
+        // The prepared copy has the target's letter case.
+        {false, u"Entity \""_s + huge.left(80) + u"...\": 1048576 characters, at most 63."_s},
+        {true, u"Attribute \"customer."_s + huge.left(71) + u"...\": 1048576 characters, at most 63."_s}};
+    for (const auto& c : cases) {
+        Open(u"postgresql9"_s);
+        for (TCRVNamedObject* o : Project->DataDictionary->Items())
+            if (auto* table = dynamic_cast<TCRVEntity*>(o); table && table->GetName() == u"Customer"_s) {
+                if (c.Column)
+                    table->Attributes.GetItem(0)->SetName(huge);
+                else
+                    table->SetName(huge);
+            }
+        Options().SetValue(u"CHECKMODEL"_s, u"0"_s);
+        const QString error = Generate();
+        EXPECT_TRUE(error.startsWith(u"Names longer than PostgreSQL 9 takes:\n"_s))
+            << error.left(200).toStdString();
+        EXPECT_TRUE(error.contains(c.Named)) << error.toStdString();
+        EXPECT_LT(error.size(), 400);
+        EXPECT_FALSE(QFile::exists(Folder + u"create.sql"_s));
+        EXPECT_TRUE(Logs().isEmpty());
+
+        QStringList reported;
+        Calls.ReportMessage = [&](quint8 Kind, TCRVNamedObject*, const QString& Text) {
+            if (Kind == mkError)
+                reported.append(Text);
+        };
+        Options().SetValue(u"CHECKMODEL"_s, u"1"_s);
+        EXPECT_EQ(Generate(), u"Model contains error(s). Please correct the errors first."_s);
+        EXPECT_EQ(reported.filter(u"is too long. Max length is 63."_s).size(), 1) << c.Column;
+        Calls.ReportMessage = nullptr;
+        EXPECT_FALSE(QFile::exists(Folder + u"create.sql"_s));
+    }
+}
+
+TEST_F(GenerateFlow, GenerationsKeepOnlyTheNewestLogs)
+{
+    Open(u"sqlite"_s);
+    const int kept = MaxLogFilesKept;
+    MaxLogFilesKept = 3;
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(Generate(), QString()) << i;
+    MaxLogFilesKept = kept;
+    const QString day = u"CreateDBLog_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s);
+    QStringList logs = Logs();
+    logs.sort();
+    EXPECT_EQ(logs, (QStringList{day + u"38.txt"_s, day + u"39.txt"_s, day + u"40.txt"_s}));
 }
 
 TEST_F(GenerateFlow, AnIndependentModelIsGeneratedForTheChosenTarget)

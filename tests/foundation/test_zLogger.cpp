@@ -4,6 +4,9 @@
 
 #include <QDate>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +114,33 @@ TEST_F(Logger, SaveToFileNumbersTheLogsOfADay)
     EXPECT_EQ(logger.SaveToFile(dir + QLatin1Char('/'), QStringLiteral("CreateDBLog")),
               dir + QStringLiteral("/CreateDBLog_") + date + QStringLiteral("2.txt"));
     EXPECT_EQ(logger.SaveToFile(dir + QStringLiteral("/missing"), QStringLiteral("X")), QString());
+}
+
+// The next name comes from one listing of the folder: past the day's last log, also after a gap.
+// Only the newest logs of the prefix stay, the older days' first; other files are never touched.
+TEST_F(Logger, SaveToFileKeepsTheNewestLogsOfItsPrefix)
+{
+    const QString dir = TarvikTest::NewTempDir() + QLatin1Char('/');
+    const QString date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    const QStringList others = {
+        QStringLiteral("CreateDBLog_notes.txt"), QStringLiteral("CreateDBLog_2024.txt"),
+        QStringLiteral("UpdateDBLog_202401011.txt"), QStringLiteral("CreateDBLog_202401010.txt")};
+    for (const QString& name :
+         others + QStringList{QStringLiteral("CreateDBLog_202401019.txt"),
+                              QStringLiteral("CreateDBLog_") + date + QStringLiteral("3.txt")})
+        TarvikTest::WriteBytes(dir + name, "x");
+    const int kept = MaxLogFilesKept;
+    MaxLogFilesKept = 5;
+    QStringList written;
+    for (int i = 0; i < 40; ++i)
+        written.append(QFileInfo(logger.SaveToFile(dir, QStringLiteral("CreateDBLog"))).fileName());
+    MaxLogFilesKept = kept;
+    EXPECT_EQ(written.first(), QStringLiteral("CreateDBLog_") + date + QStringLiteral("4.txt"));
+    QStringList expected = others + written.mid(35);
+    expected.sort();
+    QStringList left = QDir(dir).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, expected);
 }
 
 } // namespace

@@ -90,6 +90,35 @@ TEST(XMLEscaping, Decode)
         EXPECT_EQ(DecodeXMLText(S(c.in)), S(c.out)) << c.in;
 }
 
+// Markup inside a text value is a read problem; a lone "<" of a hand-made file is not.
+TEST(XMLEscaping, MarkupInsideAValueIsAReadProblem)
+{
+    struct Case
+    {
+        const char* in;
+        const char* tag;
+        QStringList problems;
+    };
+    const Case cases[] = {
+        {"a<B>x</B>c", "SCHEMA", {S("The text value of <SCHEMA> holds markup: \"a<B>x</B>c\"")}},
+        {"a</B>", "", {S("The text value holds markup: \"a</B>\"")}},
+        {"<?x?><!DOCTYPE y>", "N", {S("The text value of <N> holds markup: \"<?x?><!DOCTYPE y>\"")}},
+        {"a < b, c<1, <", "N", {}},
+        {"a<!-- b --><![CDATA[<c>]]>", "N", {}},
+    };
+    for (const Case& c : cases) {
+        const TCRVReadProblemScope scope;
+        const QString value = DecodeXMLText(S(c.in), QString::fromLatin1(c.tag));
+        EXPECT_EQ(scope.Problems(), c.problems) << c.in;
+    }
+    // The reader of a value names its element.
+    const TCRVReadProblemScope scope;
+    int position = 0;
+    QString value;
+    ReadXMLElement(S("SCHEMA"), position, S("<SCHEMA>a<B>x</B>c</SCHEMA>"), value, QString());
+    EXPECT_EQ(scope.Problems(), QStringList{S("The text value of <SCHEMA> holds markup: \"a<B>x</B>c\"")});
+}
+
 QStringList Children(const QString& XML)
 {
     QStringList result;

@@ -15,16 +15,28 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 using Input = std::vector<uint8_t>;
 
+// The input that runs, kept for the report of a hang.
+const std::vector<uint8_t>* g_Running = nullptr;
+
 void OnTimeout(int)
 {
-    static const char message[] = "==fuzz== input ran longer than the timeout: a hang\n";
+    static const char message[] =
+        "==fuzz== input ran longer than the timeout: a hang; written to timeout-input\n";
     (void)!write(2, message, sizeof message - 1);
+    if (g_Running) {
+        const int out = open("timeout-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            (void)!write(out, g_Running->data(), g_Running->size());
+            close(out);
+        }
+    }
     std::_Exit(70);
 }
 
@@ -135,6 +147,7 @@ int main(int argc, char** argv)
     const auto deadline = start + std::chrono::seconds(seconds);
     long executed = 0;
     auto run = [&](const Input& Data) {
+        g_Running = &Data;
         alarm(unsigned(timeout));
         LLVMFuzzerTestOneInput(Data.data(), Data.size());
         alarm(0);
