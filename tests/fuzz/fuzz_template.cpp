@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     TCRVReportGenerator generator;
     TReportTemplateChoices choices;
     try {
-        ReadReportTemplate(generator, text, choices);
+        ReadReportTemplate(generator, text, choices, QStringLiteral("fuzz.drt"));
         (void)WriteReportTemplate(generator, choices);
     } catch (const ECRVError&) {
         // A refused template is a correct answer.
