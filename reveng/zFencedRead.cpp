@@ -12,6 +12,7 @@
 #include <new>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,8 +64,17 @@ void WriteAll(int Fd, const QByteArray& Data)
     }
 }
 
-[[noreturn]] void RunChild(int Fd, const std::function<QByteArray()>& Read, qint64 AddressSpace)
+[[noreturn]] void RunChild(int Fd, pid_t Parent, const std::function<QByteArray()>& Read, qint64 AddressSpace,
+                           int Milliseconds)
 {
+    // A reader left alone, by a parent that ended or was killed, ends too; and one that spins
+    // ends by its processor time even when nobody watches it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != Parent)
+        ::_exit(1);
+    const rlim_t seconds = rlim_t(Milliseconds / 1000 + 2);
+    const rlimit processorTime{seconds, seconds};
+    setrlimit(RLIMIT_CPU, &processorTime);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     // The sanitizers reserve far more address space than any limit would allow.
@@ -100,6 +110,7 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
     int fds[2];
     if (::pipe(fds) != 0)
         throw ECRVError(cannot + QString::fromLocal8Bit(std::strerror(errno)) + u'.');
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
@@ -108,7 +119,7 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
     }
     if (child == 0) {
         ::close(fds[0]);
-        RunChild(fds[1], Read, inUse < 0 ? -1 : inUse + Limits.Bytes);
+        RunChild(fds[1], parent, Read, inUse < 0 ? -1 : inUse + Limits.Bytes, Limits.Milliseconds);
     }
     ::close(fds[1]);
 

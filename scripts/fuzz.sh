@@ -8,8 +8,8 @@ build="${TARVIK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-600}"
 shift || true
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(projectfile definitions settings xbase sqlimport sqlsplit oldformat template
-  comparisonrules filter repositoryarchive)
+[ ${#readers[@]} -gt 0 ] || readers=(projectfile definitions settings xbase paradox access sqlimport sqlsplit oldformat
+  template comparisonrules filter repositoryarchive)
 if [ ! -f "$build/build.ninja" ]; then
   CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVIK_FUZZ_ENGINE=libfuzzer -DTARVIK_BUILD_BENCH=OFF >/dev/null
@@ -21,7 +21,10 @@ export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppre
 pids=()
 for r in "${readers[@]}"; do
   mkdir -p "$build/fuzz-corpus/$r"
-  "$build/bin/fuzz_$r" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=4096 -max_len="${TARVIK_FUZZ_MAX_LEN:-16384}" \
+  # The Paradox and Access readers end a library call that hangs themselves, after four seconds.
+  timeout=2
+  case "$r" in paradox | access) timeout=6 ;; esac
+  "$build/bin/fuzz_$r" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -max_len="${TARVIK_FUZZ_MAX_LEN:-16384}" \
     -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$r-" \
     "$build/fuzz-corpus/$r" "$build/tests/fuzz/seeds/$r" >"$build/fuzz-$r.log" 2>&1 &
   pids+=($!)
