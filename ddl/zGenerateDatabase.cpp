@@ -290,7 +290,9 @@ bool IsScriptGenerationTarget(const TCRVDatabaseSettings& Target)
     return HasScriptFileParameter(Target) || !HasLiveConnection(Target);
 }
 
-bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QStringList& Files)
+bool WriteGenerationScripts(
+    TCRVProject* Project, TCRVDataDictionary* Model, QStringList& Files,
+    const std::function<void(quint8 Kind, TCRVNamedObject* Object, const QString& Text)>& OnError)
 {
     TCRVDatabaseSettings& target = *Model->DatabaseSettings;
     TCRVProjectSettings& settings = *Project->Settings;
@@ -306,6 +308,11 @@ bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QSt
     connection->Parameters.Assign(params);
     connection->SetDBID(Model->GetDBID());
     TDBRestructure& builder = *connection->Restructure;
+    if (OnError)
+        builder.OnLog = [&OnError](TCRVLogger*, TCRVMessageKind Kind, TCRVNamedObject* Object, const QString& Text) {
+            if (Kind == mkError)
+                OnError(Kind, Object, Text);
+        };
 
     const QString directive = options.GetValue(u"GENERATIONDIRECTIVE"_s);
     if (target.enablebeginendscripts && !IsGenerationOptionOn(options, u"DONOTUSEDATABASESCRIPTS"_s))
@@ -455,7 +462,9 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     bool success;
     {
         TProgressStep progress(Calls, u"Generating database. Please wait."_s);
-        success = WriteGenerationScripts(Project, &copy, files);
+        // A batch run has no log window: the build's errors are reported one by one.
+        success = WriteGenerationScripts(Project, &copy, files,
+                                         Batch ? Calls.ReportMessage : decltype(Calls.ReportMessage)());
         progress.Hide();
         const QString failure =
             u"Database generation was not successful. The errors can be found in the logfile."_s;

@@ -56,11 +56,15 @@ bool IsScriptGenerationTarget(const TCRVDatabaseSettings& Target);
 
 // The command: with Batch every object is generated with the stored options and nothing is asked;
 // otherwise the generate dialog decides. A failed generation is shown by ShowErrorMessage, or, in
-// batch mode, thrown as ECRVError after the log was written. A batch run that archived the model
+// batch mode, thrown as ECRVError after the log was written, each error of the build reported
+// through ReportMessage first. A batch run that archived the model
 // saves the project, since nothing else would keep the archived version.
 void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseCalls& Calls);
 
 // Builds and writes the scripts of a prepared model copy (or runs its statements on the target's
 // connection) and appends the written files and the log to Files; true when the build succeeded.
-// Throws ECRVError when a script file cannot be written.
-bool WriteGenerationScripts(TCRVProject* Project, TCRVDataDictionary* Model, QStringList& Files);
+// Each error of the builds also goes to OnError when it is set. Throws ECRVError when a script
+// file cannot be written.
+bool WriteGenerationScripts(
+    TCRVProject* Project, TCRVDataDictionary* Model, QStringList& Files,
+    const std::function<void(quint8 Kind, TCRVNamedObject* Object, const QString& Text)>& OnError = {});

@@ -389,6 +389,43 @@ TEST_F(GenerateFlow, DropScriptErrorsFailTheGenerationAndReachTheLog)
     EXPECT_FALSE(QFile::exists(Folder + u"drop.sql"_s));
 }
 
+// A batch run reports each error of its builds with its object before failing; warnings alone
+// fail nothing, and the window's run leaves its errors to the log.
+TEST_F(GenerateFlow, BatchReportsEveryBuildError)
+{
+    DriverInPlace driver(u"sqlite"_s, [] { return std::make_unique<TFailingConnection>(); });
+    struct TCase
+    {
+        QString FailOnCreate;
+        QString FailOnDrop;
+        bool Batch;
+        QStringList Reported;
+    };
+    const QList<TCase> cases = {
+        {u"Orders"_s, QString(), true, {u"Orders: cannot create"_s}},
+        {QString(), u"Customer"_s, true, {u"Customer: cannot drop"_s}},
+        {u"Orders"_s, QString(), false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.FailOnCreate.toStdString() + c.FailOnDrop.toStdString());
+        TFailingRestructure::FailOnCreate = c.FailOnCreate;
+        TFailingRestructure::FailOnDrop = c.FailOnDrop;
+        Open(u"sqlite"_s);
+        Calls.ExecuteGenerateDialog = [](TCRVDataDictionary*) { return true; };
+        QStringList reported;
+        Calls.ReportMessage = [&](quint8 Kind, TCRVNamedObject* Object, const QString& Text) {
+            if (Kind == mkError)
+                reported.append((Object ? Object->GetName() : QString()) + u": "_s + Text);
+        };
+        const QString error = Generate(c.Batch);
+        EXPECT_EQ(reported, c.Reported);
+        if (c.Batch) {
+            EXPECT_TRUE(error.startsWith(u"Database generation was not successful."_s)) << error.toStdString();
+        }
+        Calls.ReportMessage = nullptr;
+    }
+}
+
 TEST_F(GenerateFlow, ArchivingAfterSuccessKeepsTheVersion)
 {
     Open(u"sqlite"_s);
