@@ -618,6 +618,7 @@ public:
     void mnuPagesetupClick();
     void mnuAutoLayOutClick();
     void mnuAlignClick();
+    void mnuAligntoGridClick();
     void mnuToDoListClick();
     void mnuDiagramClick();
     void mnuAddRemoveObjectsClick();

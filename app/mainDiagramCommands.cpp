@@ -129,6 +129,17 @@ void TFormMain::mnuFittoviewClick()
     SetZoomPercentage(std::clamp(std::min(horizontal, vertical), 10, 200));
 }
 
+void TFormMain::mnuAligntoGridClick()
+{
+    TCRVDiagram* diagram = GetActiveDiagram();
+    if (!diagram || diagram->Selection->ControlCount() == 0)
+        return;
+    Undoable(QStringLiteral("align to grid"), [&] {
+        UndoList->RecordSelectionGeometry(diagram->Selection.get());
+        diagram->Selection->AlignToGrid(diagram->GridSize());
+    });
+}
+
 void TFormMain::mnuSelectAllClick()
 {
     if (TCRVDiagram* diagram = GetActiveDiagram())

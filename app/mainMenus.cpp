@@ -195,7 +195,8 @@ void TFormMain::CreateMenus()
     Separator(mnuEdit);
     mnuAlign = Item(mnuEdit, QStringLiteral("mnuAlign"), QStringLiteral("&Align"), none,
                     When(EditorCalls.ShowAlignDialog, &TFormMain::mnuAlignClick));
-    mnuAligntoGrid = Item(mnuEdit, QStringLiteral("mnuAligntoGrid"), QStringLiteral("Align to &grid"), none);
+    mnuAligntoGrid = Item(mnuEdit, QStringLiteral("mnuAligntoGrid"), QStringLiteral("Align to &grid"), none,
+                          &TFormMain::mnuAligntoGridClick);
     Separator(mnuEdit);
     mnuSearch = Item(mnuEdit, QStringLiteral("mnuSearch"), QStringLiteral("S&earch"),
                      QKeySequence(QStringLiteral("Ctrl+F")),

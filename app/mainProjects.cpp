@@ -191,6 +191,7 @@ void TFormMain::UpdateProjectCommandStates()
     TCRVProject* project = GetActiveProject();
     if (project && !OpeningProject) {
         EnableAllCommands(true);
+        mnuAligntoGrid->setEnabled(DisplayGrid && !SnapToGrid);
         const QString dbid = project->DataDictionary->GetDBID();
         const QString targetName = TargetDatabases->NameFromID(dbid);
         pDatabaseType->setText(targetName.isEmpty() ? dbid : targetName);

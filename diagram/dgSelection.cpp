@@ -397,6 +397,30 @@ void TDGSelection::Align(int Horizontal, int Vertical)
     }
 }
 
+void TDGSelection::AlignToGrid(int GridSize)
+{
+    if (GridSize <= 0 || ControlCount() == 0)
+        return;
+    auto nearest = [GridSize](int v) {
+        const int below = v - ((v % GridSize) + GridSize) % GridSize;
+        return v - below < GridSize - (v - below) ? below : below + GridSize;
+    };
+    for (TDGObject* o : m_Objects)
+        RemoveHandles(o);
+    for (TDGObject* o : m_Objects)
+        if (auto c = dynamic_cast<TDGControl*>(o)) {
+            c->Invalidate();
+            c->Left = nearest(c->Left);
+            c->Top = nearest(c->Top);
+            c->Invalidate();
+        }
+    UpdateConnectorsOfSelection();
+    for (TDGObject* o : m_Objects) {
+        CreateHandles(o);
+        InvalidateHandles(o);
+    }
+}
+
 void TDGSelection::ResizeByHandle(int X, int Y)
 {
     if (Count() != 1)

@@ -74,6 +74,8 @@ public:
     void MoveBy(int DX, int DY);
     // Modes 0 leave, 1 left / top, 2 right / bottom, 3 centre.
     void Align(int Horizontal, int Vertical);
+    // Each selected control's corner to the nearest point of the grid of GridSize units.
+    void AlignToGrid(int GridSize);
     void ResizeByHandle(int X, int Y);
     int HandleAt(int X, int Y) const;
     void Paint(QPainter& Canvas, const TRect& Rect, int OffsetY, int OffsetX);

@@ -211,6 +211,54 @@ TEST_F(DrawingTest, MovingAndStraighteningAreUndoneToTheOldPlaces)
     EXPECT_EQ(connector->Routing(), 0);
 }
 
+TEST_F(DrawingTest, AlignToGridMovesTheSelectedShapesOntoTheGridAndUndoPutsThemBack)
+{
+    TFormMain& f = *Form();
+    const bool oldDisplay = DisplayGrid, oldSnap = SnapToGrid;
+    const int oldSize = GridSize;
+    const struct
+    {
+        bool Display, Snap, Enabled;
+    } rules[] = {{true, false, true}, {true, true, false}, {false, false, false}, {false, true, false}};
+    for (const auto& r : rules) {
+        DisplayGrid = r.Display;
+        SnapToGrid = r.Snap;
+        f.ApplyOptionsToAllDiagrams();
+        EXPECT_EQ(f.mnuAligntoGrid->isEnabled(), r.Enabled) << r.Display << r.Snap;
+        f.UpdateCommandStates();
+        EXPECT_EQ(f.mnuAligntoGrid->isEnabled(), r.Enabled) << r.Display << r.Snap;
+    }
+
+    DisplayGrid = true;
+    SnapToGrid = false;
+    GridSize = 20;
+    f.ApplyOptionsToAllDiagrams();
+    TDGControl* a = ShapeOf(DrawEntity(QPoint(80, 80), QStringLiteral("A")));
+    TDGControl* b = ShapeOf(DrawEntity(QPoint(480, 300), QStringLiteral("B")));
+    TDGControl* c = ShapeOf(DrawEntity(QPoint(480, 80), QStringLiteral("C")));
+    a->SetBounds(41, 59, a->Width, a->Height);
+    b->SetBounds(333, 207, b->Width, b->Height);
+    c->SetBounds(123, 457, c->Width, c->Height);
+    Diagram()->Selection->Clear();
+    Diagram()->Selection->Add(a);
+    Diagram()->Selection->Add(b);
+    f.UpdateCommandStates();
+    ASSERT_TRUE(f.mnuAligntoGrid->isEnabled());
+    f.mnuAligntoGrid->trigger();
+    EXPECT_EQ(QPoint(a->Left, a->Top), QPoint(40, 60));
+    EXPECT_EQ(QPoint(b->Left, b->Top), QPoint(340, 200));
+    EXPECT_EQ(QPoint(c->Left, c->Top), QPoint(123, 457)) << "not selected";
+    EXPECT_EQ(f.mnuUndo->text(), QStringLiteral("Undo align to grid"));
+    f.mnuUndo->trigger();
+    EXPECT_EQ(QPoint(a->Left, a->Top), QPoint(41, 59));
+    EXPECT_EQ(QPoint(b->Left, b->Top), QPoint(333, 207));
+
+    DisplayGrid = oldDisplay;
+    SnapToGrid = oldSnap;
+    GridSize = oldSize;
+    f.ApplyOptionsToAllDiagrams();
+}
+
 TEST_F(DrawingTest, CopyPasteDuplicateAndDeleteWithUndo)
 {
     TFormMain& f = *Form();
