@@ -219,6 +219,11 @@ bool TCRVSQLParser::IsMySQL() const
     return DataDictionary && Up(DataDictionary->GetDBID()).contains(u"MYSQL"_s);
 }
 
+bool TCRVSQLParser::IsSQLite() const
+{
+    return DataDictionary && SameText(DataDictionary->GetDBID(), u"sqlite"_s);
+}
+
 QString TCRVSQLParser::Restored(const QString& Token) const
 {
     return RestoreLiterals(Token);
@@ -625,6 +630,7 @@ void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomai
     QString typeName, arrayOptions, length = u"0"_s, items, expression, characterSet;
     int precision = 0, seed = 0, increment = 1;
     bool autoNumber = false;
+    const int first = Start;
     int next = Next(Start, Tokens);
     if (next < 0) {
         typeName = UnquoteIdentifier(Restored(Up(Tokens[Start])));
@@ -663,8 +669,12 @@ void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomai
         }
     }
 
+    QString declared;
+    if (IsSQLite())
+        declared = DeclaredType(first, Tokens, typeName, Start);
+
     const int open = Next(Start, Tokens);
-    if (TokenIs(Tokens, open, u"("_s)) {
+    if (declared.isEmpty() && TokenIs(Tokens, open, u"("_s)) {
         if (typeName == u"ENUM"_s || typeName == u"SET"_s) {
             QStringList collected;
             for (int i = Next(open, Tokens); i >= 0 && Tokens[i] != u")"_s; i = Next(i, Tokens))
@@ -756,6 +766,45 @@ void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomai
         type->SetSeed(seed);
         type->SetIncrement(increment);
     }
+    if (!declared.isEmpty()) {
+        type->SetListName(u"DECLARED"_s);
+        type->SetExpression(declared);
+    }
+}
+
+QString TCRVSQLParser::DeclaredType(int Start, const QStringList& Tokens, QString& TypeName, int& Last) const
+{
+    static const QStringList constraints = {u"CONSTRAINT"_s, u"PRIMARY"_s, u"NOT"_s,        u"NULL"_s,
+                                            u"UNIQUE"_s,     u"CHECK"_s,   u"DEFAULT"_s,    u"COLLATE"_s,
+                                            u"REFERENCES"_s, u"AS"_s,      u"GENERATED"_s};
+    QStringList words;
+    int last = -1;
+    for (int i = Start; i >= 0 && i < Tokens.size(); i = Next(i, Tokens)) {
+        const QString word = Up(UnquoteIdentifier(Restored(Tokens[i])));
+        if (word == u"("_s || word == u")"_s || word == u","_s || constraints.contains(word))
+            break;
+        words.append(word);
+        last = i;
+    }
+    if (last < 0 || !DataDictionary || !DataDictionary->DataTypes)
+        return QString();
+    const QString name = words.join(QLatin1Char(' '));
+    if (DataDictionary->DataTypes->IndexOfNameOrSynonym(name) >= 0) {
+        TypeName = name;
+        Last = last;
+        return QString();
+    }
+    // The words and the length part as written.
+    int end = last;
+    if (const int open = Next(last, Tokens); TokenIs(Tokens, open, u"("_s)) {
+        end = FindToken(u")"_s, open, Tokens);
+        if (end < 0)
+            end = last;
+    }
+    QString text;
+    for (int i = Start; i <= end; ++i)
+        text += IsBlank(Tokens[i]) ? u" "_s : Restored(Tokens[i]);
+    return text.simplified();
 }
 
 void TCRVSQLParser::ParseDefault(int Start, TCRVAttribute* Attribute, const QStringList& Tokens,

@@ -105,6 +105,11 @@ private:
     QString Restored(const QString& Token) const;
     QString Name(const QString& Token) const;
     bool IsMySQL() const;
+    bool IsSQLite() const;
+    // SQLite keeps any declared type: the words of the type from Start, up to a column constraint.
+    // Words its list knows give TypeName and their last index; other words give back their text
+    // with its length part, as written.
+    QString DeclaredType(int Start, const QStringList& Tokens, QString& TypeName, int& Last) const;
     TCRVEntity* FindTable(const QString& Name);
     TCRVEntity* FindTableByQualifiedName(const QString& Name);
     TCRVDomain* FindDomain(const QString& Name);

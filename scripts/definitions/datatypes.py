@@ -22,6 +22,7 @@ BINARY, VARBINARY, BLOB = 29, 30, 31
 UUID, XML, JSON, ENUM, SET = 32, 33, 34, 35, 36
 SERIAL, BIGSERIAL, SMALLSERIAL = 37, 38, 39
 ROWVERSION, COMPUTED, GEOMETRY, VARIANT, HIERARCHY = 40, 41, 42, 43, 44
+DECLARED = 47
 
 UNS = "[ %UNSIGNED][ %ZEROFILL]"
 
@@ -100,6 +101,8 @@ def sqlite():
         T("TIMESTAMP", DT, definition=TIMESTAMP),
         T("BLOB", BI, definition=BLOB, synonyms="BINARY,VARBINARY,IMAGE"),
         T("BOOLEAN", BO, definition=BOOLEAN, synonyms="BOOL,BIT"),
+        # A declared type the list does not know, kept as written: its whole text names the affinity.
+        T("DECLARED", OT, "%EXPRESSION", definition=DECLARED),
     ]
 
 

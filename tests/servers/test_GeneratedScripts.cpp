@@ -934,8 +934,9 @@ std::unique_ptr<TCRVDataDictionary> DataTypesModel(const QString& Target, QStrin
         dt->ResetToTypeDefaults();
         if (type.PhysName.contains(u"%ITEMS"_s))
             dt->SetItems(u"'red','green'"_s);
+        // A type whose whole text is the expression is a declared type, not a computed one.
         if (type.PhysName.contains(u"%EXPRESSION"_s))
-            dt->SetExpression(u"Id + 1"_s);
+            dt->SetExpression(type.PhysName == u"%EXPRESSION"_s ? u"UNSIGNED BIG INT"_s : u"Id + 1"_s);
         if (dt->RequiresLength() && (dt->Length.isEmpty() || dt->Length == u"0"_s))
             dt->SetLength(u"10"_s);
         column->Comment = name;

@@ -30,6 +30,18 @@ namespace {
 
 using GeneratedScript::CreateScript;
 
+// Imports a script into a new model of Target and writes that model's create script into Folder.
+QString ImportAndGenerate(const QString& File, const QString& Target, const QString& Folder)
+{
+    TCRVDataDictionary imported;
+    imported.SetTargetDBMS(Target);
+    // The generation writes its folders' logs; the imported model is written as a new project.
+    QStringList log;
+    EXPECT_EQ(ImportSQLFileIntoModel(&imported, nullptr, File, nullptr, &log), 0)
+        << log.join(u"\n"_s).toStdString();
+    return CreateScript(imported, Folder);
+}
+
 struct TImportTarget
 {
     SqlSystem System;
@@ -67,14 +79,8 @@ TEST_P(ImportedScripts, TheScriptOfTheImportedModelRuns)
     GenerateTest::TGenerationFolders folders;
     const QString file = CreateScript(rich.Model, folders.Folder);
     ASSERT_FALSE(file.isEmpty());
-    TCRVDataDictionary imported;
-    imported.SetTargetDBMS(rich.Model.GetDBID());
-    // The generation writes its folders' logs; the imported model is written as a new project.
-    QStringList log;
-    EXPECT_EQ(ImportSQLFileIntoModel(&imported, nullptr, file, nullptr, &log), 0)
-        << log.join(u"\n"_s).toStdString();
     GenerateTest::TGenerationFolders again;
-    const QString second = CreateScript(imported, again.Folder);
+    const QString second = ImportAndGenerate(file, rich.Model.GetDBID(), again.Folder);
     ASSERT_FALSE(second.isEmpty());
 
     ScratchDatabase db(GetParam().System);
@@ -99,3 +105,40 @@ INSTANTIATE_TEST_SUITE_P(Targets, ImportedScripts,
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
                                     Info.param.Target;
                          });
+
+// SQLite takes any declared type and takes the column's affinity from its whole text: a type its
+// list does not know keeps all its words and its length, so both databases declare the same types.
+TEST(ImportedSQLiteScript, UnknownDeclaredTypesKeepTheirWholeText)
+{
+    const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::SQLite);
+    if (!reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    const QString script = uR"(CREATE TABLE t (
+  id INTEGER PRIMARY KEY,
+  a BLOB SUB_TYPE TEXT,
+  b VARYING CHARACTER(20),
+  c UNSIGNED BIG INT NOT NULL,
+  d double precision nonsense,
+  e NATIVE CHARACTER(70) DEFAULT 'x',
+  f DECIMAL(10,5),
+  g FLOATING POINT(8, 2),
+  h VARCHAR(30)
+);
+)"_s;
+    GenerateTest::TGenerationFolders folders;
+    const QString file = folders.Folder + u"/original.sql"_s;
+    TarvikTest::WriteBytes(file, script.toUtf8());
+    GenerateTest::TGenerationFolders again;
+    const QString second = ImportAndGenerate(file, u"sqlite"_s, again.Folder);
+    ASSERT_FALSE(second.isEmpty());
+
+    ScratchDatabase original(SqlSystem::SQLite);
+    ScratchDatabase generated(SqlSystem::SQLite);
+    ASSERT_TRUE(original.RunScriptFile(file).Ok());
+    const SqlRunResult created = generated.RunScriptFile(second);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString();
+    const QString types = u"SELECT name, type FROM pragma_table_info('t');"_s;
+    EXPECT_EQ(generated.Query(types), original.Query(types))
+        << QString::fromUtf8(TarvikTest::ReadBytes(second)).toStdString();
+    SetDefinitionsFolder(QString());
+}
