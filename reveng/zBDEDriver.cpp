@@ -421,8 +421,8 @@ bool TParadoxRestructure::CreateTable(TCRVEntity* Entity)
             restructure->AddValCheck(attribute->GetName());
             restructure->DoRestructure();
         } catch (const std::exception& e) {
-            // The table stands; what it cannot hold is reported without failing the build.
-            Log(mkWarning, attribute,
+            // The table stands; the check it cannot hold fails the build.
+            Log(mkError, attribute,
                 u"Error while setting not null and/or default value for column \"%1\". "_s.arg(
                     attribute->GetQualifiedName()) +
                     ErrorText(e));
@@ -437,10 +437,10 @@ bool TParadoxRestructure::CreateIndex(TCRVIndex* Index)
 {
     if (ScriptMode)
         return TDBRestructure::CreateIndex(Index);
-    // Secondary index files are not written here: the index is reported, not faked.
-    Log(mkWarning, Index,
-        u"Index \"%1\" is not created: secondary indexes of Paradox tables cannot be written on this platform."_s.arg(
-            Index->GetQualifiedName()));
+    // Secondary index files are not written here: the index fails the build, not faked.
+    Log(mkError, Index,
+        u"Index \"%1\" is not created: secondary indexes of Paradox tables cannot be written on this platform."_s
+            .arg(Index->GetQualifiedName()));
     return false;
 }
 
@@ -517,9 +517,9 @@ bool TParadoxRestructure::AddFKConstraint(TCRVConstraint* Constraint)
     if (!child || !QFileInfo(Owner()->TableFile(child->GetName())).isFile() || !FindForeignKeyIndex(Constraint))
         return false;
     // The rules live in the table's ".VAL" file, which is not written here.
-    Log(mkWarning, Constraint,
-        u"Referential integrity \"%1\" is not created: integrity rules of Paradox tables cannot be written on this "
-        u"platform."_s.arg(Constraint->GetName()));
+    Log(mkError, Constraint,
+        u"Referential integrity \"%1\" is not created: integrity rules of Paradox tables cannot be written "
+        u"on this platform."_s.arg(Constraint->GetName()));
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "model/zDataDictionary.h"
 #include "model/zDatatype.h"
 #include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zRelationship.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
@@ -137,6 +138,39 @@ TEST_F(GenerateCommandLine, CommandLineErrorsWithoutADisplayPrintAndEnd)
         EXPECT_TRUE(run.Errors.contains(QString::fromUtf8(c.Message))) << run.Errors.toStdString();
     }
     EXPECT_FALSE(QFile::exists(Home + u"/out/create.sql"_s));
+}
+
+// What a Paradox folder cannot hold (validity checks of required columns, secondary indexes,
+// referential integrity) fails the run, each object named on standard error; the tables are made.
+TEST_F(GenerateCommandLine, ParadoxObjectsNotWrittenFailTheRun)
+{
+    const QString file = SaveProject(Home, u"paradox"_s);
+    {
+        TCRVProjectPtr project(new TCRVProject());
+        project->Open(file);
+        TCRVEntity* orders = project->DataDictionary->FindEntityByQualifiedName(u"Orders"_s);
+        ASSERT_NE(orders, nullptr);
+        auto* index = static_cast<TCRVIndex*>(orders->AddChildObject(ClassOf<TCRVIndex>(), false));
+        index->SetNameTemplate(u"OrdersByCustomer"_s);
+        for (const QString& name : {u"Customer"_s, u"Orders"_s, u"OrderLine"_s})
+            project->DataDictionary->FindEntityByQualifiedName(name)->GetAttribute(0)->SetNotNull(true);
+        TCRVAttribute* customer = nullptr;
+        for (int i = 0; i < orders->Attributes.Count(); ++i)
+            if (orders->GetAttribute(i)->GetName() == u"CustomerId"_s)
+                customer = orders->GetAttribute(i);
+        ASSERT_NE(customer, nullptr);
+        index->AddColumn(customer, QString());
+        project->Settings->GenDB_DBParams.SetValue(u"DATABASEDIRECTORY"_s, Home + u"/out"_s);
+        project->Save();
+    }
+    const TGenerateRun run = RunGenerate(file, Home);
+    EXPECT_EQ(run.ExitCode, 1) << run.Errors.toStdString();
+    for (const QString& object :
+         {u"CustomerId"_s, u"OrdersId"_s, u"OrderLineId"_s, u"OrdersByCustomer"_s, u"Customer_Orders"_s})
+        EXPECT_TRUE(run.Errors.contains(object + u": "_s)) << object.toStdString() << "\n"
+                                                           << run.Errors.toStdString();
+    for (const QString& table : {u"Customer"_s, u"Orders"_s, u"OrderLine"_s})
+        EXPECT_TRUE(QFile::exists(Home + u"/out/"_s + table + u".db"_s)) << table.toStdString();
 }
 
 // A file that loads as another model, or a script that would replace the project, is refused:
