@@ -198,7 +198,22 @@ TEST_P(AllTargets, TheRichModelGivesCreateAndDropScripts)
             TarvikTest::ErrorMessage([&] { GenerateDatabase(Project.get(), false, Calls); });
         const QString log = Text(Project->GetLastGeneratedFiles().split(u';').last());
         ASSERT_EQ(message, QString()) << log.toStdString();
-        EXPECT_EQ(Reported, QStringList());
+        if (QLatin1StringView(c.Target) == "paradox"_L1) {
+            // A Paradox folder holds neither validity checks nor secondary indexes: the run fails
+            // on each of them and on nothing else.
+            EXPECT_EQ(
+                Reported,
+                QStringList{
+                    u"Database generation was not successful. The errors can be found in the logfile."_s});
+            QStringList errors = log.split(u'\n').filter(QRegularExpression(u"^Error"_s));
+            EXPECT_FALSE(errors.isEmpty());
+            for (const QString& error : errors)
+                EXPECT_TRUE(error.contains(u"cannot be written to Paradox tables"_s) ||
+                            error.contains(u"secondary indexes of Paradox tables cannot be written"_s))
+                    << error.toStdString();
+        } else {
+            EXPECT_EQ(Reported, QStringList());
+        }
         const QStringList made = QDir(tables).entryList(QDir::Files);
         for (const TCRVEntity* table : {rich.Audit, rich.Customer, rich.Orders, rich.OrderLine}) {
             const QString name = table->GetName();
