@@ -46,6 +46,8 @@ char XBaseTypeLetter(const QString& PhysicalType)
     const QString type = PhysicalType.section(u'(', 0, 0).trimmed().toUpper();
     if (type == u"DATE"_s)
         return 'D';
+    if (type == u"DATETIME"_s)
+        return 'T';
     if (type == u"LOGICAL"_s)
         return 'L';
     if (type == u"MEMO"_s)
@@ -63,7 +65,7 @@ namespace {
 // length or, without one, its type's default length.
 int FieldLength(const TCRVDataType* Type, char Letter)
 {
-    if (Letter == 'D')
+    if (Letter == 'D' || Letter == 'T')
         return 8;
     if (Letter == 'L')
         return 1;
@@ -200,6 +202,11 @@ void THalcyonConnection::ImportTableColumns(TCRVEntity* Entity)
                 } else if (field.Type == 'B') {
                     type->SetLength(u"20"_s);
                 } else if (field.Type == 'T') {
+                    type->SetListName(u"DATETIME"_s);
+                }
+                TDefRec definition;
+                if (field.Type == 'T' && !type->GetTypeDefinition(definition)) {
+                    type->SetListName(u"DATE"_s);
                     Log(mkWarning, attribute,
                         u"Column \"%1.%2\" holds dates with times; the type list has no such type, it is imported as "
                         u"DATE."_s.arg(table, attribute->GetName()));
@@ -293,8 +300,9 @@ bool THalcyonRestructure::CreateTable(TCRVEntity* Entity)
         field.Type = XBaseTypeLetter(type->GetPhysicalText());
         field.Length = FieldLength(type, field.Type);
         field.Decimals = type->Precision;
-        if (field.Type == 'C')
+        if (field.Type == 'C' || field.Type == 'T')
             field.Decimals = 0;
+        field.Required = attribute->IsNotNull();
         table.Fields.append(field);
     }
     WriteDbfTable(file, table, DialectOf(Owner()->IndexExtension));

@@ -437,6 +437,11 @@ QString ValueText(const TDbfField& Field, const char* Data, bool FoxPro)
         }
         if (Field.Type == 'B' && Field.Length == 8)
             return QString::number(qFromLittleEndian<double>(Data), 'g', 17);
+        // Visual FoxPro's memo references are binary block numbers, 0 for none.
+        if (Field.Type == 'M' && Field.Length == 4) {
+            const quint32 block = qFromLittleEndian<quint32>(Data);
+            return block == 0 ? QString() : QString::number(block);
+        }
         if (Field.Type == 'T' && Field.Length == 8) {
             const qint32 day = qFromLittleEndian<qint32>(Data);
             const qint32 milliseconds = qFromLittleEndian<qint32>(Data + 4);
@@ -539,26 +544,56 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
 void WriteDbfTable(const QString& FileName, const TDbfTable& Table, TXBaseDialect Dialect)
 {
     const bool memo = HasMemo(Table);
+    // Date-times exist in Visual FoxPro tables only: such a table takes that form, its memo
+    // references binary and its nullable fields flagged in the hidden _NullFlags field.
+    const bool visual =
+        Dialect == TXBaseDialect::FoxPro && std::any_of(Table.Fields.begin(), Table.Fields.end(),
+                                                        [](const TDbfField& f) { return f.Type == 'T'; });
     quint8 version = memo ? 0x83 : 0x03;
-    if (Dialect == TXBaseDialect::FoxPro)
+    if (visual)
+        version = 0x30;
+    else if (Dialect == TXBaseDialect::FoxPro)
         version = memo ? 0xF5 : 0x03;
     else if (Dialect == TXBaseDialect::dBase && memo)
         version = 0x8B;
+    QList<TDbfField> fields = Table.Fields;
+    // The bit of each nullable field in _NullFlags, -1 for the others.
+    QList<int> nullBits(fields.size(), -1);
+    int nullable = 0;
     int recordLength = 1;
-    for (const TDbfField& field : Table.Fields) {
+    for (int i = 0; i < fields.size(); ++i) {
+        TDbfField& field = fields[i];
         if (field.Name.isEmpty() || field.Name.size() > 10 || QString::fromLatin1(field.Name.toLatin1()) != field.Name)
             throw ECRVError(u"Field name \"%1\" cannot be written: names are 1 to 10 characters."_s.arg(field.Name));
-        if (!QByteArrayView("CNFLDM").contains(field.Type))
+        if (!QByteArrayView(visual ? "CNFLDMT" : "CNFLDM").contains(field.Type))
             throw ECRVError(u"Field \"%1\" has a type that cannot be written."_s.arg(field.Name));
+        if (visual) {
+            if (field.Type == 'T')
+                field.Length = 8;
+            else if (field.Type == 'M')
+                field.Length = 4;
+            if (!field.Required)
+                nullBits[i] = nullable++;
+        }
         const int maxLength = field.Type == 'C' ? 65535 : 255;
         if (field.Length < 1 || field.Length > maxLength)
             throw ECRVError(u"Field \"%1\" cannot have the length %2."_s.arg(field.Name).arg(field.Length));
         recordLength += field.Length;
     }
+    constexpr quint8 SystemField = 0x01, NullableField = 0x02, BinaryField = 0x04;
+    QList<quint8> flags(fields.size(), 0);
+    for (int i = 0; i < fields.size(); ++i)
+        if (nullBits[i] >= 0)
+            flags[i] = NullableField;
+    if (nullable > 0) {
+        fields.append({u"_NullFlags"_s, '0', (nullable + 7) / 8, 0, true});
+        flags.append(SystemField | BinaryField);
+        recordLength += fields.last().Length;
+    }
     if (recordLength > 65535)
         throw ECRVError(u"The records of \"%1\" are too long."_s.arg(FileName));
-    const int headerLength = DbfHeaderSize + int(Table.Fields.size()) * DbfFieldSize + 1 +
-                             (version == 0x30 ? FoxProBacklinkSize : 0);
+    const int headerLength =
+        DbfHeaderSize + int(fields.size()) * DbfFieldSize + 1 + (version == 0x30 ? FoxProBacklinkSize : 0);
     QByteArray data(headerLength, '\0');
     data[0] = char(version);
     const QDate today = QDate::currentDate();
@@ -568,9 +603,12 @@ void WriteDbfTable(const QString& FileName, const TDbfTable& Table, TXBaseDialec
     PutLe32(data, 4, quint32(Table.Records.size()));
     PutLe16(data, 8, quint16(headerLength));
     PutLe16(data, 10, quint16(recordLength));
+    if (visual && memo)
+        data[28] = char(0x02);
     int at = DbfHeaderSize;
     int displacement = 1;
-    for (const TDbfField& field : Table.Fields) {
+    for (int i = 0; i < fields.size(); ++i) {
+        const TDbfField& field = fields[i];
         PutFixedText(data, at, 10, field.Name.toUpper());
         data[at + 11] = field.Type;
         PutLe32(data, at + 12, quint32(displacement));
@@ -580,25 +618,45 @@ void WriteDbfTable(const QString& FileName, const TDbfTable& Table, TXBaseDialec
             data[at + 16] = char(field.Length);
             data[at + 17] = char(field.Decimals);
         }
+        data[at + 18] = char(flags[i]);
         displacement += field.Length;
         at += DbfFieldSize;
     }
     data[at] = '\r';
     for (const QStringList& record : Table.Records) {
         QByteArray row(recordLength, ' ');
+        QByteArray nulls(nullable > 0 ? fields.last().Length : 0, '\0');
         int position = 1;
         for (int i = 0; i < Table.Fields.size(); ++i) {
-            const TDbfField& field = Table.Fields[i];
-            const QByteArray value = (i < record.size() ? record[i] : QString()).toLatin1();
-            if (value.size() > field.Length)
-                throw ECRVError(u"The value \"%1\" does not fit field \"%2\"."_s.arg(record[i], field.Name));
-            // Numbers stand right-aligned, everything else left-aligned.
-            const QByteArray cell =
-                field.Type == 'N' || field.Type == 'F' ? value.rightJustified(field.Length, ' ')
-                                                       : value.leftJustified(field.Length, ' ');
+            const TDbfField& field = fields[i];
+            const QString text = i < record.size() ? record[i] : QString();
+            if (nullBits[i] >= 0 && text.isEmpty())
+                nulls[nullBits[i] / 8] = char(nulls[nullBits[i] / 8] | (1 << (nullBits[i] % 8)));
+            QByteArray cell;
+            if (visual && (field.Type == 'T' || field.Type == 'M')) {
+                cell = QByteArray(field.Length, '\0');
+                if (field.Type == 'T' && !text.isEmpty()) {
+                    const QDateTime value = QDateTime::fromString(text, Qt::ISODate);
+                    if (!value.isValid())
+                        throw ECRVError(
+                            u"The value \"%1\" of field \"%2\" is no date and time."_s.arg(text, field.Name));
+                    PutLe32(cell, 0, quint32(value.date().toJulianDay()));
+                    PutLe32(cell, 4, quint32(value.time().msecsSinceStartOfDay()));
+                } else if (field.Type == 'M' && !text.isEmpty()) {
+                    PutLe32(cell, 0, text.toUInt());
+                }
+            } else {
+                const QByteArray value = text.toLatin1();
+                if (value.size() > field.Length)
+                    throw ECRVError(u"The value \"%1\" does not fit field \"%2\"."_s.arg(text, field.Name));
+                // Numbers stand right-aligned, everything else left-aligned.
+                cell = field.Type == 'N' || field.Type == 'F' ? value.rightJustified(field.Length, ' ')
+                                                              : value.leftJustified(field.Length, ' ');
+            }
             std::copy(cell.begin(), cell.end(), row.begin() + position);
             position += field.Length;
         }
+        std::copy(nulls.begin(), nulls.end(), row.begin() + position);
         data.append(row);
     }
     data.append('\x1A');

@@ -41,7 +41,8 @@ int DbfFieldTypeCode(const TDbfField& Field);
 // header is read.
 TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords = true);
 // Writes a new table (and its empty memo file when a field is a memo); throws ECRVError when a
-// field cannot be written (name, type, size) or the file cannot be written.
+// field cannot be written (name, type, size) or the file cannot be written. A FoxPro table with a
+// date-time field is a Visual FoxPro one, where fields that are not Required take a null.
 void WriteDbfTable(const QString& FileName, const TDbfTable& Table, TXBaseDialect Dialect);
 
 struct TXBaseTag

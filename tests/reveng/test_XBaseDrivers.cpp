@@ -331,23 +331,98 @@ TEST(XBaseDrivers, IndexKeysNameTheCutFieldsAndJoinNumbersAndDatesAsText)
     }
 }
 
+// Date-times import as such where the target's type list has them, else as dates with a warning.
 TEST(XBaseDrivers, VisualFoxProBinaryFieldsImportWithTypesThatHoldTheirValues)
 {
-    TFolder folder;
-    ASSERT_TRUE(QFile::copy(TarvikTest::FixturesDir() + u"/xbase/vfpnulls.dbf"_s, folder.File(u"VFP.DBF"_s)));
+    for (const QString& target : {u"foxpro"_s, u"dbase"_s}) {
+        SCOPED_TRACE(target.toStdString());
+        const bool foxPro = target == u"foxpro"_s;
+        TFolder folder;
+        ASSERT_TRUE(
+            QFile::copy(TarvikTest::FixturesDir() + u"/xbase/vfpnulls.dbf"_s, folder.File(u"VFP.DBF"_s)));
+        TCRVDataDictionary imported;
+        QStringList log;
+        EXPECT_EQ(ImportFolder(imported, target, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+        TCRVEntity* entity = imported.FindEntityByQualifiedName(u"VFP"_s);
+        ASSERT_NE(entity, nullptr);
+        QStringList columns;
+        for (int i = 0; i < entity->Attributes.Count(); ++i) {
+            const auto* attribute = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
+            columns.append(attribute->GetName() + u' ' + attribute->GetDataType()->GetPhysicalText());
+        }
+        EXPECT_EQ(columns, (QStringList{u"ID NUMBER(10,0)"_s, u"PRICE NUMBER(19,4)"_s,
+                                        foxPro ? u"SEEN DATETIME"_s : u"SEEN DATE"_s, u"RATIO FLOAT(20,0)"_s,
+                                        u"NAME CHARACTER(10)"_s}));
+        EXPECT_EQ(log.join(u"\n"_s).contains(u"holds dates with times"_s), !foxPro);
+    }
+}
+
+namespace {
+
+// The fields of a table as python3-dbf describes them, or its error.
+QString DbfStructure(const QString& File)
+{
+    QProcess reader;
+    reader.start(u"/usr/bin/python3"_s, {u"-c"_s,
+                                         u"import dbf, sys\n"
+                                         u"t = dbf.Table(sys.argv[1]); t.open()\n"
+                                         u"print('; '.join(t.structure()))\n"
+                                         u"for r in t: print(' | '.join(repr(v) for v in r))"_s,
+                                         File});
+    if (!reader.waitForFinished(30000))
+        return u"the reader did not end"_s;
+    return QString::fromUtf8(reader.readAllStandardOutput()).trimmed() +
+           QString::fromUtf8(reader.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
+// A Visual FoxPro table made by another program keeps its date-times through import and creation:
+// the created table is a Visual FoxPro one with a T field, its nullable fields flagged.
+TEST(XBaseDrivers, DateTimesRoundTripThroughAVisualFoxProTable)
+{
+    TFolder source;
+    ASSERT_TRUE(QFile::copy(TarvikTest::FixturesDir() + u"/xbase/vfpnulls.dbf"_s, source.File(u"VFP.DBF"_s)));
     TCRVDataDictionary imported;
     QStringList log;
-    EXPECT_EQ(ImportFolder(imported, u"foxpro"_s, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+    ASSERT_EQ(ImportFolder(imported, u"foxpro"_s, source.Path, log), 0) << log.join(u"\n"_s).toStdString();
     TCRVEntity* entity = imported.FindEntityByQualifiedName(u"VFP"_s);
     ASSERT_NE(entity, nullptr);
-    QStringList columns;
-    for (int i = 0; i < entity->Attributes.Count(); ++i) {
-        const auto* attribute = static_cast<TCRVAttribute*>(entity->Attributes.GetItem(i));
-        columns.append(attribute->GetName() + u' ' + attribute->GetDataType()->GetPhysicalText());
-    }
-    EXPECT_EQ(columns, (QStringList{u"ID NUMBER(10,0)"_s, u"PRICE NUMBER(19,4)"_s, u"SEEN DATE"_s,
-                                    u"RATIO FLOAT(20,0)"_s, u"NAME CHARACTER(10)"_s}));
-    EXPECT_TRUE(log.join(u"\n"_s).contains(u"holds dates with times"_s));
+    TFolder target;
+    std::unique_ptr<TDBConnection> connection = FolderConnection(u"foxpro"_s, target.Path);
+    ASSERT_TRUE(connection->Restructure->CreateTable(entity));
+    EXPECT_EQ(DbfStructure(target.File(u"VFP.DBF"_s)).toStdString(),
+              "id N(10,0); price N(19,4); seen T; ratio F(20,0); name C(10) null");
+
+    // Values as the file keeps them, read by the other program.
+    TDbfTable table;
+    table.Fields = {{u"ID"_s, 'N', 4, 0, true},
+                    {u"SEEN"_s, 'T', 8, 0, true},
+                    {u"WHEN"_s, 'T', 8, 0, false},
+                    {u"NAME"_s, 'C', 5, 0, false},
+                    {u"NOTES"_s, 'M', 10, 0, true}};
+    table.Records = {{u"1"_s, u"2026-12-19T10:15:00"_s, u"1999-01-02T23:59:59"_s, u"Ann"_s, QString()},
+                     {u"2"_s, u"2000-02-29T00:00:00"_s, QString(), QString(), QString()}};
+    WriteDbfTable(target.File(u"VALUES.DBF"_s), table, TXBaseDialect::FoxPro);
+    EXPECT_EQ(DbfStructure(target.File(u"VALUES.DBF"_s)).toStdString(),
+              "id N(4,0); seen T; when T null; name C(5) null; notes M\n"
+              "1 | datetime.datetime(2026, 12, 19, 10, 15) | datetime.datetime(1999, 1, 2, 23, 59, 59) | "
+              "'Ann  ' | ''\n"
+              "2 | datetime.datetime(2000, 2, 29, 0, 0) | None | '     ' | ''");
+    // The reader takes blanks for a null text; the documented record layout ends with the null
+    // bits of WHEN and NAME, set where their value is empty.
+    const QByteArray bytes = TarvikTest::ReadBytes(target.File(u"VALUES.DBF"_s));
+    const int headerLength = qFromLittleEndian<quint16>(bytes.constData() + 8);
+    const int recordLength = qFromLittleEndian<quint16>(bytes.constData() + 10);
+    EXPECT_EQ(bytes.at(headerLength + recordLength - 1), 0x00);
+    EXPECT_EQ(bytes.at(headerLength + 2 * recordLength - 1), 0x03);
+    const TDbfTable back = ReadDbfTable(target.File(u"VALUES.DBF"_s));
+    EXPECT_EQ(back.Records, table.Records);
+    ASSERT_EQ(back.Fields.size(), 5);
+    EXPECT_TRUE(back.Fields[1].Required);
+    EXPECT_FALSE(back.Fields[2].Required);
+    // Only Visual FoxPro tables hold date-times.
+    EXPECT_THROW(WriteDbfTable(target.File(u"DBASE.DBF"_s), table, TXBaseDialect::dBase), ECRVError);
 }
 
 TEST(XBaseDrivers, IndexTagsTakeTheirKeyTypeAndLengthFromTheirFields)
