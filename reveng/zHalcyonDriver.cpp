@@ -319,6 +319,10 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
     const QString tableFile = Owner()->FileInFolder(entity->GetName() + u".DBF"_s);
     if (!QFileInfo(tableFile).isFile())
         return false;
+    // The index is written without keys: over records it would hide them from an engine.
+    if (ReadDbfTable(tableFile, false).RecordCount > 0)
+        throw ECRVError(u"Table \"%1\" holds records: index \"%2\" is not written, as it would hold none of "
+                        u"their keys."_s.arg(entity->GetName(), Index->GetName()));
     TXBaseTag tag;
     tag.Name = Index->GetName();
     SetKey(tag, Index, DialectOf(Owner()->IndexExtension));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -501,6 +502,7 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
         throw ECRVError(u"\"%1\" is not a table file."_s.arg(FileName));
     const bool foxPro = IsFoxProVersion(version);
     TDbfTable table;
+    table.RecordCount = int(std::min<quint32>(recordCount, std::numeric_limits<int>::max()));
     // Where each field of the table starts in a record.
     QList<int> positions;
     int offset = 1;

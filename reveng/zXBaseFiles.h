@@ -32,6 +32,8 @@ struct TDbfTable
     QList<TDbfField> Fields;
     // One text per field; memo fields hold their block reference.
     QList<QStringList> Records;
+    // As the header counts them, deleted records included; read with or without the records.
+    int RecordCount = 0;
 };
 
 // The data-access field type code a field's type letter and size stand for.

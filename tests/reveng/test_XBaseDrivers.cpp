@@ -38,6 +38,15 @@ TCRVAttribute* AddColumn(TCRVEntity* Entity, const QString& Name, const QString&
     return attribute;
 }
 
+// A new table of the model, whose target becomes Target.
+TCRVEntity* AddTable(TCRVDataDictionary& Model, const QString& Target, const QString& Name)
+{
+    Model.SetTargetDBMS(Target);
+    auto* table = Model.AddNew<TCRVEntity>(true);
+    table->SetName(Name);
+    return table;
+}
+
 TCRVIndex* AddIndex(TCRVEntity* Entity, const QString& Name, const QList<TCRVAttribute*>& Columns,
                     const QString& Type, const QString& Sort)
 {
@@ -169,9 +178,7 @@ TEST(XBaseDrivers, TablesMadeInAFolderImportBackEqualToTheirModel)
     for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
         TFolder folder;
         TCRVDataDictionary model;
-        model.SetTargetDBMS(target);
-        auto* customer = model.AddNew<TCRVEntity>(true);
-        customer->SetName(u"CUSTOMER"_s);
+        TCRVEntity* customer = AddTable(model, target, u"CUSTOMER"_s);
         TCRVAttribute* id = AddColumn(customer, u"ID"_s, u"NUMBER"_s, u"10"_s);
         AddColumn(customer, u"BALANCE"_s, u"NUMBER"_s, u"12"_s, 2);
         TCRVAttribute* name = AddColumn(customer, u"NAME"_s, u"CHARACTER"_s, u"300"_s);
@@ -226,6 +233,43 @@ TEST(XBaseDrivers, CreationRefusesWhatWouldLoseDataOrNames)
     EXPECT_TRUE(ReadIndexTags(folder.File(u"T.MDX"_s)).first().Unique);
     EXPECT_FALSE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(
         AddIndex(clash, u"X"_s, {static_cast<TCRVAttribute*>(clash->Attributes.GetItem(0))}, QString(), QString()))));
+}
+
+// The index files written here hold no keys: over a table that holds records such an index would
+// hide them from an engine, so it is refused and the files stay as they were.
+TEST(XBaseDrivers, AnIndexOverATableThatHoldsRecordsIsRefused)
+{
+    for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
+        SCOPED_TRACE(target.toStdString());
+        TFolder folder;
+        TCRVDataDictionary model;
+        TCRVEntity* table = AddTable(model, target, u"T"_s);
+        TCRVAttribute* name = AddColumn(table, u"NAME"_s, u"CHARACTER"_s, u"10"_s);
+        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+        ASSERT_TRUE(connection->Restructure->CreateTable(table));
+        TCRVIndex* index = AddIndex(table, u"T"_s, {name}, QString(), QString());
+        ASSERT_TRUE(connection->Restructure->CreateIndex(index));
+        const QString extension = target == u"dbase"_s    ? u".MDX"_s
+                                  : target == u"foxpro"_s ? u".CDX"_s
+                                                          : u".NTX"_s;
+        const QByteArray indexBefore = TarvikTest::ReadBytes(folder.File(u"T"_s + extension));
+
+        TDbfTable rows = ReadDbfTable(folder.File(u"T.DBF"_s));
+        rows.Records = {{u"Ann"_s}};
+        WriteDbfTable(folder.File(u"T.DBF"_s), rows,
+                      target == u"foxpro"_s
+                          ? TXBaseDialect::FoxPro
+                          : (target == u"dbase"_s ? TXBaseDialect::dBase : TXBaseDialect::Clipper));
+        const QByteArray tableBefore = TarvikTest::ReadBytes(folder.File(u"T.DBF"_s));
+        try {
+            connection->Restructure->CreateIndex(index);
+            ADD_FAILURE() << "the index was written";
+        } catch (const ECRVError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"holds records"_s)) << e.what();
+        }
+        EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"T"_s + extension)), indexBefore);
+        EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"T.DBF"_s)), tableBefore);
+    }
 }
 
 TEST(XBaseDrivers, ImportTakesTheFirstIndexFileAndParsesKeyExpressions)
