@@ -119,6 +119,21 @@ void SetKey(TXBaseTag& Tag, const TCRVIndex* Index, TXBaseDialect Dialect)
     Tag.KeyLength = std::clamp(textLength, 1, MaxKeyLength);
 }
 
+// The field names of a key expression, one for each part joined by "+", without the functions that
+// convert them.
+QStringList KeyExpressionFields(const QString& KeyExpression)
+{
+    static const QRegularExpression functions(u"LOWER\\(|UPPER\\(|DTOS\\(|STR\\(|\\(|\\)"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList fields;
+    for (QString part : KeyExpression.split(u'+')) {
+        part.remove(functions);
+        // STR's length and decimals follow the field.
+        fields.append(part.section(u',', 0, 0).trimmed());
+    }
+    return fields;
+}
+
 } // namespace
 
 QString XBaseTypeName(int FieldTypeCode)
@@ -172,6 +187,8 @@ void THalcyonConnection::GetTableNames(QStringList& List, bool WithoutSchema)
 
 void THalcyonConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
+    if (DialectOf(IndexExtension) == TXBaseDialect::Clipper)
+        FindOwnIndexFiles();
     ImportFolderTables(*this, DataDictionary, [this](TCRVEntity* Entity) {
         ImportTableColumns(Entity);
         ImportTableIndexes(Entity);
@@ -231,9 +248,11 @@ void THalcyonConnection::ImportTableIndexes(TCRVEntity* Entity)
             break;
         }
     }
-    if (indexFile.isEmpty())
-        return;
-    const QList<TXBaseTag> tags = ReadIndexTags(indexFile);
+    QList<TXBaseTag> tags;
+    if (!indexFile.isEmpty())
+        tags = ReadIndexTags(indexFile);
+    for (const QString& file : m_OwnIndexFiles.value(table.toLower()))
+        tags.append(ReadIndexTags(file));
     for (const TXBaseTag& tag : tags) {
         auto* index = static_cast<TCRVIndex*>(Entity->AddChildObject(ClassOf<TCRVIndex>(), true));
         try {
@@ -253,15 +272,52 @@ void THalcyonConnection::ImportTableIndexes(TCRVEntity* Entity)
 
 void THalcyonConnection::ParseIndexExpression(TCRVEntity* Entity, const QString& KeyExpression, QStringList& Names)
 {
-    static const QRegularExpression functions(u"LOWER\\(|UPPER\\(|DTOS\\(|STR\\(|\\(|\\)"_s,
-                                              QRegularExpression::CaseInsensitiveOption);
     Names.clear();
-    for (QString part : KeyExpression.split(u'+')) {
-        part.remove(functions);
-        // STR's length and decimals follow the field.
-        part = part.section(u',', 0, 0).trimmed();
+    for (const QString& part : KeyExpressionFields(KeyExpression))
         if (Entity->Attributes.NameExists(part))
             Names.append(part);
+}
+
+void THalcyonConnection::FindOwnIndexFiles()
+{
+    m_OwnIndexFiles.clear();
+    const QStringList tables = FolderTableNames(Directory(), u"*.DBF"_s);
+    QList<QStringList> tableFields;
+    for (const QString& table : tables) {
+        QStringList fields;
+        try {
+            for (const TDbfField& field : ReadDbfTable(FileInFolder(table + u".DBF"_s), false).Fields)
+                fields.append(field.Name);
+        } catch (const std::exception&) {
+            // The table's own import reports it.
+        }
+        tableFields.append(fields);
+    }
+    QStringList files;
+    ListFilesInFolder(Directory(), u"*"_s + IndexExtension, files);
+    files.sort();
+    for (const QString& file : files) {
+        if (tables.contains(QFileInfo(file).completeBaseName(), Qt::CaseInsensitive))
+            continue; // the index file of that table
+        QStringList key;
+        try {
+            key = KeyExpressionFields(ReadIndexTags(file).value(0).KeyExpression);
+        } catch (const std::exception& e) {
+            Log(mkError, nullptr, u"Error while retrieving index file \"%1\"."_s.arg(file) + ErrorText(e));
+            continue;
+        }
+        QStringList owners;
+        for (int t = 0; t < tables.size(); ++t)
+            if (!key.isEmpty() && std::all_of(key.begin(), key.end(), [&](const QString& field) {
+                    return tableFields[t].contains(field, Qt::CaseInsensitive);
+                }))
+                owners.append(tables[t]);
+        if (owners.size() == 1)
+            m_OwnIndexFiles[owners.first().toLower()].append(file);
+        else if (owners.size() > 1)
+            Log(mkWarning, nullptr,
+                u"Index file \"%1\" is not imported: the fields of its key are in the tables %2."_s.arg(
+                    file, owners.join(u", "_s)));
     }
 }
 

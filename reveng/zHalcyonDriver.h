@@ -7,6 +7,7 @@
 #include "ddl/zDBConnection.h"
 #include "ddl/zDBRestructure.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,12 @@ public:
     // the name as given when there is none.
     QString FileInFolder(const QString& FileName) const;
     const QString IndexExtension;
+
+private:
+    // Clipper's index files named after their index: each belongs to the one table of the folder
+    // that has every field its key names. Keyed by the table's name in lower case.
+    void FindOwnIndexFiles();
+    QHash<QString, QStringList> m_OwnIndexFiles;
 };
 
 class TdBaseIVConnection : public THalcyonConnection

@@ -544,3 +544,39 @@ TEST(XBaseDrivers, ClipperWritesEachIndexOfATableToAFileOfItsOwn)
     EXPECT_EQ(first[0].KeyExpression.toStdString(), "A");
     EXPECT_EQ(second[0].KeyExpression.toStdString(), "B");
 }
+
+// An index file of its own belongs to the one table that has every field its key names; a key
+// that fits several tables is named in a warning and left out.
+TEST(XBaseDrivers, ClipperIndexFilesOfTheirOwnImportWithTheTableTheyKey)
+{
+    TFolder folder;
+    TCRVDataDictionary model;
+    TCRVEntity* customer = AddTable(model, u"clipper"_s, u"CUSTOMER"_s);
+    TCRVAttribute* customerId = AddColumn(customer, u"ID"_s, u"NUMBER"_s, u"6"_s);
+    TCRVAttribute* name = AddColumn(customer, u"NAME"_s, u"CHARACTER"_s, u"20"_s);
+    TCRVEntity* orders = AddTable(model, u"clipper"_s, u"ORDERS"_s);
+    TCRVAttribute* orderId = AddColumn(orders, u"ID"_s, u"NUMBER"_s, u"6"_s);
+    TCRVAttribute* total = AddColumn(orders, u"TOTAL"_s, u"NUMBER"_s, u"10"_s, 2);
+    AddIndex(customer, u"CUSTBYID"_s, {customerId}, u"UNIQUE"_s, u"ASC"_s);
+    AddIndex(customer, u"BYNAME"_s, {name, customerId}, QString(), u"ASC"_s);
+    AddIndex(orders, u"ORDBYID"_s, {orderId}, QString(), u"ASC"_s);
+    AddIndex(orders, u"BYTOTAL"_s, {total}, QString(), u"DESC"_s);
+    std::unique_ptr<TDBConnection> connection = FolderConnection(u"clipper"_s, folder.Path);
+    for (TCRVEntity* table : {customer, orders}) {
+        ASSERT_TRUE(connection->Restructure->CreateTable(table));
+        for (int i = 0; i < table->Indexes.Count(); ++i)
+            ASSERT_TRUE(
+                connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(table->Indexes.GetItem(i))));
+    }
+    // A second index of the customers on the field both tables have.
+    TCRVIndex* shared = AddIndex(customer, u"ANYID"_s, {customerId}, QString(), u"ASC"_s);
+    ASSERT_TRUE(connection->Restructure->CreateIndex(shared));
+    ASSERT_TRUE(QFile::exists(folder.File(u"ANYID.NTX"_s)));
+    customer->Indexes.Delete(customer->Indexes.Count() - 1);
+
+    TCRVDataDictionary imported;
+    QStringList log;
+    EXPECT_EQ(ImportFolder(imported, u"clipper"_s, folder.Path, log), 0) << log.join(u"\n"_s).toStdString();
+    EXPECT_EQ(Describe(imported).toStdString(), Describe(model).toStdString());
+    EXPECT_TRUE(log.join(u"\n"_s).contains(u"ANYID.NTX"_s)) << log.join(u"\n"_s).toStdString();
+}
