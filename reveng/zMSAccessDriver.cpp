@@ -360,17 +360,52 @@ void TMSAccessConnection::ImportAllPrimaryKeys(TCRVDataDictionary* DataDictionar
 
 void TMSAccessConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
 {
-    for (const TSchemaRow& row : Source().ForeignKeys()) {
-        const QString name = Text(row, u"FK_NAME"_s);
-        // One unreadable pair costs its relationship, not the rest of the import.
+    const TSchemaRowset rows = Source().ForeignKeys();
+    // Every table of the file, system tables included.
+    QStringList tables;
+    for (const TSchemaRow& row : Source().Tables())
+        tables.append(Text(row, u"TABLE_NAME"_s));
+    // The rows of one relationship follow each other; it is imported whole or not at all.
+    for (qsizetype first = 0, next = 0; first < rows.size(); first = next) {
+        const QString name = Text(rows[first], u"FK_NAME"_s);
+        next = first + 1;
+        while (next < rows.size() && Text(rows[next], u"FK_NAME"_s) == name)
+            ++next;
         try {
-            TCRVEntity* child = DataDictionary->FindEntityByQualifiedName(Text(row, u"FK_TABLE_NAME"_s));
-            TCRVEntity* parent = DataDictionary->FindEntityByQualifiedName(Text(row, u"PK_TABLE_NAME"_s));
-            if (!child || !parent)
+            QList<std::pair<TCRVAttribute*, TCRVAttribute*>> pairs;
+            TCRVEntity* child = nullptr;
+            TCRVEntity* parent = nullptr;
+            QString missing;
+            for (qsizetype i = first; i < next && missing.isEmpty(); ++i) {
+                const TSchemaRow& row = rows[i];
+                child = DataDictionary->FindEntityByQualifiedName(Text(row, u"FK_TABLE_NAME"_s));
+                parent = DataDictionary->FindEntityByQualifiedName(Text(row, u"PK_TABLE_NAME"_s));
+                if (!child || !parent) {
+                    // A table left out of the import takes its relationships with it.
+                    for (const QString& table :
+                         {Text(row, u"FK_TABLE_NAME"_s), Text(row, u"PK_TABLE_NAME"_s)})
+                        if (!DataDictionary->FindEntityByQualifiedName(table) && !tables.contains(table))
+                            missing = u"the file has no table \"%1\""_s.arg(table);
+                    if (missing.isEmpty())
+                        break;
+                    continue;
+                }
+                TCRVAttribute* childAttribute = FindAttribute(child, Text(row, u"FK_COLUMN_NAME"_s));
+                TCRVAttribute* parentAttribute = FindAttribute(parent, Text(row, u"PK_COLUMN_NAME"_s));
+                if (!childAttribute)
+                    missing = u"table \"%1\" has no column \"%2\""_s.arg(child->GetName(),
+                                                                         Text(row, u"FK_COLUMN_NAME"_s));
+                else if (!parentAttribute)
+                    missing = u"table \"%1\" has no column \"%2\""_s.arg(parent->GetName(),
+                                                                         Text(row, u"PK_COLUMN_NAME"_s));
+                else
+                    pairs.append(std::pair(parentAttribute, childAttribute));
+            }
+            if (!missing.isEmpty()) {
+                Log(mkError, nullptr, u"Relationship \"%1\" is not imported: %2."_s.arg(name, missing));
                 continue;
-            TCRVAttribute* childAttribute = FindAttribute(child, Text(row, u"FK_COLUMN_NAME"_s));
-            TCRVAttribute* parentAttribute = FindAttribute(parent, Text(row, u"PK_COLUMN_NAME"_s));
-            if (!childAttribute || !parentAttribute)
+            }
+            if (pairs.size() != next - first)
                 continue;
             TCRVRelationship* relationship = DataDictionary->FindRelationshipByQualifiedName(name);
             if (!relationship) {
@@ -379,11 +414,12 @@ void TMSAccessConnection::ImportRelationships(TCRVDataDictionary* DataDictionary
                 relationship->SetChildObjectID(child->ID());
                 relationship->FKConstraint->SetNameTemplate(name);
                 relationship->SetNameTemplate(name);
-                relationship->DeleteRule = quint8(AccessRuleFromText(Text(row, u"DELETE_RULE"_s)));
-                relationship->UpdateRule = quint8(AccessRuleFromText(Text(row, u"UPDATE_RULE"_s)));
+                relationship->DeleteRule = quint8(AccessRuleFromText(Text(rows[first], u"DELETE_RULE"_s)));
+                relationship->UpdateRule = quint8(AccessRuleFromText(Text(rows[first], u"UPDATE_RULE"_s)));
                 NotifyObjectAdded(relationship);
             }
-            relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
+            for (const auto& [parentAttribute, childAttribute] : pairs)
+                relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
         } catch (const std::exception& e) {
             Log(mkError, nullptr, u"Error while retrieving relationship \"%1\"."_s.arg(name) + ErrorText(e));
         }

@@ -17,6 +17,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -221,6 +223,40 @@ TEST(MSAccessImport, OlderFormatFileImportsTablesKeysIndexesRulesAndRelationship
     EXPECT_EQ(details->PairCount(), 1);
 }
 
+// A relationship whose column the file's tables do not have is an error naming it; it is not
+// imported with fewer pairs, and the others are those the file lists (read by mdb-export).
+TEST(MSAccessImport, ARelationshipThatCannotBeReadIsAnError)
+{
+    QByteArray bytes = TarvikTest::ReadBytes(AccessFixture(u"nwind.mdb"_s));
+    const qsizetype row = bytes.indexOf("ShippersOrdersOrdersShipVia");
+    ASSERT_GE(row, 0);
+    bytes[row + 26] = 'b'; // the child column becomes "ShipVib"
+    const QString file = TarvikTest::NewTempDir() + u"/nwind.mdb"_s;
+    TarvikTest::WriteBytes(file, bytes);
+
+    QProcess reader;
+    reader.start(u"/usr/bin/mdb-export"_s, {u"-H"_s, file, u"MSysRelationships"_s});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    QStringList listed;
+    for (const QString& line :
+         QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        listed.append(line.section(u',', 0, 0).remove(u'"'));
+    ASSERT_TRUE(listed.contains(u"ShippersOrders"_s)) << listed.join(u' ').toStdString();
+    listed.removeAll(u"ShippersOrders"_s);
+    listed.sort();
+
+    TImported imported(u"msaccess2000"_s, file);
+    EXPECT_EQ(imported.Errors, 1);
+    const QString log = imported.Log.join(u"\n"_s);
+    EXPECT_TRUE(log.contains(u"ShippersOrders"_s) && log.contains(u"ShipVib"_s)) << log.toStdString();
+    QStringList relationships;
+    for (TCRVNamedObject* object : imported.Model.Items())
+        if (auto* relationship = dynamic_cast<TCRVRelationship*>(object))
+            relationships.append(relationship->GetName());
+    relationships.sort();
+    EXPECT_EQ(relationships, listed);
+}
+
 TEST(MSAccessImport, NewerFormatFileWithSpacedNames)
 {
     TImported imported(u"msaccess2007"_s, AccessFixture(u"ASampleDatabase.accdb"_s));
@@ -246,7 +282,9 @@ TEST_F(RecordedAccessImport, TwoColumnKeyGivesOneRelationshipWithPairsInRowOrder
 {
     Source.TableRows = {{{u"TABLE_NAME"_s, u"P"_s}, {u"TABLE_TYPE"_s, u"TABLE"_s}},
                         {{u"TABLE_NAME"_s, u"C"_s}, {u"TABLE_TYPE"_s, u"TABLE"_s}},
-                        {{u"TABLE_NAME"_s, u"V"_s}, {u"TABLE_TYPE"_s, u"VIEW"_s}}};
+                        {{u"TABLE_NAME"_s, u"V"_s}, {u"TABLE_TYPE"_s, u"VIEW"_s}},
+                        // A table of the file that is not imported takes its relationships with it.
+                        {{u"TABLE_NAME"_s, u"Q"_s}, {u"TABLE_TYPE"_s, u"SYSTEM TABLE"_s}}};
     Source.ColumnRows = {Column(u"P"_s, u"A"_s, adInteger, 0, 1), Column(u"P"_s, u"B"_s, adInteger, 0, 2),
                          Column(u"C"_s, u"Y"_s, adInteger, 0, 2), Column(u"C"_s, u"X"_s, adInteger, 0, 1),
                          Column(u"C"_s, u"T"_s, adWChar, 0, 3)};
