@@ -107,12 +107,17 @@ void SetKey(TXBaseTag& Tag, const TCRVIndex* Index, TXBaseDialect Dialect)
             Tag.KeyExpression = name;
             return;
         }
-        if (letter == 'N' || letter == 'F')
+        if (letter == 'N' || letter == 'F') {
             parts.append(u"STR(%1,%2,%3)"_s.arg(name).arg(length).arg(type->Precision));
-        else if (letter == 'D')
+        } else if (letter == 'D') {
             parts.append(u"DTOS(%1)"_s.arg(name));
-        else
+        } else if (letter == 'T') {
+            // yyyymmddhhmmss
+            parts.append(u"TTOC(%1,1)"_s.arg(name));
+            textLength += 14 - length;
+        } else {
             parts.append(name);
+        }
     }
     Tag.KeyExpression = parts.join(u'+');
     Tag.KeyType = 'C';
@@ -123,7 +128,7 @@ void SetKey(TXBaseTag& Tag, const TCRVIndex* Index, TXBaseDialect Dialect)
 // convert them.
 QStringList KeyExpressionFields(const QString& KeyExpression)
 {
-    static const QRegularExpression functions(u"LOWER\\(|UPPER\\(|DTOS\\(|STR\\(|\\(|\\)"_s,
+    static const QRegularExpression functions(u"LOWER\\(|UPPER\\(|DTOS\\(|TTOC\\(|STR\\(|\\(|\\)"_s,
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList fields;
     for (QString part : KeyExpression.split(u'+')) {

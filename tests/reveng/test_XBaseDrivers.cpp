@@ -467,6 +467,28 @@ TEST(XBaseDrivers, DateTimesRoundTripThroughAVisualFoxProTable)
     EXPECT_FALSE(back.Fields[2].Required);
     // Only Visual FoxPro tables hold date-times.
     EXPECT_THROW(WriteDbfTable(target.File(u"DBASE.DBF"_s), table, TXBaseDialect::dBase), ECRVError);
+
+    // A key joining a text and a date-time is one text, the date-time through TTOC.
+    TCRVDataDictionary model;
+    TCRVEntity* visits = AddTable(model, u"foxpro"_s, u"VISITS"_s);
+    TCRVAttribute* name = AddColumn(visits, u"NAME"_s, u"CHARACTER"_s, u"5"_s);
+    TCRVAttribute* seen = AddColumn(visits, u"SEEN"_s, u"DATETIME"_s, QString());
+    AddIndex(visits, u"BYSEEN"_s, {name, seen}, QString(), u"ASC"_s);
+    ASSERT_TRUE(connection->Restructure->CreateTable(visits));
+    ASSERT_TRUE(connection->Restructure->CreateIndex(static_cast<TCRVIndex*>(visits->Indexes.GetItem(0))));
+    const QList<TXBaseTag> tags = ReadIndexTags(target.File(u"VISITS.CDX"_s));
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0].KeyExpression.toStdString(), "NAME+TTOC(SEEN,1)");
+    EXPECT_EQ(tags[0].KeyLength, 19);
+    TCRVDataDictionary reread;
+    ASSERT_EQ(ImportFolder(reread, u"foxpro"_s, target.Path, log), 0) << log.join(u"\n"_s).toStdString();
+    TCRVEntity* rereadVisits = reread.FindEntityByQualifiedName(u"VISITS"_s);
+    ASSERT_NE(rereadVisits, nullptr);
+    ASSERT_EQ(rereadVisits->Indexes.Count(), 1);
+    EXPECT_EQ(static_cast<TCRVIndex*>(rereadVisits->Indexes.GetItem(0))
+                  ->GetColumnsText(QString(), QString())
+                  .toStdString(),
+              "NAME, SEEN");
 }
 
 TEST(XBaseDrivers, IndexTagsTakeTheirKeyTypeAndLengthFromTheirFields)
