@@ -36,17 +36,20 @@ const PaperName Papers[] = {{"A4", QPageSize::A4},         {"A3", QPageSize::A3}
                             {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal},
                             {"Executive", QPageSize::Executive}, {"Monarh", QPageSize::EnvelopeMonarch}};
 
-std::unique_ptr<QTextDocument> LoadDocument(const QString& HTML, const QString& Folder, double TextWidth)
+void FillDocument(QTextDocument& Document, const QString& HTML, const QString& Folder)
 {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setBaseUrl(QUrl::fromLocalFile(Folder + u'/'));
-    doc->setDocumentMargin(0);
+    Document.setBaseUrl(QUrl::fromLocalFile(Folder + u'/'));
+    Document.setDocumentMargin(0);
     QFont font(u"Liberation Sans"_s);
     font.setPointSizeF(9);
-    doc->setDefaultFont(font);
-    doc->setHtml(HTML);
-    if (TextWidth > 0)
-        doc->setTextWidth(TextWidth);
+    Document.setDefaultFont(font);
+    Document.setHtml(HTML);
+}
+
+std::unique_ptr<QTextDocument> LoadDocument(const QString& HTML, const QString& Folder)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    FillDocument(*doc, HTML, Folder);
     return doc;
 }
 
@@ -362,7 +365,7 @@ int ConvertHTMLFileToRTF(const QString& HTMLFile, const QString& RTFFile, const 
     RTFWriter writer(text.width() * 20);
     QString html;
     while (parts.Next(html)) {
-        std::unique_ptr<QTextDocument> doc = LoadDocument(html, parts.Folder(), 0);
+        std::unique_ptr<QTextDocument> doc = LoadDocument(html, parts.Folder());
         html.clear();
         if (body.write(writer.Body(*doc)) < 0)
             return 3;
@@ -414,19 +417,27 @@ int LayOutParts(PrintParts& Parts, QPaintDevice* Device, QSizeF Body,
             y = 0;
         }
         used = true;
-        std::unique_ptr<QTextDocument> doc = LoadDocument(html, Parts.Folder(), 0);
-        html.clear();
+        // The layout is made for the device and the page before the part goes in, and every
+        // change to the part is one edit, so the part is laid out once.
+        auto doc = std::make_unique<QTextDocument>();
         doc->documentLayout()->setPaintDevice(Device);
+        doc->setPageSize(Body);
+        static const QUrl roomName(u"tarvik-room"_s);
+        if (y > 0) {
+            QImage room(1, 1, QImage::Format_ARGB32);
+            room.fill(Qt::transparent);
+            doc->addResource(QTextDocument::ImageResource, roomName, room);
+        }
+        QTextCursor edit(doc.get());
+        edit.beginEditBlock();
+        FillDocument(*doc, html, Parts.Folder());
+        html.clear();
         // Blank room at the top of the part's first page stands for what the page holds already.
         if (y > 0) {
             QTextCursor cursor(doc.get());
             cursor.insertBlock(doc->firstBlock().blockFormat(), doc->firstBlock().charFormat());
             cursor.movePosition(QTextCursor::Start);
             cursor.setBlockFormat(QTextBlockFormat());
-            static const QUrl roomName(u"tarvik-room"_s);
-            QImage room(1, 1, QImage::Format_ARGB32);
-            room.fill(Qt::transparent);
-            doc->addResource(QTextDocument::ImageResource, roomName, room);
             QTextImageFormat image;
             image.setName(roomName.toString());
             image.setWidth(1);
@@ -437,7 +448,7 @@ int LayOutParts(PrintParts& Parts, QPaintDevice* Device, QSizeF Body,
         QTextFrameFormat root = doc->rootFrame()->frameFormat();
         root.clearBackground();
         doc->rootFrame()->setFrameFormat(root);
-        doc->setPageSize(Body);
+        edit.endEditBlock();
         const int count = std::max(1, doc->pageCount());
         for (int i = 0; i < count; ++i) {
             if (i > 0) {
