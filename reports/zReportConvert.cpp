@@ -4,11 +4,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextCursor>
@@ -89,17 +91,6 @@ public:
         m_Done = !NextBytes(part) || m_AtEnd;
         HTML = m_Head + QString::fromUtf8(part);
         return true;
-    }
-    // Back to the first part.
-    void Rewind()
-    {
-        m_File.seek(0);
-        m_Buffer.clear();
-        m_AtEnd = m_Done = false;
-        QByteArray head;
-        NextBytes(head);
-        if (m_AtEnd)
-            m_Single = head, m_HasSingle = true;
     }
 
 private:
@@ -488,33 +479,69 @@ void ConvertHTMLFileToPDF(const QString& HTMLFile, const QString& PDFFile, const
         throw ECRVError(u"Can't open RTF file."_s);
     }
     const QSizeF body(page.width(), page.height() - footer);
-    // The page numbers name the count, so a first pass counts the pages.
-    const int pages = Options.PageNumbers ? LayOutParts(parts, &writer, body, nullptr, nullptr) : 0;
-    int number = 1;
-    const auto footerText = [&] {
-        if (!Options.PageNumbers)
-            return;
+    const auto footerText = [&](int Number, int Pages) {
         QFont f(u"Liberation Sans"_s);
         f.setPointSizeF(8);
         painter.setFont(f);
         painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
-                         QString::number(number) + u" / "_s + QString::number(pages));
+                         QString::number(Number) + u" / "_s + QString::number(Pages));
     };
-    parts.Rewind();
-    LayOutParts(
-        parts, &writer, body,
-        [&](QTextDocument& Doc, int, double Skip) {
+    const auto drawPart = [&](QPainter& Painter, QTextDocument& Doc, double Skip) {
+        Painter.save();
+        Painter.translate(0, -Skip);
+        Doc.drawContents(&Painter, QRectF(0, Skip, body.width(), body.height()));
+        Painter.restore();
+    };
+    if (!Options.PageNumbers) {
+        LayOutParts(
+            parts, &writer, body, [&](QTextDocument& Doc, int, double Skip) { drawPart(painter, Doc, Skip); },
+            [&] { writer.newPage(); });
+    } else {
+        // The page numbers name the count, known only at the end: each page is recorded once, to
+        // a file, and played onto the PDF when the count is known.
+        QTemporaryFile recorded;
+        if (!recorded.open()) {
+            painter.end();
+            throw ECRVError(u"Cannot start PDF file"_s);
+        }
+        QDataStream out(&recorded);
+        QPicture picture;
+        QPainter recorder;
+        const auto beginPage = [&] {
+            picture = QPicture();
+            recorder.begin(&picture);
+        };
+        const auto endPage = [&] {
+            recorder.end();
+            out << picture;
+        };
+        beginPage();
+        const int pages = LayOutParts(
+            parts, &writer, body,
+            [&](QTextDocument& Doc, int, double Skip) { drawPart(recorder, Doc, Skip); },
+            [&] {
+                endPage();
+                beginPage();
+            });
+        endPage();
+        if (out.status() != QDataStream::Ok || !recorded.seek(0)) {
+            painter.end();
+            throw ECRVError(u"Cannot start PDF file"_s);
+        }
+        QDataStream in(&recorded);
+        for (int number = 1; number <= pages; ++number) {
+            if (number > 1)
+                writer.newPage();
+            in >> picture;
+            // A picture plays at its own resolution; the pages were drawn at the writer's.
             painter.save();
-            painter.translate(0, -Skip);
-            Doc.drawContents(&painter, QRectF(0, Skip, body.width(), body.height()));
+            painter.scale(double(picture.logicalDpiX()) / writer.logicalDpiX(),
+                          double(picture.logicalDpiY()) / writer.logicalDpiY());
+            painter.drawPicture(0, 0, picture);
             painter.restore();
-        },
-        [&] {
-            footerText();
-            writer.newPage();
-            ++number;
-        });
-    footerText();
+            footerText(number, pages);
+        }
+    }
     if (!painter.end())
         throw ECRVError(u"Cannot start PDF file"_s);
 }
