@@ -393,6 +393,22 @@ QString TCRVReportGenerator::GetCommaItem(const QString& Text, int Index)
     return Index >= 0 && Index < items.size() ? items[Index] : QString();
 }
 
+namespace {
+QString InlineStyle(const TCRVSettingsList& S, const QString& Prefix)
+{
+    const auto v = [&](const char* suffix) { return Esc(S.GetValue(Prefix + QLatin1StringView(suffix))); };
+    return u" background-color: "_s + v("BACKGROUND") + u"; color: "_s + v("COLOR") + u"; font-size: "_s +
+           v("FONTSIZE") + u"; font-weight: "_s + v("FONTWEIGHT") + u"; font-style: "_s + v("FONTSTYLE") +
+           u"; font-decoration: "_s + v("FONTDECORATION") + u";"_s;
+}
+
+QString PrintCellStyle(const TCRVSettingsList& S, const QString& Class, const QString& Prefix)
+{
+    return u"td."_s + Class + u" {"_s + InlineStyle(S, Prefix) + u" font-family: "_s +
+           Esc(S.GetValue(Prefix + u"FONTFAMILY"_s)) + u", Arial; }"_s;
+}
+} // namespace
+
 void TCRVReportGenerator::WritePageHead(QString& Page) const
 {
     Page.clear();
@@ -405,6 +421,13 @@ void TCRVReportGenerator::WritePageHead(QString& Page) const
     AppendHTMLLine(Page, u"<title>"_s + Esc(V("HTMLTitle")) + u"</title>"_s);
     AppendHTMLLine(Page, u"<link rel=\"stylesheet\" type=\"text/css\" media=\"screen,print\" href=\""_s +
                              Esc(V("CSSFILENAMETOUSE")) + u"\" title=\"report\">"_s);
+    if (IsPrintOutput()) {
+        // The cells of the print form take their look from two classes, not from each cell.
+        AppendHTMLLine(Page, u"<style type=\"text/css\">"_s);
+        AppendHTMLLine(Page, PrintCellStyle(Settings, u"fieldname"_s, u"CSSFIELDNAME"_s));
+        AppendHTMLLine(Page, PrintCellStyle(Settings, u"fielddata"_s, u"CSSFIELDDATA"_s));
+        AppendHTMLLine(Page, u"</style>"_s);
+    }
     AppendHTMLLine(Page, u"</head>"_s);
     AppendHTMLLine(Page,
                    u"<body bgcolor=\"#FFFFFF\" leftmargin=\"20\" topmargin=\"10\" marginwidth=\"20\" marginheight=\"10\">"_s);
@@ -548,38 +571,18 @@ void TCRVReportGenerator::WritePageEnd(QString& Page)
 
 // ---- Cells
 
-namespace {
-QString InlineStyle(const TCRVSettingsList& S, const QString& Prefix)
-{
-    const auto v = [&](const char* suffix) { return Esc(S.GetValue(Prefix + QLatin1StringView(suffix))); };
-    return u" background-color: "_s + v("BACKGROUND") + u"; color: "_s + v("COLOR") + u"; font-size: "_s +
-           v("FONTSIZE") + u"; font-weight: "_s + v("FONTWEIGHT") + u"; font-style: "_s + v("FONTSTYLE") +
-           u"; font-decoration: "_s + v("FONTDECORATION") + u";"_s;
-}
-} // namespace
-
 QString TCRVReportGenerator::WriteFieldNameCell(const QString& Text, int Width, bool Percent) const
 {
     QString width;
     if (Width > 0)
         width = u" width= \""_s + QString::number(Width) + (Percent ? u"%\""_s : u"\""_s);
-    if (!IsPrintOutput())
-        return u"<td valign=\"top\""_s + width + u" class=\"fieldname\">"_s + Esc(Text) + u"</td>"_s;
-    return u"<td valign=\"top\""_s + width + u" style=\""_s + InlineStyle(Settings, u"CSSFIELDNAME"_s) +
-           u"\"><font face=\""_s + Esc(V("CSSFIELDNAMEFONTFAMILY")) + u", Arial\">"_s + Esc(Text) +
-           u"</font></td>"_s;
+    return u"<td valign=\"top\""_s + width + u" class=\"fieldname\">"_s + Esc(Text) + u"</td>"_s;
 }
 
 QString TCRVReportGenerator::WriteFieldDataCell(const QString& Text, const QString& Link, bool Format) const
 {
     QString text = Format ? FormatCellText(Text) : Text;
-    QString cell;
-    if (!IsPrintOutput()) {
-        cell = u"<td valign=\"top\" class=\"fielddata\">"_s;
-    } else {
-        cell = u"<td valign=\"top\" style=\""_s + InlineStyle(Settings, u"CSSFIELDDATA"_s) + u"\">"_s;
-        text = u"<font face=\""_s + Esc(V("CSSFIELDDATAFONTFAMILY")) + u", Arial\">"_s + text + u"</font>"_s;
-    }
+    const QString cell = u"<td valign=\"top\" class=\"fielddata\">"_s;
     if (!Link.isEmpty())
         return cell + u"<A HREF=\""_s + Esc(Link) + u"\">"_s + text + u"</A></td>"_s;
     return cell + text + u"</td>"_s;

@@ -206,7 +206,12 @@ TEST(ReportGenerator, StyleSheet)
     EXPECT_EQ(lines[data + 6], u"font-style: ;");
     EXPECT_EQ(lines.count(u"{"_s), 35);
     g.Settings.SetValue(u"OUTPUTTYPE"_s, u"PDF"_s);
-    EXPECT_TRUE(g.WriteFieldDataCell(u"x"_s, {}, true).contains(u"font-size: 12;"_s));
+    QString head;
+    g.WritePageHead(head);
+    const qsizetype rule = head.indexOf(u"td.fielddata {"_s);
+    ASSERT_GT(rule, 0) << "the print cells take their look from the head";
+    EXPECT_TRUE(head.mid(rule, head.indexOf(u'}', rule) - rule).contains(u"font-size: 12;"_s));
+    EXPECT_EQ(g.WriteFieldDataCell(u"x"_s, {}, true), u"<td valign=\"top\" class=\"fielddata\">x</td>"_s);
 
     const QString folder = TarvikTest::NewTempDir();
     g.Settings.SetValue(u"OUTPUTTYPE"_s, u"HTML"_s);
