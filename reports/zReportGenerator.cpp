@@ -59,7 +59,7 @@ QString FolderOf(const QString& File)
 }
 
 constexpr int DetailBatch = 25;
-constexpr int ListBatch = 500;
+constexpr int ListBatch = 100;
 
 } // namespace
 
