@@ -704,19 +704,28 @@ QString TCRVReportGenerator::GetPropertyCellText(TCRVNamedObject* Object, const 
 
 QString TCRVReportGenerator::AnchorOf(const TCRVNamedObject* Object)
 {
-    // The names as written: leaving out identifier quotes would give "a\"b" and "ab" one anchor.
-    const auto written = [](const TCRVNamedObject* o) {
-        const auto* d = dynamic_cast<const TCRVDatabaseObject*>(o);
-        return d ? d->GetQualifiedNameWithSchema() : o->GetName();
+    // The names as written (leaving out identifier quotes would give "a\"b" and "ab" one anchor),
+    // each encoded with its dots, so that only the dots between schema, table and column join.
+    QStringList parts;
+    const auto written = [&](const TCRVNamedObject* o) {
+        if (const auto* d = dynamic_cast<const TCRVDatabaseObject*>(o); d && !d->NameSchema().isEmpty())
+            parts << d->NameSchema();
+        parts << o->GetName();
     };
-    QString name;
     if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Object)) {
-        const TCRVEntity* owner = attribute->GetEntity();
-        name = (owner ? written(owner) + u'.' : QString()) + attribute->GetName();
+        if (const TCRVEntity* owner = attribute->GetEntity())
+            written(owner);
+        parts << attribute->GetName();
     } else {
-        name = written(Object);
+        written(Object);
     }
-    return QString::fromLatin1(QUrl::toPercentEncoding(name));
+    QString anchor;
+    for (const QString& part : parts) {
+        if (!anchor.isEmpty())
+            anchor += u'.';
+        anchor += QString::fromLatin1(QUrl::toPercentEncoding(part, QByteArray(), "."));
+    }
+    return anchor;
 }
 
 QString TCRVReportGenerator::LinkTo(const QString& FileKey, const TCRVNamedObject* Object) const

@@ -472,3 +472,35 @@ TEST(ReportGenerator, NamesDifferingByAQuoteGetTheirOwnAnchors)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(details.count(u"<A NAME=\""_s + TCRVReportGenerator::AnchorOf(entities[i]) + u'"'), 1) << i;
 }
+
+TEST(ReportGenerator, NamesWithDotsGetTheirOwnAnchors)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    QList<TCRVEntity*> entities;
+    project->DataDictionary->GetEntities(entities);
+    ASSERT_GE(entities.size(), 4);
+    // Pairs that read alike once the parts are joined by dots.
+    entities[0]->SetName(u"a.b"_s);
+    entities[0]->Schema = u"x"_s;
+    entities[1]->SetName(u"b"_s);
+    entities[1]->Schema = u"x.a"_s;
+    entities[2]->SetName(u"c"_s);
+    entities[3]->SetName(u"c.d"_s);
+    auto* inC = static_cast<TCRVAttribute*>(entities[2]->Attributes.GetItem(0));
+    auto* inCD = static_cast<TCRVAttribute*>(entities[3]->Attributes.GetItem(0));
+    inC->SetName(u"d.e"_s);
+    inCD->SetName(u"e"_s);
+    EXPECT_NE(TCRVReportGenerator::AnchorOf(entities[0]), TCRVReportGenerator::AnchorOf(entities[1]));
+    EXPECT_NE(TCRVReportGenerator::AnchorOf(inC), TCRVReportGenerator::AnchorOf(inCD));
+    project->RefreshAllDiagrams();
+    auto g = NewGenerator(*project, folder);
+    ASSERT_TRUE(RunReport(*g, *project, nullptr, {}));
+    const QString tables = ReadText(folder + u"/entd.html"_s), columns = ReadText(folder + u"/attrd.html"_s);
+    for (const TCRVEntity* e : {entities[0], entities[1]})
+        EXPECT_EQ(tables.count(u"<A NAME=\""_s + TCRVReportGenerator::AnchorOf(e) + u'"'), 1)
+            << e->GetName().toStdString();
+    for (const TCRVAttribute* a : {inC, inCD})
+        EXPECT_EQ(columns.count(u"<A NAME=\""_s + TCRVReportGenerator::AnchorOf(a) + u'"'), 1)
+            << a->GetName().toStdString();
+}
