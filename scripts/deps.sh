@@ -19,6 +19,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 poppler-utils
   # independent readers and writers of xBase tables for the tests
   python3-dbf python3-dbfread
+  # an independent reader of enhanced metafiles for the tests
+  emf2svg
   # long fuzz runs with libFuzzer (scripts/fuzz.sh)
   clang
   # database servers and their clients for the tests (scripts/servers.sh)
