@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -892,6 +893,22 @@ template <class T> QList<TCRVNamedObject*> ItemsOf(const T& List)
 }
 } // namespace
 
+QList<TCRVNamedObject*> TCRVReportGenerator::RelationshipsOf(const TCRVEntity* Entity)
+{
+    // Sorted once for the run: the relationships where each entity is the parent, then those
+    // where it is the child, each in the model's order.
+    if (!m_Relationships) {
+        m_Relationships = std::make_unique<TRelationshipsOf>();
+        QList<TCRVRelationship*> all;
+        DataDictionary->GetRelationships(all);
+        for (TCRVRelationship* r : all)
+            m_Relationships->Parent[r->GetParentEntity()].append(r);
+        for (TCRVRelationship* r : all)
+            m_Relationships->Child[r->GetChildEntity()].append(r);
+    }
+    return m_Relationships->Parent.value(Entity) + m_Relationships->Child.value(Entity);
+}
+
 QString TCRVReportGenerator::WriteTableDetails(TCRVEntity* Entity)
 {
     QString text;
@@ -910,16 +927,7 @@ QString TCRVReportGenerator::WriteTableDetails(TCRVEntity* Entity)
         AppendHTMLLine(text, u"<BR>"_s);
     }
     if (Flag("INCLUDEDETAILSOFTABLESRELATIONSHIPS")) {
-        QList<TCRVRelationship*> all;
-        DataDictionary->GetRelationships(all);
-        QList<TCRVNamedObject*> list;
-        for (TCRVRelationship* r : all)
-            if (r->GetParentEntity() == Entity)
-                list.append(r);
-        for (TCRVRelationship* r : all)
-            if (r->GetChildEntity() == Entity)
-                list.append(r);
-        const QString table = WriteObjectListTable(list, 3, false);
+        const QString table = WriteObjectListTable(RelationshipsOf(Entity), 3, false);
         if (!table.isEmpty()) {
             AppendHTMLLine(text, BeginDetails(V("CAPTIONRELATIONSHIPS") + u':'));
             AppendHTMLLine(text, table);
@@ -1208,6 +1216,10 @@ void TCRVReportGenerator::Generate(TCRVDataDictionary* Dictionary)
 {
     CheckPageFileNames(Settings, u"The report settings"_s);
     DataDictionary = Dictionary;
+    // The relationships read for the run go with it.
+    m_Relationships.reset();
+    const std::unique_ptr<void, std::function<void(void*)>> forget(
+        this, [this](void*) { m_Relationships.reset(); });
     PrepareReportLists();
     OutputBase.clear();
     Settings.SetValue(u"OUTPUTPATHHTML"_s, WithSlash(V("OUTPUTPATHHTML")));
