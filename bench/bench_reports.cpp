@@ -136,12 +136,12 @@ void BM_PdfReport(benchmark::State& State)
 }
 BENCHMARK(BM_PdfReport)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The diagram of everything written as a PNG file at its natural size.
-void BM_ExportPNG(benchmark::State& State)
+// The diagram of everything written to File at its natural size.
+void Export(benchmark::State& State, const QString& File)
 {
     Model& m = Shared(int(State.range(0)));
     TCRVDiagram* d = m.Project->Diagrams->Get(0);
-    const QString file = BenchmarkFolder().path() + u"/diagram.png"_s;
+    const QString file = BenchmarkFolder().path() + u'/' + File;
     for (auto _ : State)
         d->ExportToImageFile(file, 0, 0, true, false, true, 100);
     const QSize size = d->ContentSize(true, false, 100);
@@ -149,6 +149,18 @@ void BM_ExportPNG(benchmark::State& State)
     State.counters["height"] = size.height();
     State.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
 }
+
+void BM_ExportPNG(benchmark::State& State)
+{
+    Export(State, u"diagram.png"_s);
+}
 BENCHMARK(BM_ExportPNG)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same diagram as drawing records.
+void BM_ExportEMF(benchmark::State& State)
+{
+    Export(State, u"diagram.emf"_s);
+}
+BENCHMARK(BM_ExportEMF)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "diagram/dgSelection.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagram.h"
+#include "diagram/zEMFWriter.h"
 #include "foundation/zColorUtils.h"
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
@@ -644,9 +645,17 @@ void TCRVDiagram::ExportToImageFile(const QString& FileName, int Width, int Heig
     if (!known.contains(ext))
         throw ECRVError(QStringLiteral("Invalid file extension."));
     if (ext == QLatin1String(".EMF")) {
-        TCRVMetafile metafile;
-        ExportToMetafile(metafile, WithShadows, SelectedOnly, WhiteBackground, ZoomPercent);
-        metafile.SaveToFile(FileName);
+        // Drawing records, so that the picture stays sharp at any size.
+        const QSize size = ContentSize(WithShadows, SelectedOnly, ZoomPercent);
+        TCRVEMFDevice device(size.width(), size.height());
+        {
+            QPainter painter(&device);
+            PaintToCanvas(painter, WithShadows, SelectedOnly, WhiteBackground, false, ZoomPercent);
+        }
+        QSaveFile file(FileName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(device.ToEMF()) < 0 || !file.commit())
+            throw ECRVError(
+                QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, file.errorString()));
         return;
     }
     TCRVImageView view;

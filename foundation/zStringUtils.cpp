@@ -541,6 +541,16 @@ bool SameText(const QString& A, const QString& B)
     return A.size() == B.size() && SameTextAt(A, 0, B);
 }
 
+bool SameText(const QString& A, QLatin1StringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype i = 0; i < B.size(); ++i)
+        if (AsciiUpperChar(A[i]) != AsciiUpperChar(QChar(B[i])))
+            return false;
+    return true;
+}
+
 // ---- Numbers and boolean texts
 
 int StrToIntOrZero(const QString& Text)

@@ -81,6 +81,8 @@ QString AsciiLower(const QString& Text);
 // has no capitals), as look-up keys are folded many times.
 QString CaseFolded(const QString& Text);
 bool SameText(const QString& A, const QString& B);
+// The same without making a string of B.
+bool SameText(const QString& A, QLatin1StringView B);
 
 // ---- Numbers and boolean texts
 int StrToIntOrZero(const QString& Text);

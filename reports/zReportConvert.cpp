@@ -4,11 +4,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextCursor>
@@ -36,17 +38,20 @@ const PaperName Papers[] = {{"A4", QPageSize::A4},         {"A3", QPageSize::A3}
                             {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal},
                             {"Executive", QPageSize::Executive}, {"Monarh", QPageSize::EnvelopeMonarch}};
 
-std::unique_ptr<QTextDocument> LoadDocument(const QString& HTML, const QString& Folder, double TextWidth)
+void FillDocument(QTextDocument& Document, const QString& HTML, const QString& Folder)
 {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setBaseUrl(QUrl::fromLocalFile(Folder + u'/'));
-    doc->setDocumentMargin(0);
+    Document.setBaseUrl(QUrl::fromLocalFile(Folder + u'/'));
+    Document.setDocumentMargin(0);
     QFont font(u"Liberation Sans"_s);
     font.setPointSizeF(9);
-    doc->setDefaultFont(font);
-    doc->setHtml(HTML);
-    if (TextWidth > 0)
-        doc->setTextWidth(TextWidth);
+    Document.setDefaultFont(font);
+    Document.setHtml(HTML);
+}
+
+std::unique_ptr<QTextDocument> LoadDocument(const QString& HTML, const QString& Folder)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    FillDocument(*doc, HTML, Folder);
     return doc;
 }
 
@@ -86,17 +91,6 @@ public:
         m_Done = !NextBytes(part) || m_AtEnd;
         HTML = m_Head + QString::fromUtf8(part);
         return true;
-    }
-    // Back to the first part.
-    void Rewind()
-    {
-        m_File.seek(0);
-        m_Buffer.clear();
-        m_AtEnd = m_Done = false;
-        QByteArray head;
-        NextBytes(head);
-        if (m_AtEnd)
-            m_Single = head, m_HasSingle = true;
     }
 
 private:
@@ -362,7 +356,7 @@ int ConvertHTMLFileToRTF(const QString& HTMLFile, const QString& RTFFile, const 
     RTFWriter writer(text.width() * 20);
     QString html;
     while (parts.Next(html)) {
-        std::unique_ptr<QTextDocument> doc = LoadDocument(html, parts.Folder(), 0);
+        std::unique_ptr<QTextDocument> doc = LoadDocument(html, parts.Folder());
         html.clear();
         if (body.write(writer.Body(*doc)) < 0)
             return 3;
@@ -414,19 +408,27 @@ int LayOutParts(PrintParts& Parts, QPaintDevice* Device, QSizeF Body,
             y = 0;
         }
         used = true;
-        std::unique_ptr<QTextDocument> doc = LoadDocument(html, Parts.Folder(), 0);
-        html.clear();
+        // The layout is made for the device and the page before the part goes in, and every
+        // change to the part is one edit, so the part is laid out once.
+        auto doc = std::make_unique<QTextDocument>();
         doc->documentLayout()->setPaintDevice(Device);
+        doc->setPageSize(Body);
+        static const QUrl roomName(u"tarvik-room"_s);
+        if (y > 0) {
+            QImage room(1, 1, QImage::Format_ARGB32);
+            room.fill(Qt::transparent);
+            doc->addResource(QTextDocument::ImageResource, roomName, room);
+        }
+        QTextCursor edit(doc.get());
+        edit.beginEditBlock();
+        FillDocument(*doc, html, Parts.Folder());
+        html.clear();
         // Blank room at the top of the part's first page stands for what the page holds already.
         if (y > 0) {
             QTextCursor cursor(doc.get());
             cursor.insertBlock(doc->firstBlock().blockFormat(), doc->firstBlock().charFormat());
             cursor.movePosition(QTextCursor::Start);
             cursor.setBlockFormat(QTextBlockFormat());
-            static const QUrl roomName(u"tarvik-room"_s);
-            QImage room(1, 1, QImage::Format_ARGB32);
-            room.fill(Qt::transparent);
-            doc->addResource(QTextDocument::ImageResource, roomName, room);
             QTextImageFormat image;
             image.setName(roomName.toString());
             image.setWidth(1);
@@ -437,7 +439,7 @@ int LayOutParts(PrintParts& Parts, QPaintDevice* Device, QSizeF Body,
         QTextFrameFormat root = doc->rootFrame()->frameFormat();
         root.clearBackground();
         doc->rootFrame()->setFrameFormat(root);
-        doc->setPageSize(Body);
+        edit.endEditBlock();
         const int count = std::max(1, doc->pageCount());
         for (int i = 0; i < count; ++i) {
             if (i > 0) {
@@ -477,33 +479,69 @@ void ConvertHTMLFileToPDF(const QString& HTMLFile, const QString& PDFFile, const
         throw ECRVError(u"Can't open RTF file."_s);
     }
     const QSizeF body(page.width(), page.height() - footer);
-    // The page numbers name the count, so a first pass counts the pages.
-    const int pages = Options.PageNumbers ? LayOutParts(parts, &writer, body, nullptr, nullptr) : 0;
-    int number = 1;
-    const auto footerText = [&] {
-        if (!Options.PageNumbers)
-            return;
+    const auto footerText = [&](int Number, int Pages) {
         QFont f(u"Liberation Sans"_s);
         f.setPointSizeF(8);
         painter.setFont(f);
         painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
-                         QString::number(number) + u" / "_s + QString::number(pages));
+                         QString::number(Number) + u" / "_s + QString::number(Pages));
     };
-    parts.Rewind();
-    LayOutParts(
-        parts, &writer, body,
-        [&](QTextDocument& Doc, int, double Skip) {
+    const auto drawPart = [&](QPainter& Painter, QTextDocument& Doc, double Skip) {
+        Painter.save();
+        Painter.translate(0, -Skip);
+        Doc.drawContents(&Painter, QRectF(0, Skip, body.width(), body.height()));
+        Painter.restore();
+    };
+    if (!Options.PageNumbers) {
+        LayOutParts(
+            parts, &writer, body, [&](QTextDocument& Doc, int, double Skip) { drawPart(painter, Doc, Skip); },
+            [&] { writer.newPage(); });
+    } else {
+        // The page numbers name the count, known only at the end: each page is recorded once, to
+        // a file, and played onto the PDF when the count is known.
+        QTemporaryFile recorded;
+        if (!recorded.open()) {
+            painter.end();
+            throw ECRVError(u"Cannot start PDF file"_s);
+        }
+        QDataStream out(&recorded);
+        QPicture picture;
+        QPainter recorder;
+        const auto beginPage = [&] {
+            picture = QPicture();
+            recorder.begin(&picture);
+        };
+        const auto endPage = [&] {
+            recorder.end();
+            out << picture;
+        };
+        beginPage();
+        const int pages = LayOutParts(
+            parts, &writer, body,
+            [&](QTextDocument& Doc, int, double Skip) { drawPart(recorder, Doc, Skip); },
+            [&] {
+                endPage();
+                beginPage();
+            });
+        endPage();
+        if (out.status() != QDataStream::Ok || !recorded.seek(0)) {
+            painter.end();
+            throw ECRVError(u"Cannot start PDF file"_s);
+        }
+        QDataStream in(&recorded);
+        for (int number = 1; number <= pages; ++number) {
+            if (number > 1)
+                writer.newPage();
+            in >> picture;
+            // A picture plays at its own resolution; the pages were drawn at the writer's.
             painter.save();
-            painter.translate(0, -Skip);
-            Doc.drawContents(&painter, QRectF(0, Skip, body.width(), body.height()));
+            painter.scale(double(picture.logicalDpiX()) / writer.logicalDpiX(),
+                          double(picture.logicalDpiY()) / writer.logicalDpiY());
+            painter.drawPicture(0, 0, picture);
             painter.restore();
-        },
-        [&] {
-            footerText();
-            writer.newPage();
-            ++number;
-        });
-    footerText();
+            footerText(number, pages);
+        }
+    }
     if (!painter.end())
         throw ECRVError(u"Cannot start PDF file"_s);
 }

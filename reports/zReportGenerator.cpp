@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -59,7 +60,7 @@ QString FolderOf(const QString& File)
 }
 
 constexpr int DetailBatch = 25;
-constexpr int ListBatch = 500;
+constexpr int ListBatch = 100;
 
 } // namespace
 
@@ -393,6 +394,22 @@ QString TCRVReportGenerator::GetCommaItem(const QString& Text, int Index)
     return Index >= 0 && Index < items.size() ? items[Index] : QString();
 }
 
+namespace {
+QString InlineStyle(const TCRVSettingsList& S, const QString& Prefix)
+{
+    const auto v = [&](const char* suffix) { return Esc(S.GetValue(Prefix + QLatin1StringView(suffix))); };
+    return u" background-color: "_s + v("BACKGROUND") + u"; color: "_s + v("COLOR") + u"; font-size: "_s +
+           v("FONTSIZE") + u"; font-weight: "_s + v("FONTWEIGHT") + u"; font-style: "_s + v("FONTSTYLE") +
+           u"; font-decoration: "_s + v("FONTDECORATION") + u";"_s;
+}
+
+QString PrintCellStyle(const TCRVSettingsList& S, const QString& Class, const QString& Prefix)
+{
+    return u"td."_s + Class + u" {"_s + InlineStyle(S, Prefix) + u" font-family: "_s +
+           Esc(S.GetValue(Prefix + u"FONTFAMILY"_s)) + u", Arial; }"_s;
+}
+} // namespace
+
 void TCRVReportGenerator::WritePageHead(QString& Page) const
 {
     Page.clear();
@@ -405,6 +422,13 @@ void TCRVReportGenerator::WritePageHead(QString& Page) const
     AppendHTMLLine(Page, u"<title>"_s + Esc(V("HTMLTitle")) + u"</title>"_s);
     AppendHTMLLine(Page, u"<link rel=\"stylesheet\" type=\"text/css\" media=\"screen,print\" href=\""_s +
                              Esc(V("CSSFILENAMETOUSE")) + u"\" title=\"report\">"_s);
+    if (IsPrintOutput()) {
+        // The cells of the print form take their look from two classes, not from each cell.
+        AppendHTMLLine(Page, u"<style type=\"text/css\">"_s);
+        AppendHTMLLine(Page, PrintCellStyle(Settings, u"fieldname"_s, u"CSSFIELDNAME"_s));
+        AppendHTMLLine(Page, PrintCellStyle(Settings, u"fielddata"_s, u"CSSFIELDDATA"_s));
+        AppendHTMLLine(Page, u"</style>"_s);
+    }
     AppendHTMLLine(Page, u"</head>"_s);
     AppendHTMLLine(Page,
                    u"<body bgcolor=\"#FFFFFF\" leftmargin=\"20\" topmargin=\"10\" marginwidth=\"20\" marginheight=\"10\">"_s);
@@ -548,38 +572,18 @@ void TCRVReportGenerator::WritePageEnd(QString& Page)
 
 // ---- Cells
 
-namespace {
-QString InlineStyle(const TCRVSettingsList& S, const QString& Prefix)
-{
-    const auto v = [&](const char* suffix) { return Esc(S.GetValue(Prefix + QLatin1StringView(suffix))); };
-    return u" background-color: "_s + v("BACKGROUND") + u"; color: "_s + v("COLOR") + u"; font-size: "_s +
-           v("FONTSIZE") + u"; font-weight: "_s + v("FONTWEIGHT") + u"; font-style: "_s + v("FONTSTYLE") +
-           u"; font-decoration: "_s + v("FONTDECORATION") + u";"_s;
-}
-} // namespace
-
 QString TCRVReportGenerator::WriteFieldNameCell(const QString& Text, int Width, bool Percent) const
 {
     QString width;
     if (Width > 0)
         width = u" width= \""_s + QString::number(Width) + (Percent ? u"%\""_s : u"\""_s);
-    if (!IsPrintOutput())
-        return u"<td valign=\"top\""_s + width + u" class=\"fieldname\">"_s + Esc(Text) + u"</td>"_s;
-    return u"<td valign=\"top\""_s + width + u" style=\""_s + InlineStyle(Settings, u"CSSFIELDNAME"_s) +
-           u"\"><font face=\""_s + Esc(V("CSSFIELDNAMEFONTFAMILY")) + u", Arial\">"_s + Esc(Text) +
-           u"</font></td>"_s;
+    return u"<td valign=\"top\""_s + width + u" class=\"fieldname\">"_s + Esc(Text) + u"</td>"_s;
 }
 
 QString TCRVReportGenerator::WriteFieldDataCell(const QString& Text, const QString& Link, bool Format) const
 {
     QString text = Format ? FormatCellText(Text) : Text;
-    QString cell;
-    if (!IsPrintOutput()) {
-        cell = u"<td valign=\"top\" class=\"fielddata\">"_s;
-    } else {
-        cell = u"<td valign=\"top\" style=\""_s + InlineStyle(Settings, u"CSSFIELDDATA"_s) + u"\">"_s;
-        text = u"<font face=\""_s + Esc(V("CSSFIELDDATAFONTFAMILY")) + u", Arial\">"_s + text + u"</font>"_s;
-    }
+    const QString cell = u"<td valign=\"top\" class=\"fielddata\">"_s;
     if (!Link.isEmpty())
         return cell + u"<A HREF=\""_s + Esc(Link) + u"\">"_s + text + u"</A></td>"_s;
     return cell + text + u"</td>"_s;
@@ -701,19 +705,28 @@ QString TCRVReportGenerator::GetPropertyCellText(TCRVNamedObject* Object, const 
 
 QString TCRVReportGenerator::AnchorOf(const TCRVNamedObject* Object)
 {
-    // The names as written: leaving out identifier quotes would give "a\"b" and "ab" one anchor.
-    const auto written = [](const TCRVNamedObject* o) {
-        const auto* d = dynamic_cast<const TCRVDatabaseObject*>(o);
-        return d ? d->GetQualifiedNameWithSchema() : o->GetName();
+    // The names as written (leaving out identifier quotes would give "a\"b" and "ab" one anchor),
+    // each encoded with its dots, so that only the dots between schema, table and column join.
+    QStringList parts;
+    const auto written = [&](const TCRVNamedObject* o) {
+        if (const auto* d = dynamic_cast<const TCRVDatabaseObject*>(o); d && !d->NameSchema().isEmpty())
+            parts << d->NameSchema();
+        parts << o->GetName();
     };
-    QString name;
     if (const auto* attribute = dynamic_cast<const TCRVAttribute*>(Object)) {
-        const TCRVEntity* owner = attribute->GetEntity();
-        name = (owner ? written(owner) + u'.' : QString()) + attribute->GetName();
+        if (const TCRVEntity* owner = attribute->GetEntity())
+            written(owner);
+        parts << attribute->GetName();
     } else {
-        name = written(Object);
+        written(Object);
     }
-    return QString::fromLatin1(QUrl::toPercentEncoding(name));
+    QString anchor;
+    for (const QString& part : parts) {
+        if (!anchor.isEmpty())
+            anchor += u'.';
+        anchor += QString::fromLatin1(QUrl::toPercentEncoding(part, QByteArray(), "."));
+    }
+    return anchor;
 }
 
 QString TCRVReportGenerator::LinkTo(const QString& FileKey, const TCRVNamedObject* Object) const
@@ -880,6 +893,22 @@ template <class T> QList<TCRVNamedObject*> ItemsOf(const T& List)
 }
 } // namespace
 
+QList<TCRVNamedObject*> TCRVReportGenerator::RelationshipsOf(const TCRVEntity* Entity)
+{
+    // Sorted once for the run: the relationships where each entity is the parent, then those
+    // where it is the child, each in the model's order.
+    if (!m_Relationships) {
+        m_Relationships = std::make_unique<TRelationshipsOf>();
+        QList<TCRVRelationship*> all;
+        DataDictionary->GetRelationships(all);
+        for (TCRVRelationship* r : all)
+            m_Relationships->Parent[r->GetParentEntity()].append(r);
+        for (TCRVRelationship* r : all)
+            m_Relationships->Child[r->GetChildEntity()].append(r);
+    }
+    return m_Relationships->Parent.value(Entity) + m_Relationships->Child.value(Entity);
+}
+
 QString TCRVReportGenerator::WriteTableDetails(TCRVEntity* Entity)
 {
     QString text;
@@ -898,16 +927,7 @@ QString TCRVReportGenerator::WriteTableDetails(TCRVEntity* Entity)
         AppendHTMLLine(text, u"<BR>"_s);
     }
     if (Flag("INCLUDEDETAILSOFTABLESRELATIONSHIPS")) {
-        QList<TCRVRelationship*> all;
-        DataDictionary->GetRelationships(all);
-        QList<TCRVNamedObject*> list;
-        for (TCRVRelationship* r : all)
-            if (r->GetParentEntity() == Entity)
-                list.append(r);
-        for (TCRVRelationship* r : all)
-            if (r->GetChildEntity() == Entity)
-                list.append(r);
-        const QString table = WriteObjectListTable(list, 3, false);
+        const QString table = WriteObjectListTable(RelationshipsOf(Entity), 3, false);
         if (!table.isEmpty()) {
             AppendHTMLLine(text, BeginDetails(V("CAPTIONRELATIONSHIPS") + u':'));
             AppendHTMLLine(text, table);
@@ -1196,6 +1216,10 @@ void TCRVReportGenerator::Generate(TCRVDataDictionary* Dictionary)
 {
     CheckPageFileNames(Settings, u"The report settings"_s);
     DataDictionary = Dictionary;
+    // The relationships read for the run go with it.
+    m_Relationships.reset();
+    const std::unique_ptr<void, std::function<void(void*)>> forget(
+        this, [this](void*) { m_Relationships.reset(); });
     PrepareReportLists();
     OutputBase.clear();
     Settings.SetValue(u"OUTPUTPATHHTML"_s, WithSlash(V("OUTPUTPATHHTML")));

@@ -4,6 +4,7 @@
 #include "model/zModelConsts.h"
 #include "reports/zReportLists.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -101,6 +102,8 @@ public:
     void BuildListPage(int Section, const QList<TCRVNamedObject*>& Objects);
     void WriteDetailPage(int Section, const QList<TCRVNamedObject*>& Objects);
     QString WriteTableDetails(TCRVEntity* Entity);
+    // The relationships of Entity as its details list them; read from the model once a run.
+    QList<TCRVNamedObject*> RelationshipsOf(const TCRVEntity* Entity);
     QString WriteColumnDetails(TCRVEntity* Owner, TCRVAttribute* Attribute);
     QString WriteDomainDetails(TCRVDomain* Domain);
     QString WriteObjectDetails(TCRVNamedObject* Object, const QString& TitleCaption, int ListID);
@@ -150,6 +153,11 @@ private:
     // The print document, written part by part while Generate runs.
     std::unique_ptr<QSaveFile> m_PrintFile;
     std::unique_ptr<QSaveFile> m_DetailFile;
+    struct TRelationshipsOf
+    {
+        QHash<const TCRVEntity*, QList<TCRVNamedObject*>> Parent, Child;
+    };
+    std::unique_ptr<TRelationshipsOf> m_Relationships;
 };
 
 // The defaults of every report key, in the order the generator puts them.

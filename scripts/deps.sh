@@ -21,6 +21,8 @@ PACKAGES=(
   python3-dbf python3-dbfread
   # an independent reader of MS Access files for the tests
   mdbtools
+  # an independent reader of enhanced metafiles for the tests
+  emf2svg
   # long fuzz runs with libFuzzer (scripts/fuzz.sh)
   clang
   # database servers and their clients for the tests (scripts/servers.sh)

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QImageReader>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -99,8 +102,11 @@ TEST(DiagramImageExport, EveryFormatReadsBackAsTheScreenPainting)
     SaveImage(screen, "export-screen.png");
     const QString dir = TarvikTest::NewTempDir();
     // Lossless formats give the window's pixels exactly; JPEG and the 256 colours of GIF come close.
-    const struct { const char* Name; double Tolerance; } cases[] = {
-        {"d.png", 0}, {"d.bmp", 0}, {"d.emf", 0}, {"D.GIF", 3.0}, {"d.jpg", 3.0}};
+    const struct
+    {
+        const char* Name;
+        double Tolerance;
+    } cases[] = {{"d.png", 0}, {"d.bmp", 0}, {"D.GIF", 3.0}, {"d.jpg", 3.0}};
     for (const auto& c : cases) {
         const QString file = dir + "/" + c.Name;
         s.D->ExportToImageFile(file, 0, 0, true, false, false, 100);
@@ -109,6 +115,70 @@ TEST(DiagramImageExport, EveryFormatReadsBackAsTheScreenPainting)
         EXPECT_LE(MeanDifference(back, screen), c.Tolerance) << c.Name;
         SaveImage(back, QString(c.Name) + ".png");
     }
+}
+
+TEST(DiagramImageExport, EmfHoldsDrawingRecordsAndNoBitmap)
+{
+    ImageScene s;
+    const QString dir = TarvikTest::NewTempDir();
+    const QString file = dir + "/d.emf";
+    s.D->ExportToImageFile(file, 0, 0, true, false, false, 100);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray emf = f.readAll();
+    const auto get = [&](qsizetype at) { return qFromLittleEndian<quint32>(emf.constData() + at); };
+    ASSERT_GE(emf.size(), 108);
+    ASSERT_EQ(get(0), 1u);
+    EXPECT_EQ(emf.mid(40, 4), QByteArray(" EMF"));
+    EXPECT_EQ(get(48), quint32(emf.size())) << "the header gives the size";
+    // Record by record: sizes in whole words that add up to the file, the last one the end.
+    QMap<quint32, int> counts;
+    QString text;
+    qsizetype at = 0;
+    quint32 records = 0, last = 0, largestBlend = 0;
+    while (at + 8 <= emf.size()) {
+        const quint32 type = get(at), size = get(at + 4);
+        ASSERT_TRUE(size >= 8 && size % 4 == 0 && at + size <= emf.size()) << "record at " << at;
+        ++counts[type], ++records, last = type;
+        if (type == 114)
+            largestBlend = std::max(largestBlend, size);
+        if (type == 84) { // text: characters from the offset the record gives
+            const quint32 chars = get(at + 44), offset = get(at + 48);
+            ASSERT_LE(offset + chars * 2, size);
+            for (quint32 i = 0; i < chars; ++i)
+                text += QChar(qFromLittleEndian<quint16>(emf.constData() + at + offset + i * 2));
+            text += u'|';
+        }
+        at += size;
+    }
+    EXPECT_EQ(at, emf.size());
+    EXPECT_EQ(get(52), records) << "the header counts the records";
+    EXPECT_EQ(last, 14u);
+    for (quint32 bitmap : {76u, 77u, 80u, 81u})
+        EXPECT_EQ(counts.value(bitmap), 0) << "bitmap record " << bitmap;
+    EXPECT_LE(largestBlend, 16 * 16 * 4 + 160) << "only the key marks are bitmaps";
+    EXPECT_GT(counts.value(43) + counts.value(3) + counts.value(8), 0) << "shapes";
+    EXPECT_GT(counts.value(4), 0) << "lines";
+    for (const char* name : {"CUSTOMER", "ORDERS", "ORDER_ID", "NAME"})
+        EXPECT_TRUE(text.contains(QLatin1StringView(name))) << name << " in " << text.toStdString();
+    const QSize size = s.D->ContentSize(true, false, 100);
+    EXPECT_LT(emf.size(), qsizetype(size.width()) * size.height() * 4 / 10) << "a fraction of the bitmap";
+
+    // An independent reader draws the same texts.
+    if (QStandardPaths::findExecutable("emf2svg-conv").isEmpty())
+        GTEST_SKIP() << "emf2svg missing";
+    QProcess convert;
+    convert.start("emf2svg-conv", {"-i", file, "-o", dir + "/d.svg"});
+    ASSERT_TRUE(convert.waitForFinished(30000));
+    EXPECT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    QFile svgFile(dir + "/d.svg");
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    const QByteArray svg = svgFile.readAll();
+    if (!qEnvironmentVariableIsEmpty("TARVIK_DIAGRAM_PNG_DIR"))
+        QFile::copy(dir + "/d.svg", qEnvironmentVariable("TARVIK_DIAGRAM_PNG_DIR") + "/emf.svg");
+    for (const char* name : {"CUSTOMER", "ORDERS", "ORDER_ID"})
+        EXPECT_TRUE(svg.contains(name)) << name;
+    EXPECT_GT(svg.count("<path") + svg.count("<rect") + svg.count("<poly"), 5);
 }
 
 TEST(DiagramImageExport, GifHasAtMost256ColoursOfTheColourfulPicture)

@@ -34,6 +34,11 @@ TEST(TextSearch, PrefixSuffixAndPositions)
 
     EXPECT_EQ(CountOccurrences(S("aaaa"), S("aa")), 3);
     EXPECT_EQ(CountOccurrences(S("abc"), S("")), 0);
+
+    // Latin-1 names compare as their strings do: ASCII letters fold, others stand as they are.
+    for (const char* b : {"PrimaryKey", "primarykey", "PrimaryKe", "\xE9", "\xC9", ""})
+        for (const QString& a : {S("PRIMARYKEY"), S("PrimaryKey"), S("é"), S("")})
+            EXPECT_EQ(SameText(a, QLatin1StringView(b)), SameText(a, QString::fromLatin1(b))) << b;
 }
 
 TEST(TextSearch, WordAfterKeyword)

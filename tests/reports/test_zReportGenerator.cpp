@@ -206,7 +206,12 @@ TEST(ReportGenerator, StyleSheet)
     EXPECT_EQ(lines[data + 6], u"font-style: ;");
     EXPECT_EQ(lines.count(u"{"_s), 35);
     g.Settings.SetValue(u"OUTPUTTYPE"_s, u"PDF"_s);
-    EXPECT_TRUE(g.WriteFieldDataCell(u"x"_s, {}, true).contains(u"font-size: 12;"_s));
+    QString head;
+    g.WritePageHead(head);
+    const qsizetype rule = head.indexOf(u"td.fielddata {"_s);
+    ASSERT_GT(rule, 0) << "the print cells take their look from the head";
+    EXPECT_TRUE(head.mid(rule, head.indexOf(u'}', rule) - rule).contains(u"font-size: 12;"_s));
+    EXPECT_EQ(g.WriteFieldDataCell(u"x"_s, {}, true), u"<td valign=\"top\" class=\"fielddata\">x</td>"_s);
 
     const QString folder = TarvikTest::NewTempDir();
     g.Settings.SetValue(u"OUTPUTTYPE"_s, u"HTML"_s);
@@ -466,4 +471,36 @@ TEST(ReportGenerator, NamesDifferingByAQuoteGetTheirOwnAnchors)
     const QString details = ReadText(folder + u"/entd.html"_s);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(details.count(u"<A NAME=\""_s + TCRVReportGenerator::AnchorOf(entities[i]) + u'"'), 1) << i;
+}
+
+TEST(ReportGenerator, NamesWithDotsGetTheirOwnAnchors)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    QList<TCRVEntity*> entities;
+    project->DataDictionary->GetEntities(entities);
+    ASSERT_GE(entities.size(), 4);
+    // Pairs that read alike once the parts are joined by dots.
+    entities[0]->SetName(u"a.b"_s);
+    entities[0]->Schema = u"x"_s;
+    entities[1]->SetName(u"b"_s);
+    entities[1]->Schema = u"x.a"_s;
+    entities[2]->SetName(u"c"_s);
+    entities[3]->SetName(u"c.d"_s);
+    auto* inC = static_cast<TCRVAttribute*>(entities[2]->Attributes.GetItem(0));
+    auto* inCD = static_cast<TCRVAttribute*>(entities[3]->Attributes.GetItem(0));
+    inC->SetName(u"d.e"_s);
+    inCD->SetName(u"e"_s);
+    EXPECT_NE(TCRVReportGenerator::AnchorOf(entities[0]), TCRVReportGenerator::AnchorOf(entities[1]));
+    EXPECT_NE(TCRVReportGenerator::AnchorOf(inC), TCRVReportGenerator::AnchorOf(inCD));
+    project->RefreshAllDiagrams();
+    auto g = NewGenerator(*project, folder);
+    ASSERT_TRUE(RunReport(*g, *project, nullptr, {}));
+    const QString tables = ReadText(folder + u"/entd.html"_s), columns = ReadText(folder + u"/attrd.html"_s);
+    for (const TCRVEntity* e : {entities[0], entities[1]})
+        EXPECT_EQ(tables.count(u"<A NAME=\""_s + TCRVReportGenerator::AnchorOf(e) + u'"'), 1)
+            << e->GetName().toStdString();
+    for (const TCRVAttribute* a : {inC, inCD})
+        EXPECT_EQ(columns.count(u"<A NAME=\""_s + TCRVReportGenerator::AnchorOf(a) + u'"'), 1)
+            << a->GetName().toStdString();
 }
