@@ -159,4 +159,5 @@ public:
 
 private:
     TCRVRepository* m_Repository;
+    void RenumberNewLocalChildren();
 };
