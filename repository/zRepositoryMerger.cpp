@@ -205,6 +205,7 @@ void TCRVRepositoryVersionSlot::Clear()
     LastDiagramID = -1;
     DisplayPreferences.clear();
     DiagramFolders.clear();
+    ++Generation;
 }
 
 void TCRVRepositoryVersionSlot::Load(const QString& Text)
@@ -252,8 +253,6 @@ struct TModelDifference
     TCRVObjectKind Kind = okNone;
     QString LeftName;
     QString RightName;
-    QStringList LeftText;
-    QStringList RightText;
 };
 
 TCRVObjectKind KindOf(const TCRVNamedObject* Object)
@@ -295,6 +294,31 @@ struct TModelDescription
     }
 };
 
+} // namespace
+
+// The descriptions of the slots, each made once per load or renumbering of its slot.
+struct TCRVRepositoryDescriptions
+{
+    struct Entry
+    {
+        quint64 Generation = 0;
+        std::shared_ptr<TModelDescription> Description;
+    };
+    QHash<const TCRVRepositoryVersionSlot*, Entry> Entries;
+
+    const TModelDescription& Of(const TCRVRepositoryVersionSlot& Slot)
+    {
+        Entry& entry = Entries[&Slot];
+        if (!entry.Description || entry.Generation != Slot.Generation) {
+            entry.Description = std::make_shared<TModelDescription>(*Slot.Model);
+            entry.Generation = Slot.Generation;
+        }
+        return *entry.Description;
+    }
+};
+
+namespace {
+
 // Left against right, in the order of left and then of what only right holds.
 std::vector<TModelDifference> CompareModels(const TModelDescription& Left, const TModelDescription& Right)
 {
@@ -304,17 +328,12 @@ std::vector<TModelDifference> CompareModels(const TModelDescription& Left, const
         d.ObjectID = item.ID;
         d.Kind = item.Kind;
         d.LeftName = item.Name;
-        d.LeftText = item.XML.split(CRLF);
         if (const auto* other = Right.Find(item.ID)) {
             d.RightName = other->Name;
             d.Status = item.XML == other->XML ? msUnchanged : msChanged;
-            if (d.Status == msChanged)
-                d.RightText = other->XML.split(CRLF);
         } else {
             d.Status = msLeftOnly;
         }
-        if (d.Status == msUnchanged)
-            d.LeftText.clear(); // nothing reads the texts of an unchanged object
         result.push_back(std::move(d));
     }
     for (const auto& item : Right.Items)
@@ -323,7 +342,6 @@ std::vector<TModelDifference> CompareModels(const TModelDescription& Left, const
             d.ObjectID = item.ID;
             d.Kind = item.Kind;
             d.RightName = item.Name;
-            d.RightText = item.XML.split(CRLF);
             d.Status = msRightOnly;
             result.push_back(std::move(d));
         }
@@ -571,7 +589,10 @@ void DescribeConflict(TCRVRepositoryMergeChange& Change, TCRVNamedObject* Mine, 
 
 // ---- The merger
 
-TCRVRepositoryMerger::TCRVRepositoryMerger(TCRVRepository* Repository) : m_Repository(Repository) {}
+TCRVRepositoryMerger::TCRVRepositoryMerger(TCRVRepository* Repository)
+    : m_Repository(Repository), m_Descriptions(std::make_unique<TCRVRepositoryDescriptions>())
+{
+}
 
 TCRVRepositoryMerger::~TCRVRepositoryMerger() = default;
 
@@ -647,8 +668,9 @@ template <class Change> void RenumberAll(const QList<QPair<qint32, qint32>>& Mov
 
 // Attributes, indexes, triggers and constraints that both sides added to one entity under the
 // same identifier: the local ones are numbered after the repository's, their references following.
-void TCRVRepositoryMerger::RenumberNewLocalChildren()
+bool TCRVRepositoryMerger::RenumberNewLocalChildren()
 {
+    bool renumbered = false;
     QList<TCRVRelationship*> relationships;
     Local.Model->GetRelationships(relationships);
     for (TCRVNamedObject* item : Local.Model->Items()) {
@@ -677,6 +699,7 @@ void TCRVRepositoryMerger::RenumberNewLocalChildren()
                     clashes.append(child);
             mine->LastID = std::max(mine->LastID, theirs->LastID);
             for (TCRVNamedObject* child : std::as_const(clashes)) {
+                renumbered = true;
                 const qint32 id = ++mine->LastID;
                 if (auto* attribute = dynamic_cast<TCRVAttribute*>(child))
                     TCRVDataDictionaryIDMatcher::ChangeAttributeID(attribute, id, withParent, withChild);
@@ -685,12 +708,13 @@ void TCRVRepositoryMerger::RenumberNewLocalChildren()
             }
         }
     }
+    return renumbered;
 }
 
 void TCRVRepositoryMerger::RenumberNewLocalObjects()
 {
     QList<QPair<qint32, qint32>> objects;
-    for (const TModelDifference& d : CompareModels(TModelDescription(*Local.Model), TModelDescription(*Base.Model)))
+    for (const TModelDifference& d : CompareModels(m_Descriptions->Of(Local), m_Descriptions->Of(Base)))
         if (d.Status == msLeftOnly)
             objects.append({d.ObjectID, Latest.Model->NewID()});
     RenumberAll(objects, [this](qint32 From, qint32 To) {
@@ -698,7 +722,8 @@ void TCRVRepositoryMerger::RenumberNewLocalObjects()
     });
     if (Local.Model->LastID < Latest.Model->LastID)
         Local.Model->LastID = Latest.Model->LastID;
-    RenumberNewLocalChildren();
+    if (RenumberNewLocalChildren() || !objects.isEmpty())
+        ++Local.Generation;
 
     QList<QPair<qint32, qint32>> diagrams;
     for (const auto& d : CompareDiagrams(Local.Diagrams, Base.Diagrams))
@@ -716,9 +741,8 @@ void TCRVRepositoryMerger::RenumberNewLocalObjects()
 
 void TCRVRepositoryMerger::CollectChanges(TCRVRepositoryChangesList& Changes)
 {
-    const TModelDescription localModel(*Local.Model), baseModel(*Base.Model), latestModel(*Latest.Model);
-    const auto local = CompareModels(localModel, baseModel);
-    const auto repository = CompareModels(latestModel, baseModel);
+    const auto local = CompareModels(m_Descriptions->Of(Local), m_Descriptions->Of(Base));
+    const auto repository = CompareModels(m_Descriptions->Of(Latest), m_Descriptions->Of(Base));
     for (const TModelDifference& d : local) {
         if (d.Status == msUnchanged)
             continue;
@@ -940,7 +964,7 @@ void TCRVRepositoryMerger::Merge(const TCRVRepositoryChangesList& Changes)
     Result.Clear();
     Result.Model->Assign(*Latest.Model);
     QSet<qint32> changed;
-    for (const TModelDifference& d : CompareModels(TModelDescription(*Local.Model), TModelDescription(*Base.Model)))
+    for (const TModelDifference& d : CompareModels(m_Descriptions->Of(Local), m_Descriptions->Of(Base)))
         if (d.Status != msUnchanged)
             changed.insert(d.ObjectID);
     QSet<qint32> restored; // deleted in the repository, back for a local object kept that refers to them
