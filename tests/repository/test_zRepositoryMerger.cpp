@@ -431,20 +431,11 @@ protected:
     // "TABLE.COLUMN", and each foreign key as "TABLE.COLUMN->PARENT".
     QStringList Catalog(TCRVProject& Project)
     {
-        Project.Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Folder + u"merged.sql"_s);
-        Project.Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Folder + u"merged-drop.sql"_s);
-        TGenerateDatabaseCalls calls;
-        QStringList errors;
-        calls.ShowErrorMessage = [&errors](const QString& Message) { errors << Message; };
-        EXPECT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(&Project, true, calls); }), QString());
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(GenerateTest::GenerateCreateScript(Project, Folder + u"merged.sql"_s), QString());
         TarvikTest::ScratchDatabase database(TarvikTest::SqlSystem::SQLite);
         const TarvikTest::SqlRunResult run = database.RunScriptFile(Folder + u"merged.sql"_s);
         EXPECT_TRUE(run.Ok()) << run.Output.toStdString();
-        return database.Query(u"SELECT m.name || '.' || c.name || coalesce('->' || f.\"table\", '') "
-                              "FROM sqlite_master m JOIN pragma_table_info(m.name) c "
-                              "LEFT JOIN pragma_foreign_key_list(m.name) f ON f.\"from\" = c.name "
-                              "WHERE m.type = 'table' ORDER BY m.name, c.cid"_s);
+        return GenerateTest::SQLiteColumnsAndKeys(database);
     }
 };
 
