@@ -92,6 +92,7 @@ void TFormVersions::InitializeForm()
     TFormSimple::InitializeForm();
     Grid->LoadRows();
     Grid->LoadColumnWidths(u"grids\\versions2"_s);
+    Grid->WidenColumnsToTheirTexts();
     SelectionChanged();
 }
 
@@ -144,6 +145,7 @@ void TFormVersions::bArchiveCurrentVersionClick()
     version->DBID = m_Project->DataDictionary->GetDBID();
     TCRVVersionInfo* added = static_cast<TCRVVersionInfo*>(Working.Add(std::move(version)));
     Grid->LoadRows();
+    Grid->WidenColumnsToTheirTexts();
     Grid->FocusRowOfObject(added);
     SelectionChanged();
 }

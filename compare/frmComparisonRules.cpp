@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,8 +139,12 @@ TFormComparisonRules::TFormComparisonRules(QWidget* Owner, TCRVNamedObjectsList*
     Grid->setModel(Model);
     Grid->verticalHeader()->hide();
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int i = 0; i < RuleColumnCount; ++i)
-        Grid->setColumnWidth(i, RuleColumns[i].Width);
+    // Each column at least as wide as its header; the window as wide as the columns.
+    int columns = 0;
+    for (int i = 0; i < RuleColumnCount; ++i) {
+        Grid->setColumnWidth(i, std::max(RuleColumns[i].Width, Grid->horizontalHeader()->sectionSizeHint(i)));
+        columns += Grid->columnWidth(i);
+    }
     layout->addWidget(Grid, 1);
     auto* buttons = new QHBoxLayout;
     sbAdd = new QToolButton(Panel1);
@@ -154,7 +159,11 @@ TFormComparisonRules::TFormComparisonRules(QWidget* Owner, TCRVNamedObjectsList*
     layout->addLayout(buttons);
     connect(sbAdd, &QToolButton::clicked, this, [this] { AddRule(); });
     connect(sbDelete, &QToolButton::clicked, this, [this] { DeleteRule(); });
-    resize(765 + 16, 360);
+    const QMargins margins = layout->contentsMargins() + contentsMargins();
+    resize(std::max(765 + 16, columns + 2 * Grid->frameWidth() +
+                                  Grid->verticalScrollBar()->sizeHint().width() + margins.left() +
+                                  margins.right() + 16),
+           360);
 }
 
 void TFormComparisonRules::AddRule()

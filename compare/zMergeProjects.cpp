@@ -139,8 +139,11 @@ void CompareForMerge(const TCRVDataDictionary& Active, TCRVDataDictionary& Other
     MatchDataDictionaryIDs(copy, Other, nullptr);
     copy.SelectAllObjectsDeep();
     Other.SelectAllObjectsDeep();
-    const TCRVSettingsList options;
-    CompareDataDictionaries(copy, Other, Differences, &options, nullptr, QString(), false, false, true);
+    // Model against model, by properties; text areas, group boxes and stamps take part, so the
+    // source's arrive with its diagrams.
+    TCRVSettingsList options;
+    options.SetValue(u"DONOTDELETETEXTAREASANDGROUPBOXES"_s, u"1"_s);
+    CompareDataDictionaries(copy, Other, Differences, &options, nullptr, QString(), false, true, false);
     for (int i = 0; i < Differences.Count(); ++i) {
         TCRVDifference* d = Differences.GetDifference(i);
         d->Selected = d->Status == dsRightOnly || d->Status == dsChanged;

@@ -128,14 +128,67 @@ private:
     std::vector<int> m_Matched;
 };
 
-void FlushRun(std::vector<TDiffRecord>& Script, int L0, int L1, int R0, int R1)
+// What a line describes: the name before ": " of a property line, else its first word (two for
+// a named constraint); empty for a blank line.
+QStringView LineKey(const QString& Line)
 {
-    while (L0 < L1 && R0 < R1)
-        Script.push_back({TDiffOp::Modify, L0++, R0++});
-    while (L0 < L1)
-        Script.push_back({TDiffOp::Delete, L0++, -1});
-    while (R0 < R1)
-        Script.push_back({TDiffOp::Add, -1, R0++});
+    const QStringView text = QStringView(Line).trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && !text[end].isSpace() && text[end] != u':')
+        ++end;
+    if (end < text.size() && text[end] == u':')
+        return text.left(end + 1);
+    if (text.left(end).compare(u"CONSTRAINT", Qt::CaseInsensitive) == 0) {
+        qsizetype next = end;
+        while (next < text.size() && text[next].isSpace())
+            ++next;
+        while (next < text.size() && !text[next].isSpace())
+            ++next;
+        end = next;
+    }
+    return text.left(end);
+}
+
+// A line that is one word and says nothing of what it describes.
+bool IsBareWord(const QString& Line)
+{
+    return LineKey(Line).size() == QStringView(Line).trimmed().size() && !Line.contains(u':');
+}
+
+// A change block: a left line is paired with the next right line that describes the same thing
+// (keeping the order of both sides); bare words left between pairs are paired in order; the
+// other lines are deletions and additions.
+void FlushRun(std::vector<TDiffRecord>& Script, const QStringList& Left, const QStringList& Right, int L0,
+              int L1, int R0, int R1)
+{
+    int next = R0; // the first right line not yet written
+    const auto flushBare = [&](int& l, int End, int Match) {
+        // Left lines l..End-1 and right lines next..Match-1 have no partner by key.
+        while (l < End && next < Match && IsBareWord(Left[l]) && IsBareWord(Right[next]))
+            Script.push_back({TDiffOp::Modify, l++, next++});
+        while (l < End)
+            Script.push_back({TDiffOp::Delete, l++, -1});
+        while (next < Match)
+            Script.push_back({TDiffOp::Add, -1, next++});
+    };
+    int pending = L0; // the first left line not yet written
+    for (int l = L0; l < L1; ++l) {
+        const QStringView key = LineKey(Left[l]);
+        if (key.isEmpty() || IsBareWord(Left[l]))
+            continue;
+        int match = -1;
+        for (int r = next; r < R1; ++r)
+            if (LineKey(Right[r]) == key) {
+                match = r;
+                break;
+            }
+        if (match < 0)
+            continue;
+        flushBare(pending, l, match);
+        Script.push_back({TDiffOp::Modify, l, next++});
+        pending = l + 1;
+    }
+    flushBare(pending, L1, R1);
 }
 
 } // namespace
@@ -160,11 +213,11 @@ std::vector<TDiffRecord> DiffTexts(const QStringList& Left, const QStringList& R
     for (int i = 0; i < int(Left.size()); ++i) {
         if (matched[size_t(i)] < 0)
             continue;
-        FlushRun(script, l, i, r, matched[size_t(i)]);
+        FlushRun(script, Left, Right, l, i, r, matched[size_t(i)]);
         script.push_back({TDiffOp::Equal, i, matched[size_t(i)]});
         l = i + 1;
         r = matched[size_t(i)] + 1;
     }
-    FlushRun(script, l, int(Left.size()), r, int(Right.size()));
+    FlushRun(script, Left, Right, l, int(Left.size()), r, int(Right.size()));
     return script;
 }

@@ -26,7 +26,8 @@ struct TDiffRecord
     int Right = -1; // position in the right sequence, -1 for Delete
 };
 
-// The edit script of Left into Right. Between two equal texts, a run of k deletions and m
-// additions gives min(k, m) Modify records pairing them in order, then the surplus of the
-// longer run as Delete or Add records.
+// The edit script of Left into Right. Between two equal texts, a left and a right text that
+// describe the same thing (the same property name before ": ", else the same first word, two
+// for "CONSTRAINT name") give a Modify record, in the order of both sides; texts of one word left
+// between such pairs are paired in order; the other texts of the run are Delete and Add records.
 std::vector<TDiffRecord> DiffTexts(const QStringList& Left, const QStringList& Right);

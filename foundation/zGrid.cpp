@@ -415,6 +415,16 @@ void TCRVGrid::AddColumn(const QString& Caption, const QString& PropertyName, in
     header()->resizeSection(int(ColumnCaptions.size()) - 1, Width);
 }
 
+void TCRVGrid::WidenColumnsToTheirTexts()
+{
+    QHeaderView* head = header();
+    for (int i = 0; i < head->count(); ++i) {
+        const int needed = std::max(head->sectionSizeHint(i), sizeHintForColumn(i));
+        if (!head->isSectionHidden(i) && head->sectionSize(i) < needed)
+            head->resizeSection(i, needed);
+    }
+}
+
 void TCRVGrid::SetRowObjectClass(const TCRVNamedObjectClass& Class)
 {
     RowClass = &Class;

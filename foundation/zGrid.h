@@ -202,6 +202,8 @@ public:
     void UpdatePopupMenu();
     void SaveColumnWidths(const QString& Key) const;
     void LoadColumnWidths(const QString& Key);
+    // Widens each column that is narrower than its header or the texts of its shown rows.
+    void WidenColumnsToTheirTexts();
     void ButtonClick(QObject* Sender);
     // Places the grid in Rect, less the room of the visible buttons.
     void SetBounds(const QRect& Rect);

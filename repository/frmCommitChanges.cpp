@@ -81,6 +81,7 @@ void TFormCommitChanges::LoadSettings()
 void TFormCommitChanges::RefreshState()
 {
     Grid->LoadRows();
+    Grid->WidenColumnsToTheirTexts();
     const bool resolved = CountUnresolvedConflicts(*m_Changes) < 1;
     bOK->setEnabled(resolved);
     bResolveConflicts->setEnabled(!resolved);

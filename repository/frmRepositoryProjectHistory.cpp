@@ -139,6 +139,7 @@ void TFormRepositoryProjectHistory::LoadHistory()
     m_Selected = nullptr;
     Grid->Objects = fresh.get();
     Grid->LoadRows();
+    Grid->WidenColumnsToTheirTexts();
     m_Versions = std::move(fresh);
     if (Grid->RowCount() > 0)
         Grid->FocusRowOfObject(Grid->Row(0)->Obj);

@@ -118,6 +118,7 @@ void TFormRepositoryProjects::LoadProjects()
     const Qt::SortOrder sortOrder = Grid->header()->sortIndicatorOrder();
     Grid->Objects = fresh.get();
     Grid->LoadRows();
+    Grid->WidenColumnsToTheirTexts();
     m_Projects = std::move(fresh);
     if (sortColumn >= 0 && sortColumn < Grid->header()->count())
         Grid->SortRows(sortColumn, sortOrder);

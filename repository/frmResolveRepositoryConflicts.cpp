@@ -85,6 +85,7 @@ void TFormResolveRepositoryConflicts::AfterShow()
         m_Original.append({change, change->ConflictResolution});
     }
     Grid->LoadRows();
+    Grid->WidenColumnsToTheirTexts();
 }
 
 void TFormResolveRepositoryConflicts::KeepAll(const QString& Resolution)
@@ -92,6 +93,7 @@ void TFormResolveRepositoryConflicts::KeepAll(const QString& Resolution)
     for (int i = 0; i < m_Conflicts->Count(); ++i)
         m_Conflicts->GetItem(i)->SetPropertyValue(u"ConflictResolution"_s, Resolution);
     Grid->LoadRows();
+    Grid->WidenColumnsToTheirTexts();
 }
 
 void TFormResolveRepositoryConflicts::ShowDetails()

@@ -30,8 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString DefaultRepositoryDBID = u"mssqlserver2005"_s;
-
 bool IsPasswordParameter(const QString& Name)
 {
     return Name.compare(u"PASSWORD"_s, Qt::CaseInsensitive) == 0;
@@ -134,7 +132,7 @@ void TFormSetupRepositoryDatabaseConnection::LoadSettings()
 
     QString dbid = m_Settings ? m_Settings->GetValue(u"DBID"_s).trimmed() : QString();
     if (dbid.isEmpty())
-        dbid = DefaultRepositoryDBID;
+        dbid = LocalRepositoryDBID;
     DatabaseFrame->SetDBID(dbid);
     TCRVDatabaseSettings definition;
     definition.DBID = dbid;

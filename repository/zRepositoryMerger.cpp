@@ -2,6 +2,10 @@
 
 #include "repository/zRepository.h"
 
+#include "compare/zDDComparer.h"
+#include "compare/zDifferences.h"
+#include "compare/zIDMatcher.h"
+
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
@@ -11,12 +15,15 @@
 #include "model/zDiagramObjects.h"
 #include "model/zEntity.h"
 #include "model/zIndex.h"
+#include "model/zRelationship.h"
 
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -198,6 +205,7 @@ void TCRVRepositoryVersionSlot::Clear()
     LastDiagramID = -1;
     DisplayPreferences.clear();
     DiagramFolders.clear();
+    ++Generation;
 }
 
 void TCRVRepositoryVersionSlot::Load(const QString& Text)
@@ -245,8 +253,6 @@ struct TModelDifference
     TCRVObjectKind Kind = okNone;
     QString LeftName;
     QString RightName;
-    QStringList LeftText;
-    QStringList RightText;
 };
 
 TCRVObjectKind KindOf(const TCRVNamedObject* Object)
@@ -288,6 +294,31 @@ struct TModelDescription
     }
 };
 
+} // namespace
+
+// The descriptions of the slots, each made once per load or renumbering of its slot.
+struct TCRVRepositoryDescriptions
+{
+    struct Entry
+    {
+        quint64 Generation = 0;
+        std::shared_ptr<TModelDescription> Description;
+    };
+    QHash<const TCRVRepositoryVersionSlot*, Entry> Entries;
+
+    const TModelDescription& Of(const TCRVRepositoryVersionSlot& Slot)
+    {
+        Entry& entry = Entries[&Slot];
+        if (!entry.Description || entry.Generation != Slot.Generation) {
+            entry.Description = std::make_shared<TModelDescription>(*Slot.Model);
+            entry.Generation = Slot.Generation;
+        }
+        return *entry.Description;
+    }
+};
+
+namespace {
+
 // Left against right, in the order of left and then of what only right holds.
 std::vector<TModelDifference> CompareModels(const TModelDescription& Left, const TModelDescription& Right)
 {
@@ -297,17 +328,12 @@ std::vector<TModelDifference> CompareModels(const TModelDescription& Left, const
         d.ObjectID = item.ID;
         d.Kind = item.Kind;
         d.LeftName = item.Name;
-        d.LeftText = item.XML.split(CRLF);
         if (const auto* other = Right.Find(item.ID)) {
             d.RightName = other->Name;
             d.Status = item.XML == other->XML ? msUnchanged : msChanged;
-            if (d.Status == msChanged)
-                d.RightText = other->XML.split(CRLF);
         } else {
             d.Status = msLeftOnly;
         }
-        if (d.Status == msUnchanged)
-            d.LeftText.clear(); // nothing reads the texts of an unchanged object
         result.push_back(std::move(d));
     }
     for (const auto& item : Right.Items)
@@ -316,7 +342,6 @@ std::vector<TModelDifference> CompareModels(const TModelDescription& Left, const
             d.ObjectID = item.ID;
             d.Kind = item.Kind;
             d.RightName = item.Name;
-            d.RightText = item.XML.split(CRLF);
             d.Status = msRightOnly;
             result.push_back(std::move(d));
         }
@@ -400,11 +425,174 @@ QString Quoted(TCRVObjectKind Kind, const QString& Name)
     return QString(ObjectKindCaptions[Kind]) + u" \""_s + Name + u'"';
 }
 
+// ---- Three-way merge of an object's saved properties
+
+// The elements of a saved object in their order, each under a key that finds it on the other
+// sides: its tag with its identifier (the children of an object) or with its place among the
+// elements of its tag.
+struct TPropertyElement
+{
+    QString Key;
+    QString Tag;
+    QString Content;
+};
+
+std::vector<TPropertyElement> ElementsOf(const QString& XML)
+{
+    std::vector<TPropertyElement> result;
+    QHash<QString, int> seen;
+    for (const TXMLChild& child : ScanXMLChildren(XML)) {
+        if (child.ContentEnd < 0)
+            continue;
+        TPropertyElement element{QString(), child.Tag.toString(),
+                                 XML.mid(child.ContentBegin, child.ContentEnd - child.ContentBegin)};
+        if (element.Content.contains(u'<'))
+            for (const TXMLChild& inner : ScanXMLChildren(element.Content))
+                if (inner.ContentEnd >= 0 && inner.Tag.compare(u"ID"_s, Qt::CaseInsensitive) == 0) {
+                    element.Key = element.Tag + u'#' +
+                                  QStringView(element.Content)
+                                      .mid(inner.ContentBegin, inner.ContentEnd - inner.ContentBegin)
+                                      .trimmed()
+                                      .toString();
+                    break;
+                }
+        if (element.Key.isEmpty())
+            element.Key = element.Tag + u'@' + QString::number(seen[element.Tag]++);
+        result.push_back(std::move(element));
+    }
+    return result;
+}
+
+// Merges the local and the repository's saved properties of one object against the base: each
+// element takes the side that changed it; an element both sides changed differently is merged
+// element by element when it holds elements, else it is a conflict that PreferLocal decides.
+// Identifier counters take the higher number.
+struct TPropertyMerge
+{
+    bool PreferLocal = false;
+    QStringList Conflicts; // the key path of each conflicting element
+
+    using TText = std::optional<QString>;
+
+    TText Merge(const TText& Base, const TText& Local, const TText& Latest, const QString& Tag = QString(),
+                const QString& Path = QString())
+    {
+        if (Local == Base)
+            return Latest;
+        if (Latest == Base || Local == Latest)
+            return Local;
+        if (Local && Latest && (Local->contains(u'<') || Latest->contains(u'<')))
+            return MergeElements(Base, *Local, *Latest, Path);
+        if (Local && Latest && Tag.endsWith(u"LASTID"_s, Qt::CaseInsensitive))
+            return Local->trimmed().toLongLong() > Latest->trimmed().toLongLong() ? Local : Latest;
+        Conflicts.append(Path);
+        return PreferLocal ? Local : Latest;
+    }
+
+private:
+    QString MergeElements(const TText& Base, const QString& Local, const QString& Latest, const QString& Path)
+    {
+        const std::vector<TPropertyElement> base = Base ? ElementsOf(*Base) : std::vector<TPropertyElement>();
+        const std::vector<TPropertyElement> local = ElementsOf(Local), latest = ElementsOf(Latest);
+        const auto index = [](const std::vector<TPropertyElement>& Elements) {
+            QHash<QString, const TPropertyElement*> map;
+            for (const TPropertyElement& e : Elements)
+                map.insert(e.Key, &e);
+            return map;
+        };
+        const auto b = index(base), l = index(local), r = index(latest);
+        // The repository's order, with the local additions after the local element before them.
+        QStringList order;
+        for (const TPropertyElement& e : latest)
+            order.append(e.Key);
+        qsizetype at = 0;
+        for (const TPropertyElement& e : local) {
+            const qsizetype found = order.indexOf(e.Key);
+            if (found >= 0)
+                at = found + 1;
+            else
+                order.insert(at++, e.Key);
+        }
+        const auto content = [](const TPropertyElement* E) { return E ? TText(E->Content) : TText(); };
+        QString out;
+        for (const QString& key : std::as_const(order)) {
+            const TPropertyElement* e = r.value(key) ? r.value(key) : l.value(key);
+            const TText merged = Merge(content(b.value(key)), content(l.value(key)), content(r.value(key)),
+                                       e->Tag, Path + u'/' + key);
+            if (merged)
+                out += CRLF + u'<' + e->Tag + u'>' + *merged + u"</"_s + e->Tag + u'>';
+        }
+        if (!out.isEmpty())
+            out += CRLF;
+        return out;
+    }
+};
+
+// The model objects an object refers to: the ends of a connection, the object it stands for,
+// the domains and sequences of its attributes and the relationships of its indexes.
+QSet<qint32> ReferencesOf(const TCRVNamedObject* Object)
+{
+    QSet<qint32> ids;
+    if (!Object)
+        return ids;
+    qint32 parent = 0, child = 0;
+    if (Object->GetConnectionEnds(parent, child))
+        ids << parent << child;
+    if (Object->AOID > 0)
+        ids << Object->AOID;
+    if (const auto* entity = dynamic_cast<const TCRVEntity*>(Object)) {
+        for (const TCRVNamedObject* item : entity->Attributes.Items()) {
+            const auto* attribute = static_cast<const TCRVAttribute*>(item);
+            if (attribute->DomainID > 0)
+                ids << attribute->DomainID;
+            if (attribute->SequenceID > 0)
+                ids << attribute->SequenceID;
+        }
+        for (const TCRVNamedObject* item : entity->Indexes.Items())
+            if (const auto* index = dynamic_cast<const TCRVIndex*>(item); index && index->RelationshipID > 0)
+                ids << index->RelationshipID;
+    }
+    return ids;
+}
+
+// A relationship shows in the details as the foreign key of its child entity; a side without
+// the relationship shows the child entity as it has it.
+TCRVNamedObject* ShownForDetails(const TCRVDataDictionary& Side, const TCRVDataDictionary& Base,
+                                 TCRVNamedObject* Object)
+{
+    const auto* relationship = dynamic_cast<const TCRVRelationship*>(Object);
+    if (!relationship)
+        return Object;
+    TCRVNamedObject* child = Side.FindByID(relationship->ChildObjectID);
+    return child ? child : Base.FindByID(relationship->ChildObjectID);
+}
+
+// The details of a conflict: the property lines of the two sides, paired by the model
+// comparison. Either side may be absent.
+void DescribeConflict(TCRVRepositoryMergeChange& Change, TCRVNamedObject* Mine, TCRVNamedObject* Theirs)
+{
+    if (!Mine && !Theirs)
+        return;
+    TCRVDDComparer comparer;
+    comparer.DescribeByProperties = true;
+    comparer.HighlightWords = false;
+    TCRVDifference difference(nullptr);
+    comparer.CompareObjects(difference, Mine, QString(), Theirs);
+    Change.LeftText = difference.LeftText;
+    Change.RightText = difference.RightText;
+    Change.Details.clear();
+    for (const auto& item : difference.Details)
+        Change.Details.push_back({item->LeftString, item->RightString, item->Status});
+}
+
 } // namespace
 
 // ---- The merger
 
-TCRVRepositoryMerger::TCRVRepositoryMerger(TCRVRepository* Repository) : m_Repository(Repository) {}
+TCRVRepositoryMerger::TCRVRepositoryMerger(TCRVRepository* Repository)
+    : m_Repository(Repository), m_Descriptions(std::make_unique<TCRVRepositoryDescriptions>())
+{
+}
 
 TCRVRepositoryMerger::~TCRVRepositoryMerger() = default;
 
@@ -478,10 +666,55 @@ template <class Change> void RenumberAll(const QList<QPair<qint32, qint32>>& Mov
 
 } // namespace
 
+// Attributes, indexes, triggers and constraints that both sides added to one entity under the
+// same identifier: the local ones are numbered after the repository's, their references following.
+bool TCRVRepositoryMerger::RenumberNewLocalChildren()
+{
+    bool renumbered = false;
+    QList<TCRVRelationship*> relationships;
+    Local.Model->GetRelationships(relationships);
+    for (TCRVNamedObject* item : Local.Model->Items()) {
+        auto* entity = dynamic_cast<TCRVEntity*>(item);
+        const auto* base = dynamic_cast<const TCRVEntity*>(Base.Model->FindByID(item->ID()));
+        const auto* latest = dynamic_cast<const TCRVEntity*>(Latest.Model->FindByID(item->ID()));
+        if (!entity || !base || !latest)
+            continue;
+        QList<TCRVRelationship*> withParent, withChild;
+        for (TCRVRelationship* r : std::as_const(relationships)) {
+            if (r->ParentObjectID == entity->ID())
+                withParent.append(r);
+            if (r->ChildObjectID == entity->ID())
+                withChild.append(r);
+        }
+        const std::tuple<TCRVDatabaseObjectsList*, const TCRVDatabaseObjectsList*,
+                         const TCRVDatabaseObjectsList*>
+            lists[] = {{&entity->Attributes, &base->Attributes, &latest->Attributes},
+                       {&entity->Indexes, &base->Indexes, &latest->Indexes},
+                       {&entity->Triggers, &base->Triggers, &latest->Triggers},
+                       {&entity->Constraints, &base->Constraints, &latest->Constraints}};
+        for (const auto& [mine, before, theirs] : lists) {
+            QList<TCRVNamedObject*> clashes;
+            for (TCRVNamedObject* child : mine->Items())
+                if (!before->FindByID(child->ID()) && theirs->FindByID(child->ID()))
+                    clashes.append(child);
+            mine->LastID = std::max(mine->LastID, theirs->LastID);
+            for (TCRVNamedObject* child : std::as_const(clashes)) {
+                renumbered = true;
+                const qint32 id = ++mine->LastID;
+                if (auto* attribute = dynamic_cast<TCRVAttribute*>(child))
+                    TCRVDataDictionaryIDMatcher::ChangeAttributeID(attribute, id, withParent, withChild);
+                else
+                    child->SetID(id);
+            }
+        }
+    }
+    return renumbered;
+}
+
 void TCRVRepositoryMerger::RenumberNewLocalObjects()
 {
     QList<QPair<qint32, qint32>> objects;
-    for (const TModelDifference& d : CompareModels(TModelDescription(*Local.Model), TModelDescription(*Base.Model)))
+    for (const TModelDifference& d : CompareModels(m_Descriptions->Of(Local), m_Descriptions->Of(Base)))
         if (d.Status == msLeftOnly)
             objects.append({d.ObjectID, Latest.Model->NewID()});
     RenumberAll(objects, [this](qint32 From, qint32 To) {
@@ -489,6 +722,8 @@ void TCRVRepositoryMerger::RenumberNewLocalObjects()
     });
     if (Local.Model->LastID < Latest.Model->LastID)
         Local.Model->LastID = Latest.Model->LastID;
+    if (RenumberNewLocalChildren() || !objects.isEmpty())
+        ++Local.Generation;
 
     QList<QPair<qint32, qint32>> diagrams;
     for (const auto& d : CompareDiagrams(Local.Diagrams, Base.Diagrams))
@@ -506,9 +741,8 @@ void TCRVRepositoryMerger::RenumberNewLocalObjects()
 
 void TCRVRepositoryMerger::CollectChanges(TCRVRepositoryChangesList& Changes)
 {
-    const TModelDescription localModel(*Local.Model), baseModel(*Base.Model), latestModel(*Latest.Model);
-    const auto local = CompareModels(localModel, baseModel);
-    const auto repository = CompareModels(latestModel, baseModel);
+    const auto local = CompareModels(m_Descriptions->Of(Local), m_Descriptions->Of(Base));
+    const auto repository = CompareModels(m_Descriptions->Of(Latest), m_Descriptions->Of(Base));
     for (const TModelDifference& d : local) {
         if (d.Status == msUnchanged)
             continue;
@@ -520,43 +754,69 @@ void TCRVRepositoryMerger::CollectChanges(TCRVRepositoryChangesList& Changes)
                                                             : u"Deleted object"_s;
         change->SetName(d.Status == msRightOnly ? d.RightName : d.LeftName);
         const TModelDifference* other = FirstChanged(repository, d.ObjectID);
-        bool conflict = false;
+        TCRVNamedObject* mine = Local.Model->FindByID(d.ObjectID);
+        TCRVNamedObject* theirs = Latest.Model->FindByID(d.ObjectID);
         if (other && d.Status == msChanged && other->Status == msRightOnly) {
             change->ConflictDescription = u"Object edited but has been deleted from the repository."_s;
             change->LeftName = Quoted(d.Kind, d.LeftName);
             change->RightName = Quoted(other->Kind, other->RightName);
-            conflict = true;
         } else if (other && d.Status == msChanged && other->Status == msChanged) {
-            change->ConflictDescription = u"Object edited but has been edited in the repository also."_s;
-            change->LeftName = Quoted(d.Kind, d.LeftName);
-            change->RightName = Quoted(other->Kind, other->LeftName);
-            conflict = true;
+            // Only a property that both sides changed, each its own way, needs an answer.
+            TPropertyMerge merge;
+            const TCRVNamedObject* base = Base.Model->FindByID(d.ObjectID);
+            merge.Merge(base ? std::optional(base->WriteXML()) : std::nullopt, mine->WriteXML(),
+                        theirs->WriteXML());
+            if (merge.Conflicts.isEmpty()) {
+                change->ConflictDescription =
+                    u"Object edited but has been edited in the repository also. The changes will be merged."_s;
+            } else {
+                change->ConflictDescription = u"Object edited but has been edited in the repository also."_s;
+                change->LeftName = Quoted(d.Kind, d.LeftName);
+                change->RightName = Quoted(other->Kind, other->LeftName);
+            }
         } else if (other && d.Status == msRightOnly && other->Status == msChanged) {
             // Deleting without a question would throw the other user's edit away.
             change->ConflictDescription = u"Object deleted but has been edited in the repository."_s;
             change->LeftName = Quoted(d.Kind, d.RightName);
             change->RightName = Quoted(other->Kind, other->LeftName);
-            conflict = true;
-        }
-        change->IsHardConflict = conflict;
-        if (conflict)
-            if (const auto* mine = localModel.Find(d.ObjectID)) {
-                if (const auto* theirs = latestModel.Find(d.ObjectID)) {
-                    const TModelDifference l{d.ObjectID, msChanged, d.Kind, mine->Name, theirs->Name,
-                                             mine->XML.split(CRLF), theirs->XML.split(CRLF)};
-                    change->LeftText = l.LeftText;
-                    change->RightText = l.RightText;
-                    const qsizetype lines = std::max(l.LeftText.size(), l.RightText.size());
-                    for (qsizetype i = 0; i < lines; ++i) {
-                        TCRVMergeDetailLine line{l.LeftText.value(i), l.RightText.value(i), msUnchanged};
-                        if (line.LeftString != line.RightString)
-                            line.Status = i >= l.LeftText.size()    ? msRightOnly
-                                          : i >= l.RightText.size() ? msLeftOnly
-                                                                    : msChanged;
-                        change->Details.push_back(line);
-                    }
+            mine = Base.Model->FindByID(d.ObjectID); // what the user deleted, against the edit
+        } else if (d.Status == msRightOnly) {
+            // A deleted object that an object new or changed in the repository now refers to.
+            for (const TModelDifference& r : repository)
+                if ((r.Status == msLeftOnly || r.Status == msChanged) && r.ObjectID != d.ObjectID &&
+                    ReferencesOf(Latest.Model->FindByID(r.ObjectID)).contains(d.ObjectID) &&
+                    !ReferencesOf(Base.Model->FindByID(r.ObjectID)).contains(d.ObjectID)) {
+                    change->ConflictDescription =
+                        u"Object deleted but %1 in the repository refers to it."_s.arg(
+                            Quoted(r.Kind, r.LeftName));
+                    change->LeftName = Quoted(d.Kind, d.RightName);
+                    change->RightName = Quoted(d.Kind, d.RightName);
+                    theirs = Latest.Model->FindByID(r.ObjectID);
+                    mine = Local.Model->FindByID(r.ObjectID);
+                    if (!mine && dynamic_cast<TCRVRelationship*>(theirs))
+                        mine = theirs; // shown by the local child entity
+                    break;
                 }
-            }
+        } else {
+            // A new or changed local object that refers to an object the repository deleted.
+            const QSet<qint32> before = ReferencesOf(Base.Model->FindByID(d.ObjectID));
+            for (const qint32 id : ReferencesOf(mine))
+                if (const TModelDifference* gone = FirstChanged(repository, id);
+                    gone && gone->Status == msRightOnly && !before.contains(id)) {
+                    change->ConflictDescription =
+                        u"Object refers to %1, which has been deleted from the repository."_s.arg(
+                            Quoted(gone->Kind, gone->RightName));
+                    change->LeftName = Quoted(d.Kind, d.LeftName);
+                    change->RightName = Quoted(gone->Kind, gone->RightName);
+                    if (!theirs && dynamic_cast<TCRVRelationship*>(mine))
+                        theirs = mine; // shown by the repository's child entity
+                    break;
+                }
+        }
+        change->IsHardConflict = !change->LeftName.isEmpty();
+        if (change->IsHardConflict)
+            DescribeConflict(*change, ShownForDetails(*Local.Model, *Base.Model, mine),
+                             ShownForDetails(*Latest.Model, *Base.Model, theirs));
         Changes.Add(std::move(change));
     }
 
@@ -608,35 +868,6 @@ bool KeepsRepositoryObject(const TCRVRepositoryChangesList& Changes, qint32 ID)
 {
     const TCRVRepositoryMergeChange* change = FindChangeByObjectID(Changes, ID);
     return change && change->IsHardConflict && change->ConflictResolution != ResolutionKeepLocal;
-}
-
-// The texts that an edited object keeps from the repository (to-do, user-defined properties and
-// note; for an entity also the abbreviation and the table scripts) unless the local user changed
-// them since the base version: a local edit of a note is never lost.
-void KeepRepositoryTexts(TCRVNamedObject& Target, const TCRVNamedObject& Repository, const TCRVNamedObject* Base)
-{
-    const auto keep = [](auto& Field, const auto& Theirs, const auto* BaseValue) {
-        if (!BaseValue || Field == *BaseValue)
-            Field = Theirs;
-    };
-    keep(Target.ToDo, Repository.ToDo, Base ? &Base->ToDo : nullptr);
-    if (!Base || Target.ExtraProperties.GetText() == Base->ExtraProperties.GetText())
-        Target.ExtraProperties.Assign(Repository.ExtraProperties);
-    auto* target = dynamic_cast<TCRVDatabaseObject*>(&Target);
-    const auto* repository = dynamic_cast<const TCRVDatabaseObject*>(&Repository);
-    const auto* base = dynamic_cast<const TCRVDatabaseObject*>(Base);
-    if (target && repository)
-        keep(target->Note, repository->Note, base ? &base->Note : nullptr);
-    auto* entity = dynamic_cast<TCRVEntity*>(&Target);
-    const auto* repositoryEntity = dynamic_cast<const TCRVEntity*>(&Repository);
-    const auto* baseEntity = dynamic_cast<const TCRVEntity*>(Base);
-    if (entity && repositoryEntity) {
-        keep(entity->Abbreviation, repositoryEntity->Abbreviation, baseEntity ? &baseEntity->Abbreviation : nullptr);
-        keep(entity->BeginTableScript, repositoryEntity->BeginTableScript,
-             baseEntity ? &baseEntity->BeginTableScript : nullptr);
-        keep(entity->EndTableScript, repositoryEntity->EndTableScript,
-             baseEntity ? &baseEntity->EndTableScript : nullptr);
-    }
 }
 
 // The stretch from the first start tag of Tag through the end of its first end tag.
@@ -733,28 +964,61 @@ void TCRVRepositoryMerger::Merge(const TCRVRepositoryChangesList& Changes)
     Result.Clear();
     Result.Model->Assign(*Latest.Model);
     QSet<qint32> changed;
-    for (const TModelDifference& d : CompareModels(TModelDescription(*Local.Model), TModelDescription(*Base.Model)))
+    for (const TModelDifference& d : CompareModels(m_Descriptions->Of(Local), m_Descriptions->Of(Base)))
         if (d.Status != msUnchanged)
             changed.insert(d.ObjectID);
+    QSet<qint32> restored; // deleted in the repository, back for a local object kept that refers to them
+    QList<const TCRVNamedObject*> refused; // new local objects that the user did not keep
     for (const TModelDifference& d : CompareModels(TModelDescription(*Result.Model, &changed),
                                                    TModelDescription(*Local.Model, &changed))) {
-        // An unresolved hard conflict keeps the repository's version.
-        if (KeepsRepositoryObject(Changes, d.ObjectID))
-            continue;
         TCRVNamedObject* target = Result.Model->FindByID(d.ObjectID);
         const TCRVNamedObject* source = Local.Model->FindByID(d.ObjectID);
+        const TCRVRepositoryMergeChange* change = FindChangeByObjectID(Changes, d.ObjectID);
+        if (d.Status == msChanged && target && source) {
+            // Property by property; the answer decides only what both sides changed.
+            const TCRVNamedObject* base = Base.Model->FindByID(d.ObjectID);
+            TPropertyMerge merge;
+            merge.PreferLocal = IsResolvedAs(change, ResolutionKeepLocal);
+            const auto merged = merge.Merge(base ? std::optional(base->WriteXML()) : std::nullopt,
+                                            source->WriteXML(), target->WriteXML());
+            target->LoadFromXML(merged.value_or(source->WriteXML()));
+            continue;
+        }
+        // An unresolved hard conflict keeps the repository's version.
+        if (KeepsRepositoryObject(Changes, d.ObjectID)) {
+            if (d.Status == msRightOnly && source && !Base.Model->FindByID(d.ObjectID))
+                refused.append(source);
+            continue;
+        }
         if (d.Status == msLeftOnly && target) {
             Result.Model->DeleteObject(target); // deleted locally
         } else if (d.Status == msRightOnly && source) {
             Result.Model->AddCopyOfObject(*source); // new locally, or kept against the repository's delete
-        } else if (d.Status == msChanged && target && source) {
-            const int index = Result.Model->IndexOf(target);
-            std::unique_ptr<TCRVNamedObject> repository = Result.Model->Extract(target);
-            TCRVNamedObject* copy = Result.Model->AddCopyOfObject(*source);
-            KeepRepositoryTexts(*copy, *repository, Base.Model->FindByID(d.ObjectID));
-            Result.Model->Move(Result.Model->IndexOf(copy), index);
+            if (IsResolvedAs(change, ResolutionKeepLocal))
+                for (const qint32 id : ReferencesOf(source))
+                    if (!Result.Model->FindByID(id) && Local.Model->FindByID(id))
+                        restored.insert(id);
         }
     }
+    for (const qint32 id : std::as_const(restored))
+        if (!Result.Model->FindByID(id))
+            Result.Model->AddCopyOfObject(*Local.Model->FindByID(id));
+    // A local relationship not kept takes the keys it added to its child with it.
+    for (const TCRVNamedObject* source : std::as_const(refused))
+        if (dynamic_cast<const TCRVRelationship*>(source)) {
+            auto* copy = static_cast<TCRVRelationship*>(Result.Model->AddCopyOfObject(*source));
+            copy->RemoveForeignKeyAttributes();
+            Result.Model->DeleteObject(copy);
+        }
+    // So does a relationship whose end is gone.
+    for (int i = Result.Model->Count() - 1; i >= 0; --i)
+        if (auto* relationship = dynamic_cast<TCRVRelationship*>(Result.Model->GetItem(i));
+            relationship && (!Result.Model->FindByID(relationship->ParentObjectID) ||
+                             !Result.Model->FindByID(relationship->ChildObjectID))) {
+            relationship->RemoveForeignKeyAttributes();
+            Result.Model->DeleteObject(relationship);
+            i = std::min(i, Result.Model->Count());
+        }
 
     // Diagram folders and diagrams.
     Result.DiagramFolders = Local.DiagramFolders.trimmed() != Base.DiagramFolders.trimmed() ? Local.DiagramFolders
@@ -861,7 +1125,8 @@ void TCRVRepositoryMerger::Merge(const TCRVRepositoryChangesList& Changes)
     // A restored diagram brings every local control it holds.
     for (const TCRVNamedObject* item : Local.DiagramObjects.Items()) {
         const auto* source = static_cast<const TCRVDiagramObject*>(item);
-        if (!result.contains(KeyOf(source)) && !Latest.Diagrams.FindByID(source->DiagramID) &&
+        if (!result.contains(KeyOf(source)) &&
+            (!Latest.Diagrams.FindByID(source->DiagramID) || restored.contains(source->ID())) &&
             Result.Diagrams.FindByID(source->DiagramID) && Result.Model->FindByID(source->ID()))
             appendLocal(source);
     }

@@ -12,6 +12,7 @@
 class TCRVDataDictionary;
 class TCRVProjectSettings;
 class TCRVRepository;
+struct TCRVRepositoryDescriptions;
 
 // The three-way merge of a commit: the local version against the base version it was fetched
 // from, and the repository's latest version against the same base. Model objects pair by
@@ -131,6 +132,8 @@ struct TCRVRepositoryVersionSlot
     qint32 LastDiagramID = -1;
     QString DisplayPreferences;
     QString DiagramFolders;
+    // Counts the loads and the renumberings of the slot.
+    quint64 Generation = 0;
 
     void Clear();
     // Reads a VERSION text (or a project text holding one).
@@ -159,4 +162,7 @@ public:
 
 private:
     TCRVRepository* m_Repository;
+    std::unique_ptr<TCRVRepositoryDescriptions> m_Descriptions;
+    // True when a child got another identifier.
+    bool RenumberNewLocalChildren();
 };

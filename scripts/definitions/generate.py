@@ -26,8 +26,9 @@ import words  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "definitions")
 
-REPOSITORY_DATABASES = ["evalrepository", "mssqlserver2005", "mssqlserver2008", "mssqlserver2012",
-                        "mssqlserver2014", "oracle9", "oracle10", "oracle11", "mysql5", "postgresql9", "firebird15"]
+# The systems the repository's own connection reaches (SQL Server and Oracle need ODBC drivers it
+# does not configure).
+REPOSITORY_DATABASES = ["evalrepository", "mysql5", "postgresql9", "firebird15"]
 
 # Predefined comparison rules, one rule element line each.
 COMPARISON_RULES = [

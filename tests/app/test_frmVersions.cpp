@@ -21,6 +21,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDate>
+#include <QHeaderView>
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +113,18 @@ TEST_F(VersionsDialog, ADeletedVersionIsFlaggedAndADictionaryOnlyVersionCannotBe
               u"No version to switch to selected."_s);
     Form->done(mrOk);
     EXPECT_EQ(Labels(), QStringList({u"1 Dictionary only (deleted)"_s}));
+}
+
+TEST_F(VersionsDialog, NoColumnIsCutAtTheWidthItOpensWith)
+{
+    Open();
+    Form->bArchiveCurrentVersionClick();
+    QHeaderView* header = Form->Grid->header();
+    for (int i = 0; i < header->count(); ++i) {
+        SCOPED_TRACE(Form->Grid->ColumnCaptions.value(i).toStdString());
+        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i));
+        EXPECT_GE(header->sectionSize(i), static_cast<QAbstractItemView*>(Form->Grid)->sizeHintForColumn(i));
+    }
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +38,14 @@ TEST(ComparisonRulesDialog, AddEditDeleteAndCancel)
         rules,
         [](TFormComparisonRules& Form) {
             EXPECT_EQ(Form.windowTitle(), u"Custom comparison rules"_s);
+            // No header is cut, and every column is in view.
+            QHeaderView* header = Form.Grid->horizontalHeader();
+            int columns = 0;
+            for (int i = 0; i < header->count(); ++i) {
+                EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << i;
+                columns += header->sectionSize(i);
+            }
+            EXPECT_LE(columns, Form.Grid->viewport()->width());
             Form.sbAdd->click();
             Form.sbAdd->click();
             TCRVComparisonRulesModel* model = Form.Model;

@@ -12,14 +12,19 @@
 #include "foundation/zSettingsList.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zDiagramObjects.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 #include "projects/zProjectSettings.h"
 #include "projects/zVersions.h"
 
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/projects/ProjectTestSupport.h"
 #include "tests/projects/SampleProject.h"
+#include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -221,4 +226,86 @@ TEST_F(ProjectMerge, TheSummaryCountsTheChoicesAndSaysWhetherTheModelIsArchived)
     // A repository project is merged without an archive, and the summary says so.
     const QStringList repository = MergeSummaryLines(file, Differences, {}, {}, {}, false);
     EXPECT_EQ(repository[22], u"A repository project is not archived: the repository keeps its versions."_s);
+}
+
+TEST_F(ProjectMerge, TheSourcesTextAreasArriveAndTheMergedProjectGeneratesAndRuns)
+{
+    if (const QString why = TarvikTest::SqlSystemUnavailableReason(TarvikTest::SqlSystem::SQLite);
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    // Customers on SQLite; the source adds orders of a customer, a comment and a text area on
+    // the main diagram and on a diagram of its own.
+    const auto shop = [this](const QString& Name, bool Source) {
+        TCRVProjectPtr project = NewProject();
+        TCRVDataDictionary& model = *project->DataDictionary;
+        model.SetTargetDBMS(u"sqlite"_s);
+        TCRVEntity* customer = GenerateTest::AddEntity(model, u"CUSTOMER"_s);
+        GenerateTest::AddAttribute(customer, u"CUSTOMER_ID"_s, true);
+        TCRVAttribute* name = GenerateTest::AddAttribute(customer, u"NAME"_s);
+        TCRVDiagrams& diagrams = *project->Diagrams;
+        diagrams.AddObjectToDiagram(customer, diagrams.AddMainDiagram());
+        if (Source) {
+            name->Comment = u"As the customer writes it"_s;
+            TCRVEntity* orders = GenerateTest::AddEntity(model, u"ORDERS"_s);
+            GenerateTest::AddAttribute(orders, u"ORDER_ID"_s, true);
+            auto* r = model.AddNew<TCRVRelationship>();
+            r->RelationshipType = rtNonIdentifying;
+            r->SetParentObjectID(customer->ID());
+            r->SetChildObjectID(orders->ID());
+            r->AddMissingForeignKeys();
+            auto* area = model.AddNew<TCRVTextArea>();
+            area->Text = u"Orders ship within a day."_s;
+            diagrams.AddObjectToDiagram(orders, diagrams.GetMainDiagram());
+            diagrams.AddObjectToDiagram(area, diagrams.GetMainDiagram());
+            TCRVDiagram* notes = diagrams.AddDiagram();
+            notes->SetName(u"Notes"_s);
+            diagrams.AddObjectToDiagram(area, notes);
+        }
+        project->SetFileName(Folder + Name);
+        project->Save();
+        return project;
+    };
+    Active = shop(u"customers.tvk"_s, false);
+    const TCRVProjectPtr source = shop(u"orders.tvk"_s, true);
+    LoadAndCompare(source->FileName());
+
+    // Model against model: objects are described by their properties.
+    const TCRVDifference* customer = nullptr;
+    const TCRVDifference* area = nullptr;
+    for (int i = 0; i < Differences.Count(); ++i) {
+        const TCRVDifference* d = Differences.GetDifference(i);
+        if (d->ObjectKind == okEntity && d->GetName() == u"CUSTOMER"_s)
+            customer = d;
+        if (d->ObjectKind == okTextArea)
+            area = d;
+    }
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->Status, dsChanged);
+    EXPECT_TRUE(customer->LeftText.contains(u"Name: CUSTOMER"_s))
+        << customer->LeftText.join(u'\n').toStdString();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->Status, dsRightOnly);
+    EXPECT_TRUE(area->Selected);
+
+    TCRVSettingsList& settings = Active->Settings->Merge_Settings;
+    settings.SetValue(u"MERGEFILE"_s, source->FileName());
+    settings.SetValue(u"DIAGRAMSTOADD"_s, u"Notes"_s);
+    MergeProjects(Active.get(), Source, Differences, VersionText, TCompareFlowCalls());
+    QList<TCRVTextArea*> areas;
+    Active->DataDictionary->GetTextAreas(areas);
+    ASSERT_EQ(areas.size(), 1);
+    EXPECT_EQ(areas[0]->Text, u"Orders ship within a day."_s);
+    const TCRVDiagram* notes = Active->Diagrams->FindByName(u"Notes"_s);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_NE(notes->FindControlByObjectID(areas[0]->ID()), nullptr);
+    EXPECT_NE(Active->Diagrams->GetMainDiagram()->FindControlByObjectID(areas[0]->ID()), nullptr);
+
+    // The merged project's script builds the tables, the key and the comment's column on SQLite.
+    EXPECT_EQ(GenerateTest::GenerateCreateScript(*Active, Folder + u"merged.sql"_s), QString());
+    TarvikTest::ScratchDatabase database(TarvikTest::SqlSystem::SQLite);
+    const TarvikTest::SqlRunResult run = database.RunScriptFile(Folder + u"merged.sql"_s);
+    ASSERT_TRUE(run.Ok()) << run.Output.toStdString();
+    EXPECT_EQ(GenerateTest::SQLiteColumnsAndKeys(database),
+              (QStringList{u"CUSTOMER.CUSTOMER_ID"_s, u"CUSTOMER.NAME"_s, u"ORDERS.ORDER_ID"_s,
+                           u"ORDERS.CUSTOMER_ID->CUSTOMER"_s}));
 }

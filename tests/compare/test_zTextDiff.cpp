@@ -93,3 +93,29 @@ TEST(TextDiff, EqualHashesAreConfirmedByTheTexts)
               QStringLiteral("~plumless>buckeroo"));
     EXPECT_EQ(TextCRC32(QStringLiteral("123456789")), 0xCBF43926u);
 }
+
+TEST(TextDiff, LinesOfAChangeBlockArePairedByWhatTheyDescribe)
+{
+    using namespace Qt::StringLiterals;
+    struct Case
+    {
+        QStringList Left, Right;
+        QString Expected;
+    };
+    const Case cases[] = {
+        // A property added before a changed one is no replacement of it.
+        {{u"Name: A"_s, u"Comment: mine"_s},
+         {u"Name: A"_s, u"Note: their note"_s, u"Comment: theirs"_s},
+         u"=Name: A +Note: their note ~Comment: mine>Comment: theirs"_s},
+        // A column is never shown against a check constraint.
+        {{u"CREATE TABLE T ("_s, u"  NAME VARCHAR(20),"_s, u")"_s},
+         {u"CREATE TABLE T ("_s, u"  CONSTRAINT CK CHECK (X > 0),"_s, u"  NAME VARCHAR(40),"_s, u")"_s},
+         u"=CREATE TABLE T ( +  CONSTRAINT CK CHECK (X > 0), ~  NAME VARCHAR(20),>  NAME VARCHAR(40), =)"_s},
+        // Constraints pair by their names, and lines of nothing alike stay apart.
+        {{u"CONSTRAINT A CHECK (1)"_s, u"CITY TEXT"_s},
+         {u"CONSTRAINT B CHECK (1)"_s, u"CONSTRAINT A CHECK (2)"_s},
+         u"+CONSTRAINT B CHECK (1) ~CONSTRAINT A CHECK (1)>CONSTRAINT A CHECK (2) -CITY TEXT"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Script(c.Left, c.Right).toStdString(), c.Expected.toStdString());
+}

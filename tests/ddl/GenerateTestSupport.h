@@ -11,6 +11,9 @@
 
 #include "ddl/zGenerateDatabase.h"
 #include "foundation/zGlobals.h"
+#include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
+#include "tests/support/SqlServers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -77,6 +80,32 @@ inline std::unique_ptr<TCRVDataDictionary> NewModel(const QString& DBID)
     auto model = std::make_unique<TCRVDataDictionary>();
     model->SetTargetDBMS(DBID);
     return model;
+}
+
+// Generates the project's create script into File as a batch run does; the error of the run and
+// the errors shown, one a line, or the empty text.
+inline QString GenerateCreateScript(TCRVProject& Project, const QString& File)
+{
+    Project.Settings->GenDB_DBParams.SetValue(QStringLiteral("SQLCREATEFILE"), File);
+    Project.Settings->GenDB_DBParams.SetValue(QStringLiteral("SQLDROPFILE"), File + QStringLiteral(".drop"));
+    TGenerateDatabaseCalls calls;
+    QStringList errors;
+    calls.ShowErrorMessage = [&errors](const QString& Message) { errors << Message; };
+    const QString error = TarvikTest::ErrorMessage([&] { GenerateDatabase(&Project, true, calls); });
+    if (!error.isEmpty())
+        errors.prepend(error);
+    return errors.join(QLatin1Char('\n'));
+}
+
+// The columns of an SQLite database's tables as "TABLE.COLUMN", with "->PARENT" for a column of
+// a foreign key, in table and column order.
+inline QStringList SQLiteColumnsAndKeys(const TarvikTest::ScratchDatabase& Database)
+{
+    return Database.Query(
+        QStringLiteral("SELECT m.name || '.' || c.name || coalesce('->' || f.\"table\", '') "
+                       "FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+                       "LEFT JOIN pragma_foreign_key_list(m.name) f ON f.\"from\" = c.name "
+                       "WHERE m.type = 'table' ORDER BY m.name, c.cid"));
 }
 
 } // namespace GenerateTest

@@ -12,6 +12,7 @@
 #include "repository/frmSetupRepositoryDatabaseConnection.h"
 #include "repository/zRepository.h"
 #include "repository/zRepositoryCommit.h"
+#include "repository/zRepositoryConnection.h"
 #include "repository/zRepositoryMerger.h"
 
 #include "reveng/framLoadDatabase.h"
@@ -513,6 +514,41 @@ TEST_P(RepositoryDialogs, HistoryCommentsComparesRollsBackAndDeletes)
     ShowVersionDifferencesHandler = nullptr;
 }
 
+// No header and no cell of the repository's lists is cut at the width they open with.
+TEST_P(RepositoryDialogs, ListsShowTheirWholeHeadersAndDates)
+{
+    if (GetParam() != SqlSystem::SQLite)
+        GTEST_SKIP() << "the lists look the same on every system";
+    auto writer = LoggedIn(u"writer"_s);
+    Version v;
+    v.Entities = {{1, u"Customer"_s, QString(), QString()}};
+    writer->Connect();
+    writer->AddProject(u"shop.tvk"_s, v.Text(), u"first version"_s);
+    writer->Disconnect();
+    const auto expectWhole = [](TCRVGrid& Grid) {
+        for (int i = 0; i < Grid.header()->count(); ++i) {
+            SCOPED_TRACE(Grid.ColumnCaptions.value(i).toStdString());
+            EXPECT_GE(Grid.header()->sectionSize(i), Grid.header()->sectionSizeHint(i));
+            EXPECT_GE(Grid.header()->sectionSize(i),
+                      static_cast<QAbstractItemView&>(Grid).sizeHintForColumn(i));
+        }
+    };
+    {
+        TFormRepositoryProjects form(nullptr, writer.get());
+        form.show();
+        QApplication::processEvents();
+        ASSERT_GT(form.Grid->RowCount(), 0);
+        expectWhole(*form.Grid);
+    }
+    {
+        TFormRepositoryProjectHistory form(nullptr, writer.get(), u"shop.tvk"_s);
+        form.show();
+        QApplication::processEvents();
+        ASSERT_GT(form.Grid->RowCount(), 0);
+        expectWhole(*form.Grid);
+    }
+}
+
 // With TARVIK_SCREENSHOT_DIR set, each dialog is written there as a PNG.
 TEST_P(RepositoryDialogs, Pictures)
 {
@@ -625,25 +661,34 @@ protected:
     }
 };
 
-TEST_F(SetupRepositoryConnection, EmptySettingsOfferTheDefaultSystemWithItsDefaults)
+TEST_F(SetupRepositoryConnection, EmptySettingsOfferOnlyTheSystemsTheConnectionReaches)
 {
     TCRVSettingsList empty;
     TFormSetupRepositoryDatabaseConnection form(nullptr, &empty);
     form.show();
     EXPECT_EQ(form.windowTitle(), u"Set up repository database connection"_s);
-    EXPECT_EQ(form.DatabaseFrame->GetDBID(), u"mssqlserver2005"_s);
-    EXPECT_EQ(form.DatabaseFrame->cbDatabaseType->count(), 11);
-    EXPECT_EQ(form.DatabaseFrame->cbDatabaseType->itemText(0), u"Local repository"_s);
+    EXPECT_EQ(form.DatabaseFrame->GetDBID(), LocalRepositoryDBID);
     EXPECT_EQ(form.PageControl->currentWidget(), form.tsDatabase);
-    TCRVDatabaseSettings definition;
-    definition.DBID = u"mssqlserver2005"_s;
-    definition.LoadFromDefinitionFile();
-    TCRVSettingsList shown;
-    form.DatabaseFrame->GetConnectionParameters(shown, false);
-    for (int i = 0; i < definition.redbparams.Count(); ++i) {
-        const QString name = definition.redbparams.GetName(i);
-        if (shown.IndexOfName(name) >= 0 && !definition.redbparams.GetValue(name).isEmpty())
-            EXPECT_EQ(shown.GetValue(name), definition.redbparams.GetValue(name)) << name.toStdString();
+    QStringList offered;
+    for (int i = 0; i < form.DatabaseFrame->cbDatabaseType->count(); ++i)
+        offered << form.DatabaseFrame->cbDatabaseType->itemText(i);
+    // The systems the repository tests reach; none that needs an ODBC driver.
+    EXPECT_EQ(offered,
+              (QStringList{u"Local repository"_s, u"MySQL 5"_s, u"PostgreSQL 9"_s, u"Firebird 1.5"_s}));
+    for (const QString& dbid : {u"mysql5"_s, u"postgresql9"_s, u"firebird15"_s}) {
+        SCOPED_TRACE(dbid.toStdString());
+        TCRVDatabaseSettings definition;
+        definition.DBID = dbid;
+        definition.LoadFromDefinitionFile();
+        EXPECT_NE(RepositoryQtDriverName(definition.drivername), u"QODBC"_s);
+        form.DatabaseFrame->SetDBID(dbid);
+        TCRVSettingsList shown;
+        form.DatabaseFrame->GetConnectionParameters(shown, false);
+        for (int i = 0; i < definition.redbparams.Count(); ++i) {
+            const QString name = definition.redbparams.GetName(i);
+            if (shown.IndexOfName(name) >= 0 && !definition.redbparams.GetValue(name).isEmpty())
+                EXPECT_EQ(shown.GetValue(name), definition.redbparams.GetValue(name)) << name.toStdString();
+        }
     }
     // The frame checks its required parameters first; nothing is written.
     form.eWorkingFolder->setText(NewTempDir());

@@ -1,6 +1,9 @@
 // The three-way merge of a commit: each kind of change on each side, each kind of conflict.
 #include "repository/zRepositoryMerger.h"
 
+#include "tests/ddl/GenerateTestSupport.h"
+#include "tests/projects/ProjectTestSupport.h"
+#define TARVIK_QSTRING_PRINTTO
 #include "tests/repository/RepositoryTestSupport.h"
 
 #include "foundation/zStringUtils.h"
@@ -8,8 +11,12 @@
 
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
+#include "model/zRelationship.h"
 
+#include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +196,19 @@ TEST(RepositoryMerger, HardConflictsFollowTheChosenResolution)
             EXPECT_EQ(merge.Change(2)->ConflictDescription, c.Description);
             EXPECT_EQ(merge.Change(2)->GetPropertyValue(u"ConflictType"_s), u"Hard conflict (Unresolved)"_s);
             EXPECT_EQ(merge.Change(2)->LeftName, u"Entity \"Order\""_s);
+            // The details put the two sides' properties side by side, paired by property.
+            const TCRVRepositoryMergeChange& change = *merge.Change(2);
+            EXPECT_FALSE(change.LeftText.isEmpty());
+            const bool repositoryKeeps = c.KeepRepository != u"<gone>"_s;
+            EXPECT_EQ(change.RightText.join(QString()).contains(u"Comment: theirs"_s), repositoryKeeps);
+            if (repositoryKeeps) {
+                bool paired = false;
+                for (const TCRVMergeDetailLine& line : change.Details)
+                    paired =
+                        paired || (line.Status == msChanged && line.LeftString.startsWith(u"Comment: "_s) &&
+                                   line.RightString == u"Comment: theirs"_s);
+                EXPECT_TRUE(paired);
+            }
             EXPECT_EQ(CountUnresolvedConflicts(merge.changes), 1);
             merge.Resolve(resolution);
             EXPECT_EQ(CountUnresolvedConflicts(merge.changes), 0);
@@ -321,4 +341,237 @@ TEST(RepositoryMerger, MergedProjectTextIsAProjectFileWithOneVersion)
     EXPECT_TRUE(text.contains(u"<DisplayPreferences>"_s));
     EXPECT_TRUE(text.contains(u"<DiagramFolders>"_s));
     EXPECT_EQ(text.count(u"<ENTC>"_s), 3);
+}
+
+// ---- Merges of real models: property by property, references checked, the result generated
+
+namespace {
+
+class ModelMerge : public ProjectTest::ProjectFixture
+{
+protected:
+    // Customer 1-n orders; a product table nothing refers to.
+    static std::unique_ptr<TCRVDataDictionary> Shop()
+    {
+        auto model = GenerateTest::NewModel(u"sqlite"_s);
+        TCRVEntity* customer = GenerateTest::AddEntity(*model, u"CUSTOMER"_s);
+        GenerateTest::AddAttribute(customer, u"CUSTOMER_ID"_s, true);
+        GenerateTest::AddAttribute(customer, u"NAME"_s);
+        GenerateTest::AddAttribute(customer, u"CITY"_s);
+        TCRVEntity* orders = GenerateTest::AddEntity(*model, u"ORDERS"_s);
+        GenerateTest::AddAttribute(orders, u"ORDER_ID"_s, true);
+        GenerateTest::AddAttribute(orders, u"NOTE_TEXT"_s);
+        TCRVEntity* product = GenerateTest::AddEntity(*model, u"PRODUCT"_s);
+        GenerateTest::AddAttribute(product, u"PRODUCT_ID"_s, true);
+        Relate(*model, u"CUSTOMER"_s, u"ORDERS"_s);
+        return model;
+    }
+
+    static TCRVRelationship* Relate(TCRVDataDictionary& Model, const QString& Parent, const QString& Child)
+    {
+        auto* r = Model.AddNew<TCRVRelationship>();
+        r->RelationshipType = rtNonIdentifying;
+        r->SetParentObjectID(Model.FindByName(Parent)->ID());
+        r->SetChildObjectID(Model.FindByName(Child)->ID());
+        r->AddMissingForeignKeys();
+        return r;
+    }
+
+    static TCRVEntity* Table(TCRVDataDictionary& Model, const QString& Name)
+    {
+        return dynamic_cast<TCRVEntity*>(Model.FindByName(Name));
+    }
+
+    static TCRVAttribute* Column(TCRVDataDictionary& Model, const QString& Table_, const QString& Name)
+    {
+        TCRVEntity* entity = Table(Model, Table_);
+        return entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name)) : nullptr;
+    }
+
+    static QString Text(const TCRVDataDictionary& Model)
+    {
+        TCRVProjectSettings settings;
+        return ComposeVersionXML(nullptr, &settings, &Model, nullptr);
+    }
+
+    // The base model with an edit made on a copy of it.
+    static QString Edited(const std::function<void(TCRVDataDictionary&)>& Edit)
+    {
+        auto model = Shop();
+        Edit(*model);
+        return Text(*model);
+    }
+
+    // The changes of a commit of Local over Latest, both made from the shop.
+    static void Collect(TCRVRepositoryMerger& Merger, TCRVRepositoryChangesList& Changes,
+                        const QString& Latest, const QString& Local)
+    {
+        Merger.Base.Load(Text(*Shop()));
+        Merger.Latest.Load(Latest);
+        Merger.LoadLocalVersion(Local);
+        Merger.RenumberNewLocalObjects();
+        Merger.CollectChanges(Changes);
+    }
+
+    // The merged project, opened as a project file is.
+    TCRVProjectPtr Opened(TCRVRepositoryMerger& Merger, const TCRVRepositoryChangesList& Changes)
+    {
+        Merger.Merge(Changes);
+        const QString file = Folder + u"merged.tvk"_s;
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Merger.GetMergedProjectText().toLatin1());
+        out.close();
+        TCRVProjectPtr project = NewProject();
+        project->Open(file);
+        return project;
+    }
+
+    // The project's create script run on a fresh SQLite database: the columns of each table as
+    // "TABLE.COLUMN", and each foreign key as "TABLE.COLUMN->PARENT".
+    QStringList Catalog(TCRVProject& Project)
+    {
+        EXPECT_EQ(GenerateTest::GenerateCreateScript(Project, Folder + u"merged.sql"_s), QString());
+        TarvikTest::ScratchDatabase database(TarvikTest::SqlSystem::SQLite);
+        const TarvikTest::SqlRunResult run = database.RunScriptFile(Folder + u"merged.sql"_s);
+        EXPECT_TRUE(run.Ok()) << run.Output.toStdString();
+        return GenerateTest::SQLiteColumnsAndKeys(database);
+    }
+};
+
+} // namespace
+
+TEST_F(ModelMerge, EditsOfDifferentPropertiesMergeAndConflictsAreWhereBothChangedOneProperty)
+{
+    if (const QString why = TarvikTest::SqlSystemUnavailableReason(TarvikTest::SqlSystem::SQLite);
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    using TEdit = std::function<void(TCRVDataDictionary&)>;
+    struct Case
+    {
+        const char* What;
+        TEdit Repository;
+        TEdit Mine;
+        bool Conflict;
+        // Checks of the merged model, with the local side kept where there is a conflict.
+        std::function<void(TCRVDataDictionary&)> Check;
+        QStringList Columns; // of CUSTOMER on SQLite
+    };
+    const QStringList shopColumns = {u"CUSTOMER.CUSTOMER_ID"_s, u"CUSTOMER.NAME"_s, u"CUSTOMER.CITY"_s};
+    const Case cases[] = {
+        {"different attributes of one entity",
+         [](TCRVDataDictionary& M) { Column(M, u"CUSTOMER"_s, u"CITY"_s)->Comment = u"their city"_s; },
+         [](TCRVDataDictionary& M) { Column(M, u"CUSTOMER"_s, u"NAME"_s)->Comment = u"my name"_s; }, false,
+         [](TCRVDataDictionary& M) {
+             EXPECT_EQ(Column(M, u"CUSTOMER"_s, u"CITY"_s)->Comment, u"their city"_s);
+             EXPECT_EQ(Column(M, u"CUSTOMER"_s, u"NAME"_s)->Comment, u"my name"_s);
+         },
+         shopColumns},
+        {"a comment and a note of one entity",
+         [](TCRVDataDictionary& M) { Table(M, u"CUSTOMER"_s)->Note = u"their note"_s; },
+         [](TCRVDataDictionary& M) { Table(M, u"CUSTOMER"_s)->Comment = u"my comment"_s; }, false,
+         [](TCRVDataDictionary& M) {
+             EXPECT_EQ(Table(M, u"CUSTOMER"_s)->Note, u"their note"_s);
+             EXPECT_EQ(Table(M, u"CUSTOMER"_s)->Comment, u"my comment"_s);
+         },
+         shopColumns},
+        {"both sides add an attribute to one entity",
+         [](TCRVDataDictionary& M) { GenerateTest::AddAttribute(Table(M, u"CUSTOMER"_s), u"PHONE"_s); },
+         [](TCRVDataDictionary& M) { GenerateTest::AddAttribute(Table(M, u"CUSTOMER"_s), u"EMAIL"_s); },
+         false,
+         [](TCRVDataDictionary& M) {
+             EXPECT_NE(Column(M, u"CUSTOMER"_s, u"PHONE"_s), nullptr);
+             EXPECT_NE(Column(M, u"CUSTOMER"_s, u"EMAIL"_s), nullptr);
+         },
+         // The local addition follows the local attribute before it.
+         shopColumns + QStringList{u"CUSTOMER.EMAIL"_s, u"CUSTOMER.PHONE"_s}},
+        {"the same property on both sides",
+         [](TCRVDataDictionary& M) {
+             Column(M, u"CUSTOMER"_s, u"NAME"_s)->Comment = u"their name"_s;
+             Table(M, u"CUSTOMER"_s)->Note = u"their note"_s;
+         },
+         [](TCRVDataDictionary& M) { Column(M, u"CUSTOMER"_s, u"NAME"_s)->Comment = u"my name"_s; }, true,
+         [](TCRVDataDictionary& M) {
+             EXPECT_EQ(Column(M, u"CUSTOMER"_s, u"NAME"_s)->Comment, u"my name"_s);
+             // What only one side changed stays whatever the answer.
+             EXPECT_EQ(Table(M, u"CUSTOMER"_s)->Note, u"their note"_s);
+         },
+         shopColumns},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TCRVRepositoryMerger merger(nullptr);
+        TCRVRepositoryChangesList changes;
+        Collect(merger, changes, Edited(c.Repository), Edited(c.Mine));
+        const qint32 customer = merger.Base.Model->FindByName(u"CUSTOMER"_s)->ID();
+        TCRVRepositoryMergeChange* change = FindChangeByObjectID(changes, customer);
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->IsHardConflict, c.Conflict);
+        if (c.Conflict) {
+            // The details put the property of each side against the other's.
+            bool paired = false;
+            for (const TCRVMergeDetailLine& line : change->Details)
+                if (line.Status == msChanged)
+                    paired = paired || (line.LeftString.contains(u"my name"_s) &&
+                                        line.RightString.contains(u"their name"_s));
+            EXPECT_TRUE(paired);
+            change->SetPropertyValue(u"ConflictResolution"_s, ResolutionKeepLocal);
+        }
+        TCRVProjectPtr merged = Opened(merger, changes);
+        c.Check(*merged->DataDictionary);
+        QStringList columns;
+        for (const QString& column : Catalog(*merged))
+            if (column.startsWith(u"CUSTOMER."_s))
+                columns << column;
+        EXPECT_EQ(columns, c.Columns);
+    }
+}
+
+TEST_F(ModelMerge, AnEntityDeletedOnOneSideThatTheOtherRelatedToIsAConflict)
+{
+    if (const QString why = TarvikTest::SqlSystemUnavailableReason(TarvikTest::SqlSystem::SQLite);
+        !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const auto relate = [](TCRVDataDictionary& M) { Relate(M, u"PRODUCT"_s, u"ORDERS"_s); };
+    const auto remove = [](TCRVDataDictionary& M) { M.DeleteObject(M.FindByName(u"PRODUCT"_s)); };
+    struct Case
+    {
+        const char* What;
+        std::function<void(TCRVDataDictionary&)> Repository, Mine;
+    };
+    const Case cases[] = {{"deleted locally, related in the repository", relate, remove},
+                          {"related locally, deleted in the repository", remove, relate}};
+    for (const Case& c : cases)
+        for (const QString& resolution : {ResolutionKeepLocal, ResolutionKeepRepository}) {
+            SCOPED_TRACE(std::string(c.What) + " / " + resolution.toStdString());
+            TCRVRepositoryMerger merger(nullptr);
+            TCRVRepositoryChangesList changes;
+            Collect(merger, changes, Edited(c.Repository), Edited(c.Mine));
+            EXPECT_EQ(CountUnresolvedConflicts(changes), 1);
+            QList<TCRVRepositoryMergeChange*> conflicts;
+            CollectConflicts(changes, conflicts);
+            ASSERT_EQ(conflicts.size(), 1);
+            // Both sides are shown.
+            EXPECT_FALSE(conflicts[0]->LeftName.isEmpty());
+            EXPECT_FALSE(conflicts[0]->RightName.isEmpty());
+            EXPECT_FALSE(conflicts[0]->Details.empty());
+            conflicts[0]->SetPropertyValue(u"ConflictResolution"_s, resolution);
+            TCRVProjectPtr merged = Opened(merger, changes);
+            // The side kept decides whether the product and its relationship stay; they never part.
+            const bool product = merged->DataDictionary->FindByName(u"PRODUCT"_s) != nullptr;
+            const bool key = Column(*merged->DataDictionary, u"ORDERS"_s, u"PRODUCT_ID"_s) != nullptr;
+            EXPECT_EQ(product, key);
+            const bool keepsDelete =
+                std::string(c.What).starts_with("deleted locally") == (resolution == ResolutionKeepLocal);
+            EXPECT_EQ(product, !keepsDelete);
+            QStringList orders;
+            for (const QString& column : Catalog(*merged))
+                if (column.startsWith(u"ORDERS."_s))
+                    orders << column;
+            QStringList expected = {u"ORDERS.ORDER_ID"_s, u"ORDERS.NOTE_TEXT"_s,
+                                    u"ORDERS.CUSTOMER_ID->CUSTOMER"_s};
+            if (product)
+                expected << u"ORDERS.PRODUCT_ID->PRODUCT"_s;
+            EXPECT_EQ(orders, expected);
+        }
 }
