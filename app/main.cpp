@@ -14,6 +14,7 @@
 #include "model/zPackages.h"
 #include "app/zApplication.h"
 #include "app/zCursors.h"
+#include "app/zMainGlyphs.h"
 #include "app/zHTMLHelpRouter.h"
 #include "app/zServiceCalls.h"
 #include "foundation/zDialogs.h"
@@ -30,6 +31,7 @@
 #include "model/zTargetDatabases.h"
 #include "projects/zProject.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -86,6 +88,8 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
     FormMain = this;
     InstallMainWindowCalls();
     resize(1028, 765);
+    // The program's icon: two related tables, as on a diagram.
+    QApplication::setWindowIcon(MainGlyph(QStringLiteral("DIAGRAM")));
 
     TFont iconTitleFont;
     AssignIconTitleFont(iconTitleFont);

@@ -3,6 +3,7 @@
 #include "app/main.h"
 
 #include "app/zUndo.h"
+#include "diagram/dgSelection.h"
 #include "diagram/zDiagram.h"
 #include "foundation/zStringUtils.h"
 #include "model/zDataDictionary.h"
@@ -12,6 +13,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSet>
+
+#include <algorithm>
 
 const QString ClipboardHeader = QStringLiteral("***TARVIK CLIPBOARD FORMATVERSION:60***");
 
@@ -83,8 +86,15 @@ static void PasteRecorded(TCRVProject* Project, const QString& Text, bool WithCo
 void TFormMain::DuplicateObjects(TDGObject* Object)
 {
     CollectObjectsXML(Object, DuplicateBuffer);
-    if (TCRVProject* project = GetActiveProject())
-        PasteRecorded(project, StringListText(DuplicateBuffer), false);
+    TCRVProject* project = GetActiveProject();
+    if (!project)
+        return;
+    PasteRecorded(project, StringListText(DuplicateBuffer), false);
+    // The copies, which the paste selected, go one grid step down and right of their originals.
+    if (TCRVDiagram* diagram = GetActiveDiagram()) {
+        const int step = std::max(diagram->GridSize(), 10);
+        diagram->Selection->MoveBy(step, step);
+    }
 }
 
 void TFormMain::mnuCopyClick()

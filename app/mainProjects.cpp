@@ -631,7 +631,7 @@ void TFormMain::ShowConversionProgress()
 QString TFormMain::AskTargetForOldFormat(TCRVProject* Project)
 {
     const QString fileName = Project->FileName();
-    const QString backup = fileName + QStringLiteral("v2format.tvk");
+    const QString backup = Project->ConversionBackupName;
     ShowInfoMessage(
         QStringLiteral(
             "The file \"%1\" has the old file format (Tarvik v2.x). The file will now be converted. First "

@@ -939,8 +939,10 @@ void TCRVDataDictionary::HandleObjectNameChange(TCRVObject* Sender)
     auto* entity = FastDynamicCast<TCRVEntity>(item);
     if (!entity || Loading)
         return;
+    if (!m_ConnectionsByEnd)
+        m_ConnectionsByEnd = std::make_unique<TConnectionsByEnd>(*this);
     QList<TCRVConnection*> connections;
-    GetConnectionsOfObject(entity->ID(), Items(), connections);
+    m_ConnectionsByEnd->Find(entity->ID(), connections);
     for (TCRVConnection* c : connections) {
         c->DoNameChange();
         if (auto* r = FastDynamicCast<TCRVRelationship>(c))

@@ -10,6 +10,7 @@
 
 class TCRVAttribute;
 class TCRVCodeObject;
+class TConnectionsByEnd;
 class TCRVConstraint;
 class TCRVDataType;
 class TCRVDatabaseSettings;
@@ -185,4 +186,7 @@ private:
     void SortObjectsByID();
     void RenumberDuplicateIDs();
     bool SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed);
+
+    // Made by the first rename of an entity that announces its connections.
+    std::unique_ptr<TConnectionsByEnd> m_ConnectionsByEnd;
 };

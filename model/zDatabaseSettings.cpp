@@ -7,8 +7,13 @@
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <map>
+#include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -287,15 +292,73 @@ namespace {
 
 // A word list named in the definition: a bare file name lies in the definitions folder, a name
 // with a folder part is used as the path it is.
-QStringList LoadWordList(const QString& FileName)
+QString WordListPath(const QString& FileName)
 {
     const QString name = LocalPath(FileName);
     if (name.isEmpty())
-        return QStringList();
-    const QString path = ExtractFolderPart(name).isEmpty() ? DefinitionsFilePath(name) : name;
-    if (!QFileInfo(path).isFile())
+        return QString();
+    return ExtractFolderPart(name).isEmpty() ? DefinitionsFilePath(name) : name;
+}
+
+QStringList LoadWordList(const QString& FileName)
+{
+    const QString path = WordListPath(FileName);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return QStringList();
     return ReadTextFileLines(path);
+}
+
+// The bytes of a file; empty when there is none.
+QByteArray FileBytes(const QString& Path)
+{
+    QFile file(Path);
+    if (Path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+template <typename T> void CopyKey(const T& From, T& To)
+{
+    To = From;
+}
+
+void CopyKey(const TCRVSettingsList& From, TCRVSettingsList& To)
+{
+    To.Assign(From);
+}
+
+// Every key and word list of From, not the identifier.
+void CopyDefinition(const TCRVDatabaseSettings& From, TCRVDatabaseSettings& To)
+{
+#define TCRV_COPY_DEFINITION_KEY(Section, Key, Kind, Default) CopyKey(From.Key, To.Key);
+    TCRV_DEFINITION_KEYS(TCRV_COPY_DEFINITION_KEY)
+#undef TCRV_COPY_DEFINITION_KEY
+#define TCRV_COPY_SQL_TEMPLATE(Key) To.Key = From.Key;
+    TCRV_SQL_TEMPLATE_KEYS(TCRV_COPY_SQL_TEMPLATE)
+#undef TCRV_COPY_SQL_TEMPLATE
+    To.ReservedWords = From.ReservedWords;
+    To.DefaultValueKeywords = From.DefaultValueKeywords;
+    To.Keywords = From.Keywords;
+}
+
+// A definition as it was read, with the bytes of its file and word lists: a load of the same
+// file finds it while those bytes are what they were.
+struct TReadDefinition
+{
+    QByteArray Definition;
+    QByteArray ReservedWords;
+    QByteArray Keywords;
+    std::unique_ptr<TCRVDatabaseSettings> Settings;
+};
+
+std::mutex g_ReadDefinitionsLock;
+std::map<QString, TReadDefinition> g_ReadDefinitions; // by file name
+
+bool IsUnchanged(const TReadDefinition& Read, const QByteArray& Definition)
+{
+    return Read.Definition == Definition &&
+           Read.ReservedWords == FileBytes(WordListPath(Read.Settings->reservedwordsfile)) &&
+           Read.Keywords == FileBytes(WordListPath(Read.Settings->keywordsfile));
 }
 
 } // namespace
@@ -585,6 +648,16 @@ void TCRVDatabaseSettings::LoadFromDefinitionFile()
             QStringLiteral("Database definition file \"%1.def\" not found. Project is based on a non "
                            "existing target DBMS. Did you remove a definition (*.def) file?")
                 .arg(DBID));
+    // Reading the keys costs far more than comparing the files with what was read before.
+    const QByteArray bytes = FileBytes(fileName);
+    {
+        const std::lock_guard lock(g_ReadDefinitionsLock);
+        const auto read = g_ReadDefinitions.find(fileName);
+        if (read != g_ReadDefinitions.end() && IsUnchanged(read->second, bytes)) {
+            CopyDefinition(*read->second.Settings, *this);
+            return;
+        }
+    }
     const TCRVIniFile ini(fileName);
 
 #define TCRV_READ_DEFINITION_KEY(Section, Key, Kind, Default)                                                \
@@ -598,6 +671,15 @@ void TCRVDatabaseSettings::LoadFromDefinitionFile()
 
     LoadReservedWords();
     LoadKeywords();
+
+    TReadDefinition read;
+    read.Definition = bytes;
+    read.ReservedWords = FileBytes(WordListPath(reservedwordsfile));
+    read.Keywords = FileBytes(WordListPath(keywordsfile));
+    read.Settings = std::make_unique<TCRVDatabaseSettings>();
+    CopyDefinition(*this, *read.Settings);
+    const std::lock_guard lock(g_ReadDefinitionsLock);
+    g_ReadDefinitions[fileName] = std::move(read);
 }
 
 void TCRVDatabaseSettings::SaveToDefinitionFile() const

@@ -5,6 +5,10 @@
 #include "foundation/zXMLUtils.h"
 #include "model/zERDUtils.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -166,6 +170,42 @@ TCRVSubCategory::TCRVSubCategory(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner
 const TCRVNamedObjectClass& TCRVSubCategory::ClassType() const
 {
     return ClassOf<TCRVSubCategory>();
+}
+
+// ---- Connection end
+
+namespace {
+
+// The recent end moves of this thread with their change numbers, ascending; started afresh
+// when full.
+thread_local std::vector<std::pair<quint64, const TCRVConnectionEnd*>> t_EndMoves;
+constexpr size_t MaxLoggedEndMoves = 1 << 16;
+
+} // namespace
+
+void TCRVConnectionEnd::LogMove(quint64 Change) const
+{
+    auto& moves = t_EndMoves;
+    if (moves.size() >= MaxLoggedEndMoves)
+        moves.clear();
+    moves.emplace_back(Change, this);
+}
+
+bool TCRVConnectionEnd::MovedSince(quint64 Mark, QList<const TCRVConnectionEnd*>& Ends)
+{
+    const quint64 now = Changes();
+    if (now == Mark)
+        return true;
+    const auto& moves = t_EndMoves;
+    const auto first = std::lower_bound(moves.begin(), moves.end(), Mark + 1,
+                                        [](const auto& Move, quint64 Change) { return Move.first < Change; });
+    // The numbers ascend without repeats, so a run that starts at the next one and is as long
+    // as the count of changes holds them all.
+    if (first == moves.end() || first->first != Mark + 1 || quint64(moves.end() - first) != now - Mark)
+        return false;
+    for (auto it = first; it != moves.end(); ++it)
+        Ends.append(it->second);
+    return true;
 }
 
 // ---- Connection

@@ -69,27 +69,32 @@ public:
 };
 
 // An end of a connection: reads and is set as the ID of the object there. Every change is
-// counted, so a look-up of connections by their ends that is kept between calls knows when an
-// end moved.
+// counted, and the recent ones of each thread are logged, so a look-up of connections by their
+// ends that is kept between calls knows when and which ends moved.
 class TCRVConnectionEnd
 {
 public:
     constexpr explicit TCRVConnectionEnd(qint32 ID = -1) noexcept : m_ID(ID) {}
     TCRVConnectionEnd(const TCRVConnectionEnd&) = default;
-    TCRVConnectionEnd& operator=(qint32 ID) noexcept
+    TCRVConnectionEnd& operator=(qint32 ID)
     {
         if (ID != m_ID) {
             m_ID = ID;
-            s_Changes.fetch_add(1, std::memory_order_relaxed);
+            LogMove(s_Changes.fetch_add(1, std::memory_order_relaxed) + 1);
         }
         return *this;
     }
-    TCRVConnectionEnd& operator=(const TCRVConnectionEnd& Other) noexcept { return *this = Other.m_ID; }
+    TCRVConnectionEnd& operator=(const TCRVConnectionEnd& Other) { return *this = Other.m_ID; }
     constexpr operator qint32() const noexcept { return m_ID; }
     // Changes of any connection's ends so far.
     static quint64 Changes() noexcept { return s_Changes.load(std::memory_order_relaxed); }
+    // Appends the ends moved since Changes() was Mark, oldest first, when every one of those
+    // moves was made on this thread and is still in its log; false otherwise.
+    static bool MovedSince(quint64 Mark, QList<const TCRVConnectionEnd*>& Ends);
 
 private:
+    void LogMove(quint64 Change) const;
+
     qint32 m_ID;
     static inline std::atomic<quint64> s_Changes{0};
 };

@@ -398,6 +398,112 @@ void GetRelationshipsWithChild(qint32 ID, const TCRVNamedObjectsList* List, QLis
         GetRelationshipsWithChild(ID, List->Items(), Result);
 }
 
+struct TConnectionsByEnd::TData
+{
+    struct TEntry
+    {
+        qsizetype Position = 0;
+        qint32 Parent = -1;
+        qint32 Child = -1;
+    };
+    QHash<TCRVConnection*, TEntry> Entries;
+    QHash<const TCRVConnectionEnd*, TCRVConnection*> EndOwners;
+    QHash<qint32, QList<TCRVConnection*>> ByEnd;
+    // The list as the index last saw it.
+    bool Built = false;
+    quint64 Revision = 0;
+    quint64 EndChanges = 0;
+    qsizetype Count = 0;
+    const TCRVNamedObject* Last = nullptr;
+
+    void Enter(TCRVConnection* C, TEntry& E)
+    {
+        E.Parent = C->ParentObjectID;
+        E.Child = C->ChildObjectID;
+        ByEnd[E.Parent].append(C);
+        if (E.Child != E.Parent)
+            ByEnd[E.Child].append(C);
+    }
+    void Leave(TCRVConnection* C, qint32 ID)
+    {
+        const auto it = ByEnd.find(ID);
+        if (it == ByEnd.end())
+            return;
+        it->removeOne(C);
+        if (it->isEmpty())
+            ByEnd.erase(it);
+    }
+    void Add(TCRVNamedObject* Item, qsizetype Position)
+    {
+        auto* c = dynamic_cast<TCRVConnection*>(Item);
+        if (!c)
+            return;
+        TEntry& e = Entries[c];
+        e.Position = Position;
+        EndOwners.insert(&c->ParentObjectID, c);
+        EndOwners.insert(&c->ChildObjectID, c);
+        Enter(c, e);
+    }
+    void Moved(const TCRVConnectionEnd* End)
+    {
+        TCRVConnection* c = EndOwners.value(End);
+        if (!c)
+            return;
+        TEntry& e = Entries[c];
+        Leave(c, e.Parent);
+        if (e.Child != e.Parent)
+            Leave(c, e.Child);
+        Enter(c, e);
+    }
+    void Update(const TCRVNamedObjectsList& List)
+    {
+        const QList<TCRVNamedObject*>& items = List.Items();
+        const quint64 revision = List.Revision();
+        const qsizetype added = items.size() - Count;
+        // As many changes as items more, and the last item seen still where it was: every
+        // change added an item after it.
+        const bool appended = Built && added >= 0 && quint64(added) == revision - Revision &&
+                              (Count == 0 || items.at(Count - 1) == Last);
+        QList<const TCRVConnectionEnd*> moved;
+        if (appended && TCRVConnectionEnd::MovedSince(EndChanges, moved)) {
+            for (qsizetype i = Count; i < items.size(); ++i)
+                Add(items.at(i), i);
+            for (const TCRVConnectionEnd* end : std::as_const(moved))
+                Moved(end);
+        } else {
+            Entries.clear();
+            EndOwners.clear();
+            ByEnd.clear();
+            for (qsizetype i = 0; i < items.size(); ++i)
+                Add(items.at(i), i);
+        }
+        Built = true;
+        Revision = revision;
+        EndChanges = TCRVConnectionEnd::Changes();
+        Count = items.size();
+        Last = items.isEmpty() ? nullptr : items.last();
+    }
+};
+
+TConnectionsByEnd::TConnectionsByEnd(const TCRVNamedObjectsList& List)
+    : m_List(List), m_Data(std::make_unique<TData>())
+{
+}
+
+TConnectionsByEnd::~TConnectionsByEnd() = default;
+
+void TConnectionsByEnd::Find(qint32 ID, QList<TCRVConnection*>& Result)
+{
+    m_Data->Update(m_List);
+    QList<TCRVConnection*> found = m_Data->ByEnd.value(ID);
+    std::sort(found.begin(), found.end(), [this](TCRVConnection* A, TCRVConnection* B) {
+        return m_Data->Entries.value(A).Position < m_Data->Entries.value(B).Position;
+    });
+    for (TCRVConnection* c : std::as_const(found))
+        if (!Result.contains(c))
+            Result.append(c);
+}
+
 void GetRelationshipsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result)
 {
     Result.clear();

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TCRVObject;
 class TCRVNamedObject;
 class TCRVNamedObjectsList;
@@ -82,6 +84,25 @@ public:
 private:
     TIndex* m_Index = nullptr;
     TIndex* m_Outer = nullptr;
+};
+// The connections among a list's items by the IDs at their ends, kept between look-ups and
+// brought up to date at the cost of what changed: items added at the end and ends moved on this
+// thread; any other change of the items builds it anew.
+class TConnectionsByEnd
+{
+public:
+    explicit TConnectionsByEnd(const TCRVNamedObjectsList& List);
+    ~TConnectionsByEnd();
+    TConnectionsByEnd(const TConnectionsByEnd&) = delete;
+    TConnectionsByEnd& operator=(const TConnectionsByEnd&) = delete;
+
+    // What GetConnectionsOfObject appends from the list's items, in their order.
+    void Find(qint32 ID, QList<TCRVConnection*>& Result);
+
+private:
+    struct TData;
+    const TCRVNamedObjectsList& m_List;
+    std::unique_ptr<TData> m_Data;
 };
 // Clears Result first.
 void GetRelationshipsOfObject(qint32 ID, const TCRVObjectList& List, QList<TCRVRelationship*>& Result);

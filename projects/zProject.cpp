@@ -865,11 +865,13 @@ QString TCRVProject::ConvertOlderFormat(const QString& FileName)
         OnConfirmConversion(this, question);
     if (OnConversionStart)
         OnConversionStart(this);
+    ConversionBackupName = backupName;
     struct EndNotice
     {
         TCRVProject* Project;
         ~EndNotice()
         {
+            Project->ConversionBackupName.clear();
             if (Project->OnConversionEnd)
                 Project->OnConversionEnd(Project);
         }

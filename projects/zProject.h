@@ -44,6 +44,8 @@ public:
 
     // The format version of the opened file; CurrentFileFormatVersion after a save.
     QString FileFormatVersion;
+    // The backup copy of the older file that a conversion under way makes; empty otherwise.
+    QString ConversionBackupName;
     TCRVProjects* ProjectList = nullptr;
     // The window on which the project's diagrams are placed.
     QObject* HostControl = nullptr;

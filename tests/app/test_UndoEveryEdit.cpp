@@ -2,7 +2,11 @@
 // for the identifier counter, which undo leaves where it is.
 #include "editors/frmEntity.h"
 #include "editors/frmRelationship.h"
+#include "editors/frmSchema.h"
+#include "editors/zModelTools.h"
 #include "editors/zObjectEditors.h"
+#include "editors/zSearchReplace.h"
+#include "model/zDatabaseSettings.h"
 #include "tests/app/DrawingTestSupport.h"
 
 #include <QCheckBox>
@@ -18,6 +22,7 @@ protected:
     void SetUp() override
     {
         InstallObjectEditors();
+        InstallModelTools();
         DrawingTest::SetUp();
         SetBatchMode(false);
         A = AddEntity(QPoint(80, 80), u"A"_s, u"AId"_s);
@@ -37,6 +42,7 @@ protected:
         SetBatchMode(true);
         DrawingTest::TearDown();
         EditorCalls = TCRVEditorCalls();
+        SearchSettings = TSearchSettings();
     }
     // The saved file without its identifier counter.
     QString Saved()
@@ -120,6 +126,41 @@ protected:
                  f.mnuDuplicate->trigger();
              }},
             {"straighten all", [&f] { f.mnuFormatStraightenAll->trigger(); }},
+            {"search and replace",
+             [this, &f] {
+                 // The search settings as the dialog leaves them, every hit replaced.
+                 EditorCalls.ShowSearchAndReplace = [this](bool) {
+                     SearchSettings = TSearchSettings();
+                     SearchSettings.LastSearchText = u"Id"_s;
+                     SearchSettings.LastReplaceText = u"Key"_s;
+                     QStringList keys;
+                     for (const TSearchScopeCategory& c :
+                          BuildSearchScope(*Project()->DataDictionary->DatabaseSettings))
+                         for (const TSearchScopeEntry& e : c.Entries)
+                             keys << e.Key;
+                     SearchSettings.SelectedScopeKeys = keys.join(u',');
+                     return true;
+                 };
+                 EditorCalls.ShowSearchResults = [](TCRVNamedObjectsList&) { return true; };
+                 GuiTest::OnNextModal([](QDialog* D) { GuiTest::ClickButton(D, u"OK"_s); });
+                 f.mnuSearchAndReplaceClick();
+                 GuiTest::Settle();
+                 ASSERT_NE(A->Attributes.FindByName(u"AKey"_s), nullptr);
+             }},
+            {"schema change",
+             [this, &f] {
+                 GuiTest::OnNextModal([](QDialog* D) {
+                     auto* form = qobject_cast<TFormSchema*>(D);
+                     ASSERT_NE(form, nullptr);
+                     form->AddSchemaName(u"sales"_s);
+                     form->SetTicks(1);
+                     form->ApplySchemaToTicked(u"sales"_s);
+                     GuiTest::ClickButton(D, u"OK"_s);
+                 });
+                 f.mnuManageSchemasownersClick();
+                 GuiTest::Settle();
+                 ASSERT_EQ(A->Schema, u"sales"_s);
+             }},
         };
     }
     void UndoAll()

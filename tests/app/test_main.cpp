@@ -292,6 +292,9 @@ TEST_F(MainWindowTest, TheAboutBoxShowsTheProgramItsVersionAndTheSystem)
         product = about->lProductName->text();
         version = about->lVersion->text();
         system = about->Label3->text();
+        // The program's icon, which the main window also bears.
+        EXPECT_FALSE(about->IconImage->pixmap().isNull());
+        EXPECT_FALSE(f.windowIcon().isNull());
         // The version stands directly under the name.
         EXPECT_LT(about->lProductName->geometry().bottom(), about->lVersion->geometry().top() + 2);
         GuiTest::ClickButton(Dialog, QStringLiteral("OK"));

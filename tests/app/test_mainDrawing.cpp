@@ -259,6 +259,25 @@ TEST_F(DrawingTest, AlignToGridMovesTheSelectedShapesOntoTheGridAndUndoPutsThemB
     f.ApplyOptionsToAllDiagrams();
 }
 
+// A duplicate is placed beside its original, so both can be seen, and is what stays selected.
+TEST_F(DrawingTest, ADuplicateLandsBesideItsOriginal)
+{
+    TFormMain& f = *Form();
+    TCRVEntity* a = DrawEntity(QPoint(80, 80), QStringLiteral("A"), QStringLiteral("AId"));
+    const QPoint original(ShapeOf(a)->Left, ShapeOf(a)->Top);
+    f.mnuSelectAll->trigger();
+    f.mnuDuplicate->trigger();
+    QList<TCRVEntity*> entities;
+    Project()->DataDictionary->GetEntities(entities);
+    ASSERT_EQ(entities.size(), 2);
+    TCRVEntity* copy = entities.at(0) == a ? entities.at(1) : entities.at(0);
+    EXPECT_EQ(QPoint(ShapeOf(a)->Left, ShapeOf(a)->Top), original);
+    EXPECT_GT(ShapeOf(copy)->Left, original.x());
+    EXPECT_GT(ShapeOf(copy)->Top, original.y());
+    EXPECT_EQ(Diagram()->Selection->ControlCount(), 1);
+    EXPECT_TRUE(Diagram()->Selection->Contains(ShapeOf(copy)));
+}
+
 TEST_F(DrawingTest, CopyPasteDuplicateAndDeleteWithUndo)
 {
     TFormMain& f = *Form();

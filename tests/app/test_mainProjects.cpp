@@ -277,6 +277,35 @@ TEST_F(MainProjectsTest, AFileThatCannotBeOpenedLeavesNoProjectAndNoRecentEntry)
     EXPECT_FALSE(f.mnuSaveProject->isEnabled());
 }
 
+// Both messages of the oldest format's conversion name the backup copy that the conversion made.
+TEST_F(MainProjectsTest, TheOldestFormatsConversionNamesTheBackupItMakes)
+{
+    ProjectFileConversion = [](TCRVProject* Project, const QString&, const QString& Backup) {
+        QFile::copy(Project->FileName(), Backup);
+        QString target;
+        Project->OnSelectTargetDBMS(Project, target);
+        throw ECRVError(QStringLiteral("Conversion aborted by user."));
+        return QString();
+    };
+    const QString file = m_Folder + QStringLiteral("/shop.tvk");
+    ASSERT_TRUE(QFile::copy(TarvikTest::FixturesDir() + QStringLiteral("/oldformats/shop-v2.tvk"), file));
+    TModalScript script;
+    script.Run([&] {
+        EXPECT_EQ(TarvikTest::ErrorMessage([&] { Form()->OpenProjectFile(file); }),
+                  QStringLiteral("Conversion aborted by user."));
+    });
+    ProjectFileConversion = nullptr;
+    const QString backup = m_Folder + QStringLiteral("/shop tarvikv21.tvk");
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    QStringList naming;
+    for (const QString& m : std::as_const(script.Messages))
+        if (m.contains(QStringLiteral("backup")))
+            naming << m;
+    ASSERT_EQ(naming.size(), 2) << script.Messages.join(QStringLiteral("\n---\n")).toStdString();
+    for (const QString& m : std::as_const(naming))
+        EXPECT_TRUE(m.contains(QLatin1Char('"') + backup + QLatin1Char('"'))) << m.toStdString();
+}
+
 TEST_F(MainProjectsTest, AReadOnlyRepositoryProjectCannotBeSaved)
 {
     TFormMain& f = *Form();

@@ -218,6 +218,35 @@ TEST(TargetDefinition, SecondLoadKeepsNothingOfTheFirst)
     EXPECT_TRUE(d.SQLCreateTable.isEmpty());
 }
 
+// A load of a definition read before reads what the files hold now, also when a change keeps
+// their sizes and falls within one tick of the file clock.
+TEST(TargetDefinition, ALoadReadsTheFilesAsTheyAreNow)
+{
+    const QString dir = TarvikTest::NewTempDir();
+    const auto write = [&](const char* Quote, const char* Words) {
+        TarvikTest::WriteBytes(dir + S("/t.def"), QByteArray("[general]\r\nreservedwordsfile=w.txt\r\n"
+                                                             "[scriptelements]\r\nQUOTE=") +
+                                                      Quote + "\r\n");
+        TarvikTest::WriteBytes(dir + S("/w.txt"), Words);
+    };
+    DefinitionsFolder folder(dir);
+    const auto load = [] {
+        TCRVDatabaseSettings d;
+        d.DBID = S("t");
+        d.LoadFromDefinitionFile();
+        return std::pair(d.QUOTE, d.ReservedWords);
+    };
+    write("'", "ONE\r\n");
+    EXPECT_EQ(load(), std::pair(S("'"), QStringList{S("ONE")}));
+    EXPECT_EQ(load(), std::pair(S("'"), QStringList{S("ONE")}));
+    write("`", "ONE\r\n");
+    EXPECT_EQ(load(), std::pair(S("`"), QStringList{S("ONE")}));
+    write("`", "TWO\r\n");
+    EXPECT_EQ(load(), std::pair(S("`"), QStringList{S("TWO")}));
+    QFile::remove(dir + S("/w.txt"));
+    EXPECT_EQ(load(), std::pair(S("`"), QStringList()));
+}
+
 TEST(TargetDefinition, WritingBackChangesOnlyTheChangedKeys)
 {
     const QString dir = CopyOfFixtures();

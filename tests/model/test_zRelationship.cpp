@@ -261,6 +261,52 @@ TEST_F(RelationshipTest, RenamingAnEntityRenamesItsRelationshipsAndForeignKeyCon
     EXPECT_EQ(renamed, (QStringList{u"Clients"_s, u"Clients_Orders"_s}));
 }
 
+// A renamed entity announces, after itself, each connection at one of its ends as the ends are
+// now, once each and in the order of the model, whatever moved, came or went between renames.
+TEST_F(RelationshipTest, ARenameReachesTheConnectionsAtTheEntitysEndsAsTheyAreNow)
+{
+    const auto [a, b, c, ab, ac] = Family();
+    QList<TCRVNamedObject*> announced;
+    Dict->OnObjectNameChanged = [&announced](TCRVNamedObject* Item) { announced.append(Item); };
+    using TList = QList<TCRVNamedObject*>;
+    const auto rename = [&](TCRVEntity* E, const QString& Name) {
+        announced.clear();
+        E->SetName(Name);
+        return announced;
+    };
+    EXPECT_EQ(rename(a, u"A1"_s), (TList{a, ab, ac}));
+    EXPECT_EQ(rename(a, u"A2"_s), (TList{a, ab, ac}));
+    EXPECT_EQ(rename(b, u"B1"_s), (TList{b, ab}));
+
+    ab->ChildObjectID = c->ID();
+    EXPECT_EQ(rename(b, u"B2"_s), (TList{b}));
+    EXPECT_EQ(rename(c, u"C1"_s), (TList{c, ab, ac}));
+
+    TCRVRelationship* bc = Relate(b, c, rtNonIdentifying);
+    TCRVRelationship* cc = Relate(c, c, rtNonIdentifying);
+    auto* sub = Dict->AddNew<TCRVSubCategoryConnection>();
+    sub->SetParentObjectID(b->ID());
+    sub->SetChildObjectID(c->ID());
+    EXPECT_EQ(rename(c, u"C2"_s), (TList{c, ab, ac, bc, cc, sub}));
+    EXPECT_EQ(rename(b, u"B3"_s), (TList{b, bc, sub}));
+
+    Dict->DeleteObject(ac);
+    EXPECT_EQ(rename(a, u"A3"_s), (TList{a, ab}));
+    Dict->Exchange(Dict->IndexOf(ab), Dict->IndexOf(cc));
+    EXPECT_EQ(rename(c, u"C3"_s), (TList{c, cc, bc, ab, sub}));
+
+    // Ends set on a connection outside the model, and one taken out, are not the model's.
+    std::unique_ptr<TCRVNamedObject> taken = Dict->Extract(bc);
+    TCRVRelationship outside(nullptr);
+    outside.ParentObjectID = c->ID();
+    bc->ParentObjectID = c->ID();
+    EXPECT_EQ(rename(c, u"C4"_s), (TList{c, cc, ab, sub}));
+    Dict->Add(std::move(taken));
+    cc->ChildObjectID = a->ID();
+    EXPECT_EQ(rename(c, u"C5"_s), (TList{c, cc, ab, sub, bc}));
+    EXPECT_EQ(rename(a, u"A4"_s), (TList{a, cc, ab}));
+}
+
 TEST_F(RelationshipTest, ForeignKeyNamesFollowTheTemplateAndTheConflictOption)
 {
     FKColumnNameTemplate = u"%parenttablename%_%columnname%"_s;
