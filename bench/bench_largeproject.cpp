@@ -254,7 +254,8 @@ void CommandLine(benchmark::State& State, TShape Shape)
 // The sizes and runs of the program's benchmarks; one table gives the fixed start-up of a run.
 void CommandLineRuns(benchmark::internal::Benchmark* Runs)
 {
-    Runs->Arg(1)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    Runs->Arg(1)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 void BM_CommandLine(benchmark::State& State)

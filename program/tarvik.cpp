@@ -94,7 +94,8 @@ int main(int argc, char* argv[])
     form->CommandLineBatch = batchCommandLine;
     // A batch run's window takes its start-up steps but is never shown.
     if (form->IsCommandLineBatchRun())
-        QMetaObject::invokeMethod(form.get(), [&form] { form->StartBatchRun(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form.get(), [&form] { form->StartBatchRun(); }, Qt::QueuedConnection);
     else
         form->showMaximized();
     const int result = app.exec();
