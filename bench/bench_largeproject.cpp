@@ -74,22 +74,6 @@ QString ProjectFile(int Entities, TShape Shape)
     return file;
 }
 
-// The peak resident set of this process since the last reset, in bytes.
-double PeakResident()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) * 1024.0;
-    return 0;
-}
-
-void ResetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void WholeRoad(benchmark::State& State, TShape Shape)
 {
     PrepareBenchmarkProcess();
