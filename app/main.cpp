@@ -290,6 +290,9 @@ void TFormMain::CreateDockWindows()
     resizeDocks({aqDockingObjectBrowser}, {browser->width()}, Qt::Horizontal);
     resizeDocks({aqDockingMessagesList}, {FormNewMessagesList->height()}, Qt::Vertical);
     resizeDocks({aqDockingPanAndZoom}, {FormNewPanAndZoom->width()}, Qt::Horizontal);
+    AttachBrowserEvents();
+    if (IsCommandLineBatchRun())
+        return;
     // The layout a user gets back with "Restore dockable windows": toolbars in their places,
     // browser and messages shown.
     PlaceToolbarsOnDefaultPositions();
@@ -303,7 +306,6 @@ void TFormMain::CreateDockWindows()
          {aqDockingObjectBrowser, aqDockingPanAndZoom, aqDockingPackageBrowser, aqDockingMessagesList})
         dock->hide();
     aqDockingDiagramWindow->hide();
-    AttachBrowserEvents();
 }
 
 void TFormMain::ApplyFontToStatusPanels()
@@ -357,16 +359,29 @@ void TFormMain::DoShow()
     ApplyFontToStatusPanels();
     RebuildTargetMenus();
     SaveDockingLayout();
-    // A batch run opens no file from a desktop, and each registration starts three programs.
-    if (!IsCommandLineBatchRun()) {
-        try {
-            RegisterFileType(QStringLiteral(".tvk"), QStringLiteral("Tarvik Project File"));
-        } catch (const std::exception&) {
-        }
+    try {
+        RegisterFileType(QStringLiteral(".tvk"), QStringLiteral("Tarvik Project File"));
+    } catch (const std::exception&) {
     }
     PlaceToolbarsOnDefaultPositions();
     QMetaObject::invokeMethod(
         this, [this] { RunCommand([this] { WMStartUp(); }); }, Qt::QueuedConnection);
+}
+
+void TFormMain::StartBatchRun()
+{
+    // The window is never shown: no fonts, layout or menus of targets, and no file type
+    // registration, which starts three programs.
+    RunCommand([this] {
+        m_Shown = true;
+        CreateDockWindows();
+        LoadApplicationSettings();
+        TargetDatabases->LoadDefinitions();
+        CreateMissingTargetFiles();
+    });
+    RunCommand([this] { WMStartUp(); });
+    // A refused close or a start-up failure ends the run all the same.
+    QCoreApplication::exit(BatchExitCode);
 }
 
 // ---- Start-up message

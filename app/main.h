@@ -501,6 +501,8 @@ public:
 
     // ---- Start-up and shutdown
     void DoShow();
+    // The start-up of a batch run, whose window is never shown; ends the event loop when done.
+    void StartBatchRun();
     void WMStartUp();
     void RunCommandLine();
     void RegisterCommandLineOptions();

@@ -56,6 +56,9 @@ static void DisablePending(QWidget* Root, const std::function<bool(const QAction
 
 void TFormMain::UpdateCommandStates()
 {
+    // No one sees the commands of a batch run.
+    if (IsCommandLineBatchRun())
+        return;
     // 1. Ticks of the dock windows and toolbars.
     if (aqDockingObjectBrowser) {
         mnuObjectBrowser->setChecked(aqDockingObjectBrowser->isVisible());

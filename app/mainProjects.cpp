@@ -546,7 +546,7 @@ void TFormMain::ActiveProjectChanged()
         CurrentDiagramChanged(project->GetCurrentDiagram());
     }
     UpdateCommandStates();
-    if (project)
+    if (project && !IsCommandLineBatchRun())
         RestoreDockingLayout();
 }
 

@@ -25,12 +25,19 @@ QString AppKey(const QString& Name)
 }
 
 // The key opened for writing; every value set goes through Put so that a store that cannot be
-// written stops the rest.
+// written stops the rest. The keys put go to the store together, at Commit.
 class TKeyWriter
 {
 public:
-    explicit TKeyWriter(const QString& Name) : m_Settings(OpenRegistryKey(AppKey(Name))) {}
+    explicit TKeyWriter(const QString& Name) : m_Settings(OpenRegistryKey(RegistryRootKey)) { Key(Name); }
     ~TKeyWriter() = default;
+    // The values put next go to the key Name.
+    void Key(const QString& Name)
+    {
+        if (!m_Settings->group().isEmpty())
+            m_Settings->endGroup();
+        m_Settings->beginGroup(RegistryKeyToGroup(AppKey(Name)));
+    }
     void Put(const QString& Name, const QString& Value) { m_Settings->setValue(Name, Value); }
     void Put(const QString& Name, bool Value) { m_Settings->setValue(Name, Value ? 1 : 0); }
     void Put(const QString& Name, int Value) { m_Settings->setValue(Name, Value); }
@@ -88,13 +95,23 @@ bool StoredVersionDiffers(const QString& Key, const QString& Version)
     return !stored.isValid() || stored.toString() != Version;
 }
 
+namespace {
+
+void PutApplicationKey(TKeyWriter& Key)
+{
+    Key.Key(QStringLiteral("Application"));
+    Key.Put(QStringLiteral("appversionnumber"), ProductVersion);
+    Key.Put(QStringLiteral("firstrun"), FirstRun);
+    Key.Put(QStringLiteral("firstrunmodel"), FirstRunModel);
+    Key.Put(QStringLiteral("installdir"), GetApplicationFolder());
+}
+
+} // namespace
+
 void WriteApplicationKey()
 {
     TKeyWriter key(QStringLiteral("Application"));
-    key.Put(QStringLiteral("appversionnumber"), ProductVersion);
-    key.Put(QStringLiteral("firstrun"), FirstRun);
-    key.Put(QStringLiteral("firstrunmodel"), FirstRunModel);
-    key.Put(QStringLiteral("installdir"), GetApplicationFolder());
+    PutApplicationKey(key);
     key.Commit();
 }
 
@@ -192,9 +209,11 @@ void SaveApplicationSettings()
     if (FirstRun)
         return;
     try {
-        WriteApplicationKey();
+        // One write of the store for all keys.
+        TKeyWriter key(QStringLiteral("Application"));
+        PutApplicationKey(key);
         {
-            TKeyWriter key(QStringLiteral("Options"));
+            key.Key(QStringLiteral("Options"));
             key.Put(QStringLiteral("lastdirectory"), LastFolder);
             key.Put(QStringLiteral("datadirectory"), DataDirectory);
             key.Put(QStringLiteral("logfilesdirectory"), LogFilesDirectory);
@@ -222,22 +241,20 @@ void SaveApplicationSettings()
                 key.Put(QStringLiteral("appfont"), FontToText(AppFont));
             } catch (const std::exception&) {
             }
-            key.Commit();
         }
         {
-            TKeyWriter key(QStringLiteral("Search"));
+            key.Key(QStringLiteral("Search"));
             key.Put(QStringLiteral("text"), SearchText);
             key.Put(QStringLiteral("replace"), SearchReplaceText);
             key.Put(QStringLiteral("searchcasesensitive"), SearchCaseSensitive);
             key.Put(QStringLiteral("unselectedscopelist"), SearchUnselectedScopeList);
-            key.Commit();
         }
         {
-            TKeyWriter key(QStringLiteral("CodeEditor"));
+            key.Key(QStringLiteral("CodeEditor"));
             key.Put(QStringLiteral("codeeditoroptions"), CodeEditorOptions);
             key.Put(QStringLiteral("syntaxstylesettings"), SyntaxStyleSettings);
-            key.Commit();
         }
+        key.Commit();
     } catch (const std::exception&) {
         ShowErrorMessage(
             QStringLiteral("Unable to write to the registry. Settings not stored. Please be sure "

@@ -22,7 +22,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -263,6 +265,35 @@ void PrepareBenchmarkProcess()
     QDir().mkpath(BenchmarkFolder().path() + u"/logs"_s);
     GenerationLogFolder = BenchmarkFolder().path() + u"/logs/"_s;
     InstallImportCore();
+}
+
+namespace {
+
+double StatusBytes(const char* Field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(Field, 0) == 0)
+            return std::stod(line.substr(6)) * 1024.0;
+    return 0;
+}
+
+} // namespace
+
+double PeakResident()
+{
+    return StatusBytes("VmHWM:");
+}
+
+double Resident()
+{
+    return StatusBytes("VmRSS:");
+}
+
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double PeakMemoryMB()

@@ -35,3 +35,7 @@ QTemporaryDir& BenchmarkFolder();
 void PrepareBenchmarkProcess();
 // The peak resident memory of this process so far, in MB.
 double PeakMemoryMB();
+// The peak resident set of this process since the last reset, and the resident set now, in bytes.
+double PeakResident();
+double Resident();
+void ResetPeakResident();

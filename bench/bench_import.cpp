@@ -4,13 +4,17 @@
 // engine, the folder in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it); and a PostgreSQL
 // database of 500, 2,000 and 8,000 such tables through the PostgreSQL driver, timed beside pg_dump
 // --schema-only of the same database (the server in TARVIK_PG_HOST/PORT/USER); and the same 500 tables on
-// MariaDB through the MySQL driver, timed beside mariadb-dump --no-data (TARVIK_MARIADB_*).
+// MariaDB through the MySQL driver, timed beside mariadb-dump --no-data (TARVIK_MARIADB_*). The
+// peak memory of a script import over the memory before it: a script of 60,000 such tables, and
+// one of about 50 MB made of copies of the script of the real-shaped project of 8,000 tables.
 
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
 
+#include "ddl/zGenerateDatabase.h"
 #include "model/zDataDictionary.h"
 #include "model/zDefinitionFiles.h"
+#include "projects/zProject.h"
 
 #include "foundation/zSettingsList.h"
 
@@ -27,6 +31,8 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+
+#include <malloc.h>
 
 namespace {
 
@@ -79,6 +85,81 @@ void BM_ImportPostgreSQLScript(benchmark::State& State)
     State.counters["script_MB"] = double(QFile(file).size()) / 1e6;
     State.counters["peak_RSS_MB"] = PeakMemoryMB();
     State.SetComplexityN(tables);
+}
+
+// A create script of about MB megabytes: copies of the script of the real-shaped project of 8,000
+// tables, each copy's tables named apart ("c1_table_0"); written once.
+QString RealShapedScriptFile(int MB)
+{
+    const QString file = BenchmarkFolder().filePath(u"real_import%1.sql"_s.arg(MB));
+    if (QFile::exists(file))
+        return file;
+    const QString project = BenchmarkFolder().filePath(u"real_import.tvk"_s);
+    const QString create = BenchmarkFolder().filePath(u"real_import_create.sql"_s);
+    WriteRealShapedProject(8000, project, create, BenchmarkFolder().filePath(u"real_import_drop.sql"_s));
+    {
+        TCRVProjectPtr opened(new TCRVProject());
+        opened->Open(project);
+        GenerateDatabase(opened.get(), true, TGenerateDatabaseCalls());
+    }
+    QFile in(create);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray script = in.readAll();
+    QFile out(file);
+    if (script.isEmpty() || !out.open(QIODevice::WriteOnly))
+        return QString();
+    for (int copy = 1; out.size() < qint64(MB) * 1000000; ++copy)
+        out.write(QByteArray(script).replace("table_", "c" + QByteArray::number(copy) + "_table_"));
+    return file;
+}
+
+// The import of a PostgreSQL script of Tables tables at least; the peak is that of the import
+// over the memory in use before it.
+void ImportScriptPeak(benchmark::State& State, const QString& File, int Tables)
+{
+    if (File.isEmpty()) {
+        State.SkipWithError("the script could not be made");
+        return;
+    }
+    double peak = 0;
+    double kept = 0;
+    for (auto _ : State) {
+        // What the set-up freed goes back, so that the import does not find it at hand.
+        malloc_trim(0);
+        ResetPeakResident();
+        const double before = PeakResident();
+        {
+            TCRVDataDictionary model;
+            model.SetTargetDBMS(u"postgresql9"_s);
+            const int errors = ImportSQLFileIntoModel(&model, nullptr, File, nullptr, nullptr);
+            if (errors != 0 || model.Count() < Tables)
+                State.SkipWithError("the script did not import whole");
+            peak = std::max(peak, PeakResident() - before);
+            malloc_trim(0);
+            kept = std::max(kept, Resident() - before);
+        }
+    }
+    const double bytes = double(QFile(File).size());
+    State.counters["script MB"] = bytes / 1e6;
+    State.counters["peak MB over start"] = peak / 1e6;
+    State.counters["peak per script byte"] = peak / bytes;
+    State.counters["model MB"] = kept / 1e6;
+}
+
+// Copies of the script of the real-shaped project, 8,000 tables each.
+void BM_ImportRealShapedScript(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    const QString file = RealShapedScriptFile(int(State.range(0)));
+    ImportScriptPeak(State, file, int(QFile(file).size() / 9400000) * 8000);
+}
+
+// The script of ScriptFile, of about 850 bytes a table.
+void BM_ImportScriptPeak(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    ImportScriptPeak(State, ScriptFile(int(State.range(0))), int(State.range(0)));
 }
 
 // The Firebird database, made once per size with isql-fb; empty when it could not be made.
@@ -349,6 +430,9 @@ BENCHMARK(BM_ImportPostgreSQLScript)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+BENCHMARK(BM_ImportRealShapedScript)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportScriptPeak)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_ImportSQLiteDatabase)
     ->Arg(500)

@@ -74,22 +74,6 @@ QString ProjectFile(int Entities, TShape Shape)
     return file;
 }
 
-// The peak resident set of this process since the last reset, in bytes.
-double PeakResident()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) * 1024.0;
-    return 0;
-}
-
-void ResetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 void WholeRoad(benchmark::State& State, TShape Shape)
 {
     PrepareBenchmarkProcess();
@@ -251,10 +235,11 @@ void CommandLine(benchmark::State& State, TShape Shape)
         State.counters["scripts same as base"] = 1;
 }
 
-// The sizes and runs of the program's benchmarks.
+// The sizes and runs of the program's benchmarks; one table gives the fixed start-up of a run.
 void CommandLineRuns(benchmark::internal::Benchmark* Runs)
 {
-    Runs->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    Runs->Arg(1)->Arg(500)->Arg(2000)->Arg(8000)->Iterations(5)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 void BM_CommandLine(benchmark::State& State)

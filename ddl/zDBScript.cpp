@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 const QString Apostrophe = QStringLiteral("'");
@@ -166,7 +168,8 @@ void TDBScript::JoinCompoundBodies(const QString& Separator)
 
 void TDBScript::Prepare()
 {
-    Lines = SourceLines;
+    // The lines are taken: a script's text is held once.
+    Lines = std::exchange(SourceLines, {});
     DoLog(QStringLiteral("Start prepare."));
     BuildStringTable();
     DoLog(QStringLiteral("End prepare."));
@@ -184,7 +187,7 @@ void TDBScript::BuildStringTable()
     RemoveComments();
     DoLog(QStringLiteral("Building strings table."));
 
-    QString text = StringListText(Lines);
+    QString text = StringListText(std::exchange(Lines, {}));
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const bool apostrophesFirst = !settings || settings->QUOTE == Apostrophe;
     // Back-quoted names (MySQL) hold blanks and quotes as well.
@@ -260,7 +263,7 @@ void TDBScript::RemoveComments()
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const QString quote = settings ? settings->QUOTE : Apostrophe;
     QString text;
-    RemoveSQLComments(StringListText(Lines), quote, quote, text, Apostrophe,
+    RemoveSQLComments(StringListText(std::exchange(Lines, {})), quote, quote, text, Apostrophe,
                       settings ? TargetLineComments(settings->LINECOMMENT) : AnySQLLineComments());
     Lines = TextToStringList(text);
 }
@@ -299,5 +302,7 @@ void TDBScript::SplitIntoStatements()
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
         }
     }
+    // The statements are held by the list alone, so the joining of bodies leaves no copies.
+    parser.Statements.clear();
     JoinCompoundBodies(terminator);
 }

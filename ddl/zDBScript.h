@@ -20,7 +20,8 @@ struct TCRVStatement
 
 // The text of a whole SQL script turned into statements: literals cut out into a string table
 // (so their terminators and quotes never split), comments removed, then split at the target's
-// terminator. Fill SourceLines, Prepare, then read StatementList and StringTable.
+// terminator. Fill SourceLines, Prepare (which takes them), then read StatementList and
+// StringTable.
 class TDBScript
 {
 public:

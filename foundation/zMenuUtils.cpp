@@ -105,8 +105,10 @@ void TCRVMRU::SaveToRegistry()
 {
     const auto settings = OpenRegistryKey(RegistryKey);
     const QList<TCRVMRUFile*> entries = Entries();
+    // Only what differs is put, so that a list as stored leaves the store's file alone.
     for (qsizetype n = 0; n < entries.size(); ++n)
-        settings->setValue(EntryKey(int(n)), entries[n]->FileName());
+        if (settings->value(EntryKey(int(n))) != entries[n]->FileName())
+            settings->setValue(EntryKey(int(n)), entries[n]->FileName());
     settings->sync();
 }
 

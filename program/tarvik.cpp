@@ -92,12 +92,12 @@ int main(int argc, char* argv[])
     RemoveStaleProjectVersionFiles();
     form->CommandLineArguments = arguments;
     form->CommandLineBatch = batchCommandLine;
-    // A batch run's window takes its start-up steps but is never put on a screen or painted.
-    if (form->IsCommandLineBatchRun()) {
-        form->setAttribute(Qt::WA_DontShowOnScreen, true);
-        form->setUpdatesEnabled(false);
-    }
-    form->showMaximized();
+    // A batch run's window takes its start-up steps but is never shown.
+    if (form->IsCommandLineBatchRun())
+        QMetaObject::invokeMethod(
+            form.get(), [&form] { form->StartBatchRun(); }, Qt::QueuedConnection);
+    else
+        form->showMaximized();
     const int result = app.exec();
     const int batchResult = form->BatchExitCode;
     form.reset();

@@ -347,7 +347,7 @@ void TCRVSQLParser::ParseScript()
     QString text = DecodeFileText(file.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    script->SourceLines = TextToStringList(text);
+    script->SourceLines = TextToStringList(std::exchange(text, {}));
     script->Prepare();
     Literals.append(script->StringTable);
 
@@ -367,6 +367,8 @@ void TCRVSQLParser::ParseScript()
                     .arg(TrimControl(sql.left(80))),
                 nullptr);
         ImportStatements(sql);
+        // Its memory serves the objects of the statements that follow.
+        statement->SQL = QString();
     }
     script.reset();
     connection.reset();
