@@ -10,12 +10,14 @@
 #include "app/zUndo.h"
 #include "foundation/zSettingsList.h"
 #include "model/zAttribute.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 #include "projects/zVersions.h"
 
 #include "tests/ddl/GenerateTestSupport.h"
+#include "tests/ddl/RichModel.h"
 #include "tests/servers/GeneratedScript.h"
 #include "tests/servers/ServerCatalog.h"
 #include "tests/support/SqlServers.h"
@@ -37,10 +39,6 @@ struct TFlowSystem
     const char* Target;
     // Read through the program's driver; otherwise from a script of the database.
     bool Live;
-    // The import reads the orders table back in other words than the model generates it (the
-    // server's type names, character set, default schema or foreign-key rules), so the
-    // comparison lists it as changed too.
-    bool OrdersReadDifferently;
 };
 
 TCRVAttribute* Column(TCRVEntity* Table, const QString& Name, const QString& Type, const QString& Length = {})
@@ -136,14 +134,11 @@ protected:
     void TearDown() override { CompareFlowLogFolder.clear(); }
 
     SqlSystem System() const { return GetParam().System; }
-    // The differences the flow shows: the customer's new column, the new table, and the orders
-    // table where the import reads it differently.
+    // The differences the flow shows: the customer's new column and the new table; the orders
+    // table is read back as it was made.
     std::string Expected(const QString& Changed, const QString& Added) const
     {
-        QStringList lines({u"customer "_s + Changed, u"shipment "_s + Added});
-        if (GetParam().OrdersReadDifferently)
-            lines.insert(1, u"orders "_s + Changed);
-        return lines.join(u", "_s).toStdString();
+        return (u"customer "_s + Changed + u", shipment "_s + Added).toStdString();
     }
     QString Target() const { return QString::fromLatin1(GetParam().Target); }
 
@@ -180,6 +175,12 @@ protected:
             Params.SetValue(u"USERNAME"_s, qEnvironmentVariable("TARVIK_PG_USER"));
             Params.SetValue(u"DATABASENAME"_s, Db.Name());
             Params.SetValue(u"SCHEMANAME"_s, u"public"_s);
+            break;
+        case SqlSystem::MariaDB:
+            Params.SetValue(u"HOST"_s, qEnvironmentVariable("TARVIK_MARIADB_HOST"));
+            Params.SetValue(u"PORT"_s, qEnvironmentVariable("TARVIK_MARIADB_PORT"));
+            Params.SetValue(u"USERNAME"_s, qEnvironmentVariable("TARVIK_MARIADB_USER"));
+            Params.SetValue(u"DATABASENAME"_s, Db.Name());
             break;
         default:
             Params.SetValue(u"DATABASENAME"_s, Db.Name());
@@ -309,6 +310,41 @@ TEST_P(CompareFlowsOnServers, UpdateModelFromDatabaseTakesTheClientsChangesAndUn
     EXPECT_EQ(ModelXML(model), before);
 }
 
+// Generated, created and read back live, every object of the rich model is found as it was made.
+TEST_P(CompareFlowsOnServers, AModelReadBackFromItsDatabaseShowsNoDifference)
+{
+    if (!GetParam().Live)
+        GTEST_SKIP() << "read back live only";
+    TRichModel rich(Target(), true);
+    // Code written in one system's language.
+    for (TCRVNamedObject* object : QList<TCRVNamedObject*>{rich.Totals, rich.KeepOrders})
+        rich.Model.DeleteObject(object);
+    rich.Orders->Triggers.DeleteObject(rich.Rate);
+    // MariaDB has no domains: the model writes its domain out into the columns.
+    if (!rich.Model.DatabaseSettings->enabledomains || System() == SqlSystem::MariaDB) {
+        static_cast<TCRVAttribute*>(rich.Orders->Attributes.FindByName(u"Total"_s))->SetDomainID(-1);
+        rich.Model.DeleteObject(rich.Money);
+    }
+    if (!rich.Model.DatabaseSettings->enablesequences)
+        rich.Model.DeleteObject(rich.OrderNumbers);
+    rich.CustomerOrders->DeleteRule = raRestrict;
+    rich.CustomerOrders->UpdateRule = raRestrict;
+    static_cast<TCRVAttribute*>(rich.Orders->Attributes.FindByName(u"OrderDate"_s))
+        ->SetDefaultValue(u"CURRENT_DATE"_s);
+    rich.Model.AdaptToTarget();
+    Project->DataDictionary->Assign(rich.Model);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create.sql"_s);
+    Source(Project->Settings->UpdDB_DBParams, db, QString());
+    AlterScriptTarget();
+
+    UpdateDatabaseFromModel(Project.get(), false, Calls);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
+}
+
 TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersion)
 {
     ScratchDatabase db(System());
@@ -333,11 +369,12 @@ TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersio
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, CompareFlowsOnServers,
-                         ::testing::Values(TFlowSystem{SqlSystem::SQLite, "sqlite", true, false},
-                                           TFlowSystem{SqlSystem::PostgreSQL, "postgresql9", true, true},
-                                           TFlowSystem{SqlSystem::MariaDB, "mysql5", false, true},
-                                           TFlowSystem{SqlSystem::Firebird, "firebird15", true, true}),
+                         ::testing::Values(TFlowSystem{SqlSystem::SQLite, "sqlite", true},
+                                           TFlowSystem{SqlSystem::PostgreSQL, "postgresql9", true},
+                                           TFlowSystem{SqlSystem::MariaDB, "mysql5", false},
+                                           TFlowSystem{SqlSystem::MariaDB, "mysql5", true},
+                                           TFlowSystem{SqlSystem::Firebird, "firebird15", true}),
                          [](const ::testing::TestParamInfo<TFlowSystem>& Info) {
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
-                                    Info.param.Target;
+                                    Info.param.Target + (Info.param.Live ? "_Live" : "_Script");
                          });
