@@ -281,10 +281,28 @@ void AlignTable(const TCRVEntity& Model, TCRVEntity& Database)
                                              : SameText(m->GetClauseText(), d->GetClauseText())) {
                 d->SetNameTemplate(QString());
                 d->Value = m->Value;
+                // Paired by its text now, as the matching pairs a named one.
+                if (!Database.Constraints.FindByID(m->ID()))
+                    d->SetID(m->ID());
                 break;
             }
         }
     }
+    // The server lists a table's constraints in its own order.
+    const auto place = [&Model](const TCRVNamedObject* Item) {
+        const auto* c = static_cast<const TCRVConstraint*>(Item);
+        for (int j = 0; j < Model.Constraints.Count(); ++j) {
+            const TCRVConstraint* m = Model.GetConstraint(j);
+            if (m->ConstraintType == c->ConstraintType && SameText(m->GetName(), c->GetName()))
+                return j;
+        }
+        return Model.Constraints.Count();
+    };
+    for (int i = 1; i < Database.Constraints.Count(); ++i)
+        for (int j = i;
+             j > 0 && place(Database.Constraints.Items()[j]) < place(Database.Constraints.Items()[j - 1]);
+             --j)
+            Database.Constraints.Move(j, j - 1);
     for (int i = 0; i < Model.Indexes.Count(); ++i) {
         const TCRVIndex* m = Model.GetIndex(i);
         auto* d = static_cast<TCRVIndex*>(Database.Indexes.FindByName(m->GetName()));
@@ -407,11 +425,19 @@ void CompareSides(const TCRVDataDictionary* Active, TCRVDataDictionary& ModelSid
     TCRVDataDictionary::SetDefaultPrepareOptions(Options, *ModelSide.DatabaseSettings);
     TCRVSettingsList prepare;
     prepare.Assign(Options);
-    ModelSide.PrepareForGeneration(&prepare);
+    // The sides keep the indexes the comparison leaves out: the alter step starts from them, and
+    // an index the database holds is not made again.
+    TCRVSettingsList sides;
+    sides.Assign(prepare);
+    for (const QString& key : {u"DONOTUSEINDEXESONPK"_s, u"DONOTUSEINDEXESONFK"_s, u"DONOTUSEINDEXESONAK"_s,
+                               u"DONOTUSEOTHERINDEXES"_s})
+        sides.SetValue(key, u"0"_s);
+    ModelSide.PrepareForGeneration(&sides);
     // The global prefix belongs to the model's names only.
     prepare.SetValue(u"GLOBALPREFIX"_s, QString());
+    sides.SetValue(u"GLOBALPREFIX"_s, QString());
     TakeUniqueIndexesAsConstraints(ModelSide, Other);
-    Other.PrepareForGeneration(&prepare);
+    Other.PrepareForGeneration(&sides);
     MatchDataDictionaryIDs(ModelSide, Other, &Mappings);
     AlignDatabaseSpellings(ModelSide, Other, DefaultSchema);
     SelectObjectsToCompare(Active, ModelSide, Other, Options, Mappings);

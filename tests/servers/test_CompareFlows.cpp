@@ -16,6 +16,7 @@
 #include "model/zRelationship.h"
 #include "projects/zVersions.h"
 
+#include "bench/SyntheticProject.h"
 #include "tests/ddl/GenerateTestSupport.h"
 #include "tests/ddl/RichModel.h"
 #include "tests/servers/GeneratedScript.h"
@@ -342,6 +343,54 @@ TEST_P(CompareFlowsOnServers, AModelReadBackFromItsDatabaseShowsNoDifference)
     UpdateDatabaseFromModel(Project.get(), false, Calls);
 
     EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
+}
+
+// 500 tables of a real shape, 50 of them changed by the database's client: the comparison
+// finds those 50, the alter script touches nothing else, and once it ran nothing is left.
+TEST_P(CompareFlowsOnServers, ALargeDatabaseChangedInFiftyTablesGivesOnlyThoseChanges)
+{
+    if (System() != SqlSystem::PostgreSQL)
+        GTEST_SKIP() << "one server is enough for the size";
+    const QString file = Folder + u"large.tvk"_s;
+    WriteRealShapedProject(500, file, Folder + u"large_create.sql"_s, Folder + u"large_drop.sql"_s);
+    Project.reset(new TCRVProject());
+    Project->Open(file);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create.sql"_s);
+    QString changes;
+    QStringList changed;
+    for (int i = 5; i < 500; i += 10) {
+        const QString table = u"table_%1"_s.arg(i);
+        changed.append(table);
+        changes += i % 20 == 5 ? u"ALTER TABLE %1 ADD extra INTEGER;\n"_s.arg(table)
+                               : u"CREATE INDEX %1_extra ON %1 (%1_id);\n"_s.arg(table);
+    }
+    const auto made = db.RunScript(changes);
+    ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
+    Source(Project->Settings->UpdDB_DBParams, db, QString());
+    const QString alter = AlterScriptTarget();
+
+    UpdateDatabaseFromModel(Project.get(), false, Calls);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    QStringList expected;
+    for (const QString& table : std::as_const(changed))
+        expected.append(table + u" Alter in database"_s);
+    expected.sort();
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), expected.join(u", "_s).toStdString()) << Details;
+    const QString script = QString::fromUtf8(TarvikTest::ReadBytes(alter));
+    static const QRegularExpression tableName(u"\\btable_\\d+\\b"_s);
+    QStringList others;
+    for (auto match = tableName.globalMatch(script); match.hasNext();)
+        if (const QString name = match.next().captured(); !changed.contains(name) && !others.contains(name))
+            others.append(name);
+    EXPECT_EQ(others.join(u", "_s).toStdString(), "") << script.toStdString();
+    const auto altering = db.RunScriptFile(alter);
+    ASSERT_TRUE(altering.Ok()) << altering.Output.toStdString();
+
+    UpdateDatabaseFromModel(Project.get(), false, Calls);
     EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
 }
 
