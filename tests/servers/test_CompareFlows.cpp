@@ -8,6 +8,8 @@
 #include "compare/zDifferences.h"
 
 #include "app/zUndo.h"
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
 #include "foundation/zSettingsList.h"
 #include "model/zAttribute.h"
 #include "model/zDatabaseSettings.h"
@@ -392,6 +394,49 @@ TEST_P(CompareFlowsOnServers, ALargeDatabaseChangedInFiftyTablesGivesOnlyThoseCh
 
     UpdateDatabaseFromModel(Project.get(), false, Calls);
     EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
+}
+
+// A table the database's client dropped leaves the model and its diagram; one undo brings back
+// both.
+TEST_P(CompareFlowsOnServers, UndoOfAnUpdateThatDroppedATableBringsBackItsShape)
+{
+    // The script reader takes no DROP statements.
+    if (!GetParam().Live)
+        GTEST_SKIP() << "read back live only";
+    TCRVDiagram* diagram = Project->Diagrams->AddMainDiagram();
+    TCRVDataDictionary& model = *Project->DataDictionary;
+    const qint32 orders = Table(model, "Orders")->ID();
+    for (TCRVNamedObject* item : model.Items())
+        if (dynamic_cast<TCRVEntity*>(item) || dynamic_cast<TCRVRelationship*>(item))
+            Project->Diagrams->AddObjectToDiagram(item, diagram);
+    ASSERT_TRUE(diagram->ContainsObjectID(orders));
+    ScratchDatabase db(System());
+    Create(db, model, u"create1.sql"_s);
+    const QString drop = u"DROP TABLE Orders;\n"_s;
+    const auto changed = db.RunScript(drop);
+    ASSERT_TRUE(changed.Ok()) << changed.Output.toStdString();
+    const QString script = Folder + u"database.sql"_s;
+    TarvikTest::WriteBytes(script, TarvikTest::ReadBytes(Folder + u"create1.sql"_s) + drop.toUtf8());
+    Source(Project->Settings->UpdModel_DBParams, db, script);
+    Calls.AskYesNo = [](const QString&) { return true; };
+    TCRVUndoList undo;
+    undo.DataDictionary = &model;
+    Calls.ReplaceModel = [&](TCRVProject* P, TCRVDataDictionary& Result) {
+        ReplaceModelWithUndo(&undo, P, Result);
+    };
+
+    UpdateModelFromDatabase(Project.get(), !GetParam().Live, Calls);
+
+    ASSERT_FALSE(Table(model, "Orders"));
+    diagram = Project->Diagrams->GetMainDiagram();
+    ASSERT_TRUE(diagram);
+    EXPECT_FALSE(diagram->ContainsObjectID(orders));
+    ASSERT_EQ(undo.Count(), 1);
+    undo.Undo(Project.get());
+    ASSERT_TRUE(Table(model, "Orders"));
+    diagram = Project->Diagrams->GetMainDiagram();
+    ASSERT_TRUE(diagram);
+    EXPECT_TRUE(diagram->ContainsObjectID(orders));
 }
 
 TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersion)
