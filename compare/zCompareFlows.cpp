@@ -350,6 +350,29 @@ void TakeUniqueIndexesAsConstraints(const TCRVDataDictionary& ModelSide, TCRVDat
     }
 }
 
+// The objects of the database the model has too take the model's spelling of their names and of
+// their columns' names: the server folds the case of names it was given unquoted.
+void TakeModelNameCase(const TCRVDataDictionary& Active, TCRVDataDictionary& Database)
+{
+    const auto take = [](const TCRVNamedObject* Model, TCRVNamedObject* Read) {
+        if (Model->GetName() != Read->GetName() && SameText(Model->GetName(), Read->GetName()))
+            Read->SetName(Model->GetName());
+    };
+    for (TCRVNamedObject* item : Database.Items()) {
+        const TCRVNamedObject* model = Active.FindByID(item->ID());
+        if (!model || ModelClassName(model) != ModelClassName(item) || !model->NameTemplate().isEmpty())
+            continue;
+        take(model, item);
+        auto* table = dynamic_cast<TCRVEntity*>(item);
+        if (!table)
+            continue;
+        const auto* modelTable = static_cast<const TCRVEntity*>(model);
+        for (TCRVNamedObject* column : table->Attributes.Items())
+            if (const TCRVNamedObject* own = modelTable->Attributes.FindByID(column->ID()))
+                take(own, column);
+    }
+}
+
 bool SameNumber(const QString& Text, const char* Value)
 {
     return Text.trimmed() == QLatin1StringView(Value);
@@ -440,6 +463,8 @@ void CompareSides(const TCRVDataDictionary* Active, TCRVDataDictionary& ModelSid
     Other.PrepareForGeneration(&sides);
     MatchDataDictionaryIDs(ModelSide, Other, &Mappings);
     AlignDatabaseSpellings(ModelSide, Other, DefaultSchema);
+    if (Active)
+        TakeModelNameCase(*Active, Other);
     SelectObjectsToCompare(Active, ModelSide, Other, Options, Mappings);
     CompareDataDictionaries(ModelSide, Other, Differences, &prepare, &Mappings,
                             Options.GetValue(u"COMPARISONRULES"_s),

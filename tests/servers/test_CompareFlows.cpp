@@ -297,6 +297,10 @@ TEST_P(CompareFlowsOnServers, UpdateModelFromDatabaseTakesTheClientsChangesAndUn
     EXPECT_EQ(phone->GetDataType()->Length, u"30"_s);
     ASSERT_TRUE(Table(model, "Shipment"));
     EXPECT_EQ(Table(model, "Shipment")->Attributes.Count(), 2);
+    // The objects the model had keep its spelling of their names.
+    EXPECT_EQ(Table(model, "Customer")->GetName(), u"Customer"_s);
+    EXPECT_TRUE(Table(model, "Customer")->Attributes.FindByName(u"CustomerId"_s));
+    EXPECT_EQ(Table(model, "Customer")->Attributes.Items().first()->GetName(), u"CustomerId"_s);
     EXPECT_EQ(Table(model, "Orders")->Attributes.Count(), 3);
     ASSERT_EQ(Project->Versions->Count(), 1);
     EXPECT_TRUE(Project->Versions->GetVersion(0)->Label.startsWith(u"Archived model before update "_s));
