@@ -225,8 +225,9 @@ void WriteRealShapedProject(int Tables, const QString& FileName, const QString& 
             view->SetID(model.NewID());
             view->SetName(u"view_%1"_s.arg(i / 50));
             const TCRVEntity* first = entities[i - 49];
-            view->Code = u"SELECT a.%1_id, b.%2_id\r\nFROM %1 a\r\nJOIN %2 b ON b.%2_id = a.%1_id"_s.arg(
-                first->GetName(), entity->GetName());
+            view->Code =
+                u"CREATE VIEW %viewname% AS\r\nSELECT a.%1_id, b.%2_id\r\nFROM %1 a\r\nJOIN %2 b ON b.%2_id = a.%1_id"_s
+                    .arg(first->GetName(), entity->GetName());
         }
     }
     // The shapes come once the model is whole: a shape follows every change of its object.

@@ -18,12 +18,18 @@
 #include "foundation/zStringMappingList.h"
 #include "foundation/zStringUtils.h"
 #include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
+#include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
 #include "model/zDatabaseSettings.h"
+#include "model/zDatatype.h"
 #include "model/zDomain.h"
 #include "model/zERDUtils.h"
+#include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zRelationship.h"
+#include "model/zSequence.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
 #include "projects/zVersions.h"
@@ -139,20 +145,326 @@ QString LoadDatabase(TCRVProject& Project, const TCRVSettingsList& Params, bool 
     return DescribeConnection(Database.DatabaseSettings->drivername, Params);
 }
 
+// An expression, view query or default in one spelling for every server: the servers give back
+// what they were given with their own case, quotes, casts, parentheses, qualifiers and spacing.
+// Literals keep their case.
+QString CommonSpelling(const QString& Text)
+{
+    static const QRegularExpression casts(
+        u"::\\s*[a-z_][a-z0-9_]*(\\s+(varying|precision|without time zone|with time zone))?(\\s*\\(\\s*\\d+(\\s*,\\s*\\d+)?\\s*\\))?"_s);
+    static const QRegularExpression qualifiers(u"\\b[a-z_][a-z0-9_$]*\\.(?=[a-z_])"_s);
+    static const QRegularExpression selfAliases(u"\\b([a-z_][a-z0-9_$]*) as \\1\\b"_s);
+    static const QRegularExpression blanks(u"\\s+"_s);
+    static const QRegularExpression aroundSigns(u" ?([,;=<>!+*/|-]) ?"_s);
+    static const QRegularExpression curdate(u"\\bcurdate\\b"_s);
+    static const QRegularExpression now(u"\\bnow\\b"_s);
+    QString result;
+    const QStringList parts = Text.split(u'\'');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i % 2) {
+            result += u'\'' + parts[i] + u'\'';
+            continue;
+        }
+        QString part = parts[i].toLower();
+        part.remove(u'"').remove(u'`');
+        part.replace(casts, QString());
+        part.replace(u'(', u' ').replace(u')', u' ');
+        part.replace(qualifiers, QString());
+        part.replace(blanks, u" "_s);
+        part.replace(selfAliases, u"\\1"_s);
+        part.replace(aroundSigns, u"\\1"_s);
+        part.replace(curdate, u"current_date"_s);
+        part.replace(now, u"current_timestamp"_s);
+        result += part;
+    }
+    result = result.trimmed();
+    while (result.endsWith(u';'))
+        result.chop(1);
+    return result.trimmed();
+}
+
+bool SameExpression(const QString& Model, const QString& Database)
+{
+    if (Model == Database)
+        return true;
+    bool modelNumber = false, databaseNumber = false;
+    const double a = Model.trimmed().toDouble(&modelNumber);
+    const double b = Database.trimmed().toDouble(&databaseNumber);
+    if (modelNumber && databaseNumber)
+        return a == b;
+    return CommonSpelling(Model) == CommonSpelling(Database);
+}
+
+// The query of a view's code, after its head.
+QString ViewQuery(const QString& Code)
+{
+    static const QRegularExpression head(u"^\\s*create\\s+(or\\s+replace\\s+)?view\\s+.*?\\s+as\\s"_s,
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = head.match(Code);
+    return match.hasMatch() ? Code.mid(match.capturedEnd()) : Code;
+}
+
+void TakeModelText(QString& Database, const QString& Model)
+{
+    if (!Database.isEmpty() && !Model.isEmpty() && SameExpression(Model, Database))
+        Database = Model;
+}
+
+TCRVAttribute* AttributeNamed(const TCRVEntity* Table, const QString& Name)
+{
+    return static_cast<TCRVAttribute*>(Table->Attributes.FindByName(Name));
+}
+
+// The database's table read in the model's words where both say the same.
+void AlignTable(const TCRVEntity& Model, TCRVEntity& Database)
+{
+    for (int i = 0; i < Model.Attributes.Count(); ++i) {
+        const TCRVAttribute* m = Model.GetAttribute(i);
+        TCRVAttribute* d = AttributeNamed(&Database, m->GetName());
+        if (!d)
+            continue;
+        TCRVDataType* mt = m->GetDataType();
+        TCRVDataType* dt = d->GetDataType();
+        TDefRec mr, dr;
+        // Two list names of one definition (VARCHAR and CHARACTER VARYING) are one type.
+        if (mt->DataType != dt->DataType && m->GetDomain() == d->GetDomain() && mt->GetTypeDefinition(mr) &&
+            dt->GetTypeDefinition(dr) && mr.DefinitionID != 0 && mr.DefinitionID == dr.DefinitionID) {
+            const QString length = dt->Length;
+            const qint32 precision = dt->Precision;
+            dt->SetListName(mt->DataType);
+            dt->SetLength(length);
+            dt->SetPrecision(precision);
+        }
+        if (!d->GetDefaultValue().isEmpty() && SameExpression(m->GetDefaultValue(), d->GetDefaultValue()))
+            d->SetDefaultValue(m->GetDefaultValue());
+        QString check = d->GetCheckValue();
+        TakeModelText(check, m->GetCheckValue());
+        d->SetCheckValue(check);
+    }
+    // The server names a key or constraint the model leaves unnamed.
+    if (Model.PKConstraint->GetName().isEmpty())
+        Database.PKConstraint->SetNameTemplate(QString());
+    for (int i = Database.Constraints.Count() - 1; i >= 0; --i) {
+        TCRVConstraint* d = Database.GetConstraint(i);
+        const TCRVConstraint* named = nullptr;
+        for (int j = 0; j < Model.Constraints.Count() && !named; ++j)
+            if (SameText(Model.GetConstraint(j)->GetName(), d->GetName()) &&
+                Model.GetConstraint(j)->ConstraintType == d->ConstraintType)
+                named = Model.GetConstraint(j);
+        if (named) {
+            TakeModelText(d->Value, named->Value);
+            continue;
+        }
+        if (d->ConstraintType != ctCheck && d->ConstraintType != ctUnique)
+            continue;
+        // A check the model gives a column: the server holds it among the table's.
+        bool moved = false;
+        if (d->ConstraintType == ctCheck)
+            for (int j = 0; j < Model.Attributes.Count() && !moved; ++j) {
+                const TCRVAttribute* m = Model.GetAttribute(j);
+                TCRVAttribute* column = AttributeNamed(&Database, m->GetName());
+                if (column && m->CheckRule->GetName().isEmpty() && !m->GetCheckValue().isEmpty() &&
+                    column->GetCheckValue().isEmpty() && SameExpression(m->GetCheckValue(), d->Value)) {
+                    column->SetCheckValue(m->GetCheckValue());
+                    Database.Constraints.DeleteObject(d);
+                    moved = true;
+                }
+            }
+        if (moved)
+            continue;
+        for (int j = 0; j < Model.Constraints.Count(); ++j) {
+            const TCRVConstraint* m = Model.GetConstraint(j);
+            if (m->ConstraintType != d->ConstraintType || !m->GetName().isEmpty())
+                continue;
+            if (d->ConstraintType == ctCheck ? SameExpression(m->Value, d->Value)
+                                             : SameText(m->GetClauseText(), d->GetClauseText())) {
+                d->SetNameTemplate(QString());
+                d->Value = m->Value;
+                // Paired by its text now, as the matching pairs a named one.
+                if (!Database.Constraints.FindByID(m->ID()))
+                    d->SetID(m->ID());
+                break;
+            }
+        }
+    }
+    // The server lists a table's constraints in its own order.
+    const auto place = [&Model](const TCRVNamedObject* Item) {
+        const auto* c = static_cast<const TCRVConstraint*>(Item);
+        for (int j = 0; j < Model.Constraints.Count(); ++j) {
+            const TCRVConstraint* m = Model.GetConstraint(j);
+            if (m->ConstraintType == c->ConstraintType && SameText(m->GetName(), c->GetName()))
+                return j;
+        }
+        return Model.Constraints.Count();
+    };
+    for (int i = 1; i < Database.Constraints.Count(); ++i)
+        for (int j = i;
+             j > 0 && place(Database.Constraints.Items()[j]) < place(Database.Constraints.Items()[j - 1]);
+             --j)
+            Database.Constraints.Move(j, j - 1);
+    for (int i = 0; i < Model.Indexes.Count(); ++i) {
+        const TCRVIndex* m = Model.GetIndex(i);
+        auto* d = static_cast<TCRVIndex*>(Database.Indexes.FindByName(m->GetName()));
+        if (!d)
+            continue;
+        // Ascending is every server's order.
+        if (m->IndexSortOption.isEmpty() && SameText(d->IndexSortOption, u"ASC"_s))
+            d->IndexSortOption.clear();
+        for (int c = 0; c < d->ColumnCount() && c < m->ColumnCount(); ++c)
+            if (m->GetColumn(c)->ColumnSortOption.isEmpty() &&
+                SameText(d->GetColumn(c)->ColumnSortOption, u"ASC"_s))
+                d->GetColumn(c)->ColumnSortOption.clear();
+    }
+}
+
+// The unique constraints of the model that a server keeps as unique indexes (MySQL) read back
+// as constraints, before the preparation drops the indexes of alternate keys. Tables are paired
+// by name.
+void TakeUniqueIndexesAsConstraints(const TCRVDataDictionary& ModelSide, TCRVDataDictionary& Other)
+{
+    QList<TCRVEntity*> tables;
+    Other.GetEntities(tables);
+    for (TCRVEntity* table : std::as_const(tables)) {
+        const auto* model = dynamic_cast<const TCRVEntity*>(ModelSide.FindByName(table->GetName()));
+        if (!model)
+            continue;
+        for (int i = 0; i < model->Constraints.Count(); ++i) {
+            const TCRVConstraint* m = model->GetConstraint(i);
+            if (m->ConstraintType != ctUnique || m->GetName().isEmpty())
+                continue;
+            bool present = false;
+            for (int j = 0; j < table->Constraints.Count() && !present; ++j)
+                present = SameText(table->GetConstraint(j)->GetName(), m->GetName());
+            auto* index = static_cast<TCRVIndex*>(table->Indexes.FindByName(m->GetName()));
+            if (present || !index || !SameText(index->IndexType, u"UNIQUE"_s) ||
+                index->ColumnCount() != m->GetAttributeIDs().size())
+                continue;
+            TCRVConstraint* unique = table->AddConstraintOfType(ctUnique, clTable);
+            unique->SetNameTemplate(m->NameTemplate());
+            for (int c = 0; c < index->ColumnCount(); ++c)
+                if (TCRVAttribute* column = index->GetColumn(c)->GetAttribute())
+                    unique->GetAttributeIDs().AddAttribute(column);
+            table->Indexes.DeleteObject(index);
+        }
+    }
+}
+
+// The objects of the database the model has too take the model's spelling of their names and of
+// their columns' names: the server folds the case of names it was given unquoted.
+void TakeModelNameCase(const TCRVDataDictionary& Active, TCRVDataDictionary& Database)
+{
+    const auto take = [](const TCRVNamedObject* Model, TCRVNamedObject* Read) {
+        if (Model->GetName() != Read->GetName() && SameText(Model->GetName(), Read->GetName()))
+            Read->SetName(Model->GetName());
+    };
+    for (TCRVNamedObject* item : Database.Items()) {
+        const TCRVNamedObject* model = Active.FindByID(item->ID());
+        if (!model || ModelClassName(model) != ModelClassName(item) || !model->NameTemplate().isEmpty())
+            continue;
+        take(model, item);
+        auto* table = dynamic_cast<TCRVEntity*>(item);
+        if (!table)
+            continue;
+        const auto* modelTable = static_cast<const TCRVEntity*>(model);
+        for (TCRVNamedObject* column : table->Attributes.Items())
+            if (const TCRVNamedObject* own = modelTable->Attributes.FindByID(column->ID()))
+                take(own, column);
+    }
+}
+
+bool SameNumber(const QString& Text, const char* Value)
+{
+    return Text.trimmed() == QLatin1StringView(Value);
+}
+
+// The database side read in the model's words wherever the server only spells the same thing
+// its own way, so that a database just made from the model shows no difference. Objects are
+// paired by their matched identifiers; DefaultSchema is the schema the database was read from.
+void AlignDatabaseSpellings(const TCRVDataDictionary& Model, TCRVDataDictionary& Database,
+                            const QString& DefaultSchema)
+{
+    const bool mysql = AsciiUpper(Database.GetDBID()).contains(u"MYSQL"_s);
+    for (TCRVNamedObject* item : Database.Items()) {
+        auto* d = dynamic_cast<TCRVDatabaseObject*>(item);
+        const auto* m = dynamic_cast<const TCRVDatabaseObject*>(Model.FindByID(item->ID()));
+        if (!d || !m || ModelClassName(d) != ModelClassName(m))
+            continue;
+        if (m->Schema.isEmpty() && !DefaultSchema.isEmpty() && SameText(d->Schema, DefaultSchema))
+            d->Schema.clear();
+        if (auto* table = dynamic_cast<TCRVEntity*>(d))
+            AlignTable(*static_cast<const TCRVEntity*>(m), *table);
+        else if (auto* view = dynamic_cast<TCRVView*>(d)) {
+            const auto* mv = static_cast<const TCRVView*>(m);
+            if (CommonSpelling(ViewQuery(mv->Code)) == CommonSpelling(ViewQuery(view->Code)))
+                view->Code = mv->Code;
+        } else if (auto* domain = dynamic_cast<TCRVDomain*>(d)) {
+            const auto* md = static_cast<const TCRVDomain*>(m);
+            TakeModelText(domain->CheckConstraint->Value, md->CheckConstraint->Value);
+            TakeModelText(domain->DefaultConstraint->Value, md->DefaultConstraint->Value);
+        } else if (auto* sequence = dynamic_cast<TCRVSequence*>(d)) {
+            const auto* ms = static_cast<const TCRVSequence*>(m);
+            // The bounds and cache every server takes when none is given.
+            if (ms->Min.isEmpty() && sequence->Increment > 0 && SameNumber(sequence->Min, "1"))
+                sequence->Min.clear();
+            if (ms->Max.isEmpty() &&
+                (SameNumber(sequence->Max, "9223372036854775807") || SameNumber(sequence->Max, "2147483647")))
+                sequence->Max.clear();
+            if (ms->Cache.isEmpty() && SameNumber(sequence->Cache, "1"))
+                sequence->Cache.clear();
+        } else if (auto* relationship = dynamic_cast<TCRVRelationship*>(d)) {
+            // MySQL's foreign keys treat no action as restrict and report it so.
+            const auto* mr = static_cast<const TCRVRelationship*>(m);
+            const auto same = [mysql](quint8 A, quint8 B) {
+                return A == B ||
+                       (mysql && (A == raNone || A == raRestrict) && (B == raNone || B == raRestrict));
+            };
+            if (same(mr->UpdateRule, relationship->UpdateRule))
+                relationship->UpdateRule = mr->UpdateRule;
+            if (same(mr->DeleteRule, relationship->DeleteRule))
+                relationship->DeleteRule = mr->DeleteRule;
+        }
+    }
+}
+
+// The schema a live read took its objects from: the one asked for, or PostgreSQL's own.
+QString SchemaReadFrom(const TCRVSettingsList& Params, const TCRVDataDictionary& Database, bool FromSQLFile)
+{
+    if (FromSQLFile)
+        return QString();
+    const QString schema = Params.GetValue(u"SCHEMANAME"_s);
+    if (!schema.isEmpty())
+        return schema;
+    return AsciiUpper(Database.GetDBID()).startsWith(u"POSTGRESQL"_s) ? u"public"_s : QString();
+}
+
 // The comparison of the model side with the other side, both prepared: the steps the flows share
 // after the sides are loaded and on one target.
 void CompareSides(const TCRVDataDictionary* Active, TCRVDataDictionary& ModelSide, TCRVDataDictionary& Other,
-                  TCRVSettingsList& Options, TCRVStringMappingList& Mappings, TCRVDifferences& Differences)
+                  TCRVSettingsList& Options, TCRVStringMappingList& Mappings, TCRVDifferences& Differences,
+                  const QString& DefaultSchema = QString())
 {
     LoadStringMappingFromText(Options.GetValue(u"SCHEMAMAPPINGS"_s), Mappings);
     TCRVDataDictionary::SetDefaultPrepareOptions(Options, *ModelSide.DatabaseSettings);
     TCRVSettingsList prepare;
     prepare.Assign(Options);
-    ModelSide.PrepareForGeneration(&prepare);
+    // The sides keep the indexes the comparison leaves out: the alter step starts from them, and
+    // an index the database holds is not made again.
+    TCRVSettingsList sides;
+    sides.Assign(prepare);
+    for (const QString& key : {u"DONOTUSEINDEXESONPK"_s, u"DONOTUSEINDEXESONFK"_s, u"DONOTUSEINDEXESONAK"_s,
+                               u"DONOTUSEOTHERINDEXES"_s})
+        sides.SetValue(key, u"0"_s);
+    ModelSide.PrepareForGeneration(&sides);
     // The global prefix belongs to the model's names only.
     prepare.SetValue(u"GLOBALPREFIX"_s, QString());
-    Other.PrepareForGeneration(&prepare);
+    sides.SetValue(u"GLOBALPREFIX"_s, QString());
+    TakeUniqueIndexesAsConstraints(ModelSide, Other);
+    Other.PrepareForGeneration(&sides);
     MatchDataDictionaryIDs(ModelSide, Other, &Mappings);
+    AlignDatabaseSpellings(ModelSide, Other, DefaultSchema);
+    if (Active)
+        TakeModelNameCase(*Active, Other);
     SelectObjectsToCompare(Active, ModelSide, Other, Options, Mappings);
     CompareDataDictionaries(ModelSide, Other, Differences, &prepare, &Mappings,
                             Options.GetValue(u"COMPARISONRULES"_s),
@@ -381,7 +693,8 @@ void UpdateDatabaseFromModel(TCRVProject* Project, bool FromSQLFile, const TComp
         model.Assign(*Project->DataDictionary);
         ResolveBlocks(model, options.GetValue(u"GENERATIONDIRECTIVE"_s));
         SwitchTarget(model, database.GetDBID());
-        CompareSides(Project->DataDictionary.get(), model, database, options, mappings, differences);
+        CompareSides(Project->DataDictionary.get(), model, database, options, mappings, differences,
+                     SchemaReadFrom(settings.UpdDB_DBParams, database, FromSQLFile));
     }
     SetDifferenceActionTexts(differences, false);
     if (!Decide(Calls, differences, u"data model"_s, source, u"Alter database/update database..."_s, model))
@@ -417,7 +730,8 @@ void UpdateModelFromDatabase(TCRVProject* Project, bool FromSQLFile, const TComp
         ResolveBlocks(model, options.GetValue(u"GENERATIONDIRECTIVE"_s));
         // The database comes over to the model's target, so what is merged is in the model's terms.
         SwitchTarget(database, model.GetDBID());
-        CompareSides(active, model, database, options, mappings, differences);
+        CompareSides(active, model, database, options, mappings, differences,
+                     SchemaReadFrom(settings.UpdModel_DBParams, database, FromSQLFile));
     }
     SetDifferenceActionTexts(differences, true);
     if (!Decide(Calls, differences, u"data model"_s, source, u"Update data model"_s, database))

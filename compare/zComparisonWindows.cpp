@@ -1,4 +1,6 @@
 #include "compare/zComparisonWindows.h"
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
 
 #include "app/zMainWindowCalls.h"
 #include "app/zAppSettings.h"
@@ -148,9 +150,13 @@ void ReplaceModelWithUndo(TCRVUndoList* List, TCRVProject* Project, TCRVDataDict
         for (TCRVNamedObject* item : model.Items()) {
             before.insert(item->ID());
             const TCRVNamedObject* after = Result.FindByID(item->ID());
-            if (!after)
+            if (!after) {
                 List->RecordDeleted(item);
-            else if (after->WriteXML() != item->WriteXML())
+                // The load takes its shapes off the diagrams; the undo puts them back.
+                for (int i = 0; i < Project->Diagrams->Count(); ++i)
+                    if (TDGObject* shape = Project->Diagrams->Get(i)->FindControlByObjectID(item->ID()))
+                        List->RecordDeleted(shape);
+            } else if (after->WriteXML() != item->WriteXML())
                 List->RecordChanged(item, QString());
         }
         Project->LoadFromVersionXML(xml, false);

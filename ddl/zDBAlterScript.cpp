@@ -289,17 +289,43 @@ void CollectForeignKeys(TDBObjectList& List, const TCRVDataDictionary& From, con
 
 } // namespace
 
+// A table altered in place keeps its foreign keys unless a key column or the primary key
+// changes; a rebuilt one loses them.
+bool TDBRestructure::ShedsForeignKeys(TCRVEntity* New, TCRVEntity* Old)
+{
+    if (!New || !Old || MustRecreateTable(New, Old))
+        return true;
+    for (TCRVNamedObject* item : Old->Attributes.Items()) {
+        auto* c = static_cast<TCRVAttribute*>(item);
+        if (!c->IsPrimaryKey() && !c->IsForeignKey())
+            continue;
+        auto* n = static_cast<TCRVAttribute*>(New->Attributes.FindByID(c->ID()));
+        if (!n || n->GetColumnScript() != c->GetColumnScript())
+            return true;
+    }
+    return New->PKConstraint->GetName() != Old->PKConstraint->GetName() ||
+           New->PKConstraint->GetAttributeIDs().GetCommaText() !=
+               Old->PKConstraint->GetAttributeIDs().GetCommaText();
+}
+
 void TDBRestructure::CollectChangedTablesOld(TDBObjectList& List, TCRVDifferences* Differences)
 {
-    const auto changedOrRemoved = [](const TCRVDatabaseObject* T) { return IsChanged(T) || IsRemoved(T); };
-    CollectForeignKeys(List, *OtherModel, *Model, changedOrRemoved, changedOrRemoved, Differences);
+    const auto shed = [this](const TCRVDatabaseObject* T) {
+        auto* old = const_cast<TCRVEntity*>(FastDynamicCast<const TCRVEntity>(T));
+        return IsRemoved(T) || (IsChanged(T) && ShedsForeignKeys(MatchIn<TCRVEntity>(Model, old), old));
+    };
+    CollectForeignKeys(List, *OtherModel, *Model, shed, shed, Differences);
 }
 
 void TDBRestructure::CollectChangedTablesNew(TDBObjectList& List, TCRVDifferences* Differences)
 {
+    const auto shed = [this](const TCRVDatabaseObject* T) {
+        auto* table = const_cast<TCRVEntity*>(FastDynamicCast<const TCRVEntity>(T));
+        return IsChanged(T) && ShedsForeignKeys(table, MatchIn<TCRVEntity>(OtherModel, table));
+    };
     CollectForeignKeys(
-        List, *Model, *OtherModel, [](const TCRVDatabaseObject* T) { return IsChanged(T) || IsNew(T); },
-        [](const TCRVDatabaseObject* T) { return IsChanged(T); }, Differences);
+        List, *Model, *OtherModel, [&shed](const TCRVDatabaseObject* T) { return IsNew(T) || shed(T); }, shed,
+        Differences);
 }
 
 // ---- Renames, positions, data types and comments

@@ -215,6 +215,10 @@ public:
                           TCRVDifferences* Differences);
 
 private:
+    // Whether the foreign keys of a changed table, and those that refer to it, go before its
+    // alteration and come back after it.
+    bool ShedsForeignKeys(TCRVEntity* New, TCRVEntity* Old);
+
     // An alteration on a database stops at its first failed statement; the statements run
     // before it are counted for the log.
     bool m_StopAtError = false;

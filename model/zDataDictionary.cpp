@@ -1119,9 +1119,50 @@ void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
     }
 }
 
+void TCRVDataDictionary::CutConstraintNamesToTarget()
+{
+    const int limit = DatabaseSettings ? DatabaseSettings->maxconstraintnamelength : 0;
+    if (limit <= 0)
+        return;
+    QList<TCRVNamedObject*> objects;
+    GetAllObjectsDeep(objects);
+    QList<TCRVConstraint*> constraints;
+    QSet<QString> names;
+    const auto take = [&](TCRVConstraint* Constraint) {
+        constraints.append(Constraint);
+        names.insert(AsciiUpper(Constraint->GetPlainName()));
+    };
+    // The rules of a column, the primary key of a table and the key of a relationship are
+    // members, not children.
+    for (TCRVNamedObject* object : std::as_const(objects))
+        if (auto* constraint = FastDynamicCast<TCRVConstraint>(object))
+            take(constraint);
+        else if (auto* attribute = FastDynamicCast<TCRVAttribute>(object))
+            for (TCRVConstraint* rule :
+                 {attribute->CheckRule.get(), attribute->NotNullRule.get(), attribute->DefaultRule.get()})
+                take(rule);
+        else if (auto* entity = FastDynamicCast<TCRVEntity>(object))
+            take(entity->PKConstraint.get());
+        else if (auto* relationship = FastDynamicCast<TCRVRelationship>(object))
+            take(relationship->FKConstraint.get());
+    for (TCRVConstraint* constraint : std::as_const(constraints)) {
+        const QString name = constraint->GetPlainName();
+        if (name.size() <= limit)
+            continue;
+        QString cut = name.left(limit);
+        for (int n = 2; names.contains(AsciiUpper(cut)); ++n) {
+            const QString number = QString::number(n);
+            cut = name.left(limit - number.size()) + number;
+        }
+        names.insert(AsciiUpper(cut));
+        constraint->SetNameTemplate(cut);
+    }
+}
+
 void TCRVDataDictionary::ChangeTargetDBMS(const QString& PreviousDBID)
 {
     ConvertDataTypes(PreviousDBID);
+    CutConstraintNamesToTarget();
     const TCRVDatabaseSettings& s = *DatabaseSettings;
     // A previous target whose definition is gone counts as one of another driver.
     bool sameDriver = false;

@@ -146,6 +146,8 @@ public:
     // Converts the model, which carries its new target already, from the target PreviousDBID:
     // data types, then the settings the new target's driver would not understand.
     void ChangeTargetDBMS(const QString& PreviousDBID);
+    // Constraint names longer than the target takes are cut to its length, each kept unique.
+    void CutConstraintNamesToTarget();
     // The data types of domains and attributes, by the conversion rules of the target for the
     // source and by the target's type mapping. Throws ECRVError for a source id that cannot name a
     // file.

@@ -515,6 +515,12 @@ void TCRVDataType::DoChange()
         return;
     // The definition's own record, not a copy: this runs on every change of every data type.
     const TDefRec* record = types->FindRecord(DataType);
+    // A name read from a file may be a synonym of the list's: it stands for the list's name.
+    if (!record)
+        if (const QString listName = types->FindBySynonym(DataType); !listName.isEmpty()) {
+            DataType = listName;
+            record = types->FindRecord(DataType);
+        }
     if (!record) {
         PhysName.clear();
         PhysExtraText.clear();

@@ -405,6 +405,20 @@ QString TInterBaseConnection::GetCharacterSetName(int CharacterSetId)
     return name;
 }
 
+QString TInterBaseConnection::ColumnCharacterSet(const QString& Name)
+{
+    if (!m_DefaultCharacterSetRead) {
+        ForEachRow(u"select rdb$character_set_name from rdb$database"_s, {}, [&](const TDBQuery& Query) {
+            m_DefaultCharacterSet = Trimmed(Query, u"rdb$character_set_name"_s);
+        });
+        // A database made without one holds NONE.
+        if (m_DefaultCharacterSet.isEmpty())
+            m_DefaultCharacterSet = u"NONE"_s;
+        m_DefaultCharacterSetRead = true;
+    }
+    return Name.compare(m_DefaultCharacterSet, Qt::CaseInsensitive) == 0 ? QString() : Name;
+}
+
 // ---- Tables and domains
 
 void TInterBaseConnection::ImportTables(TCRVDataDictionary* DataDictionary)
@@ -501,7 +515,7 @@ void TInterBaseConnection::ImportTableColumns(TCRVEntity* Entity)
                             domain ? domain->Collate.trimmed() : Trimmed(Row, u"rdb$collation_name"_s);
                         type->SetLength(TargetLength(model, type->DataType, type->Length));
                     }
-                    type->SetCharacterSet(Trimmed(Row, u"rdb$character_set_name"_s));
+                    type->SetCharacterSet(ColumnCharacterSet(Trimmed(Row, u"rdb$character_set_name"_s)));
                     if (!bounds.isEmpty())
                         type->SetArrayOptions(u"["_s + bounds + u"]"_s);
                     // A NOT NULL domain makes its columns NOT NULL as well.
@@ -660,7 +674,8 @@ void TInterBaseConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
                     }
                     // Numbers have no character set (a null id would read as NONE).
                     if (!IsNull(Row, u"CharSetId"_s))
-                        type->SetCharacterSet(GetCharacterSetName(Integer(Row, u"CharSetId"_s)));
+                        type->SetCharacterSet(
+                            ColumnCharacterSet(GetCharacterSetName(Integer(Row, u"CharSetId"_s))));
                     domain->SetDefaultValue(WithoutKeyword(Text(Row, u"DefaultSource"_s), u"DEFAULT"_s));
                     domain->SetCheckExpression(
                         StripEnclosingParentheses(WithoutKeyword(Text(Row, u"CheckConstraint"_s), u"CHECK"_s)));

@@ -67,6 +67,8 @@ public:
 
     QString GetCollationName(int CollationId, int CharacterSetId);
     QString GetCharacterSetName(int CharacterSetId);
+    // The column's character set, empty where it is the database's default.
+    QString ColumnCharacterSet(const QString& Name);
 
     void ImportTableColumns(TCRVEntity* Entity);
     void ImportTableIndexes(TCRVEntity* Entity);
@@ -84,6 +86,8 @@ public:
 
 private:
     bool m_InImport = false;
+    bool m_DefaultCharacterSetRead = false;
+    QString m_DefaultCharacterSet;
 
     bool IsFirebird() const;
     void FillNames(const QString& SQL, const QString& Column, QStringList& List);

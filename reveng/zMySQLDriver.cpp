@@ -17,6 +17,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 
 using namespace Qt::StringLiterals;
@@ -474,6 +475,9 @@ void TMySQLConnection::ForgetCatalog()
     m_TableStatusRead = false;
     m_ColumnDetails.clear();
     m_ColumnDetailsRead = false;
+    m_DefaultEngine.clear();
+    m_Checks.clear();
+    m_ChecksRead = false;
     m_CreateTableTexts.clear();
     m_IndexRowsOf = nullptr;
     m_IndexRows.clear();
@@ -578,6 +582,7 @@ void TMySQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
                 ReadIndexes(entity);
                 ReadPrimaryKey(entity);
                 ReadColumnDetails(entity);
+                ReadCheckConstraints(entity);
             } catch (const std::exception& e) {
                 Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(name) + ErrorText(e));
             }
@@ -599,6 +604,11 @@ void TMySQLConnection::ReadTableStatus(TCRVEntity* Entity)
             if (!m_TableStatus.contains(name))
                 m_TableStatus.insert(name, row);
         });
+        try {
+            ForEachRow(u"select @@default_storage_engine"_s, {},
+                       [&](const TDBQuery& Query) { m_DefaultEngine = Column(Query, 0); });
+        } catch (const std::exception&) {
+        }
         m_TableStatusRead = true;
     }
     const auto found = m_TableStatus.constFind(Entity->GetName().toLower());
@@ -606,7 +616,9 @@ void TMySQLConnection::ReadTableStatus(TCRVEntity* Entity)
         return;
     if (found->contains(u"TYPE"_s))
         Entity->TableOptions = u"TYPE = "_s + found->value(u"TYPE"_s).toUpper();
-    else if (found->contains(u"ENGINE"_s))
+    // A table of the server's own engine was made without one.
+    else if (found->contains(u"ENGINE"_s) &&
+             found->value(u"ENGINE"_s).compare(m_DefaultEngine, Qt::CaseInsensitive) != 0)
         Entity->TableOptions = u"ENGINE = "_s + found->value(u"ENGINE"_s).toUpper();
     Entity->Comment = CleanTableComment(found->value(u"COMMENT"_s));
 }
@@ -637,10 +649,28 @@ void TMySQLConnection::ReadColumns(TCRVEntity* Entity)
                 attribute->SetName(name);
                 Log(mkInfo, attribute, u"Adding column \"%1.%2\"."_s.arg(table, name));
                 attribute->SetNotNull(!Text(Query, u"NULL"_s).toUpper().startsWith(QLatin1Char('Y')));
-                attribute->SetDefaultValue(Text(Query, u"DEFAULT"_s));
+                QString type = Column(Query, 1);
+                // The display width of an integer type is no part of the type (unless it fills
+                // with zeros).
+                static const QRegularExpression displayWidth(
+                    u"^(tinyint|smallint|mediumint|int|integer|bigint)\\(\\d+\\)(?!.*zerofill)"_s,
+                    QRegularExpression::CaseInsensitiveOption);
+                type.replace(displayWidth, u"\\1"_s);
+                QString defaultValue = Text(Query, u"DEFAULT"_s);
+                // The server writes CURRENT_DATE and CURRENT_TIMESTAMP of a date or time column as
+                // its functions.
+                static const QRegularExpression dateType(u"^(date|datetime|timestamp|time)\\b"_s,
+                                                         QRegularExpression::CaseInsensitiveOption);
+                if (dateType.match(type).hasMatch()) {
+                    if (defaultValue.compare(u"curdate()"_s, Qt::CaseInsensitive) == 0)
+                        defaultValue = u"CURRENT_DATE"_s;
+                    else if (defaultValue.startsWith(u"current_timestamp("_s, Qt::CaseInsensitive))
+                        defaultValue = u"CURRENT_TIMESTAMP"_s;
+                }
+                attribute->SetDefaultValue(defaultValue);
                 if (attribute->GetDefaultValue().isEmpty() && !IsNull(Query, u"DEFAULT"_s))
                     attribute->SetDefaultValue(u"''"_s);
-                ParseColumnDefinition(attribute, Column(Query, 1));
+                ParseColumnDefinition(attribute, type);
                 if (Text(Query, u"EXTRA"_s).toUpper().contains(u"AUTO_INCREMENT"_s))
                     attribute->GetDataType()->SetAutoNumber(true);
                 if (attribute->GetDataType()->DataType.compare(u"TIMESTAMP"_s, Qt::CaseInsensitive) == 0)
@@ -763,13 +793,46 @@ void TMySQLConnection::ReadColumnDetails(TCRVEntity* Entity)
                    });
         m_ColumnDetailsRead = true;
     }
+    // A column in its table's collation was made without one.
+    const QString tableCollation = m_TableStatus.value(Entity->GetName().toLower()).value(u"COLLATION"_s);
     for (const TColumnDetails& details : m_ColumnDetails.value(Entity->GetName())) {
         TCRVAttribute* attribute = AttributeNamed(Entity, details.Column);
         if (!attribute)
             continue;
-        attribute->GetDataType()->SetCharacterSet(details.CharacterSet);
-        attribute->Collate = details.Collation;
+        const bool own = details.Collation.compare(tableCollation, Qt::CaseInsensitive) != 0;
+        attribute->GetDataType()->SetCharacterSet(own ? details.CharacterSet : QString());
+        attribute->Collate = own ? details.Collation : QString();
         attribute->Comment = details.Comment;
+    }
+}
+
+void TMySQLConnection::ReadCheckConstraints(TCRVEntity* Entity)
+{
+    if (!ReadsInformationSchema() || !IsOptionOn(u"RevEngCheckConstraints"_s))
+        return;
+    if (!m_ChecksRead) {
+        m_ChecksRead = true;
+        // MariaDB's catalog: a check written with its column is named after the column.
+        try {
+            ForEachRow(u"SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE, LEVEL FROM "
+                       u"INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = :DB ORDER BY "
+                       u"TABLE_NAME, CONSTRAINT_NAME"_s,
+                       {{u"DB"_s, DatabaseName()}}, [&](const TDBQuery& Query) {
+                           m_Checks[Text(Query, u"TABLE_NAME"_s)].push_back(
+                               {Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"CHECK_CLAUSE"_s),
+                                Text(Query, u"LEVEL"_s).compare(u"Column"_s, Qt::CaseInsensitive) == 0});
+                       });
+        } catch (const std::exception&) {
+            m_Checks.clear();
+        }
+    }
+    for (const TCheckRow& row : m_Checks.value(Entity->GetName())) {
+        TCRVAttribute* attribute = row.OfColumn ? AttributeNamed(Entity, row.Name) : nullptr;
+        if (attribute)
+            attribute->SetCheckValue(row.Clause);
+        else
+            AddImportedCheckConstraint(Entity, row.Name, row.Clause, QString());
+        Log(mkInfo, Entity, u"Adding check constraint \"%1\"."_s.arg(row.Name));
     }
 }
 

@@ -104,6 +104,7 @@ public:
     void ReadIndexes(TCRVEntity* Entity);
     void ReadPrimaryKey(TCRVEntity* Entity);
     void ReadColumnDetails(TCRVEntity* Entity);
+    void ReadCheckConstraints(TCRVEntity* Entity);
     static QString CleanTableComment(const QString& Comment);
 
     // Runs SQL on a new query with the arguments bound to its ":name" markers and hands every
@@ -129,6 +130,14 @@ private:
     bool m_TableStatusRead = false;
     QHash<QString, std::vector<TColumnDetails>> m_ColumnDetails;
     bool m_ColumnDetailsRead = false;
+    QString m_DefaultEngine;
+    struct TCheckRow
+    {
+        QString Name, Clause;
+        bool OfColumn = false;
+    };
+    QHash<QString, std::vector<TCheckRow>> m_Checks;
+    bool m_ChecksRead = false;
     QHash<QString, QString> m_CreateTableTexts;
     TCRVEntity* m_IndexRowsOf = nullptr;
     std::vector<TIndexRow> m_IndexRows;

@@ -1141,7 +1141,7 @@ void TPostgreSQLConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
                 sequence->Seed = qint32(seed);
                 sequence->Min = Text(Query, u"MIN_VALUE"_s);
                 sequence->Max = Text(Query, u"MAX_VALUE"_s);
-                sequence->Cycle = Flag(Query, u"IS_CYCLED"_s) ? u"cycle"_s : QString();
+                sequence->Cycle = Flag(Query, u"IS_CYCLED"_s) ? u"CYCLE"_s : u"NO CYCLE"_s;
                 sequence->Cache = Text(Query, u"CACHE_VALUE"_s);
             } catch (const std::exception& e) {
                 Log(mkError, nullptr, u"Error while retrieving sequence \"%1\"."_s.arg(name) + ErrorText(e));

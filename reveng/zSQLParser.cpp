@@ -669,6 +669,33 @@ void TCRVSQLParser::ParseDataType(int Start, TCRVAttribute* Attribute, TCRVDomai
         } else {
             typeName = w1;
         }
+        // Names of three and four words (TIMESTAMP WITH TIME ZONE), also with the length after
+        // the first word as PostgreSQL's catalog writes them.
+        if (DataDictionary && DataDictionary->DataTypes) {
+            QStringList words{w1};
+            QList<int> at{first};
+            int i = Next(first, Tokens);
+            const bool lengthFirst = TokenIs(Tokens, i, u"("_s);
+            if (lengthFirst) {
+                while (i >= 0 && Tokens[i] != u")"_s)
+                    i = Next(i, Tokens);
+                i = Next(i, Tokens);
+            }
+            for (; i >= 0 && words.size() < 4; i = Next(i, Tokens)) {
+                words.append(UnquoteIdentifier(Restored(Up(Tokens[i]))));
+                at.append(i);
+            }
+            const TSLDatatypes& types = *DataDictionary->DataTypes;
+            for (qsizetype n = words.size(); n >= 3; --n) {
+                const QString name = words.mid(0, n).join(u' ');
+                const QString listName = types.IndexOfListName(name) >= 0 ? name : types.FindBySynonym(name);
+                if (listName.isEmpty())
+                    continue;
+                typeName = listName;
+                Start = lengthFirst ? first : at[n - 1];
+                break;
+            }
+        }
     }
 
     QString declared;

@@ -390,8 +390,9 @@ def mysql(version):
         "enableviews": "1" if version >= 5 else "0", "enableprocedures": "1" if version >= 5 else "0",
         "enableattributeoptions": "1", "enableindexoptions": "1",
         "enablepkconstraintnames": "0", "enablepkconstraintoptions": "0",
-        # CHECK clauses are parsed but not enforced by MySQL 5; they are written without names.
-        "enablechecktableconstraintnames": "0", "enablecheckcolumnconstraintnames": "0",
+        # Table checks carry their names, so that a changed one can be dropped; the server names a
+        # column's check after its column.
+        "enablechecktableconstraintnames": "1" if version >= 5 else "0", "enablecheckcolumnconstraintnames": "0",
         **NO_UNNAMED_RULE_NAMES, "enablecolumncollate": "1", "enableupdatedatabase": "1", "enableupdatemodel": "1",
         "enabletablecomments": "1", "enablecolumncomments": "1",
         "idxordercodes": "", "idxcolumnordercodes": ";ASC;DESC", "idxtypecodes": ";UNIQUE;FULLTEXT;SPATIAL",
@@ -413,6 +414,8 @@ def mysql(version):
         "SQLDropPKConstraint": "ALTER TABLE %tablename% DROP PRIMARY KEY{%quotedsimpleconstraintname%}%terminator%",
         "SQLDropFKConstraint": "ALTER TABLE %tablename% DROP FOREIGN KEY %quotedsimpleconstraintname%%terminator%",
         "SQLDropUniqueConstraint": "ALTER TABLE %tablename% DROP INDEX %quotedsimpleconstraintname%%terminator%",
+        "SQLDropCheckConstraint": "ALTER TABLE %tablename% DROP CONSTRAINT %quotedsimpleconstraintname%%terminator%"
+        if version >= 5 else "",
         "SQLDropDefaultConstraint": "ALTER TABLE %tablename% ALTER COLUMN %constraintcolumn% DROP DEFAULT%terminator%",
         "SQLDropIndex": "DROP INDEX %quotedsimpleindexname% ON %tablename%%terminator%",
         "SQLDropTableComment": "ALTER TABLE %tablename% COMMENT = ''%terminator%",

@@ -324,3 +324,26 @@ TEST_F(AlterScript, AFailedDataTypeChangeFailsTheBuild)
     EXPECT_TRUE(Log.contains(S("Problem modifying data type for column \"Name\". "))) << Log.toStdString();
     EXPECT_TRUE(Log.contains(S("cannot cast")));
 }
+
+// A column whose type the file names by a synonym of the target's list (INTEGER for INT) keeps
+// its type in the alter script, as in the create script.
+TEST(AlterScriptTypes, ASynonymFromAFileIsWrittenAsItsType)
+{
+    TSourceDefinitions definitions;
+    TRichModel v1(S("mysql5"), false);
+    TCRVDataDictionary v2;
+    v2.Assign(v1.Model);
+    auto* customer = TModelVersion2::Named<TCRVEntity>(v2, "Customer");
+    auto* vip = static_cast<TCRVAttribute*>(customer->AddChildObject(ClassOf<TCRVAttribute>(), false));
+    vip->SetName(S("Vip"));
+    vip->GetDataType()->ReadXML(S("<DTLISTNAME>INTEGER</DTLISTNAME>"));
+    TSqliteTestConnection connection;
+    connection.SetDBID(S("mysql5"));
+    TDBRestructure builder(&connection);
+    TCRVDataDictionary model, old;
+    model.Assign(v2);
+    old.Assign(v1.Model);
+    EXPECT_TRUE(builder.BuildAlterScript(&model, &old, true, nullptr));
+    const QString script = builder.ScriptLines.join(S("\n"));
+    EXPECT_TRUE(script.contains(S("ADD COLUMN `Vip` INT"))) << script.toStdString();
+}

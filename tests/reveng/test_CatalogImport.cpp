@@ -262,3 +262,24 @@ TEST_F(CatalogImport, ColumnTypesFindTheDomainsOfTheModelAsItIsThen)
     EXPECT_EQ(domainOf(u"D_FRONT"_s), u"D_FRONT"_s);
     EXPECT_EQ(domainOf(u"D_RENAMED"_s), u"D_RENAMED"_s);
 }
+
+// PostgreSQL gives its types as format_type writes them: names of up to four words, the length
+// inside the name.
+TEST_F(CatalogImport, TypesOfSeveralWordsAreReadWhole)
+{
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"postgresql9"_s);
+    auto* entity = model.AddNew<TCRVEntity>(true);
+    const auto typeOf = [&](const QString& Type) {
+        auto* column = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
+        ColumnDefinitionParser(column, Type);
+        return (column->GetDataType()->DataType + u'|' + column->GetDataType()->Length).toStdString();
+    };
+    EXPECT_EQ(typeOf(u"timestamp with time zone"_s), "TIMESTAMP WITH TIME ZONE|0");
+    EXPECT_EQ(typeOf(u"timestamp(3) with time zone"_s), "TIMESTAMP WITH TIME ZONE|3");
+    EXPECT_EQ(typeOf(u"time with time zone"_s), "TIME WITH TIME ZONE|0");
+    EXPECT_EQ(typeOf(u"timestamp without time zone"_s), "TIMESTAMP|0");
+    EXPECT_EQ(typeOf(u"double precision"_s), "DOUBLE PRECISION|0");
+    EXPECT_EQ(typeOf(u"character varying(40)"_s), "CHARACTER VARYING|40");
+    EXPECT_EQ(typeOf(u"integer"_s), "INTEGER|0");
+}

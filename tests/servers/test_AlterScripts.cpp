@@ -157,9 +157,6 @@ TEST_P(AlterScriptsOnServers, VersionOneAlteredToVersionTwoEqualsAFreshCreateAnd
     v2.Assign(rich.Model);
     TModelVersion2::Apply(v2, serverObjects);
     WriteCodeFor(System(), v2, true);
-    if (System() == SqlSystem::MariaDB)
-        // Checks get no names on this target, so a changed one cannot be dropped.
-        TModelVersion2::Named<TCRVEntity>(v2, "OrderItem")->GetConstraint(0)->Value = u"Quantity > 0"_s;
     if (System() == SqlSystem::Firebird) {
         // The definition has no statements that change a column's default or nullability.
         auto* orders = TModelVersion2::Named<TCRVEntity>(v2, "Orders");

@@ -8,14 +8,19 @@
 #include "compare/zDifferences.h"
 
 #include "app/zUndo.h"
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
 #include "foundation/zSettingsList.h"
 #include "model/zAttribute.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
 #include "model/zEntity.h"
 #include "model/zRelationship.h"
 #include "projects/zVersions.h"
 
+#include "bench/SyntheticProject.h"
 #include "tests/ddl/GenerateTestSupport.h"
+#include "tests/ddl/RichModel.h"
 #include "tests/servers/GeneratedScript.h"
 #include "tests/servers/ServerCatalog.h"
 #include "tests/support/SqlServers.h"
@@ -37,10 +42,6 @@ struct TFlowSystem
     const char* Target;
     // Read through the program's driver; otherwise from a script of the database.
     bool Live;
-    // The import reads the orders table back in other words than the model generates it (the
-    // server's type names, character set, default schema or foreign-key rules), so the
-    // comparison lists it as changed too.
-    bool OrdersReadDifferently;
 };
 
 TCRVAttribute* Column(TCRVEntity* Table, const QString& Name, const QString& Type, const QString& Length = {})
@@ -136,14 +137,11 @@ protected:
     void TearDown() override { CompareFlowLogFolder.clear(); }
 
     SqlSystem System() const { return GetParam().System; }
-    // The differences the flow shows: the customer's new column, the new table, and the orders
-    // table where the import reads it differently.
+    // The differences the flow shows: the customer's new column and the new table; the orders
+    // table is read back as it was made.
     std::string Expected(const QString& Changed, const QString& Added) const
     {
-        QStringList lines({u"customer "_s + Changed, u"shipment "_s + Added});
-        if (GetParam().OrdersReadDifferently)
-            lines.insert(1, u"orders "_s + Changed);
-        return lines.join(u", "_s).toStdString();
+        return (u"customer "_s + Changed + u", shipment "_s + Added).toStdString();
     }
     QString Target() const { return QString::fromLatin1(GetParam().Target); }
 
@@ -180,6 +178,12 @@ protected:
             Params.SetValue(u"USERNAME"_s, qEnvironmentVariable("TARVIK_PG_USER"));
             Params.SetValue(u"DATABASENAME"_s, Db.Name());
             Params.SetValue(u"SCHEMANAME"_s, u"public"_s);
+            break;
+        case SqlSystem::MariaDB:
+            Params.SetValue(u"HOST"_s, qEnvironmentVariable("TARVIK_MARIADB_HOST"));
+            Params.SetValue(u"PORT"_s, qEnvironmentVariable("TARVIK_MARIADB_PORT"));
+            Params.SetValue(u"USERNAME"_s, qEnvironmentVariable("TARVIK_MARIADB_USER"));
+            Params.SetValue(u"DATABASENAME"_s, Db.Name());
             break;
         default:
             Params.SetValue(u"DATABASENAME"_s, Db.Name());
@@ -293,6 +297,10 @@ TEST_P(CompareFlowsOnServers, UpdateModelFromDatabaseTakesTheClientsChangesAndUn
     EXPECT_EQ(phone->GetDataType()->Length, u"30"_s);
     ASSERT_TRUE(Table(model, "Shipment"));
     EXPECT_EQ(Table(model, "Shipment")->Attributes.Count(), 2);
+    // The objects the model had keep its spelling of their names.
+    EXPECT_EQ(Table(model, "Customer")->GetName(), u"Customer"_s);
+    EXPECT_TRUE(Table(model, "Customer")->Attributes.FindByName(u"CustomerId"_s));
+    EXPECT_EQ(Table(model, "Customer")->Attributes.Items().first()->GetName(), u"CustomerId"_s);
     EXPECT_EQ(Table(model, "Orders")->Attributes.Count(), 3);
     ASSERT_EQ(Project->Versions->Count(), 1);
     EXPECT_TRUE(Project->Versions->GetVersion(0)->Label.startsWith(u"Archived model before update "_s));
@@ -307,6 +315,132 @@ TEST_P(CompareFlowsOnServers, UpdateModelFromDatabaseTakesTheClientsChangesAndUn
     EXPECT_EQ(undo.GetAction(0)->Caption, u"update model"_s);
     undo.Undo(Project.get());
     EXPECT_EQ(ModelXML(model), before);
+}
+
+// Generated, created and read back live, every object of the rich model is found as it was made.
+TEST_P(CompareFlowsOnServers, AModelReadBackFromItsDatabaseShowsNoDifference)
+{
+    if (!GetParam().Live)
+        GTEST_SKIP() << "read back live only";
+    TRichModel rich(Target(), true);
+    // Code written in one system's language.
+    for (TCRVNamedObject* object : QList<TCRVNamedObject*>{rich.Totals, rich.KeepOrders})
+        rich.Model.DeleteObject(object);
+    rich.Orders->Triggers.DeleteObject(rich.Rate);
+    // MariaDB has no domains: the model writes its domain out into the columns.
+    if (!rich.Model.DatabaseSettings->enabledomains || System() == SqlSystem::MariaDB) {
+        static_cast<TCRVAttribute*>(rich.Orders->Attributes.FindByName(u"Total"_s))->SetDomainID(-1);
+        rich.Model.DeleteObject(rich.Money);
+    }
+    if (!rich.Model.DatabaseSettings->enablesequences)
+        rich.Model.DeleteObject(rich.OrderNumbers);
+    rich.CustomerOrders->DeleteRule = raRestrict;
+    rich.CustomerOrders->UpdateRule = raRestrict;
+    static_cast<TCRVAttribute*>(rich.Orders->Attributes.FindByName(u"OrderDate"_s))
+        ->SetDefaultValue(u"CURRENT_DATE"_s);
+    rich.Model.AdaptToTarget();
+    Project->DataDictionary->Assign(rich.Model);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create.sql"_s);
+    Source(Project->Settings->UpdDB_DBParams, db, QString());
+    AlterScriptTarget();
+
+    UpdateDatabaseFromModel(Project.get(), false, Calls);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
+}
+
+// 500 tables of a real shape, 50 of them changed by the database's client: the comparison
+// finds those 50, the alter script touches nothing else, and once it ran nothing is left.
+TEST_P(CompareFlowsOnServers, ALargeDatabaseChangedInFiftyTablesGivesOnlyThoseChanges)
+{
+    if (System() != SqlSystem::PostgreSQL)
+        GTEST_SKIP() << "one server is enough for the size";
+    const QString file = Folder + u"large.tvk"_s;
+    WriteRealShapedProject(500, file, Folder + u"large_create.sql"_s, Folder + u"large_drop.sql"_s);
+    Project.reset(new TCRVProject());
+    Project->Open(file);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create.sql"_s);
+    QString changes;
+    QStringList changed;
+    for (int i = 5; i < 500; i += 10) {
+        const QString table = u"table_%1"_s.arg(i);
+        changed.append(table);
+        changes += i % 20 == 5 ? u"ALTER TABLE %1 ADD extra INTEGER;\n"_s.arg(table)
+                               : u"CREATE INDEX %1_extra ON %1 (%1_id);\n"_s.arg(table);
+    }
+    const auto made = db.RunScript(changes);
+    ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
+    Source(Project->Settings->UpdDB_DBParams, db, QString());
+    const QString alter = AlterScriptTarget();
+
+    UpdateDatabaseFromModel(Project.get(), false, Calls);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    QStringList expected;
+    for (const QString& table : std::as_const(changed))
+        expected.append(table + u" Alter in database"_s);
+    expected.sort();
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), expected.join(u", "_s).toStdString()) << Details;
+    const QString script = QString::fromUtf8(TarvikTest::ReadBytes(alter));
+    static const QRegularExpression tableName(u"\\btable_\\d+\\b"_s);
+    QStringList others;
+    for (auto match = tableName.globalMatch(script); match.hasNext();)
+        if (const QString name = match.next().captured(); !changed.contains(name) && !others.contains(name))
+            others.append(name);
+    EXPECT_EQ(others.join(u", "_s).toStdString(), "") << script.toStdString();
+    const auto altering = db.RunScriptFile(alter);
+    ASSERT_TRUE(altering.Ok()) << altering.Output.toStdString();
+
+    UpdateDatabaseFromModel(Project.get(), false, Calls);
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
+}
+
+// A table the database's client dropped leaves the model and its diagram; one undo brings back
+// both.
+TEST_P(CompareFlowsOnServers, UndoOfAnUpdateThatDroppedATableBringsBackItsShape)
+{
+    // The script reader takes no DROP statements.
+    if (!GetParam().Live)
+        GTEST_SKIP() << "read back live only";
+    TCRVDiagram* diagram = Project->Diagrams->AddMainDiagram();
+    TCRVDataDictionary& model = *Project->DataDictionary;
+    const qint32 orders = Table(model, "Orders")->ID();
+    for (TCRVNamedObject* item : model.Items())
+        if (dynamic_cast<TCRVEntity*>(item) || dynamic_cast<TCRVRelationship*>(item))
+            Project->Diagrams->AddObjectToDiagram(item, diagram);
+    ASSERT_TRUE(diagram->ContainsObjectID(orders));
+    ScratchDatabase db(System());
+    Create(db, model, u"create1.sql"_s);
+    const QString drop = u"DROP TABLE Orders;\n"_s;
+    const auto changed = db.RunScript(drop);
+    ASSERT_TRUE(changed.Ok()) << changed.Output.toStdString();
+    const QString script = Folder + u"database.sql"_s;
+    TarvikTest::WriteBytes(script, TarvikTest::ReadBytes(Folder + u"create1.sql"_s) + drop.toUtf8());
+    Source(Project->Settings->UpdModel_DBParams, db, script);
+    Calls.AskYesNo = [](const QString&) { return true; };
+    TCRVUndoList undo;
+    undo.DataDictionary = &model;
+    Calls.ReplaceModel = [&](TCRVProject* P, TCRVDataDictionary& Result) {
+        ReplaceModelWithUndo(&undo, P, Result);
+    };
+
+    UpdateModelFromDatabase(Project.get(), !GetParam().Live, Calls);
+
+    ASSERT_FALSE(Table(model, "Orders"));
+    diagram = Project->Diagrams->GetMainDiagram();
+    ASSERT_TRUE(diagram);
+    EXPECT_FALSE(diagram->ContainsObjectID(orders));
+    ASSERT_EQ(undo.Count(), 1);
+    undo.Undo(Project.get());
+    ASSERT_TRUE(Table(model, "Orders"));
+    diagram = Project->Diagrams->GetMainDiagram();
+    ASSERT_TRUE(diagram);
+    EXPECT_TRUE(diagram->ContainsObjectID(orders));
 }
 
 TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersion)
@@ -333,11 +467,12 @@ TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersio
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, CompareFlowsOnServers,
-                         ::testing::Values(TFlowSystem{SqlSystem::SQLite, "sqlite", true, false},
-                                           TFlowSystem{SqlSystem::PostgreSQL, "postgresql9", true, true},
-                                           TFlowSystem{SqlSystem::MariaDB, "mysql5", false, true},
-                                           TFlowSystem{SqlSystem::Firebird, "firebird15", true, true}),
+                         ::testing::Values(TFlowSystem{SqlSystem::SQLite, "sqlite", true},
+                                           TFlowSystem{SqlSystem::PostgreSQL, "postgresql9", true},
+                                           TFlowSystem{SqlSystem::MariaDB, "mysql5", false},
+                                           TFlowSystem{SqlSystem::MariaDB, "mysql5", true},
+                                           TFlowSystem{SqlSystem::Firebird, "firebird15", true}),
                          [](const ::testing::TestParamInfo<TFlowSystem>& Info) {
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
-                                    Info.param.Target;
+                                    Info.param.Target + (Info.param.Live ? "_Live" : "_Script");
                          });

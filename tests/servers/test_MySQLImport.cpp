@@ -198,7 +198,8 @@ TEST_F(MySQLTest, ServerFormsComeBackAsTheTableHoldsThem)
     auto* odd = imported.Model.FindEntityByQualifiedName(u"odd`name"_s);
     ASSERT_NE(odd, nullptr) << imported.Log.join(u"\n"_s).toStdString();
     EXPECT_EQ(odd->Comment, u"odd table"_s);
-    EXPECT_EQ(odd->TableOptions, u"ENGINE = INNODB"_s);
+    // Made in the server's own engine, as a table made without one.
+    EXPECT_EQ(odd->TableOptions, QString());
     auto attribute = [&](TCRVEntity* Entity, const QString& Name) {
         return static_cast<TCRVAttribute*>(Entity->Attributes.FindByName(Name));
     };

@@ -242,7 +242,7 @@ QString Folded(TCRVDataDictionary& Model)
         line.replace(casts, u"\\1"_s);
         line.replace(u"character varying("_s, u"varchar("_s).replace(u" asc)"_s, u")"_s);
         line.replace(u"public."_s, QString()).replace(u"execute function"_s, u"execute procedure"_s);
-        line.replace(u"min[1] max[9223372036854775807] cycle[] order[] cache[ 1]"_s,
+        line.replace(u"min[1] max[9223372036854775807] cycle[no cycle] order[] cache[ 1]"_s,
                      u"min[] max[] cycle[no cycle] order[] cache[ ]"_s);
         if (line.startsWith(u"view "_s))
             line = line.section(QLatin1Char(' '), 0, 1);

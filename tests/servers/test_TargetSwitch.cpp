@@ -89,7 +89,7 @@ TEST_F(TargetSwitch, TheSampleSwitchedThroughEveryFamilyRunsOnEachServer)
         TGenerateDatabaseCalls calls;
         QStringList errors;
         calls.ShowErrorMessage = [&errors](const QString& Message) { errors << Message; };
-        EXPECT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(project.get(), true, calls); }), QString());
+        EXPECT_EQ(TarvikTest::ErrorMessage([&] { GenerateDatabase(project.get(), true, calls); }).toStdString(), "");
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         if (!reason.isEmpty()) {
             ADD_FAILURE() << reason.toStdString();
