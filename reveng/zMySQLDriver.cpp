@@ -19,6 +19,8 @@
 
 #include <QSqlDatabase>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -474,6 +476,8 @@ void TMySQLConnection::ForgetCatalog()
     m_TableStatusRead = false;
     m_ColumnDetails.clear();
     m_ColumnDetailsRead = false;
+    m_Checks.clear();
+    m_ChecksRead = false;
     m_CreateTableTexts.clear();
     m_IndexRowsOf = nullptr;
     m_IndexRows.clear();
@@ -578,6 +582,7 @@ void TMySQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
                 ReadIndexes(entity);
                 ReadPrimaryKey(entity);
                 ReadColumnDetails(entity);
+                ReadCheckConstraints(entity);
             } catch (const std::exception& e) {
                 Log(mkError, nullptr, u"Error while retrieving table \"%1\"."_s.arg(name) + ErrorText(e));
             }
@@ -770,6 +775,51 @@ void TMySQLConnection::ReadColumnDetails(TCRVEntity* Entity)
         attribute->GetDataType()->SetCharacterSet(details.CharacterSet);
         attribute->Collate = details.Collation;
         attribute->Comment = details.Comment;
+    }
+}
+
+void TMySQLConnection::ReadCheckConstraints(TCRVEntity* Entity)
+{
+    if (!ReadsInformationSchema() || !IsOptionOn(u"RevEngCheckConstraints"_s))
+        return;
+    if (!std::exchange(m_ChecksRead, true)) {
+        // MariaDB names each check's table and, from 10.5.10, its level; MySQL keeps check names
+        // unique in a database and names their tables in TABLE_CONSTRAINTS. Older servers keep
+        // no checks.
+        const QString checks =
+            u" FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = :DB ORDER BY "
+            u"TABLE_NAME, CONSTRAINT_NAME"_s;
+        const QString statements[] = {
+            u"SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE, LEVEL"_s + checks,
+            u"SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE"_s + checks,
+            u"SELECT t.TABLE_NAME, c.CONSTRAINT_NAME, c.CHECK_CLAUSE FROM "
+            u"INFORMATION_SCHEMA.CHECK_CONSTRAINTS c "
+            u"JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS t ON t.CONSTRAINT_SCHEMA = c.CONSTRAINT_SCHEMA AND "
+            u"t.CONSTRAINT_NAME = c.CONSTRAINT_NAME AND t.CONSTRAINT_TYPE = 'CHECK' WHERE "
+            u"c.CONSTRAINT_SCHEMA = "
+            u":DB ORDER BY t.TABLE_NAME, c.CONSTRAINT_NAME"_s};
+        for (const QString& statement : statements) {
+            try {
+                ForEachRow(statement, {{u"DB"_s, DatabaseName()}}, [&](const TDBQuery& Query) {
+                    m_Checks[Text(Query, u"TABLE_NAME"_s)].push_back(
+                        {Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"CHECK_CLAUSE"_s),
+                         Text(Query, u"LEVEL"_s).compare(u"Column"_s, Qt::CaseInsensitive) == 0});
+                });
+                break;
+            } catch (const std::exception&) {
+                m_Checks.clear();
+            }
+        }
+    }
+    for (const TCheck& check : m_Checks.value(Entity->GetName())) {
+        // A column's check is named after its column.
+        TCRVAttribute* attribute = check.OfColumn ? AttributeNamed(Entity, check.Name) : nullptr;
+        if (attribute) {
+            attribute->SetCheckValue(check.Clause);
+            attribute->CheckRule->SetName(check.Name);
+        } else {
+            AddImportedCheckConstraint(Entity, check.Name, check.Clause, QString());
+        }
     }
 }
 

@@ -103,6 +103,7 @@ public:
     void ReadColumns(TCRVEntity* Entity);
     void ReadIndexes(TCRVEntity* Entity);
     void ReadPrimaryKey(TCRVEntity* Entity);
+    void ReadCheckConstraints(TCRVEntity* Entity);
     void ReadColumnDetails(TCRVEntity* Entity);
     static QString CleanTableComment(const QString& Comment);
 
@@ -122,6 +123,11 @@ private:
     {
         QString Column, CharacterSet, Collation, Comment;
     };
+    struct TCheck
+    {
+        QString Name, Clause;
+        bool OfColumn = false;
+    };
     // What the import reads once and every table step looks up: SHOW TABLE STATUS by lower-case
     // table name, the column details of the database, each table's CREATE TABLE text and the
     // SHOW INDEX rows of the table being read.
@@ -129,6 +135,8 @@ private:
     bool m_TableStatusRead = false;
     QHash<QString, std::vector<TColumnDetails>> m_ColumnDetails;
     bool m_ColumnDetailsRead = false;
+    QHash<QString, std::vector<TCheck>> m_Checks;
+    bool m_ChecksRead = false;
     QHash<QString, QString> m_CreateTableTexts;
     TCRVEntity* m_IndexRowsOf = nullptr;
     std::vector<TIndexRow> m_IndexRows;
