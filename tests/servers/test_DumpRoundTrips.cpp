@@ -60,6 +60,7 @@ void Login(const ScratchDatabase& Db, TCRVSettingsList& Parameters)
         break;
     case SqlSystem::Firebird:
         Parameters.SetValue(u"DatabaseName"_s, Db.Name());
+        Parameters.SetValue(u"UserName"_s, u"SYSDBA"_s);
         break;
     }
     if (Db.System() == SqlSystem::PostgreSQL || Db.System() == SqlSystem::MariaDB)
@@ -242,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
                              TDumpCase{SqlSystem::Firebird, "firebird15", "firebird.sql"},
                              TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql", true},
                              TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql-live.sql", true},
-                             TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb-live.sql", true}),
+                             TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb-live.sql", true},
+                             TDumpCase{SqlSystem::Firebird, "firebird15", "firebird.sql", true}),
                          [](const ::testing::TestParamInfo<TDumpCase>& Info) {
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() +
                                     (Info.param.Live ? "_Live" : "_Dump");
