@@ -211,6 +211,7 @@ TEST(TargetList, EachShippedSystemIsOneFamily)
     targets.GetFamilyNames(families);
     for (const QString& family : families)
         for (const QString& other : families)
-            EXPECT_FALSE(other.startsWith(family + u' ')) << family.toStdString() << " / " << other.toStdString();
+            EXPECT_FALSE(other.startsWith(family + u' '))
+                << family.toStdString() << " / " << other.toStdString();
     EXPECT_TRUE(families.contains(S("Microsoft SQL Server")));
 }
