@@ -875,6 +875,8 @@ bool TDBConnection::ImportIntoDataDictionary(TCRVDataDictionary* DataDictionary)
         ImportRelationships(DataDictionary);
     if (!DatabaseSettings->enableschemas)
         DataDictionary->ClearSchemaNames();
+    // The catalog's names are exact.
+    DataDictionary->KeepNamesOutsideNamingCase();
     if (ImportFixUps)
         ImportFixUps(DataDictionary, Options);
     return true;

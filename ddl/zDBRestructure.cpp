@@ -851,6 +851,30 @@ void TDBRestructure::AddObjectsStep(const TDBObjectList& List, const TCRVNamedOb
     AddObjectList(objects);
 }
 
+void TDBRestructure::AddViewsAndProceduresStep(const TDBObjectList& Views, const TDBObjectList& Procedures)
+{
+    QList<TCRVCodeObject*> objects;
+    for (const TDBObjectList* list : {&Views, &Procedures})
+        for (TCRVNamedObject* item : *list)
+            if (auto* code = dynamic_cast<TCRVCodeObject*>(item))
+                objects.append(code);
+    TDBObjectList run;
+    bool views = true;
+    const auto addRun = [&] {
+        AddObjectsStep(run, views ? ClassOf<TCRVView>() : ClassOf<TCRVProcedure>(), true,
+                       StepCaption(views ? QStringLiteral("ADDVIEWS") : QStringLiteral("ADDPROCEDURES")));
+        run.clear();
+    };
+    for (TCRVCodeObject* object : InOrderOfUse(objects)) {
+        const bool view = dynamic_cast<TCRVView*>(object) != nullptr;
+        if (view != views && !run.isEmpty())
+            addRun();
+        views = view;
+        run.append(object);
+    }
+    addRun();
+}
+
 void TDBRestructure::DropObjectsStep(const TDBObjectList& List, const TCRVNamedObjectClass& Class, bool Block,
                                      const QString& Caption)
 {
@@ -1079,9 +1103,9 @@ bool TDBRestructure::BuildCreateScript(TCRVDataDictionary* Model, bool ScriptMod
                        StepCaption(QStringLiteral("ADDFOREIGNKEYCONSTRAINTS")));
 
     CollectViews(list);
-    AddObjectsStep(list, ClassOf<TCRVView>(), true, StepCaption(QStringLiteral("ADDVIEWS")));
-    CollectProcedures(list);
-    AddObjectsStep(list, ClassOf<TCRVProcedure>(), true, StepCaption(QStringLiteral("ADDPROCEDURES")));
+    TDBObjectList procedures;
+    CollectProcedures(procedures);
+    AddViewsAndProceduresStep(list, procedures);
     CollectTriggers(list);
     AddObjectsStep(list, ClassOf<TCRVTrigger>(), true, StepCaption(QStringLiteral("ADDTRIGGERS")));
     CollectRules(list);

@@ -172,6 +172,9 @@ public:
     bool DropConstraintByType(TCRVConstraint* Constraint);
     void AddObjectList(const TDBObjectList& List);
     void DropObjectList(const TDBObjectList& List);
+    // Views and procedures in an order where each follows the ones its code uses, each run of
+    // one kind under its caption.
+    void AddViewsAndProceduresStep(const TDBObjectList& Views, const TDBObjectList& Procedures);
     void AddObjectsStep(const TDBObjectList& List, const TCRVNamedObjectClass& Class, bool Block,
                         const QString& Caption);
     void DropObjectsStep(const TDBObjectList& List, const TCRVNamedObjectClass& Class, bool Block,

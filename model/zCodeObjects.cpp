@@ -11,6 +11,12 @@
 #include "model/zImporterUtils.h"
 #include "model/zSequence.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
+#include <functional>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -376,4 +382,44 @@ void FormatSelectText(const QString& Text, QString& Result)
     }
     JoinLines(lines, formatted);
     Result = RestoreQuoted(formatted, quoted);
+}
+
+QList<TCRVCodeObject*> InOrderOfUse(const QList<TCRVCodeObject*>& Objects)
+{
+    const int count = int(Objects.size());
+    if (count < 2)
+        return Objects;
+    QHash<QString, QList<int>> byName;
+    for (int i = 0; i < count; ++i)
+        byName[AsciiUpper(StripIdentifierQuoteChars(Objects[i]->GetName()))].append(i);
+    // Which objects each one's code names; its own name is no reference.
+    static const QRegularExpression word(u"[A-Za-z_][A-Za-z0-9_$]*"_s);
+    std::vector<QList<int>> uses(count);
+    for (int i = 0; i < count; ++i) {
+        QRegularExpressionMatchIterator it = word.globalMatch(Objects[i]->Code);
+        while (it.hasNext()) {
+            const auto found = byName.constFind(AsciiUpper(it.next().captured()));
+            if (found == byName.constEnd())
+                continue;
+            for (int j : *found)
+                if (j != i && !uses[i].contains(j))
+                    uses[i].append(j);
+        }
+    }
+    // Depth first, in the order given: an object after the ones it names.
+    std::vector<int> state(count, 0);
+    QList<TCRVCodeObject*> ordered;
+    ordered.reserve(count);
+    std::function<void(int)> visit = [&](int i) {
+        if (state[i] != 0)
+            return;
+        state[i] = 1;
+        for (int j : uses[i])
+            visit(j);
+        state[i] = 2;
+        ordered.append(Objects[i]);
+    };
+    for (int i = 0; i < count; ++i)
+        visit(i);
+    return ordered;
 }

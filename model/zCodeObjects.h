@@ -71,6 +71,10 @@ private:
     const TCRVNamedObjectsList* TriggerList() const;
 };
 
+// Objects in an order where each comes after the others its code names (a name as a word of the
+// code, without case); the order given stays where nothing asks otherwise, and cycles as given.
+QList<TCRVCodeObject*> InOrderOfUse(const QList<TCRVCodeObject*>& Objects);
+
 // Lays out view code for a script: one clause per line, one select-list item per line with its
 // comma in front, long conditions broken before AND and OR.
 void FormatSelectText(const QString& Text, QString& Result);

@@ -1320,8 +1320,8 @@ namespace {
 
 void ConvertName(TCRVNamedObject* Object, int Mode)
 {
-    Object->SetName(ApplyNamingCase(Mode, Object->GetName()));
-    Object->SetNameTemplate(ApplyNamingCase(Mode, Object->NameTemplate()));
+    Object->SetName(NameInNamingCase(Mode, Object->GetName()));
+    Object->SetNameTemplate(NameInNamingCase(Mode, Object->NameTemplate()));
 }
 
 // Objects that are no database objects of a script.
@@ -1372,16 +1372,19 @@ void ForEachObjectDeep(const TCRVDataDictionary& Model, const std::function<void
 
 } // namespace
 
-void TCRVDataDictionary::ChangeNameCase(int Mode)
+namespace {
+
+// The objects whose names take a naming case: the model's items, the children of entities and
+// the constraints of every kind, those of the entities' full constraint lists included, without
+// building the lists. The items come first.
+void ForEachCasedObject(const TCRVDataDictionary& DataDictionary,
+                        const std::function<void(TCRVNamedObject*)>& Visit)
 {
-    TCRVDatabaseObjectsList::ChangeNameCase(Mode);
-    if (Mode == ncMixedCase)
-        return;
-    // The children of entities and the constraints of every kind, those of the entities' full
-    // constraint lists included, without building the lists.
-    for (TCRVNamedObject* item : Items()) {
+    for (TCRVNamedObject* item : DataDictionary.Items())
+        Visit(item);
+    for (TCRVNamedObject* item : DataDictionary.Items()) {
         if (auto* relationship = FastDynamicCast<TCRVRelationship>(item)) {
-            ConvertName(relationship->FKConstraint.get(), Mode);
+            Visit(relationship->FKConstraint.get());
             continue;
         }
         auto* entity = FastDynamicCast<TCRVEntity>(item);
@@ -1389,17 +1392,46 @@ void TCRVDataDictionary::ChangeNameCase(int Mode)
             continue;
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
             TCRVAttribute* attribute = entity->GetAttribute(i);
-            ConvertName(attribute, Mode);
+            Visit(attribute);
             for (TCRVConstraint* rule :
                  {attribute->CheckRule.get(), attribute->NotNullRule.get(), attribute->DefaultRule.get()})
-                ConvertName(rule, Mode);
+                Visit(rule);
         }
         for (const TCRVNamedObjectsList* list : std::initializer_list<const TCRVNamedObjectsList*>{
                  &entity->Triggers, &entity->Indexes, &entity->Constraints})
             for (TCRVNamedObject* child : list->Items())
-                ConvertName(child, Mode);
-        ConvertName(entity->PKConstraint.get(), Mode);
+                Visit(child);
+        Visit(entity->PKConstraint.get());
     }
+}
+
+} // namespace
+
+void TCRVDataDictionary::ChangeNameCase(int Mode)
+{
+    if (Mode == ncMixedCase)
+        return;
+    ForEachCasedObject(*this, [Mode](TCRVNamedObject* Object) { ConvertName(Object, Mode); });
+}
+
+void TCRVDataDictionary::KeepNamesOutsideNamingCase(const QSet<QString>* Only)
+{
+    const int mode = DatabaseSettings->internaltextformat;
+    if (mode == ncMixedCase)
+        return;
+    // A template without placeholders is the name itself.
+    const auto kept = [mode, Only](const QString& Name) {
+        return (Only && !Only->contains(Name)) || Name.contains(u'%') ? Name
+                                                                      : NameOutsideNamingCase(mode, Name);
+    };
+    ForEachCasedObject(*this, [&kept](TCRVNamedObject* Object) {
+        const QString name = kept(Object->GetName());
+        if (name != Object->GetName())
+            Object->SetName(name);
+        const QString nameTemplate = kept(Object->NameTemplate());
+        if (nameTemplate != Object->NameTemplate())
+            Object->SetNameTemplate(nameTemplate);
+    });
 }
 
 void TCRVDataDictionary::GetSchemaNames(QStringList& Strings) const

@@ -3,6 +3,7 @@
 #include "model/zDatabaseObject.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -159,6 +160,9 @@ public:
 
     // ---- Model-wide edits and comparison flags
     void ChangeNameCase(int Mode) override;
+    // Puts in double quotes every name (with Only, every name among Only) that the target's
+    // naming case would change, so that generation keeps the names as the database had them.
+    void KeepNamesOutsideNamingCase(const QSet<QString>* Only = nullptr);
     void GetSchemaNames(QStringList& Strings) const;
     void ClearSchemaNames();
     // With Only, just the top-level objects it accepts (and their triggers) change.

@@ -1133,13 +1133,34 @@ void TCRVNamedObjectsList::AppendClassXML(QString& XML, const TCRVNamedObjectCla
     AppendXMLBlockEnd(XML, Tag);
 }
 
+namespace {
+
+bool IsInDoubleQuotes(const QString& Name)
+{
+    return Name.size() >= 2 && Name.front() == u'"' && Name.back() == u'"';
+}
+
+} // namespace
+
+QString NameInNamingCase(int Mode, const QString& Name)
+{
+    return IsInDoubleQuotes(Name) ? Name : ApplyNamingCase(Mode, Name);
+}
+
+QString NameOutsideNamingCase(int Mode, const QString& Name)
+{
+    if (IsInDoubleQuotes(Name) || ApplyNamingCase(Mode, Name) == Name)
+        return Name;
+    return u'"' + Name + u'"';
+}
+
 void TCRVNamedObjectsList::ChangeNameCase(int Mode)
 {
     if (Mode == ncMixedCase)
         return;
     for (TCRVNamedObject* item : m_Items) {
-        item->SetName(ApplyNamingCase(Mode, item->GetName()));
-        item->SetNameTemplate(ApplyNamingCase(Mode, item->NameTemplate()));
+        item->SetName(NameInNamingCase(Mode, item->GetName()));
+        item->SetNameTemplate(NameInNamingCase(Mode, item->NameTemplate()));
     }
 }
 

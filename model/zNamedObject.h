@@ -245,6 +245,11 @@ template <class T> const TCRVNamedObjectClass& ClassOf()
 // Case-insensitive (ASCII letters folded) comparison of the names of A and B.
 int CompareObjectsByName(const TCRVNamedObject* A, const TCRVNamedObject* B);
 bool ContainsAnyChar(const QString& Text, const QString& Chars);
+// Name in the naming case Mode; a name kept in double quotes keeps its letters.
+QString NameInNamingCase(int Mode, const QString& Name);
+// Name in double quotes when the naming case Mode would change its letters, so that it keeps
+// them; otherwise Name.
+QString NameOutsideNamingCase(int Mode, const QString& Name);
 
 // The list in which model items live. A list made with OwnsObjects (the usual kind) owns its
 // items and frees them when they are deleted, cleared or when it is destroyed; a list made

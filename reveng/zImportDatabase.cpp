@@ -345,38 +345,9 @@ template <class T> void SortByNamesInCode(QList<T*> Objects)
     const int count = int(Objects.size());
     if (count < 2)
         return;
-    QHash<QString, QList<int>> byName;
-    for (int i = 0; i < count; ++i)
-        byName[AsciiUpper(Objects[i]->GetName())].append(i);
-    // Which objects each one's code names; its own name is no reference.
-    static const QRegularExpression word(u"[A-Za-z_][A-Za-z0-9_$]*"_s);
-    std::vector<QList<int>> uses(count);
-    for (int i = 0; i < count; ++i) {
-        QRegularExpressionMatchIterator it = word.globalMatch(Objects[i]->Code);
-        while (it.hasNext()) {
-            const auto found = byName.constFind(AsciiUpper(it.next().captured()));
-            if (found == byName.constEnd())
-                continue;
-            for (int j : *found)
-                if (j != i && !uses[i].contains(j))
-                    uses[i].append(j);
-        }
-    }
-    // Depth first, in the order read: an object after the ones it names, cycles left as read.
-    std::vector<int> state(count, 0);
-    QList<T*> ordered;
-    std::function<void(int)> visit = [&](int i) {
-        if (state[i] != 0)
-            return;
-        state[i] = 1;
-        for (int j : uses[i])
-            visit(j);
-        state[i] = 2;
-        ordered.append(Objects[i]);
-    };
-    for (int i = 0; i < count; ++i)
-        visit(i);
-    if (ordered == Objects)
+    const QList<TCRVCodeObject*> objects(Objects.begin(), Objects.end());
+    const QList<TCRVCodeObject*> ordered = InOrderOfUse(objects);
+    if (ordered == objects)
         return;
     QList<qint32> ids;
     for (T* object : Objects)

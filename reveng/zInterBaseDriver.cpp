@@ -22,6 +22,7 @@
 #include "foundation/zStringUtils.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 
 using namespace Qt::StringLiterals;
@@ -187,6 +188,17 @@ QString InterBaseTypeName(int FieldType, int SubType)
     default: return u"VARCHAR"_s;
     }
 }
+
+namespace {
+
+QString DeclaredConstraintName(const QString& Name)
+{
+    // The engine names a constraint declared without a name INTEG_ and a number.
+    static const QRegularExpression made(u"^INTEG_[0-9]+$"_s);
+    return made.match(Name).hasMatch() ? QString() : Name;
+}
+
+} // namespace
 
 bool IsInterBaseSystemName(const QString& Name)
 {
@@ -553,8 +565,9 @@ void TInterBaseConnection::ImportTableIndexes(TCRVEntity* Entity)
             ForEachRow(u"SELECT RDB$INDEX_NAME, RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "
                        u"RDB$RELATION_NAME = :TABLENAME AND RDB$CONSTRAINT_TYPE = 'UNIQUE'"_s,
                        {{u"TABLENAME"_s, table}}, [&](const TDBQuery& Row) {
-                           uniqueConstraints.insert(Trimmed(Row, u"RDB$INDEX_NAME"_s),
-                                                    Trimmed(Row, u"RDB$CONSTRAINT_NAME"_s));
+                           uniqueConstraints.insert(
+                               Trimmed(Row, u"RDB$INDEX_NAME"_s),
+                               DeclaredConstraintName(Trimmed(Row, u"RDB$CONSTRAINT_NAME"_s)));
                        });
         ForEachRow(u"SELECT * FROM RDB$INDICES WHERE (RDB$RELATION_NAME = :TABLENAME) ORDER BY RDB$INDEX_ID"_s,
                    {{u"TABLENAME"_s, table}}, [&](const TDBQuery& Row) {
@@ -598,7 +611,8 @@ void TInterBaseConnection::ImportTablePrimaryKey(TCRVEntity* Entity)
         ForEachRow(u"SELECT * FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = :TABLENAME AND "
                    u"RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"_s,
                    {{u"TABLENAME"_s, table}}, [&](const TDBQuery& Row) {
-                       Entity->PKConstraint->SetNameTemplate(Trimmed(Row, u"RDB$CONSTRAINT_NAME"_s));
+                       Entity->PKConstraint->SetNameTemplate(
+                           DeclaredConstraintName(Trimmed(Row, u"RDB$CONSTRAINT_NAME"_s)));
                        Log(mkInfo, Entity->PKConstraint.get(),
                            u"Adding primary key constraint \"%1.%2\"."_s.arg(table, Entity->PKConstraint->GetName()));
                        ForEachRow(u"SELECT * FROM RDB$INDEX_SEGMENTS WHERE (RDB$INDEX_NAME = :INDEXNAME) "
@@ -626,7 +640,8 @@ void TInterBaseConnection::ImportTableCheckConstraints(TCRVEntity* Entity)
                    const QString text = StripEnclosingParentheses(
                        WithoutKeyword(Text(Row, u"RDB$TRIGGER_SOURCE"_s), u"CHECK"_s));
                    TCRVConstraint* constraint = Entity->AddConstraintOfType(ctCheck, clTable);
-                   constraint->SetNameTemplate(Trimmed(Row, u"RDB$CONSTRAINT_NAME"_s));
+                   constraint->SetNameTemplate(
+                       DeclaredConstraintName(Trimmed(Row, u"RDB$CONSTRAINT_NAME"_s)));
                    constraint->Value = text;
                    constraint->Comment.clear();
                });
@@ -841,7 +856,7 @@ void TInterBaseConnection::ImportRelationships(TCRVDataDictionary* DataDictionar
                 try {
                     relationship->SetNameTemplate(name);
                     relationship->SetChildObjectID(child->ID());
-                    relationship->FKConstraint->SetNameTemplate(name);
+                    relationship->FKConstraint->SetNameTemplate(DeclaredConstraintName(name));
                     Log(mkInfo, relationship, u"Adding relationship \"%1\"."_s.arg(relationship->GetName()));
                     NotifyObjectAdded(relationship);
                     ImportRelationshipRules(relationship);

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -810,29 +812,45 @@ void TMySQLConnection::ReadCheckConstraints(TCRVEntity* Entity)
 {
     if (!ReadsInformationSchema() || !IsOptionOn(u"RevEngCheckConstraints"_s))
         return;
-    if (!m_ChecksRead) {
-        m_ChecksRead = true;
-        // MariaDB's catalog: a check written with its column is named after the column.
-        try {
-            ForEachRow(u"SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE, LEVEL FROM "
-                       u"INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = :DB ORDER BY "
-                       u"TABLE_NAME, CONSTRAINT_NAME"_s,
-                       {{u"DB"_s, DatabaseName()}}, [&](const TDBQuery& Query) {
-                           m_Checks[Text(Query, u"TABLE_NAME"_s)].push_back(
-                               {Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"CHECK_CLAUSE"_s),
-                                Text(Query, u"LEVEL"_s).compare(u"Column"_s, Qt::CaseInsensitive) == 0});
-                       });
-        } catch (const std::exception&) {
-            m_Checks.clear();
+    if (!std::exchange(m_ChecksRead, true)) {
+        // MariaDB names each check's table and, from 10.5.10, its level; MySQL keeps check names
+        // unique in a database and names their tables in TABLE_CONSTRAINTS. Older servers keep
+        // no checks.
+        const QString checks =
+            u" FROM INFORMATION_SCHEMA.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = :DB ORDER BY "
+            u"TABLE_NAME, CONSTRAINT_NAME"_s;
+        const QString statements[] = {
+            u"SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE, LEVEL"_s + checks,
+            u"SELECT TABLE_NAME, CONSTRAINT_NAME, CHECK_CLAUSE"_s + checks,
+            u"SELECT t.TABLE_NAME, c.CONSTRAINT_NAME, c.CHECK_CLAUSE FROM "
+            u"INFORMATION_SCHEMA.CHECK_CONSTRAINTS c "
+            u"JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS t ON t.CONSTRAINT_SCHEMA = c.CONSTRAINT_SCHEMA AND "
+            u"t.CONSTRAINT_NAME = c.CONSTRAINT_NAME AND t.CONSTRAINT_TYPE = 'CHECK' WHERE "
+            u"c.CONSTRAINT_SCHEMA = "
+            u":DB ORDER BY t.TABLE_NAME, c.CONSTRAINT_NAME"_s};
+        for (const QString& statement : statements) {
+            try {
+                ForEachRow(statement, {{u"DB"_s, DatabaseName()}}, [&](const TDBQuery& Query) {
+                    m_Checks[Text(Query, u"TABLE_NAME"_s)].push_back(
+                        {Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"CHECK_CLAUSE"_s),
+                         Text(Query, u"LEVEL"_s).compare(u"Column"_s, Qt::CaseInsensitive) == 0});
+                });
+                break;
+            } catch (const std::exception&) {
+                m_Checks.clear();
+            }
         }
     }
-    for (const TCheckRow& row : m_Checks.value(Entity->GetName())) {
-        TCRVAttribute* attribute = row.OfColumn ? AttributeNamed(Entity, row.Name) : nullptr;
-        if (attribute)
-            attribute->SetCheckValue(row.Clause);
-        else
-            AddImportedCheckConstraint(Entity, row.Name, row.Clause, QString());
-        Log(mkInfo, Entity, u"Adding check constraint \"%1\"."_s.arg(row.Name));
+    for (const TCheck& check : m_Checks.value(Entity->GetName())) {
+        // A column's check is named after its column.
+        TCRVAttribute* attribute = check.OfColumn ? AttributeNamed(Entity, check.Name) : nullptr;
+        if (attribute) {
+            attribute->SetCheckValue(check.Clause);
+            attribute->CheckRule->SetName(check.Name);
+        } else {
+            AddImportedCheckConstraint(Entity, check.Name, check.Clause, QString());
+        }
+        Log(mkInfo, Entity, u"Adding check constraint \"%1\"."_s.arg(check.Name));
     }
 }
 

@@ -103,8 +103,8 @@ public:
     void ReadColumns(TCRVEntity* Entity);
     void ReadIndexes(TCRVEntity* Entity);
     void ReadPrimaryKey(TCRVEntity* Entity);
-    void ReadColumnDetails(TCRVEntity* Entity);
     void ReadCheckConstraints(TCRVEntity* Entity);
+    void ReadColumnDetails(TCRVEntity* Entity);
     static QString CleanTableComment(const QString& Comment);
 
     // Runs SQL on a new query with the arguments bound to its ":name" markers and hands every
@@ -123,6 +123,11 @@ private:
     {
         QString Column, CharacterSet, Collation, Comment;
     };
+    struct TCheck
+    {
+        QString Name, Clause;
+        bool OfColumn = false;
+    };
     // What the import reads once and every table step looks up: SHOW TABLE STATUS by lower-case
     // table name, the column details of the database, each table's CREATE TABLE text and the
     // SHOW INDEX rows of the table being read.
@@ -131,12 +136,7 @@ private:
     QHash<QString, std::vector<TColumnDetails>> m_ColumnDetails;
     bool m_ColumnDetailsRead = false;
     QString m_DefaultEngine;
-    struct TCheckRow
-    {
-        QString Name, Clause;
-        bool OfColumn = false;
-    };
-    QHash<QString, std::vector<TCheckRow>> m_Checks;
+    QHash<QString, std::vector<TCheck>> m_Checks;
     bool m_ChecksRead = false;
     QHash<QString, QString> m_CreateTableTexts;
     TCRVEntity* m_IndexRowsOf = nullptr;

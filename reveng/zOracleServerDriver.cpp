@@ -27,10 +27,16 @@
 
 using namespace Qt::StringLiterals;
 
+// The accounts that Oracle's releases create for their own use, those of 10g and 11g and the ones
+// that 12c and later add.
 const QString OracleSystemOwners =
     u"('CTXSYS', 'DBSNMP', 'FLOWS_020100', 'MDSYS', 'SYS', 'OUTLN', 'ORDSYS', 'DSSYS', 'ORDPLUGINS', "
     u"'WKSYS', "
-    u"'WMSYS', 'CHANGEMANAGER', 'SYSTEM', 'XDB', 'TSMSYS', 'OLAPSYS', 'FLOWS_FILES')"_s;
+    u"'WMSYS', 'CHANGEMANAGER', 'SYSTEM', 'XDB', 'TSMSYS', 'OLAPSYS', 'FLOWS_FILES', 'ANONYMOUS', "
+    u"'APPQOSSYS', 'AUDSYS', 'DBSFWUSER', 'DIP', 'DVF', 'DVSYS', 'EXFSYS', 'GGSYS', 'GSMADMIN_INTERNAL', "
+    u"'GSMCATUSER', 'GSMUSER', 'LBACSYS', 'MDDATA', 'MGMT_VIEW', 'OJVMSYS', 'ORACLE_OCM', 'ORDDATA', "
+    u"'REMOTE_SCHEDULER_AGENT', 'SI_INFORMTN_SCHEMA', 'SPATIAL_CSW_ADMIN_USR', 'SPATIAL_WFS_ADMIN_USR', "
+    u"'SYS$UMF', 'SYSBACKUP', 'SYSDG', 'SYSKM', 'SYSMAN', 'SYSRAC', 'XS$NULL')"_s;
 
 namespace {
 
@@ -281,6 +287,16 @@ QString TOracleConnection::GetDisplayName()
            Parameters.GetValue(u"Host"_s) + u":"_s + Parameters.GetValue(u"Port"_s) + u":"_s + database;
 }
 
+namespace {
+
+// A dropped table waits in the recycle bin under a BIN$ name.
+QString NotInRecycleBin(const QString& Table)
+{
+    return u" AND "_s + Table + u"table_name NOT LIKE 'BIN$%'"_s;
+}
+
+} // namespace
+
 QString TOracleConnection::GetCatalogSQL(TCatalogRequest Request)
 {
     const bool owner = !SchemaName().isEmpty();
@@ -288,14 +304,16 @@ QString TOracleConnection::GetCatalogSQL(TCatalogRequest Request)
     switch (Request) {
     case crTableNames:
         sql = u"SELECT owner as re_schemaname, table_name as re_tablename FROM all_tables WHERE"_s +
-              (owner ? u" owner='%schemaname'"_s : u" OWNER NOT IN "_s + OracleSystemOwners);
+              (owner ? u" owner='%schemaname'"_s : u" OWNER NOT IN "_s + OracleSystemOwners) +
+              NotInRecycleBin(QString());
         break;
     case crTables:
         sql = u"SELECT t.owner as re_schemaname, t.table_name as re_tablename, c.comments as re_comment FROM "
               u"all_tables t, all_tab_comments c"_s +
               (owner ? u" WHERE t.owner = c.owner AND t.table_name = c.table_name AND t.owner='%schemaname'"_s
                      : u" WHERE t.owner = c.owner AND t.table_name = c.table_name AND t.OWNER NOT IN "_s +
-                           OracleSystemOwners);
+                           OracleSystemOwners) +
+              NotInRecycleBin(u"t."_s);
         break;
     case crColumns:
         sql =

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <utility>
 
@@ -322,6 +323,13 @@ void TCRVSQLParser::ImportFile()
         // The statements read so far stay in the model; the reader is told why the rest is missing.
         AddMessage(mkError, u"Import of the script stopped: "_s + QString::fromUtf8(e.what()), nullptr);
     }
+    // A name the script wrote in delimiters is exact; one written bare takes the naming case.
+    QSet<QString> delimited;
+    for (const QString& literal : std::as_const(Literals))
+        if (!literal.isEmpty() &&
+            (literal.front() == u'"' || literal.front() == u'`' || literal.front() == u'['))
+            delimited.insert(UnquoteIdentifier(literal));
+    DataDictionary->KeepNamesOutsideNamingCase(&delimited);
     RunImportFixUps(DataDictionary, Options);
 }
 
@@ -570,6 +578,7 @@ void TCRVSQLParser::Remember(TCRVEntity* Entity)
         return;
     }
     m_EntitiesByQualifiedName.insert(Up(Entity->GetPlainQualifiedName()), Entity);
+    m_EntitiesByExactName.insert(Entity->GetPlainQualifiedName(), Entity);
     const QString name = Up(Entity->GetName());
     if (!m_EntitiesByName.contains(name))
         m_EntitiesByName.insert(name, Entity);
@@ -578,7 +587,10 @@ void TCRVSQLParser::Remember(TCRVEntity* Entity)
 TCRVEntity* TCRVSQLParser::FindTableByQualifiedName(const QString& Name)
 {
     IndexModel();
-    if (TCRVEntity* entity = m_EntitiesByQualifiedName.value(Up(RemoveIdentifierQuotes(Name))))
+    const QString plain = RemoveIdentifierQuotes(Name);
+    if (TCRVEntity* entity = m_EntitiesByExactName.value(plain))
+        return entity;
+    if (TCRVEntity* entity = m_EntitiesByQualifiedName.value(Up(plain)))
         return entity;
     return DataDictionary->FindEntityByQualifiedName(Name);
 }

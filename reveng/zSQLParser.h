@@ -142,6 +142,8 @@ private:
     bool m_Indexed = false;
     bool m_DomainsIndexed = false;
     QHash<QString, TCRVEntity*> m_EntitiesByQualifiedName;
+    // The same with the letters as written: of "Order" and "order", each finds its own.
+    QHash<QString, TCRVEntity*> m_EntitiesByExactName;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     QHash<QString, TCRVDomain*> m_DomainsByName;
     // Kinds of the literals (0 apostrophes, 1 double quotes, 2 brackets), parallel to Literals.

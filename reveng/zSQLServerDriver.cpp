@@ -425,7 +425,7 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
     case crViews:
         if (legacy) {
             sql =
-                u"SELECT o.name AS re_viewname, re_body = CAST(m.text AS TEXT) FROM sysobjects o INNER JOIN "
+                u"SELECT o.name AS re_viewname, re_body = CAST(m.text AS NTEXT) FROM sysobjects o INNER JOIN "
                 u"syscomments m ON o.id = m.id WHERE o.xtype = 'V' and (o.name <> 'syssegments') and (o.name "
                 u"<> "
                 u"'sysconstraints') ORDER BY o.name, m.colid"_s;
@@ -433,11 +433,13 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
         }
         sql =
             u"SELECT o.name AS re_viewname, s.name AS re_schemaname,"_s +
-            (azure
-                 ? u" re_body = CAST(m.definition AS TEXT) FROM sysobjects o INNER JOIN sys.all_sql_modules "
-                   u"m ON "
-                   u"o.id = m.object_id"_s
-                 : u" re_body = CAST(m.text AS TEXT) FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id"_s) +
+            (azure ? u" re_body = CAST(m.definition AS NVARCHAR(MAX)) FROM sysobjects o INNER JOIN "
+                     u"sys.all_sql_modules "
+                     u"m ON "
+                     u"o.id = m.object_id"_s
+                   : u" re_body = CAST(m.text AS NVARCHAR(MAX)) FROM sysobjects o INNER JOIN syscomments m "
+                     u"ON o.id = "
+                     u"m.id"_s) +
             u" INNER JOIN sys.objects so ON so.object_id = o.id INNER JOIN sys.schemas s ON s.schema_id = "
             u"so.schema_id WHERE o.xtype = 'V' and (o.name <> 'syssegments') and (o.name <> 'sysconstraints')"_s;
         if (filtered)
@@ -677,7 +679,7 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
         break;
     case crTableTriggers:
         if (legacy) {
-            sql = u"SELECT o.name as re_triggername, CAST(m.text AS TEXT) as re_body "
+            sql = u"SELECT o.name as re_triggername, CAST(m.text AS NTEXT) as re_body "
                   u",OBJECT_NAME(o.parent_obj) as "
                   u"re_tablename FROM sysobjects o INNER JOIN syscomments m ON o.id = m.id  WHERE o.type = "
                   u"'TR' ORDER "
@@ -686,7 +688,8 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
         }
         sql =
             u"SELECT o.name AS re_triggername, "_s +
-            (azure ? u"CAST(m.definition AS TEXT) AS re_body"_s : u"CAST(m.text AS TEXT) AS re_body"_s) +
+            (azure ? u"CAST(m.definition AS NVARCHAR(MAX)) AS re_body"_s
+                   : u"CAST(m.text AS NVARCHAR(MAX)) AS re_body"_s) +
             u", sys.schemas.name AS re_schemaname ,OBJECT_NAME(parent_obj) as re_tablename FROM sys.sysobjects AS o "_s +
             (azure ? u"INNER JOIN sys.all_sql_modules AS m ON o.id = m.object_id "_s
                    : u"INNER JOIN sys.syscomments AS m ON o.id = m.id "_s) +

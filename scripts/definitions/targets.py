@@ -455,7 +455,7 @@ def mysql(version):
 
 
 def mssqlserver(version):
-    """SQL Server 2000 to 2014 and SQL Azure (version "azure")."""
+    """SQL Server 2000 to 2014 and SQL Azure (version "azure"), one family in the target lists."""
     azure = version == "azure"
     level = 2008 if azure else version
     column = IND + ("%columnname% %datatype%{ COLLATE %collate%}{ %attributeoptions%}{ %notnull%}"
@@ -463,7 +463,7 @@ def mssqlserver(version):
     alter = "ALTER TABLE %tablename% "
     add_default = alter + "ADD " + named("DEFAULT %defaultvalue% FOR %constraintcolumn%") + "%terminator%"
     v = {
-        "dbmsname": "Microsoft SQL Azure" if azure else f"Microsoft SQL Server {version}", "targettype": "SQL",
+        "dbmsname": "Microsoft SQL Server Azure" if azure else f"Microsoft SQL Server {version}", "targettype": "SQL",
         "drivername": "mssqlserver",
         "reservedwordsfile": "mssqlserver_reservedwords.txt", "keywordsfile": "mssqlserver_keywords.txt",
         **script_elements("[", "]"),

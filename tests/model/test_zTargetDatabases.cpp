@@ -201,3 +201,17 @@ TEST(TargetList, DriverOfATarget)
 }
 
 } // namespace
+
+TEST(TargetList, EachShippedSystemIsOneFamily)
+{
+    // A family whose name begins another's would list one system twice in the import menu.
+    DefinitionsFolder folder(TarvikTest::SourceDir() + S("/definitions"));
+    const TTargetDatabases targets;
+    QStringList families;
+    targets.GetFamilyNames(families);
+    for (const QString& family : families)
+        for (const QString& other : families)
+            EXPECT_FALSE(other.startsWith(family + u' '))
+                << family.toStdString() << " / " << other.toStdString();
+    EXPECT_TRUE(families.contains(S("Microsoft SQL Server")));
+}

@@ -82,6 +82,22 @@ TEST_F(OracleDriver, TheFactoryMakesTheConnectionWithItsScriptAndBuilder)
     EXPECT_NE(dynamic_cast<TOracleRestructure*>(connection->Restructure.get()), nullptr);
 }
 
+TEST_F(OracleDriver, TablesOfTheRecycleBinAndOfTodaysSystemAccountsAreLeftOut)
+{
+    // The accounts the releases since 10g install for their own use.
+    for (const char* account :
+         {"'SYS'", "'SYSTEM'", "'AUDSYS'", "'APPQOSSYS'", "'DBSNMP'", "'DVSYS'", "'GSMADMIN_INTERNAL'",
+          "'LBACSYS'", "'OJVMSYS'", "'ORDDATA'", "'SYSBACKUP'", "'XS$NULL'"})
+        EXPECT_TRUE(OracleSystemOwners.contains(QString::fromUtf8(account))) << account;
+    // A dropped table waits in the recycle bin under a BIN$ name.
+    for (const QString& schema : {u"HR"_s, QString()}) {
+        Connection.Parameters.SetValue(u"SCHEMANAME"_s, schema);
+        for (TCatalogRequest request : {crTableNames, crTables})
+            EXPECT_TRUE(Connection.GetCatalogSQL(request).contains(u"table_name NOT LIKE 'BIN$%'"_s))
+                << int(request) << schema.toStdString();
+    }
+}
+
 TEST_F(OracleDriver, CatalogStatementsWithAndWithoutAnOwner)
 {
     const TCatalogRequest requests[] = {crTableNames, crTables,    crColumns,  crViews,
@@ -100,7 +116,6 @@ TEST_F(OracleDriver, CatalogStatementsWithAndWithoutAnOwner)
                     request == crColumns)
             << int(request);
     EXPECT_FALSE(Connection.GetCatalogSQL(crRelationships).contains(u"NOT IN"_s));
-    EXPECT_EQ(OracleSystemOwners.count(u"'"_s), 34);
     for (TCatalogRequest request : {crPrimaryKey, crIndexes, crTableTriggers, crDomains, crRules})
         EXPECT_TRUE(Connection.GetCatalogSQL(request).isEmpty()) << int(request);
 }

@@ -756,3 +756,23 @@ TEST(SQLServerRestructure, ARebuildCopiesNoRowversionAndWrapsIdentityValues)
     EXPECT_FALSE(connection.Restructure->UseInsertDataScripts(models.Table, models.Was()));
     EXPECT_TRUE(connection.Restructure->UseInsertDataScripts(models.Was(), models.Was()));
 }
+
+TEST(SQLServerCatalog, CodeTextsAreReadInUnicode)
+{
+    // TEXT holds the code page of the database only; a view or trigger text is read whole.
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    const std::pair<const char*, const char*> cases[] = {{"mssqlserver2012", "AS NVARCHAR(MAX))"},
+                                                         {"mssqlserver2005", "AS NVARCHAR(MAX))"},
+                                                         {"azure1", "AS NVARCHAR(MAX))"},
+                                                         {"mssqlserver2000", "AS NTEXT)"}};
+    for (const auto& [id, cast] : cases) {
+        SCOPED_TRACE(id);
+        TSQLServerConnection connection;
+        connection.SetDBID(QString::fromUtf8(id));
+        for (const QString& sql :
+             {connection.GetCatalogSQL(crViews), connection.GetBulkCatalogSQL(crTableTriggers)}) {
+            EXPECT_FALSE(sql.contains(u" AS TEXT)"_s, Qt::CaseInsensitive)) << sql.toStdString();
+            EXPECT_TRUE(sql.contains(QString::fromUtf8(cast))) << sql.toStdString();
+        }
+    }
+}

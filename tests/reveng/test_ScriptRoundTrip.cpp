@@ -43,6 +43,9 @@ TRoundTrip RoundTrip(TCRVDataDictionary& Model)
     TarvikTest::WriteBytes(file, result.Script.toUtf8());
     TCRVDataDictionary imported;
     imported.SetTargetDBMS(Model.GetDBID());
+    // The script holds the model's names as they are, not in the target's naming case, as a
+    // target without one writes them: the import takes them so.
+    imported.DatabaseSettings->internaltextformat = ncMixedCase;
     result.Errors = ImportSQLFileIntoModel(&imported, nullptr, file, nullptr, &result.Log);
     result.Before = Describe(Model);
     result.After = Describe(imported);

@@ -51,21 +51,42 @@ TImport ImportText(const QString& Target, const QString& Script, const TCRVSetti
     return ImportFile(Target, file, Options);
 }
 
+// The name without the quotes that keep its case.
+QString Bare(const QString& Name)
+{
+    return QString(Name).remove(u'"');
+}
+
 TCRVEntity* Table(const TImport& Import, const QString& Name)
 {
-    return dynamic_cast<TCRVEntity*>(Import.Model->FindByQualifiedName(Name));
+    if (auto* entity = dynamic_cast<TCRVEntity*>(Import.Model->FindByQualifiedName(Name)))
+        return entity;
+    QList<TCRVEntity*> entities;
+    Import.Model->GetEntities(entities);
+    for (TCRVEntity* entity : entities)
+        if (Bare(entity->GetName()).compare(Name, Qt::CaseInsensitive) == 0)
+            return entity;
+    return nullptr;
 }
 
 TCRVAttribute* Column(const TImport& Import, const QString& TableName, const QString& Name)
 {
     TCRVEntity* entity = Table(Import, TableName);
-    return entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name)) : nullptr;
+    if (!entity)
+        return nullptr;
+    for (int i = 0; i < entity->Attributes.Count(); ++i)
+        if (Bare(entity->GetAttribute(i)->GetName()).compare(Name, Qt::CaseInsensitive) == 0)
+            return entity->GetAttribute(i);
+    return nullptr;
 }
 
-// Names without case and underscores, types left out: what every dialect of the script states alike.
+// Names without case, underscores and the quotes that keep a name's case, types left out: what every
+// dialect of the script states alike.
 QString Canonical(const TCRVDataDictionary& Model)
 {
-    const auto name = [](const QString& Text) { return Text.toLower().remove(QLatin1Char('_')); };
+    const auto name = [](const QString& Text) {
+        return Bare(Text).toLower().remove(QLatin1Char('_'));
+    };
     QStringList lines;
     QList<TCRVEntity*> entities;
     Model.GetEntities(entities);
@@ -162,7 +183,7 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
                 // Every index of the script backs a foreign key and is named after its column.
                 ASSERT_EQ(index->ColumnCount(), 1);
                 EXPECT_TRUE(index->GetName().toLower().remove(u'_').contains(
-                    index->GetColumn(0)->GetAttribute()->GetName().toLower().remove(u'_')))
+                    Bare(index->GetColumn(0)->GetAttribute()->GetName()).toLower().remove(u'_')))
                     << index->GetName().toStdString();
             }
             for (int i = 0; i < entity->Attributes.Count(); ++i)
@@ -171,9 +192,9 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
         EXPECT_EQ(indexes, c.Indexes);
         const auto type = [&](const char* Table, const char* Name) {
             for (TCRVEntity* entity : entities)
-                if (entity->GetName().toLower().remove(u'_') == QLatin1String(Table))
+                if (Bare(entity->GetName()).toLower().remove(u'_') == QLatin1String(Table))
                     for (int i = 0; i < entity->Attributes.Count(); ++i)
-                        if (entity->GetAttribute(i)->GetName().toLower().remove(u'_') == QLatin1String(Name))
+                        if (Bare(entity->GetAttribute(i)->GetName()).toLower().remove(u'_') == QLatin1String(Name))
                             return entity->GetAttribute(i)->GetDataType()->DataType;
             return QString();
         };
@@ -183,7 +204,7 @@ TEST(ChinookImport, EveryDialectGivesTheModelOfItsScript)
         QList<TCRVRelationship*> relationships;
         import.Model->GetRelationships(relationships);
         for (TCRVRelationship* r : relationships) {
-            EXPECT_EQ(r->GetName().toLower().startsWith(u"fk"_s) || r->GetName().endsWith(u"_fkey"_s),
+            EXPECT_EQ(Bare(r->GetName()).toLower().startsWith(u"fk"_s) || r->GetName().endsWith(u"_fkey"_s),
                       c.NamedKeys)
                 << r->GetName().toStdString();
             EXPECT_EQ(r->UpdateRule, c.Rule);

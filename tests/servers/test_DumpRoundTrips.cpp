@@ -60,6 +60,7 @@ void Login(const ScratchDatabase& Db, TCRVSettingsList& Parameters)
         break;
     case SqlSystem::Firebird:
         Parameters.SetValue(u"DatabaseName"_s, Db.Name());
+        Parameters.SetValue(u"UserName"_s, u"SYSDBA"_s);
         break;
     }
     if (Db.System() == SqlSystem::PostgreSQL || Db.System() == SqlSystem::MariaDB)
@@ -138,6 +139,14 @@ QStringList CodeCatalogOf(const ScratchDatabase& Db)
             u"p.oid = a.aggfnoid WHERE p.pronamespace = 'public'::regnamespace"_s);
         add(u"trigger"_s, u"SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal"_s);
         add(u"view"_s, u"SELECT viewname, definition FROM pg_views WHERE schemaname = 'public'"_s);
+        // Names as the server keeps them; the shared lines compare them without case.
+        add(u"name"_s,
+            u"SELECT c.relkind, c.relname, COALESCE(string_agg(a.attname, ',' ORDER BY a.attnum), '') FROM "
+            u"pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT "
+            u"a.attisdropped WHERE c.relnamespace = 'public'::regnamespace AND c.relkind <> 'S' GROUP BY "
+            u"c.relkind, c.relname"_s);
+        add(u"name"_s, u"SELECT conrelid::regclass::text, conname FROM pg_constraint WHERE connamespace = "
+                       u"'public'::regnamespace AND contype <> 'p'"_s);
         break;
     case SqlSystem::MariaDB:
         add(u"routine"_s, u"SELECT routine_name, routine_type, dtd_identifier, routine_definition FROM "
@@ -227,14 +236,15 @@ TEST_P(DumpRoundTrips, TheGeneratedScriptMakesTheDumpedCatalog)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
-                         ::testing::Values(TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql"},
-                                           TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql.sql"},
-                                           TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb.sql"},
-                                           TDumpCase{SqlSystem::Firebird, "firebird15", "firebird.sql"},
-                                           TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql", true},
-                                           TDumpCase{SqlSystem::PostgreSQL, "postgresql9",
-                                                     "postgresql-live.sql", true},
-                                           TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb-live.sql", true}),
+                         ::testing::Values(
+                             TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql"},
+                             TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql.sql"},
+                             TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb.sql"},
+                             TDumpCase{SqlSystem::Firebird, "firebird15", "firebird.sql"},
+                             TDumpCase{SqlSystem::SQLite, "sqlite", "sqlite.sql", true},
+                             TDumpCase{SqlSystem::PostgreSQL, "postgresql9", "postgresql-live.sql", true},
+                             TDumpCase{SqlSystem::MariaDB, "mysql5", "mariadb-live.sql", true},
+                             TDumpCase{SqlSystem::Firebird, "firebird15", "firebird.sql", true}),
                          [](const ::testing::TestParamInfo<TDumpCase>& Info) {
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() +
                                     (Info.param.Live ? "_Live" : "_Dump");

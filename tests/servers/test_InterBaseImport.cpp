@@ -33,9 +33,11 @@ namespace {
 // The description with the names as the engine folds them and the blanks of code as one.
 QString Folded(TCRVDataDictionary& Model)
 {
-    // The engine names a column check and an unnamed table check alike (INTEG_n).
-    ModelDescription::ChecksAndUniquesAsTheServerHolds(
-        Model, u"INTEG"_s, [](const QString& Name) { return Name.startsWith(u"INTEG_"_s); });
+    // The engine names a column check and an unnamed table check alike (INTEG_n), and the
+    // import takes such a check as unnamed.
+    ModelDescription::ChecksAndUniquesAsTheServerHolds(Model, u"INTEG"_s, [](const QString& Name) {
+        return Name.isEmpty() || Name.startsWith(u"INTEG_"_s);
+    });
     QStringList lines = ModelDescription::Describe(Model);
     for (QString& line : lines)
         line = line.toUpper().remove(QLatin1Char('"')).simplified();

@@ -183,7 +183,8 @@ TEST_F(PostgreSQLTest, EachTableGetsItsOwnCatalogRows)
                     .Ok());
     const QString item =
         u"b x.item: no*; sub*; label; parent; index item_label (lower(label), parent) WHERE (label <> ''::text)"_s;
-    const QString upperItem = u"b x.Item: code*; check code <> 'zz'::bpchar; trigger item_touch"_s;
+    // A name the server keeps in capitals keeps them in quotes.
+    const QString upperItem = u"b x.\"Item\": code*; check code <> 'zz'::bpchar; trigger item_touch"_s;
     TImported all;
     Import(db.Name(), u"postgresql9"_s, all);
     EXPECT_EQ(all.Errors, 0) << all.Log.join(u"\n"_s).toStdString();
