@@ -441,8 +441,8 @@ def paradox():
     ]
 
 
-def xbase():
-    return [
+def xbase(kind):
+    types = [
         T("NUMBER", EX, "NUMBER(%L,%P)", length=10, max_length=20, default=True, definition=DECIMAL,
           synonyms="NUMERIC,N,INTEGER,INT,SMALLINT,BIGINT"),
         T("FLOAT", AP, "FLOAT(%L,%P)", length=20, max_length=20, definition=DOUBLE, synonyms="F"),
@@ -453,3 +453,7 @@ def xbase():
         T("DATE", DT, definition=DATE, synonyms="D"),
         T("LOGICAL", BO, definition=BOOLEAN, synonyms="L,BOOLEAN"),
     ]
+    if kind == "foxpro":
+        # Visual FoxPro's date-time field.
+        types.insert(5, T("DATETIME", DT, definition=TIMESTAMP, synonyms="T"))
+    return types

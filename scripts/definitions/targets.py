@@ -1003,5 +1003,5 @@ def all_targets():
     for version in (97, 2000, 2003, 2007):
         targets[f"msaccess{version}"] = (msaccess(version), dt.msaccess(version), "msaccess")
     for kind in ("dbase", "foxpro", "clipper"):
-        targets[kind] = (xbase(kind), dt.xbase(), "localsql")
+        targets[kind] = (xbase(kind), dt.xbase(kind), "localsql")
     return targets
