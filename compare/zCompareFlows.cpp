@@ -471,6 +471,74 @@ void CompareSides(const TCRVDataDictionary* Active, TCRVDataDictionary& ModelSid
                             ZeroOneToBool(Options.GetValue(u"DONOTUSECASE"_s)), false, true);
 }
 
+const TCRVEntity* TableWithID(const TCRVDataDictionary& Side, qint32 ID)
+{
+    return dynamic_cast<const TCRVEntity*>(Side.FindByID(ID));
+}
+
+QString TypeText(const TCRVAttribute* Column)
+{
+    const TCRVDataType* type = Column->GetDataType();
+    return AsciiUpper(type->DataType) + u'(' + type->Length + u',' + QString::number(type->Precision) + u')';
+}
+
+// The columns of a table one side has and the other lacks; paired by matched identifiers.
+QList<const TCRVAttribute*> ColumnsOnlyIn(const TCRVEntity& Table, const TCRVEntity& Other)
+{
+    QList<const TCRVAttribute*> result;
+    for (int i = 0; i < Table.Attributes.Count(); ++i)
+        if (!Other.Attributes.FindByID(Table.GetAttribute(i)->ID()))
+            result.append(Table.GetAttribute(i));
+    return result;
+}
+
+// A column the new side adds beside one of the same type it drops is likely that column renamed:
+// the action text says so, as the alter step would drop it with its data.
+void MarkPossibleRenames(TCRVDifferences& Differences, const TCRVDataDictionary& NewSide,
+                         const TCRVDataDictionary& OldSide)
+{
+    for (int i = 0; i < Differences.Count(); ++i) {
+        TCRVDifference* d = Differences.GetDifference(i);
+        const TCRVEntity* now = TableWithID(NewSide, d->ObjectID);
+        const TCRVEntity* before = TableWithID(OldSide, d->ObjectID);
+        if (d->ObjectKind != okEntity || d->Status != dsChanged || !now || !before)
+            continue;
+        QList<const TCRVAttribute*> dropped = ColumnsOnlyIn(*before, *now);
+        for (const TCRVAttribute* added : ColumnsOnlyIn(*now, *before))
+            for (qsizetype j = 0; j < dropped.size(); ++j)
+                if (TypeText(dropped[j]) == TypeText(added)) {
+                    d->Description +=
+                        u"; %1 possibly renamed from %2"_s.arg(added->GetName(), dropped[j]->GetName());
+                    dropped.removeAt(j);
+                    break;
+                }
+    }
+}
+
+// The ticked drops of tables and columns, whose data goes with them; one question for all. A flow
+// without the question call goes on, as it did.
+bool ConfirmDataLoss(const TCompareFlowCalls& Calls, const TCRVDifferences& Differences,
+                     const TCRVDataDictionary& NewSide, const TCRVDataDictionary& OldSide)
+{
+    if (!Calls.AskYesNo)
+        return true;
+    QStringList drops;
+    for (int i = 0; i < Differences.Count(); ++i) {
+        const TCRVDifference* d = Differences.GetDifference(i);
+        const TCRVEntity* before = TableWithID(OldSide, d->ObjectID);
+        if (!d->Selected || d->ObjectKind != okEntity || !before)
+            continue;
+        if (d->Status == dsRightOnly)
+            drops.append(u"table %1"_s.arg(before->GetName()));
+        else if (const TCRVEntity* now = TableWithID(NewSide, d->ObjectID); now && d->Status == dsChanged)
+            for (const TCRVAttribute* column : ColumnsOnlyIn(*before, *now))
+                drops.append(u"column %1 of table %2"_s.arg(column->GetName(), before->GetName()));
+    }
+    return drops.isEmpty() ||
+           Calls.AskYesNo(
+               u"The alter step drops %1; its data will be lost. Continue?"_s.arg(drops.join(u", "_s)));
+}
+
 QString ArchiveBeforeAlter(TCRVProject& Project, const TCompareFlowCalls& Calls)
 {
     if (Project.IsRepositoryProject() ||
@@ -512,6 +580,8 @@ void AlterDatabase(TCRVProject& Project, const TCRVDataDictionary& NewSide, cons
     const bool scriptOnly = !TrimControl(modifyFile).isEmpty();
     if (scriptOnly && Calls.ConfirmCreateDirectory &&
         !Calls.ConfirmCreateDirectory(ExtractFolderPart(modifyFile)))
+        return;
+    if (!ConfirmDataLoss(Calls, Differences, NewSide, OldSide))
         return;
 
     TCRVSettingsList& options = settings.AltDB_Options;
@@ -697,6 +767,7 @@ void UpdateDatabaseFromModel(TCRVProject* Project, bool FromSQLFile, const TComp
                      SchemaReadFrom(settings.UpdDB_DBParams, database, FromSQLFile));
     }
     SetDifferenceActionTexts(differences, false);
+    MarkPossibleRenames(differences, model, database);
     if (!Decide(Calls, differences, u"data model"_s, source, u"Alter database/update database..."_s, model))
         return;
     // The alter step starts again from the model on the database's target, not from the copy the
@@ -864,6 +935,7 @@ void UpdateDatabaseFromArchivedVersions(TCRVProject* Project, const TCompareFlow
                                 ZeroOneToBool(options.GetValue(u"DONOTUSECASE"_s)), false, true);
     }
     SetDifferenceActionTexts(differences, false);
+    MarkPossibleRenames(differences, to, from);
     if (!Decide(Calls, differences, VersionName(*Project, toVersion), VersionName(*Project, fromVersion),
                 u"Alter database/update database..."_s, to))
         return;

@@ -196,6 +196,42 @@ TEST_F(CompareFlowStops, ATickedDomainDeletionIsCarriedOut)
     EXPECT_EQ(Said.last(), u"Your data model has been updated."_s);
 }
 
+// A column renamed in the model reads as a drop and an add of one type: the window says it may be a
+// rename, and the drop of the database's column and table runs or is written only after a Yes.
+TEST_F(CompareFlowStops, DropsOfColumnsAndTablesAreMarkedAndAskedFor)
+{
+    for (const bool answer : {false, true}) {
+        Open(u"sqlite"_s, u"CREATE TABLE EXTRA (ID INTEGER, OLDNAME INTEGER, NOTE INTEGER);\n"
+                          u"CREATE TABLE GONE (ID INTEGER);\n"_s);
+        TCRVEntity* extra = GenerateTest::AddEntity(*Project->DataDictionary, u"EXTRA"_s);
+        for (const QString& column : {u"ID"_s, u"NOTE"_s, u"NEWNAME"_s})
+            GenerateTest::AddAttribute(extra, column, false)->GetDataType()->SetListName(u"INTEGER"_s);
+        Project->DataDictionary->SelectAllObjectsDeep();
+        QStringList actions;
+        Calls.ShowDifferences = [&actions](TCRVDifferences& List, const QString&, const QString&,
+                                           const QString&, const TCRVDatabaseSettings*) {
+            List.SelectAllChanged();
+            for (int i = 0; i < List.Count(); ++i)
+                actions.append(List.GetDifference(i)->Description);
+            return true;
+        };
+        Calls.AskYesNo = [this, answer](const QString& Text) {
+            Said.append(Text);
+            return answer;
+        };
+        UpdateDatabaseFromModel(Project.get(), true, Calls);
+        EXPECT_EQ(actions.join(u" | "_s).toStdString(),
+                  " | Alter in database; NEWNAME possibly renamed from OLDNAME | Drop from database");
+        ASSERT_EQ(Said.size(), 2) << Said.join(u'\n').toStdString();
+        EXPECT_EQ(Said[1].toStdString(),
+                  "The alter step drops column OLDNAME of table EXTRA, table GONE; its "
+                  "data will be lost. Continue?");
+        EXPECT_EQ(QFile::exists(Folders->Folder + u"alter.sql"_s), answer);
+        EXPECT_EQ(Project->Versions->Count(), answer ? 1 : 0);
+        Said.clear();
+    }
+}
+
 } // namespace
 
 namespace {
