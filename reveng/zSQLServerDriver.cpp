@@ -393,7 +393,7 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
         if (legacy) {
             sql = u"SELECT u.name AS re_schemaname, o.name as re_tablename"_s;
             if (Request == crTables)
-                sql += u", CAST(p.[value] AS varchar(8000)) AS re_comment"_s;
+                sql += u", CAST(p.[value] AS NVARCHAR(4000)) AS re_comment"_s;
             sql += u" FROM sysobjects o  INNER JOIN sysusers u ON u.uid = o.uid "_s;
             if (Request == crTables)
                 sql +=
@@ -403,7 +403,7 @@ QString TSQLServerConnection::GetCatalogSQL(TCatalogRequest Request)
         }
         sql = u"SELECT o.name as re_tablename, u.name AS re_schemaname"_s;
         if (Request == crTables && !azure)
-            sql += u", CAST(p.[value] AS varchar(8000)) AS re_comment "_s;
+            sql += u", CAST(p.[value] AS NVARCHAR(MAX)) AS re_comment "_s;
         sql += u" FROM sys.objects o  INNER JOIN sys.schemas u ON u.schema_id = o.schema_id "_s;
         if (azure) {
             sql += u" WHERE o.type in ('U')"_s;
@@ -553,7 +553,7 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
                 u"AS "
                 u"re_notrequired, ident_seed(tb.name) AS re_seed, ident_incr(tb.name) AS re_increment, "
                 u"COLUMNPROPERTY(c.id, c.name, 'IsIdentity') AS re_autonumber, CAST(p.value AS "
-                u"varchar(8000)) AS "
+                u"NVARCHAR(4000)) AS "
                 u"re_comment, c.collation AS re_collation FROM syscolumns c INNER JOIN sysobjects tb ON "
                 u"tb.id = "
                 u"c.id INNER JOIN systypes t ON t.xusertype = c.xusertype LEFT OUTER JOIN sysobjects d ON "
@@ -576,7 +576,7 @@ QString TSQLServerConnection::GetBulkCatalogSQL(TCatalogRequest Request)
               u"IDENT_INCR(QUOTENAME(s.name) + "
               u"'.' + QUOTENAME(tb.name)) AS re_increment, cols.is_identity AS re_autonumber, "_s;
         if (!azure)
-            sql += u"CAST(p.value AS varchar(8000)) AS re_comment, "_s;
+            sql += u"CAST(p.value AS NVARCHAR(MAX)) AS re_comment, "_s;
         if (generation != TSQLServerGeneration::V2005)
             sql += u"(CASE WHEN cols.is_rowguidcol = 1 THEN 'ROWGUIDCOL' ELSE '' END + CASE WHEN "
                    u"cols.is_sparse = 1 "

@@ -759,20 +759,33 @@ TEST(SQLServerRestructure, ARebuildCopiesNoRowversionAndWrapsIdentityValues)
 
 TEST(SQLServerCatalog, CodeTextsAreReadInUnicode)
 {
-    // TEXT holds the code page of the database only; a view or trigger text is read whole.
+    // TEXT and VARCHAR hold the code page of the database only; a view or trigger text and a
+    // table or column comment are read whole. SQL Server 2000 has no MAX; its comments fit 4000.
     SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
-    const std::pair<const char*, const char*> cases[] = {{"mssqlserver2012", "AS NVARCHAR(MAX))"},
-                                                         {"mssqlserver2005", "AS NVARCHAR(MAX))"},
-                                                         {"azure1", "AS NVARCHAR(MAX))"},
-                                                         {"mssqlserver2000", "AS NTEXT)"}};
-    for (const auto& [id, cast] : cases) {
-        SCOPED_TRACE(id);
+    struct TCase
+    {
+        const char* Id;
+        const char* Code;
+        const char* Comment; // nullptr: comments are not read
+    };
+    const TCase cases[] = {{"mssqlserver2012", "AS NVARCHAR(MAX))", "AS NVARCHAR(MAX)) AS re_comment"},
+                           {"mssqlserver2005", "AS NVARCHAR(MAX))", "AS NVARCHAR(MAX)) AS re_comment"},
+                           {"azure1", "AS NVARCHAR(MAX))", nullptr},
+                           {"mssqlserver2000", "AS NTEXT)", "AS NVARCHAR(4000)) AS re_comment"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Id);
         TSQLServerConnection connection;
-        connection.SetDBID(QString::fromUtf8(id));
+        connection.SetDBID(QString::fromUtf8(c.Id));
         for (const QString& sql :
              {connection.GetCatalogSQL(crViews), connection.GetBulkCatalogSQL(crTableTriggers)}) {
             EXPECT_FALSE(sql.contains(u" AS TEXT)"_s, Qt::CaseInsensitive)) << sql.toStdString();
-            EXPECT_TRUE(sql.contains(QString::fromUtf8(cast))) << sql.toStdString();
+            EXPECT_TRUE(sql.contains(QString::fromUtf8(c.Code))) << sql.toStdString();
+        }
+        for (const QString& sql :
+             {connection.GetCatalogSQL(crTables), connection.GetBulkCatalogSQL(crColumns)}) {
+            EXPECT_FALSE(sql.contains(u"AS VARCHAR("_s, Qt::CaseInsensitive)) << sql.toStdString();
+            if (c.Comment)
+                EXPECT_TRUE(sql.contains(QString::fromUtf8(c.Comment))) << sql.toStdString();
         }
     }
 }

@@ -682,6 +682,16 @@ TEST(ScriptImport, PostgreSQLDumpComesWhole)
     for (int i = 0; i < employee->Attributes.Count(); ++i)
         columns << employee->GetAttribute(i)->GetName();
     EXPECT_EQ(columns.join(u","_s), u"id,name,feeling,key,check,touched,salary"_s);
+    // A quoted mixed-case table and its lower-case twin are two tables; quoted columns keep their letters.
+    QList<TCRVEntity*> tables;
+    import.Model->GetEntities(tables);
+    EXPECT_EQ(SortedNames(tables), u"\"OrderLine\",employee,invoice,order,orderline,person"_s);
+    TCRVEntity* line = import.Model->FindEntityByQualifiedName(u"public.\"OrderLine\""_s);
+    ASSERT_TRUE(line);
+    columns.clear();
+    for (int i = 0; i < line->Attributes.Count(); ++i)
+        columns << line->GetAttribute(i)->GetName();
+    EXPECT_EQ(columns.join(u","_s), u"\"lineId\",\"userId\",\"Mixed Case\""_s);
 }
 
 // What mariadb-dump --no-data --routines writes comes into the model whole: the code in the
