@@ -438,9 +438,11 @@ TEST(ParadoxFiles, EveryFieldTypeKeepsItsValuesThroughARestructure)
         row.insert(1, QString());
     EXPECT_EQ(ReadParadoxRecords(file), expected);
     EXPECT_EQ(ReadParadoxStructure(file).Fields[3].Units2, 2);
-    // The header names the table, not the temporary file it was written as.
-    EXPECT_FALSE(TarvikTest::ReadBytes(file).contains("~every"));
-    EXPECT_TRUE(TarvikTest::ReadBytes(file).contains("every"));
+    // The header names the table, not the temporary file it was written as. The name follows the
+    // field types and the name pointers; the rest of the header block is the library's padding.
+    const QByteArray bytes = TarvikTest::ReadBytes(file);
+    const qsizetype nameAt = 0x78 + 2 * fields.size() + 4 + 4 * fields.size();
+    EXPECT_EQ(bytes.mid(nameAt, 6), QByteArray("every\0", 6)) << bytes.indexOf("every");
 }
 
 TEST(ParadoxFiles, ValuesThatDoNotFitTheirFieldAreRefused)
