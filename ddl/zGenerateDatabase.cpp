@@ -15,6 +15,7 @@
 #include "model/zDatabaseObject.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zERDUtils.h"
+#include "model/zEntity.h"
 #include "projects/zProject.h"
 #include "projects/zProjectSettings.h"
 #include "projects/zVersions.h"
@@ -205,6 +206,49 @@ int MaxNameLength(const TCRVDatabaseSettings& Target, TCRVObjectKind Kind)
     }
 }
 
+// The name of an object in a refusal, cut when long.
+QString ReportedName(const TCRVDatabaseObject& Item)
+{
+    QString name = Item.ObjectKind == okAttribute ? Item.GetQualifiedName() : Item.GetName();
+    if (name.size() > 80)
+        name = name.left(80) + u"..."_s;
+    return name;
+}
+
+// Names of one scope (the tables of a schema, the columns or the indexes of a table) that the
+// target's naming case folds into one; names between double quotes keep their case.
+QStringList NamesFoldedIntoOne(const TCRVDataDictionary& Model)
+{
+    QStringList folded;
+    if (!Model.DatabaseSettings || Model.DatabaseSettings->internaltextformat == ncMixedCase)
+        return folded;
+    const int mode = Model.DatabaseSettings->internaltextformat;
+    const auto checkScope = [&](const TCRVDatabaseObjectsList& Scope, bool BySchema) {
+        QHash<QString, const TCRVDatabaseObject*> first;
+        for (int i = 0; i < Scope.Count() && folded.size() < 10; ++i) {
+            const TCRVDatabaseObject* o = Scope.GetDatabaseObject(i);
+            if (!o || (BySchema && o->ObjectKind != okEntity))
+                continue;
+            const QString key = (BySchema ? NameInNamingCase(mode, o->Schema) + u'.' : QString()) +
+                                NameInNamingCase(mode, o->GetName());
+            const auto it = first.constFind(key);
+            if (it == first.constEnd())
+                first.insert(key, o);
+            else if (it.value()->GetName() != o->GetName())
+                folded.append(
+                    u"%1 \"%2\" and \"%3\"."_s.arg(QLatin1StringView(ObjectKindCaptions[o->ObjectKind]),
+                                                   ReportedName(*it.value()), ReportedName(*o)));
+        }
+    };
+    checkScope(Model, true);
+    for (TCRVNamedObject* item : Model.Items())
+        if (auto* table = dynamic_cast<const TCRVEntity*>(item)) {
+            checkScope(table->Attributes, false);
+            checkScope(table->Indexes, false);
+        }
+    return folded;
+}
+
 // Refuses names longer than the target takes, whether or not the model check ran: the server
 // would cut them or refuse the script. The window leaves this to the model check it offers.
 void CheckNameLengths(const TCRVDataDictionary& Model)
@@ -222,11 +266,8 @@ void CheckNameLengths(const TCRVDataDictionary& Model)
         const qsizetype length = item->GetPlainName().size();
         if (limit <= 0 || length <= limit)
             continue;
-        QString name = item->ObjectKind == okAttribute ? item->GetQualifiedName() : item->GetName();
-        if (name.size() > 80)
-            name = name.left(80) + u"..."_s;
         tooLong.append(u"%1 \"%2\": %3 characters, at most %4."_s
-                           .arg(QLatin1StringView(ObjectKindCaptions[item->ObjectKind]), name)
+                           .arg(QLatin1StringView(ObjectKindCaptions[item->ObjectKind]), ReportedName(*item))
                            .arg(length)
                            .arg(limit));
         if (tooLong.size() == 10)
@@ -402,6 +443,7 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     QStringList files;
     QString archivedVersion;
 
+    QStringList foldedNames;
     if (Batch) {
         const TRelationshipLookupScope lookups(model);
         model->SelectAllObjectsDeep();
@@ -422,6 +464,9 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
             copy.ChangeTargetDBMS(independent);
             copy.AdaptToTarget();
         }
+        // Checked before the preparation folds the names.
+        if (Batch)
+            foldedNames = NamesFoldedIntoOne(copy);
         TCRVDataDictionary::SetDefaultPrepareOptions(options, *copy.DatabaseSettings);
         if (ConditionalBlocksResolver)
             ConditionalBlocksResolver(copy.Items(), options.GetValue(u"GENERATIONDIRECTIVE"_s));
@@ -437,6 +482,10 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
 
     if (Batch) {
         CheckNameLengths(copy);
+        if (!foldedNames.isEmpty())
+            throw ECRVError(
+                u"Names that %1 folds into one:\n%2\nRename them in the model or keep them between "
+                u"double quotes."_s.arg(copy.DatabaseSettings->dbmsname, foldedNames.join(u'\n')));
         TCRVSettingsList params;
         ResolveOutputFiles(*Project, settings.GenDB_DBParams, params);
         CheckOutputFiles(*Project, params);

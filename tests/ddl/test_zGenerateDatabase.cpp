@@ -476,32 +476,59 @@ TEST_F(GenerateFlow, TheModelCheckStopsBeforeAnythingIsWritten)
     EXPECT_TRUE(reported.isEmpty()) << reported.join(u'\n').toStdString();
 }
 
-// A name longer than the target takes never reaches a script: the model check reports it, and a
-// batch run refuses it without the check too, naming the object.
+// A name longer than the target takes, or names of one scope that the target's naming case folds
+// into one, never reach a script: the model check reports them, and a batch run refuses them
+// without the check too, naming the objects. Names between double quotes keep their case.
 TEST_F(GenerateFlow, NamesLongerThanTheTargetTakesAreRefused)
 {
     const QString huge(1 << 20, u'n');
+    const QString tooLong = u"Names longer than PostgreSQL 9 takes:\n"_s;
+    const QString folded = u"Names that PostgreSQL 9 folds into one:\n"_s;
     const struct
     {
-        bool Column;
+        std::function<void(TCRVDataDictionary&, TCRVEntity&)> Edit;
+        QString Refusal;
         QString Named;
+        QString Checked;
     } cases[] = {
         // The prepared copy has the target's letter case.
-        {false, u"Entity \""_s + huge.left(80) + u"...\": 1048576 characters, at most 63."_s},
-        {true, u"Attribute \"customer."_s + huge.left(71) + u"...\": 1048576 characters, at most 63."_s}};
+        {[&](TCRVDataDictionary&, TCRVEntity& Table) { Table.SetName(huge); }, tooLong,
+         u"Entity \""_s + huge.left(80) + u"...\": 1048576 characters, at most 63."_s,
+         u"is too long. Max length is 63."_s},
+        {[&](TCRVDataDictionary&, TCRVEntity& Table) { Table.Attributes.GetItem(0)->SetName(huge); }, tooLong,
+         u"Attribute \"customer."_s + huge.left(71) + u"...\": 1048576 characters, at most 63."_s,
+         u"is too long. Max length is 63."_s},
+        {[](TCRVDataDictionary& Model, TCRVEntity&) { Model.AddNew<TCRVEntity>()->SetName(u"CUSTOMER"_s); },
+         folded, u"Entity \"Customer\" and \"CUSTOMER\"."_s, u"is not unique."_s},
+        {[](TCRVDataDictionary&, TCRVEntity& Table) {
+             Table.Attributes.GetItem(1)->SetName(Table.Attributes.GetItem(0)->GetName().toUpper());
+         },
+         folded, u"Attribute \"Customer.CustomerId\" and \"Customer.CUSTOMERID\"."_s, u"is not unique."_s},
+        {[](TCRVDataDictionary&, TCRVEntity& Table) {
+             auto* index = static_cast<TCRVIndex*>(Table.AddChildObject(ClassOf<TCRVIndex>(), true));
+             index->SetNameTemplate(u"IDX_CUSTOMER_NAME"_s);
+             index->AddColumn(static_cast<TCRVAttribute*>(Table.Attributes.GetItem(2)), QString());
+         },
+         folded, u"Index \"IDX_Customer_Name\" and \"IDX_CUSTOMER_NAME\"."_s, u"is not unique."_s},
+        {[](TCRVDataDictionary& Model, TCRVEntity&) {
+             Model.AddNew<TCRVEntity>()->SetName(u"\"CUSTOMER\""_s);
+         },
+         QString(), QString(), QString()},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Named.left(100).toStdString());
         Open(u"postgresql9"_s);
-        for (TCRVNamedObject* o : Project->DataDictionary->Items())
-            if (auto* table = dynamic_cast<TCRVEntity*>(o); table && table->GetName() == u"Customer"_s) {
-                if (c.Column)
-                    table->Attributes.GetItem(0)->SetName(huge);
-                else
-                    table->SetName(huge);
-            }
+        TCRVEntity* customer = Project->DataDictionary->FindEntityByQualifiedName(u"Customer"_s);
+        ASSERT_NE(customer, nullptr);
+        c.Edit(*Project->DataDictionary, *customer);
         Options().SetValue(u"CHECKMODEL"_s, u"0"_s);
         const QString error = Generate();
-        EXPECT_TRUE(error.startsWith(u"Names longer than PostgreSQL 9 takes:\n"_s))
-            << error.left(200).toStdString();
+        if (c.Refusal.isEmpty()) {
+            EXPECT_EQ(error, QString());
+            EXPECT_TRUE(QFile::exists(Folder + u"create.sql"_s));
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith(c.Refusal)) << error.left(200).toStdString();
         EXPECT_TRUE(error.contains(c.Named)) << error.toStdString();
         EXPECT_LT(error.size(), 400);
         EXPECT_FALSE(QFile::exists(Folder + u"create.sql"_s));
@@ -514,7 +541,7 @@ TEST_F(GenerateFlow, NamesLongerThanTheTargetTakesAreRefused)
         };
         Options().SetValue(u"CHECKMODEL"_s, u"1"_s);
         EXPECT_EQ(Generate(), u"Model contains error(s). Please correct the errors first."_s);
-        EXPECT_EQ(reported.filter(u"is too long. Max length is 63."_s).size(), 1) << c.Column;
+        EXPECT_FALSE(reported.filter(c.Checked).isEmpty()) << reported.join(u'\n').toStdString();
         Calls.ReportMessage = nullptr;
         EXPECT_FALSE(QFile::exists(Folder + u"create.sql"_s));
     }
