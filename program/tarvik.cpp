@@ -1,26 +1,15 @@
 // The program entry: the application, the splash window, the main window and the message loop.
 
-#include "projects/zFileConverter.h"
-#include "editors/frmSmartRelationshipFinder.h"
+#include "program/zInstallServices.h"
 #include "app/frmSplash.h"
 #include "app/main.h"
 #include "app/zApplication.h"
 #include "compare/zComparisonWindows.h"
-#include "ddl/frmDataTypes.h"
-#include "ddl/frmGenerate.h"
-#include "editors/zDiagramDialogs.h"
-#include "editors/zModelTools.h"
-#include "editors/zObjectEditors.h"
-#include "editors/zLayoutAndPrint.h"
-#include "editors/zModelEditors.h"
 #include "foundation/zDialogs.h"
-#include "reports/frmReport.h"
 #include "projects/zProject.h"
 #include "repository/frmRepositoryLogIn.h"
 #include "repository/frmRepositoryProjectHistory.h"
 #include "app/zServiceCalls.h"
-#include "reveng/frmImportDatabase.h"
-#include "reveng/zImportDatabase.h"
 
 #include <memory>
 
@@ -58,21 +47,7 @@ int main(int argc, char* argv[])
         PreviousMessageHandler = qInstallMessageHandler(BatchMessageFilter);
     }
     TCRVApplication app(argc, argv);
-    InstallImportCore();
-    InstallImportDialogs();
-    InstallImportCommand();
-    InstallSmartRelationshipFinder();
-    InstallGenerateDatabaseCommand();
-    InstallTargetFileDialogs();
-    InstallModelTools();
-    InstallFileConverter();
-    InstallObjectEditors();
-    InstallLayoutAndPrintDialogs();
-    InstallModelEditors();
-    InstallDiagramDialogs();
-    InstallReports();
-    InstallComparisonWindows();
-    InstallRepositoryDialogs();
+    InstallServices();
     // The repository's version comparison shows its differences in the comparison window.
     ShowVersionDifferencesHandler = [](QWidget* Owner, const QString& LeftCaption, const QString& RightCaption,
                                        TCRVDifferences& Differences, const TCRVDataDictionary&,

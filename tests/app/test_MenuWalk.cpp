@@ -2,20 +2,7 @@
 // (its dialogs cancelled) and each disabled one is named with the rule that disables it. A program
 // of its own, as it builds in every subsystem the way the program's entry does.
 #include "app/zServiceCalls.h"
-#include "compare/zComparisonWindows.h"
-#include "ddl/frmDataTypes.h"
-#include "ddl/frmGenerate.h"
-#include "editors/frmSmartRelationshipFinder.h"
-#include "editors/zDiagramDialogs.h"
-#include "editors/zLayoutAndPrint.h"
-#include "editors/zModelEditors.h"
-#include "editors/zModelTools.h"
-#include "editors/zObjectEditors.h"
-#include "projects/zFileConverter.h"
-#include "reports/frmReport.h"
-#include "repository/frmRepositoryLogIn.h"
-#include "reveng/frmImportDatabase.h"
-#include "reveng/zImportDatabase.h"
+#include "program/zInstallServices.h"
 #include "tests/app/DrawingTestSupport.h"
 
 #include <QMenuBar>
@@ -33,21 +20,7 @@ class MenuWalk : public DrawingTest
 protected:
     void SetUp() override
     {
-        InstallImportCore();
-        InstallImportDialogs();
-        InstallImportCommand();
-        InstallSmartRelationshipFinder();
-        InstallGenerateDatabaseCommand();
-        InstallTargetFileDialogs();
-        InstallModelTools();
-        InstallFileConverter();
-        InstallObjectEditors();
-        InstallLayoutAndPrintDialogs();
-        InstallModelEditors();
-        InstallDiagramDialogs();
-        InstallReports();
-        InstallComparisonWindows();
-        InstallRepositoryDialogs();
+        InstallServices();
         DrawingTest::SetUp();
     }
 };
