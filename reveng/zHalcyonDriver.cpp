@@ -78,10 +78,19 @@ int FieldLength(const TCRVDataType* Type, char Letter)
     return length;
 }
 
+// A field of a key: its cut name, type letter and size.
+struct TKeyPart
+{
+    QString Field;
+    char Letter = 'C';
+    int Length = 0;
+    int Decimals = 0;
+};
+
 // The key of an index over the table's fields, named as the table's fields are cut. A key of
 // several fields is one text: numbers and dates join it through STR and DTOS. A key of one number
 // or date keeps its type, in the size the index file's kind stores it in.
-void SetKey(TXBaseTag& Tag, const TCRVIndex* Index, TXBaseDialect Dialect)
+void SetKey(TXBaseTag& Tag, QList<TKeyPart>& KeyParts, const TCRVIndex* Index, TXBaseDialect Dialect)
 {
     QStringList parts;
     int textLength = 0;
@@ -90,12 +99,14 @@ void SetKey(TXBaseTag& Tag, const TCRVIndex* Index, TXBaseDialect Dialect)
         const TCRVAttribute* attribute = column->GetAttribute();
         if (!attribute) {
             parts.append(column->GetName());
+            KeyParts.append({column->GetName()});
             continue;
         }
         const QString name = attribute->GetName().left(FieldNameLength).toUpper();
         const TCRVDataType* type = attribute->GetDataType();
         const char letter = XBaseTypeLetter(type->GetPhysicalText());
         const int length = FieldLength(type, letter);
+        KeyParts.append({name, letter, length, type->Precision});
         textLength += length;
         if (Index->ColumnCount() == 1 && (letter == 'N' || letter == 'F' || letter == 'D')) {
             parts.append(name);
@@ -122,6 +133,43 @@ void SetKey(TXBaseTag& Tag, const TCRVIndex* Index, TXBaseDialect Dialect)
     Tag.KeyExpression = parts.join(u'+');
     Tag.KeyType = 'C';
     Tag.KeyLength = std::clamp(textLength, 1, MaxKeyLength);
+}
+
+// The keys of the table's records, read as stored, as the tag's key expression makes them.
+QList<TXBaseKey> RecordKeys(const TDbfTable& Table, const TXBaseTag& Tag, const QList<TKeyPart>& Parts)
+{
+    QList<int> fields;
+    for (const TKeyPart& part : Parts) {
+        int field = -1;
+        for (int i = 0; i < Table.Fields.size(); ++i)
+            if (Table.Fields[i].Name.compare(part.Field, Qt::CaseInsensitive) == 0)
+                field = i;
+        if (field < 0)
+            throw ECRVError(u"The table has no field \"%1\" for the key."_s.arg(part.Field));
+        fields.append(field);
+    }
+    QList<TXBaseKey> keys;
+    for (int r = 0; r < Table.Records.size(); ++r) {
+        const QStringList& record = Table.Records[r];
+        QString key;
+        for (int i = 0; i < Parts.size(); ++i) {
+            const TKeyPart& part = Parts[i];
+            const QString value = record.value(fields[i]);
+            if (Tag.KeyType != 'C') {
+                key = value;
+            } else if (part.Letter == 'N' || part.Letter == 'F') {
+                // STR(field, length, decimals) of a blank number is that of 0.
+                key +=
+                    QString::number(value.toDouble(), 'f', part.Decimals).rightJustified(part.Length, u' ');
+            } else if (part.Letter == 'T') {
+                key += QString(value).remove(u'-').remove(u':').remove(u'T').leftJustified(14, u' ');
+            } else {
+                key += value.leftJustified(part.Length, u' ');
+            }
+        }
+        keys.append({key, quint32(Table.RecordNumbers[r])});
+    }
+    return keys;
 }
 
 // The field names of a key expression, one for each part joined by "+", without the functions that
@@ -380,16 +428,22 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
     const QString tableFile = Owner()->FileInFolder(entity->GetName() + u".DBF"_s);
     if (!QFileInfo(tableFile).isFile())
         return false;
-    // The index is written without keys: over records it would hide them from an engine.
-    if (ReadDbfTable(tableFile, false).RecordCount > 0)
-        throw ECRVError(u"Table \"%1\" holds records: index \"%2\" is not written, as it would hold none of "
-                        u"their keys."_s.arg(entity->GetName(), Index->GetName()));
     TXBaseTag tag;
     tag.Name = Index->GetName();
-    SetKey(tag, Index, DialectOf(Owner()->IndexExtension));
+    QList<TKeyPart> parts;
+    SetKey(tag, parts, Index, DialectOf(Owner()->IndexExtension));
     // "unique" in any case is a unique index.
     tag.Unique = Index->IndexType.compare(u"UNIQUE"_s, Qt::CaseInsensitive) == 0;
     tag.Descending = Index->IndexSortOption.compare(u"DESC"_s, Qt::CaseInsensitive) == 0;
+    QList<TXBaseKey> keys;
+    if (ReadDbfTable(tableFile, false).RecordCount > 0) {
+        try {
+            keys = RecordKeys(ReadDbfTable(tableFile, true, true), tag, parts);
+        } catch (const ECRVError& e) {
+            throw ECRVError(u"Index \"%1\" of table \"%2\" is not written: %3"_s.arg(
+                Index->GetName(), entity->GetName(), e.Message()));
+        }
+    }
     QString indexFile = Owner()->FileInFolder(entity->GetName() + Owner()->IndexExtension);
     if (DialectOf(Owner()->IndexExtension) == TXBaseDialect::Clipper) {
         // An .NTX file is one index: the table's first keeps the table's name, the others their own.
@@ -402,10 +456,10 @@ bool THalcyonRestructure::CreateIndex(TCRVIndex* Index)
                 ReadIndexTags(indexFile).value(0).Name.compare(tag.Name.left(11), Qt::CaseInsensitive) != 0)
                 throw ECRVError(u"File \"%1\" already holds another index."_s.arg(indexFile));
         }
-        WriteIndexTag(indexFile, tag);
+        WriteIndexTag(indexFile, tag, keys);
         return true;
     }
-    WriteIndexTag(indexFile, tag);
+    WriteIndexTag(indexFile, tag, keys);
     // dBase and FoxPro open a multiple-tag file of the table's name with it only when the table says so.
     SetProductionIndexFlag(tableFile);
     return true;

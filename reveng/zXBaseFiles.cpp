@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +101,165 @@ QString MemoFileName(const QString& TableFile, TXBaseDialect Dialect)
 
 // ---- Index files
 
+// ---- Keys
+
+// A key as the index file stores it, the bytes that order it and its record.
+struct TIndexEntry
+{
+    QByteArray Key;
+    QByteArray Order;
+    quint32 Record = 0;
+};
+
+QByteArray TextKey(const QString& Value, int Length)
+{
+    return Value.toLatin1().left(Length).leftJustified(Length, ' ');
+}
+
+// Big-endian bytes that order as the values do: positives with the sign bit set, negatives with
+// every bit inverted.
+QByteArray OrderedDouble(double Value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &Value, sizeof bits);
+    bits = (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
+    QByteArray bytes(8, '\0');
+    qToBigEndian(bits, bytes.data());
+    return bytes;
+}
+
+// A 'D' key's Julian day (0 for a blank date) or an 'N' key's value (0 for a blank one).
+double KeyNumber(const TXBaseKey& Key, char Type)
+{
+    const QString text = Key.Value.trimmed();
+    if (text.isEmpty())
+        return 0;
+    if (Type == 'D') {
+        const QDate date = QDate::fromString(text, u"yyyyMMdd"_s);
+        if (!date.isValid())
+            throw ECRVError(u"The key \"%1\" of record %2 is no date."_s.arg(text).arg(Key.Record));
+        return double(date.toJulianDay());
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        throw ECRVError(u"The key \"%1\" of record %2 is no number."_s.arg(text).arg(Key.Record));
+    return value;
+}
+
+// A number in the 12 bytes of a numeric ".MDX" key: 0x34 plus the count of whole digits (minus
+// the zeros behind the point), the count of digits stored shifted by 2 with bit 0 set and the sign
+// in bit 7, then the digits without leading and trailing zeros, two a byte, the first high.
+QByteArray MdxNumber(const TXBaseKey& Key)
+{
+    KeyNumber(Key, 'N'); // refuses a value that is no number
+    QString text = Key.Value.trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text.remove(0, 1);
+    QString whole = text.section(u'.', 0, 0);
+    QString fraction = text.section(u'.', 1);
+    while (whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString digits = whole + fraction;
+    int exponent = int(whole.size());
+    if (whole.isEmpty())
+        while (digits.startsWith(u'0')) {
+            digits.remove(0, 1);
+            --exponent;
+        }
+    digits = digits.left(20);
+    QByteArray bytes(12, '\0');
+    bytes[0] = char(0x34 + exponent);
+    bytes[1] = char((std::min<int>(int(digits.size()), 31) << 2) | 0x01 |
+                    (negative && !digits.isEmpty() ? 0x80 : 0));
+    for (int i = 0; i < digits.size(); ++i) {
+        const int digit = digits.at(i).unicode() - u'0';
+        bytes[2 + i / 2] = char(bytes.at(2 + i / 2) | (i % 2 == 0 ? digit << 4 : digit));
+    }
+    return bytes;
+}
+
+// The kinds of index file.
+enum class TIndexKind
+{
+    Ntx,
+    Mdx,
+    Cdx
+};
+
+// A key as a file of the kind stores it: text blank-padded to the key's length; ".NTX" keeps
+// numbers and dates as text, ".MDX" numbers in its decimal form and dates as little-endian
+// doubles of their Julian day, ".CDX" both as ordered doubles.
+TIndexEntry EncodeKey(const TXBaseTag& Tag, const TXBaseKey& Key, TIndexKind Kind)
+{
+    TIndexEntry entry;
+    entry.Record = Key.Record;
+    if (Tag.KeyType == 'C' || (Kind == TIndexKind::Ntx && Tag.KeyType == 'D')) {
+        entry.Key = TextKey(Key.Value, Tag.KeyLength);
+        entry.Order = entry.Key;
+        return entry;
+    }
+    const double value = KeyNumber(Key, Tag.KeyType);
+    entry.Order = OrderedDouble(value);
+    if (Kind == TIndexKind::Ntx) {
+        if (value < 0)
+            throw ECRVError(u"The negative key %1 of record %2 cannot be written to the index file."_s
+                                .arg(Key.Value.trimmed())
+                                .arg(Key.Record));
+        const QByteArray text = Key.Value.trimmed().toLatin1();
+        if (text.size() > Tag.KeyLength)
+            throw ECRVError(u"The key %1 of record %2 is longer than its field."_s.arg(Key.Value.trimmed())
+                                .arg(Key.Record));
+        entry.Key = text.rightJustified(Tag.KeyLength, ' ');
+    } else if (Kind == TIndexKind::Cdx) {
+        entry.Key = entry.Order;
+    } else if (Tag.KeyType == 'D') {
+        entry.Key = QByteArray(8, '\0');
+        qToLittleEndian(value, entry.Key.data());
+    } else {
+        entry.Key = MdxNumber(Key);
+    }
+    entry.Key = entry.Key.leftJustified(Tag.KeyLength, '\0', true);
+    return entry;
+}
+
+// The keys in the tag's order, records of one key in their own order; a unique tag keeps the first
+// record of each key.
+QList<TIndexEntry> SortedEntries(const TXBaseTag& Tag, const QList<TXBaseKey>& Keys, TIndexKind Kind)
+{
+    QList<TIndexEntry> entries;
+    for (const TXBaseKey& key : Keys)
+        entries.append(EncodeKey(Tag, key, Kind));
+    std::sort(entries.begin(), entries.end(), [&](const TIndexEntry& a, const TIndexEntry& b) {
+        if (a.Order != b.Order)
+            return Tag.Descending ? b.Order < a.Order : a.Order < b.Order;
+        return a.Record < b.Record;
+    });
+    if (Tag.Unique)
+        entries.erase(
+            std::unique(entries.begin(), entries.end(),
+                        [](const TIndexEntry& a, const TIndexEntry& b) { return a.Order == b.Order; }),
+            entries.end());
+    return entries;
+}
+
+// Splits Count items into Parts runs of nearly equal size; the sizes.
+QList<int> EvenRuns(int Count, int Parts)
+{
+    QList<int> sizes;
+    for (int i = 0; i < Parts; ++i)
+        sizes.append(Count / Parts + (i < Count % Parts ? 1 : 0));
+    return sizes;
+}
+
+int CeilDiv(int Value, int Divisor)
+{
+    return (Value + Divisor - 1) / Divisor;
+}
+
 QString Extension(const QString& FileName)
 {
     return QFileInfo(FileName).suffix().toUpper();
@@ -122,13 +283,15 @@ QList<TXBaseTag> ReadNtx(const QByteArray& Data, const QString& FileName)
     return {tag};
 }
 
-QByteArray WriteNtx(const TXBaseTag& Tag)
+// The header page, then the B-tree's pages, each written after its children. A page holds the
+// offsets of its item slots behind its item count; an item is the offset of the page of smaller
+// keys, the record and the key. Keys stand in the inner pages too, between their children; an
+// inner page's slot behind its last item holds the page of the greatest keys.
+QByteArray WriteNtx(const TXBaseTag& Tag, const QList<TIndexEntry>& Entries)
 {
-    QByteArray data(2 * NtxPage, '\0');
+    QByteArray data(NtxPage, '\0');
     PutLe16(data, 0, 6);
     PutLe16(data, 2, 1);
-    PutLe32(data, 4, NtxPage); // root page
-    PutLe32(data, 8, 2 * NtxPage);
     const int keySize = std::clamp(Tag.KeyLength, 1, 250);
     PutLe16(data, 12, keySize + 8);
     PutLe16(data, 14, keySize);
@@ -139,10 +302,57 @@ QByteArray WriteNtx(const TXBaseTag& Tag)
     data[278] = Tag.Unique ? 1 : 0;
     data[280] = Tag.Descending ? 1 : 0;
     PutFixedText(data, 538, 11, Tag.Name.toUpper());
-    // The root page holds no key, but the offsets of its item slots behind the key count.
     const int itemsStart = 2 + (maxItems + 1) * 2;
-    for (int i = 0; i <= maxItems; ++i)
-        PutLe16(data, NtxPage + 2 + 2 * i, quint16(itemsStart + i * (keySize + 8)));
+    // Appends a page of the items and the offsets of the children (none in a leaf) before each and
+    // behind the last.
+    const auto addPage = [&](const QList<const TIndexEntry*>& Items, const QList<quint32>& Children) {
+        QByteArray page(NtxPage, '\0');
+        PutLe16(page, 0, quint16(Items.size()));
+        for (int i = 0; i <= maxItems; ++i)
+            PutLe16(page, 2 + 2 * i, quint16(itemsStart + i * (keySize + 8)));
+        for (int i = 0; i <= Items.size(); ++i) {
+            const int item = itemsStart + i * (keySize + 8);
+            if (i < Children.size())
+                PutLe32(page, item, Children[i]);
+            if (i < Items.size()) {
+                PutLe32(page, item + 4, Items[i]->Record);
+                const QByteArray& key = Items[i]->Key;
+                std::copy(key.begin(), key.begin() + std::min<int>(keySize, key.size()),
+                          page.begin() + item + 8);
+            }
+        }
+        const quint32 offset = quint32(data.size());
+        data.append(page);
+        return offset;
+    };
+    // The keys a tree of each height holds.
+    QList<qint64> capacity = {maxItems};
+    while (capacity.last() < Entries.size())
+        capacity.append(maxItems + (maxItems + 1) * capacity.last());
+    // Writes the tree of the given height over Count keys from First on; its root's offset. The
+    // keys are shared out evenly among the fewest children that hold them.
+    std::function<quint32(int, int, int)> addTree = [&](int First, int Count, int Height) -> quint32 {
+        QList<const TIndexEntry*> items;
+        QList<quint32> children;
+        if (Height == 0) {
+            for (int i = First; i < First + Count; ++i)
+                items.append(&Entries[i]);
+            return addPage(items, children);
+        }
+        const qint64 below = capacity[Height - 1];
+        const int count = std::max(2, int((Count + 1 + below) / (below + 1)));
+        int at = First;
+        for (const int size : EvenRuns(Count - (count - 1), count)) {
+            children.append(addTree(at, size, Height - 1));
+            at += size;
+            if (children.size() < count)
+                items.append(&Entries[at++]);
+        }
+        return addPage(items, children);
+    };
+    const quint32 root = addTree(0, int(Entries.size()), int(capacity.size()) - 1);
+    PutLe32(data, 4, root);
+    PutLe32(data, 8, quint32(data.size()));
     return data;
 }
 
@@ -193,7 +403,8 @@ QList<TXBaseTag> ReadMdx(const QByteArray& Data, const QString& FileName)
     return tags;
 }
 
-QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableName)
+QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableName,
+                    const QList<TIndexEntry>& Entries)
 {
     if (Data.isEmpty()) {
         // The header and the whole tag table come before the first tag.
@@ -219,13 +430,65 @@ QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableN
             slot = i;
     if (slot >= MdxMaxTags)
         throw ECRVError(u"An index file holds at most %1 tags."_s.arg(MdxMaxTags));
-    // A tag takes a block for its header and one for its root page, an empty leaf, at the end; a
-    // replaced tag's blocks stay as unused space.
+    // A tag's header block and its B-tree's pages go to the end, the leaves first and each level
+    // of inner pages behind the one below it; a replaced tag's blocks stay as unused space. A
+    // page holds its key count, then items of a record (leaves) or a page of smaller keys (inner
+    // pages) with the key, the greatest of that page in an inner one; an inner page's last
+    // child, of the greatest keys, has no key and stands behind the items.
     const int header = int(Data.size());
-    Data.append(QByteArray(2 * MdxTagBlock, '\0'));
+    Data.append(QByteArray(MdxTagBlock, '\0'));
+    // An item is a record number and the key, in whole 4-byte words.
+    const int itemLength = (Tag.KeyLength + 4 + 3) / 4 * 4;
+    const int maxKeys = (MdxTagBlock - 12) / itemLength;
+    struct TPage
+    {
+        quint32 Block;
+        const TIndexEntry* Greatest;
+    };
+    const auto addPage = [&](const QList<quint32>& Refs, const QList<const TIndexEntry*>& Keys) {
+        QByteArray page(MdxTagBlock, '\0');
+        PutLe32(page, 0, quint32(Keys.size()));
+        for (int i = 0; i < Refs.size(); ++i) {
+            const int item = 8 + i * itemLength;
+            PutLe32(page, item, Refs[i]);
+            if (i < Keys.size() && Keys[i])
+                std::copy(Keys[i]->Key.begin(), Keys[i]->Key.end(), page.begin() + item + 4);
+        }
+        const quint32 block = quint32(Data.size() / MdxBlock);
+        Data.append(page);
+        return block;
+    };
+    QList<TPage> level;
+    int at = 0;
+    for (const int size : EvenRuns(int(Entries.size()), std::max(1, CeilDiv(int(Entries.size()), maxKeys)))) {
+        QList<quint32> records;
+        QList<const TIndexEntry*> keys;
+        for (int i = at; i < at + size; ++i) {
+            records.append(Entries[i].Record);
+            keys.append(&Entries[i]);
+        }
+        level.append({addPage(records, keys), size > 0 ? keys.last() : nullptr});
+        at += size;
+    }
+    while (level.size() > 1) {
+        QList<TPage> above;
+        int first = 0;
+        for (const int size : EvenRuns(int(level.size()), CeilDiv(int(level.size()), maxKeys + 1))) {
+            QList<quint32> children;
+            QList<const TIndexEntry*> keys;
+            for (int i = first; i < first + size; ++i) {
+                children.append(level[i].Block);
+                if (i + 1 < first + size)
+                    keys.append(level[i].Greatest);
+            }
+            above.append({addPage(children, keys), level[first + size - 1].Greatest});
+            first += size;
+        }
+        level = above;
+    }
+    const quint32 root = level.first().Block;
     if (slot == count)
         PutLe16(Data, 28, quint16(++count));
-    const int root = header + MdxTagBlock;
     const quint32 pages = quint32(Data.size() / MdxBlock);
     PutLe32(Data, 32, pages);
     PutLe32(Data, 36, pages); // the first free page
@@ -237,13 +500,11 @@ QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableN
     Data[entry + 15] = 0x10;
     Data[entry + 20] = Tag.KeyType;
     Data[header + 8] = char((Tag.Descending ? MdxDescending : 0) | (Tag.Unique ? MdxUnique : 0));
-    PutLe32(Data, header, quint32(root / MdxBlock));
+    PutLe32(Data, header, root);
     PutLe32(Data, header + 4, pages);
     Data[header + 9] = Tag.KeyType;
     PutLe16(Data, header + 12, quint16(Tag.KeyLength));
-    // An item is a record number and the key, in whole 4-byte words.
-    const int itemLength = (Tag.KeyLength + 4 + 3) / 4 * 4;
-    PutLe16(Data, header + 14, quint16((MdxTagBlock - 12) / itemLength));
+    PutLe16(Data, header + 14, quint16(maxKeys));
     PutLe16(Data, header + 18, quint16(itemLength));
     Data[header + 23] = Tag.Unique ? 1 : 0;
     PutFixedText(Data, header + 24, 219, Tag.KeyExpression);
@@ -327,43 +588,173 @@ QList<TCdxEntry> ReadCdxLeaf(const QByteArray& Data, int Node, int KeyLength)
     return entries;
 }
 
-QByteArray CdxLeaf(QList<TCdxEntry> Entries)
+// The bits of a compact leaf's entry: the record's, and those of each of the two counts.
+struct TCdxLeafBits
 {
-    std::sort(Entries.begin(), Entries.end(), [](const TCdxEntry& a, const TCdxEntry& b) { return a.Name < b.Name; });
+    int Record;
+    int Count;
+    int Bytes;
+};
+
+TCdxLeafBits CdxLeafBits(int KeyLength, quint32 LastRecord)
+{
+    int count = 1;
+    while ((1 << count) <= KeyLength)
+        ++count;
+    int record = 1;
+    while (record < 32 && (quint64(1) << record) <= LastRecord)
+        ++record;
+    const int bytes = std::max(3, CeilDiv(record + 2 * count, 8));
+    return {std::min(32, bytes * 8 - 2 * count), count, bytes};
+}
+
+// The bytes a key of a compact leaf shares with the key before it (not counting that key's pad
+// bytes at the end) and its own pad bytes at the end.
+std::pair<int, int> CdxCounts(const QByteArray& Previous, int PreviousTrailing, const QByteArray& Key,
+                              char Pad)
+{
+    const int length = int(Key.size());
+    int duplicates = 0;
+    while (duplicates < Previous.size() - PreviousTrailing && Previous.at(duplicates) == Key.at(duplicates))
+        ++duplicates;
+    int trailing = 0;
+    while (trailing < length - duplicates && Key.at(length - 1 - trailing) == Pad)
+        ++trailing;
+    return {duplicates, trailing};
+}
+
+// A compact leaf of the keys (all of one length) and their records: bit fields of the record and
+// the two counts from the front, the keys' own bytes from the back. Empty when they do not fit.
+QByteArray CdxLeafNode(const QList<QByteArray>& Keys, const QList<quint32>& Records, char Pad,
+                       const TCdxLeafBits& Bits)
+{
     QByteArray node = EmptyCdxLeaf();
-    // 24 bits of offset, 4 of duplicates and 4 of trailing blanks: four bytes an entry.
-    constexpr int recordBits = 24, countBits = 4, bytesPerEntry = 4;
-    PutLe32(node, 14, (1u << recordBits) - 1);
-    node[18] = char((1 << countBits) - 1);
-    node[19] = char((1 << countBits) - 1);
-    node[20] = char(recordBits);
-    node[21] = char(countBits);
-    node[22] = char(countBits);
-    node[23] = char(bytesPerEntry);
-    PutLe16(node, 2, quint16(Entries.size()));
+    PutLe32(node, 14, quint32((quint64(1) << Bits.Record) - 1));
+    node[18] = char((1 << Bits.Count) - 1);
+    node[19] = char((1 << Bits.Count) - 1);
+    node[20] = char(Bits.Record);
+    node[21] = char(Bits.Count);
+    node[22] = char(Bits.Count);
+    node[23] = char(Bits.Bytes);
+    PutLe16(node, 2, quint16(Keys.size()));
     int keyEnd = CdxNode;
     QByteArray previous;
-    for (int i = 0; i < Entries.size(); ++i) {
-        QByteArray key = Entries[i].Name.toUpper().toLatin1().left(CdxNameLength);
-        key = key.leftJustified(CdxNameLength, ' ');
-        int duplicates = 0;
-        while (duplicates < previous.size() && previous.at(duplicates) == key.at(duplicates))
-            ++duplicates;
-        int trailing = 0;
-        while (trailing < CdxNameLength - duplicates && key.at(CdxNameLength - 1 - trailing) == ' ')
-            ++trailing;
-        const QByteArray own = key.mid(duplicates, CdxNameLength - duplicates - trailing);
-        keyEnd -= own.size();
-        if (keyEnd < 24 + (i + 1) * bytesPerEntry)
-            throw ECRVError(u"Too many tags for one index file."_s);
+    int previousTrailing = 0;
+    for (int i = 0; i < Keys.size(); ++i) {
+        const QByteArray& key = Keys[i];
+        const auto [duplicates, trailing] = CdxCounts(previous, previousTrailing, key, Pad);
+        const QByteArray own = key.mid(duplicates, key.size() - duplicates - trailing);
+        keyEnd -= int(own.size());
+        if (keyEnd < 24 + (i + 1) * Bits.Bytes)
+            return {};
         std::copy(own.begin(), own.end(), node.begin() + keyEnd);
-        const quint32 bits = Entries[i].Offset | (quint32(duplicates) << recordBits) |
-                             (quint32(trailing) << (recordBits + countBits));
-        PutLe32(node, 24 + i * bytesPerEntry, bits);
+        const quint64 bits = Records[i] | (quint64(duplicates) << Bits.Record) |
+                             (quint64(trailing) << (Bits.Record + Bits.Count));
+        for (int b = 0; b < Bits.Bytes; ++b)
+            node[24 + i * Bits.Bytes + b] = char(bits >> (8 * b));
         previous = key;
+        previousTrailing = trailing;
     }
-    PutLe16(node, 12, quint16(keyEnd - 24 - Entries.size() * bytesPerEntry));
+    PutLe16(node, 12, quint16(keyEnd - 24 - Keys.size() * Bits.Bytes));
     return node;
+}
+
+// The tag directory: the names' offsets in 24 bits, 4 bits for each count.
+QByteArray CdxLeaf(QList<TCdxEntry> Entries)
+{
+    std::sort(Entries.begin(), Entries.end(),
+              [](const TCdxEntry& a, const TCdxEntry& b) { return a.Name < b.Name; });
+    QList<QByteArray> names;
+    QList<quint32> offsets;
+    for (const TCdxEntry& entry : Entries) {
+        names.append(entry.Name.toUpper().toLatin1().left(CdxNameLength).leftJustified(CdxNameLength, ' '));
+        offsets.append(entry.Offset);
+    }
+    const QByteArray node = CdxLeafNode(names, offsets, ' ', {24, 4, 4});
+    if (node.isEmpty())
+        throw ECRVError(u"Too many tags for one index file."_s);
+    return node;
+}
+
+// The tag's B-tree behind its header: compact leaves, then each level of inner nodes (entries of
+// the greatest key of a child, its record and the child's offset, both big-endian) behind the one
+// below it, the nodes of a level linked to their neighbours; the root's offset.
+quint32 AddCdxTree(QByteArray& Data, const TXBaseTag& Tag, const QList<TIndexEntry>& Entries)
+{
+    if (Entries.isEmpty()) {
+        Data.append(EmptyCdxLeaf());
+        return quint32(Data.size() - CdxNode);
+    }
+    constexpr quint16 Root = 1, Leaf = 2;
+    const char pad = Tag.KeyType == 'C' ? ' ' : '\0';
+    quint32 lastRecord = 0;
+    for (const TIndexEntry& entry : Entries)
+        lastRecord = std::max(lastRecord, entry.Record);
+    const TCdxLeafBits bits = CdxLeafBits(Tag.KeyLength, lastRecord);
+    // The leaves take as many keys as fit.
+    QList<std::pair<int, int>> runs;
+    int first = 0, used = 0, previousTrailing = 0;
+    for (int i = 0; i < Entries.size(); ++i) {
+        const QByteArray& key = Entries[i].Key;
+        auto [duplicates, trailing] =
+            CdxCounts(i == first ? QByteArray() : Entries[i - 1].Key, previousTrailing, key, pad);
+        if (i > first && used + bits.Bytes + key.size() - duplicates - trailing > CdxNode - 24) {
+            runs.append({first, i - first});
+            first = i;
+            used = 0;
+            std::tie(duplicates, trailing) = CdxCounts(QByteArray(), 0, key, pad);
+        }
+        used += bits.Bytes + int(key.size()) - duplicates - trailing;
+        previousTrailing = trailing;
+    }
+    runs.append({first, int(Entries.size()) - first});
+    struct TNode
+    {
+        QByteArray Data;
+        const TIndexEntry* Greatest;
+    };
+    QList<TNode> level;
+    for (const auto& [from, count] : runs) {
+        QList<QByteArray> keys;
+        QList<quint32> records;
+        for (int i = from; i < from + count; ++i) {
+            keys.append(Entries[i].Key);
+            records.append(Entries[i].Record);
+        }
+        level.append({CdxLeafNode(keys, records, pad, bits), &Entries[from + count - 1]});
+    }
+    const auto addLevel = [&](QList<TNode>& Nodes, quint16 Attributes) {
+        const quint32 base = quint32(Data.size());
+        for (int i = 0; i < Nodes.size(); ++i) {
+            QByteArray& node = Nodes[i].Data;
+            PutLe16(node, 0, quint16(Attributes | (Nodes.size() == 1 ? Root : 0)));
+            PutLe32(node, 4, i == 0 ? 0xFFFFFFFF : base + quint32(i - 1) * CdxNode);
+            PutLe32(node, 8, i + 1 == Nodes.size() ? 0xFFFFFFFF : base + quint32(i + 1) * CdxNode);
+            Data.append(node);
+        }
+        return base;
+    };
+    quint32 base = addLevel(level, Leaf);
+    const int maxEntries = (CdxNode - 12) / (Tag.KeyLength + 8);
+    while (level.size() > 1) {
+        QList<TNode> above;
+        int child = 0;
+        for (const int size : EvenRuns(int(level.size()), CeilDiv(int(level.size()), maxEntries))) {
+            QByteArray node(CdxNode, '\0');
+            PutLe16(node, 2, quint16(size));
+            for (int i = 0; i < size; ++i, ++child) {
+                const int entry = 12 + i * (Tag.KeyLength + 8);
+                const TIndexEntry* greatest = level[child].Greatest;
+                std::copy(greatest->Key.begin(), greatest->Key.end(), node.begin() + entry);
+                PutBe32(node, entry + Tag.KeyLength, greatest->Record);
+                PutBe32(node, entry + Tag.KeyLength + 4, base + quint32(child) * CdxNode);
+            }
+            above.append({node, level[child - 1].Greatest});
+        }
+        level = above;
+        base = addLevel(level, 0);
+    }
+    return base;
 }
 
 QList<TXBaseTag> ReadCdx(const QByteArray& Data, const QString& FileName)
@@ -390,7 +781,7 @@ QList<TXBaseTag> ReadCdx(const QByteArray& Data, const QString& FileName)
     return tags;
 }
 
-QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag)
+QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag, const QList<TIndexEntry>& Entries)
 {
     QList<TCdxEntry> entries;
     if (Data.isEmpty()) {
@@ -407,8 +798,8 @@ QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag)
         return e.Name.compare(Tag.Name.left(CdxNameLength), Qt::CaseInsensitive) == 0;
     });
     const int header = int(Data.size());
-    Data.append(CdxTagHeader(Tag, header + CdxHeader));
-    Data.append(EmptyCdxLeaf());
+    Data.append(CdxTagHeader(Tag, 0));
+    PutLe32(Data, header, AddCdxTree(Data, Tag, Entries));
     if (existing != entries.end())
         existing->Offset = quint32(header); // the old header stays as unused space
     else
@@ -419,8 +810,9 @@ QByteArray WriteCdx(QByteArray Data, const TXBaseTag& Tag)
     return Data;
 }
 
-// FoxPro keeps integers, currency, date-times and doubles in binary; the rest is text.
-QString ValueText(const TDbfField& Field, const char* Data, bool FoxPro)
+// FoxPro keeps integers, currency, date-times and doubles in binary; the rest is text, without
+// the blanks around it (but those in front of a character field's text when AsStored).
+QString ValueText(const TDbfField& Field, const char* Data, bool FoxPro, bool AsStored)
 {
     if (FoxPro) {
         if (Field.Type == 'I' && Field.Length == 4)
@@ -453,7 +845,12 @@ QString ValueText(const TDbfField& Field, const char* Data, bool FoxPro)
                 .toString(u"yyyy-MM-ddThh:mm:ss"_s);
         }
     }
-    return QString::fromLatin1(Data, Field.Length).trimmed();
+    QString text = QString::fromLatin1(Data, Field.Length);
+    if (!AsStored || Field.Type != 'C')
+        return text.trimmed();
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
 }
 
 } // namespace
@@ -478,7 +875,7 @@ int DbfFieldTypeCode(const TDbfField& Field)
     }
 }
 
-TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
+TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords, bool AsStored)
 {
     QByteArray data;
     if (WithRecords) {
@@ -533,12 +930,14 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords)
         const qint64 start = qint64(headerLength) + qint64(r) * recordLength;
         if (start + recordLength > data.size())
             break;
-        if (data.at(start) == '*')
-            continue; // deleted
+        if (data.at(start) == '*' && !AsStored)
+            continue;
         QStringList values;
         for (int i = 0; i < table.Fields.size(); ++i)
-            values.append(ValueText(table.Fields[i], data.constData() + start + positions[i], foxPro));
+            values.append(
+                ValueText(table.Fields[i], data.constData() + start + positions[i], foxPro, AsStored));
         table.Records.append(values);
+        table.RecordNumbers.append(int(r) + 1);
     }
     return table;
 }
@@ -692,16 +1091,17 @@ QList<TXBaseTag> ReadIndexTags(const QString& FileName)
     throw ECRVError(u"\"%1\" is not an index file of a known kind."_s.arg(FileName));
 }
 
-void WriteIndexTag(const QString& FileName, const TXBaseTag& Tag)
+void WriteIndexTag(const QString& FileName, const TXBaseTag& Tag, const QList<TXBaseKey>& Keys)
 {
     const QString extension = Extension(FileName);
     const QByteArray existing = QFileInfo::exists(FileName) ? ReadFile(FileName) : QByteArray();
     if (extension == u"NTX"_s)
-        WriteFile(FileName, WriteNtx(Tag));
+        WriteFile(FileName, WriteNtx(Tag, SortedEntries(Tag, Keys, TIndexKind::Ntx)));
     else if (extension == u"MDX"_s)
-        WriteFile(FileName, WriteMdx(existing, Tag, QFileInfo(FileName).completeBaseName()));
+        WriteFile(FileName, WriteMdx(existing, Tag, QFileInfo(FileName).completeBaseName(),
+                                     SortedEntries(Tag, Keys, TIndexKind::Mdx)));
     else if (extension == u"CDX"_s)
-        WriteFile(FileName, WriteCdx(existing, Tag));
+        WriteFile(FileName, WriteCdx(existing, Tag, SortedEntries(Tag, Keys, TIndexKind::Cdx)));
     else
         throw ECRVError(u"\"%1\" is not an index file of a known kind."_s.arg(FileName));
 }

@@ -19,6 +19,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 python3 poppler-utils
   # independent readers and writers of xBase tables for the tests
   python3-dbf python3-dbfread
+  # an independent reader of xBase index files (NTX, MDX, CDX) for the tests
+  libdbd-xbase-perl
   # an independent reader of MS Access files for the tests
   mdbtools
   # an independent reader of enhanced metafiles for the tests

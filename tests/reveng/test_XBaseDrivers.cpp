@@ -16,6 +16,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -235,41 +236,245 @@ TEST(XBaseDrivers, CreationRefusesWhatWouldLoseDataOrNames)
         AddIndex(clash, u"X"_s, {static_cast<TCRVAttribute*>(clash->Attributes.GetItem(0))}, QString(), QString()))));
 }
 
-// The index files written here hold no keys: over a table that holds records such an index would
-// hide them from an engine, so it is refused and the files stay as they were.
-TEST(XBaseDrivers, AnIndexOverATableThatHoldsRecordsIsRefused)
+namespace {
+
+// The keys of an index file as Debian's XBase::Index reads them, walking its B-tree from the root:
+// "key<TAB>record" lines, then "levels N", the deepest level it went down to. Type is the reader's
+// key type (C or N). MDX numbers (12 bytes of digits) and dates (doubles) come raw from the reader
+// and are decoded here; the keys of others are looked up from the root, ending with "missed N",
+// the count of keys the search did not find.
+QStringList ReadIndexKeys(const QString& File, const QString& Tag, const QString& Type,
+                          const QString& Raw = {})
+{
+    QProcess reader;
+    reader.start(u"/usr/bin/perl"_s, {u"-MXBase::Index"_s, u"-e"_s, uR"(my ($file, $tag, $type, $raw) = @ARGV;
+my %opts = (type => $type);
+$opts{tag} = $tag if $tag ne '';
+my $index = XBase::Index->new($file, %opts) or die XBase::Index->errstr;
+$index->prepare_select;
+my ($levels, @keys) = (0);
+while (my ($key, $record) = $index->fetch) {
+    $levels = $index->{level} + 1 if $index->{level} + 1 > $levels;
+    push @keys, $key;
+    if ($raw eq 'bcd') {
+        my @b = unpack 'C*', $key;
+        my $count = ($b[1] >> 2) & 0x1F;
+        my $digits = substr(join('', map { sprintf '%02x', $_ } @b[2 .. 11]), 0, $count);
+        $key = $count ? ('0.' . $digits) * (10 ** ($b[0] - 0x34)) : 0;
+        $key = -$key if $b[1] & 0x80;
+    } elsif ($raw eq 'double') {
+        $key = unpack 'd<', $key;
+    } elsif ($type eq 'C') {
+        $key =~ s/[ \0]+$//;
+    }
+    print "$key\t$record\n";
+}
+print "levels $levels\n";
+if ($raw eq 'search') {
+    my ($missed, %seen) = (0);
+    for my $key (grep { !$seen{$_}++ } @keys) {
+        $index->prepare_select_eq($key);
+        my ($found) = $index->fetch;
+        $missed++ unless defined $found && $found eq $key;
+    }
+    print "missed $missed\n";
+}
+)"_s,
+                                      File, Tag, Type, Raw});
+    if (!reader.waitForFinished(30000))
+        return {u"the reader did not end"_s};
+    QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QString errors = QString::fromUtf8(reader.readAllStandardError()).trimmed();
+    if (!errors.isEmpty() || reader.exitCode() != 0)
+        lines.append(u"error: "_s + errors);
+    return lines;
+}
+
+struct TIndexRow
+{
+    QString Name;
+    QString Amount;
+    QDate Born;
+};
+
+// Rows with repeated names, names after blanks, blank names and dates, numbers below zero unless
+// NoNegatives.
+QList<TIndexRow> IndexRows(int Count, bool NoNegatives)
+{
+    QList<TIndexRow> rows;
+    for (int i = 0; i < Count; ++i) {
+        TIndexRow row;
+        row.Name = i % 50 == 7 ? QString() : u"Name %1"_s.arg((i * 37) % 211);
+        if (i % 50 == 13)
+            row.Name.prepend(u"  "_s);
+        row.Amount = QString::number(((i * 71) % 5000 - (NoNegatives ? 0 : 2000)) / 100.0, 'f', 2);
+        if (i % 40 != 3)
+            row.Born = QDate(1990, 1, 1).addDays((i * 97) % 20000);
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+// An index made over a table that holds records has the key of every record, deleted ones too, in
+// the tag's order in B-tree pages that Debian's reader walks from the root: character keys of one
+// field or several, a descending number, a unique date; three levels of pages for the wide key. A
+// table without records gets indexes without keys.
+TEST(XBaseDrivers, IndexesOverTablesThatHoldRecordsHoldTheirKeys)
 {
     for (const QString& target : {u"dbase"_s, u"foxpro"_s, u"clipper"_s}) {
-        SCOPED_TRACE(target.toStdString());
-        TFolder folder;
-        TCRVDataDictionary model;
-        TCRVEntity* table = AddTable(model, target, u"T"_s);
-        TCRVAttribute* name = AddColumn(table, u"NAME"_s, u"CHARACTER"_s, u"10"_s);
-        std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
-        ASSERT_TRUE(connection->Restructure->CreateTable(table));
-        TCRVIndex* index = AddIndex(table, u"T"_s, {name}, QString(), QString());
-        ASSERT_TRUE(connection->Restructure->CreateIndex(index));
-        const QString extension = target == u"dbase"_s    ? u".MDX"_s
-                                  : target == u"foxpro"_s ? u".CDX"_s
-                                                          : u".NTX"_s;
-        const QByteArray indexBefore = TarvikTest::ReadBytes(folder.File(u"T"_s + extension));
+        for (const int count : {500, 0}) {
+            SCOPED_TRACE((target + u" "_s + QString::number(count)).toStdString());
+            const bool clipper = target == u"clipper"_s;
+            const QString extension = target == u"dbase"_s ? u".MDX"_s : (clipper ? u".NTX"_s : u".CDX"_s);
+            TFolder folder;
+            TCRVDataDictionary model;
+            TCRVEntity* table = AddTable(model, target, u"T"_s);
+            TCRVAttribute* name = AddColumn(table, u"NAME"_s, u"CHARACTER"_s, u"40"_s);
+            TCRVAttribute* amount = AddColumn(table, u"AMOUNT"_s, u"NUMBER"_s, u"8"_s, 2);
+            TCRVAttribute* born = AddColumn(table, u"BORN"_s, u"DATE"_s, u"0"_s);
+            std::unique_ptr<TDBConnection> connection = FolderConnection(target, folder.Path);
+            ASSERT_TRUE(connection->Restructure->CreateTable(table));
+            const QList<TIndexRow> rows = IndexRows(count, clipper);
+            TDbfTable file = ReadDbfTable(folder.File(u"T.DBF"_s));
+            for (const TIndexRow& row : rows)
+                file.Records.append({row.Name, row.Amount,
+                                     row.Born.isValid() ? row.Born.toString(u"yyyyMMdd"_s) : QString()});
+            WriteDbfTable(folder.File(u"T.DBF"_s), file,
+                          clipper ? TXBaseDialect::Clipper
+                                  : (target == u"dbase"_s ? TXBaseDialect::dBase : TXBaseDialect::FoxPro));
+            if (count > 0) {
+                // The sixth record is deleted: an engine indexes it all the same.
+                QFile dbf(folder.File(u"T.DBF"_s));
+                ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+                const QByteArray header = dbf.read(12);
+                const int recordLength = qFromLittleEndian<quint16>(header.constData() + 10);
+                ASSERT_TRUE(dbf.seek(qFromLittleEndian<quint16>(header.constData() + 8) + 5 * recordLength));
+                ASSERT_TRUE(dbf.putChar('*'));
+            }
+            struct TCase
+            {
+                QString Index;
+                QList<TCRVAttribute*> Columns;
+                QString Type, Sort;
+            };
+            const QList<TCase> cases = {{u"BYNAME"_s, {name}, u"UNIQUE"_s, u"ASC"_s},
+                                        {u"WIDE"_s, {name, amount, born}, QString(), u"ASC"_s},
+                                        {u"BYAMOUNT"_s, {amount}, QString(), u"DESC"_s},
+                                        {u"BYBORN"_s, {born}, u"UNIQUE"_s, u"ASC"_s}};
+            for (const TCase& c : cases) {
+                SCOPED_TRACE(c.Index.toStdString());
+                TCRVIndex* index = AddIndex(table, c.Index, c.Columns, c.Type, c.Sort);
+                ASSERT_NO_THROW(connection->Restructure->CreateIndex(index));
+                // What the key expression gives for each record, and the order of the keys.
+                struct TKey
+                {
+                    QString Text;
+                    double Number;
+                    int Record;
+                };
+                QList<TKey> expected;
+                const bool text =
+                    c.Columns.size() > 1 || c.Index == u"BYNAME"_s || (clipper && c.Index == u"BYBORN"_s);
+                for (int r = 0; r < rows.size(); ++r) {
+                    const TIndexRow& row = rows[r];
+                    const QString date = row.Born.isValid() ? row.Born.toString(u"yyyyMMdd"_s) : QString();
+                    TKey key{QString(), 0, r + 1};
+                    if (c.Index == u"BYNAME"_s)
+                        key.Text = row.Name;
+                    else if (c.Index == u"WIDE"_s)
+                        key.Text =
+                            row.Name.leftJustified(40) + row.Amount.rightJustified(8) + date.leftJustified(8);
+                    else if (c.Index == u"BYAMOUNT"_s)
+                        key.Number = row.Amount.toDouble();
+                    else if (clipper)
+                        key.Text = date;
+                    else
+                        key.Number = row.Born.isValid() ? double(row.Born.toJulianDay()) : 0;
+                    expected.append(key);
+                }
+                std::stable_sort(expected.begin(), expected.end(), [&](const TKey& a, const TKey& b) {
+                    if (text)
+                        return a.Text.leftJustified(56).toLatin1() < b.Text.leftJustified(56).toLatin1();
+                    return c.Sort == u"DESC"_s ? a.Number > b.Number : a.Number < b.Number;
+                });
+                if (c.Type == u"UNIQUE"_s)
+                    expected.erase(std::unique(expected.begin(), expected.end(),
+                                               [&](const TKey& a, const TKey& b) {
+                                                   return text ? a.Text.trimmed() == b.Text.trimmed()
+                                                               : a.Number == b.Number;
+                                               }),
+                                   expected.end());
+                QStringList want;
+                for (const TKey& key : expected) {
+                    QString value = text ? key.Text : QString::number(key.Number, 'g', 10);
+                    while (value.endsWith(u' '))
+                        value.chop(1); // the reader drops the blanks at the end
+                    want.append(value + u'\t' + QString::number(key.Record));
+                }
 
-        TDbfTable rows = ReadDbfTable(folder.File(u"T.DBF"_s));
-        rows.Records = {{u"Ann"_s}};
-        WriteDbfTable(folder.File(u"T.DBF"_s), rows,
-                      target == u"foxpro"_s
-                          ? TXBaseDialect::FoxPro
-                          : (target == u"dbase"_s ? TXBaseDialect::dBase : TXBaseDialect::Clipper));
-        const QByteArray tableBefore = TarvikTest::ReadBytes(folder.File(u"T.DBF"_s));
-        try {
-            connection->Restructure->CreateIndex(index);
-            ADD_FAILURE() << "the index was written";
-        } catch (const ECRVError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"holds records"_s)) << e.what();
+                const QString indexFile =
+                    clipper ? folder.File((c.Index == u"BYNAME"_s ? u"T"_s : c.Index) + extension)
+                            : folder.File(u"T"_s + extension);
+                // The reader searches ascending keys that it compares as they stand.
+                QString raw = c.Sort == u"ASC"_s ? u"search"_s : QString();
+                if (target == u"dbase"_s && !text)
+                    raw = c.Index == u"BYAMOUNT"_s ? u"bcd"_s : u"double"_s;
+                QStringList got =
+                    ReadIndexKeys(indexFile, clipper ? QString() : c.Index, text ? u"C"_s : u"N"_s, raw);
+                if (raw == u"search"_s && !got.isEmpty()) {
+                    EXPECT_EQ(got.takeLast().toStdString(), "missed 0");
+                }
+                ASSERT_FALSE(got.isEmpty());
+                const QString levels = got.takeLast();
+                if (!text)
+                    for (QString& line : got)
+                        line = QString::number(line.section(u'\t', 0, 0).toDouble(), 'g', 10) + u'\t' +
+                               line.section(u'\t', 1);
+                EXPECT_EQ(got.size(), want.size());
+                for (int i = 0; i < std::min(got.size(), want.size()); ++i) {
+                    if (got[i] != want[i]) {
+                        ADD_FAILURE() << "key " << i << ": " << got[i].toStdString() << " for "
+                                      << want[i].toStdString();
+                        break;
+                    }
+                }
+                if (c.Index == u"WIDE"_s) {
+                    EXPECT_EQ(levels.toStdString(), count > 0 ? "levels 3" : "levels 0");
+                }
+            }
+            if (target == u"dbase"_s) {
+                // The header counts the file's pages.
+                const QByteArray mdx = TarvikTest::ReadBytes(folder.File(u"T.MDX"_s));
+                EXPECT_EQ(qFromLittleEndian<quint32>(mdx.constData() + 32) * 512, quint32(mdx.size()));
+            }
         }
-        EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"T"_s + extension)), indexBefore);
-        EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"T.DBF"_s)), tableBefore);
     }
+}
+
+// Clipper keeps numbers as text in its keys, in a form of its own for those below zero: such an
+// index is refused and no file is written.
+TEST(XBaseDrivers, AClipperIndexOverNegativeNumbersIsRefused)
+{
+    TFolder folder;
+    TCRVDataDictionary model;
+    TCRVEntity* table = AddTable(model, u"clipper"_s, u"T"_s);
+    TCRVAttribute* amount = AddColumn(table, u"AMOUNT"_s, u"NUMBER"_s, u"8"_s, 2);
+    std::unique_ptr<TDBConnection> connection = FolderConnection(u"clipper"_s, folder.Path);
+    ASSERT_TRUE(connection->Restructure->CreateTable(table));
+    TDbfTable file = ReadDbfTable(folder.File(u"T.DBF"_s));
+    file.Records = {{u"1.50"_s}, {u"-2.25"_s}};
+    WriteDbfTable(folder.File(u"T.DBF"_s), file, TXBaseDialect::Clipper);
+    const QByteArray before = TarvikTest::ReadBytes(folder.File(u"T.DBF"_s));
+    try {
+        connection->Restructure->CreateIndex(AddIndex(table, u"T"_s, {amount}, QString(), QString()));
+        ADD_FAILURE() << "the index was written";
+    } catch (const ECRVError& e) {
+        EXPECT_TRUE(e.Message().contains(u"-2.25"_s)) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(folder.File(u"T.NTX"_s)));
+    EXPECT_EQ(TarvikTest::ReadBytes(folder.File(u"T.DBF"_s)), before);
 }
 
 TEST(XBaseDrivers, ImportTakesTheFirstIndexFileAndParsesKeyExpressions)
