@@ -440,6 +440,8 @@ QByteArray WriteMdx(QByteArray Data, const TXBaseTag& Tag, const QString& TableN
     // An item is a record number and the key, in whole 4-byte words.
     const int itemLength = (Tag.KeyLength + 4 + 3) / 4 * 4;
     const int maxKeys = (MdxTagBlock - 12) / itemLength;
+    if (Tag.KeyLength < 1 || maxKeys < 1)
+        throw ECRVError(u"A key of %1 bytes cannot be written to an index file."_s.arg(Tag.KeyLength));
     struct TPage
     {
         quint32 Block;
@@ -685,6 +687,10 @@ quint32 AddCdxTree(QByteArray& Data, const TXBaseTag& Tag, const QList<TIndexEnt
         Data.append(EmptyCdxLeaf());
         return quint32(Data.size() - CdxNode);
     }
+    // Longer keys would leave an inner node room for one entry.
+    constexpr int MaxKeyLength = 240;
+    if (Tag.KeyLength < 1 || Tag.KeyLength > MaxKeyLength)
+        throw ECRVError(u"A key of %1 bytes cannot be written to an index file."_s.arg(Tag.KeyLength));
     constexpr quint16 Root = 1, Leaf = 2;
     const char pad = Tag.KeyType == 'C' ? ' ' : '\0';
     quint32 lastRecord = 0;
