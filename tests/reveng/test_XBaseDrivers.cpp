@@ -172,6 +172,15 @@ TEST(XBaseFiles, IndexTagsRoundTripInEachKindOfFile)
     junk.write(QByteArray(2048, '\x7f'));
     junk.close();
     EXPECT_THROW(ReadIndexTags(junk.fileName()), ECRVError);
+
+    // A key longer than the pages take is refused, and no file is written.
+    for (const auto& [name, length] : {std::pair{u"LONG.MDX"_s, 1010}, std::pair{u"LONG.CDX"_s, 241}}) {
+        EXPECT_THROW(WriteIndexTag(folder.File(name), {u"LONG"_s, u"NAME"_s, false, false, 'C', length},
+                                   {{u"Ann"_s, 1}, {u"Bob"_s, 2}}),
+                     ECRVError)
+            << name.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.File(name)));
+    }
 }
 
 TEST(XBaseDrivers, TablesMadeInAFolderImportBackEqualToTheirModel)
