@@ -7,8 +7,11 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QSaveFile>
@@ -48,13 +51,6 @@ void FillDocument(QTextDocument& Document, const QString& HTML, const QString& F
     Document.setHtml(HTML);
 }
 
-std::unique_ptr<QTextDocument> LoadDocument(const QString& HTML, const QString& Folder)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    FillDocument(*doc, HTML, Folder);
-    return doc;
-}
-
 // The parts of a print document, read one at a time: the head up to the first part marker goes
 // before each part, so every part is a document of its own. A document without markers is one part.
 class PrintParts
@@ -76,8 +72,10 @@ public:
     const QString& Folder() const { return m_Folder; }
     // The length of the head before each part.
     qsizetype HeadSize() const { return m_Head.size(); }
-    // The next part as a whole HTML document; false after the last.
-    bool Next(QString& HTML)
+    // The head before each part (empty for a document without markers).
+    const QString& Head() const { return m_Head; }
+    // The next part as a whole HTML document, or without the head; false after the last.
+    bool Next(QString& HTML, bool WithHead = true)
     {
         if (m_HasSingle) {
             m_HasSingle = false;
@@ -89,7 +87,7 @@ public:
             return false;
         QByteArray part;
         m_Done = !NextBytes(part) || m_AtEnd;
-        HTML = m_Head + QString::fromUtf8(part);
+        HTML = WithHead ? m_Head + QString::fromUtf8(part) : QString::fromUtf8(part);
         return true;
     }
 
@@ -134,20 +132,32 @@ QPageLayout LayoutOf(const TReportPageOptions& Options)
 
 // ---- RTF
 
+// The RTF of the print document, read straight from its markup: the generator writes a small,
+// fixed set of tags (divisions, tables of cells, fonts, bold, line breaks, anchors, images), and
+// the reading follows the text document's rules for them, blocks, whitespace and character looks,
+// so the RTF is what the text document would give without building one per part.
 class RTFWriter
 {
 public:
-    explicit RTFWriter(double TextWidthTwips) : m_TextWidth(TextWidthTwips) {}
+    RTFWriter(double TextWidthTwips, const QString& Folder) : m_TextWidth(TextWidthTwips), m_Folder(Folder) {}
 
-    // The RTF of one part; the colours and page breaks carry on from the parts before.
-    QByteArray Body(QTextDocument& Document)
+    // Reads the head once for its style rules.
+    void ReadHead(QStringView HTML)
     {
-        m_Doc = &Document;
+        BeginDocument();
+        Read(HTML);
         m_Body.clear();
-        WriteFrame(Document.rootFrame(), false);
-        m_Doc = nullptr;
+    }
+    // The RTF of one part; the colours and page breaks carry on from the parts before.
+    QByteArray Body(QStringView HTML)
+    {
+        BeginDocument();
+        Read(HTML);
+        WriteBlock(m_Block, false);
         m_Started |= !m_Body.isEmpty();
-        return m_Body;
+        QByteArray body;
+        body.swap(m_Body);
+        return body;
     }
     QByteArray ColorTable() const
     {
@@ -159,6 +169,392 @@ public:
     }
 
 private:
+    struct Look
+    {
+        bool Bold = false, Italic = false, Underline = false;
+        double Points = 0; // 0: the default size
+        QColor Color;      // invalid: no colour of its own
+        bool operator==(const Look&) const = default;
+    };
+    // A run of text of one look, or an image (Image not empty).
+    struct Run
+    {
+        Look Style;
+        QString Text, Image;
+        double Width = 0, Height = 0;
+    };
+    struct Block
+    {
+        QList<Run> Runs;
+        bool PageBreak = false;
+        bool Empty() const { return Runs.isEmpty(); }
+    };
+    struct Cell
+    {
+        Block Content;
+    };
+    struct TableRow
+    {
+        QList<Cell> Cells;
+    };
+    struct Table
+    {
+        QList<TableRow> Rows;
+        QList<double> Percent; // a column's share when given in per cent, else 0
+    };
+    struct Element
+    {
+        QString Name;
+        Look Style;
+    };
+    struct StyleRule
+    {
+        QString Tag, Class, Declarations;
+    };
+    enum class Space
+    {
+        Remove,
+        Collapse
+    };
+
+    void BeginDocument()
+    {
+        m_Elements = {Element{QString(), Look()}};
+        m_Block = Block();
+        m_Space = Space::Remove;
+        m_TableDepth = 0;
+        m_Table.reset();
+        m_Skip = 0;
+    }
+
+    static void Apply(Look& L, QStringView Declarations)
+    {
+        for (QStringView declaration : Declarations.split(u';')) {
+            const qsizetype colon = declaration.indexOf(u':');
+            if (colon < 0)
+                continue;
+            const QString property = declaration.left(colon).trimmed().toString().toLower();
+            const QString value = declaration.mid(colon + 1).trimmed().toString().toLower();
+            if (value.isEmpty())
+                continue;
+            if (property == u"color") {
+                if (const QColor c = QColor::fromString(value); c.isValid())
+                    L.Color = c;
+            } else if (property == u"font-weight") {
+                bool number = false;
+                const int weight = value.toInt(&number);
+                L.Bold = number ? weight >= QFont::Bold : value == u"bold" || value == u"bolder";
+            } else if (property == u"font-style") {
+                L.Italic = value == u"italic" || value == u"oblique";
+            } else if (property == u"font-size") {
+                // Only sizes in points set a size; others leave the default.
+                if (value.endsWith(u"pt")) {
+                    bool ok = false;
+                    const double pt = QStringView(value).chopped(2).trimmed().toDouble(&ok);
+                    if (ok && pt > 0)
+                        L.Points = pt;
+                }
+            } else if (property == u"text-decoration") {
+                L.Underline = value.contains(u"underline");
+            }
+        }
+    }
+
+    void ReadStyleSheet(QStringView CSS)
+    {
+        for (QStringView rule : CSS.split(u'}')) {
+            const qsizetype open = rule.indexOf(u'{');
+            if (open < 0)
+                continue;
+            for (QStringView selector : rule.left(open).split(u',')) {
+                selector = selector.trimmed();
+                const qsizetype dot = selector.indexOf(u'.');
+                StyleRule r;
+                r.Tag = (dot < 0 ? selector : selector.left(dot)).toString().toLower();
+                r.Class = dot < 0 ? QString() : selector.mid(dot + 1).toString();
+                r.Declarations = rule.mid(open + 1).toString();
+                if (!r.Tag.isEmpty() || !r.Class.isEmpty())
+                    m_Rules.append(r);
+            }
+        }
+    }
+
+    static QString Entity(QStringView Name)
+    {
+        if (Name.startsWith(u'#')) {
+            bool ok = false;
+            const uint code = Name.startsWith(u"#x", Qt::CaseInsensitive) ? Name.mid(2).toUInt(&ok, 16)
+                                                                          : Name.mid(1).toUInt(&ok);
+            return ok && code > 0 && code <= 0x10FFFF
+                       ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1)
+                       : QString();
+        }
+        static const std::pair<const char16_t*, char16_t> named[] = {{u"amp", u'&'},   {u"lt", u'<'},
+                                                                     {u"gt", u'>'},    {u"quot", u'"'},
+                                                                     {u"apos", u'\''}, {u"nbsp", 0x00A0}};
+        for (const auto& [name, c] : named)
+            if (Name == QStringView(name))
+                return QString(QChar(c));
+        return QString();
+    }
+
+    static QString Decoded(QStringView Text)
+    {
+        if (!Text.contains(u'&'))
+            return Text.toString();
+        QString out;
+        out.reserve(Text.size());
+        for (qsizetype i = 0; i < Text.size(); ++i) {
+            if (Text[i] == u'&') {
+                const qsizetype end = Text.indexOf(u';', i + 1);
+                if (end > i + 1 && end - i <= 10) {
+                    const QString c = Entity(Text.mid(i + 1, end - i - 1));
+                    if (!c.isEmpty()) {
+                        out += c;
+                        i = end;
+                        continue;
+                    }
+                }
+            }
+            out += Text[i];
+        }
+        return out;
+    }
+
+    Block& Current()
+    {
+        return m_Table && m_TableDepth == 1 && m_InCell ? m_Table->Rows.last().Cells.last().Content : m_Block;
+    }
+
+    void AddText(QStringView Raw)
+    {
+        if (m_Skip > 0 || (m_Table && !m_InCell))
+            return;
+        const QString text = Decoded(Raw);
+        QString kept;
+        kept.reserve(text.size());
+        for (QChar c : text) {
+            if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f') {
+                if (m_Space == Space::Remove)
+                    continue;
+                m_Space = Space::Remove;
+                kept += u' ';
+            } else {
+                m_Space = c == QChar::LineSeparator ? Space::Remove : Space::Collapse;
+                kept += c;
+            }
+        }
+        Append(kept);
+    }
+
+    void Append(const QString& Text)
+    {
+        if (Text.isEmpty() || m_Skip > 0 || (m_Table && !m_InCell))
+            return;
+        Block& block = Current();
+        const Look& look = m_Elements.back().Style;
+        if (!block.Runs.isEmpty() && block.Runs.last().Image.isEmpty() && block.Runs.last().Style == look)
+            block.Runs.last().Text += Text;
+        else
+            block.Runs.append(Run{look, Text, QString()});
+    }
+
+    // A block element begins a new block unless the one open holds nothing yet.
+    void BeginBlock(bool PageBreak)
+    {
+        if (m_Table)
+            return;
+        if (!m_Block.Empty()) {
+            WriteBlock(m_Block, false);
+            m_Block = Block();
+        }
+        m_Block.PageBreak |= PageBreak;
+        m_Space = Space::Remove;
+    }
+
+    void Open(const QString& Name, const QHash<QString, QString>& Attributes)
+    {
+        if (Name == u"br") {
+            m_Space = Space::Collapse;
+            Append(QString(QChar::LineSeparator));
+            m_Space = Space::Remove;
+            return;
+        }
+        if (Name == u"img") {
+            if (m_Skip > 0 || (m_Table && !m_InCell))
+                return;
+            Run image{m_Elements.back().Style, QString(), Attributes.value(u"src"_s)};
+            image.Width = Attributes.value(u"width"_s).toDouble();
+            image.Height = Attributes.value(u"height"_s).toDouble();
+            Current().Runs.append(image);
+            m_Space = Space::Collapse;
+            return;
+        }
+        if (Name == u"meta" || Name == u"link" || Name == u"hr" || Name == u"input")
+            return;
+        if (Name == u"head" || Name == u"title" || Name == u"style" || Name == u"script") {
+            ++m_Skip;
+            m_Elements.push_back(Element{Name, m_Elements.back().Style});
+            return;
+        }
+        if (Name == u"table") {
+            if (++m_TableDepth == 1) {
+                m_Table = std::make_unique<Table>();
+                m_InCell = false;
+            }
+        } else if (m_TableDepth == 1 && Name == u"tr") {
+            m_Table->Rows.append(TableRow());
+            m_InCell = false;
+        } else if (m_TableDepth == 1 && (Name == u"td" || Name == u"th")) {
+            if (m_Table->Rows.isEmpty())
+                m_Table->Rows.append(TableRow());
+            QList<Cell>& cells = m_Table->Rows.last().Cells;
+            const qsizetype column = cells.size();
+            cells.append(Cell());
+            const QString width = Attributes.value(u"width"_s).trimmed();
+            if (m_Table->Percent.size() <= column)
+                m_Table->Percent.resize(column + 1);
+            if (width.endsWith(u'%') && m_Table->Percent[column] == 0)
+                m_Table->Percent[column] = std::max(1.0, QStringView(width).chopped(1).toDouble());
+            m_InCell = true;
+            m_Space = Space::Remove;
+        } else if (Name == u"div" || Name == u"p") {
+            BeginBlock(
+                Attributes.value(u"style"_s).contains(u"page-break-before: always", Qt::CaseInsensitive));
+        }
+        Look look = m_Elements.back().Style;
+        if (Name == u"b" || Name == u"strong")
+            look.Bold = true;
+        else if (Name == u"i" || Name == u"em")
+            look.Italic = true;
+        else if (Name == u"u")
+            look.Underline = true;
+        else if (Name == u"a" && Attributes.contains(u"href"_s)) {
+            look.Underline = true;
+            look.Color = QGuiApplication::palette().link().color();
+        } else if (Name == u"font" && Attributes.contains(u"color"_s)) {
+            if (const QColor c = QColor::fromString(Attributes.value(u"color"_s)); c.isValid())
+                look.Color = c;
+        }
+        const QString cls = Attributes.value(u"class"_s);
+        for (const StyleRule& r : m_Rules)
+            if ((r.Tag.isEmpty() || r.Tag == Name) && (r.Class.isEmpty() || r.Class == cls))
+                Apply(look, r.Declarations);
+        if (const auto style = Attributes.constFind(u"style"_s); style != Attributes.cend())
+            Apply(look, *style);
+        m_Elements.push_back(Element{Name, look});
+    }
+
+    void Close(const QString& Name)
+    {
+        for (qsizetype i = qsizetype(m_Elements.size()) - 1; i > 0; --i) {
+            if (m_Elements[i].Name != Name)
+                continue;
+            m_Elements.resize(i);
+            if (Name == u"head" || Name == u"title" || Name == u"style" || Name == u"script")
+                --m_Skip;
+            break;
+        }
+        if (m_TableDepth == 1 && (Name == u"td" || Name == u"th"))
+            m_InCell = false;
+        if (Name == u"table" && m_TableDepth > 0 && --m_TableDepth == 0)
+            EndTable();
+    }
+
+    // A table without rows leaves no trace; one with rows ends the block before it and begins
+    // the one after it.
+    void EndTable()
+    {
+        std::unique_ptr<Table> table = std::move(m_Table);
+        m_InCell = false;
+        if (table->Rows.isEmpty())
+            return;
+        WriteBlock(m_Block, false);
+        WriteTable(*table);
+        m_Block = Block();
+        m_Space = Space::Remove;
+    }
+
+    void Read(QStringView HTML)
+    {
+        QHash<QString, QString> attributes;
+        qsizetype i = 0;
+        const qsizetype n = HTML.size();
+        while (i < n) {
+            const qsizetype lt = HTML.indexOf(u'<', i);
+            const qsizetype textEnd = lt < 0 ? n : lt;
+            if (textEnd > i)
+                AddText(HTML.mid(i, textEnd - i));
+            if (lt < 0)
+                break;
+            i = lt;
+            if (HTML.mid(i, 4) == u"<!--") {
+                const qsizetype end = HTML.indexOf(u"-->", i + 4);
+                i = end < 0 ? n : end + 3;
+                continue;
+            }
+            const bool closing = i + 1 < n && HTML[i + 1] == u'/';
+            qsizetype j = i + (closing ? 2 : 1);
+            if (j < n && (HTML[j] == u'!' || HTML[j] == u'?')) {
+                const qsizetype end = HTML.indexOf(u'>', j);
+                i = end < 0 ? n : end + 1;
+                continue;
+            }
+            const qsizetype nameStart = j;
+            while (j < n && HTML[j].isLetterOrNumber())
+                ++j;
+            if (j == nameStart) {
+                AddText(HTML.mid(i, 1));
+                ++i;
+                continue;
+            }
+            const QString name = HTML.mid(nameStart, j - nameStart).toString().toLower();
+            attributes.clear();
+            // Attributes: name, name=value, name="value", name='value'.
+            while (j < n && HTML[j] != u'>') {
+                if (HTML[j].isSpace() || HTML[j] == u'/') {
+                    ++j;
+                    continue;
+                }
+                const qsizetype a = j;
+                while (j < n && !HTML[j].isSpace() && HTML[j] != u'=' && HTML[j] != u'>')
+                    ++j;
+                const QString attribute = HTML.mid(a, j - a).toString().toLower();
+                while (j < n && HTML[j].isSpace())
+                    ++j;
+                QString value;
+                if (j < n && HTML[j] == u'=') {
+                    ++j;
+                    while (j < n && HTML[j].isSpace())
+                        ++j;
+                    if (j < n && (HTML[j] == u'"' || HTML[j] == u'\'')) {
+                        const QChar quote = HTML[j];
+                        const qsizetype end = HTML.indexOf(quote, j + 1);
+                        const qsizetype stop = end < 0 ? n : end;
+                        value = Decoded(HTML.mid(j + 1, stop - j - 1));
+                        j = end < 0 ? n : end + 1;
+                    } else {
+                        const qsizetype v = j;
+                        while (j < n && !HTML[j].isSpace() && HTML[j] != u'>')
+                            ++j;
+                        value = Decoded(HTML.mid(v, j - v));
+                    }
+                }
+                attributes.insert(attribute, value);
+            }
+            i = j < n ? j + 1 : n;
+            if (closing) {
+                Close(name);
+            } else if (name == u"style") {
+                const qsizetype end = HTML.indexOf(u"</style", i, Qt::CaseInsensitive);
+                ReadStyleSheet(HTML.mid(i, (end < 0 ? n : end) - i));
+                i = end < 0 ? n : end;
+            } else {
+                Open(name, attributes);
+            }
+        }
+    }
+
     int ColorIndex(const QColor& Color)
     {
         const int i = int(m_Colors.indexOf(Color));
@@ -189,20 +585,17 @@ private:
         }
     }
 
-    void Image(const QTextImageFormat& Format)
+    void Image(const Run& R)
     {
-        QVariant resource = m_Doc->resource(QTextDocument::ImageResource, QUrl(Format.name()));
-        QImage image = resource.value<QImage>();
-        if (image.isNull())
-            image = QImage(m_Doc->baseUrl().resolved(QUrl(Format.name())).toLocalFile());
+        const QImage image(QUrl::fromLocalFile(m_Folder + u'/').resolved(QUrl(R.Image)).toLocalFile());
         if (image.isNull())
             return;
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-        double w = Format.width() > 0 ? Format.width() : image.width();
-        double h = Format.height() > 0 ? Format.height() : image.height();
+        double w = R.Width > 0 ? R.Width : image.width();
+        double h = R.Height > 0 ? R.Height : image.height();
         // 96 pixels per inch, shrunk to the text width.
         double tw = w * 15, th = h * 15;
         if (tw > m_TextWidth && tw > 0) {
@@ -218,77 +611,65 @@ private:
         m_Body += "}";
     }
 
-    void Block(const QTextBlock& Block, bool InCell)
+    void WriteRuns(const Block& B, bool InCell)
     {
-        const QTextBlockFormat bf = Block.blockFormat();
-        if (!InCell && (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) &&
-            (m_Started || !m_Body.isEmpty()))
+        if (!InCell && B.PageBreak && (m_Started || !m_Body.isEmpty()))
             m_Body += "\\page\n";
         m_Body += InCell ? "\\pard\\intbl\\plain " : "\\pard\\plain ";
-        if (bf.alignment() & Qt::AlignHCenter)
-            m_Body += "\\qc ";
-        else if (bf.alignment() & Qt::AlignRight)
-            m_Body += "\\qr ";
-        for (auto it = Block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            const QTextCharFormat cf = fragment.charFormat();
-            if (cf.isImageFormat()) {
-                Image(cf.toImageFormat());
+        for (const Run& r : B.Runs) {
+            if (!r.Image.isEmpty()) {
+                Image(r);
                 continue;
             }
             m_Body += '{';
-            if (cf.fontWeight() >= QFont::Bold)
+            if (r.Style.Bold)
                 m_Body += "\\b";
-            if (cf.fontItalic())
+            if (r.Style.Italic)
                 m_Body += "\\i";
-            if (cf.fontUnderline())
+            if (r.Style.Underline)
                 m_Body += "\\ul";
-            const double pt = cf.fontPointSize() > 0 ? cf.fontPointSize() : 9;
+            const double pt = r.Style.Points > 0 ? r.Style.Points : 9;
             m_Body += "\\fs" + QByteArray::number(qRound(pt * 2));
-            if (cf.foreground().style() != Qt::NoBrush)
-                m_Body += "\\cf" + QByteArray::number(ColorIndex(cf.foreground().color()));
+            if (r.Style.Color.isValid())
+                m_Body += "\\cf" + QByteArray::number(ColorIndex(r.Style.Color));
             m_Body += ' ';
-            Text(fragment.text());
+            Text(r.Text);
             m_Body += '}';
         }
     }
 
-    void Table(QTextTable* Table)
+    void WriteBlock(const Block& B, bool InCell)
     {
-        const int columns = Table->columns();
-        const QList<QTextLength> constraints = Table->format().columnWidthConstraints();
+        WriteRuns(B, InCell);
+        if (!InCell)
+            m_Body += "\\par\n";
+    }
+
+    void WriteTable(const Table& T)
+    {
+        qsizetype columns = 0;
+        for (const TableRow& row : T.Rows)
+            columns = std::max(columns, row.Cells.size());
         QList<double> widths;
         double total = 0;
-        for (int c = 0; c < columns; ++c) {
-            double w = 1;
-            if (c < constraints.size() && constraints[c].type() == QTextLength::PercentageLength)
-                w = std::max(1.0, constraints[c].rawValue());
+        for (qsizetype c = 0; c < columns; ++c) {
+            const double w = c < T.Percent.size() && T.Percent[c] > 0 ? T.Percent[c] : 1;
             widths.append(w);
             total += w;
         }
-        for (int r = 0; r < Table->rows(); ++r) {
-            m_Body += "\\trowd\\trgaph70\\trleft0";
-            double x = 0;
-            for (int c = 0; c < columns; ++c) {
-                x += widths[c] / total * m_TextWidth;
-                m_Body += "\\clbrdrt\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\cellx" + QByteArray::number(qRound(x));
-            }
-            m_Body += '\n';
-            for (int c = 0; c < columns; ++c) {
-                const QTextTableCell cell = Table->cellAt(r, c);
-                if (cell.row() == r && cell.column() == c) {
-                    bool first = true;
-                    for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                        if (it.currentBlock().isValid()) {
-                            if (!first)
-                                m_Body += "\\par ";
-                            Block(it.currentBlock(), true);
-                            first = false;
-                        }
-                    }
-                }
+        QByteArray rowHead = "\\trowd\\trgaph70\\trleft0";
+        double x = 0;
+        for (qsizetype c = 0; c < columns; ++c) {
+            x += widths[c] / total * m_TextWidth;
+            rowHead +=
+                "\\clbrdrt\\brdrs\\brdrw5\\clbrdrb\\brdrs\\brdrw5\\cellx" + QByteArray::number(qRound(x));
+        }
+        rowHead += '\n';
+        static const Block empty;
+        for (const TableRow& row : T.Rows) {
+            m_Body += rowHead;
+            for (qsizetype c = 0; c < columns; ++c) {
+                WriteRuns(c < row.Cells.size() ? row.Cells[c].Content : empty, true);
                 m_Body += "\\cell\n";
             }
             m_Body += "\\row\n";
@@ -296,26 +677,18 @@ private:
         m_Body += "\\pard\\plain\n";
     }
 
-    void WriteFrame(QTextFrame* Frame, bool InCell)
-    {
-        for (auto it = Frame->begin(); !it.atEnd(); ++it) {
-            if (QTextFrame* child = it.currentFrame()) {
-                if (auto* table = qobject_cast<QTextTable*>(child))
-                    Table(table);
-                else
-                    WriteFrame(child, InCell);
-            } else if (it.currentBlock().isValid()) {
-                Block(it.currentBlock(), InCell);
-                m_Body += "\\par\n";
-            }
-        }
-    }
-
-    QTextDocument* m_Doc = nullptr;
     double m_TextWidth;
+    QString m_Folder;
     QByteArray m_Body;
     bool m_Started = false;
     QList<QColor> m_Colors;
+    QList<StyleRule> m_Rules;
+    std::vector<Element> m_Elements;
+    Block m_Block;
+    bool m_InCell = false;
+    Space m_Space = Space::Remove;
+    int m_TableDepth = 0, m_Skip = 0;
+    std::unique_ptr<Table> m_Table;
 };
 
 } // namespace
@@ -353,14 +726,12 @@ int ConvertHTMLFileToRTF(const QString& HTMLFile, const QString& RTFFile, const 
     QTemporaryFile body;
     if (!body.open())
         return 3;
-    RTFWriter writer(text.width() * 20);
+    RTFWriter writer(text.width() * 20, parts.Folder());
+    writer.ReadHead(parts.Head());
     QString html;
-    while (parts.Next(html)) {
-        std::unique_ptr<QTextDocument> doc = LoadDocument(html, parts.Folder());
-        html.clear();
-        if (body.write(writer.Body(*doc)) < 0)
+    while (parts.Next(html, false))
+        if (body.write(writer.Body(html)) < 0)
             return 3;
-    }
     const auto tw = [](double points) { return QByteArray::number(qRound(points * 20)); };
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Liberation Sans;}}";
     rtf += writer.ColorTable();

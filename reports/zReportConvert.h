@@ -4,10 +4,10 @@
 #include <QPageSize>
 #include <QString>
 
-// The converters of the print document of a report (one HTML file in the print form): an RTF
-// writer of our own and the PDF layout, both reading the document through QTextDocument so
-// that they agree on what is on each page, one part at a time, so that neither time nor memory
-// grows faster than the report. Images are found relative to the document's folder.
+// The converters of the print document of a report (one HTML file in the print form), both one
+// part at a time, so that neither time nor memory grows faster than the report: an RTF writer of
+// our own that reads the document's markup itself, and the PDF layout through QTextDocument.
+// Images are found relative to the document's folder.
 
 // The page size of a report page option ("A4", "Letter" ...; without regard to case); A4 for
 // any other text.

@@ -25,6 +25,8 @@ PACKAGES=(
   mdbtools
   # an independent reader of enhanced metafiles for the tests
   emf2svg
+  # an independent reader of RTF files for the tests
+  unrtf
   # long fuzz runs with libFuzzer (scripts/fuzz.sh)
   clang
   # database servers and their clients for the tests (scripts/servers.sh)

@@ -3,6 +3,7 @@
 
 #include "model/zDataDictionary.h"
 #include "model/zAttribute.h"
+#include "model/zCodeObjects.h"
 #include "model/zEntity.h"
 #include "projects/zProject.h"
 #include "reports/zReportCommand.h"
@@ -10,6 +11,8 @@
 #include "reports/zReportGenerator.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +184,64 @@ TEST(ReportOutput, LongListsGoToThePrintDocumentInParts)
     EXPECT_TRUE(BalancedRTF(rtf));
     for (const char* name : {"WIDE_0}", "WIDE_499}", "WIDE_500}", "WIDE_1099}"})
         EXPECT_TRUE(rtf.contains(name)) << name;
+}
+
+namespace {
+// What unrtf reads from an RTF file, as HTML or as text.
+QString Unrtf(const QString& File, const QString& Mode)
+{
+    QProcess p;
+    p.start(u"unrtf"_s, {u"--nopict"_s, Mode, File});
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+} // namespace
+
+// The RTF read by an independent reader: every name as written, the cells of every table, the
+// looks the style settings give the cells, and code with its lines.
+TEST(ReportOutput, RtfReadsBackThroughAnIndependentReader)
+{
+    const QString folder = TarvikTest::NewTempDir();
+    auto project = BuildHostileShop(folder + u"/Shop.tvk"_s);
+    QList<TCRVView*> views;
+    project->DataDictionary->GetViews(views);
+    ASSERT_FALSE(views.isEmpty());
+    views.first()->Code = u"SELECT  a,\r\n    b & c\r\nFROM t"_s;
+    auto g = NewGenerator(*project, folder);
+    g->Settings.SetValue(u"OUTPUTTYPE"_s, u"RTF"_s);
+    g->Settings.SetValue(u"CSSFIELDNAMEFONTWEIGHT"_s, u"bold"_s);
+    g->Settings.SetValue(u"CSSFIELDDATAFONTSTYLE"_s, u"italic"_s);
+    g->Settings.SetValue(u"CSSFIELDDATAFONTSIZE"_s, u"12pt"_s);
+    g->Settings.SetValue(u"CSSFIELDDATACOLOR"_s, u"#123456"_s);
+    ASSERT_TRUE(RunReport(*g, *project, nullptr, {}));
+    KeepReport(folder, u"rtf"_s);
+    const QString rtf = folder + u"/report.doc"_s;
+    const QByteArray bytes = TarvikTest::ReadBytes(rtf);
+    EXPECT_TRUE(BalancedRTF(bytes));
+    EXPECT_TRUE(bytes.contains("\\red18\\green52\\blue86;")) << "the cells' colour";
+    if (!HaveTool(u"unrtf"_s))
+        GTEST_SKIP() << "unrtf missing";
+    const QString html = Unrtf(rtf, u"--html"_s), text = Unrtf(rtf, u"--text"_s);
+    // The text form shows characters beyond ASCII as question marks.
+    const auto ascii = [](QString Text) {
+        for (QChar& c : Text)
+            if (c.unicode() >= 128)
+                c = u'?';
+        return Text;
+    };
+    for (const QString& name : {HostileTable, HostileColumn, HostileRelationship, HostileView, HostileTitle})
+        EXPECT_TRUE(text.contains(ascii(name))) << name.toStdString();
+    EXPECT_TRUE(text.contains(u"Two lines:\nfirst & <second>"_s)) << "a title page entry's two lines";
+    // Runs of spaces fold into one, as in the print document; line breaks stay.
+    EXPECT_TRUE(text.contains(u"SELECT a, \nb & c\nFROM t"_s));
+    QList<TCRVEntity*> entities;
+    project->DataDictionary->GetEntities(entities);
+    // A title and a row of details for each table at least.
+    EXPECT_GE(html.count(u"<tr>"_s), 3 * entities.size());
+    const auto has = [&](const QString& Pattern) {
+        return QRegularExpression(Pattern).match(html).hasMatch();
+    };
+    EXPECT_TRUE(has(u"<b>(<[^>]*>)*Column name<"_s)) << "bold captions";
+    EXPECT_TRUE(has(u"<i>(<[^>]*>)*<font color=\"#123456\">shop<"_s)) << "italic coloured cells";
+    EXPECT_GE(bytes.count("\\page"), 10);
 }
