@@ -12,9 +12,7 @@ using namespace Qt::StringLiterals;
 int LoadCommitVersions(TCRVRepositoryMerger& Merger, const QString& FileName, int BaseVersion,
                        const QString& LocalVersionText)
 {
-    Merger.LoadBaseVersion(FileName, BaseVersion);
-    const int latest = Merger.LoadLatestVersion(FileName);
-    Merger.LoadLocalVersion(LocalVersionText);
+    const int latest = Merger.LoadVersions(FileName, BaseVersion, LocalVersionText);
     Merger.RenumberNewLocalObjects();
     return latest;
 }

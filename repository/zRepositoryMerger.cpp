@@ -23,7 +23,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <exception>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -187,10 +189,25 @@ TControlKey KeyOf(const TCRVNamedObject* Object)
     return {Object->ID(), static_cast<const TCRVDiagramObject*>(Object)->DiagramID};
 }
 
+void CopyObjects(const TCRVNamedObjectsList& From, TCRVNamedObjectsList& To)
+{
+    To.ClearAndFree();
+    for (const TCRVNamedObject* item : From.Items()) {
+        std::unique_ptr<TCRVNamedObject> copy;
+        if (dynamic_cast<const TCRVDiagramItem*>(item))
+            copy = std::make_unique<TCRVDiagramItem>(nullptr);
+        else
+            copy = std::make_unique<TCRVDiagramObject>(nullptr);
+        copy->Assign(*item, false);
+        copy->SetID(item->ID());
+        To.Insert(To.Count(), std::move(copy));
+    }
+}
+
 } // namespace
 
 TCRVRepositoryVersionSlot::TCRVRepositoryVersionSlot()
-    : Model(std::make_unique<TCRVDataDictionary>()), Settings(std::make_unique<TCRVProjectSettings>())
+    : Model(std::make_shared<TCRVDataDictionary>()), Settings(std::make_unique<TCRVProjectSettings>())
 {
 }
 
@@ -198,7 +215,7 @@ TCRVRepositoryVersionSlot::~TCRVRepositoryVersionSlot() = default;
 
 void TCRVRepositoryVersionSlot::Clear()
 {
-    Model = std::make_unique<TCRVDataDictionary>();
+    Model = std::make_shared<TCRVDataDictionary>();
     Settings = std::make_unique<TCRVProjectSettings>();
     Diagrams.ClearAndFree();
     DiagramObjects.ClearAndFree();
@@ -238,6 +255,18 @@ void TCRVRepositoryVersionSlot::Load(const QString& Text)
             object->Text = WithoutElements(Element, {"ID", "DIAGRAMID"});
             DiagramObjects.Add(std::move(object));
         });
+}
+
+void TCRVRepositoryVersionSlot::Share(const TCRVRepositoryVersionSlot& Source)
+{
+    Clear();
+    Model = Source.Model;
+    Settings->Assign(*Source.Settings);
+    CopyObjects(Source.Diagrams, Diagrams);
+    CopyObjects(Source.DiagramObjects, DiagramObjects);
+    LastDiagramID = Source.LastDiagramID;
+    DisplayPreferences = Source.DisplayPreferences;
+    DiagramFolders = Source.DiagramFolders;
 }
 
 // ---- Comparing
@@ -306,6 +335,11 @@ struct TCRVRepositoryDescriptions
     };
     QHash<const TCRVRepositoryVersionSlot*, Entry> Entries;
 
+    // Description describes the slot as it now is.
+    void Keep(const TCRVRepositoryVersionSlot& Slot, std::shared_ptr<TModelDescription> Description)
+    {
+        Entries[&Slot] = {Slot.Generation, std::move(Description)};
+    }
     const TModelDescription& Of(const TCRVRepositoryVersionSlot& Slot)
     {
         Entry& entry = Entries[&Slot];
@@ -594,7 +628,15 @@ TCRVRepositoryMerger::TCRVRepositoryMerger(TCRVRepository* Repository)
 {
 }
 
-TCRVRepositoryMerger::~TCRVRepositoryMerger() = default;
+TCRVRepositoryMerger::~TCRVRepositoryMerger()
+{
+    // The models of a large project take long to free: side by side.
+    std::vector<std::thread> threads;
+    for (TCRVRepositoryVersionSlot* slot : {&Local, &Base, &Latest, &Result})
+        threads.emplace_back([Model = std::move(slot->Model)]() mutable { Model.reset(); });
+    for (std::thread& thread : threads)
+        thread.join();
+}
 
 void TCRVRepositoryMerger::LoadBaseVersion(const QString& FileName, int VersionNumber)
 {
@@ -615,6 +657,63 @@ int TCRVRepositoryMerger::LoadLatestVersion(const QString& FileName)
 void TCRVRepositoryMerger::LoadLocalVersion(const QString& VersionText)
 {
     Local.Load(VersionText);
+}
+
+int TCRVRepositoryMerger::LoadVersions(const QString& FileName, int BaseVersion, const QString& LocalVersionText)
+{
+    QString latest;
+    int version = 0;
+    m_Repository->GetLatestVersion(FileName, version, latest);
+    // Nobody committed since the base version, as is usual: it is fetched once.
+    QString base = latest;
+    if (version != BaseVersion)
+        m_Repository->GetProjectVersion(FileName, BaseVersion, base);
+    LoadVersionTexts(base, latest, LocalVersionText);
+    return version;
+}
+
+void TCRVRepositoryMerger::LoadVersionTexts(const QString& BaseText, const QString& LatestText,
+                                            const QString& LocalText)
+{
+    // Each slot is read and described on a thread of its own, not on the workers': reading a
+    // model waits for tasks of the workers. When nobody committed since the base version, the
+    // latest slot shares the base's model: the merge changes no more of it than the next
+    // identifier, which the base's model does not need. A failure comes out once every thread has ended,
+    // the first slot's first.
+    const bool latestIsBase = LatestText == BaseText;
+    struct TRead
+    {
+        TCRVRepositoryVersionSlot* Slot;
+        const QString* Text;
+        std::shared_ptr<TModelDescription> Description;
+        std::exception_ptr Failure;
+    };
+    std::vector<TRead> reads = {{&Base, &BaseText, nullptr, nullptr}, {&Local, &LocalText, nullptr, nullptr}};
+    if (!latestIsBase)
+        reads.push_back({&Latest, &LatestText, nullptr, nullptr});
+    const auto read = [](TRead& Read) {
+        try {
+            Read.Slot->Load(*Read.Text);
+            Read.Description = std::make_shared<TModelDescription>(*Read.Slot->Model);
+        } catch (...) {
+            Read.Failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < reads.size(); ++i)
+        threads.emplace_back(read, std::ref(reads[i]));
+    read(reads[0]);
+    if (latestIsBase && !reads[0].Failure)
+        Latest.Share(Base);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const TRead& r : reads)
+        if (r.Failure)
+            std::rethrow_exception(r.Failure);
+    for (const TRead& r : reads)
+        m_Descriptions->Keep(*r.Slot, r.Description);
+    if (latestIsBase)
+        m_Descriptions->Keep(Latest, reads[0].Description);
 }
 
 namespace {
@@ -910,21 +1009,6 @@ void MergeLayout(TCRVDiagramObject& Result, const TCRVDiagramObject& Local, cons
             Result.Text = local + Result.Text;
         else
             Result.Text.replace(start, result.size(), local);
-    }
-}
-
-void CopyObjects(const TCRVNamedObjectsList& From, TCRVNamedObjectsList& To)
-{
-    To.ClearAndFree();
-    for (const TCRVNamedObject* item : From.Items()) {
-        std::unique_ptr<TCRVNamedObject> copy;
-        if (dynamic_cast<const TCRVDiagramItem*>(item))
-            copy = std::make_unique<TCRVDiagramItem>(nullptr);
-        else
-            copy = std::make_unique<TCRVDiagramObject>(nullptr);
-        copy->Assign(*item, false);
-        copy->SetID(item->ID());
-        To.Insert(To.Count(), std::move(copy));
     }
 }
 
