@@ -784,8 +784,8 @@ void TCRVNamedObjectsList::Insert(int Index, std::unique_ptr<TCRVNamedObject> It
     // An item with a stored name added at the end of names that were up to date is one more
     // entry; a name made from other fields waits for the next check, the item may not be ready.
     if (m_Names && at == Count() - 1 && item->NameIsStored() && m_Names->Seen &&
-        m_Names->SeenWrites == NameWrites() &&
-        m_Names->SeenRevision + 1 == m_Revision && m_Names->Entries.size() == size_t(at)) {
+        m_Names->SeenWrites == NameWrites() && m_Names->SeenRevision + 1 == m_Revision &&
+        m_Names->Entries.size() == size_t(at)) {
         m_Names->Entries.emplace_back();
         m_Names->Set(size_t(at), item);
         m_Names->SeenRevision = m_Revision;

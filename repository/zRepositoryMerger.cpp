@@ -659,7 +659,8 @@ void TCRVRepositoryMerger::LoadLocalVersion(const QString& VersionText)
     Local.Load(VersionText);
 }
 
-int TCRVRepositoryMerger::LoadVersions(const QString& FileName, int BaseVersion, const QString& LocalVersionText)
+int TCRVRepositoryMerger::LoadVersions(const QString& FileName, int BaseVersion,
+                                       const QString& LocalVersionText)
 {
     QString latest;
     int version = 0;
