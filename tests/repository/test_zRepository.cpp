@@ -235,6 +235,15 @@ protected:
             .removeRecursively();
     }
     void TearDown() override { QSettings().remove(u"RepositoryDatabase"_s); }
+    // A client of the local repository, prepared first, whose administrator "admin" starts with
+    // the password "start".
+    static void PrepareClient(TCRVRepository& Repository)
+    {
+        PrepareLocalRepository();
+        LoadRepositoryConnectionSettings(Repository.ConnectionSettings);
+        Repository.AdministratorUserName = u"admin"_s;
+        Repository.InitialAdministratorPassword = HashRepositoryPassword(u"start"_s);
+    }
 };
 
 TEST_F(LocalRepository, DefaultSettingsNameTheLocalRepository)
@@ -285,11 +294,8 @@ TEST_F(LocalRepository, ServerSettingsAreTrimmedAndThePasswordIsNeverRead)
 
 TEST_F(LocalRepository, ConnectsLogsInAndSurvivesItsMarkerBeingPrepared)
 {
-    PrepareLocalRepository();
     TCRVRepository repository;
-    LoadRepositoryConnectionSettings(repository.ConnectionSettings);
-    repository.AdministratorUserName = u"admin"_s;
-    repository.InitialAdministratorPassword = HashRepositoryPassword(u"start"_s);
+    PrepareClient(repository);
     repository.Connect();
     EXPECT_EQ(repository.RepositorySettings.GetValue(u"databaseversion"_s), u"1"_s);
     repository.Login(u"Admin"_s, u"start"_s);
@@ -310,11 +316,8 @@ TEST_F(LocalRepository, ConnectsLogsInAndSurvivesItsMarkerBeingPrepared)
 // connection goes whether the action succeeds, fails, or the connection itself fails.
 TEST_F(LocalRepository, ActionsRunConnectedAndDisconnectWhateverHappens)
 {
-    PrepareLocalRepository();
     TCRVRepository repository;
-    LoadRepositoryConnectionSettings(repository.ConnectionSettings);
-    repository.AdministratorUserName = u"admin"_s;
-    repository.InitialAdministratorPassword = HashRepositoryPassword(u"start"_s);
+    PrepareClient(repository);
     QStringList shown;
     ShowRepositoryProgress = [&](const QString& Text) { shown << Text; };
     const auto guard = qScopeGuard([] { ShowRepositoryProgress = nullptr; });
