@@ -1264,8 +1264,22 @@ QString TCRVRepositoryMerger::BuildDiagramsXML() const
 
 QString TCRVRepositoryMerger::GetMergedProjectText() const
 {
-    return uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s + CRLF +
-           MakeXMLElement(u"FILEFORMATVERSION"_s, u"60"_s) + CRLF +
-           MakeXMLBlock(u"VERSION"_s, Result.Settings->GetXML() + Result.Model->GetXML() + BuildDiagramsXML()) +
-           u"</tarvik>"_s;
+    // Megabytes for a large project: the parts are copied once, into a text of their size.
+    const QString head = uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s + CRLF +
+                         MakeXMLElement(u"FILEFORMATVERSION"_s, u"60"_s) + CRLF;
+    const QString parts[] = {Result.Settings->GetXML(), Result.Model->GetXML(), BuildDiagramsXML()};
+    const QString version = u"VERSION"_s;
+    const QString tail = u"</tarvik>"_s;
+    qsizetype size = head.size() + 2 * version.size() + 9 + tail.size();
+    for (const QString& part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    text += head;
+    AppendXMLBlockStart(text, version);
+    for (const QString& part : parts)
+        text += part;
+    AppendXMLBlockEnd(text, version);
+    text += tail;
+    return text;
 }
