@@ -24,8 +24,11 @@
 #include <QSet>
 
 #include <exception>
+#include <functional>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -187,6 +190,27 @@ using TControlKey = QPair<qint32, qint32>;
 TControlKey KeyOf(const TCRVNamedObject* Object)
 {
     return {Object->ID(), static_cast<const TCRVDiagramObject*>(Object)->DiagramID};
+}
+
+// Runs each work on a thread of its own, the first on this one, and returns when all have ended;
+// a work for which no thread can be had runs here. The works must not throw; what a work holds
+// goes on its thread when it has run. Threads of their own, not the workers': a model's reading
+// waits for tasks of the workers.
+void RunSideBySide(std::vector<std::function<void()>> Works)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(Works.size());
+    for (size_t i = 1; i < Works.size(); ++i) {
+        try {
+            threads.emplace_back([&Work = Works[i]] { std::exchange(Work, nullptr)(); });
+        } catch (const std::system_error&) {
+            std::exchange(Works[i], nullptr)();
+        }
+    }
+    if (!Works.empty())
+        std::exchange(Works.front(), nullptr)();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 void CopyObjects(const TCRVNamedObjectsList& From, TCRVNamedObjectsList& To)
@@ -631,11 +655,10 @@ TCRVRepositoryMerger::TCRVRepositoryMerger(TCRVRepository* Repository)
 TCRVRepositoryMerger::~TCRVRepositoryMerger()
 {
     // The models of a large project take long to free: side by side.
-    std::vector<std::thread> threads;
+    std::vector<std::function<void()>> frees;
     for (TCRVRepositoryVersionSlot* slot : {&Local, &Base, &Latest, &Result})
-        threads.emplace_back([Model = std::move(slot->Model)]() mutable { Model.reset(); });
-    for (std::thread& thread : threads)
-        thread.join();
+        frees.emplace_back([Model = std::move(slot->Model)]() mutable { Model.reset(); });
+    RunSideBySide(std::move(frees));
 }
 
 void TCRVRepositoryMerger::LoadBaseVersion(const QString& FileName, int VersionNumber)
@@ -676,11 +699,10 @@ int TCRVRepositoryMerger::LoadVersions(const QString& FileName, int BaseVersion,
 void TCRVRepositoryMerger::LoadVersionTexts(const QString& BaseText, const QString& LatestText,
                                             const QString& LocalText)
 {
-    // Each slot is read and described on a thread of its own, not on the workers': reading a
-    // model waits for tasks of the workers. When nobody committed since the base version, the
-    // latest slot shares the base's model: the merge changes no more of it than the next
-    // identifier, which the base's model does not need. A failure comes out once every thread has ended,
-    // the first slot's first.
+    // Each slot is read and described on a thread of its own. When nobody committed since the base version,
+    // the latest slot shares the base's model: the merge changes no more of it than the next identifier,
+    // which the base's model does not need. A failure comes out once every thread has ended, the first slot's
+    // first.
     const bool latestIsBase = LatestText == BaseText;
     struct TRead
     {
@@ -700,14 +722,12 @@ void TCRVRepositoryMerger::LoadVersionTexts(const QString& BaseText, const QStri
             Read.Failure = std::current_exception();
         }
     };
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < reads.size(); ++i)
-        threads.emplace_back(read, std::ref(reads[i]));
-    read(reads[0]);
+    std::vector<std::function<void()>> works;
+    for (TRead& r : reads)
+        works.emplace_back([&read, &r] { read(r); });
+    RunSideBySide(std::move(works));
     if (latestIsBase && !reads[0].Failure)
         Latest.Share(Base);
-    for (std::thread& thread : threads)
-        thread.join();
     for (const TRead& r : reads)
         if (r.Failure)
             std::rethrow_exception(r.Failure);
