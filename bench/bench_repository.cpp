@@ -115,9 +115,7 @@ void BM_RepositoryMerge(benchmark::State& State)
     Repository(base); // the application and folders
     for (auto _ : State) {
         TCRVRepositoryMerger merger(nullptr);
-        merger.Base.Load(base);
-        merger.Latest.Load(base);
-        merger.LoadLocalVersion(local);
+        merger.LoadVersionTexts(base, base, local);
         merger.RenumberNewLocalObjects();
         TCRVRepositoryChangesList changes;
         merger.CollectChanges(changes);

@@ -329,15 +329,21 @@ void TCRVTextsScannedAhead::Know(qsizetype Index)
 namespace {
 
 // Changes of the names of items of owning lists, as far as the items' own fields go; a list's
-// name index trusts its stored names while this stands still.
-quint64 g_NameWrites = 0;
+// name index trusts its stored names while this stands still. Models are read on several threads
+// at once: a lost count would let an index trust names that changed.
+std::atomic<quint64> g_NameWrites{0};
+
+quint64 NameWrites()
+{
+    return g_NameWrites.load(std::memory_order_relaxed);
+}
 
 } // namespace
 
 TCRVNameTemplateSwitch& TCRVNameTemplateSwitch::operator=(bool On)
 {
     if (On != m_On && m_Listed)
-        ++g_NameWrites;
+        g_NameWrites.fetch_add(1, std::memory_order_relaxed);
     m_On = On;
     return *this;
 }
@@ -372,7 +378,7 @@ void TCRVNamedObject::StoreNameText(QString& Field, const QString& Text)
 void TCRVNamedObject::NoteNameWrite() const
 {
     if (UsesNameTemplate.m_Listed)
-        ++g_NameWrites;
+        g_NameWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TCRVNamedObject::SetName(const QString& Text)
@@ -744,12 +750,12 @@ TCRVNamedObjectsList::TNameIndex& TCRVNamedObjectsList::CurrentNames() const
     TNameIndex& names = *m_Names;
     if (names.Current)
         return names;
-    if (m_OwnsObjects && names.Seen && names.SeenWrites == g_NameWrites && names.SeenRevision == m_Revision)
+    if (m_OwnsObjects && names.Seen && names.SeenWrites == NameWrites() && names.SeenRevision == m_Revision)
         names.UpdateMade(m_Items);
     else
         names.Update(m_Items);
     names.Seen = true;
-    names.SeenWrites = g_NameWrites;
+    names.SeenWrites = NameWrites();
     names.SeenRevision = m_Revision;
     return names;
 }
@@ -778,8 +784,8 @@ void TCRVNamedObjectsList::Insert(int Index, std::unique_ptr<TCRVNamedObject> It
     // An item with a stored name added at the end of names that were up to date is one more
     // entry; a name made from other fields waits for the next check, the item may not be ready.
     if (m_Names && at == Count() - 1 && item->NameIsStored() && m_Names->Seen &&
-        m_Names->SeenWrites == g_NameWrites &&
-        m_Names->SeenRevision + 1 == m_Revision && m_Names->Entries.size() == size_t(at)) {
+        m_Names->SeenWrites == NameWrites() && m_Names->SeenRevision + 1 == m_Revision &&
+        m_Names->Entries.size() == size_t(at)) {
         m_Names->Entries.emplace_back();
         m_Names->Set(size_t(at), item);
         m_Names->SeenRevision = m_Revision;

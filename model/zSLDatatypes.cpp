@@ -290,8 +290,8 @@ const QString TSLDatatypes::HeaderLine = QStringLiteral(
 TDefRec TSLDatatypes::ParseDataTypeLine(const QString& Line)
 {
     // Every type text of a script asks for its line: each line is taken apart once. The key is
-    // the line itself, so an edited line is parsed again.
-    static QHash<QString, TDefRec> parsed;
+    // the line itself, so an edited line is parsed again. Models are read on several threads.
+    static thread_local QHash<QString, TDefRec> parsed;
     if (const auto known = parsed.constFind(Line); known != parsed.constEnd())
         return *known;
     QStringList f;
@@ -459,14 +459,14 @@ int TSLDatatypes::IndexOfListName(const QString& ListName) const
 
 namespace {
 
+// Runs for every record on each change of a data type without a list name: no copies.
 bool HasSynonym(const TDefRec& R, const QString& Name)
 {
-    if (TrimControl(R.Synonyms).isEmpty())
+    const QStringView synonyms(R.Synonyms);
+    if (std::all_of(synonyms.begin(), synonyms.end(), [](QChar c) { return c.unicode() <= ' '; }))
         return false;
-    QStringList parts;
-    SplitString(R.Synonyms, parts, QStringLiteral(","));
-    for (const QString& p : parts)
-        if (p.compare(Name, Qt::CaseInsensitive) == 0)
+    for (const QStringView part : synonyms.tokenize(u','))
+        if (part.compare(Name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -497,6 +497,9 @@ int TSLDatatypes::IndexOfDefinitionID(qint32 DefinitionID) const
 
 QString TSLDatatypes::FindBySynonym(const QString& Name) const
 {
+    // A type without a name, as every new one is until it gets its type, is nobody's synonym.
+    if (Name.isEmpty())
+        return QString();
     for (int li = 0; li < m_Lines.size(); ++li) {
         const TDefRec& r = RecordAt(li);
         if (HasSynonym(r, Name))

@@ -6,7 +6,6 @@
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
-#include "foundation/zProgress.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
@@ -113,31 +112,31 @@ void AddActiveProjectToRepository(TCRVRepository* Repository, QString& FileName)
         return;
 
     QApplication::processEvents();
-    ShowProgress(u"Adding project to the repository. Please wait..."_s);
     // The name and description are the project's only once the add has succeeded.
     const QString oldName = project->GetProjectName();
     const QString oldDescription = project->GetProjectDescription();
-    try {
-        Repository->Connect();
-        project->SetProjectName(name);
-        project->SetProjectDescription(description);
-        const QString text = uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s + CRLF +
-                             MakeXMLElement(u"FILEFORMATVERSION"_s, u"60"_s) + CRLF +
-                             ComposeVersionXML(nullptr, project->Settings.get(), project->DataDictionary.get(),
-                                               project->Diagrams.get()) +
-                             u"</tarvik>"_s;
-        Repository->AddProject(fileName, text, QString());
-    } catch (...) {
-        project->SetProjectName(oldName);
-        project->SetProjectDescription(oldDescription);
-        Repository->Disconnect();
-        HideProgress();
-        throw;
-    }
+    RunConnected(
+        Repository,
+        [&] {
+            try {
+                project->SetProjectName(name);
+                project->SetProjectDescription(description);
+                const QString text =
+                    uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s + CRLF +
+                    MakeXMLElement(u"FILEFORMATVERSION"_s, u"60"_s) + CRLF +
+                    ComposeVersionXML(nullptr, project->Settings.get(), project->DataDictionary.get(),
+                                      project->Diagrams.get()) +
+                    u"</tarvik>"_s;
+                Repository->AddProject(fileName, text, QString());
+            } catch (...) {
+                project->SetProjectName(oldName);
+                project->SetProjectDescription(oldDescription);
+                throw;
+            }
+        },
+        u"Adding project to the repository. Please wait..."_s);
     for (TCRVVersionInfo* version : archived)
         version->Deleted = true;
     FileName = fileName;
-    HideProgress();
-    Repository->Disconnect();
     ShowInfoMessage(u"Active project has been added to the repository."_s);
 }

@@ -49,14 +49,7 @@ void TFormChangePassword::SaveSettings()
     if (eConfirmPassword->text() != password)
         throw ECRVError(u"Confirmed password differs from new password."_s);
     // The client validates the password and refuses a user it cannot find.
-    m_Repository->Connect();
-    try {
-        m_Repository->ChangePassword(m_Repository->UserName, password);
-    } catch (...) {
-        m_Repository->Disconnect();
-        throw;
-    }
-    m_Repository->Disconnect();
+    RunConnected(m_Repository, [&] { m_Repository->ChangePassword(m_Repository->UserName, password); });
 }
 
 bool ShowChangePassword(TCRVRepository* Repository)

@@ -6,7 +6,6 @@
 
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
-#include "foundation/zProgress.h"
 
 #include "model/zNamedObject.h"
 
@@ -76,19 +75,6 @@ void ShowRights(QCheckBox* const (&Boxes)[9], TCRVRepositoryRights Rights)
     for (int i = 0; i < RepositoryRightCount; ++i)
         if (Boxes[i])
             Boxes[i]->setChecked((Rights & RightBit(i)) != 0);
-}
-
-// Connects for Action and disconnects after it, also when it fails.
-void WhileConnected(TCRVRepository* Repository, const std::function<void()>& Action)
-{
-    Repository->Connect();
-    try {
-        Action();
-    } catch (...) {
-        Repository->Disconnect();
-        throw;
-    }
-    Repository->Disconnect();
 }
 
 } // namespace
@@ -258,27 +244,22 @@ void TFormRepositoryAdministration::Reload()
     auto projects = std::make_unique<TCRVNamedObjectsList>(true);
     QHash<QString, QHash<QString, QString>> permissions;
     TCRVRepositoryRights defaults = 0;
-    ShowProgress(u"Connecting to the repository and fetching its users and projects. Please wait..."_s);
-    try {
-        m_Repository->Connect();
-        m_Repository->GetUsers(*users);
-        m_Repository->GetProjects(*projects, QString(), false, false);
-        for (TCRVNamedObject* row : users->Items()) {
-            const QString name = row->ExtraProperties.GetValue(u"ep_username"_s);
-            TCRVNamedObjectsList own(true);
-            m_Repository->GetUserPermissions(name, own);
-            for (TCRVNamedObject* item : own.Items())
-                permissions[name].insert(item->ExtraProperties.GetValue(u"ep_prm_projectfilename"_s),
-                                         item->ExtraProperties.GetValue(u"ep_permission"_s));
-        }
-        defaults = ReadRightsText(m_Repository->RepositorySettings.GetValue(u"defaultuserrights"_s));
-    } catch (...) {
-        m_Repository->Disconnect();
-        HideProgress();
-        throw;
-    }
-    m_Repository->Disconnect();
-    HideProgress();
+    RunConnected(
+        m_Repository,
+        [&] {
+            m_Repository->GetUsers(*users);
+            m_Repository->GetProjects(*projects, QString(), false, false);
+            for (TCRVNamedObject* row : users->Items()) {
+                const QString name = row->ExtraProperties.GetValue(u"ep_username"_s);
+                TCRVNamedObjectsList own(true);
+                m_Repository->GetUserPermissions(name, own);
+                for (TCRVNamedObject* item : own.Items())
+                    permissions[name].insert(item->ExtraProperties.GetValue(u"ep_prm_projectfilename"_s),
+                                             item->ExtraProperties.GetValue(u"ep_permission"_s));
+            }
+            defaults = ReadRightsText(m_Repository->RepositorySettings.GetValue(u"defaultuserrights"_s));
+        },
+        u"Connecting to the repository and fetching its users and projects. Please wait..."_s);
 
     UsersGrid->Objects = users.get();
     UsersGrid->LoadRows();
@@ -365,7 +346,7 @@ void TFormRepositoryAdministration::ShowSelectedPermission()
 
 void TFormRepositoryAdministration::Change(const std::function<void()>& Action)
 {
-    WhileConnected(m_Repository, Action);
+    RunConnected(m_Repository, Action);
     Reload();
 }
 
@@ -376,7 +357,7 @@ void TFormRepositoryAdministration::AddUser()
                              true, true);
     QString added;
     form.OnAccept = [this, &added](const QString& Name, const QString& Password) {
-        WhileConnected(m_Repository, [&] {
+        RunConnected(m_Repository, [&] {
             m_Repository->AddUser(Name, Password, RightBit(rrDefaultUserRights), rpReadAndUpdate);
         });
         added = Name;
@@ -398,7 +379,7 @@ void TFormRepositoryAdministration::RenameUser()
     TFormRepositoryUser form(this, u"Rename user"_s,
                              u"Please provide the new name of user \"%1\"."_s.arg(user), user, true, false);
     form.OnAccept = [this, user](const QString& Name, const QString&) {
-        WhileConnected(m_Repository, [&] { m_Repository->RenameUser(user, Name); });
+        RunConnected(m_Repository, [&] { m_Repository->RenameUser(user, Name); });
     };
     if (form.exec() == QDialog::Accepted)
         Reload();
@@ -411,7 +392,7 @@ void TFormRepositoryAdministration::SetPassword()
         throw ECRVError(u"No user selected."_s);
     TFormRepositoryUser form(this, u"Set password"_s, u"Please provide a new password."_s, user, false, true);
     form.OnAccept = [this](const QString& Name, const QString& Password) {
-        WhileConnected(m_Repository, [&] { m_Repository->ChangePassword(Name, Password); });
+        RunConnected(m_Repository, [&] { m_Repository->ChangePassword(Name, Password); });
     };
     form.exec();
 }
@@ -495,7 +476,7 @@ bool EnsureRepositoryAdministrator(TCRVRepository* Repository)
         u"This repository has no administrator yet. The administrator adds the users of the repository and gives them their rights. Please provide the administrator's user name and password."_s,
         Repository->AdministratorUserName.trimmed(), true, true);
     form.OnAccept = [Repository](const QString& Name, const QString& Password) {
-        WhileConnected(Repository, [&] { Repository->SetUpAdministrator(Name, Password); });
+        RunConnected(Repository, [&] { Repository->SetUpAdministrator(Name, Password); });
     };
     return form.exec() == QDialog::Accepted;
 }

@@ -18,7 +18,6 @@
 #include "foundation/zRegistryUtils.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -70,17 +69,9 @@ void TFormRepositoryLogIn::SaveSettings()
     const QString name = eUserName->text();
     if (name.trimmed().isEmpty())
         throw ECRVError(u"User name required."_s);
-    ShowProgress(u"Validating user name/password."_s);
-    try {
-        m_Repository->Connect();
-        m_Repository->Login(name, ePassword->text());
-    } catch (...) {
-        HideProgress();
-        m_Repository->Disconnect();
-        throw;
-    }
-    HideProgress();
-    m_Repository->Disconnect();
+    RunConnected(
+        m_Repository, [&] { m_Repository->Login(name, ePassword->text()); },
+        u"Validating user name/password."_s);
     WriteRegString(LoginKey(), RepositoryUserNameValue, name);
 }
 
@@ -118,6 +109,12 @@ void InstallRepositoryDialogs()
                                          QLineEdit::Password, QString(), &ok);
         return ok;
     };
+    ShowRepositoryProgress = [](const QString& Text) {
+        if (Text.isEmpty())
+            HideProgress();
+        else
+            ShowProgress(Text);
+    };
     RepositoryCalls.PrepareLocalRepository = [] { PrepareLocalRepository(); };
     RepositoryCalls.LoadRepositoryConnectionSettings = LoadRepositoryConnectionSettings;
     RepositoryCalls.ShowSetupRepositoryConnection = ShowSetupRepositoryConnection;
@@ -139,16 +136,19 @@ void InstallRepositoryDialogs()
         return folder;
     };
     RepositoryCalls.FetchLatestVersion = [](TCRVRepository* Repository, const QString& ProjectName,
-                                            const QString& FileName, const std::function<bool(int)>& Proceed) {
-        const auto disconnect = qScopeGuard([Repository] { Repository->Disconnect(); });
-        Repository->Connect();
-        if (!Proceed(Repository->GetLatestVersionNumber(ProjectName)))
-            return false;
-        int version = 0;
-        QString text;
-        Repository->GetLatestVersion(ProjectName, version, text);
-        SaveRepositoryProjectFile(FileName, text);
-        return true;
+                                            const QString& FileName,
+                                            const std::function<bool(int)>& Proceed) {
+        bool fetched = false;
+        RunConnected(Repository, [&] {
+            if (!Proceed(Repository->GetLatestVersionNumber(ProjectName)))
+                return;
+            int version = 0;
+            QString text;
+            Repository->GetLatestVersion(ProjectName, version, text);
+            SaveRepositoryProjectFile(FileName, text);
+            fetched = true;
+        });
+        return fetched;
     };
     RepositoryCalls.IsProjectChangedInFile = &IsRepositoryProjectChangedInFile;
 }

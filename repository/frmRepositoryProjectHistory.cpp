@@ -42,20 +42,6 @@ namespace {
 
 const QString MsgSelectVersion = u"Please select a project version first."_s;
 
-// Connects for one action and disconnects whatever happens.
-template <class Action> void Connected(TCRVRepository* Repository, Action&& Run)
-{
-    Repository->Connect();
-    try {
-        Run();
-    } catch (...) {
-        Repository->Disconnect();
-        HideProgress();
-        throw;
-    }
-    Repository->Disconnect();
-}
-
 } // namespace
 
 TCRVProjectVersionsGrid::TCRVProjectVersionsGrid(QWidget* Owner, TCRVNamedObjectsList* Versions) : TCRVGrid(Owner)
@@ -124,7 +110,9 @@ void TFormRepositoryProjectHistory::LoadSettings()
     // Comments, rollback and deletion need the right and the permission to update.
     m_MayUpdate = false;
     if (m_Repository->Rights & RightBit(rrUpdateProject))
-        Connected(m_Repository, [&] { m_MayUpdate = m_Repository->GetProjectPermission(m_FileName) == rpReadAndUpdate; });
+        RunConnected(m_Repository, [&] {
+            m_MayUpdate = m_Repository->GetProjectPermission(m_FileName) == rpReadAndUpdate;
+        });
     bRollback->setEnabled(m_MayUpdate);
     bDeleteVersion->setEnabled(m_MayUpdate);
     LoadHistory();
@@ -133,9 +121,9 @@ void TFormRepositoryProjectHistory::LoadSettings()
 void TFormRepositoryProjectHistory::LoadHistory()
 {
     auto fresh = std::make_unique<TCRVNamedObjectsList>(true);
-    ShowProgress(u"Loading project history."_s);
-    Connected(m_Repository, [&] { m_Repository->GetProjectVersions(m_FileName, *fresh); });
-    HideProgress();
+    RunConnected(
+        m_Repository, [&] { m_Repository->GetProjectVersions(m_FileName, *fresh); },
+        u"Loading project history."_s);
     m_Selected = nullptr;
     Grid->Objects = fresh.get();
     Grid->LoadRows();
@@ -171,7 +159,7 @@ void TFormRepositoryProjectHistory::CommentsExit()
     if (text == m_Selected->ExtraProperties.GetValue(u"ep_changecomment"_s))
         return;
     const int version = SelectedVersion();
-    Connected(m_Repository, [&] { m_Repository->SetChangeComment(m_FileName, version, text); });
+    RunConnected(m_Repository, [&] { m_Repository->SetChangeComment(m_FileName, version, text); });
     m_Selected->ExtraProperties.SetValue(u"ep_changecomment"_s, text);
     Grid->viewport()->update();
 }
@@ -214,22 +202,24 @@ void TFormRepositoryProjectHistory::CompareTwoVersions(int A, int B)
         throw ECRVError(u"Invalid version number."_s);
     const QString userA = UserOfVersion(A);
     const QString userB = UserOfVersion(B);
-    ShowProgress(u"Loading versions from the repository."_s);
     QString textA, textB;
-    Connected(m_Repository, [&] {
-        m_Repository->GetProjectVersion(m_FileName, A, textA);
-        m_Repository->GetProjectVersion(m_FileName, B, textB);
-    });
-    TCRVDataDictionary left, right;
-    ReadDataDictionarySection(&left, textA);
-    ReadDataDictionarySection(&right, textB);
+    RunConnected(
+        m_Repository,
+        [&] {
+            m_Repository->GetProjectVersion(m_FileName, A, textA);
+            m_Repository->GetProjectVersion(m_FileName, B, textB);
+        },
+        u"Loading versions from the repository."_s);
     ShowProgress(u"Comparing versions loaded from the repository."_s);
-    left.SelectAllObjectsDeep();
-    right.SelectAllObjectsDeep();
+    TCRVDataDictionary left, right;
     TCRVDifferences differences;
     TCRVSettingsList options;
     TCRVStringMappingList mappings;
     try {
+        ReadDataDictionarySection(&left, textA);
+        ReadDataDictionarySection(&right, textB);
+        left.SelectAllObjectsDeep();
+        right.SelectAllObjectsDeep();
         CompareDataDictionaries(left, right, differences, &options, &mappings, QString(), false, true, false);
     } catch (...) {
         HideProgress();
@@ -245,7 +235,7 @@ bool TFormRepositoryProjectHistory::IsLatestVersion()
 {
     const int selected = SelectedVersion();
     int latest = -1;
-    Connected(m_Repository, [&] { latest = m_Repository->GetLatestVersionNumber(m_FileName); });
+    RunConnected(m_Repository, [&] { latest = m_Repository->GetLatestVersionNumber(m_FileName); });
     return selected == latest;
 }
 
@@ -256,9 +246,9 @@ void TFormRepositoryProjectHistory::Rollback()
     const int version = SelectedVersion();
     if (!AskYesNo(u"Version %1 will be made the most current version. Continue?"_s.arg(version)))
         return;
-    ShowProgress(u"Please wait. Rolling back project."_s);
-    Connected(m_Repository, [&] { m_Repository->RestoreVersion(m_FileName, version); });
-    HideProgress();
+    RunConnected(
+        m_Repository, [&] { m_Repository->RestoreVersion(m_FileName, version); },
+        u"Please wait. Rolling back project."_s);
     LoadHistory();
     ShowInfoMessage(u"Project rollback was successful."_s);
 }
@@ -270,9 +260,9 @@ void TFormRepositoryProjectHistory::DeleteVersion()
     const int version = SelectedVersion();
     if (!AskYesNo(u"Are you sure you want to delete version %1 from the repository?"_s.arg(version)))
         return;
-    ShowProgress(u"Please wait. Deleting project version."_s);
-    Connected(m_Repository, [&] { m_Repository->DeleteVersion(m_FileName, version); });
-    HideProgress();
+    RunConnected(
+        m_Repository, [&] { m_Repository->DeleteVersion(m_FileName, version); },
+        u"Please wait. Deleting project version."_s);
     LoadHistory();
     ShowInfoMessage(u"Deletion of project version was successful."_s);
 }

@@ -9,7 +9,6 @@
 #include "foundation/zDialogs.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
-#include "foundation/zProgress.h"
 
 #include "model/zNamedObject.h"
 
@@ -102,17 +101,9 @@ void TFormRepositoryProjects::LoadProjects()
 {
     // Read into a list of its own first, so a failure keeps what the grid showed.
     auto fresh = std::make_unique<TCRVNamedObjectsList>(true);
-    ShowProgress(u"Connecting to the repository and fetching the available projects. Please wait..."_s);
-    try {
-        m_Repository->Connect();
-        m_Repository->GetProjects(*fresh, QString(), true, true);
-    } catch (...) {
-        m_Repository->Disconnect();
-        HideProgress();
-        throw;
-    }
-    m_Repository->Disconnect();
-    HideProgress();
+    RunConnected(
+        m_Repository, [&] { m_Repository->GetProjects(*fresh, QString(), true, true); },
+        u"Connecting to the repository and fetching the available projects. Please wait..."_s);
     // The reloaded list keeps the order the user chose.
     const int sortColumn = Grid->header()->sortIndicatorSection();
     const Qt::SortOrder sortOrder = Grid->header()->sortIndicatorOrder();
@@ -168,14 +159,7 @@ void TFormRepositoryProjects::DeleteProject()
     if (!AskYesNo(u"Are you sure you want to delete project \"%1\" (file name: \"%2\")?"_s.arg(projectName,
                                                                                                fileName)))
         return;
-    m_Repository->Connect();
-    try {
-        m_Repository->DeleteProject(fileName);
-    } catch (...) {
-        m_Repository->Disconnect();
-        throw;
-    }
-    m_Repository->Disconnect();
+    RunConnected(m_Repository, [&] { m_Repository->DeleteProject(fileName); });
     LoadProjects();
 }
 

@@ -495,6 +495,7 @@ void ReadRepositoryDBID(QString& DBID)
 
 QString RepositoryConnectionPassword;
 std::function<bool(QString& Password)> AskRepositoryConnectionPassword;
+std::function<void(const QString& Text)> ShowRepositoryProgress;
 
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings)
 {
@@ -630,6 +631,25 @@ void TCRVRepository::Disconnect()
         return;
     Connection->Disconnect();
     Connection.reset();
+}
+
+void RunConnected(TCRVRepository* Repository, const std::function<void()>& Action, const QString& Progress)
+{
+    const bool progress = !Progress.isEmpty() && ShowRepositoryProgress;
+    if (progress)
+        ShowRepositoryProgress(Progress);
+    try {
+        Repository->Connect();
+        Action();
+    } catch (...) {
+        Repository->Disconnect();
+        if (progress)
+            ShowRepositoryProgress(QString());
+        throw;
+    }
+    Repository->Disconnect();
+    if (progress)
+        ShowRepositoryProgress(QString());
 }
 
 bool TCRVRepository::IsLoggedIn() const

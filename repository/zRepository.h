@@ -125,6 +125,9 @@ extern QString RepositoryConnectionPassword;
 // Asks for the database password of a server repository whose connection fails without one;
 // false when the user gives none. Installed by the dialogs; without it nothing is asked.
 extern std::function<bool(QString& Password)> AskRepositoryConnectionPassword;
+// Shows the progress text of a repository action, or hides it for an empty text. Installed by the
+// dialogs; without it nothing is shown.
+extern std::function<void(const QString& Text)> ShowRepositoryProgress;
 void LoadRepositoryConnectionSettings(TCRVSettingsList& Settings);
 bool IsLocalRepository(const TCRVSettingsList& Settings);
 
@@ -264,3 +267,8 @@ private:
     // "Project ... is locked by ... since ...", for a lock held by another user.
     QString LockedMessage(const QString& FileName, const QString& Holder, const QString& LockedDate) const;
 };
+
+// Connects, runs Action and disconnects, also when the connection or Action fails. Progress, when
+// given, is shown from before the connection until after the disconnection.
+void RunConnected(TCRVRepository* Repository, const std::function<void()>& Action,
+                  const QString& Progress = QString());

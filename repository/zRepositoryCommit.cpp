@@ -12,9 +12,7 @@ using namespace Qt::StringLiterals;
 int LoadCommitVersions(TCRVRepositoryMerger& Merger, const QString& FileName, int BaseVersion,
                        const QString& LocalVersionText)
 {
-    Merger.LoadBaseVersion(FileName, BaseVersion);
-    const int latest = Merger.LoadLatestVersion(FileName);
-    Merger.LoadLocalVersion(LocalVersionText);
+    const int latest = Merger.LoadVersions(FileName, BaseVersion, LocalVersionText);
     Merger.RenumberNewLocalObjects();
     return latest;
 }
@@ -60,14 +58,9 @@ bool CommitProjectChanges(TCRVRepository& Repository, const QString& FileName, i
             if (attempt == 0)
                 progress(u"Connecting to the repository and collecting changes..."_s);
             int latest = 0;
-            Repository.Connect();
-            try {
+            RunConnected(&Repository, [&] {
                 latest = LoadCommitVersions(merger, FileName, BaseVersion, LocalVersionText);
-            } catch (...) {
-                Repository.Disconnect();
-                throw;
-            }
-            Repository.Disconnect();
+            });
             CollectCommitChanges(merger, changes);
 
             if (attempt == 0 || CountUnresolvedConflicts(changes) > 0) {
@@ -84,27 +77,27 @@ bool CommitProjectChanges(TCRVRepository& Repository, const QString& FileName, i
                 progress(u"Connecting to the repository and saving project to the repository..."_s);
             }
 
-            Repository.Connect();
-            bool locked = false;
-            try {
-                // "Nobody committed since" holds only once the lock is ours: a commit in between
-                // is collected again by the next attempt, as is a lock another user holds.
-                locked = Repository.TryLockProject(FileName);
-                if (locked && Repository.GetLatestVersionNumber(FileName) == latest) {
-                    merger.Merge(changes);
-                    Repository.CommitChanges(FileName, merger.GetMergedProjectText(), comment, latest);
-                    committed = true;
+            RunConnected(&Repository, [&] {
+                bool locked = false;
+                try {
+                    // "Nobody committed since" holds only once the lock is ours: a commit in
+                    // between is collected again by the next attempt, as is a lock another user
+                    // holds.
+                    locked = Repository.TryLockProject(FileName);
+                    if (locked && Repository.GetLatestVersionNumber(FileName) == latest) {
+                        merger.Merge(changes);
+                        Repository.CommitChanges(FileName, merger.GetMergedProjectText(), comment, latest);
+                        committed = true;
+                    }
+                } catch (...) {
+                    if (locked)
+                        Repository.UnlockProject(FileName);
+                    throw;
                 }
-            } catch (...) {
+                // Only a lock this attempt took is released, never another user's.
                 if (locked)
                     Repository.UnlockProject(FileName);
-                Repository.Disconnect();
-                throw;
-            }
-            // Only a lock this attempt took is released, never another user's.
-            if (locked)
-                Repository.UnlockProject(FileName);
-            Repository.Disconnect();
+            });
         }
     } catch (...) {
         progress(QString());

@@ -23,7 +23,12 @@
 #include <QHash>
 #include <QSet>
 
+#include <exception>
+#include <functional>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -187,10 +192,46 @@ TControlKey KeyOf(const TCRVNamedObject* Object)
     return {Object->ID(), static_cast<const TCRVDiagramObject*>(Object)->DiagramID};
 }
 
+// Runs each work on a thread of its own, the first on this one, and returns when all have ended;
+// a work for which no thread can be had runs here. The works must not throw; what a work holds
+// goes on its thread when it has run. Threads of their own, not the workers': a model's reading
+// waits for tasks of the workers.
+void RunSideBySide(std::vector<std::function<void()>> Works)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(Works.size());
+    for (size_t i = 1; i < Works.size(); ++i) {
+        try {
+            threads.emplace_back([&Work = Works[i]] { std::exchange(Work, nullptr)(); });
+        } catch (const std::system_error&) {
+            std::exchange(Works[i], nullptr)();
+        }
+    }
+    if (!Works.empty())
+        std::exchange(Works.front(), nullptr)();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+void CopyObjects(const TCRVNamedObjectsList& From, TCRVNamedObjectsList& To)
+{
+    To.ClearAndFree();
+    for (const TCRVNamedObject* item : From.Items()) {
+        std::unique_ptr<TCRVNamedObject> copy;
+        if (dynamic_cast<const TCRVDiagramItem*>(item))
+            copy = std::make_unique<TCRVDiagramItem>(nullptr);
+        else
+            copy = std::make_unique<TCRVDiagramObject>(nullptr);
+        copy->Assign(*item, false);
+        copy->SetID(item->ID());
+        To.Insert(To.Count(), std::move(copy));
+    }
+}
+
 } // namespace
 
 TCRVRepositoryVersionSlot::TCRVRepositoryVersionSlot()
-    : Model(std::make_unique<TCRVDataDictionary>()), Settings(std::make_unique<TCRVProjectSettings>())
+    : Model(std::make_shared<TCRVDataDictionary>()), Settings(std::make_unique<TCRVProjectSettings>())
 {
 }
 
@@ -198,7 +239,7 @@ TCRVRepositoryVersionSlot::~TCRVRepositoryVersionSlot() = default;
 
 void TCRVRepositoryVersionSlot::Clear()
 {
-    Model = std::make_unique<TCRVDataDictionary>();
+    Model = std::make_shared<TCRVDataDictionary>();
     Settings = std::make_unique<TCRVProjectSettings>();
     Diagrams.ClearAndFree();
     DiagramObjects.ClearAndFree();
@@ -238,6 +279,18 @@ void TCRVRepositoryVersionSlot::Load(const QString& Text)
             object->Text = WithoutElements(Element, {"ID", "DIAGRAMID"});
             DiagramObjects.Add(std::move(object));
         });
+}
+
+void TCRVRepositoryVersionSlot::Share(const TCRVRepositoryVersionSlot& Source)
+{
+    Clear();
+    Model = Source.Model;
+    Settings->Assign(*Source.Settings);
+    CopyObjects(Source.Diagrams, Diagrams);
+    CopyObjects(Source.DiagramObjects, DiagramObjects);
+    LastDiagramID = Source.LastDiagramID;
+    DisplayPreferences = Source.DisplayPreferences;
+    DiagramFolders = Source.DiagramFolders;
 }
 
 // ---- Comparing
@@ -306,6 +359,11 @@ struct TCRVRepositoryDescriptions
     };
     QHash<const TCRVRepositoryVersionSlot*, Entry> Entries;
 
+    // Description describes the slot as it now is.
+    void Keep(const TCRVRepositoryVersionSlot& Slot, std::shared_ptr<TModelDescription> Description)
+    {
+        Entries[&Slot] = {Slot.Generation, std::move(Description)};
+    }
     const TModelDescription& Of(const TCRVRepositoryVersionSlot& Slot)
     {
         Entry& entry = Entries[&Slot];
@@ -594,7 +652,14 @@ TCRVRepositoryMerger::TCRVRepositoryMerger(TCRVRepository* Repository)
 {
 }
 
-TCRVRepositoryMerger::~TCRVRepositoryMerger() = default;
+TCRVRepositoryMerger::~TCRVRepositoryMerger()
+{
+    // The models of a large project take long to free: side by side.
+    std::vector<std::function<void()>> frees;
+    for (TCRVRepositoryVersionSlot* slot : {&Local, &Base, &Latest, &Result})
+        frees.emplace_back([Model = std::move(slot->Model)]() mutable { Model.reset(); });
+    RunSideBySide(std::move(frees));
+}
 
 void TCRVRepositoryMerger::LoadBaseVersion(const QString& FileName, int VersionNumber)
 {
@@ -615,6 +680,61 @@ int TCRVRepositoryMerger::LoadLatestVersion(const QString& FileName)
 void TCRVRepositoryMerger::LoadLocalVersion(const QString& VersionText)
 {
     Local.Load(VersionText);
+}
+
+int TCRVRepositoryMerger::LoadVersions(const QString& FileName, int BaseVersion,
+                                       const QString& LocalVersionText)
+{
+    QString latest;
+    int version = 0;
+    m_Repository->GetLatestVersion(FileName, version, latest);
+    // Nobody committed since the base version, as is usual: it is fetched once.
+    QString base = latest;
+    if (version != BaseVersion)
+        m_Repository->GetProjectVersion(FileName, BaseVersion, base);
+    LoadVersionTexts(base, latest, LocalVersionText);
+    return version;
+}
+
+void TCRVRepositoryMerger::LoadVersionTexts(const QString& BaseText, const QString& LatestText,
+                                            const QString& LocalText)
+{
+    // Each slot is read and described on a thread of its own. When nobody committed since the base version,
+    // the latest slot shares the base's model: the merge changes no more of it than the next identifier,
+    // which the base's model does not need. A failure comes out once every thread has ended, the first slot's
+    // first.
+    const bool latestIsBase = LatestText == BaseText;
+    struct TRead
+    {
+        TCRVRepositoryVersionSlot* Slot;
+        const QString* Text;
+        std::shared_ptr<TModelDescription> Description;
+        std::exception_ptr Failure;
+    };
+    std::vector<TRead> reads = {{&Base, &BaseText, nullptr, nullptr}, {&Local, &LocalText, nullptr, nullptr}};
+    if (!latestIsBase)
+        reads.push_back({&Latest, &LatestText, nullptr, nullptr});
+    const auto read = [](TRead& Read) {
+        try {
+            Read.Slot->Load(*Read.Text);
+            Read.Description = std::make_shared<TModelDescription>(*Read.Slot->Model);
+        } catch (...) {
+            Read.Failure = std::current_exception();
+        }
+    };
+    std::vector<std::function<void()>> works;
+    for (TRead& r : reads)
+        works.emplace_back([&read, &r] { read(r); });
+    RunSideBySide(std::move(works));
+    if (latestIsBase && !reads[0].Failure)
+        Latest.Share(Base);
+    for (const TRead& r : reads)
+        if (r.Failure)
+            std::rethrow_exception(r.Failure);
+    for (const TRead& r : reads)
+        m_Descriptions->Keep(*r.Slot, r.Description);
+    if (latestIsBase)
+        m_Descriptions->Keep(Latest, reads[0].Description);
 }
 
 namespace {
@@ -913,21 +1033,6 @@ void MergeLayout(TCRVDiagramObject& Result, const TCRVDiagramObject& Local, cons
     }
 }
 
-void CopyObjects(const TCRVNamedObjectsList& From, TCRVNamedObjectsList& To)
-{
-    To.ClearAndFree();
-    for (const TCRVNamedObject* item : From.Items()) {
-        std::unique_ptr<TCRVNamedObject> copy;
-        if (dynamic_cast<const TCRVDiagramItem*>(item))
-            copy = std::make_unique<TCRVDiagramItem>(nullptr);
-        else
-            copy = std::make_unique<TCRVDiagramObject>(nullptr);
-        copy->Assign(*item, false);
-        copy->SetID(item->ID());
-        To.Insert(To.Count(), std::move(copy));
-    }
-}
-
 void MergeListByName(const TCRVSettingsList& Local, const TCRVSettingsList& Base, TCRVSettingsList& Result)
 {
     for (int i = 0; i < Local.Count(); ++i) {
@@ -1179,8 +1284,22 @@ QString TCRVRepositoryMerger::BuildDiagramsXML() const
 
 QString TCRVRepositoryMerger::GetMergedProjectText() const
 {
-    return uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s + CRLF +
-           MakeXMLElement(u"FILEFORMATVERSION"_s, u"60"_s) + CRLF +
-           MakeXMLBlock(u"VERSION"_s, Result.Settings->GetXML() + Result.Model->GetXML() + BuildDiagramsXML()) +
-           u"</tarvik>"_s;
+    // Megabytes for a large project: the parts are copied once, into a text of their size.
+    const QString head = uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s + CRLF +
+                         MakeXMLElement(u"FILEFORMATVERSION"_s, u"60"_s) + CRLF;
+    const QString parts[] = {Result.Settings->GetXML(), Result.Model->GetXML(), BuildDiagramsXML()};
+    const QString version = u"VERSION"_s;
+    const QString tail = u"</tarvik>"_s;
+    qsizetype size = head.size() + 2 * version.size() + 9 + tail.size();
+    for (const QString& part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    text += head;
+    AppendXMLBlockStart(text, version);
+    for (const QString& part : parts)
+        text += part;
+    AppendXMLBlockEnd(text, version);
+    text += tail;
+    return text;
 }

@@ -125,7 +125,8 @@ struct TCRVRepositoryVersionSlot
 {
     TCRVRepositoryVersionSlot();
     ~TCRVRepositoryVersionSlot();
-    std::unique_ptr<TCRVDataDictionary> Model;
+    // Shared by the latest and the base slot when nobody committed since the base version.
+    std::shared_ptr<TCRVDataDictionary> Model;
     std::unique_ptr<TCRVProjectSettings> Settings;
     TCRVNamedObjectsList Diagrams;       // TCRVDiagramItem
     TCRVNamedObjectsList DiagramObjects; // TCRVDiagramObject
@@ -138,6 +139,8 @@ struct TCRVRepositoryVersionSlot
     void Clear();
     // Reads a VERSION text (or a project text holding one).
     void Load(const QString& Text);
+    // The version Source holds, its model shared, not copied.
+    void Share(const TCRVRepositoryVersionSlot& Source);
 };
 
 class TCRVRepositoryMerger
@@ -154,6 +157,11 @@ public:
     void LoadBaseVersion(const QString& FileName, int VersionNumber);
     int LoadLatestVersion(const QString& FileName);
     void LoadLocalVersion(const QString& VersionText);
+    // Fetches the latest and the base version, then reads them and the local version side by
+    // side; the latest version's number.
+    int LoadVersions(const QString& FileName, int BaseVersion, const QString& LocalVersionText);
+    // Reads the three version texts side by side, each on a thread of its own.
+    void LoadVersionTexts(const QString& BaseText, const QString& LatestText, const QString& LocalText);
     void RenumberNewLocalObjects();
     void CollectChanges(TCRVRepositoryChangesList& Changes);
     void Merge(const TCRVRepositoryChangesList& Changes);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -234,6 +235,15 @@ protected:
             .removeRecursively();
     }
     void TearDown() override { QSettings().remove(u"RepositoryDatabase"_s); }
+    // A client of the local repository, prepared first, whose administrator "admin" starts with
+    // the password "start".
+    static void PrepareClient(TCRVRepository& Repository)
+    {
+        PrepareLocalRepository();
+        LoadRepositoryConnectionSettings(Repository.ConnectionSettings);
+        Repository.AdministratorUserName = u"admin"_s;
+        Repository.InitialAdministratorPassword = HashRepositoryPassword(u"start"_s);
+    }
 };
 
 TEST_F(LocalRepository, DefaultSettingsNameTheLocalRepository)
@@ -284,11 +294,8 @@ TEST_F(LocalRepository, ServerSettingsAreTrimmedAndThePasswordIsNeverRead)
 
 TEST_F(LocalRepository, ConnectsLogsInAndSurvivesItsMarkerBeingPrepared)
 {
-    PrepareLocalRepository();
     TCRVRepository repository;
-    LoadRepositoryConnectionSettings(repository.ConnectionSettings);
-    repository.AdministratorUserName = u"admin"_s;
-    repository.InitialAdministratorPassword = HashRepositoryPassword(u"start"_s);
+    PrepareClient(repository);
     repository.Connect();
     EXPECT_EQ(repository.RepositorySettings.GetValue(u"databaseversion"_s), u"1"_s);
     repository.Login(u"Admin"_s, u"start"_s);
@@ -303,4 +310,49 @@ TEST_F(LocalRepository, ConnectsLogsInAndSurvivesItsMarkerBeingPrepared)
     EXPECT_EQ(ReadBytes(marker), before);
     repository.Connect();
     EXPECT_EQ(repository.GetLatestVersionNumber(u"shop.tvk"_s), 1);
+}
+
+// A repository action: the progress is shown before the connection and hidden after it, the
+// connection goes whether the action succeeds, fails, or the connection itself fails.
+TEST_F(LocalRepository, ActionsRunConnectedAndDisconnectWhateverHappens)
+{
+    TCRVRepository repository;
+    PrepareClient(repository);
+    QStringList shown;
+    ShowRepositoryProgress = [&](const QString& Text) { shown << Text; };
+    const auto guard = qScopeGuard([] { ShowRepositoryProgress = nullptr; });
+    bool connected = false;
+    RunConnected(
+        &repository, [&] { connected = repository.Connection && repository.Connection->IsConnected(); },
+        u"Working."_s);
+    EXPECT_TRUE(connected);
+    EXPECT_EQ(repository.Connection, nullptr);
+    EXPECT_EQ(shown, QStringList({u"Working."_s, QString()}));
+
+    shown.clear();
+    EXPECT_THROW(RunConnected(
+                     &repository, [] { throw ECRVError(u"failed"_s); }, u"Failing."_s),
+                 ECRVError);
+    EXPECT_EQ(repository.Connection, nullptr);
+    EXPECT_EQ(shown, QStringList({u"Failing."_s, QString()}));
+
+    // Without a progress text nothing is shown.
+    shown.clear();
+    RunConnected(&repository, [] {});
+    EXPECT_TRUE(shown.isEmpty());
+
+    // A connection that fails after its database opened does not stay open.
+    TCRVRepository newer;
+    LoadRepositoryConnectionSettings(newer.ConnectionSettings);
+    RunConnected(&repository, [&] {
+        repository.Connection->Execute(
+            u"update tvkrepo_settings set settingvalue='99' where settingname='databaseversion'"_s);
+    });
+    bool ran = false;
+    EXPECT_THROW(RunConnected(
+                     &newer, [&] { ran = true; }, u"Connecting."_s),
+                 ECRVError);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(newer.Connection, nullptr);
+    EXPECT_EQ(shown, QStringList({u"Connecting."_s, QString()}));
 }

@@ -42,9 +42,7 @@ class Merge
 public:
     Merge(const Version& Base, const Version& Latest, const Version& Local) : merger(nullptr)
     {
-        merger.Base.Load(Base.Text());
-        merger.Latest.Load(Latest.Text());
-        merger.LoadLocalVersion(Local.Text());
+        merger.LoadVersionTexts(Base.Text(), Latest.Text(), Local.Text());
         merger.RenumberNewLocalObjects();
         merger.CollectChanges(changes);
     }
@@ -329,6 +327,43 @@ TEST(RepositoryMerger, AnEmptyControlElementDoesNotEndTheScan)
     EXPECT_EQ(slot.Diagrams.Count(), 1);
 }
 
+// The three versions are read on threads of their own; each slot holds what a read of its text
+// alone gives, a latest version that is the base shares its model, a failure of any comes out.
+TEST(RepositoryMerger, VersionsReadSideBySideAreThoseReadOneByOne)
+{
+    const Version base = BaseVersion();
+    Version latest = base, local = base;
+    Find(latest, 2)->Comment = u"repository edit"_s;
+    Find(local, 1)->Note = u"my note"_s;
+    const auto textOf = [](const TCRVRepositoryVersionSlot& Slot) {
+        return Slot.Settings->GetXML() + Slot.Model->GetXML() + QString::number(Slot.LastDiagramID) +
+               Slot.DisplayPreferences + QString::number(Slot.Diagrams.Count()) +
+               QString::number(Slot.DiagramObjects.Count());
+    };
+    for (const bool latestIsBase : {false, true}) {
+        SCOPED_TRACE(latestIsBase ? "latest is the base" : "latest edited");
+        const QString texts[] = {base.Text(), latestIsBase ? base.Text() : latest.Text(), local.Text()};
+        TCRVRepositoryMerger merger(nullptr);
+        merger.LoadVersionTexts(texts[0], texts[1], texts[2]);
+        const TCRVRepositoryVersionSlot* read[] = {&merger.Base, &merger.Latest, &merger.Local};
+        for (int i = 0; i < 3; ++i) {
+            TCRVRepositoryVersionSlot alone;
+            alone.Load(texts[i]);
+            EXPECT_EQ(textOf(*read[i]), textOf(alone)) << i;
+        }
+        EXPECT_EQ(merger.Latest.Model == merger.Base.Model, latestIsBase);
+    }
+    QString bad = local.Text();
+    bad.replace(u"<DBID>"_s, u"<DBID>../"_s);
+    ASSERT_NE(bad, local.Text());
+    for (int failing = 0; failing < 3; ++failing) {
+        QString texts[] = {base.Text(), latest.Text(), local.Text()};
+        texts[failing] = bad;
+        TCRVRepositoryMerger merger(nullptr);
+        EXPECT_THROW(merger.LoadVersionTexts(texts[0], texts[1], texts[2]), ECRVError) << failing;
+    }
+}
+
 TEST(RepositoryMerger, MergedProjectTextIsAProjectFileWithOneVersion)
 {
     const Version base = BaseVersion();
@@ -406,9 +441,7 @@ protected:
     static void Collect(TCRVRepositoryMerger& Merger, TCRVRepositoryChangesList& Changes,
                         const QString& Latest, const QString& Local)
     {
-        Merger.Base.Load(Text(*Shop()));
-        Merger.Latest.Load(Latest);
-        Merger.LoadLocalVersion(Local);
+        Merger.LoadVersionTexts(Text(*Shop()), Latest, Local);
         Merger.RenumberNewLocalObjects();
         Merger.CollectChanges(Changes);
     }
