@@ -642,6 +642,20 @@ TCRVIndexColumn* TDBConnection::AddImportedIndexColumn(TCRVIndex* Index, TCRVAtt
     return indexColumn;
 }
 
+void TDBConnection::AddImportedIncludedColumn(TCRVIndex* Index, const QString& Column)
+{
+    QString& text = Index->IndexOptions;
+    const qsizetype include = text.indexOf(QStringLiteral("INCLUDE"), 0, Qt::CaseInsensitive);
+    if (include < 0) {
+        text = QStringLiteral("INCLUDE (") + Column + QLatin1Char(')') +
+               (text.isEmpty() ? QString() : QLatin1Char(' ') + text);
+        return;
+    }
+    const qsizetype close = text.indexOf(QLatin1Char(')'), include);
+    if (close >= 0)
+        text.insert(close, QLatin1Char(',') + Column);
+}
+
 void TDBConnection::ImportIndexes(TCRVEntity* Entity)
 {
     if (!IsOptionOn(QStringLiteral("RevEngIndexes")))
@@ -650,6 +664,10 @@ void TDBConnection::ImportIndexes(TCRVEntity* Entity)
         ForEachTableRow(crIndexes, Entity, [&](const TDBQuery& Query) {
             TCRVIndex* index = FindOrAddImportedIndex(Entity, Query);
             const QString column = ReadCatalogText(Query, RE_COLUMNNAME);
+            if (ReadCatalogFlag(Query, RE_INCLUDED_COLUMNNAME)) {
+                AddImportedIncludedColumn(index, column);
+                return;
+            }
             AddImportedIndexColumn(index, FindAttribute(Entity, column), column, Query);
         });
     });

@@ -294,6 +294,8 @@ protected:
     // when the target sorts index columns.
     TCRVIndexColumn* AddImportedIndexColumn(TCRVIndex* Index, TCRVAttribute* Attribute, const QString& Expression,
                                             const TDBQuery& Query);
+    // A column the index carries but does not key on, kept in the INCLUDE list of its options.
+    static void AddImportedIncludedColumn(TCRVIndex* Index, const QString& Column);
     // The code rows of views, procedures and functions: one object per name, later rows appended.
     void ImportCodeObjects(TCRVDataDictionary* DataDictionary, TCatalogRequest Request,
                            const QString& NameColumn, const QString& Kind, bool IsView);

@@ -215,29 +215,37 @@ QString ReportedName(const TCRVDatabaseObject& Item)
     return name;
 }
 
-// Names of one scope (the tables of a schema, the columns or the indexes of a table) that the
-// target's naming case folds into one; names between double quotes keep their case.
+// Names of one scope (the tables and views of a schema, the columns or the indexes of a table)
+// that the target takes for one (see NameAsCompared).
 QStringList NamesFoldedIntoOne(const TCRVDataDictionary& Model)
 {
     QStringList folded;
-    if (!Model.DatabaseSettings || Model.DatabaseSettings->internaltextformat == ncMixedCase)
+    if (!Model.DatabaseSettings)
         return folded;
-    const int mode = Model.DatabaseSettings->internaltextformat;
-    const auto checkScope = [&](const TCRVDatabaseObjectsList& Scope, bool BySchema) {
+    const auto checkScope = [&](const TCRVDatabaseObjectsList& Scope, bool Relations) {
         QHash<QString, const TCRVDatabaseObject*> first;
         for (int i = 0; i < Scope.Count() && folded.size() < 10; ++i) {
             const TCRVDatabaseObject* o = Scope.GetDatabaseObject(i);
-            if (!o || (BySchema && o->ObjectKind != okEntity))
+            if (!o || (Relations && o->ObjectKind != okEntity && o->ObjectKind != okView))
                 continue;
-            const QString key = (BySchema ? NameInNamingCase(mode, o->Schema) + u'.' : QString()) +
-                                NameInNamingCase(mode, o->GetName());
+            const QString key = o->GetComparedQualifiedName();
+            if (key.isEmpty())
+                continue;
             const auto it = first.constFind(key);
-            if (it == first.constEnd())
+            if (it == first.constEnd()) {
                 first.insert(key, o);
-            else if (it.value()->GetName() != o->GetName())
+                continue;
+            }
+            const TCRVDatabaseObject& other = *it.value();
+            if (other.GetName() == o->GetName() && other.NameSchema() == o->NameSchema())
+                continue;
+            const QLatin1StringView kind = ObjectKindCaptions[o->ObjectKind];
+            if (other.ObjectKind == o->ObjectKind)
+                folded.append(u"%1 \"%2\" and \"%3\"."_s.arg(kind, ReportedName(other), ReportedName(*o)));
+            else
                 folded.append(
-                    u"%1 \"%2\" and \"%3\"."_s.arg(QLatin1StringView(ObjectKindCaptions[o->ObjectKind]),
-                                                   ReportedName(*it.value()), ReportedName(*o)));
+                    u"%1 \"%2\" and %3 \"%4\"."_s.arg(QLatin1StringView(ObjectKindCaptions[other.ObjectKind]),
+                                                      ReportedName(other), kind, ReportedName(*o)));
         }
     };
     checkScope(Model, true);
@@ -483,9 +491,12 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
     if (Batch) {
         CheckNameLengths(copy);
         if (!foldedNames.isEmpty())
-            throw ECRVError(
-                u"Names that %1 folds into one:\n%2\nRename them in the model or keep them between "
-                u"double quotes."_s.arg(copy.DatabaseSettings->dbmsname, foldedNames.join(u'\n')));
+            throw ECRVError(u"Names that %1 folds into one:\n%2\n%3"_s.arg(
+                copy.DatabaseSettings->dbmsname, foldedNames.join(u'\n'),
+                // Where the system keeps names as written, quotes do not keep them apart.
+                copy.DatabaseSettings->internaltextformat == ncMixedCase
+                    ? u"Rename them in the model."_s
+                    : u"Rename them in the model or keep them between double quotes."_s));
         TCRVSettingsList params;
         ResolveOutputFiles(*Project, settings.GenDB_DBParams, params);
         CheckOutputFiles(*Project, params);

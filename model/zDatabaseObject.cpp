@@ -77,6 +77,18 @@ QString TCRVDatabaseObject::GetPlainQualifiedName() const
     return settings ? settings->StripDDLIdentifierQuotes(name) : StripIdentifierQuoteChars(name);
 }
 
+QString TCRVDatabaseObject::GetComparedQualifiedName() const
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    const QString plain = TrimControl(GetPlainQualifiedName());
+    if (!settings || settings->internaltextformat == ncMixedCase || plain.isEmpty())
+        return AsciiUpper(plain);
+    const int mode = settings->internaltextformat;
+    const QString schema = TrimControl(NameSchema());
+    const QString name = NameAsCompared(mode, TrimControl(GetName()));
+    return schema.isEmpty() ? name : NameAsCompared(mode, schema) + u'.' + name;
+}
+
 QString TCRVDatabaseObject::GetDMLQualifiedName() const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
@@ -443,10 +455,10 @@ void TCRVDatabaseObjectsList::CheckQualifiedNamesUnique(const QString& Caption,
         TCRVDatabaseObject* o = GetDatabaseObject(i);
         if (o == nullptr)
             continue;
-        const QString name = TrimControl(o->GetPlainQualifiedName());
-        if (name.isEmpty())
+        const QString key = o->GetComparedQualifiedName();
+        if (key.isEmpty())
             continue;
-        const QString key = AsciiUpper(name);
+        const QString name = TrimControl(o->GetPlainQualifiedName());
         const auto it = firstOfName.constFind(key);
         if (it == firstOfName.constEnd()) {
             firstOfName.insert(key, o);

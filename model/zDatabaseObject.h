@@ -44,6 +44,9 @@ public:
     QString GetPlainQualifiedNameDML() const;
     // Schema, ".", name; the name alone without a schema.
     QString GetQualifiedNameWithSchema() const;
+    // The qualified name as the target tells names apart (see NameAsCompared); empty for an
+    // empty name.
+    QString GetComparedQualifiedName() const;
     // The schema that qualifies the name forms above.
     virtual QString NameSchema() const { return Schema; }
 

@@ -1160,6 +1160,14 @@ QString NameOutsideNamingCase(int Mode, const QString& Name)
     return u'"' + Name + u'"';
 }
 
+QString NameAsCompared(int Mode, const QString& Name)
+{
+    const QString bare = IsInDoubleQuotes(Name) ? Name.mid(1, Name.size() - 2) : Name;
+    if (Mode == ncMixedCase)
+        return AsciiUpper(bare);
+    return IsInDoubleQuotes(Name) ? bare : ApplyNamingCase(Mode, Name);
+}
+
 void TCRVNamedObjectsList::ChangeNameCase(int Mode)
 {
     if (Mode == ncMixedCase)

@@ -250,6 +250,10 @@ QString NameInNamingCase(int Mode, const QString& Name);
 // Name in double quotes when the naming case Mode would change its letters, so that it keeps
 // them; otherwise Name.
 QString NameOutsideNamingCase(int Mode, const QString& Name);
+// Name as the database system tells names apart under the naming case Mode: one between double
+// quotes as written, any other in the naming case; where the system keeps names as written
+// (mixed case), without regard to ASCII letter case, quoted or not.
+QString NameAsCompared(int Mode, const QString& Name);
 
 // The list in which model items live. A list made with OwnsObjects (the usual kind) owns its
 // items and frees them when they are deleted, cleared or when it is destroyed; a list made

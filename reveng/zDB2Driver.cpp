@@ -114,13 +114,14 @@ QString TDB2Connection::GetCatalogSQL(TCatalogRequest Request)
         break;
     case crPrimaryKey:
     case crUniqueConstraints:
-        sql = u"SELECT ind.INDNAME as re_conname, cols.COLNAME as re_columnname, cols.COLSEQ as re_pos, "
-              u"ind.REMARKS as "
-              u"re_comment FROM SYSCAT.INDEXES ind LEFT JOIN SYSCAT.INDEXCOLUSE cols on cols.INDNAME = "
-              u"ind.INDNAME AND "
-              u"cols.INDSCHEMA = ind.INDSCHEMA WHERE ind.UNIQUERULE = '"_s +
-              (Request == crPrimaryKey ? u"P"_s : u"U"_s) + u"' AND ind.TABNAME = '%s'"_s + filterA +
-              u" ORDER BY cols.COLSEQ ASC"_s;
+        // Constraints by their own names: the index that enforces one is named by the system.
+        sql = u"SELECT con.CONSTNAME as re_conname, cols.COLNAME as re_columnname, cols.COLSEQ as re_pos, "
+              u"con.REMARKS as re_comment FROM SYSCAT.TABCONST con JOIN SYSCAT.KEYCOLUSE cols ON "
+              u"cols.CONSTNAME = con.CONSTNAME AND cols.TABSCHEMA = con.TABSCHEMA AND cols.TABNAME = "
+              u"con.TABNAME WHERE con.TYPE = '"_s +
+              (Request == crPrimaryKey ? u"P"_s : u"U"_s) + u"' AND con.TABNAME = '%s'"_s +
+              (schema ? u" AND con.TABSCHEMA = '%schemaname'"_s : u" AND con.TABSCHEMA = '%schemaobject'"_s) +
+              u" ORDER BY con.CONSTNAME, cols.COLSEQ ASC"_s;
         break;
     case crCheckConstraints:
         sql =
@@ -134,14 +135,18 @@ QString TDB2Connection::GetCatalogSQL(TCatalogRequest Request)
               filterB;
         break;
     case crIndexes:
+        // Indexes that enforce a key or unique constraint come with their constraint; the
+        // columns a unique index carries without keying on them have COLORDER 'I'.
         sql = u"SELECT ind.INDNAME as re_indexname, cols.COLNAME as re_columnname, cols.COLORDER as "
-              u"re_sortoption, "
-              u"cols.COLSEQ as re_pos, REMARKS as re_comment FROM SYSCAT.INDEXES ind LEFT JOIN "
+              u"re_sortoption, CASE WHEN cols.COLORDER = 'I' THEN 1 ELSE 0 END as re_included_columnname, "
+              u"CASE WHEN ind.UNIQUERULE = 'U' THEN 'UNIQUE' ELSE '' END as re_indextype, "
+              u"cols.COLSEQ as re_pos, ind.REMARKS as re_comment FROM SYSCAT.INDEXES ind LEFT JOIN "
               u"SYSCAT.INDEXCOLUSE cols "
               u"on cols.INDNAME = ind.INDNAME AND cols.INDSCHEMA = ind.INDSCHEMA WHERE ind.UNIQUERULE <> 'P' "
-              u"AND "
-              u"ind.TABNAME = '%s'"_s +
-              filterA + u" ORDER BY cols.COLSEQ ASC"_s;
+              u"AND ind.TABNAME = '%s'"_s +
+              filterA +
+              u" AND NOT EXISTS (SELECT 1 FROM SYSCAT.CONSTDEP dep WHERE dep.BTYPE = 'I' AND dep.BSCHEMA = "
+              u"ind.INDSCHEMA AND dep.BNAME = ind.INDNAME) ORDER BY ind.INDNAME, cols.COLSEQ ASC"_s;
         break;
     case crViews:
         sql = u"SELECT VIEWNAME AS re_viewname, TEXT AS re_body FROM SYSCAT.VIEWS"_s +

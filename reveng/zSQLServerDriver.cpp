@@ -969,15 +969,7 @@ void TSQLServerConnection::ImportAllIndexes(TCRVDataDictionary* DataDictionary)
                            const QString column = Text(Query, RE_COLUMNNAME);
                            TCRVAttribute* attribute = FindAttribute(Entity, column);
                            if (ReadCatalogFlag(Query, RE_INCLUDED_COLUMNNAME)) {
-                               QString& text = index->IndexOptions;
-                               const qsizetype include = text.indexOf(u"INCLUDE"_s, 0, Qt::CaseInsensitive);
-                               if (include < 0) {
-                                   text = u"INCLUDE ("_s + column + u") "_s + text;
-                               } else {
-                                   const qsizetype close = text.indexOf(u')', include);
-                                   if (close >= 0)
-                                       text.insert(close, u","_s + column);
-                               }
+                               AddImportedIncludedColumn(index, column);
                                return;
                            }
                            AddImportedIndexColumn(index, attribute, column, Query);

@@ -67,8 +67,8 @@ TEST_F(DB2Driver, CatalogStatementsFollowTheSchema)
     EXPECT_TRUE(Connection.GetCatalogSQL(crTables).endsWith(u" AND TABSCHEMA not in "_s + DB2SystemSchemas));
     EXPECT_EQ(PrepareCatalogSQL(Connection.GetCatalogSQL(crColumns), u"SALES"_s, u"ORDERS"_s).right(58),
               u"WHERE TABNAME = 'ORDERS' AND TABSCHEMA = 'SALES' ORDER BY COLNO"_s.right(58));
-    // Key columns are joined within their index's schema and table.
-    EXPECT_TRUE(Connection.GetCatalogSQL(crPrimaryKey).contains(u"cols.INDSCHEMA = ind.INDSCHEMA"_s));
+    // Key columns are joined within their constraint's schema and table.
+    EXPECT_TRUE(Connection.GetCatalogSQL(crPrimaryKey).contains(u"cols.TABSCHEMA = con.TABSCHEMA"_s));
     EXPECT_TRUE(Connection.GetCatalogSQL(crRelationships).contains(u"fkcols.TABNAME = ref.TABNAME"_s));
     for (TCatalogRequest request : {crDomains, crSequences, crRules})
         EXPECT_TRUE(Connection.GetCatalogSQL(request).isEmpty());
@@ -108,11 +108,33 @@ TEST_F(DB2Driver, RecordedCatalogBecomesTheModel)
     EXPECT_EQ(column(customer, "BALANCE")->GetDataType()->Precision, 2);
     EXPECT_EQ(column(customer, "NAME")->Comment, u"Full name"_s);
 
+    // Keys and unique constraints by their own names; their indexes are the system's.
+    EXPECT_EQ(customer->PKConstraint->NameTemplate(), u"PK_CUSTOMER"_s);
+    QStringList uniques;
+    for (int i = 0; i < customer->Constraints.Count(); ++i) {
+        const TCRVConstraint* c = customer->GetConstraint(i);
+        if (c->ConstraintType != ctUnique)
+            continue;
+        c->AttributeIDs.Entity = customer;
+        QStringList columns;
+        c->AttributeIDs.GetAttributeNames(columns);
+        uniques << c->GetName() + u'(' + columns.join(u',') + u')';
+    }
+    EXPECT_EQ(uniques, QStringList{u"UQ_CUSTOMER_NAME(NAME)"_s});
+    EXPECT_EQ(customer->Indexes.Count(), 2);
+
     auto* balance = static_cast<TCRVIndex*>(customer->Indexes.FindByName(u"IX_CUSTOMER_BAL"_s));
     ASSERT_NE(balance, nullptr);
-    ASSERT_EQ(balance->ColumnCount(), 2);
+    ASSERT_EQ(balance->ColumnCount(), 1);
     EXPECT_EQ(balance->GetColumn(0)->ColumnSortOption, u"DESC"_s);
-    EXPECT_EQ(balance->GetColumn(1)->GetAttribute(), column(customer, "ID"));
+    EXPECT_EQ(balance->IndexType, QString());
+    // A unique index keys on its own columns and carries its INCLUDE columns.
+    auto* code = static_cast<TCRVIndex*>(customer->Indexes.FindByName(u"UX_CUSTOMER_CODE"_s));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->IndexType, u"UNIQUE"_s);
+    ASSERT_EQ(code->ColumnCount(), 1);
+    EXPECT_EQ(code->GetColumn(0)->GetAttribute(), column(customer, "CODE"));
+    EXPECT_EQ(code->IndexOptions, u"INCLUDE (NAME)"_s);
 
     TCRVEntity* orders = model.FindEntityByQualifiedName(u"SALES.ORDERS"_s);
     ASSERT_NE(orders, nullptr);

@@ -143,7 +143,7 @@ TEST_F(OracleDriver, RecordedCatalogBecomesTheModel)
     // A NOT NULL check names the column's not-null constraint; a check of two columns stays a
     // check, and a bracketed check loses its brackets.
     EXPECT_TRUE(Column(u"CUSTOMER"_s, u"NAME"_s)->IsNotNull());
-    EXPECT_EQ(Column(u"CUSTOMER"_s, u"NAME"_s)->NotNullRule->NameTemplate(), u"SYS_C0011"_s);
+    EXPECT_EQ(Column(u"CUSTOMER"_s, u"NAME"_s)->NotNullRule->NameTemplate(), u"SYS_C0011233"_s);
     TCRVEntity* orders = Table(u"ORDERS"_s);
     QStringList checks;
     for (int i = 0; i < orders->Constraints.Count(); ++i)

@@ -1,6 +1,7 @@
 // Names and texts that hold quotes, comment marks, terminators, placeholders and other SQL: the
 // generated scripts run on the real systems make exactly those tables and columns, and nothing
-// else runs (a table made before survives the create and the drop script).
+// else runs (a table made before survives the create and the drop script). Names the system
+// takes for one are refused before a script is written.
 
 #include "foundation/zGlobals.h"
 #include "model/zCodeObjects.h"
@@ -10,6 +11,7 @@
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
+#include "projects/zProjectSettings.h"
 
 #include "tests/ddl/HostileModel.h"
 #include "tests/support/SqlServers.h"
@@ -24,6 +26,15 @@ using TarvikTest::SqlRunResult;
 using TarvikTest::SqlSystem;
 
 namespace {
+
+struct TPair
+{
+    QString Table;
+    QString Other;
+    bool View;
+    // Per system: true where the system takes the two names for one.
+    QList<SqlSystem> OneOn;
+};
 
 struct THostileTarget
 {
@@ -133,6 +144,44 @@ protected:
         return QueryOf(Db, queries);
     }
 
+    // A project holding a table named Table, a table or a view named Other, or both.
+    TCRVProjectPtr NewProject(const QString& Table, const QString& Other, bool View) const
+    {
+        TCRVProjectPtr project(new TCRVProject());
+        TCRVDataDictionary& model = *project->DataDictionary;
+        model.SetTargetDBMS(QString::fromLatin1(GetParam().Target));
+        // No key: the key's name comes from the table's and would collide on its own.
+        const auto addTable = [&](const QString& Name) {
+            TCRVAttribute* column = GenerateTest::AddAttribute(GenerateTest::AddEntity(model, Name), u"id"_s);
+            column->GetDataType()->SetListName(u"INTEGER"_s);
+        };
+        if (!Table.isEmpty())
+            addTable(Table);
+        if (!Other.isEmpty() && !View)
+            addTable(Other);
+        if (!Other.isEmpty() && View) {
+            auto* view = GenerateTest::AddObject<TCRVView>(model, Other);
+            view->Code = u"CREATE VIEW %viewname% AS SELECT 1 AS a"_s;
+            if (GetParam().System == SqlSystem::Firebird)
+                view->Code += u" FROM RDB$DATABASE"_s;
+        }
+        model.SelectAllObjectsDeep();
+        project->SetFileName(Run->Folder + u"fold.tvk"_s);
+        project->Settings->GenDB_DBParams.SetValue(u"SQLCREATEFILE"_s, Run->Folder + u"create.sql"_s);
+        project->Settings->GenDB_DBParams.SetValue(u"SQLDROPFILE"_s, Run->Folder + u"drop.sql"_s);
+        return project;
+    }
+
+    // The create script of one object alone.
+    QString ScriptOf(const QString& Table, const QString& Other, bool View)
+    {
+        TCRVProjectPtr project = NewProject(Table, Other, View);
+        project->Settings->GenDB_Options.SetValue(u"CHECKMODEL"_s, u"1"_s);
+        const QString error = Run->Generate(*project);
+        EXPECT_EQ(error, QString());
+        return Run->Script(u"create.sql"_s);
+    }
+
     std::unique_ptr<HostileTest::TGenerationRun> Run;
 };
 
@@ -224,6 +273,70 @@ TEST_P(HostileNames, TheScriptsMakeExactlyTheNamedTablesAndRunNothingElse)
     EXPECT_EQ(Tables(db), QStringList{victim}) << dropScript.toStdString();
     EXPECT_EQ(Sequences(db), QStringList()) << dropScript.toStdString();
     EXPECT_EQ(Views(db), QStringList()) << dropScript.toStdString();
+}
+
+// Names of tables and views that the system takes for one: the batch generation refuses them and
+// the model check reports them; names the system keeps apart generate and run. Each pair is
+// judged on the system: a refused pair fails there when its objects are made one after the other.
+TEST_P(HostileNames, NamesTheSystemTakesForOneAreRefusedAndTheOthersRun)
+{
+    const SqlSystem system = GetParam().System;
+    // It tells table names apart as its file system does; the generation takes them for one.
+    if (system == SqlSystem::MariaDB)
+        GTEST_SKIP() << "MariaDB's table names follow the server's file system";
+    const QList<SqlSystem> all = {SqlSystem::SQLite, SqlSystem::PostgreSQL, SqlSystem::Firebird};
+    const QList<SqlSystem> none;
+    const QList<TPair> pairs = {
+        {u"Customer"_s, u"Orders"_s, false, none},
+        {u"Customer"_s, u"CUSTOMER"_s, false, all},
+        // A quoted name keeps its case where the system folds the unquoted ones.
+        {u"Customer"_s, u"\"CUSTOMER\""_s, false, {SqlSystem::SQLite, SqlSystem::Firebird}},
+        {u"Customer"_s, u"\"customer\""_s, false, {SqlSystem::SQLite, SqlSystem::PostgreSQL}},
+        {u"\"Customer\""_s, u"Customer"_s, false, {SqlSystem::SQLite}},
+        // Tables and views share one set of names.
+        {u"Customer"_s, u"customer"_s, true, all},
+        {u"Customer"_s, u"\"Customer\""_s, true, {SqlSystem::SQLite}},
+        {u"Customer"_s, u"\"CUSTOMER\""_s, true, {SqlSystem::SQLite, SqlSystem::Firebird}},
+        {u"Customer"_s, u"Orders"_s, true, none},
+    };
+    for (const TPair& pair : pairs) {
+        const bool one = pair.OneOn.contains(system);
+        SCOPED_TRACE(
+            (pair.Table + u" / "_s + pair.Other + (pair.View ? u" (view)"_s : QString())).toStdString());
+
+        // Judged on the system first.
+        {
+            const ScratchDatabase db(system);
+            const SqlRunResult first = db.RunScript(ScriptOf(pair.Table, QString(), false));
+            ASSERT_TRUE(first.Ok()) << first.Output.toStdString();
+            const SqlRunResult second = db.RunScript(ScriptOf(QString(), pair.Other, pair.View));
+            ASSERT_EQ(second.Ok(), !one) << second.Output.toStdString();
+        }
+
+        TCRVProjectPtr project = NewProject(pair.Table, pair.Other, pair.View);
+        project->Settings->GenDB_Options.SetValue(u"CHECKMODEL"_s, u"0"_s);
+        const QString error = Run->Generate(*project);
+        if (one) {
+            EXPECT_TRUE(error.startsWith(u"Names that "_s)) << error.toStdString();
+        } else {
+            ASSERT_EQ(error, QString());
+            const ScratchDatabase db(system);
+            const SqlRunResult both = db.RunScript(Run->Script(u"create.sql"_s));
+            EXPECT_TRUE(both.Ok()) << both.Output.toStdString();
+        }
+
+        QStringList reported;
+        Run->Calls.ReportMessage = [&](quint8 Kind, TCRVNamedObject*, const QString& Text) {
+            if (Kind == mkError)
+                reported.append(Text);
+        };
+        project = NewProject(pair.Table, pair.Other, pair.View);
+        project->Settings->GenDB_Options.SetValue(u"CHECKMODEL"_s, u"1"_s);
+        const QString checked = Run->Generate(*project);
+        Run->Calls.ReportMessage = nullptr;
+        EXPECT_EQ(checked.isEmpty(), !one) << checked.toStdString();
+        EXPECT_EQ(reported.filter(u"is not unique."_s).isEmpty(), !one) << reported.join(u'\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, HostileNames,
