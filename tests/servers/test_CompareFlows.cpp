@@ -574,6 +574,36 @@ TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersio
     ExpectAlteredEqualsFresh(db, alter);
 }
 
+// Checks the model leaves unnamed are named by the server; changed in a later version, the
+// alter script between the archived versions drops them by those names.
+TEST_P(CompareFlowsOnServers, ChangedUnnamedChecksAreAlteredFromArchivedVersions)
+{
+    if (System() == SqlSystem::PostgreSQL || System() == SqlSystem::Firebird)
+        GTEST_SKIP() << "the names these servers give unnamed checks are not known to the alter step";
+    TCRVEntity* orders = Table(*Project->DataDictionary, "Orders");
+    TCRVConstraint* first = orders->AddConstraintOfType(ctCheck, clTable);
+    first->Value = u"OrderId > 0"_s;
+    TCRVConstraint* second = orders->AddConstraintOfType(ctCheck, clTable);
+    second->Value = u"OrderId <> 5"_s;
+    auto* note = static_cast<TCRVAttribute*>(orders->Attributes.FindByName(u"Note"_s));
+    note->SetCheckValue(u"Note <> ''"_s);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create1.sql"_s);
+    Fill(db);
+    const TCRVVersionInfo* version1 =
+        Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
+    second->Value = u"OrderId <> 6"_s;
+    note->SetCheckValue(u"Note <> '-'"_s);
+    const QString alter = AlterScriptTarget();
+
+    UpdateFromArchivedVersion(*version1);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "orders Alter in database") << Details;
+    ExpectAlteredEqualsFresh(db, alter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, CompareFlowsOnServers,
                          ::testing::Values(TFlowSystem{SqlSystem::SQLite, "sqlite", true},
                                            TFlowSystem{SqlSystem::PostgreSQL, "postgresql9", true},
