@@ -464,6 +464,32 @@ TEST_P(CompareFlowsOnServers, ChangedDomainEnumAndTriggerAreAlteredToTheFreshCat
     }
 }
 
+// An enum cannot lose a value in place: the build fails and writes no script.
+TEST_P(CompareFlowsOnServers, AnEnumThatLosesAValueFailsTheAlterBuild)
+{
+    if (System() != SqlSystem::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's enums";
+    TRichModel rich(Target(), true);
+    AdaptRichModel(rich, System());
+    const TSalesObjects sales = AddSalesObjects(rich);
+    rich.Model.AdaptToTarget();
+    Project->DataDictionary->Assign(rich.Model);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    const TCRVVersionInfo* version1 =
+        Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
+    static_cast<TCRVDomain*>(Project->DataDictionary->FindByID(sales.State->ID()))
+        ->DataType->SetItems(u"'paid','new'"_s);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    const QString alter = AlterScriptTarget();
+
+    UpdateFromArchivedVersion(*version1);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(),
+              "Error(s) while building the alter script. The script was not written. Please view the "
+              "generated logfile.");
+    EXPECT_FALSE(QFileInfo::exists(alter));
+}
+
 // 500 tables of a real shape, 50 of them changed by the database's client: the comparison
 // finds those 50, the alter script touches nothing else, and once it ran nothing is left.
 TEST_P(CompareFlowsOnServers, ALargeDatabaseChangedInFiftyTablesGivesOnlyThoseChanges)
