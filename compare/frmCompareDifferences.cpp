@@ -57,11 +57,13 @@ TFormCompareDifferences::TFormCompareDifferences(QWidget* Owner, TCRVDifferences
     pumnuDetails = new QMenu(this);
     QAction* copy = pumnuDetails->addAction(u"Copy"_s);
     connect(copy, &QAction::triggered, this, [this] { pumnuCopyClick(m_PopupColumn); });
-    Panel->DetailsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Panel->DetailsGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-        m_PopupColumn = Panel->DetailsGrid->columnAt(At.x()) >= 2 ? 2 : 0;
-        pumnuDetails->popup(Panel->DetailsGrid->viewport()->mapToGlobal(At));
-    });
+    for (QTableView* grid : {Panel->LeftDetailsGrid, Panel->RightDetailsGrid}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& At) {
+            m_PopupColumn = grid == Panel->RightDetailsGrid ? 2 : 0;
+            pumnuDetails->popup(grid->viewport()->mapToGlobal(At));
+        });
+    }
 
     ShowSummary = [](QWidget* Owner, const QString& Left, const QString& Right, qint32 LeftOnly, qint32 RightOnly,
                      qint32 Unchanged, qint32 Changed) {
@@ -124,7 +126,7 @@ void TFormCompareDifferences::bExportToHTMLClick()
 void TFormCompareDifferences::pumnuCopyClick(int Column)
 {
     QStringList lines;
-    const QAbstractItemModel* model = Panel->DetailsGrid->model();
+    const QAbstractItemModel* model = Panel->DetailsModel();
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->index(row, Column).data().toString();
     QApplication::clipboard()->setText(lines.join(u"\r\n"_s));

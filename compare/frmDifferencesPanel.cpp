@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -474,26 +475,40 @@ TCRVDifferencesPanel::TCRVDifferencesPanel(QWidget* Owner) : QWidget(Owner)
     caption->setFixedHeight(19);
     caption->setContentsMargins(4, 0, 0, 0);
     detailsLayout->addWidget(caption);
-    DetailsGrid = new QTableView(detailsArea);
-    DetailsGrid->setObjectName(u"DetailsGrid"_s);
-    DetailsGrid->setModel(m_Details);
-    DetailsGrid->setItemDelegate(new TCRVDifferencesDetailsDelegate(DetailsGrid));
-    DetailsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DetailsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DetailsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DetailsGrid->setShowGrid(false);
-    DetailsGrid->setWordWrap(false);
-    DetailsGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    DetailsGrid->verticalHeader()->hide();
-    DetailsGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    QFont courier(u"Courier New"_s, 9);
-    courier.setStyleHint(QFont::Monospace);
-    DetailsGrid->setFont(courier);
-    DetailsGrid->verticalHeader()->setDefaultSectionSize(QFontMetrics(courier).height() + 2);
-    DetailsGrid->setColumnWidth(0, 230);
-    DetailsGrid->setColumnWidth(1, 30);
-    DetailsGrid->setColumnWidth(2, 230);
-    detailsLayout->addWidget(DetailsGrid);
+    auto* columns = new QHBoxLayout();
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    LeftDetailsGrid = NewDetailsGrid(detailsArea, 0, u"LeftDetailsGrid"_s);
+    LeftDetailsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* iconColumn = new QWidget(detailsArea);
+    iconColumn->setFixedWidth(33);
+    auto* iconLayout = new QVBoxLayout(iconColumn);
+    iconLayout->setContentsMargins(0, 0, 0, 0);
+    iconLayout->setSpacing(0);
+    IconGrid = NewDetailsGrid(iconColumn, 1, u"IconGrid"_s);
+    IconGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    IconGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    IconGrid->setColumnWidth(1, 30);
+    iconLayout->addWidget(IconGrid);
+    iconLayout->addSpacing(15);
+    RightDetailsGrid = NewDetailsGrid(detailsArea, 2, u"RightDetailsGrid"_s);
+    // One focused line for the three.
+    for (QTableView* grid : {IconGrid, RightDetailsGrid}) {
+        QItemSelectionModel* own = grid->selectionModel();
+        grid->setSelectionModel(LeftDetailsGrid->selectionModel());
+        delete own;
+    }
+    for (QTableView* grid : {LeftDetailsGrid, IconGrid, RightDetailsGrid}) {
+        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this, grid] { FollowScrolling(grid); });
+        connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                [this, grid] { FollowScrolling(grid); });
+    }
+    LeftDetailsGrid->viewport()->installEventFilter(this);
+    columns->addWidget(LeftDetailsGrid, 1);
+    columns->addWidget(iconColumn);
+    columns->addWidget(RightDetailsGrid, 1);
+    detailsLayout->addLayout(columns);
 
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
@@ -686,13 +701,50 @@ void TCRVDifferencesPanel::ShowFocusedDetails()
     SizeDetailColumns();
 }
 
+QTableView* TCRVDifferencesPanel::NewDetailsGrid(QWidget* Parent, int Column, const QString& Name)
+{
+    auto* grid = new QTableView(Parent);
+    grid->setObjectName(Name);
+    grid->setModel(m_Details);
+    grid->setItemDelegate(new TCRVDifferencesDetailsDelegate(grid));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setShowGrid(false);
+    grid->setWordWrap(false);
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QFont courier(u"Courier New"_s, 9);
+    courier.setStyleHint(QFont::Monospace);
+    grid->setFont(courier);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(courier).height() + 2);
+    for (int c = 0; c < m_Details->columnCount(); ++c)
+        grid->setColumnHidden(c, c != Column);
+    grid->setColumnWidth(Column, 230);
+    return grid;
+}
+
+void TCRVDifferencesPanel::FollowScrolling(QTableView* Source)
+{
+    const int top = Source->verticalScrollBar()->value();
+    const int left = Source->horizontalScrollBar()->value();
+    for (QTableView* grid : {LeftDetailsGrid, IconGrid, RightDetailsGrid}) {
+        if (grid == Source)
+            continue;
+        grid->verticalScrollBar()->setValue(top);
+        // The icons have no width to scroll; the sides follow each other, not the icons.
+        if (grid != IconGrid && Source != IconGrid)
+            grid->horizontalScrollBar()->setValue(left);
+    }
+}
+
 void TCRVDifferencesPanel::SizeDetailColumns()
 {
-    const int half = qRound((DetailsGrid->viewport()->width() - 30) / 2.0);
-    const int width = std::max({8 * m_LongestLine, half, 40});
-    DetailsGrid->setColumnWidth(0, width);
-    DetailsGrid->setColumnWidth(1, 30);
-    DetailsGrid->setColumnWidth(2, width);
+    const int width = std::max({8 * m_LongestLine, LeftDetailsGrid->viewport()->width() - 3, 40});
+    LeftDetailsGrid->setColumnWidth(0, width);
+    IconGrid->setColumnWidth(1, 30);
+    RightDetailsGrid->setColumnWidth(2, width);
 }
 
 void TCRVDifferencesPanel::focusInEvent(QFocusEvent* Event)
@@ -701,6 +753,13 @@ void TCRVDifferencesPanel::focusInEvent(QFocusEvent* Event)
     Grid->setFocus();
     if (Grid->currentIndex().isValid())
         Grid->scrollTo(Grid->currentIndex());
+}
+
+bool TCRVDifferencesPanel::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == LeftDetailsGrid->viewport() && Event->type() == QEvent::Resize)
+        SizeDetailColumns();
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TCRVDifferencesPanel::resizeEvent(QResizeEvent* Event)

@@ -151,7 +151,11 @@ public:
     void FocusDifference(const TCRVDifference* Difference);
 
     QTableView* Grid = nullptr;
-    QTableView* DetailsGrid = nullptr;
+    // The lines of the focused difference in three grids scrolled together: the left texts, their
+    // status icons and the right texts, columns 0, 1 and 2 of the details model.
+    QTableView* LeftDetailsGrid = nullptr;
+    QTableView* IconGrid = nullptr;
+    QTableView* RightDetailsGrid = nullptr;
     TCRVDifferencesModel* Model() const { return m_Model; }
     TCRVDifferencesFilter* Filter() const { return m_Filter; }
     TCRVDifferencesDetailsModel* DetailsModel() const { return m_Details; }
@@ -165,11 +169,16 @@ public:
 protected:
     void focusInEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    // The detail columns follow the width the left grid is given.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ApplyFilterButtons();
     void ShowFocusedDetails();
     void SizeDetailColumns();
+    QTableView* NewDetailsGrid(QWidget* Parent, int Column, const QString& Name);
+    // The other grids take the offsets of the one that scrolled.
+    void FollowScrolling(QTableView* Source);
 
     TCRVDifferencesModel* m_Model;
     TCRVDifferencesFilter* m_Filter;

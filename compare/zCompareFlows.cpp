@@ -20,6 +20,7 @@
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
+#include "model/zDDLUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
 #include "model/zDatabaseSettings.h"
@@ -211,6 +212,51 @@ void TakeModelText(QString& Database, const QString& Model)
         Database = Model;
 }
 
+// A function's code in one spelling where its body is dollar-quoted (PostgreSQL): the server
+// gives back OR REPLACE, its own tag around the body, the language quoted and last, and the
+// default volatility. The body keeps its text but for line ends. Empty without such a body.
+QString FunctionSpelling(const QString& Code)
+{
+    static const QRegularExpression body(u"(\\$[A-Za-z0-9_]*\\$)(.*?)\\1"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression quotedLanguage(u"\\blanguage\\s+'([a-z0-9_]+)'"_s,
+                                                   QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression language(u"\\blanguage [a-z0-9_]+"_s);
+    static const QRegularExpression defaults(u"\\b(or replace|volatile)\\b"_s);
+    const QRegularExpressionMatch match = body.match(Code);
+    if (!match.hasMatch())
+        return QString();
+    QString head = Code.left(match.capturedStart()) + u' ' + Code.mid(match.capturedEnd());
+    head = CommonSpelling(head.replace(quotedLanguage, u"language \\1"_s)).replace(defaults, QString());
+    const QString languageName = language.match(head).captured();
+    head.remove(language);
+    head = head.simplified() + u' ' + languageName;
+    return head + u'\n' + match.captured(2).remove(u'\r').trimmed();
+}
+
+// The statement a code object's template makes of it, in one spelling for every server.
+QString CodeSpelling(TCRVCodeObject* Code, const QString& Template)
+{
+    TCRVTemplateFiller filler;
+    filler.DatabaseSettings = Code->GetDatabaseSettings();
+    return filler.DatabaseSettings ? CommonSpelling(filler.FillTriggerTemplate(Code, Template)) : QString();
+}
+
+// Two list names of one definition (VARCHAR and CHARACTER VARYING) are one type: the database's
+// takes the model's name.
+void TakeModelTypeName(const TCRVDataType* Model, TCRVDataType* Database)
+{
+    TDefRec mr, dr;
+    if (Model->DataType == Database->DataType || !Model->GetTypeDefinition(mr) ||
+        !Database->GetTypeDefinition(dr) || mr.DefinitionID == 0 || mr.DefinitionID != dr.DefinitionID)
+        return;
+    const QString length = Database->Length;
+    const qint32 precision = Database->Precision;
+    Database->SetListName(Model->DataType);
+    Database->SetLength(length);
+    Database->SetPrecision(precision);
+}
+
 TCRVAttribute* AttributeNamed(const TCRVEntity* Table, const QString& Name)
 {
     return static_cast<TCRVAttribute*>(Table->Attributes.FindByName(Name));
@@ -224,18 +270,8 @@ void AlignTable(const TCRVEntity& Model, TCRVEntity& Database)
         TCRVAttribute* d = AttributeNamed(&Database, m->GetName());
         if (!d)
             continue;
-        TCRVDataType* mt = m->GetDataType();
-        TCRVDataType* dt = d->GetDataType();
-        TDefRec mr, dr;
-        // Two list names of one definition (VARCHAR and CHARACTER VARYING) are one type.
-        if (mt->DataType != dt->DataType && m->GetDomain() == d->GetDomain() && mt->GetTypeDefinition(mr) &&
-            dt->GetTypeDefinition(dr) && mr.DefinitionID != 0 && mr.DefinitionID == dr.DefinitionID) {
-            const QString length = dt->Length;
-            const qint32 precision = dt->Precision;
-            dt->SetListName(mt->DataType);
-            dt->SetLength(length);
-            dt->SetPrecision(precision);
-        }
+        if (m->GetDomain() == d->GetDomain())
+            TakeModelTypeName(m->GetDataType(), d->GetDataType());
         if (!d->GetDefaultValue().isEmpty() && SameExpression(m->GetDefaultValue(), d->GetDefaultValue()))
             d->SetDefaultValue(m->GetDefaultValue());
         QString check = d->GetCheckValue();
@@ -303,6 +339,16 @@ void AlignTable(const TCRVEntity& Model, TCRVEntity& Database)
              j > 0 && place(Database.Constraints.Items()[j]) < place(Database.Constraints.Items()[j - 1]);
              --j)
             Database.Constraints.Move(j, j - 1);
+    // The server writes a trigger's table with its schema and the names it calls folded.
+    for (int i = 0; i < Model.Triggers.Count(); ++i) {
+        TCRVCodeObject* m = Model.GetTrigger(i);
+        auto* d = static_cast<TCRVCodeObject*>(Database.Triggers.FindByName(m->GetName()));
+        if (!d || d->Code == m->Code)
+            continue;
+        const QString spelling = CodeSpelling(m, m->GetDatabaseSettings()->SQLCreateTrigger);
+        if (!spelling.isEmpty() && spelling == CodeSpelling(d, d->GetDatabaseSettings()->SQLCreateTrigger))
+            d->Code = m->Code;
+    }
     for (int i = 0; i < Model.Indexes.Count(); ++i) {
         const TCRVIndex* m = Model.GetIndex(i);
         auto* d = static_cast<TCRVIndex*>(Database.Indexes.FindByName(m->GetName()));
@@ -400,8 +446,14 @@ void AlignDatabaseSpellings(const TCRVDataDictionary& Model, TCRVDataDictionary&
                 view->Code = mv->Code;
         } else if (auto* domain = dynamic_cast<TCRVDomain*>(d)) {
             const auto* md = static_cast<const TCRVDomain*>(m);
+            TakeModelTypeName(md->DataType.get(), domain->DataType.get());
             TakeModelText(domain->CheckConstraint->Value, md->CheckConstraint->Value);
             TakeModelText(domain->DefaultConstraint->Value, md->DefaultConstraint->Value);
+        } else if (auto* procedure = dynamic_cast<TCRVProcedure*>(d)) {
+            const auto* mp = static_cast<const TCRVProcedure*>(m);
+            const QString spelling = FunctionSpelling(mp->Code);
+            if (!spelling.isEmpty() && spelling == FunctionSpelling(procedure->Code))
+                procedure->Code = mp->Code;
         } else if (auto* sequence = dynamic_cast<TCRVSequence*>(d)) {
             const auto* ms = static_cast<const TCRVSequence*>(m);
             // The bounds and cache every server takes when none is given.

@@ -672,6 +672,8 @@ bool TDBRestructure::AlterDomainStep(TCRVDomain* OldDomain)
     if (!newDomain || !settings || newDomain->GetCreateScript() == OldDomain->GetCreateScript())
         return true;
     AddRemarkBlock(StepCaption(u"ALTERDOMAIN"_s, OldDomain));
+    if (OldDomain->IsCreatedAsType() && newDomain->IsCreatedAsType() && ModifyType(newDomain, OldDomain))
+        return true;
     const auto run = [&](TCRVDomain* Domain, const QString& Template, TCRVNamedObject* LogObject) {
         if (!Template.isEmpty())
             RunStatement(TemplateFiller->FillDomainTemplate(Domain, Template), LogObject);

@@ -582,6 +582,11 @@ bool TDBRestructure::ModifySequence(TCRVSequence* Sequence)
     return RunTemplate(*this, Sequence, &TDef::SQLModifySequence, FillSequence);
 }
 
+bool TDBRestructure::ModifyType(TCRVDomain*, TCRVDomain*)
+{
+    return false;
+}
+
 bool TDBRestructure::ModifySequenceComment(TCRVSequence* Sequence)
 {
     return RunTemplate(*this, Sequence, &TDef::SQLModifySequenceComment, FillSequence);

@@ -125,6 +125,9 @@ public:
     // Alters a sequence that exists on both sides; false where the target has no statement.
     virtual bool ModifySequence(TCRVSequence* Sequence);
     virtual bool ModifySequenceComment(TCRVSequence* Sequence);
+    // Alters a type (such as an enum) that exists on both sides in the target's own way; false
+    // where the target has none, and the domain statements are used.
+    virtual bool ModifyType(TCRVDomain* NewType, TCRVDomain* OldType);
     virtual bool ModifyRuleComment(TCRVRule* Rule);
     virtual bool RenameTable(TCRVEntity* Entity);
     virtual bool RenameColumn(TCRVAttribute* Attribute);

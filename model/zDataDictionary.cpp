@@ -400,7 +400,12 @@ TCRVNamedObject* TCRVDataDictionary::FindMatchingObject(const TCRVNamedObject* I
     if (!Item)
         return nullptr;
     auto inList = [Item](const TCRVNamedObjectsList* List) -> TCRVNamedObject* {
-        for (int i = 0; List && i < List->Count(); ++i) {
+        if (!List)
+            return nullptr;
+        // Found by its identifier first; another object of that identifier sends to the scan.
+        if (TCRVNamedObject* o = List->FindByID(Item->ID()); o && SameClass(o, Item))
+            return o;
+        for (int i = 0; i < List->Count(); ++i) {
             TCRVNamedObject* o = List->GetItem(i);
             if (o->ID() == Item->ID() && SameClass(o, Item))
                 return o;

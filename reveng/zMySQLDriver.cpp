@@ -395,6 +395,48 @@ bool TMySQLRestructure::AfterAddPrimaryKey(TCRVEntity* Entity)
     return true;
 }
 
+namespace {
+
+// The name MariaDB gives a table check made without one: CONSTRAINT_ and its place among the
+// table's unnamed checks as the table's script writes them. Empty for other checks.
+QString ServerCheckName(TCRVConstraint* Constraint)
+{
+    TCRVEntity* table = Constraint->GetOwnerEntity();
+    if (!table || Constraint->ConstraintLevel != clTable || Constraint->ConstraintType != ctCheck)
+        return QString();
+    int place = 0;
+    for (int i = 0; i < table->Constraints.Count(); ++i) {
+        TCRVConstraint* check = table->GetConstraint(i);
+        if (check->ConstraintType != ctCheck || !TrimControl(check->GetName()).isEmpty())
+            continue;
+        ++place;
+        if (check == Constraint)
+            return u"CONSTRAINT_%1"_s.arg(place);
+    }
+    return QString();
+}
+
+} // namespace
+
+bool TMySQLRestructure::DropCheckConstraint(TCRVConstraint* Constraint)
+{
+    const QString name =
+        Constraint && TrimControl(Constraint->GetName()).isEmpty() ? ServerCheckName(Constraint) : QString();
+    if (name.isEmpty())
+        return TDBRestructure::DropCheckConstraint(Constraint);
+    const QString kept = Constraint->NameTemplate();
+    Constraint->SetNameTemplate(name);
+    bool result = false;
+    try {
+        result = TDBRestructure::DropCheckConstraint(Constraint);
+    } catch (...) {
+        Constraint->SetNameTemplate(kept);
+        throw;
+    }
+    Constraint->SetNameTemplate(kept);
+    return result;
+}
+
 // ---- Connection
 
 TMySQLConnection::TMySQLConnection()

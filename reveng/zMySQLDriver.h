@@ -65,6 +65,8 @@ public:
     bool BeforeDropPrimaryKey(TCRVEntity* Entity) override;
     bool ModifyColumnAfterPrimaryKeyDrop(TCRVAttribute* Attribute) override;
     bool AfterAddPrimaryKey(TCRVEntity* Entity) override;
+    // A table check left unnamed is dropped by the name the server gave it.
+    bool DropCheckConstraint(TCRVConstraint* Constraint) override;
 
 private:
     // The first auto-numbered column of the table's effective primary key.

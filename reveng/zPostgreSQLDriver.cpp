@@ -7,6 +7,7 @@
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
 #include "model/zDataDictionary.h"
+#include "model/zDDLUtils.h"
 #include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
 #include "model/zDomain.h"
@@ -19,6 +20,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -87,6 +89,11 @@ const QString ChecksBody =
     u"pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid, "
     u"pg_namespace n WHERE ch.contype = 'c' AND "_s;
 const QString InTables = u" = ANY(CAST(:OIDS AS oid[]))"_s;
+// The types (t) of a schema and the ones its tables' columns use from other schemas.
+const QString TypesOfSchema =
+    u"(n.nspname = '%schemaname' OR t.oid IN (SELECT a.atttypid FROM pg_attribute a INNER JOIN pg_class c ON "
+    u"c.oid = a.attrelid INNER JOIN pg_namespace cn ON cn.oid = c.relnamespace WHERE cn.nspname = "
+    u"'%schemaname' AND a.attnum > 0 AND NOT a.attisdropped))"_s;
 
 // The oid of the row's table, the first column of each statement over many tables.
 qint64 GroupOid(const TDBQuery& Query)
@@ -274,6 +281,54 @@ bool TPostgreSQLRestructure::CreateSequence(TCRVSequence* Sequence)
     return TDBRestructure::CreateSequence(Sequence);
 }
 
+namespace {
+
+// The values of an enum's item list, a literal each.
+QStringList EnumLabels(const QString& Items)
+{
+    static const QRegularExpression literal(u"'(?:[^']|'')*'"_s);
+    QStringList labels;
+    for (auto match = literal.globalMatch(Items); match.hasNext();)
+        labels.append(match.next().captured());
+    return labels;
+}
+
+} // namespace
+
+bool TPostgreSQLRestructure::ModifyType(TCRVDomain* NewType, TCRVDomain* OldType)
+{
+    if (AsciiUpper(NewType->DataType->DataType) != u"ENUM"_s ||
+        AsciiUpper(OldType->DataType->DataType) != u"ENUM"_s)
+        return false;
+    const QStringList old = EnumLabels(OldType->DataType->Items);
+    const QStringList labels = EnumLabels(NewType->DataType->Items);
+    // The old values in their order, the new ones anywhere between them.
+    qsizetype kept = 0;
+    for (const QString& label : labels)
+        if (kept < old.size() && label == old[kept])
+            ++kept;
+        else if (old.contains(label))
+            break;
+    if (kept != old.size()) {
+        Log(mkError, OldType,
+            u"The values of type \"%1\" cannot be dropped or moved in place."_s.arg(OldType->GetPlainName()));
+        return true;
+    }
+    const QString name = TemplateFiller->FillDomainTemplate(NewType, u"%domainname%"_s);
+    const QString terminator = GetDatabaseSettings() ? GetDatabaseSettings()->TERMINATOR : QString();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (old.contains(labels[i]))
+            continue;
+        QString statement = u"ALTER TYPE "_s + name + u" ADD VALUE "_s + labels[i];
+        if (i > 0)
+            statement += u" AFTER "_s + labels[i - 1];
+        else if (!old.isEmpty())
+            statement += u" BEFORE "_s + old.first();
+        RunStatement(statement + terminator, OldType);
+    }
+    return true;
+}
+
 bool TPostgreSQLRestructure::AltersInOneTransaction()
 {
     return true;
@@ -391,7 +446,7 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
                u"pg_namespace n ON t.typnamespace = n.oid LEFT OUTER JOIN pg_type bt ON t.typbasetype = "
                u"bt.oid LEFT OUTER JOIN pg_constraint ch ON ch.contypid = t.oid AND ch.contype = 'c' WHERE "
                u"t.typtype = 'd'"_s;
-        clause = u" AND n.nspname = '%schemaname'"_s;
+        clause = u" AND "_s + TypesOfSchema;
         break;
     case crSequences:
         text = u"SELECT n.nspname as re_schemaname, c.relname AS RE_SEQUENCENAME FROM pg_class c INNER "
@@ -1084,7 +1139,12 @@ void TPostgreSQLConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
                   u"pg_type t INNER JOIN pg_enum e ON e.enumtypid = t.oid INNER JOIN pg_namespace n ON "
                   u"t.typnamespace = n.oid WHERE t.typtype = 'e'"_s;
     TArguments arguments;
-    sql += u" AND "_s + SchemaCondition(u"n.nspname"_s, arguments) + u" ORDER BY n.nspname, t.typname, e.enumsortorder"_s;
+    if (SchemaName().isEmpty())
+        sql += u" AND "_s + SchemaCondition(u"n.nspname"_s, arguments);
+    else
+        sql +=
+            u" AND "_s + QString(TypesOfSchema).replace(u"%schemaname"_s, LiteralPart(SchemaName(), false));
+    sql += u" ORDER BY n.nspname, t.typname, e.enumsortorder"_s;
     ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
         const QString name = Text(Query, u"re_domainname"_s);
         const QString schema = Text(Query, u"re_schemaname"_s);

@@ -46,6 +46,8 @@ public:
     bool CreateSequence(TCRVSequence* Sequence) override;
     bool AltersInOneTransaction() override;
     bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
+    // An enum takes its new values in place; one dropped or moved is an error.
+    bool ModifyType(TCRVDomain* NewType, TCRVDomain* OldType) override;
 };
 
 // Parameters: Host, Port (5432 when not a number), DatabaseName, UserName, Password, SCHEMANAME.

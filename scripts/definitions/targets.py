@@ -373,7 +373,8 @@ def postgresql(version):
 def mysql(version):
     column_body = ("%columnname% %datatype%{ COLLATE %collate%}{ %notnull%}{ DEFAULT %defaultvalue%}"
                    "{ %attributeoptions%}{ COMMENT %columncomment%}")
-    modify = "ALTER TABLE %tablename% MODIFY COLUMN " + column_body
+    # A column modified without its check loses the check on the server.
+    modify = "ALTER TABLE %tablename% MODIFY COLUMN " + column_body + ("{%checkconstraint%}" if version >= 5 else "")
     v = {
         "dbmsname": f"MySQL {version}", "targettype": "SQL", "drivername": "mysql",
         "reservedwordsfile": "mysql_reservedwords.txt", "keywordsfile": "mysql_keywords.txt",

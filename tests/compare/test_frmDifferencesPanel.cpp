@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,12 +121,65 @@ TEST_F(DifferencesPanelTest, DetailsOfTheFocusedDifference)
     // A very long line widens both sides alike.
     List->GetDifference(2)->Details[0]->LeftString = QString(300, u'x');
     Panel.FocusDifference(List->GetDifference(2));
-    EXPECT_EQ(Panel.DetailsGrid->columnWidth(0), 2400);
-    EXPECT_EQ(Panel.DetailsGrid->columnWidth(2), 2400);
+    EXPECT_EQ(Panel.LeftDetailsGrid->columnWidth(0), 2400);
+    EXPECT_EQ(Panel.RightDetailsGrid->columnWidth(2), 2400);
 
     Panel.Clear();
     EXPECT_EQ(details->rowCount(), 0);
     EXPECT_EQ(Panel.Model()->rowCount(), 0);
+}
+
+// The left texts, the icons and the right texts are three grids side by side; whichever scrolls,
+// the others keep its lines and the sides its offset.
+TEST_F(DifferencesPanelTest, DetailsAreThreeGridsScrolledTogether)
+{
+    TCRVDifference* difference = List->GetDifference(0);
+    for (int i = 0; i < 80; ++i)
+        difference->AddDetail(dsChanged, u"left line %1 "_s.arg(i) + QString(100, u'l'),
+                              u"right line %1"_s.arg(i));
+    Panel.FocusDifference(List->GetDifference(2));
+    Panel.FocusDifference(difference);
+    QApplication::processEvents();
+    ASSERT_EQ(Panel.DetailsModel()->rowCount(), 84);
+    QTableView* grids[] = {Panel.LeftDetailsGrid, Panel.IconGrid, Panel.RightDetailsGrid};
+    for (int g = 0; g < 3; ++g) {
+        ASSERT_TRUE(grids[g]);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(grids[g]->isColumnHidden(column), column != g) << g << column;
+        EXPECT_TRUE(grids[g]->isVisible()) << g;
+    }
+    EXPECT_EQ(Panel.IconGrid->parentWidget()->width(), 33);
+    EXPECT_EQ(Panel.IconGrid->columnWidth(1), 30);
+    EXPECT_LT(Panel.LeftDetailsGrid->geometry().right(), Panel.IconGrid->parentWidget()->geometry().left());
+    EXPECT_LT(Panel.IconGrid->parentWidget()->geometry().right(), Panel.RightDetailsGrid->geometry().left());
+    EXPECT_EQ(Panel.LeftDetailsGrid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Panel.IconGrid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Panel.LeftDetailsGrid->model()->headerData(0, Qt::Horizontal).toString(), u"Found in source"_s);
+    EXPECT_EQ(Panel.RightDetailsGrid->model()->headerData(2, Qt::Horizontal).toString(),
+              u"Found in destination"_s);
+
+    const auto offsets = [&] {
+        std::string text;
+        for (QTableView* grid : grids)
+            text += std::to_string(grid->verticalScrollBar()->value()) + "/" +
+                    std::to_string(grid->horizontalScrollBar()->value()) + " ";
+        return text;
+    };
+    ASSERT_GT(Panel.RightDetailsGrid->verticalScrollBar()->maximum(), 20);
+    ASSERT_GT(Panel.LeftDetailsGrid->horizontalScrollBar()->maximum(), 200);
+    Panel.RightDetailsGrid->verticalScrollBar()->setValue(20);
+    EXPECT_EQ(offsets(), "20/0 20/0 20/0 ");
+    Panel.LeftDetailsGrid->horizontalScrollBar()->setValue(200);
+    EXPECT_EQ(offsets(), "20/200 20/0 20/200 ");
+    Panel.IconGrid->verticalScrollBar()->setValue(5);
+    EXPECT_EQ(offsets(), "5/200 5/0 5/200 ");
+    // The rows on top are the same line in the three.
+    EXPECT_EQ(Panel.LeftDetailsGrid->rowAt(0), Panel.RightDetailsGrid->rowAt(0));
+    EXPECT_EQ(Panel.IconGrid->rowAt(0), Panel.RightDetailsGrid->rowAt(0));
+    // One focused line for the three.
+    Panel.RightDetailsGrid->setCurrentIndex(Panel.DetailsModel()->index(7, 2));
+    EXPECT_EQ(Panel.LeftDetailsGrid->currentIndex().row(), 7);
+    EXPECT_EQ(Panel.IconGrid->currentIndex().row(), 7);
 }
 
 TEST(DifferencesDetails, HighlightedPiecesArePaintedRedOnCream)

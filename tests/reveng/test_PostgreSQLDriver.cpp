@@ -86,8 +86,11 @@ TEST(PostgreSQLConnection, CatalogTextsQuoteTheSchemaAndUseTodaysCatalog)
     connection.Parameters.SetValue(u"SCHEMANAME"_s, u"it's 100%"_s);
     EXPECT_TRUE(connection.GetCatalogSQL(crTables).endsWith(u" AND n.nspname = 'it''s 100%'"_s));
     // Requests that are formatted afterwards keep their "%" a character.
-    EXPECT_EQ(FormatCatalogSQL(connection.GetCatalogSQL(crDomains), {}).right(28),
-              u" AND n.nspname = 'it''s 100%'"_s.right(28));
+    // Domains of the schema and those its columns use from other schemas.
+    const QString domains = FormatCatalogSQL(connection.GetCatalogSQL(crDomains), {});
+    EXPECT_TRUE(domains.contains(u" AND (n.nspname = 'it''s 100%' OR t.oid IN (SELECT a.atttypid "_s))
+        << domains.toStdString();
+    EXPECT_TRUE(domains.contains(u" cn.nspname = 'it''s 100%' AND "_s)) << domains.toStdString();
     for (TCatalogRequest request : {crColumns, crCheckConstraints, crDomains})
         for (const char* gone : {"adsrc", "consrc", "tgisconstraint"})
             EXPECT_FALSE(connection.GetCatalogSQL(request).contains(QString::fromLatin1(gone))) << request;

@@ -49,8 +49,8 @@ inline QStringList CatalogOf(const ScratchDatabase& Db)
     case SqlSystem::PostgreSQL:
         add(u"column"_s,
             u"SELECT table_name, column_name, data_type, character_maximum_length, numeric_precision, "
-            u"is_nullable, column_default, domain_name FROM information_schema.columns WHERE "
-            u"table_schema = 'public'"_s);
+            u"is_nullable, column_default, domain_schema, domain_name, udt_schema, udt_name FROM "
+            u"information_schema.columns WHERE table_schema = 'public'"_s);
         // A primary key the model leaves unnamed is named by the server after its table.
         add(u"constraint"_s, u"SELECT conrelid::regclass::text, CASE WHEN contype = 'p' THEN '' ELSE conname "
                              u"END, pg_get_constraintdef(oid) FROM pg_constraint WHERE connamespace = "
@@ -59,12 +59,22 @@ inline QStringList CatalogOf(const ScratchDatabase& Db)
             u"SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' AND indexname "
             u"NOT IN (SELECT conname FROM pg_constraint WHERE contype = 'p')"_s);
         add(u"view"_s, u"SELECT viewname, definition FROM pg_views WHERE schemaname = 'public'"_s);
-        add(u"trigger"_s, u"SELECT tgname, tgrelid::regclass::text FROM pg_trigger WHERE NOT tgisinternal"_s);
+        add(u"trigger"_s, u"SELECT tgname, tgrelid::regclass::text, pg_get_triggerdef(oid) FROM pg_trigger "
+                          u"WHERE NOT tgisinternal"_s);
         add(u"sequence"_s,
             u"SELECT sequencename, increment_by, start_value FROM pg_sequences WHERE schemaname = "
             u"'public'"_s);
-        add(u"domain"_s, u"SELECT domain_name, data_type, numeric_precision FROM information_schema.domains "
-                         u"WHERE domain_schema = 'public'"_s);
+        add(u"domain"_s, u"SELECT domain_schema, domain_name, data_type, character_maximum_length, "
+                         u"numeric_precision, domain_default FROM information_schema.domains WHERE "
+                         u"domain_schema NOT IN ('pg_catalog', 'information_schema')"_s);
+        add(u"domain check"_s,
+            u"SELECT t.typnamespace::regnamespace::text, t.typname, "
+            u"pg_get_constraintdef(c.oid) FROM pg_constraint c JOIN pg_type t ON t.oid = "
+            u"c.contypid WHERE t.typnamespace::regnamespace::text NOT IN ('pg_catalog', 'information_schema')"_s);
+        add(u"enum"_s,
+            u"SELECT t.typnamespace::regnamespace::text, t.typname, string_agg(e.enumlabel, ',' "
+            u"ORDER BY e.enumsortorder) FROM pg_enum e JOIN pg_type t ON t.oid = e.enumtypid GROUP "
+            u"BY 1, 2"_s);
         add(u"rule"_s, u"SELECT rulename, definition FROM pg_rules WHERE schemaname = 'public'"_s);
         add(u"comment"_s,
             u"SELECT c.relname, COALESCE(a.attname, ''), d.description FROM pg_description d JOIN pg_class c "

@@ -155,6 +155,10 @@ protected:
 
     void Create(const ScratchDatabase& Db, const TCRVDataDictionary& Model, const QString& Name)
     {
+        // The second schema of the PostgreSQL models is the database owner's.
+        if (System() == SqlSystem::PostgreSQL) {
+            ASSERT_TRUE(Db.RunScript(u"CREATE SCHEMA IF NOT EXISTS sales;\n"_s).Ok());
+        }
         const auto created = Db.RunScriptFile(CreateScript(Model, Name));
         ASSERT_TRUE(created.Ok()) << created.Output.toStdString();
     }
@@ -198,6 +202,16 @@ protected:
         Project->Settings->AltDB_DBParams.SetValue(u"DBID"_s, Target());
         Project->Settings->AltDB_DBParams.SetValue(u"SQLMODIFYFILE"_s, file);
         return file;
+    }
+
+    // The update of the database from archived Version to the current model.
+    void UpdateFromArchivedVersion(const TCRVVersionInfo& Version)
+    {
+        TCRVSettingsList& params = Project->Settings->CompVer_DBParams;
+        params.SetValue(u"FROMVERSION"_s, Version.VersionNumber);
+        params.SetValue(u"TOVERSION"_s, QString());
+        params.SetValue(u"DBID"_s, Target());
+        UpdateDatabaseFromArchivedVersions(Project.get(), Calls);
     }
 
     void ExpectAlteredEqualsFresh(const ScratchDatabase& Altered, const QString& AlterScript)
@@ -317,27 +331,72 @@ TEST_P(CompareFlowsOnServers, UpdateModelFromDatabaseTakesTheClientsChangesAndUn
     EXPECT_EQ(ModelXML(model), before);
 }
 
+// PostgreSQL objects of a second schema used by the orders: a domain and an enum, and a trigger
+// with its function.
+struct TSalesObjects
+{
+    TCRVDomain* Code = nullptr;
+    TCRVDomain* State = nullptr;
+    TCRVProcedure* Stamp = nullptr;
+    TCRVTrigger* Stamping = nullptr;
+};
+
+TSalesObjects AddSalesObjects(TRichModel& Rich)
+{
+    TSalesObjects sales;
+    sales.Code = Rich.Model.AddNew<TCRVDomain>();
+    sales.Code->SetName(u"DM_Code"_s);
+    sales.Code->Schema = u"sales"_s;
+    sales.Code->DataType->SetListName(u"VARCHAR"_s);
+    sales.Code->DataType->SetLength(u"10"_s);
+    sales.Code->SetCheckExpression(u"VALUE <> ''"_s);
+    sales.State = Rich.Model.AddNew<TCRVDomain>();
+    sales.State->SetName(u"OrderState"_s);
+    sales.State->Schema = u"sales"_s;
+    sales.State->DataType->SetListName(u"ENUM"_s);
+    sales.State->DataType->SetItems(u"'new','paid'"_s);
+    Column(Rich.Orders, u"Code"_s, u"VARCHAR"_s, u"10"_s)->SetDomainID(sales.Code->ID());
+    Column(Rich.Orders, u"State"_s, u"ENUM"_s)->SetDomainID(sales.State->ID());
+    sales.Stamp = Rich.Model.AddNew<TCRVProcedure>();
+    sales.Stamp->SetName(u"F_Orders_Stamp"_s);
+    sales.Stamp->Code = u"CREATE FUNCTION %procname%() RETURNS trigger AS $$\r\nBEGIN\r\n  NEW.Code := "
+                        u"upper(NEW.Code);\r\n  RETURN NEW;\r\nEND\r\n$$ LANGUAGE plpgsql"_s;
+    sales.Stamping = static_cast<TCRVTrigger*>(Rich.Orders->AddChildObject(ClassOf<TCRVTrigger>(), false));
+    sales.Stamping->SetName(u"TR_Orders_Stamp"_s);
+    sales.Stamping->Code = u"CREATE TRIGGER %triggername% BEFORE INSERT OR UPDATE ON %tablename% FOR EACH "
+                           u"ROW EXECUTE FUNCTION F_Orders_Stamp()"_s;
+    return sales;
+}
+
+// The rich model in the words of the system under test, on its scratch database.
+void AdaptRichModel(TRichModel& Rich, SqlSystem System)
+{
+    // Code written in one system's language.
+    for (TCRVNamedObject* object : QList<TCRVNamedObject*>{Rich.Totals, Rich.KeepOrders})
+        Rich.Model.DeleteObject(object);
+    Rich.Orders->Triggers.DeleteObject(Rich.Rate);
+    // MariaDB has no domains: the model writes its domain out into the columns.
+    if (!Rich.Model.DatabaseSettings->enabledomains || System == SqlSystem::MariaDB) {
+        static_cast<TCRVAttribute*>(Rich.Orders->Attributes.FindByName(u"Total"_s))->SetDomainID(-1);
+        Rich.Model.DeleteObject(Rich.Money);
+    }
+    if (!Rich.Model.DatabaseSettings->enablesequences)
+        Rich.Model.DeleteObject(Rich.OrderNumbers);
+    Rich.CustomerOrders->DeleteRule = raRestrict;
+    Rich.CustomerOrders->UpdateRule = raRestrict;
+    static_cast<TCRVAttribute*>(Rich.Orders->Attributes.FindByName(u"OrderDate"_s))
+        ->SetDefaultValue(u"CURRENT_DATE"_s);
+}
+
 // Generated, created and read back live, every object of the rich model is found as it was made.
 TEST_P(CompareFlowsOnServers, AModelReadBackFromItsDatabaseShowsNoDifference)
 {
     if (!GetParam().Live)
         GTEST_SKIP() << "read back live only";
     TRichModel rich(Target(), true);
-    // Code written in one system's language.
-    for (TCRVNamedObject* object : QList<TCRVNamedObject*>{rich.Totals, rich.KeepOrders})
-        rich.Model.DeleteObject(object);
-    rich.Orders->Triggers.DeleteObject(rich.Rate);
-    // MariaDB has no domains: the model writes its domain out into the columns.
-    if (!rich.Model.DatabaseSettings->enabledomains || System() == SqlSystem::MariaDB) {
-        static_cast<TCRVAttribute*>(rich.Orders->Attributes.FindByName(u"Total"_s))->SetDomainID(-1);
-        rich.Model.DeleteObject(rich.Money);
-    }
-    if (!rich.Model.DatabaseSettings->enablesequences)
-        rich.Model.DeleteObject(rich.OrderNumbers);
-    rich.CustomerOrders->DeleteRule = raRestrict;
-    rich.CustomerOrders->UpdateRule = raRestrict;
-    static_cast<TCRVAttribute*>(rich.Orders->Attributes.FindByName(u"OrderDate"_s))
-        ->SetDefaultValue(u"CURRENT_DATE"_s);
+    AdaptRichModel(rich, System());
+    if (System() == SqlSystem::PostgreSQL)
+        AddSalesObjects(rich);
     rich.Model.AdaptToTarget();
     Project->DataDictionary->Assign(rich.Model);
     Project->DataDictionary->SelectAllObjectsDeep();
@@ -350,6 +409,85 @@ TEST_P(CompareFlowsOnServers, AModelReadBackFromItsDatabaseShowsNoDifference)
 
     EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
     EXPECT_EQ(Shown.join(u", "_s).toStdString(), "") << Details;
+}
+
+// A changed domain, enum and trigger of a second schema: the alter script gives the catalog of a
+// fresh create, in both flows.
+TEST_P(CompareFlowsOnServers, ChangedDomainEnumAndTriggerAreAlteredToTheFreshCatalog)
+{
+    if (System() != SqlSystem::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's domains and enums";
+    for (const bool archived : {false, true}) {
+        SCOPED_TRACE(archived ? "archived versions" : "live database");
+        TRichModel rich(Target(), true);
+        AdaptRichModel(rich, System());
+        TSalesObjects sales = AddSalesObjects(rich);
+        rich.Model.AdaptToTarget();
+        Project.reset(new TCRVProject());
+        Project->SetFileName(Folder + u"flows.tvk"_s);
+        Project->DataDictionary->Assign(rich.Model);
+        Project->DataDictionary->SelectAllObjectsDeep();
+        ScratchDatabase db(System());
+        Create(db, *Project->DataDictionary, u"create1.sql"_s);
+        const TCRVVersionInfo* version1 =
+            Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
+        TCRVDataDictionary& model = *Project->DataDictionary;
+        static_cast<TCRVDomain*>(model.FindByID(sales.Code->ID()))->SetCheckExpression(u"VALUE <> '-'"_s);
+        static_cast<TCRVDomain*>(model.FindByID(sales.State->ID()))
+            ->DataType->SetItems(u"'new','paid','sent'"_s);
+        TCRVEntity* orders = Table(model, "Orders");
+        orders->GetTrigger(orders->Triggers.IndexOf(orders->Triggers.FindByName(u"TR_Orders_Stamp"_s)))
+            ->Code =
+            u"CREATE TRIGGER %triggername% BEFORE INSERT ON %tablename% FOR EACH ROW EXECUTE FUNCTION "
+            u"F_Orders_Stamp()"_s;
+        model.SelectAllObjectsDeep();
+        const QString alter = AlterScriptTarget();
+        if (archived) {
+            UpdateFromArchivedVersion(*version1);
+        } else {
+            Source(Project->Settings->UpdDB_DBParams, db, QString());
+            UpdateDatabaseFromModel(Project.get(), false, Calls);
+        }
+
+        EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+        EXPECT_EQ(Shown.join(u", "_s).toStdString(),
+                  "dm_code Alter in database, orders Alter in database, orderstate Alter in database")
+            << Details;
+        const QString script = QString::fromUtf8(TarvikTest::ReadBytes(alter));
+        const auto altering = db.RunScriptFile(alter);
+        ASSERT_TRUE(altering.Ok()) << altering.Output.toStdString() << script.toStdString();
+        ScratchDatabase fresh(System());
+        Create(fresh, model, u"fresh.sql"_s);
+        EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(),
+                  ServerCatalog::CatalogOf(fresh).join(u'\n').toStdString())
+            << script.toStdString();
+    }
+}
+
+// An enum cannot lose a value in place: the build fails and writes no script.
+TEST_P(CompareFlowsOnServers, AnEnumThatLosesAValueFailsTheAlterBuild)
+{
+    if (System() != SqlSystem::PostgreSQL)
+        GTEST_SKIP() << "PostgreSQL's enums";
+    TRichModel rich(Target(), true);
+    AdaptRichModel(rich, System());
+    const TSalesObjects sales = AddSalesObjects(rich);
+    rich.Model.AdaptToTarget();
+    Project->DataDictionary->Assign(rich.Model);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    const TCRVVersionInfo* version1 =
+        Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
+    static_cast<TCRVDomain*>(Project->DataDictionary->FindByID(sales.State->ID()))
+        ->DataType->SetItems(u"'paid','new'"_s);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    const QString alter = AlterScriptTarget();
+
+    UpdateFromArchivedVersion(*version1);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(),
+              "Error(s) while building the alter script. The script was not written. Please view the "
+              "generated logfile.");
+    EXPECT_FALSE(QFileInfo::exists(alter));
 }
 
 // 500 tables of a real shape, 50 of them changed by the database's client: the comparison
@@ -451,18 +589,44 @@ TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersio
     const TCRVVersionInfo* version1 =
         Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
     ApplyVersion2(*Project->DataDictionary);
-    TCRVSettingsList& params = Project->Settings->CompVer_DBParams;
-    params.SetValue(u"FROMVERSION"_s, version1->VersionNumber);
-    params.SetValue(u"TOVERSION"_s, QString());
-    params.SetValue(u"DBID"_s, Target());
     const QString alter = AlterScriptTarget();
 
-    UpdateDatabaseFromArchivedVersions(Project.get(), Calls);
+    UpdateFromArchivedVersion(*version1);
 
     EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
     EXPECT_EQ(Sides, u"Current version of data model | Version one | Alter database/update database..."_s);
     EXPECT_EQ(Shown.join(u", "_s).toStdString(), "customer Alter in database, shipment Create in database")
         << Details;
+    ExpectAlteredEqualsFresh(db, alter);
+}
+
+// Checks the model leaves unnamed are named by the server; changed in a later version, the
+// alter script between the archived versions drops them by those names.
+TEST_P(CompareFlowsOnServers, ChangedUnnamedChecksAreAlteredFromArchivedVersions)
+{
+    if (System() == SqlSystem::PostgreSQL || System() == SqlSystem::Firebird)
+        GTEST_SKIP() << "the names these servers give unnamed checks are not known to the alter step";
+    TCRVEntity* orders = Table(*Project->DataDictionary, "Orders");
+    TCRVConstraint* first = orders->AddConstraintOfType(ctCheck, clTable);
+    first->Value = u"OrderId > 0"_s;
+    TCRVConstraint* second = orders->AddConstraintOfType(ctCheck, clTable);
+    second->Value = u"OrderId <> 5"_s;
+    auto* note = static_cast<TCRVAttribute*>(orders->Attributes.FindByName(u"Note"_s));
+    note->SetCheckValue(u"Note <> ''"_s);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    ScratchDatabase db(System());
+    Create(db, *Project->DataDictionary, u"create1.sql"_s);
+    Fill(db);
+    const TCRVVersionInfo* version1 =
+        Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
+    second->Value = u"OrderId <> 6"_s;
+    note->SetCheckValue(u"Note <> '-'"_s);
+    const QString alter = AlterScriptTarget();
+
+    UpdateFromArchivedVersion(*version1);
+
+    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "orders Alter in database") << Details;
     ExpectAlteredEqualsFresh(db, alter);
 }
 
