@@ -15,6 +15,7 @@
 #include "app/zApplication.h"
 #include "app/zCursors.h"
 #include "app/zMainGlyphs.h"
+#include "diagram/dgPanel.h"
 #include "app/zHTMLHelpRouter.h"
 #include "app/zServiceCalls.h"
 #include "foundation/zDialogs.h"
@@ -245,6 +246,22 @@ void TFormMain::showEvent(QShowEvent* Event)
         m_Shown = true;
         RunCommand([this] { DoShow(); });
     }
+}
+
+bool TFormMain::event(QEvent* Event)
+{
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked) {
+        m_Blocked = type == QEvent::WindowBlocked;
+        UpdateContainerCaption();
+        if (!m_Blocked && isVisible()) {
+            activateWindow();
+            QWidget* last = focusWidget();
+            if ((!last || !last->isVisible()) && DiagramPanel->isVisible())
+                DiagramPanel->setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
+    return QMainWindow::event(Event);
 }
 
 QDockWidget* TFormMain::NewDockControl(const QString& Name, QWidget* Content)

@@ -845,6 +845,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // A modal window over this one hides the empty-diagram caption (so does the opening of a
+    // project, whose converter shows its progress and messages over it); when the last modal
+    // window closes the caption comes back where no diagram shows and the window takes the
+    // keyboard again.
+    bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
@@ -854,6 +859,7 @@ private:
     void CreatePopupMenus();
     void CreateToolBars();
     void CreatePanels();
+    void UpdateContainerCaption();
     void CreateDockWindows();
     // Connects the drawing, display, format and delete commands to their handlers.
     void ConnectDrawingCommands();
@@ -906,6 +912,8 @@ private:
     QWidget* CreateObjectBrowser();
 
     bool m_Shown = false;
+    // A modal window is open over this one.
+    bool m_Blocked = false;
     // The file last fetched from the repository and the project as it was opened from it.
     QString m_FetchedFileName;
     QString m_FetchedVersionXML;

@@ -344,6 +344,7 @@ void TFormMain::OpenProjectFile(const QString& FileName)
     const TAtExit reset([this] {
         SetStatusText(QString());
         OpeningProject = false;
+        UpdateContainerCaption();
         UpdateCommandStates();
     });
     TCRVProject* project = nullptr;
@@ -555,7 +556,7 @@ void TFormMain::CurrentDiagramChanged(TCRVDiagram* Diagram)
     DiagramPanel->SetCanvas(Diagram);
     AttachDiagramEvents(Diagram);
     DiagramPanel->setVisible(Diagram != nullptr);
-    pContainerCaption->setVisible(Diagram == nullptr);
+    UpdateContainerCaption();
     if (Diagram)
         SelectDrawingTool(sbToolPointer);
     else if (!sbToolPointer->isChecked())
@@ -563,6 +564,11 @@ void TFormMain::CurrentDiagramChanged(TCRVDiagram* Diagram)
     UpdateCommandStates();
     if (FormNewObjectBrowser->ObjectBrowserTree->ActiveDiagramOnly())
         FormNewObjectBrowser->ObjectBrowserTree->BuildTree();
+}
+
+void TFormMain::UpdateContainerCaption()
+{
+    pContainerCaption->setVisible(!DiagramPanel->Canvas() && !m_Blocked && !OpeningProject);
 }
 
 void TFormMain::ObjectDeleting(TCRVNamedObject* Object, TDGObject* DiagramObject)

@@ -2327,12 +2327,18 @@ void TDGCanvas::PaintWindow(QPainter& Canvas, const TRect& UpdateRect)
 {
     if (SurfaceLocked())
         return;
-    ++m_LockCount;
+    // Released however the paint ends: a paint that failed must not leave the canvas locked,
+    // which would leave every later exposed area unpainted.
+    struct TPaintLock
+    {
+        int& Count;
+        explicit TPaintLock(int& Value) : Count(++Value) {}
+        ~TPaintLock() { --Count; }
+    } lock(m_LockCount);
     const TRect rect = NormalizeRect(UpdateRect);
     Canvas.fillRect(rect.ToQRect(), ColorToQColor(m_BackgroundColor));
     Canvas.setBrush(ColorToQColor(m_BackgroundColor));
     PaintRect(Canvas, rect, 0, 0);
-    --m_LockCount;
 }
 
 void TDGCanvas::PaintRect(QPainter& Canvas, const TRect& Rect, int X, int Y)

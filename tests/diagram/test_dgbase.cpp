@@ -509,6 +509,44 @@ TEST(DiagramPainting, TinyControlsAreSkipped)
     EXPECT_EQ(box->Paints, 1);
 }
 
+// A paint that fails leaves the canvas able to paint: the next exposed area is drawn.
+TEST(DiagramPainting, AFailedPaintDoesNotStopLaterPaints)
+{
+    class FailingBox : public BoxControl
+    {
+    public:
+        using BoxControl::BoxControl;
+        void PaintContent(QPainter& Canvas, const TRect& Rect, int Zoom) override
+        {
+            if (Fail)
+                throw ECRVError(QStringLiteral("failed"));
+            BoxControl::PaintContent(Canvas, Rect, Zoom);
+        }
+        bool Fail = true;
+    };
+    TDGCanvas canvas;
+    PlainCanvas(canvas);
+    canvas.SetBackgroundColor(0xFFFFFF);
+    auto* box = canvas.CreateControl<FailingBox>();
+    box->Shadow = false;
+    box->SetBounds(10, 10, 50, 50);
+    box->Brush().SetColor(0x0000FF);
+    QImage image(QSize(100, 100), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        EXPECT_THROW(canvas.PaintWindow(p, MakeRect(0, 0, 100, 100)), ECRVError);
+    }
+    box->Fail = false;
+    {
+        QPainter p(&image);
+        canvas.PaintWindow(p, MakeRect(0, 0, 100, 100));
+    }
+    EXPECT_FALSE(canvas.SurfaceLocked());
+    EXPECT_EQ(Pixel(image, 80, 80), 0xFFFFFFu) << "the background";
+    EXPECT_EQ(Pixel(image, 30, 30), 0xFF0000u) << "the box";
+}
+
 TEST(DiagramPainting, GridAndPageDividers)
 {
     TDGCanvas canvas;

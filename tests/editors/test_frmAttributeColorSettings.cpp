@@ -1,6 +1,7 @@
 // The attribute colour dialog on an entity shape of the open project.
 #include "editors/frmAttributeColorSettings.h"
 
+#include "app/frmNewObjectBrowser.h"
 #include "diagram/dgcontrols.h"
 #include "diagram/zDiagrams.h"
 #include "editors/zDiagramDialogs.h"
@@ -99,6 +100,9 @@ TEST_F(AttributeColorTest, CancelKeepsColoursAndEmptyEntityDisablesButtons)
 
     while (Entity->Attributes.Count() > 0)
         Entity->Attributes.Delete(0);
+    // Deleted behind the window's back: the object browser drops its nodes of them, as a delete
+    // through the window does, before the window paints again.
+    Form()->FormNewObjectBrowser->ObjectBrowserTree->BuildTree();
     Run([&](TformAttributeColorSettings* F) {
         EXPECT_EQ(F->lbAttributeColors->count(), 0);
         EXPECT_FALSE(F->btnBackground->isEnabled());
