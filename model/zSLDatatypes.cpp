@@ -459,14 +459,14 @@ int TSLDatatypes::IndexOfListName(const QString& ListName) const
 
 namespace {
 
+// Runs for every new data type, so the list is walked in place.
 bool HasSynonym(const TDefRec& R, const QString& Name)
 {
-    if (TrimControl(R.Synonyms).isEmpty())
+    const QStringView synonyms(R.Synonyms);
+    if (std::all_of(synonyms.begin(), synonyms.end(), [](QChar C) { return C.unicode() <= ' '; }))
         return false;
-    QStringList parts;
-    SplitString(R.Synonyms, parts, QStringLiteral(","));
-    for (const QString& p : parts)
-        if (p.compare(Name, Qt::CaseInsensitive) == 0)
+    for (const QStringView part : synonyms.tokenize(u','))
+        if (part.compare(Name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -497,12 +497,25 @@ int TSLDatatypes::IndexOfDefinitionID(qint32 DefinitionID) const
 
 QString TSLDatatypes::FindBySynonym(const QString& Name) const
 {
+    // Every new data type of a model asks, most with the same few names.
+    if (m_SynonymLines.constData() != m_Lines.constData() || m_SynonymLines.size() != m_Lines.size()) {
+        m_SynonymLines = m_Lines;
+        m_SynonymAnswers.clear();
+    }
+    if (const auto known = m_SynonymAnswers.constFind(Name); known != m_SynonymAnswers.constEnd())
+        return *known;
+    QString answer;
     for (int li = 0; li < m_Lines.size(); ++li) {
         const TDefRec& r = RecordAt(li);
-        if (HasSynonym(r, Name))
-            return r.ListName;
+        if (HasSynonym(r, Name)) {
+            answer = r.ListName;
+            break;
+        }
     }
-    return QString();
+    if (m_SynonymAnswers.size() >= 4096)
+        m_SynonymAnswers.clear();
+    m_SynonymAnswers.insert(Name, answer);
+    return answer;
 }
 
 const TDefRec& TSLDatatypes::RecordAt(int Index) const
