@@ -459,11 +459,11 @@ int TSLDatatypes::IndexOfListName(const QString& ListName) const
 
 namespace {
 
-// Runs for every record on each change of a data type without a list name: no copies.
+// Runs for every new data type, so the list is walked in place.
 bool HasSynonym(const TDefRec& R, const QString& Name)
 {
     const QStringView synonyms(R.Synonyms);
-    if (std::all_of(synonyms.begin(), synonyms.end(), [](QChar c) { return c.unicode() <= ' '; }))
+    if (std::all_of(synonyms.begin(), synonyms.end(), [](QChar C) { return C.unicode() <= ' '; }))
         return false;
     for (const QStringView part : synonyms.tokenize(u','))
         if (part.compare(Name, Qt::CaseInsensitive) == 0)
@@ -500,12 +500,25 @@ QString TSLDatatypes::FindBySynonym(const QString& Name) const
     // A type without a name, as every new one is until it gets its type, is nobody's synonym.
     if (Name.isEmpty())
         return QString();
+    // Every new data type of a model asks, most with the same few names.
+    if (m_SynonymLines.constData() != m_Lines.constData() || m_SynonymLines.size() != m_Lines.size()) {
+        m_SynonymLines = m_Lines;
+        m_SynonymAnswers.clear();
+    }
+    if (const auto known = m_SynonymAnswers.constFind(Name); known != m_SynonymAnswers.constEnd())
+        return *known;
+    QString answer;
     for (int li = 0; li < m_Lines.size(); ++li) {
         const TDefRec& r = RecordAt(li);
-        if (HasSynonym(r, Name))
-            return r.ListName;
+        if (HasSynonym(r, Name)) {
+            answer = r.ListName;
+            break;
+        }
     }
-    return QString();
+    if (m_SynonymAnswers.size() >= 4096)
+        m_SynonymAnswers.clear();
+    m_SynonymAnswers.insert(Name, answer);
+    return answer;
 }
 
 const TDefRec& TSLDatatypes::RecordAt(int Index) const

@@ -242,6 +242,30 @@ TEST(DataTypes, ParseAndFormatLines)
     EXPECT_EQ(TSLDatatypes::FormatDataTypeLine(r), S("X;PX;;;String;12;-3;1;1;0;FK;0;a,b;0;1;0"));
 }
 
+// A synonym's answer follows every change of the lines, however it is made.
+TEST(DataTypes, SynonymAnswersFollowTheLines)
+{
+    TSLDatatypes types = LoadFixture();
+    const int boolean = types.IndexOfListName(S("BOOLEAN"));
+    ASSERT_GE(boolean, 0);
+    EXPECT_EQ(types.FindBySynonym(S("bool")), S("BOOLEAN"));
+    EXPECT_EQ(types.FindBySynonym(S("flag")), QString());
+
+    TDefRec record = types.GetRecord(boolean);
+    record.Synonyms = S("FLAG");
+    types.ReplaceDataType(boolean, record);
+    EXPECT_EQ(types.FindBySynonym(S("bool")), QString());
+    EXPECT_EQ(types.FindBySynonym(S("flag")), S("BOOLEAN"));
+
+    types.Lines()[boolean].replace(S(";FLAG;"), S(";FLAG,BOOL;"));
+    EXPECT_EQ(types.FindBySynonym(S("bool")), S("BOOLEAN"));
+
+    const TSLDatatypes copy = types;
+    types.DeleteDataType(boolean);
+    EXPECT_EQ(types.FindBySynonym(S("bool")), QString());
+    EXPECT_EQ(copy.FindBySynonym(S("bool")), S("BOOLEAN"));
+}
+
 TEST(DataTypes, Lookups)
 {
     TSLDatatypes types = LoadFixture();
