@@ -11,6 +11,7 @@
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
 
+#include "ddl/zDBConnection.h"
 #include "ddl/zGenerateDatabase.h"
 #include "model/zDataDictionary.h"
 #include "model/zDefinitionFiles.h"
@@ -37,6 +38,25 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+
+// With a second argument of 1 a run ends the import as it was ended before: the whole model
+// written to its XML text, cleared and read back; so the two are measured side by side.
+struct TFixUpsOfRun
+{
+    explicit TFixUpsOfRun(const benchmark::State& State) : Installed(ImportFixUps)
+    {
+        if (State.range(1) == 1)
+            ImportFixUps = [](TCRVDataDictionary* Model, const TCRVSettingsList& Options) {
+                FixUpImportedModel(Model, Options);
+                const QString xml = Model->GetXML();
+                Model->ClearAndFree();
+                Model->Clear();
+                Model->LoadFromXML(xml);
+            };
+    }
+    ~TFixUpsOfRun() { ImportFixUps = Installed; }
+    std::function<void(TCRVDataDictionary*, const TCRVSettingsList&)> Installed;
+};
 
 // The script file, written once per size.
 QString ScriptFile(int Tables)
@@ -122,6 +142,7 @@ void ImportScriptPeak(benchmark::State& State, const QString& File, int Tables)
         State.SkipWithError("the script could not be made");
         return;
     }
+    const TFixUpsOfRun fixUps(State);
     double peak = 0;
     double kept = 0;
     for (auto _ : State) {
@@ -292,6 +313,7 @@ void TimeImportBesideDump(benchmark::State& State, const QString& Target, const 
     login.SetValue(u"Port"_s, qEnvironmentVariable(EnvPrefix + "PORT"));
     login.SetValue(u"UserName"_s, qEnvironmentVariable(EnvPrefix + "USER"));
     login.SetValue(u"DatabaseName"_s, Database);
+    const TFixUpsOfRun fixUps(State);
     double dumpSeconds = 0;
     int runs = 0;
     for (auto _ : State) {
@@ -416,9 +438,7 @@ void BM_ImportMariaDBDatabase(benchmark::State& State)
 BENCHMARK(BM_ImportMariaDBDatabase)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BM_ImportPostgreSQLDatabase)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(8000)
+    ->ArgsProduct({{500, 2000, 8000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
@@ -431,8 +451,11 @@ BENCHMARK(BM_ImportPostgreSQLScript)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
-BENCHMARK(BM_ImportRealShapedScript)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportScriptPeak)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportRealShapedScript)
+    ->ArgsProduct({{10, 50}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK(BM_ImportScriptPeak)->ArgsProduct({{60000}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_ImportSQLiteDatabase)
     ->Arg(500)

@@ -476,6 +476,58 @@ void TCRVDataDictionary::LoadFromXML(const QString& Text)
     QString lastID;
     ExtractXMLElement(u"LASTID"_s, pos, Text, lastID, u"-1"_s);
     LastID = ClampReadValue(StrToIntStrict(lastID), -1, kMaxReadCounter, u"LASTID"_s);
+    RepairAfterLoad();
+}
+
+void TCRVDataDictionary::SettleAsLoaded()
+{
+    const TLoadingScope loading(Loading);
+    const qint32 lastID = LastID;
+    // Each object is written and read back as a load reads it, kind by kind in the reading's
+    // order, and takes the place of the object it came from, which goes with its text at once:
+    // the others are there as the text of the whole model had them.
+    std::vector<int> positions;
+    for (TCRVObjectKind kind : ReadOrder) {
+        const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
+        const QString tag = ObjectKindXMLTags[kind];
+        for (int i = 0; i < Count(); ++i) {
+            if (&GetItem(i)->ClassType() != objectClass)
+                continue;
+            QString block;
+            GetItem(i)->AppendXMLElementTo(block, QString());
+            int pos = 0;
+            qsizetype begin = 0, end = 0;
+            if (!NextXMLElementContent(tag, pos, block, begin, end))
+                continue;
+            const QString element = TrimmedContent(block, begin, end);
+            block = QString();
+            std::unique_ptr<TCRVNamedObject> created = CreateObjectOfClass(*objectClass, this);
+            TCRVNamedObject* object = created.get();
+            Replace(i, std::move(created));
+            HookObject(object);
+            DoObjectAdded(object);
+            object->ReadXML(element);
+            if (OnObjectLoaded)
+                OnObjectLoaded(this, object, element);
+            positions.push_back(i);
+        }
+    }
+    // Objects of kinds a model's text does not hold go; the rest stand in the reading's order.
+    std::vector<std::unique_ptr<TCRVNamedObject>> read(static_cast<size_t>(Count()));
+    while (Count() > 0) {
+        const int last = Count() - 1;
+        read[size_t(last)] = Extract(GetItem(last));
+    }
+    for (int i : positions)
+        Add(std::move(read[size_t(i)]));
+    read.clear();
+    SortObjectsByID();
+    LastID = ClampReadValue(lastID, -1, kMaxReadCounter, u"LASTID"_s);
+    RepairAfterLoad();
+}
+
+void TCRVDataDictionary::RepairAfterLoad()
+{
     CheckLastID();
     // A model without objects and without a counter still hands out identifiers from 2.
     if (LastID < 1)

@@ -121,6 +121,9 @@ public:
     void LoadFromXML(const QString& Text);
     // The object reader of a load (Append false) and of a paste (Append true).
     void ReadObjectsFromXML(const QString& Text, bool Append, bool WithConnections);
+    // The model as writing it to XML and loading that text would leave it, one object's text at
+    // a time: only the kinds a DATADICT holds, ordered by ID, with the repairs of a load.
+    void SettleAsLoaded();
     // While a paste reads: read id -> new id of the domains and sequences pasted so far, so the
     // pasted attributes link to the pasted copies as they are read.
     QHash<qint32, qint32> PastedLinks;
@@ -191,6 +194,8 @@ private:
     void HookObject(TCRVNamedObject* Object);
     void SortObjectsByID();
     void RenumberDuplicateIDs();
+    // The repairs of a load after the objects and the counter are read.
+    void RepairAfterLoad();
     bool SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed);
 
     // Made by the first rename of an entity that announces its connections.

@@ -824,6 +824,19 @@ void TCRVNamedObjectsList::Delete(int Index)
         delete item;
 }
 
+std::unique_ptr<TCRVNamedObject> TCRVNamedObjectsList::Replace(int Index,
+                                                               std::unique_ptr<TCRVNamedObject> Item)
+{
+    if (!m_OwnsObjects)
+        throw ECRVError(QStringLiteral("A list of references cannot own an object."));
+    TCRVNamedObject* old = m_Items.at(Index);
+    m_Items[Index] = Item.release();
+    m_Items[Index]->UsesNameTemplate.m_Listed = true;
+    old->UsesNameTemplate.m_Listed = false;
+    ++m_Revision;
+    return std::unique_ptr<TCRVNamedObject>(old);
+}
+
 void TCRVNamedObjectsList::Exchange(int A, int B)
 {
     m_Items.swapItemsAt(A, B);

@@ -292,6 +292,8 @@ public:
     void AddReference(TCRVNamedObject* Item);
     // Removes the entry of Item; the caller gets what the list owned (nothing from a reference list).
     std::unique_ptr<TCRVNamedObject> Extract(TCRVNamedObject* Item);
+    // Puts Item in the place of the entry at Index; the caller gets the item that stood there.
+    std::unique_ptr<TCRVNamedObject> Replace(int Index, std::unique_ptr<TCRVNamedObject> Item);
     // Removes the entry at Index, freeing an owned item.
     void Delete(int Index);
     void Exchange(int A, int B);

@@ -368,20 +368,20 @@ void SortImportedCodeObjects(TCRVDataDictionary* DataDictionary)
     SortByNamesInCode(views);
 }
 
-void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
+void FixUpImportedModel(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
 {
-    if (!DataDictionary)
-        return;
     SortImportedPrimaryKeys(DataDictionary);
     RemoveKeyIndexesAfterImport(DataDictionary, Options);
     NormalizeImportedCode(DataDictionary, Options);
     SortImportedCodeObjects(DataDictionary);
-    const QString xml = DataDictionary->GetXML();
-    // Every object goes, so the cascade of a single delete (which looks for what ends at each
-    // object in the whole model) has nothing to do but take its time.
-    DataDictionary->ClearAndFree();
-    DataDictionary->Clear();
-    DataDictionary->LoadFromXML(xml);
+}
+
+void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options)
+{
+    if (!DataDictionary)
+        return;
+    FixUpImportedModel(DataDictionary, Options);
+    DataDictionary->SettleAsLoaded();
 }
 
 void InstallImportCore()

@@ -42,8 +42,9 @@ QString ParameterizeTriggerHead(const TCRVNamedObject* Object, const QString& Co
                                 const QString& Placeholder = QStringLiteral("%triggername%"));
 QString ParameterizeViewHead(const TCRVNamedObject* Object, const QString& Code);
 QString ParameterizeProcedureHead(const TCRVNamedObject* Object, const QString& Code);
-// The three fix-ups in their order, then the model written to XML and read back, as a loaded
-// project has it.
+// The fix-ups above in their order.
+void FixUpImportedModel(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options);
+// FixUpImportedModel, then identifiers, order and links settled as a loaded project has them.
 void RunImportFixUps(TCRVDataDictionary* DataDictionary, const TCRVSettingsList& Options);
 
 // Hands the import core's routines to the subsystems below that use them; run once at start-up.

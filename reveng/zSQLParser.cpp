@@ -330,7 +330,11 @@ void TCRVSQLParser::ImportFile()
             (literal.front() == u'"' || literal.front() == u'`' || literal.front() == u'['))
             delimited.insert(UnquoteIdentifier(literal));
     DataDictionary->KeepNamesOutsideNamingCase(&delimited);
-    RunImportFixUps(DataDictionary, Options);
+    // The fix-ups of a live import, through the same call where it is installed.
+    if (ImportFixUps)
+        ImportFixUps(DataDictionary, Options);
+    else
+        RunImportFixUps(DataDictionary, Options);
 }
 
 void TCRVSQLParser::ParseScript()

@@ -1,4 +1,5 @@
 #include "reveng/zImportDatabase.h"
+#include "reveng/zSQLParser.h"
 
 #include "foundation/zSettingsList.h"
 #include "model/zAttribute.h"
@@ -10,6 +11,8 @@
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 
+#include "tests/reveng/ImportFixUpsReference.h"
+#include "tests/reveng/SQLiteImport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +160,63 @@ TEST(ImportFixUps, RoutinesFollowTheRoutinesTheyCall)
     model.GetViews(views);
     ASSERT_EQ(views.size(), 2);
     EXPECT_EQ(views[0]->GetName(), u"orders_of_customers"_s);
+}
+
+// The identifiers and links of an import are settled object by object; the model, the project
+// saved and the create script are those that writing the whole model to XML and reading it back
+// gave.
+TEST(ImportFixUps, SettlingObjectByObjectGivesWhatTheWholeRoundTripGave)
+{
+    InstallImportCore();
+    SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
+    struct Case
+    {
+        const char* Target;
+        const char* File; // under the fixtures; a .sqlite file is imported as a database
+    };
+    const Case cases[] = {
+        {"sqlite", "dumps/sqlite.sql"},
+        {"sqlite", "dumps/sqlite.dump.sql"},
+        {"postgresql9", "dumps/postgresql.sql"},
+        {"postgresql9", "dumps/postgresql-live.sql"},
+        {"postgresql9", "dumps/postgresql.dump.sql"},
+        {"mysql5", "dumps/mariadb.sql"},
+        {"mysql5", "dumps/mariadb-live.sql"},
+        {"mysql5", "dumps/mariadb.dump.sql"},
+        {"firebird15", "dumps/firebird.sql"},
+        {"db2udb8", "scripts/db2-shop.sql"},
+        {"oracle11", "scripts/oracle-shop.sql"},
+        {"mssqlserver2008", "scripts/sqlserver-shop.sql"},
+        {"sqlite", "chinook/Chinook_Sqlite.sql"},
+        {"postgresql9", "chinook/Chinook_PostgreSql.sql"},
+        {"mysql5", "chinook/Chinook_MySql.sql"},
+        {"oracle11", "chinook/Chinook_Oracle.sql"},
+        {"db2udb8", "chinook/Chinook_Db2.sql"},
+        {"mssqlserver2008", "chinook/Chinook_SqlServer.sql"},
+        {"sqlite", "chinook/Chinook_Sqlite.sqlite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QString fixture = TarvikTest::FixturesDir() + u"/"_s + QString::fromUtf8(c.File);
+        const auto import = [&] {
+            auto model = std::make_unique<TCRVDataDictionary>();
+            QStringList log;
+            if (fixture.endsWith(u".sqlite"_s)) {
+                const QString file = TarvikTest::NewTempDir() + u"/db.sqlite"_s;
+                TarvikTest::WriteBytes(file, TarvikTest::ReadBytes(fixture));
+                ImportSQLiteDatabase(*model, file, log);
+            } else {
+                model->SetTargetDBMS(QString::fromUtf8(c.Target));
+                ImportSQLFileIntoModel(model.get(), nullptr, fixture, nullptr, &log);
+            }
+            return model;
+        };
+        std::unique_ptr<TCRVDataDictionary> reference;
+        ImportFixUpsReference::ThroughXML([&] { reference = import(); });
+        const std::unique_ptr<TCRVDataDictionary> settled = import();
+        EXPECT_EQ(settled->LastID, reference->LastID);
+        const QString expected = ImportFixUpsReference::Outcome(*reference);
+        EXPECT_GT(expected.size(), 1000);
+        EXPECT_EQ(ImportFixUpsReference::Outcome(*settled).toStdString(), expected.toStdString());
+    }
 }

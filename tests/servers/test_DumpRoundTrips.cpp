@@ -12,6 +12,7 @@
 #include "foundation/zStringUtils.h"
 
 #include "tests/ddl/GenerateTestSupport.h"
+#include "tests/reveng/ImportFixUpsReference.h"
 #include "tests/servers/GeneratedScript.h"
 #include "tests/servers/ServerCatalog.h"
 #include "tests/support/SqlServers.h"
@@ -207,19 +208,32 @@ TEST_P(DumpRoundTrips, TheGeneratedScriptMakesTheDumpedCatalog)
         TarvikTest::SourceDir() + u"/tests/fixtures/dumps/"_s + QString::fromUtf8(c.Fixture);
     const SqlRunResult made = original.RunScriptFile(fixture);
     ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
-    TCRVDataDictionary imported;
-    imported.SetTargetDBMS(QString::fromUtf8(c.Target));
-    QStringList log;
-    if (c.Live) {
-        TCRVSettingsList login;
-        Login(original, login);
-        EXPECT_EQ(ImportDatabaseIntoModel(&imported, login, nullptr, nullptr, nullptr, &log), 0)
-            << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
-    } else {
-        const QString dump = TarvikTest::NewTempDir() + u"/dump.sql"_s;
+    const QString dump = TarvikTest::NewTempDir() + u"/dump.sql"_s;
+    if (!c.Live)
         ASSERT_EQ(DumpSchema(original, dump), QString());
-        EXPECT_EQ(ImportSQLFileIntoModel(&imported, nullptr, dump, nullptr, &log), 0)
-            << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    const auto import = [&](TCRVDataDictionary& Imported) {
+        Imported.SetTargetDBMS(QString::fromUtf8(c.Target));
+        QStringList log;
+        if (c.Live) {
+            TCRVSettingsList login;
+            Login(original, login);
+            EXPECT_EQ(ImportDatabaseIntoModel(&Imported, login, nullptr, nullptr, nullptr, &log), 0)
+                << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+        } else {
+            EXPECT_EQ(ImportSQLFileIntoModel(&Imported, nullptr, dump, nullptr, &log), 0)
+                << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+        }
+    };
+    TCRVDataDictionary imported;
+    import(imported);
+    {
+        // The import's last fix-up gives what the whole model's XML round trip gave.
+        TCRVDataDictionary settled;
+        TCRVDataDictionary reference;
+        import(settled);
+        ImportFixUpsReference::ThroughXML([&] { import(reference); });
+        const QString expected = ImportFixUpsReference::Outcome(reference);
+        EXPECT_EQ(ImportFixUpsReference::Outcome(settled).toStdString(), expected.toStdString());
     }
     GenerateTest::TGenerationFolders folders;
     const QString script = GeneratedScript::CreateScript(imported, folders.Folder);
