@@ -7,6 +7,7 @@
 #include "model/zDiagramObjects.h"
 #include "model/zEntity.h"
 #include "model/zModelConsts.h"
+#include "model/zNamingUtils.h"
 #include "model/zRelationship.h"
 
 #include <QHash>
@@ -1091,6 +1092,8 @@ void ExpandForeignKeyIndexName(const TCRVIndex* Index, const TCRVConstraint* FK,
     if (!Name.contains(u'%') || !any)
         return;
 
+    // Set when a plain form of the parent's name was put in.
+    bool quoted = false;
     if (parent && Index && relationship->GetChildEntity() == Index->GetEntity()) {
         const QStringList foreignKeys = relationship->GetForeignKeyNames().split(u',');
         for (int i = 0; i < Index->ColumnCount(); ++i) {
@@ -1101,11 +1104,16 @@ void ExpandForeignKeyIndexName(const TCRVIndex* Index, const TCRVConstraint* FK,
             for (const auto& [placeholder, value] : placeholders) {
                 if (placeholder == u"%parentabb%"_s && longAbbreviation)
                     continue;
-                if (holds(placeholder))
+                if (holds(placeholder)) {
+                    quoted = quoted ||
+                             (placeholders[3].first == placeholder || placeholders[4].first == placeholder ||
+                              placeholders[5].first == placeholder);
                     Name.replace(placeholder, value(), Qt::CaseInsensitive);
+                }
             }
         }
     }
     for (const auto& p : placeholders)
         Name.replace(p.first, QString(), Qt::CaseInsensitive);
+    Name = KeptInDoubleQuotes(Name, quoted && IsNameInDoubleQuotes(parent->GetName()));
 }

@@ -36,14 +36,22 @@ bool Holds(const QString& Text, QStringView Placeholder)
     return IndexOfAsciiNoCase(Text, Placeholder) >= 0;
 }
 
-void PutTableNames(QString& Text, const TCRVEntity* T)
+// The plain name of O; Quoted notes a name kept between double quotes.
+QString PlainNoting(const TCRVDatabaseObject* O, bool& Quoted)
+{
+    if (IsNameInDoubleQuotes(O->GetName()))
+        Quoted = true;
+    return O->GetPlainName();
+}
+
+void PutTableNames(QString& Text, const TCRVEntity* T, bool& Quoted)
 {
     Put(Text, u"%quotedqualifiedtablename%", [T] { return T->GetDDLQualifiedName(); });
     Put(Text, u"%nonquotedqualifiedtablename%", [T] { return T->GetPlainQualifiedName(); });
     Put(Text, u"%quotedsimpletablename%", [T] { return T->GetDDLDelimitedName(); });
-    Put(Text, u"%nonquotedsimpletablename%", [T] { return T->GetPlainName(); });
-    Put(Text, u"%tablename%", [T] { return T->GetPlainName(); });
-    Put(Text, u"%table%", [T] { return T->GetPlainName(); });
+    Put(Text, u"%nonquotedsimpletablename%", [T, &Quoted] { return PlainNoting(T, Quoted); });
+    Put(Text, u"%tablename%", [T, &Quoted] { return PlainNoting(T, Quoted); });
+    Put(Text, u"%table%", [T, &Quoted] { return PlainNoting(T, Quoted); });
     Put(Text, u"%tableabbreviation%", [T] { return T->Abbreviation; });
     Put(Text, u"%tableabb%", [T] { return T->Abbreviation; });
 }
@@ -80,6 +88,8 @@ QString TCRVNameTemplate::Expand() const
 {
     QString result = Template;
     const TCRVNamedObject* o = NamedObject;
+    // Set when a plain name put in was kept between double quotes.
+    bool quoted = false;
     // Every placeholder holds "%": a text without one stays as it is, and the class tests
     // below are not needed.
     if (!o || !HasPercent(result))
@@ -104,11 +114,12 @@ QString TCRVNameTemplate::Expand() const
             Put(result, u"%quotedqualifiedtablename%", [entity] { return entity->GetDDLQualifiedName(); });
             Put(result, u"%nonquotedqualifiedtablename%", [entity] { return entity->GetPlainQualifiedName(); });
             Put(result, u"%quotedsimpletablename%", [entity] { return entity->GetDDLDelimitedName(); });
-            Put(result, u"%nonquotedsimpletablename%", [entity] { return entity->GetPlainName(); });
-            Put(result, u"%tablename%", [entity] { return entity->GetPlainName(); });
+            Put(result, u"%nonquotedsimpletablename%",
+                [entity, &quoted] { return PlainNoting(entity, quoted); });
+            Put(result, u"%tablename%", [entity, &quoted] { return PlainNoting(entity, quoted); });
             Put(result, u"%tableabb%", [entity] { return entity->Abbreviation; });
             Put(result, u"%tableabbreviation%", [entity] { return entity->Abbreviation; });
-            Put(result, u"%table%", [entity] { return entity->GetPlainName(); });
+            Put(result, u"%table%", [entity, &quoted] { return PlainNoting(entity, quoted); });
             if (constraint->ConstraintType == ctUnique) {
                 const TCRVAttributeIDs& ids = const_cast<TCRVConstraint*>(constraint)->GetAttributeIDs();
                 if (ids.size() == 1)
@@ -123,7 +134,7 @@ QString TCRVNameTemplate::Expand() const
     } else if (auto* index = FastDynamicCast<const TCRVIndex>(o)) {
         TCRVEntity* entity = OwnerEntity(index);
         if (entity) {
-            PutTableNames(result, entity);
+            PutTableNames(result, entity, quoted);
             Put(result, u"%counter%",
                 [entity, index] { return QString::number(entity->Indexes.IndexOf(index) + 1); });
         }
@@ -132,14 +143,14 @@ QString TCRVNameTemplate::Expand() const
     } else if (auto* attribute = FastDynamicCast<const TCRVAttribute>(o)) {
         result = ExpandColumnName(attribute, result);
     } else if (auto* entity = FastDynamicCast<const TCRVEntity>(o)) {
-        PutTableNames(result, entity);
+        PutTableNames(result, entity, quoted);
     } else if (auto* domain = FastDynamicCast<const TCRVDomain>(o)) {
         PutObjectNames(result, domain, u"%quotedqualifieddomainname%", u"%nonquotedqualifieddomainname%",
                        u"%quotedsimpledomainname%", u"%nonquotedsimpledomainname%");
         Put(result, u"%domainname%", [domain] { return domain->GetPlainName(); });
     } else if (auto* trigger = dynamic_cast<const TCRVTrigger*>(o)) {
         if (TCRVEntity* entity = OwnerEntity(trigger))
-            PutTableNames(result, entity);
+            PutTableNames(result, entity, quoted);
         for (QStringView p :
              {u"%quotedqualifiedtriggername%", u"%nonquotedqualifiedtriggername%", u"%quotedsimpletriggername%",
               u"%nonquotedsimpletriggername%", u"%triggername%", u"%trigger%"})
@@ -154,7 +165,7 @@ QString TCRVNameTemplate::Expand() const
                        u"%quotedsimpleseqname%", u"%nonquotedsimpleseqname%");
         Put(result, u"%seqname%", [sequence] { return sequence->GetName(); });
     }
-    return result;
+    return KeptInDoubleQuotes(result, quoted);
 }
 
 QString TCRVNameTemplate::ExpandColumnName(const TCRVAttribute* Attribute, const QString& Text) const
@@ -187,20 +198,21 @@ QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relatio
     if (!Relationship || !HasPercent(result))
         return result;
     const TCRVRelationship* r = Relationship;
+    bool quoted = false;
     Put(result, u"%quotedqualifiedrelname%", [r] { return r->GetDDLQualifiedName(); });
     Put(result, u"%nonquotedqualifiedrelname%", [r] { return r->GetPlainQualifiedName(); });
     Put(result, u"%quotedsimplerelname%", [r] { return r->GetDDLDelimitedName(); });
-    Put(result, u"%nonquotedsimplerelname%", [r] { return r->GetPlainName(); });
-    Put(result, u"%relname%", [r] { return r->GetPlainName(); });
-    Put(result, u"%relationshipname%", [r] { return r->GetPlainName(); });
+    Put(result, u"%nonquotedsimplerelname%", [r, &quoted] { return PlainNoting(r, quoted); });
+    Put(result, u"%relname%", [r, &quoted] { return PlainNoting(r, quoted); });
+    Put(result, u"%relationshipname%", [r, &quoted] { return PlainNoting(r, quoted); });
 
     if (const TCRVEntity* P = r->GetParentEntity()) {
         Put(result, u"%parentquotedqualifiedtablename%", [P] { return P->GetDDLQualifiedName(); });
         Put(result, u"%parentnonquotedqualifiedtablename%", [P] { return P->GetPlainQualifiedName(); });
         Put(result, u"%parentquotedsimpletablename%", [P] { return P->GetDDLDelimitedName(); });
-        Put(result, u"%parentnonquotedsimpletablename%", [P] { return P->GetPlainName(); });
-        Put(result, u"%parenttablename%", [P] { return P->GetPlainName(); });
-        Put(result, u"%parent%", [P] { return P->GetPlainName(); });
+        Put(result, u"%parentnonquotedsimpletablename%", [P, &quoted] { return PlainNoting(P, quoted); });
+        Put(result, u"%parenttablename%", [P, &quoted] { return PlainNoting(P, quoted); });
+        Put(result, u"%parent%", [P, &quoted] { return PlainNoting(P, quoted); });
         if (Holds(result, u"%parenttableabbreviation%"))
             Put(result, u"%parenttableabbreviation%", [P] { return P->Abbreviation; });
         else
@@ -216,9 +228,9 @@ QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relatio
         Put(result, u"%childnonquotedqualifiedtablename%", [C] { return C->GetPlainQualifiedName(); });
         // Unlike the parent's form, the qualified name (kept so that stored names stay the same).
         Put(result, u"%childquotedsimpletablename%", [C] { return C->GetDDLQualifiedName(); });
-        Put(result, u"%childnonquotedsimpletablename%", [C] { return C->GetPlainName(); });
-        Put(result, u"%childtablename%", [C] { return C->GetPlainName(); });
-        Put(result, u"%child%", [C] { return C->GetPlainName(); });
+        Put(result, u"%childnonquotedsimpletablename%", [C, &quoted] { return PlainNoting(C, quoted); });
+        Put(result, u"%childtablename%", [C, &quoted] { return PlainNoting(C, quoted); });
+        Put(result, u"%child%", [C, &quoted] { return PlainNoting(C, quoted); });
         if (Holds(result, u"%childtableabbreviation%"))
             Put(result, u"%childtableabbreviation%", [C] { return C->Abbreviation; });
         else
@@ -237,7 +249,17 @@ QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relatio
         GetRelationshipsWithChild(r->ChildObjectID, list->Items(), siblings);
         return QString::number(siblings.indexOf(const_cast<TCRVRelationship*>(r)) + 1);
     });
-    return result;
+    return KeptInDoubleQuotes(result, quoted);
+}
+
+bool IsNameInDoubleQuotes(const QString& Name)
+{
+    return Name.size() >= 2 && Name.front() == u'"' && Name.back() == u'"';
+}
+
+QString KeptInDoubleQuotes(const QString& Name, bool Quoted)
+{
+    return Quoted && !Name.isEmpty() && !IsNameInDoubleQuotes(Name) ? u'"' + Name + u'"' : Name;
 }
 
 QString ExpandNameTemplate(const TCRVNamedObject* NamedObject, const QString& Template)

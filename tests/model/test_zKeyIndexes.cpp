@@ -120,6 +120,22 @@ TEST_F(KeyIndexTest, ForeignKeyIndexesAndTheirNames)
     found.clear();
     t->CollectIndexesOfKind(ikForeignKey, found);
     EXPECT_TRUE(found.isEmpty());
+
+    // A name made from a parent kept between double quotes keeps them, so that the naming case
+    // leaves it apart; the abbreviation is no name of the parent.
+    TCRVEntity* quoted = Entity(u"\"CUSTOMERS\""_s, {u"QID"_s}, {u"QID"_s});
+    TCRVRelationship* q = Relate(quoted, t, rtNonIdentifying);
+    TCRVIndex* onQuoted = AddIndexOn(t, u"Q"_s, {Find(t, u"QID"_s)});
+    const std::pair<QString, QString> quotedCases[] = {
+        {u"IX_%parenttablename%_%counter%"_s, u"\"IX_CUSTOMERS_%counter%\""_s},
+        {u"IX_%parent%"_s, u"\"IX_CUSTOMERS\""_s},
+        {u"IX_%parentnonquotedsimpletablename%"_s, u"\"IX_CUSTOMERS\""_s},
+        {u"IX_%parentabb%"_s, u"IX_"_s},
+    };
+    for (const auto& [nameTemplate, expected] : quotedCases) {
+        ExpandForeignKeyIndexName(onQuoted, q->FKConstraint.get(), nameTemplate, name);
+        EXPECT_EQ(name, expected) << nameTemplate.toStdString();
+    }
 }
 
 TEST_F(KeyIndexTest, AlternateKeyIndexesFollowParentKeysThatAreNoPrimaryKey)

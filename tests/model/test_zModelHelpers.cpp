@@ -165,6 +165,39 @@ TEST_F(ModelHelpersTest, DomainAndSequenceUsage)
     EXPECT_EQ(users, QList<TCRVAttribute*>{Find(e, u"A"_s)});
 }
 
+// A name made from a name kept between double quotes goes between them too, so that the naming
+// case leaves it apart from the name made from the unquoted one.
+TEST_F(ModelHelpersTest, NamesMadeFromQuotedNamesKeepTheQuotes)
+{
+    TCRVEntity* quoted = Entity(u"\"ORDERS\""_s, {u"ID"_s}, {u"ID"_s});
+    TCRVEntity* plain = Entity(u"Orders"_s, {u"ID"_s}, {u"ID"_s});
+    TCRVRelationship* r = Relate(quoted, plain, rtNonIdentifying);
+    TCRVRelationship* back = Relate(plain, plain, rtNonIdentifying);
+    auto* index = static_cast<TCRVIndex*>(quoted->AddChildObject(ClassOf<TCRVIndex>(), true));
+    TCRVConstraint* unique = quoted->AddConstraintOfType(ctUnique, clTable);
+    struct Case
+    {
+        const TCRVNamedObject* Object;
+        QString Template;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {quoted->PKConstraint.get(), u"PK_%table%"_s, u"\"PK_ORDERS\""_s},
+        {plain->PKConstraint.get(), u"PK_%table%"_s, u"PK_Orders"_s},
+        {unique, u"TUC_%tablename%_%counter%"_s, u"\"TUC_ORDERS_1\""_s},
+        {index, u"IDX_%table%_%counter%"_s, u"\"IDX_ORDERS_1\""_s},
+        {r, u"%parent%_%child%"_s, u"\"ORDERS_Orders\""_s},
+        {r->FKConstraint.get(), u"FK_%relname%"_s, u"\"FK_ORDERS_Orders\""_s},
+        {back->FKConstraint.get(), u"FK_%relname%"_s, u"FK_Orders_Orders"_s},
+        // Forms that are no plain name stay as they were.
+        {quoted->PKConstraint.get(), u"PK_%tableabb%"_s, u"PK_"_s},
+        {index, u"%quotedsimpletablename%_i"_s, u"\"ORDERS\"_i"_s},
+        {quoted->PKConstraint.get(), u"\"PK_%table%\""_s, u"\"PK_ORDERS\""_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandNameTemplate(c.Object, c.Template), c.Expected) << c.Template.toStdString();
+}
+
 TEST_F(ModelHelpersTest, NameTemplatesByClass)
 {
     TCRVEntity* orders = Entity(u"Orders"_s, {u"ID"_s, u"Code"_s}, {u"ID"_s});

@@ -150,10 +150,21 @@ protected:
         TCRVProjectPtr project(new TCRVProject());
         TCRVDataDictionary& model = *project->DataDictionary;
         model.SetTargetDBMS(QString::fromLatin1(GetParam().Target));
-        // No key: the key's name comes from the table's and would collide on its own.
+        // A key and a foreign key to itself: their names come from the table's and must stay
+        // apart as the table names do.
         const auto addTable = [&](const QString& Name) {
-            TCRVAttribute* column = GenerateTest::AddAttribute(GenerateTest::AddEntity(model, Name), u"id"_s);
+            TCRVEntity* table = GenerateTest::AddEntity(model, Name);
+            TCRVAttribute* column = GenerateTest::AddAttribute(table, u"id"_s);
             column->GetDataType()->SetListName(u"INTEGER"_s);
+            column->SetPrimaryKey(true);
+            table->PKConstraint->SetNameTemplate(u"PK_%table%"_s);
+            auto* relationship = model.AddNew<TCRVRelationship>();
+            relationship->SetNameTemplate(u"%parent%_%child%"_s);
+            relationship->RelationshipType = rtNonIdentifying;
+            relationship->SetParentObjectID(table->ID());
+            relationship->SetChildObjectID(table->ID());
+            relationship->AddMissingForeignKeys();
+            relationship->FKConstraint->SetNameTemplate(u"%relname%"_s);
         };
         if (!Table.isEmpty())
             addTable(Table);
