@@ -75,6 +75,9 @@ void TCRVDataType::InitNewDataType()
     const TSLDatatypes* types = GetDataTypes();
     DataType = types && types->GetDefaultDataType(record) ? record.ListName : QString();
     ResetToTypeDefaults();
+    // The list name was stored without a setter, and a default with no default length changes
+    // nothing above: the physical texts would stay empty.
+    DoChange();
 }
 
 template <typename T> void TCRVDataType::Store(T& Field, const T& Value)

@@ -764,7 +764,7 @@ def db2():
         **constraint_clauses(options=""),
         "SQLIndexColumn": INDEX_COLUMN,
         "SQLCreateIndex": "CREATE {%indextype% }INDEX {%tableschema%.}%quotedsimpleindexname% ON %tablename% "
-                          "(%indexcolumns%){ %indexclustering%}{ %indexoptions%}%terminator%",
+                          "(%indexcolumns%){ %indexoptions%}{ %indexclustering%}%terminator%",
         "SQLCreateSequence": "CREATE SEQUENCE %seqname%{ AS %seqintegertype%} START WITH %seqseed% INCREMENT BY "
                              "%seqincrement%{ MINVALUE %seqmin%}{ MAXVALUE %seqmax%}{ %seqcycle%}"
                              "{ %mssqlserverseqcache%}{ %seqorder%}%terminator%",

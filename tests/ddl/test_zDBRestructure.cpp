@@ -408,3 +408,39 @@ TEST(DriverFactory, DriverIdsGiveConnections)
     script.GetTableNames(names, false);
     EXPECT_TRUE(names.isEmpty());
 }
+
+TEST(Db2Indexes, IncludeColumnsFollowTheKeyColumnsBeforeTheClustering)
+{
+    SetDefinitionsFolder(TarvikTest::SourceDir() + S("/definitions"));
+    TSQLConnection connection;
+    connection.SetDBID(S("db2udb8"));
+    TRichModel rich(S("db2udb8"), true);
+    const struct
+    {
+        const char* Options;
+        const char* Clustering;
+        const char* Expected;
+    } cases[] = {
+        {"", "", "CREATE UNIQUE INDEX \"UX_Customer_Email\" ON \"Customer\" (\"Email\");"},
+        {"", "CLUSTER", "CREATE UNIQUE INDEX \"UX_Customer_Email\" ON \"Customer\" (\"Email\") CLUSTER;"},
+        {"INCLUDE (\"Name\")", "",
+         "CREATE UNIQUE INDEX \"UX_Customer_Email\" ON \"Customer\" (\"Email\") INCLUDE (\"Name\");"},
+        {"INCLUDE (\"Name\")", "CLUSTER",
+         "CREATE UNIQUE INDEX \"UX_Customer_Email\" ON \"Customer\" (\"Email\") INCLUDE (\"Name\") CLUSTER;"},
+    };
+    auto* index = static_cast<TCRVIndex*>(rich.Customer->AddChildObject(ClassOf<TCRVIndex>(), true));
+    index->SetNameTemplate(S("UX_Customer_Email"));
+    index->IndexType = S("UNIQUE");
+    index->AddColumn(rich.Email, QString());
+    TDBRestructure& builder = *connection.Restructure;
+    builder.ScriptMode = true;
+    for (const auto& c : cases) {
+        index->IndexOptions = S(c.Options);
+        index->Clustering = S(c.Clustering);
+        builder.ScriptLines.clear();
+        EXPECT_TRUE(builder.CreateIndex(index));
+        EXPECT_EQ(ScriptStatements(builder.ScriptLines), QStringList({S(c.Expected)}))
+            << c.Options << " / " << c.Clustering;
+    }
+    SetDefinitionsFolder(QString());
+}

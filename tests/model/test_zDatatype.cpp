@@ -41,6 +41,25 @@ TEST(DataType, NewTypeTakesTheTargetDefault)
     EXPECT_TRUE(loose.GetPhysicalText().isEmpty());
 }
 
+TEST(DataType, NewTypeFillsItsPhysicalNameWhateverTheDefault)
+{
+    // A default without a default length changes no value while the type is made.
+    const struct
+    {
+        const char* Default;
+        const char* PhysName;
+    } cases[] = {{"INTEGER", "INTEGER"}, {"DATE", "DATE"}, {"VARCHAR", "VARCHAR(50)"}};
+    for (const auto& c : cases) {
+        TTestModel model;
+        model.DataTypes().SetDefaultDataType(S(c.Default));
+        TCRVEntity* entity = model.Add(S("E"));
+        const TCRVAttribute* attribute = TTestModel::AddAttribute(entity, S("ID"));
+        EXPECT_EQ(attribute->DataType->DataType, S(c.Default));
+        EXPECT_EQ(attribute->DataType->PhysName, S(c.PhysName)) << c.Default;
+        EXPECT_EQ(attribute->GetPropertyValue(S("PhysName")), S(c.PhysName)) << c.Default;
+    }
+}
+
 TEST(DataType, DefaultValuesWriteThreeElementsAndReadBack)
 {
     TCRVDataType loose(nullptr);
