@@ -490,7 +490,8 @@ TCRVDifferencesPanel::TCRVDifferencesPanel(QWidget* Owner) : QWidget(Owner)
     IconGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     IconGrid->setColumnWidth(1, 30);
     iconLayout->addWidget(IconGrid);
-    iconLayout->addSpacing(15);
+    m_IconBarRoom = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    iconLayout->addItem(m_IconBarRoom);
     RightDetailsGrid = NewDetailsGrid(detailsArea, 2, u"RightDetailsGrid"_s);
     // One focused line for the three.
     for (QTableView* grid : {IconGrid, RightDetailsGrid}) {
@@ -504,10 +505,21 @@ TCRVDifferencesPanel::TCRVDifferencesPanel(QWidget* Owner) : QWidget(Owner)
         connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
                 [this, grid] { FollowScrolling(grid); });
     }
-    LeftDetailsGrid->viewport()->installEventFilter(this);
-    columns->addWidget(LeftDetailsGrid, 1);
+    // A side without a horizontal bar keeps the room of the other's, so the rows stay level.
+    auto addSide = [&](QTableView* Side, QSpacerItem*& Room) {
+        auto* side = new QVBoxLayout;
+        side->setContentsMargins(0, 0, 0, 0);
+        side->setSpacing(0);
+        side->addWidget(Side);
+        Room = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        side->addItem(Room);
+        columns->addLayout(side, 1);
+        Side->viewport()->installEventFilter(this);
+        Side->horizontalScrollBar()->installEventFilter(this);
+    };
+    addSide(LeftDetailsGrid, m_LeftBarRoom);
     columns->addWidget(iconColumn);
-    columns->addWidget(RightDetailsGrid, 1);
+    addSide(RightDetailsGrid, m_RightBarRoom);
     detailsLayout->addLayout(columns);
 
     splitter->setStretchFactor(0, 1);
@@ -693,10 +705,20 @@ void TCRVDifferencesPanel::FocusDifference(const TCRVDifference* Difference)
 void TCRVDifferencesPanel::ShowFocusedDetails()
 {
     const TCRVDifference* difference = FocusedDifference();
-    m_LongestLine = 0;
+    const QFontMetrics metrics(LeftDetailsGrid->font());
+    const auto lineWidth = [&metrics](const QString& Text) {
+        int width = 0;
+        for (const auto& piece : SplitHighlightedText(Text))
+            width += metrics.horizontalAdvance(piece.first);
+        return width;
+    };
+    m_LeftLinesWidth = 0;
+    m_RightLinesWidth = 0;
     if (difference)
-        for (const auto& item : difference->Details)
-            m_LongestLine = std::max<int>(m_LongestLine, int(std::max(item->LeftString.length(), item->RightString.length())));
+        for (const auto& item : difference->Details) {
+            m_LeftLinesWidth = std::max(m_LeftLinesWidth, lineWidth(item->LeftString));
+            m_RightLinesWidth = std::max(m_RightLinesWidth, lineWidth(item->RightString));
+        }
     m_Details->SetDifference(difference);
     SizeDetailColumns();
 }
@@ -741,10 +763,31 @@ void TCRVDifferencesPanel::FollowScrolling(QTableView* Source)
 
 void TCRVDifferencesPanel::SizeDetailColumns()
 {
-    const int width = std::max({8 * m_LongestLine, LeftDetailsGrid->viewport()->width() - 3, 40});
-    LeftDetailsGrid->setColumnWidth(0, width);
+    // The delegate leaves 2 pixels each side of the text.
+    LeftDetailsGrid->setColumnWidth(0, std::max(m_LeftLinesWidth + 4, LeftDetailsGrid->viewport()->width()));
     IconGrid->setColumnWidth(1, 30);
-    RightDetailsGrid->setColumnWidth(2, width);
+    RightDetailsGrid->setColumnWidth(2,
+                                     std::max(m_RightLinesWidth + 4, RightDetailsGrid->viewport()->width()));
+}
+
+void TCRVDifferencesPanel::KeepBarRoom()
+{
+    const bool left = LeftDetailsGrid->horizontalScrollBar()->isVisibleTo(LeftDetailsGrid);
+    const bool right = RightDetailsGrid->horizontalScrollBar()->isVisibleTo(RightDetailsGrid);
+    const int bar = (left ? LeftDetailsGrid : RightDetailsGrid)->horizontalScrollBar()->sizeHint().height();
+    const auto room = [](QSpacerItem* Item, int Height) {
+        if (Item->sizeHint().height() == Height)
+            return false;
+        Item->changeSize(0, Height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        return true;
+    };
+    bool changed = room(m_LeftBarRoom, right && !left ? bar : 0);
+    changed |= room(m_RightBarRoom, left && !right ? bar : 0);
+    changed |= room(m_IconBarRoom, left || right ? bar : 0);
+    if (changed) {
+        IconGrid->parentWidget()->layout()->invalidate();
+        LeftDetailsGrid->parentWidget()->layout()->invalidate();
+    }
 }
 
 void TCRVDifferencesPanel::focusInEvent(QFocusEvent* Event)
@@ -757,8 +800,13 @@ void TCRVDifferencesPanel::focusInEvent(QFocusEvent* Event)
 
 bool TCRVDifferencesPanel::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == LeftDetailsGrid->viewport() && Event->type() == QEvent::Resize)
+    if ((Watched == LeftDetailsGrid->viewport() || Watched == RightDetailsGrid->viewport()) &&
+        Event->type() == QEvent::Resize)
         SizeDetailColumns();
+    else if ((Watched == LeftDetailsGrid->horizontalScrollBar() ||
+              Watched == RightDetailsGrid->horizontalScrollBar()) &&
+             (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+        KeepBarRoom();
     return QWidget::eventFilter(Watched, Event);
 }
 

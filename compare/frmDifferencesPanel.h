@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSpacerItem;
 class QSplitter;
 class QToolButton;
 class QHBoxLayout;
@@ -169,13 +170,16 @@ public:
 protected:
     void focusInEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
-    // The detail columns follow the width the left grid is given.
+    // The detail columns follow the widths their grids are given; a side's horizontal bar shows
+    // only when its lines are wider.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ApplyFilterButtons();
     void ShowFocusedDetails();
     void SizeDetailColumns();
+    // Reserves below a grid without a horizontal bar the height of the other side's bar.
+    void KeepBarRoom();
     QTableView* NewDetailsGrid(QWidget* Parent, int Column, const QString& Name);
     // The other grids take the offsets of the one that scrolled.
     void FollowScrolling(QTableView* Source);
@@ -186,5 +190,9 @@ private:
     QHBoxLayout* m_FilterBar = nullptr;
     QLabel* m_LegendImages[4] = {};
     QList<QIcon> m_Images;
-    int m_LongestLine = 0;
+    int m_LeftLinesWidth = 0;
+    int m_RightLinesWidth = 0;
+    QSpacerItem* m_LeftBarRoom = nullptr;
+    QSpacerItem* m_RightBarRoom = nullptr;
+    QSpacerItem* m_IconBarRoom = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/zXMLUtils.h"
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 const QLatin1StringView DifferenceStatusNames[DifferenceStatusCount] = {""_L1, "Left only"_L1, "Unchanged"_L1,
@@ -91,6 +93,20 @@ quint8 TCRVDifference::GetPropertySupport(const QString& PropertyName) const
     return TCRVNamedObject::GetPropertySupport(PropertyName);
 }
 
+namespace {
+std::atomic<quint64> g_ObjectIDWrites{0};
+} // namespace
+
+quint64 TCRVTrackedObjectID::Writes()
+{
+    return g_ObjectIDWrites.load(std::memory_order_relaxed);
+}
+
+void TCRVTrackedObjectID::Written()
+{
+    g_ObjectIDWrites.fetch_add(1, std::memory_order_relaxed);
+}
+
 TCRVDifference* TCRVDifferences::AddDifference()
 {
     return Add(std::make_unique<TCRVDifference>(this));
@@ -146,10 +162,18 @@ void TCRVDifferences::SelectAllChanged()
 
 TCRVDifference* TCRVDifferences::FindByObjectID(qint32 ID) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (GetDifference(i)->ObjectID == ID)
-            return GetDifference(i);
-    return nullptr;
+    if (!m_ByObjectIDSeen || m_ByObjectIDRevision != Revision() ||
+        m_ByObjectIDWrites != TCRVTrackedObjectID::Writes()) {
+        m_ByObjectID.clear();
+        m_ByObjectID.reserve(Count());
+        // From the last, so the first entry of an identifier is the one kept.
+        for (int i = Count() - 1; i >= 0; --i)
+            m_ByObjectID.insert(GetDifference(i)->ObjectID, GetDifference(i));
+        m_ByObjectIDSeen = true;
+        m_ByObjectIDRevision = Revision();
+        m_ByObjectIDWrites = TCRVTrackedObjectID::Writes();
+    }
+    return m_ByObjectID.value(ID, nullptr);
 }
 
 void TCRVDifferences::CollectByKindAndStatus(QList<TCRVDifference*>& List, TCRVObjectKind Kind,

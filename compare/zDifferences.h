@@ -2,6 +2,7 @@
 
 #include "model/zNamedObject.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,27 @@ public:
     QString ToXML() const;
 };
 
+// An object identifier that counts every write to any of its kind, so an index by it can tell that
+// it is out of date.
+class TCRVTrackedObjectID
+{
+public:
+    TCRVTrackedObjectID(qint32 Value = -1) : m_Value(Value) {}
+    TCRVTrackedObjectID(const TCRVTrackedObjectID& Other) = default;
+    TCRVTrackedObjectID& operator=(const TCRVTrackedObjectID& Other)
+    {
+        m_Value = Other.m_Value;
+        Written();
+        return *this;
+    }
+    operator qint32() const { return m_Value; }
+    static quint64 Writes();
+
+private:
+    static void Written();
+    qint32 m_Value;
+};
+
 class TCRVDifference : public TCRVNamedObject
 {
 public:
@@ -46,7 +68,7 @@ public:
     std::vector<std::unique_ptr<TCRVDiffDetailsItem>> Details;
     QString LeftName;
     QString RightName;
-    qint32 ObjectID = -1;
+    TCRVTrackedObjectID ObjectID;
     TCRVObjectKind ObjectKind = okNone;
     QString ObjectClassName;
     TCRVDifferenceStatus Status = dsNone;
@@ -86,7 +108,15 @@ public:
     void CountStatuses();
     void CountSelectedStatuses();
     void SelectAllChanged();
+    // The first entry in list order with the object identifier ID.
     TCRVDifference* FindByObjectID(qint32 ID) const;
     void CollectByKindAndStatus(QList<TCRVDifference*>& List, TCRVObjectKind Kind,
                                 TCRVDifferenceStatus Status) const;
+
+private:
+    // Made again when the list or any object identifier changed since.
+    mutable QHash<qint32, TCRVDifference*> m_ByObjectID;
+    mutable bool m_ByObjectIDSeen = false;
+    mutable quint64 m_ByObjectIDRevision = 0;
+    mutable quint64 m_ByObjectIDWrites = 0;
 };

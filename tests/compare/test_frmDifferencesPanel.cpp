@@ -118,11 +118,12 @@ TEST_F(DifferencesPanelTest, DetailsOfTheFocusedDifference)
               List->GetDifference(0)->Details[1]->RightString);
     EXPECT_FALSE(details->index(1, 1).data(Qt::DecorationRole).isNull());
 
-    // A very long line widens both sides alike.
+    // A very long line widens its own side only, by its width and the 2-pixel margins.
     List->GetDifference(2)->Details[0]->LeftString = QString(300, u'x');
     Panel.FocusDifference(List->GetDifference(2));
-    EXPECT_EQ(Panel.LeftDetailsGrid->columnWidth(0), 2400);
-    EXPECT_EQ(Panel.RightDetailsGrid->columnWidth(2), 2400);
+    EXPECT_EQ(Panel.LeftDetailsGrid->columnWidth(0),
+              QFontMetrics(Panel.LeftDetailsGrid->font()).horizontalAdvance(QString(300, u'x')) + 4);
+    EXPECT_EQ(Panel.RightDetailsGrid->columnWidth(2), Panel.RightDetailsGrid->viewport()->width());
 
     Panel.Clear();
     EXPECT_EQ(details->rowCount(), 0);
@@ -136,7 +137,7 @@ TEST_F(DifferencesPanelTest, DetailsAreThreeGridsScrolledTogether)
     TCRVDifference* difference = List->GetDifference(0);
     for (int i = 0; i < 80; ++i)
         difference->AddDetail(dsChanged, u"left line %1 "_s.arg(i) + QString(100, u'l'),
-                              u"right line %1"_s.arg(i));
+                              u"right line %1 "_s.arg(i) + QString(100, u'r'));
     Panel.FocusDifference(List->GetDifference(2));
     Panel.FocusDifference(difference);
     QApplication::processEvents();
@@ -180,6 +181,50 @@ TEST_F(DifferencesPanelTest, DetailsAreThreeGridsScrolledTogether)
     Panel.RightDetailsGrid->setCurrentIndex(Panel.DetailsModel()->index(7, 2));
     EXPECT_EQ(Panel.LeftDetailsGrid->currentIndex().row(), 7);
     EXPECT_EQ(Panel.IconGrid->currentIndex().row(), 7);
+}
+
+TEST_F(DifferencesPanelTest, DetailsShowAHorizontalBarOnlyOnASideWiderThanItsGrid)
+{
+    struct Case
+    {
+        int LeftLength, RightLength;
+        bool LeftBar, RightBar;
+    };
+    const Case cases[] = {
+        {10, 10, false, false},
+        {150, 10, true, false},
+        {10, 150, false, true},
+        {150, 150, true, true},
+        // Highlight tags take no width.
+        {0, 10, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        TCRVDifference* difference = List->GetDifference(0);
+        difference->Details.clear();
+        const QString tagged = u"<BOLD>"_s + QString(10, u'x') + u"</BOLD>"_s;
+        for (int i = 0; i < 60; ++i)
+            difference->AddDetail(dsChanged, c.LeftLength ? QString(c.LeftLength, u'l') : tagged.repeated(4),
+                                  QString(std::max(c.RightLength, 1), u'r'));
+        Panel.FocusDifference(List->GetDifference(2));
+        Panel.FocusDifference(difference);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(Panel.LeftDetailsGrid->horizontalScrollBar()->isVisible(), c.LeftBar) << n;
+        EXPECT_EQ(Panel.RightDetailsGrid->horizontalScrollBar()->isVisible(), c.RightBar) << n;
+        // The rows keep one visible area, so the lines stay level with the icons.
+        const int rows = Panel.IconGrid->viewport()->height();
+        EXPECT_EQ(Panel.LeftDetailsGrid->viewport()->height(), rows) << n;
+        EXPECT_EQ(Panel.RightDetailsGrid->viewport()->height(), rows) << n;
+        QScrollBar* lines = Panel.RightDetailsGrid->verticalScrollBar();
+        lines->setValue(lines->maximum());
+        EXPECT_EQ(Panel.LeftDetailsGrid->rowAt(rows - 1), Panel.RightDetailsGrid->rowAt(rows - 1)) << n;
+        EXPECT_EQ(Panel.IconGrid->rowAt(rows - 1), Panel.RightDetailsGrid->rowAt(rows - 1)) << n;
+        if (!qEnvironmentVariableIsEmpty("TARVIK_SCREENSHOT_DIR"))
+            Panel.grab().save(qEnvironmentVariable("TARVIK_SCREENSHOT_DIR") +
+                              u"/details-bars-%1.png"_s.arg(n));
+        ++n;
+    }
 }
 
 TEST(DifferencesDetails, HighlightedPiecesArePaintedRedOnCream)

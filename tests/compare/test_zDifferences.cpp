@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 TEST(Differences, StatusNamesAndByNameAccess)
 {
     EXPECT_EQ(TCRVDifference::StatusFromText(QStringLiteral("changed")), dsChanged);
@@ -57,6 +60,57 @@ TEST(Differences, CountersSelectionAndCollection)
     EXPECT_EQ(changed[0]->ObjectID, 12);
     EXPECT_EQ(list.FindByObjectID(14), list.GetDifference(4));
     EXPECT_EQ(list.FindByObjectID(99), nullptr);
+}
+
+// The lookup by object identifier answers the first entry in list order with that identifier,
+// whatever changed since the last lookup.
+TEST(Differences, FindByObjectIDFollowsTheListAndItsIdentifiers)
+{
+    struct Case
+    {
+        const char* Change;
+        std::function<void(TCRVDifferences&)> Apply;
+        std::vector<int> Expected; // index found for identifiers 10..14, -1 for none
+    };
+    const Case cases[] = {
+        {"none", [](TCRVDifferences&) {}, {0, 1, 2, 3, -1}},
+        {"identifier changed",
+         [](TCRVDifferences& L) { L.GetDifference(1)->ObjectID = 14; },
+         {0, -1, 2, 3, 1}},
+        {"same identifier twice",
+         [](TCRVDifferences& L) { L.GetDifference(3)->ObjectID = 11; },
+         {0, 1, 2, -1, -1}},
+        {"later twin moved first",
+         [](TCRVDifferences& L) {
+             L.GetDifference(3)->ObjectID = 11;
+             L.Move(3, 0);
+         },
+         {1, 0, 3, -1, -1}},
+        {"added", [](TCRVDifferences& L) { L.AddDifference()->ObjectID = 14; }, {0, 1, 2, 3, 4}},
+        {"inserted before a twin",
+         [](TCRVDifferences& L) {
+             auto d = std::make_unique<TCRVDifference>(&L);
+             d->ObjectID = 12;
+             L.Insert(0, std::move(d));
+         },
+         {1, 2, 0, 4, -1}},
+        {"deleted", [](TCRVDifferences& L) { L.Delete(0); }, {-1, 0, 1, 2, -1}},
+        {"extracted", [](TCRVDifferences& L) { L.Extract(L.GetDifference(2)); }, {0, 1, -1, 2, -1}},
+        {"exchanged", [](TCRVDifferences& L) { L.Exchange(0, 3); }, {3, 1, 2, 0, -1}},
+        {"cleared", [](TCRVDifferences& L) { L.Clear(); }, {-1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        TCRVDifferences list;
+        for (qint32 id = 10; id < 14; ++id)
+            list.AddDifference()->ObjectID = id;
+        EXPECT_EQ(list.FindByObjectID(10), list.GetDifference(0)) << c.Change;
+        c.Apply(list);
+        for (int i = 0; i < 5; ++i) {
+            const int at = c.Expected[size_t(i)];
+            EXPECT_EQ(list.FindByObjectID(10 + i), at < 0 ? nullptr : list.GetDifference(at))
+                << c.Change << " " << 10 + i;
+        }
+    }
 }
 
 TEST(Differences, DetailLineXML)
