@@ -1152,33 +1152,29 @@ void TCRVNamedObjectsList::AppendClassXML(QString& XML, const TCRVNamedObjectCla
     AppendXMLBlockEnd(XML, Tag);
 }
 
-namespace {
-
-bool IsInDoubleQuotes(const QString& Name)
+bool IsNameInDoubleQuotes(const QString& Name)
 {
     return Name.size() >= 2 && Name.front() == u'"' && Name.back() == u'"';
 }
 
-} // namespace
-
 QString NameInNamingCase(int Mode, const QString& Name)
 {
-    return IsInDoubleQuotes(Name) ? Name : ApplyNamingCase(Mode, Name);
+    return IsNameInDoubleQuotes(Name) ? Name : ApplyNamingCase(Mode, Name);
 }
 
 QString NameOutsideNamingCase(int Mode, const QString& Name)
 {
-    if (IsInDoubleQuotes(Name) || ApplyNamingCase(Mode, Name) == Name)
+    if (IsNameInDoubleQuotes(Name) || ApplyNamingCase(Mode, Name) == Name)
         return Name;
     return u'"' + Name + u'"';
 }
 
 QString NameAsCompared(int Mode, const QString& Name)
 {
-    const QString bare = IsInDoubleQuotes(Name) ? Name.mid(1, Name.size() - 2) : Name;
+    const QString bare = IsNameInDoubleQuotes(Name) ? Name.mid(1, Name.size() - 2) : Name;
     if (Mode == ncMixedCase)
         return AsciiUpper(bare);
-    return IsInDoubleQuotes(Name) ? bare : ApplyNamingCase(Mode, Name);
+    return IsNameInDoubleQuotes(Name) ? bare : ApplyNamingCase(Mode, Name);
 }
 
 void TCRVNamedObjectsList::ChangeNameCase(int Mode)

@@ -245,6 +245,8 @@ template <class T> const TCRVNamedObjectClass& ClassOf()
 // Case-insensitive (ASCII letters folded) comparison of the names of A and B.
 int CompareObjectsByName(const TCRVNamedObject* A, const TCRVNamedObject* B);
 bool ContainsAnyChar(const QString& Text, const QString& Chars);
+// A name between double quotes: the model's form of a name the naming case leaves as written.
+bool IsNameInDoubleQuotes(const QString& Name);
 // Name in the naming case Mode; a name kept in double quotes keeps its letters.
 QString NameInNamingCase(int Mode, const QString& Name);
 // Name in double quotes when the naming case Mode would change its letters, so that it keeps

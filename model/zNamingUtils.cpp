@@ -252,11 +252,6 @@ QString TCRVNameTemplate::ExpandRelationshipName(const TCRVRelationship* Relatio
     return KeptInDoubleQuotes(result, quoted);
 }
 
-bool IsNameInDoubleQuotes(const QString& Name)
-{
-    return Name.size() >= 2 && Name.front() == u'"' && Name.back() == u'"';
-}
-
 QString KeptInDoubleQuotes(const QString& Name, bool Quoted)
 {
     return Quoted && !Name.isEmpty() && !IsNameInDoubleQuotes(Name) ? u'"' + Name + u'"' : Name;

@@ -42,8 +42,6 @@ public:
 
 QString ExpandNameTemplate(const TCRVNamedObject* NamedObject, const QString& Template);
 
-// A name between double quotes: the model's form of a name the naming case leaves as written.
-bool IsNameInDoubleQuotes(const QString& Name);
 // Name made from a plain name that was kept between double quotes (Quoted) goes between them too,
 // so that the naming case keeps it apart as it keeps the name it was made from.
 QString KeptInDoubleQuotes(const QString& Name, bool Quoted);
