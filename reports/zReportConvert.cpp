@@ -2,30 +2,28 @@
 
 #include "foundation/zErrors.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPdfWriter>
-#include <QPicture>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QTextCursor>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
+#include <QTextLayout>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <list>
 #include <memory>
+#include <optional>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -41,18 +39,8 @@ const PaperName Papers[] = {{"A4", QPageSize::A4},         {"A3", QPageSize::A3}
                             {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal},
                             {"Executive", QPageSize::Executive}, {"Monarh", QPageSize::EnvelopeMonarch}};
 
-void FillDocument(QTextDocument& Document, const QString& HTML, const QString& Folder)
-{
-    Document.setBaseUrl(QUrl::fromLocalFile(Folder + u'/'));
-    Document.setDocumentMargin(0);
-    QFont font(u"Liberation Sans"_s);
-    font.setPointSizeF(9);
-    Document.setDefaultFont(font);
-    Document.setHtml(HTML);
-}
-
-// The parts of a print document, read one at a time: the head up to the first part marker goes
-// before each part, so every part is a document of its own. A document without markers is one part.
+// The parts of a print document, read one at a time: the head up to the first part marker, read
+// once for its style rules, then each part. A document without markers is one part.
 class PrintParts
 {
 public:
@@ -70,12 +58,10 @@ public:
         return true;
     }
     const QString& Folder() const { return m_Folder; }
-    // The length of the head before each part.
-    qsizetype HeadSize() const { return m_Head.size(); }
-    // The head before each part (empty for a document without markers).
+    // The head before the parts (empty for a document without markers).
     const QString& Head() const { return m_Head; }
-    // The next part as a whole HTML document, or without the head; false after the last.
-    bool Next(QString& HTML, bool WithHead = true)
+    // The next part, without the head; false after the last.
+    bool Next(QString& HTML)
     {
         if (m_HasSingle) {
             m_HasSingle = false;
@@ -87,7 +73,7 @@ public:
             return false;
         QByteArray part;
         m_Done = !NextBytes(part) || m_AtEnd;
-        HTML = WithHead ? m_Head + QString::fromUtf8(part) : QString::fromUtf8(part);
+        HTML = QString::fromUtf8(part);
         return true;
     }
 
@@ -130,86 +116,147 @@ QPageLayout LayoutOf(const TReportPageOptions& Options)
                        QMarginsF(7.5, 15, 7.5, 20), QPageLayout::Millimeter);
 }
 
-// ---- RTF
+// ---- The print document's markup
 
-// The RTF of the print document, read straight from its markup: the generator writes a small,
-// fixed set of tags (divisions, tables of cells, fonts, bold, line breaks, anchors, images), and
-// the reading follows the text document's rules for them, blocks, whitespace and character looks,
-// so the RTF is what the text document would give without building one per part.
-class RTFWriter
+// What the reader gives: paragraphs of runs and tables of cells.
+struct Look
+{
+    bool Bold = false, Italic = false, Underline = false;
+    double Points = 0; // 0: the default size
+    int SizeStep = 0;  // a font element's size, as steps from the default
+    QColor Color;      // invalid: no colour of its own
+    QColor Background; // invalid: none
+    QString Family;    // empty: the default
+    bool operator==(const Look&) const = default;
+};
+// A run of text of one look, or an image (Image not empty).
+struct Run
+{
+    Look Style;
+    QString Text, Image;
+    double Width = 0, Height = 0;
+};
+struct Block
+{
+    QList<Run> Runs;
+    bool PageBreak = false;
+    bool Empty() const { return Runs.isEmpty(); }
+};
+struct Cell
+{
+    Block Content;
+    QColor Background;
+};
+struct TableRow
+{
+    QList<Cell> Cells;
+};
+struct Table
+{
+    QList<TableRow> Rows;
+    QList<double> Percent;             // a column's share when given in per cent, else 0
+    QList<double> Pixels;              // a column's width when given in pixels, else 0
+    double Width = 0;                  // the table's width in per cent of the text width, 0 when not given
+    double Spacing = -1, Padding = -1; // -1 when not given
+};
+
+// A tag's attributes, few enough to be looked up in turn; a repeated name keeps its last value.
+struct TagAttributes
+{
+    QList<std::pair<QString, QString>> Items;
+    const QString* Find(QStringView Name) const
+    {
+        for (const auto& [name, value] : Items)
+            if (name == Name)
+                return &value;
+        return nullptr;
+    }
+    QString value(QStringView Name) const
+    {
+        const QString* v = Find(Name);
+        return v ? *v : QString();
+    }
+    bool contains(QStringView Name) const { return Find(Name) != nullptr; }
+    void insert(const QString& Name, const QString& Value)
+    {
+        for (auto& [name, value] : Items)
+            if (name == Name) {
+                value = Value;
+                return;
+            }
+        Items.emplaceBack(Name, Value);
+    }
+};
+
+// Where the reader puts what it read, paragraph by paragraph and table by table.
+class MarkupSink
 {
 public:
-    RTFWriter(double TextWidthTwips, const QString& Folder) : m_TextWidth(TextWidthTwips), m_Folder(Folder) {}
+    virtual ~MarkupSink() = default;
+    virtual void Paragraph(const Block& B) = 0;
+    virtual void PutTable(const Table& T) = 0;
+    // A part's last paragraph.
+    virtual void EndPart(const Block& B) { Paragraph(B); }
+};
 
-    // Reads the head once for its style rules.
+// The print document read straight from its markup: the generator writes a small, fixed set of
+// tags (divisions, tables of cells, fonts, bold, line breaks, anchors, images), and the reading
+// follows the text document's rules for them, blocks, whitespace and character looks, so the
+// paragraphs and tables are those the text document would hold without building one per part.
+class PrintMarkup
+{
+public:
+    explicit PrintMarkup(MarkupSink& Sink) : m_Sink(Sink) {}
+
+    // Reads the head once for its style rules; nothing of it goes to the sink.
     void ReadHead(QStringView HTML)
     {
+        m_Quiet = true;
         BeginDocument();
         Read(HTML);
-        m_Body.clear();
+        m_Quiet = false;
     }
-    // The RTF of one part; the colours and page breaks carry on from the parts before.
-    QByteArray Body(QStringView HTML)
+    // Reads one part, ending with its last paragraph.
+    void ReadPart(QStringView HTML)
     {
         BeginDocument();
         Read(HTML);
-        WriteBlock(m_Block, false);
-        m_Started |= !m_Body.isEmpty();
-        QByteArray body;
-        body.swap(m_Body);
-        return body;
-    }
-    QByteArray ColorTable() const
-    {
-        QByteArray t = "{\\colortbl;";
-        for (const QColor& c : m_Colors)
-            t += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
-                 QByteArray::number(c.blue()) + ";";
-        return t + "}";
+        m_Sink.EndPart(m_Block);
     }
 
 private:
-    struct Look
+    void Emit(const Block& B)
     {
-        bool Bold = false, Italic = false, Underline = false;
-        double Points = 0; // 0: the default size
-        QColor Color;      // invalid: no colour of its own
-        bool operator==(const Look&) const = default;
-    };
-    // A run of text of one look, or an image (Image not empty).
-    struct Run
-    {
-        Look Style;
-        QString Text, Image;
-        double Width = 0, Height = 0;
-    };
-    struct Block
-    {
-        QList<Run> Runs;
-        bool PageBreak = false;
-        bool Empty() const { return Runs.isEmpty(); }
-    };
-    struct Cell
-    {
-        Block Content;
-    };
-    struct TableRow
-    {
-        QList<Cell> Cells;
-    };
-    struct Table
-    {
-        QList<TableRow> Rows;
-        QList<double> Percent; // a column's share when given in per cent, else 0
-    };
+        if (!m_Quiet)
+            m_Sink.Paragraph(B);
+    }
     struct Element
     {
         QString Name;
         Look Style;
     };
+    // What a list of declarations sets, read once.
+    struct StyleChange
+    {
+        std::optional<bool> Bold, Italic, Underline;
+        std::optional<double> Points;
+        std::optional<QColor> Color, Background;
+        std::optional<QString> Family;
+        void ApplyTo(Look& L) const
+        {
+            L.Bold = Bold.value_or(L.Bold);
+            L.Italic = Italic.value_or(L.Italic);
+            L.Underline = Underline.value_or(L.Underline);
+            L.Points = Points.value_or(L.Points);
+            L.Color = Color.value_or(L.Color);
+            L.Background = Background.value_or(L.Background);
+            L.Family = Family.value_or(L.Family);
+        }
+    };
     struct StyleRule
     {
-        QString Tag, Class, Declarations;
+        QString Tag, Class;
+        StyleChange Change;
     };
     enum class Space
     {
@@ -227,8 +274,9 @@ private:
         m_Skip = 0;
     }
 
-    static void Apply(Look& L, QStringView Declarations)
+    static StyleChange Parse(QStringView Declarations)
     {
+        StyleChange L;
         for (QStringView declaration : Declarations.split(u';')) {
             const qsizetype colon = declaration.indexOf(u':');
             if (colon < 0)
@@ -240,6 +288,11 @@ private:
             if (property == u"color") {
                 if (const QColor c = QColor::fromString(value); c.isValid())
                     L.Color = c;
+            } else if (property == u"font-family") {
+                L.Family = declaration.mid(colon + 1).trimmed().toString();
+            } else if (property == u"background-color") {
+                if (const QColor c = QColor::fromString(value); c.isValid())
+                    L.Background = c;
             } else if (property == u"font-weight") {
                 bool number = false;
                 const int weight = value.toInt(&number);
@@ -258,6 +311,7 @@ private:
                 L.Underline = value.contains(u"underline");
             }
         }
+        return L;
     }
 
     void ReadStyleSheet(QStringView CSS)
@@ -272,7 +326,7 @@ private:
                 StyleRule r;
                 r.Tag = (dot < 0 ? selector : selector.left(dot)).toString().toLower();
                 r.Class = dot < 0 ? QString() : selector.mid(dot + 1).toString();
-                r.Declarations = rule.mid(open + 1).toString();
+                r.Change = Parse(rule.mid(open + 1));
                 if (!r.Tag.isEmpty() || !r.Class.isEmpty())
                     m_Rules.append(r);
             }
@@ -365,14 +419,14 @@ private:
         if (m_Table)
             return;
         if (!m_Block.Empty()) {
-            WriteBlock(m_Block, false);
+            Emit(m_Block);
             m_Block = Block();
         }
         m_Block.PageBreak |= PageBreak;
         m_Space = Space::Remove;
     }
 
-    void Open(const QString& Name, const QHash<QString, QString>& Attributes)
+    void Open(const QString& Name, const TagAttributes& Attributes)
     {
         if (Name == u"br") {
             m_Space = Space::Collapse;
@@ -401,6 +455,14 @@ private:
             if (++m_TableDepth == 1) {
                 m_Table = std::make_unique<Table>();
                 m_InCell = false;
+                const QString width = Attributes.value(u"width"_s).trimmed();
+                if (width.endsWith(u'%'))
+                    m_Table->Width = QStringView(width).chopped(1).toDouble();
+                bool ok = false;
+                if (const double spacing = Attributes.value(u"cellspacing"_s).toDouble(&ok); ok)
+                    m_Table->Spacing = spacing;
+                if (const double padding = Attributes.value(u"cellpadding"_s).toDouble(&ok); ok)
+                    m_Table->Padding = padding;
             }
         } else if (m_TableDepth == 1 && Name == u"tr") {
             m_Table->Rows.append(TableRow());
@@ -416,6 +478,10 @@ private:
                 m_Table->Percent.resize(column + 1);
             if (width.endsWith(u'%') && m_Table->Percent[column] == 0)
                 m_Table->Percent[column] = std::max(1.0, QStringView(width).chopped(1).toDouble());
+            if (m_Table->Pixels.size() <= column)
+                m_Table->Pixels.resize(column + 1);
+            if (!width.endsWith(u'%') && m_Table->Pixels[column] == 0)
+                m_Table->Pixels[column] = std::max(0.0, width.toDouble());
             m_InCell = true;
             m_Space = Space::Remove;
         } else if (Name == u"div" || Name == u"p") {
@@ -432,16 +498,34 @@ private:
         else if (Name == u"a" && Attributes.contains(u"href"_s)) {
             look.Underline = true;
             look.Color = QGuiApplication::palette().link().color();
-        } else if (Name == u"font" && Attributes.contains(u"color"_s)) {
+        } else if (Name == u"font") {
             if (const QColor c = QColor::fromString(Attributes.value(u"color"_s)); c.isValid())
                 look.Color = c;
+            if (const QString* face = Attributes.Find(u"face"))
+                look.Family = *face;
+            const QString size = Attributes.value(u"size"_s).trimmed();
+            bool ok = false;
+            const int n = size.toInt(&ok);
+            if (ok)
+                look.SizeStep = size.startsWith(u'+') || size.startsWith(u'-') ? n : n - 3;
         }
         const QString cls = Attributes.value(u"class"_s);
         for (const StyleRule& r : m_Rules)
             if ((r.Tag.isEmpty() || r.Tag == Name) && (r.Class.isEmpty() || r.Class == cls))
-                Apply(look, r.Declarations);
-        if (const auto style = Attributes.constFind(u"style"_s); style != Attributes.cend())
-            Apply(look, *style);
+                r.Change.ApplyTo(look);
+        if (const QString* style = Attributes.Find(u"style")) {
+            auto change = m_InlineStyles.constFind(*style);
+            if (change == m_InlineStyles.cend()) {
+                if (m_InlineStyles.size() > 1000)
+                    m_InlineStyles.clear();
+                change = m_InlineStyles.insert(*style, Parse(*style));
+            }
+            change->ApplyTo(look);
+        }
+        // A cell's background is the cell's, not its text's.
+        if (m_TableDepth == 1 && m_InCell && (Name == u"td" || Name == u"th"))
+            m_Table->Rows.last().Cells.last().Background = look.Background;
+        look.Background = QColor();
         m_Elements.push_back(Element{Name, look});
     }
 
@@ -469,15 +553,16 @@ private:
         m_InCell = false;
         if (table->Rows.isEmpty())
             return;
-        WriteBlock(m_Block, false);
-        WriteTable(*table);
+        Emit(m_Block);
+        if (!m_Quiet)
+            m_Sink.PutTable(*table);
         m_Block = Block();
         m_Space = Space::Remove;
     }
 
     void Read(QStringView HTML)
     {
-        QHash<QString, QString> attributes;
+        TagAttributes attributes;
         qsizetype i = 0;
         const qsizetype n = HTML.size();
         while (i < n) {
@@ -509,7 +594,7 @@ private:
                 continue;
             }
             const QString name = HTML.mid(nameStart, j - nameStart).toString().toLower();
-            attributes.clear();
+            attributes.Items.clear();
             // Attributes: name, name=value, name="value", name='value'.
             while (j < n && HTML[j] != u'>') {
                 if (HTML[j].isSpace() || HTML[j] == u'/') {
@@ -555,6 +640,46 @@ private:
         }
     }
 
+    MarkupSink& m_Sink;
+    bool m_Quiet = false;
+    QList<StyleRule> m_Rules;
+    QHash<QString, StyleChange> m_InlineStyles;
+    std::vector<Element> m_Elements;
+    Block m_Block;
+    bool m_InCell = false;
+    Space m_Space = Space::Remove;
+    int m_TableDepth = 0, m_Skip = 0;
+    std::unique_ptr<Table> m_Table;
+};
+
+// ---- RTF
+
+// The RTF of the paragraphs and tables of the print document.
+class RTFWriter : public MarkupSink
+{
+public:
+    RTFWriter(double TextWidthTwips, const QString& Folder) : m_TextWidth(TextWidthTwips), m_Folder(Folder) {}
+
+    // What was written since the last call; the colours and page breaks carry on.
+    QByteArray Take()
+    {
+        QByteArray body;
+        body.swap(m_Body);
+        return body;
+    }
+    QByteArray ColorTable() const
+    {
+        QByteArray t = "{\\colortbl;";
+        for (const QColor& c : m_Colors)
+            t += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+                 "\\blue" + QByteArray::number(c.blue()) + ";";
+        return t + "}";
+    }
+
+    void Paragraph(const Block& B) override { WriteBlock(B, false); }
+    void PutTable(const Table& T) override { WriteTable(T); }
+
+private:
     int ColorIndex(const QColor& Color)
     {
         const int i = int(m_Colors.indexOf(Color));
@@ -613,8 +738,9 @@ private:
 
     void WriteRuns(const Block& B, bool InCell)
     {
-        if (!InCell && B.PageBreak && (m_Started || !m_Body.isEmpty()))
+        if (!InCell && B.PageBreak && m_Started)
             m_Body += "\\page\n";
+        m_Started = true;
         m_Body += InCell ? "\\pard\\intbl\\plain " : "\\pard\\plain ";
         for (const Run& r : B.Runs) {
             if (!r.Image.isEmpty()) {
@@ -682,13 +808,6 @@ private:
     QByteArray m_Body;
     bool m_Started = false;
     QList<QColor> m_Colors;
-    QList<StyleRule> m_Rules;
-    std::vector<Element> m_Elements;
-    Block m_Block;
-    bool m_InCell = false;
-    Space m_Space = Space::Remove;
-    int m_TableDepth = 0, m_Skip = 0;
-    std::unique_ptr<Table> m_Table;
 };
 
 } // namespace
@@ -727,11 +846,14 @@ int ConvertHTMLFileToRTF(const QString& HTMLFile, const QString& RTFFile, const 
     if (!body.open())
         return 3;
     RTFWriter writer(text.width() * 20, parts.Folder());
-    writer.ReadHead(parts.Head());
+    PrintMarkup markup(writer);
+    markup.ReadHead(parts.Head());
     QString html;
-    while (parts.Next(html, false))
-        if (body.write(writer.Body(html)) < 0)
+    while (parts.Next(html)) {
+        markup.ReadPart(html);
+        if (body.write(writer.Take()) < 0)
             return 3;
+    }
     const auto tw = [](double points) { return QByteArray::number(qRound(points * 20)); };
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Liberation Sans;}}";
     rtf += writer.ColorTable();
@@ -751,82 +873,412 @@ int ConvertHTMLFileToRTF(const QString& HTMLFile, const QString& RTFFile, const 
 
 namespace {
 
-// Lays the parts out one after the other on pages of Body size: a part follows on the page where
-// the one before ended, unless it begins with a page break. Calls Page for each page a part
-// reaches (with the part's page and where that page is on the part's layout) and NewPage before
-// each page after the first; the pages in all.
-int LayOutParts(PrintParts& Parts, QPaintDevice* Device, QSizeF Body,
-                const std::function<void(QTextDocument&, int PartPage, double Skip)>& Page,
-                const std::function<void()>& NewPage)
+// ---- PDF
+
+// A text of one font shaped once: its glyphs, its width and its line's height.
+struct ShapedText
 {
-    int pages = 1;
-    double y = 0;      // where the next part begins on the current page
-    bool used = false; // whether a part has drawn on the current page
-    QString html;
-    while (Parts.Next(html)) {
-        // A part that begins a chapter begins a page; the break is taken here, since left in the
-        // part it would lay the part out from its second page.
-        static const QString breakTag = u"<div STYLE=\"page-break-before: always\">"_s;
-        const qsizetype tag = html.indexOf(breakTag, Parts.HeadSize());
-        const bool pageBreak =
-            tag >= 0 && QStringView(html).mid(Parts.HeadSize(), tag - Parts.HeadSize()).trimmed().isEmpty();
-        if (pageBreak)
-            html.replace(tag, breakTag.size(), u"<div>"_s);
-        if (pageBreak && used) {
-            if (NewPage)
-                NewPage();
-            ++pages;
-            y = 0;
+    QList<QGlyphRun> Glyphs;
+    double Width = 0, Height = 0;
+};
+
+// A paragraph's text laid out, one of its pictures, or a one-line text shaped once; drawn line
+// by line, so that it may go on over pages.
+struct Piece
+{
+    std::unique_ptr<QTextLayout> Text;
+    QImage Image;
+    QSizeF ImageSize;
+    ShapedText Single;
+    QColor Color;
+    bool IsSingle = false;
+    double Height = 0;
+
+    int Lines() const { return Text ? Text->lineCount() : 1; }
+    double LineHeight(int I) const { return Text ? Text->lineAt(I).height() : Height; }
+    void DrawLine(QPainter& P, int I, QPointF TopLeft) const
+    {
+        if (Text) {
+            const QTextLine line = Text->lineAt(I);
+            P.setPen(Qt::black);
+            line.draw(&P, TopLeft - QPointF(0, line.y()));
+        } else if (IsSingle) {
+            P.setPen(Color.isValid() ? Color : QColor(Qt::black));
+            for (const QGlyphRun& run : Single.Glyphs)
+                P.drawGlyphRun(TopLeft, run);
+        } else {
+            P.drawImage(QRectF(TopLeft, ImageSize), Image);
         }
-        used = true;
-        // The layout is made for the device and the page before the part goes in, and every
-        // change to the part is one edit, so the part is laid out once.
-        auto doc = std::make_unique<QTextDocument>();
-        doc->documentLayout()->setPaintDevice(Device);
-        doc->setPageSize(Body);
-        static const QUrl roomName(u"tarvik-room"_s);
-        if (y > 0) {
-            QImage room(1, 1, QImage::Format_ARGB32);
-            room.fill(Qt::transparent);
-            doc->addResource(QTextDocument::ImageResource, roomName, room);
-        }
-        QTextCursor edit(doc.get());
-        edit.beginEditBlock();
-        FillDocument(*doc, html, Parts.Folder());
-        html.clear();
-        // Blank room at the top of the part's first page stands for what the page holds already.
-        if (y > 0) {
-            QTextCursor cursor(doc.get());
-            cursor.insertBlock(doc->firstBlock().blockFormat(), doc->firstBlock().charFormat());
-            cursor.movePosition(QTextCursor::Start);
-            cursor.setBlockFormat(QTextBlockFormat());
-            QTextImageFormat image;
-            image.setName(roomName.toString());
-            image.setWidth(1);
-            image.setHeight(y);
-            cursor.insertImage(image);
-        }
-        // Parts are drawn over each other on a shared page; none may fill the page.
-        QTextFrameFormat root = doc->rootFrame()->frameFormat();
-        root.clearBackground();
-        doc->rootFrame()->setFrameFormat(root);
-        edit.endEditBlock();
-        const int count = std::max(1, doc->pageCount());
-        for (int i = 0; i < count; ++i) {
-            if (i > 0) {
-                if (NewPage)
-                    NewPage();
-                ++pages;
-            }
-            if (Page)
-                Page(*doc, i, i * Body.height());
-        }
-        const QRectF last = doc->documentLayout()->blockBoundingRect(doc->lastBlock());
-        y = std::max(0.0, last.top() - (count - 1) * Body.height());
-        if (y >= Body.height() - 1)
-            y = Body.height() - 1;
     }
-    return pages;
+};
+
+// The print document laid out on pages of our own: paragraphs and cells broken into lines,
+// tables placed row by row (a row that does not fit goes to the next page, one taller than a
+// page is split between its lines), pictures at the size they ask for. Without a painter only
+// the positions are worked out, which gives the page count; with one every page is drawn.
+class PDFLayout : public MarkupSink
+{
+public:
+    PDFLayout(QPdfWriter& Writer, QSizeF Body, const QString& Folder)
+        : m_Device(Writer), m_Body(Body), m_Folder(Folder), m_Scale(Writer.logicalDpiY() / 96.0)
+    {
+    }
+
+    // Begins again at the first page; Painter null lays out only. Footer, when set, is called at
+    // the end of every page with its number.
+    void Begin(QPainter* Painter, const std::function<void(int)>& Footer)
+    {
+        m_Painter = Painter;
+        m_Footer = Footer;
+        m_Page = 1;
+        m_Y = 0;
+        m_Used = m_Pending = false;
+    }
+    // Ends the last page; the pages in all.
+    int End()
+    {
+        PlacePending();
+        if (m_Footer)
+            m_Footer(m_Page);
+        return m_Page;
+    }
+
+    void Paragraph(const Block& B) override
+    {
+        PlacePending();
+        if (B.PageBreak && m_Used)
+            NewPage();
+        if (B.Empty()) {
+            // An empty paragraph keeps the height of one line, unless a table follows.
+            m_Pending = true;
+            return;
+        }
+        if (B.Runs.size() == 1 && B.Runs[0].Text == QChar::LineSeparator) {
+            // A line break alone is one empty line.
+            Place(Shaped(B.Runs[0].Style, QString()).Height);
+            return;
+        }
+        for (const Piece& piece : Pieces(B, m_Body.width()))
+            for (int i = 0; i < piece.Lines(); ++i) {
+                const double top = Place(piece.LineHeight(i));
+                if (m_Painter)
+                    piece.DrawLine(*m_Painter, i, QPointF(0, top));
+            }
+    }
+    // A part's last paragraph left empty leaves the next part to begin where it would.
+    void EndPart(const Block& B) override
+    {
+        if (!B.Empty() || B.PageBreak)
+            Paragraph(B);
+    }
+    void PutTable(const Table& T) override;
+
+private:
+    const QFont& FontOf(const Look& L)
+    {
+        const double points = (L.Points > 0 ? L.Points : 9) * StepScale(L.SizeStep);
+        for (const auto& [look, font] : m_Fonts)
+            if (look.Bold == L.Bold && look.Italic == L.Italic && look.Underline == L.Underline &&
+                look.Points == points && look.Family == L.Family)
+                return font;
+        QFont font(u"Liberation Sans"_s);
+        QStringList families;
+        for (QStringView family : QStringView(L.Family).split(u','))
+            if (!family.trimmed().isEmpty())
+                families << family.trimmed().toString();
+        if (!families.isEmpty())
+            font.setFamilies(families);
+        font.setPointSizeF(points);
+        font.setBold(L.Bold);
+        font.setItalic(L.Italic);
+        font.setUnderline(L.Underline);
+        Look key = L;
+        key.Points = points;
+        m_Fonts.emplace_back(key, font);
+        return m_Fonts.back().second;
+    }
+    // The text document's scale of a font element's size steps.
+    static double StepScale(int Step)
+    {
+        static const double scales[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        return scales[std::clamp(Step + 2, 0, 6)];
+    }
+
+    // Text of one look on one line, shaped once for both passes and for the texts that recur.
+    const ShapedText& Shaped(const Look& L, const QString& Text)
+    {
+        const QFont& font = FontOf(L);
+        const auto key = std::make_pair(&font, Text);
+        if (const auto found = m_Shaped.constFind(key); found != m_Shaped.cend())
+            return *found;
+        if (m_Shaped.size() > 50000)
+            m_Shaped.clear();
+        QTextLayout layout(Text, font, &m_Device);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        ShapedText shaped;
+        if (line.isValid()) {
+            line.setLineWidth(1e9);
+            shaped.Width = line.naturalTextWidth();
+            shaped.Height = line.height();
+        }
+        layout.endLayout();
+        shaped.Glyphs = layout.glyphRuns();
+        return *m_Shaped.insert(key, shaped);
+    }
+
+    // The pieces of a paragraph in Width: runs of text between pictures, each broken into lines.
+    std::vector<Piece> Pieces(const Block& B, double Width)
+    {
+        std::vector<Piece> pieces;
+        qsizetype from = 0;
+        const qsizetype n = B.Runs.size();
+        while (from < n) {
+            Piece piece;
+            if (!B.Runs[from].Image.isEmpty()) {
+                const bool loaded = LoadPicture(B.Runs[from], piece);
+                ++from;
+                if (!loaded)
+                    continue;
+            } else {
+                qsizetype to = from;
+                while (to < n && B.Runs[to].Image.isEmpty())
+                    ++to;
+                const Run& first = B.Runs[from];
+                if (to == from + 1 && !first.Text.contains(QChar::LineSeparator)) {
+                    const ShapedText& shaped = Shaped(first.Style, first.Text);
+                    if (shaped.Width <= Width) {
+                        piece.Single = shaped;
+                        piece.IsSingle = true;
+                        piece.Color = first.Style.Color;
+                        piece.Height = shaped.Height;
+                    }
+                }
+                if (!piece.IsSingle) {
+                    piece.Text =
+                        LayOut(std::span<const Run>(B.Runs.constData() + from, size_t(to - from)), Width);
+                    piece.Height = piece.Text->boundingRect().height();
+                }
+                from = to;
+            }
+            pieces.push_back(std::move(piece));
+        }
+        return pieces;
+    }
+
+    std::unique_ptr<QTextLayout> LayOut(std::span<const Run> Runs, double Width)
+    {
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        for (const Run& r : Runs) {
+            QTextLayout::FormatRange range;
+            range.start = int(text.size());
+            range.length = int(r.Text.size());
+            range.format.setFont(FontOf(r.Style));
+            if (r.Style.Color.isValid())
+                range.format.setForeground(r.Style.Color);
+            formats.append(range);
+            text += r.Text;
+        }
+        // An empty last line takes the look of the text before it.
+        auto layout = std::make_unique<QTextLayout>(text, FontOf(Runs.back().Style), &m_Device);
+        layout->setFormats(formats);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        double y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(Width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
+    }
+
+    bool LoadPicture(const Run& R, Piece& P)
+    {
+        P.Image = QImage(QUrl::fromLocalFile(m_Folder + u'/').resolved(QUrl(R.Image)).toLocalFile());
+        if (P.Image.isNull())
+            return false;
+        // Sizes are in pixels of 96 per inch.
+        P.ImageSize =
+            QSizeF(R.Width > 0 ? R.Width : P.Image.width(), R.Height > 0 ? R.Height : P.Image.height()) *
+            m_Scale;
+        P.Height = P.ImageSize.height();
+        return true;
+    }
+
+    void PlacePending()
+    {
+        if (m_Pending)
+            Place(Shaped(Look(), QString()).Height);
+        m_Pending = false;
+    }
+
+    void NewPage()
+    {
+        if (m_Footer)
+            m_Footer(m_Page);
+        if (m_Painter)
+            m_Device.newPage();
+        ++m_Page;
+        m_Y = 0;
+        m_Used = false;
+    }
+    // Room for Height at the current place, on the next page when it does not fit here; the top
+    // of the room.
+    double Place(double Height)
+    {
+        if (m_Used && m_Y + Height > m_Body.height())
+            NewPage();
+        const double top = m_Y;
+        m_Y += Height;
+        m_Used = true;
+        return top;
+    }
+
+    QPdfWriter& m_Device;
+    QSizeF m_Body;
+    QString m_Folder;
+    double m_Scale;
+    QPainter* m_Painter = nullptr;
+    std::function<void(int)> m_Footer;
+    int m_Page = 1;
+    double m_Y = 0;
+    bool m_Used = false, m_Pending = false;
+    std::list<std::pair<Look, QFont>> m_Fonts;
+    QHash<std::pair<const QFont*, QString>, ShapedText> m_Shaped;
+};
+
+void PDFLayout::PutTable(const Table& T)
+{
+    m_Pending = false;
+    qsizetype columns = 0;
+    for (const TableRow& row : T.Rows)
+        columns = std::max(columns, row.Cells.size());
+    const double spacing = (T.Spacing >= 0 ? T.Spacing : 2) * m_Scale;
+    const double padding = (T.Padding >= 0 ? T.Padding : 0) * m_Scale;
+    const double width = m_Body.width() * (T.Width > 0 ? std::min(T.Width, 100.0) / 100 : 1);
+    // Columns given in pixels or per cent have that width (shrunk together when they would not
+    // fit); the others share what is left.
+    const double inner = std::max(1.0, width - spacing * double(columns + 1));
+    QList<double> widths(columns, 0.0);
+    double given = 0;
+    qsizetype free = 0;
+    for (qsizetype c = 0; c < columns; ++c) {
+        if (c < T.Percent.size() && T.Percent[c] > 0)
+            widths[c] = T.Percent[c] / 100 * inner;
+        else if (c < T.Pixels.size() && T.Pixels[c] > 0)
+            widths[c] = T.Pixels[c] * m_Scale;
+        else
+            ++free;
+        given += widths[c];
+    }
+    if (given > inner)
+        for (double& w : widths)
+            w *= inner / given;
+    const double rest = std::max(0.0, inner - given) / double(std::max<qsizetype>(1, free));
+    QList<double> lefts;
+    double x = spacing;
+    for (qsizetype c = 0; c < columns; ++c) {
+        if (widths[c] == 0)
+            widths[c] = rest;
+        lefts.append(x);
+        x += widths[c] + spacing;
+    }
+    // Where a cell's drawing has got to: its piece and line.
+    struct Cursor
+    {
+        std::vector<Piece> Pieces;
+        size_t Next = 0;
+        int Line = 0;
+        bool Done() const { return Next >= Pieces.size(); }
+        void Step()
+        {
+            if (++Line >= Pieces[Next].Lines())
+                ++Next, Line = 0;
+        }
+    };
+    Place(spacing);
+    for (const TableRow& row : T.Rows) {
+        std::vector<Cursor> cells(row.Cells.size());
+        double height = 0;
+        for (qsizetype c = 0; c < row.Cells.size(); ++c) {
+            cells[c].Pieces = Pieces(row.Cells[c].Content, std::max(1.0, widths[c] - 2 * padding));
+            double h = 0;
+            for (const Piece& p : cells[c].Pieces)
+                h += p.Height;
+            height = std::max(height, h);
+        }
+        height += 2 * padding;
+        // A row goes whole to the next page when it fits there.
+        if (m_Used && m_Y + height > m_Body.height() && height <= m_Body.height())
+            NewPage();
+        for (;;) {
+            // The slice of the row on this page: from each cell the lines that fit, at least one
+            // line of each on a page of its own.
+            const double room = m_Body.height() - m_Y - 2 * padding;
+            const bool fresh = !m_Used;
+            double slice = 0;
+            bool done = true;
+            std::vector<Cursor> starts;
+            for (Cursor& cell : cells) {
+                double used = 0;
+                Cursor start;
+                start.Next = cell.Next;
+                start.Line = cell.Line;
+                while (!cell.Done()) {
+                    const double h = cell.Pieces[cell.Next].LineHeight(cell.Line);
+                    if (used + h > room && !(fresh && used == 0))
+                        break;
+                    used += h;
+                    cell.Step();
+                }
+                starts.push_back(std::move(start));
+                slice = std::max(slice, used);
+                done &= cell.Done();
+            }
+            if (m_Painter) {
+                // The backgrounds first, one call for the cells of each colour.
+                std::vector<std::pair<QColor, QList<QRectF>>> fills;
+                for (size_t c = 0; c < cells.size(); ++c) {
+                    const QColor& color = row.Cells[c].Background;
+                    if (!color.isValid())
+                        continue;
+                    auto fill = std::find_if(fills.begin(), fills.end(),
+                                             [&](const auto& F) { return F.first == color; });
+                    if (fill == fills.end())
+                        fill = fills.insert(fills.end(), {color, {}});
+                    fill->second.append(QRectF(lefts[c], m_Y, widths[c], slice + 2 * padding));
+                }
+                for (const auto& [color, rects] : fills) {
+                    m_Painter->setPen(Qt::NoPen);
+                    m_Painter->setBrush(color);
+                    m_Painter->drawRects(rects.constData(), int(rects.size()));
+                }
+                for (size_t c = 0; c < cells.size(); ++c) {
+                    const Cursor& cell = cells[c];
+                    double y = m_Y + padding;
+                    for (size_t piece = starts[c].Next, line = starts[c].Line;
+                         piece < cell.Next || (piece == cell.Next && int(line) < cell.Line);) {
+                        const Piece& p = cell.Pieces[piece];
+                        p.DrawLine(*m_Painter, int(line), QPointF(lefts[c] + padding, y));
+                        y += p.LineHeight(int(line));
+                        if (int(++line) >= p.Lines())
+                            ++piece, line = 0;
+                    }
+                }
+            }
+            m_Y += slice + 2 * padding;
+            m_Used = true;
+            if (done)
+                break;
+            NewPage();
+        }
+        Place(spacing);
+    }
 }
 
 } // namespace
@@ -839,80 +1291,47 @@ void ConvertHTMLFileToPDF(const QString& HTMLFile, const QString& PDFFile, const
     writer.setResolution(109);
     writer.setPageLayout(LayoutOf(Options));
     writer.setCreator(u"Tarvik for Databases"_s);
+    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
+    const double footer = Options.PageNumbers ? writer.resolution() * 0.3 : 0;
+    const QSizeF body(page.width(), page.height() - footer);
+    PDFLayout layout(writer, body, QFileInfo(HTMLFile).absolutePath());
+    // Lays the parts out one after the other, each from where the one before ended.
+    const auto run = [&] {
+        PrintParts parts;
+        if (!parts.Open(HTMLFile))
+            throw ECRVError(u"Can't open RTF file."_s);
+        PrintMarkup markup(layout);
+        markup.ReadHead(parts.Head());
+        QString html;
+        while (parts.Next(html))
+            markup.ReadPart(html);
+    };
+    // The page numbers name the count: the pages are laid out once for it before they are drawn.
+    int pages = 0;
+    if (Options.PageNumbers) {
+        layout.Begin(nullptr, nullptr);
+        run();
+        pages = layout.End();
+    }
     QPainter painter;
     if (!painter.begin(&writer))
         throw ECRVError(u"Cannot start PDF file"_s);
-    const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());
-    const double footer = Options.PageNumbers ? writer.resolution() * 0.3 : 0;
-    PrintParts parts;
-    if (!parts.Open(HTMLFile)) {
-        painter.end();
-        throw ECRVError(u"Can't open RTF file."_s);
-    }
-    const QSizeF body(page.width(), page.height() - footer);
-    const auto footerText = [&](int Number, int Pages) {
-        QFont f(u"Liberation Sans"_s);
-        f.setPointSizeF(8);
-        painter.setFont(f);
+    QFont numberFont(u"Liberation Sans"_s);
+    numberFont.setPointSizeF(8);
+    const auto footerText = [&](int Number) {
+        painter.setFont(numberFont);
+        painter.setPen(Qt::black);
         painter.drawText(QRectF(0, body.height(), body.width(), footer), Qt::AlignRight | Qt::AlignBottom,
-                         QString::number(Number) + u" / "_s + QString::number(Pages));
+                         QString::number(Number) + u" / "_s + QString::number(pages));
     };
-    const auto drawPart = [&](QPainter& Painter, QTextDocument& Doc, double Skip) {
-        Painter.save();
-        Painter.translate(0, -Skip);
-        Doc.drawContents(&Painter, QRectF(0, Skip, body.width(), body.height()));
-        Painter.restore();
-    };
-    if (!Options.PageNumbers) {
-        LayOutParts(
-            parts, &writer, body, [&](QTextDocument& Doc, int, double Skip) { drawPart(painter, Doc, Skip); },
-            [&] { writer.newPage(); });
-    } else {
-        // The page numbers name the count, known only at the end: each page is recorded once, to
-        // a file, and played onto the PDF when the count is known.
-        QTemporaryFile recorded;
-        if (!recorded.open()) {
-            painter.end();
-            throw ECRVError(u"Cannot start PDF file"_s);
-        }
-        QDataStream out(&recorded);
-        QPicture picture;
-        QPainter recorder;
-        const auto beginPage = [&] {
-            picture = QPicture();
-            recorder.begin(&picture);
-        };
-        const auto endPage = [&] {
-            recorder.end();
-            out << picture;
-        };
-        beginPage();
-        const int pages = LayOutParts(
-            parts, &writer, body,
-            [&](QTextDocument& Doc, int, double Skip) { drawPart(recorder, Doc, Skip); },
-            [&] {
-                endPage();
-                beginPage();
-            });
-        endPage();
-        if (out.status() != QDataStream::Ok || !recorded.seek(0)) {
-            painter.end();
-            throw ECRVError(u"Cannot start PDF file"_s);
-        }
-        QDataStream in(&recorded);
-        for (int number = 1; number <= pages; ++number) {
-            if (number > 1)
-                writer.newPage();
-            in >> picture;
-            // A picture plays at its own resolution; the pages were drawn at the writer's.
-            painter.save();
-            painter.scale(double(picture.logicalDpiX()) / writer.logicalDpiX(),
-                          double(picture.logicalDpiY()) / writer.logicalDpiY());
-            painter.drawPicture(0, 0, picture);
-            painter.restore();
-            footerText(number, pages);
-        }
+    layout.Begin(&painter, Options.PageNumbers ? std::function<void(int)>(footerText) : nullptr);
+    try {
+        run();
+    } catch (...) {
+        painter.end();
+        throw;
     }
+    layout.End();
     if (!painter.end())
         throw ECRVError(u"Cannot start PDF file"_s);
 }

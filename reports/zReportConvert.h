@@ -5,9 +5,9 @@
 #include <QString>
 
 // The converters of the print document of a report (one HTML file in the print form), both one
-// part at a time, so that neither time nor memory grows faster than the report: an RTF writer of
-// our own that reads the document's markup itself, and the PDF layout through QTextDocument.
-// Images are found relative to the document's folder.
+// part at a time, so that neither time nor memory grows faster than the report: one reader of the
+// document's markup gives paragraphs and tables to an RTF writer and to a page layout of our own
+// that draws the PDF. Images are found relative to the document's folder.
 
 // The page size of a report page option ("A4", "Letter" ...; without regard to case); A4 for
 // any other text.

@@ -245,3 +245,114 @@ TEST(ReportOutput, RtfReadsBackThroughAnIndependentReader)
     EXPECT_TRUE(has(u"<i>(<[^>]*>)*<font color=\"#123456\">shop<"_s)) << "italic coloured cells";
     EXPECT_GE(bytes.count("\\page"), 10);
 }
+
+namespace {
+// The pages of a PDF file as pdftotext reads them, one text each.
+QStringList PdfPageTexts(const QString& File)
+{
+    QStringList pages = PdfText(File).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Whether Texts appear in Text each once and in their order.
+bool EachOnceInOrder(const QString& Text, const QStringList& Texts, QString& Fault)
+{
+    qsizetype from = 0;
+    for (const QString& t : Texts) {
+        const qsizetype at = Text.indexOf(t, from);
+        if (at < 0 || Text.indexOf(t, at + t.size()) >= 0) {
+            Fault = t;
+            return false;
+        }
+        from = at + t.size();
+    }
+    return true;
+}
+} // namespace
+
+// The PDF read by an independent reader: a table longer than a page and a cell taller than one
+// keep every row and line once and in order, every page carries its number, the fonts are in the
+// file, and the report's names are text as written.
+TEST(ReportOutput, PdfReadsBackThroughAnIndependentReader)
+{
+    PrintReport r(u"PDF"_s);
+    const QString& folder = r.Folder;
+    if (!HaveTool(u"pdfinfo"_s) || !HaveTool(u"pdftotext"_s) || !HaveTool(u"pdffonts"_s))
+        GTEST_SKIP() << "poppler-utils missing";
+    const QByteArray print = TarvikTest::ReadBytes(folder + u"/report.html"_s);
+    const QByteArray marker = ReportPrintPartMarker().toUtf8();
+    ASSERT_GT(print.indexOf(marker), 0);
+    QStringList rows, lines;
+    QByteArray doc = print.left(print.indexOf(marker)) + marker;
+    doc += "<div STYLE=\"page-break-before: always\"><table width=\"85%\" border=0 class=\"detailstable\">";
+    for (int i = 1; i <= 400; ++i) {
+        rows << u"row %1 &"_s.arg(i, 3, 10, QChar(u'0'));
+        doc += "<tr><td valign=\"top\" width= \"30%\" class=\"fieldname\">row " +
+               QByteArray::number(i).rightJustified(3, '0') +
+               " &amp;</td><td valign=\"top\" class=\"fielddata\">" +
+               (i % 7 ? QByteArray("short")
+                      : QByteArray("a longer value that takes more than one line, ").repeated(4)) +
+               "</td></tr>";
+    }
+    doc += "<tr><td class=\"fieldname\">tall</td><td class=\"fielddata\">";
+    for (int i = 1; i <= 150; ++i) {
+        lines << u"line %1"_s.arg(i, 3, 10, QChar(u'0'));
+        doc += "line " + QByteArray::number(i).rightJustified(3, '0') + "<BR>";
+    }
+    doc += "</td></tr></table></div>" + marker + "<div>" + HostileTitle.toHtmlEscaped().toUtf8() +
+           "</div></body></html>";
+    TarvikTest::WriteBytes(folder + u"/long.html"_s, doc);
+    TReportPageOptions options;
+    options.PageNumbers = true;
+    ConvertHTMLFileToPDF(folder + u"/long.html"_s, folder + u"/long.pdf"_s, options);
+    KeepReport(folder, u"long"_s);
+
+    const int pages = PdfPages(folder + u"/long.pdf"_s);
+    // About 60 rows of one line on an A4 page.
+    EXPECT_GE(pages, 6);
+    EXPECT_LE(pages, 25);
+    const QStringList texts = PdfPageTexts(folder + u"/long.pdf"_s);
+    ASSERT_EQ(texts.size(), pages);
+    const QString text = texts.join(u'\f');
+    QString fault;
+    EXPECT_TRUE(EachOnceInOrder(text, rows, fault)) << fault.toStdString();
+    EXPECT_TRUE(EachOnceInOrder(text, lines, fault)) << fault.toStdString();
+    EXPECT_TRUE(texts.last().contains(HostileTitle)) << "the part after the table follows it";
+    const auto pageOf = [&](const QString& T) {
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts[i].contains(T))
+                return i;
+        return -1;
+    };
+    EXPECT_GT(pageOf(rows.last()), pageOf(rows.first()) + 3) << "the table goes on over pages";
+    EXPECT_GT(pageOf(lines.last()), pageOf(lines.first())) << "the tall cell goes on over pages";
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_TRUE(texts[i].contains(u"%1 / %2"_s.arg(i + 1).arg(pages))) << "page " << i + 1;
+
+    // The report itself: names as text, numbered pages, every font in the file.
+    const QString report = folder + u"/report.pdf"_s;
+    TReportPageOptions numbered;
+    numbered.PageNumbers = true;
+    ConvertHTMLFileToPDF(folder + u"/report.html"_s, report, numbered);
+    const QStringList reportPages = PdfPageTexts(report);
+    EXPECT_EQ(reportPages.size(), PdfPages(report));
+    EXPECT_GE(reportPages.size(), 10);
+    for (int i = 0; i < reportPages.size(); ++i)
+        EXPECT_TRUE(reportPages[i].contains(u"%1 / %2"_s.arg(i + 1).arg(reportPages.size())))
+            << "page " << i + 1;
+    const QString all = reportPages.join(u'\f');
+    for (const QString& name : {HostileTable, HostileColumn, HostileRelationship, HostileView, HostileTitle})
+        EXPECT_TRUE(all.contains(name)) << name.toStdString();
+    QProcess fonts;
+    fonts.start(u"pdffonts"_s, {report});
+    fonts.waitForFinished(60000);
+    const QStringList fontLines =
+        QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(fontLines.size(), 2);
+    const qsizetype embedded = fontLines.first().indexOf(u" emb"_s) + 1;
+    ASSERT_GT(embedded, 0);
+    for (const QString& line : fontLines.mid(2))
+        EXPECT_EQ(line.mid(embedded, 3), u"yes"_s) << line.toStdString();
+}
