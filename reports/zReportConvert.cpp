@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPalette>
 #include <QPdfWriter>
@@ -906,7 +907,7 @@ struct Piece
             P.setPen(Color.isValid() ? Color : QColor(Qt::black));
             for (const QGlyphRun& run : Single.Glyphs)
                 P.drawGlyphRun(TopLeft, run);
-        } else {
+        } else if (!Image.isNull()) {
             P.drawImage(QRectF(TopLeft, ImageSize), Image);
         }
     }
@@ -1097,14 +1098,18 @@ private:
         return layout;
     }
 
+    // A picture's size, read without decoding it when laying out only; false when it cannot be read.
     bool LoadPicture(const Run& R, Piece& P)
     {
-        P.Image = QImage(QUrl::fromLocalFile(m_Folder + u'/').resolved(QUrl(R.Image)).toLocalFile());
-        if (P.Image.isNull())
+        QImageReader reader(QUrl::fromLocalFile(m_Folder + u'/').resolved(QUrl(R.Image)).toLocalFile());
+        const QSize natural = reader.size();
+        if (!natural.isValid())
             return false;
+        if (m_Painter)
+            P.Image = reader.read();
         // Sizes are in pixels of 96 per inch.
         P.ImageSize =
-            QSizeF(R.Width > 0 ? R.Width : P.Image.width(), R.Height > 0 ? R.Height : P.Image.height()) *
+            QSizeF(R.Width > 0 ? R.Width : natural.width(), R.Height > 0 ? R.Height : natural.height()) *
             m_Scale;
         P.Height = P.ImageSize.height();
         return true;
