@@ -15,10 +15,14 @@
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -471,6 +475,344 @@ void PutCode(TText& Text, TCRVCodeObject* Object, const QString& Word, const TCR
     Put(Text, u'%' + Word + u"code%"_s, code);
 }
 
+// ---- Fills in steps
+
+// One placeholder of a fill; a fill's steps are taken in their order. Kind and Part tell the fill
+// which value goes in (Part is a name form or a part of a data type). Exactly: the step acts only
+// where the text holds the placeholder in the same letter case.
+struct TFillStep
+{
+    QString Placeholder;
+    quint8 Kind = 0;
+    quint8 Part = 0;
+    bool Exactly = false;
+};
+using TFillSteps = QList<TFillStep>;
+
+TFillSteps NameSteps(const TNamePlaceholders& Placeholders, quint8 Kind)
+{
+    TFillSteps steps;
+    for (const TNamePlaceholder& p : Placeholders)
+        steps.append({p.Placeholder, Kind, quint8(p.Form)});
+    return steps;
+}
+
+// Steps From on, each whose placeholder the text holds; Value(I) gives the value of step I.
+template <class F> void FillSteps(TText& Text, const TFillSteps& Steps, qsizetype From, F&& Value)
+{
+    for (qsizetype i = From; i < Steps.size(); ++i) {
+        const TFillStep& step = Steps[i];
+        if (step.Exactly ? Text.HoldsExactly(step.Placeholder) : Holds(Text, step.Placeholder))
+            PutHeld(Text, step.Placeholder, Value(i));
+    }
+}
+
+bool IsPlaceholderNameChar(char16_t C)
+{
+    return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_';
+}
+
+// A value that can change nothing of the text around it: no sign, brace or quote.
+bool IsPlainValue(const QString& Value)
+{
+    for (const QChar c : Value) {
+        const char16_t u = c.unicode();
+        if (u == u'%' || u == u'{' || u == u'}' || u == u'\'')
+            return false;
+    }
+    return true;
+}
+
+// A template parsed once against the steps of its fill: literal pieces with the steps' values
+// between them. Only a template that the steps can fill in one way is parsed: ASCII without a
+// quote, each placeholder one of the steps and there once, alone in its optional group or outside
+// any group, and no letter, digit or "_" (nor another placeholder or group) right before its "%",
+// so that no stretch between two signs but a placeholder itself ever reads as a placeholder.
+// Where every value is plain, the steps then put each value in its place, an optional group going
+// with an empty value and losing its braces otherwise; the first value that is not plain hands the
+// rest over to the steps.
+class TCompiledTemplate
+{
+public:
+    // Null when Template is not of that form.
+    static std::shared_ptr<const TCompiledTemplate> Compile(const QString& Template, const TFillSteps& Steps);
+    // What FillSteps gives from the whole template.
+    template <class F> QString Fill(const TFillSteps& Steps, F&& Value) const
+    {
+        QVarLengthArray<QString, 16> values(m_Slots.size());
+        QVarLengthArray<bool, 16> done(m_Slots.size(), false);
+        for (const qsizetype slot : m_Order) {
+            const qsizetype step = m_Slots[slot].Step;
+            QString value = Value(step);
+            if (!IsPlainValue(value)) {
+                TText text(Text(values, done));
+                PutHeld(text, Steps[step].Placeholder, value);
+                FillSteps(text, Steps, step + 1, Value);
+                return text.Text();
+            }
+            values[slot] = std::move(value);
+            done[slot] = true;
+        }
+        return Text(values, done);
+    }
+
+private:
+    struct TSlot
+    {
+        qsizetype Step = 0;
+        // The literal text before the slot and its group.
+        QString Before;
+        bool InGroup = false;
+        // Inside the group, before and after the placeholder.
+        QString Head;
+        QString Tail;
+        // The template's text of the slot, its group included.
+        QString Source;
+    };
+
+    // The template with the values of the slots done.
+    template <class TValues, class TDone> QString Text(const TValues& Values, const TDone& Done) const
+    {
+        QString result;
+        for (qsizetype i = 0; i < m_Slots.size(); ++i) {
+            const TSlot& slot = m_Slots[i];
+            result += slot.Before;
+            if (!Done[i])
+                result += slot.Source;
+            else if (!slot.InGroup)
+                result += Values[i];
+            else if (!Values[i].isEmpty())
+                result += slot.Head + Values[i] + slot.Tail;
+        }
+        result += m_End;
+        return result;
+    }
+
+    // In the order of the text.
+    QList<TSlot> m_Slots;
+    // Indexes of m_Slots in the order of their steps.
+    QList<qsizetype> m_Order;
+    QString m_End;
+};
+
+std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QString& Template,
+                                                                    const TFillSteps& Steps)
+{
+    auto result = std::make_shared<TCompiledTemplate>();
+    QVarLengthArray<bool, 64> used(Steps.size(), false);
+    const auto* text = reinterpret_cast<const char16_t*>(Template.constData());
+    const qsizetype n = Template.size();
+    QString literal;
+    qsizetype groupAt = -1;
+    bool groupFilled = false;
+    TSlot slot;
+    for (qsizetype i = 0; i < n;) {
+        const char16_t c = text[i];
+        if (c >= 0x80 || c == u'\'')
+            return nullptr;
+        if (c == u'{') {
+            if (groupAt >= 0)
+                return nullptr;
+            slot = TSlot();
+            slot.Before = std::exchange(literal, QString());
+            groupAt = i++;
+            groupFilled = false;
+        } else if (c == u'}') {
+            if (groupAt < 0 || !groupFilled)
+                return nullptr;
+            slot.Tail = std::exchange(literal, QString());
+            slot.Source = Template.mid(groupAt, i + 1 - groupAt);
+            result->m_Slots.append(std::move(slot));
+            groupAt = -1;
+            ++i;
+        } else if (c == u'%') {
+            const qsizetype end = Template.indexOf(u'%', i + 1);
+            if (end < 0 || end == i + 1 || (groupAt >= 0 && groupFilled))
+                return nullptr;
+            for (qsizetype k = i + 1; k < end; ++k)
+                if (!IsPlaceholderNameChar(text[k]))
+                    return nullptr;
+            const bool clearBefore = literal.isEmpty() ? i == 0 || groupAt == i - 1
+                                                       : !IsPlaceholderNameChar(literal.back().unicode());
+            if (!clearBefore)
+                return nullptr;
+            const QStringView placeholder = QStringView(Template).sliced(i, end + 1 - i);
+            qsizetype step = 0;
+            while (step < Steps.size() &&
+                   IndexOfAsciiNoCase(placeholder, Steps[step].Placeholder, 0, TAsciiCase::LettersOnly) != 0)
+                ++step;
+            if (step == Steps.size() || Steps[step].Placeholder.size() != placeholder.size() || used[step] ||
+                (Steps[step].Exactly && placeholder != Steps[step].Placeholder))
+                return nullptr;
+            used[step] = true;
+            if (groupAt >= 0) {
+                slot.Step = step;
+                slot.InGroup = true;
+                slot.Head = std::exchange(literal, QString());
+                groupFilled = true;
+            } else {
+                TSlot alone;
+                alone.Step = step;
+                alone.Before = std::exchange(literal, QString());
+                alone.Source = placeholder.toString();
+                result->m_Slots.append(std::move(alone));
+            }
+            i = end + 1;
+        } else {
+            literal += QChar(c);
+            ++i;
+        }
+    }
+    if (groupAt >= 0)
+        return nullptr;
+    result->m_End = literal;
+    for (qsizetype i = 0; i < result->m_Slots.size(); ++i)
+        result->m_Order.append(i);
+    std::sort(result->m_Order.begin(), result->m_Order.end(),
+              [&](qsizetype A, qsizetype B) { return result->m_Slots[A].Step < result->m_Slots[B].Step; });
+    return result;
+}
+
+// The compiled form of Template for Steps, kept by the thread while the same texts come again;
+// null for a template that the steps fill placeholder by placeholder.
+std::shared_ptr<const TCompiledTemplate> CompiledTemplate(const QString& Template, const TFillSteps& Steps)
+{
+    thread_local QHash<std::pair<const TFillSteps*, QString>, std::shared_ptr<const TCompiledTemplate>> kept;
+    const std::pair<const TFillSteps*, QString> key(&Steps, Template);
+    if (const auto found = kept.constFind(key); found != kept.cend())
+        return found.value();
+    if (kept.size() >= 256)
+        kept.clear();
+    return kept.insert(key, TCompiledTemplate::Compile(Template, Steps)).value();
+}
+
+// ---- Data types
+
+enum TDataTypePart : quint8
+{
+    dpPhysicalName,
+    dpLength,
+    dpPrecision,
+    dpItems,
+    dpExpression,
+    dpCharacterSet,
+    dpCollation,
+    dpSubType,
+    dpSegmentSize,
+    dpArrayOptions,
+    dpUnsigned,
+    dpZeroFill,
+    dpAutoIncrement,
+    dpAutoIncrementWord
+};
+
+// In the order of TDataTypePart.
+const TFillSteps DataTypeSteps = [] {
+    TFillSteps steps;
+    for (const char16_t* placeholder :
+         {u"%physicaldatatype%", u"%length%", u"%precision%", u"%items%", u"%expression%", u"%characterset%",
+          u"%collation%", u"%subtype%", u"%segmentsize%", u"%arrayoptions%", u"%unsigned%", u"%zerofill%",
+          u"%auto_increment%", u"%autoincrement%"})
+        steps.append({QString::fromUtf16(placeholder), 0, quint8(steps.size())});
+    return steps;
+}();
+
+QString DataTypeValue(const TCRVDataType* DataType, quint8 Part)
+{
+    switch (TDataTypePart(Part)) {
+    case dpPhysicalName:
+        return DataType->PhysName;
+    case dpLength:
+        return DataType->Length;
+    case dpPrecision:
+        return QString::number(DataType->Precision);
+    case dpItems:
+        return DataType->Items;
+    case dpExpression:
+        return DataType->Expression;
+    case dpCharacterSet:
+        return DataType->CharacterSet;
+    case dpCollation:
+        return DataType->Collation;
+    case dpSubType:
+        return DataType->SubType;
+    case dpSegmentSize:
+        return DataType->SegmentSize;
+    case dpArrayOptions:
+        return DataType->ArrayOptions;
+    case dpUnsigned:
+        return DataType->Unsigned ? u"UNSIGNED"_s : QString();
+    case dpZeroFill:
+        return DataType->ZeroFill ? u"ZEROFILL"_s : QString();
+    case dpAutoIncrement:
+        return DataType->AutoNumber ? u"AUTO_INCREMENT"_s : QString();
+    case dpAutoIncrementWord:
+        return DataType->AutoNumber ? u"AUTOINCREMENT"_s : QString();
+    }
+    return QString();
+}
+
+// ---- Columns
+
+enum TColumnValue : quint8
+{
+    cvComment,
+    cvName,
+    cvOldName,
+    cvMSSQLSchema,
+    cvSchema,
+    cvTableName,
+    cvPosition,
+    cvOptions,
+    cvCollate,
+    cvPrevious,
+    cvDataTypePart,
+    cvDataType,
+    cvDomainName,
+    cvDefault,
+    cvCheck,
+    cvNotNull,
+    cvSQLiteAutoIncrementKey,
+    cvDB2AutoIncrement,
+    cvDefaultConstraint,
+    cvNotNullConstraint,
+    cvCheckConstraint
+};
+
+// The steps of a column fill, with or without those of the old names and of the data type.
+TFillSteps MakeColumnSteps(bool OldNames, bool DataType)
+{
+    TFillSteps steps = {{u"%columncomment%"_s, cvComment, 0, true}};
+    steps += NameSteps(ColumnNames, cvName);
+    if (OldNames)
+        steps += NameSteps(OldColumnNames, cvOldName);
+    steps += {{u"%mssqltableschema%"_s, cvMSSQLSchema}, {u"%tableschema%"_s, cvSchema}};
+    steps += NameSteps(TableNames, cvTableName);
+    steps += {{u"%position%"_s, cvPosition},
+              {u"%attributeoptions%"_s, cvOptions},
+              {u"%collate%"_s, cvCollate},
+              {u"%prevcolumnname%"_s, cvPrevious}};
+    if (DataType)
+        for (TFillStep step : DataTypeSteps) {
+            step.Kind = cvDataTypePart;
+            steps.append(step);
+        }
+    steps.append({u"%datatype%"_s, cvDataType});
+    steps += NameSteps(DomainNames, cvDomainName);
+    steps += {{u"%defaultvalue%"_s, cvDefault},
+              {u"%check%"_s, cvCheck},
+              {u"%notnull%"_s, cvNotNull},
+              {u"%sqliteautoincpk%"_s, cvSQLiteAutoIncrementKey},
+              {u"%db2autoinc%"_s, cvDB2AutoIncrement},
+              {u"%defaultconstraint%"_s, cvDefaultConstraint},
+              {u"%notnullconstraint%"_s, cvNotNullConstraint},
+              {u"%checkconstraint%"_s, cvCheckConstraint}};
+    return steps;
+}
+
+const TFillSteps ColumnSteps[2][2] = {{MakeColumnSteps(false, false), MakeColumnSteps(false, true)},
+                                      {MakeColumnSteps(true, false), MakeColumnSteps(true, true)}};
+
 } // namespace
 
 // ---- Common rules
@@ -655,62 +997,89 @@ QString TCRVTemplateFiller::BuildTableConstraints(TCRVEntity* Entity)
 
 QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const QString& Template)
 {
-    TText text(ResolveFixedName(Template));
-    if (text.IsEmpty())
+    const QString resolved = ResolveFixedName(Template);
+    if (resolved.isEmpty())
         return QString();
     TCRVEntity* entity = Attribute->GetEntity();
-    PutComment(text, u"%columncomment%"_s, Attribute, false, Settings());
-    PutNames(text, Attribute, ColumnNames);
-    PutOldNames(text, OldModel, Attribute, OldColumnNames);
-    PutTableSchema(text, entity);
-    PutNames(text, entity, TableNames);
-    PutIf(text, u"%position%"_s,
-          [&] { return QString::number(entity ? entity->Attributes.IndexOf(Attribute) : 0); });
-    PutIf(text, u"%attributeoptions%"_s, [&] { return ProtectBraces(Attribute->AttributeOptions); });
-    Put(text, u"%collate%"_s, Attribute->Collate);
-    PutIf(text, u"%prevcolumnname%"_s, [&] {
-        const int position = entity ? entity->Attributes.IndexOf(Attribute) : 0;
-        return position <= 0 ? u"FIRST"_s
-                             : u"AFTER "_s + AsValue(entity->GetAttribute(position - 1)->GetDDLQualifiedName());
-    });
-    text.Set(FillDataTypeTemplate(Attribute->DataType.get(), text.Text()));
-    PutIf(text, u"%datatype%"_s, [&] { return AsValue(Attribute->GetDataTypeText()); });
-    const TCRVDomain* domain = Attribute->GetDomain();
-    PutNames(text, domain, DomainNames);
-    if (Holds(text, u"%defaultvalue%"_s)) {
-        Attribute->DefaultRule->ScriptState = 2;
-        PutHeld(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
-    }
-    if (Holds(text, u"%check%"_s)) {
-        Attribute->CheckRule->ScriptState = 2;
-        PutHeld(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
-    }
-    if (Holds(text, u"%notnull%"_s)) {
-        Attribute->NotNullRule->ScriptState = 2;
-        PutHeld(text, u"%notnull%"_s, Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText);
-    }
-    PutIf(text, u"%sqliteautoincpk%"_s, [&] {
-        if (entity == nullptr || !IsAutoNumberColumn(Attribute->DataType.get()) ||
-            !Attribute->IsPrimaryKey() || entity->PKConstraint->AttributeIDs.size() != 1)
-            return QString();
-        entity->PKConstraint->ScriptState = 2;
-        return u"PRIMARY KEY AUTOINCREMENT"_s;
-    });
-    PutIf(text, u"%db2autoinc%"_s, [&] {
-        return IsAutoNumberColumn(Attribute->DataType.get())
-                   ? u"generated always as identity (start with 0, increment by 1, no cache)"_s
-                   : QString();
-    });
-    const std::pair<QString, std::pair<TCRVConstraint*, const QString*>> rules[] = {
-        {u"%defaultconstraint%"_s, {Attribute->DefaultRule.get(), &Settings().SQLCreateDefaultConstraint}},
-        {u"%notnullconstraint%"_s, {Attribute->NotNullRule.get(), &Settings().SQLCreateNotNullConstraint}},
-        {u"%checkconstraint%"_s, {Attribute->CheckRule.get(), &Settings().SQLCreateCheckConstraint}}};
-    for (const auto& [placeholder, rule] : rules)
-        if (Holds(text, placeholder))
-            PutStatement(text, placeholder,
-                         IsListedRule(rule.first, Attribute)
-                             ? FillConstraintTemplateOnce(rule.first, *rule.second)
-                             : QString());
+    const TCRVDataType* dataType = Attribute->DataType.get();
+    const TFillSteps& steps = ColumnSteps[OldModel != nullptr][dataType != nullptr];
+    const TCRVDatabaseObject* old = nullptr;
+    bool oldFound = false;
+    const auto listed = [&](TCRVConstraint* Rule, const QString& RuleTemplate) {
+        return AsValue(IsListedRule(Rule, Attribute) ? FillConstraintTemplateOnce(Rule, RuleTemplate)
+                                                     : QString());
+    };
+    const auto position = [&] { return entity ? entity->Attributes.IndexOf(Attribute) : 0; };
+    const auto value = [&](qsizetype Step) -> QString {
+        const TFillStep& step = steps[Step];
+        const TNameForm form = TNameForm(step.Part);
+        switch (TColumnValue(step.Kind)) {
+        case cvComment:
+            Attribute->CommentState = 2;
+            return AsValue(Settings().QuoteStringLiteral(Attribute->Comment, false).replace(CRLF, u" "_s));
+        case cvName:
+            return AsValue(NameOf(Attribute, form));
+        case cvOldName:
+            if (!oldFound) {
+                old = dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Attribute));
+                oldFound = true;
+            }
+            return AsValue(NameOf(old, form));
+        case cvMSSQLSchema:
+            return entity && !entity->Schema.isEmpty() ? entity->Schema : u"dbo"_s;
+        case cvSchema:
+            return entity ? entity->Schema : QString();
+        case cvTableName:
+            return AsValue(NameOf(entity, form));
+        case cvPosition:
+            return QString::number(position());
+        case cvOptions:
+            return ProtectBraces(Attribute->AttributeOptions);
+        case cvCollate:
+            return Attribute->Collate;
+        case cvPrevious:
+            return position() <= 0
+                       ? u"FIRST"_s
+                       : u"AFTER "_s + AsValue(entity->GetAttribute(position() - 1)->GetDDLQualifiedName());
+        case cvDataTypePart:
+            return DataTypeValue(dataType, step.Part);
+        case cvDataType:
+            return AsValue(Attribute->GetDataTypeText());
+        case cvDomainName:
+            return AsValue(NameOf(Attribute->GetDomain(), form));
+        case cvDefault:
+            Attribute->DefaultRule->ScriptState = 2;
+            return AsValue(Attribute->DefaultRule->GetExpandedValue());
+        case cvCheck:
+            Attribute->CheckRule->ScriptState = 2;
+            return AsValue(Attribute->CheckRule->GetExpandedValue());
+        case cvNotNull:
+            Attribute->NotNullRule->ScriptState = 2;
+            return Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText;
+        case cvSQLiteAutoIncrementKey:
+            if (entity == nullptr || !IsAutoNumberColumn(dataType) || !Attribute->IsPrimaryKey() ||
+                entity->PKConstraint->AttributeIDs.size() != 1)
+                return QString();
+            entity->PKConstraint->ScriptState = 2;
+            return u"PRIMARY KEY AUTOINCREMENT"_s;
+        case cvDB2AutoIncrement:
+            return IsAutoNumberColumn(dataType)
+                       ? u"generated always as identity (start with 0, increment by 1, no cache)"_s
+                       : QString();
+        case cvDefaultConstraint:
+            return listed(Attribute->DefaultRule.get(), Settings().SQLCreateDefaultConstraint);
+        case cvNotNullConstraint:
+            return listed(Attribute->NotNullRule.get(), Settings().SQLCreateNotNullConstraint);
+        case cvCheckConstraint:
+            return listed(Attribute->CheckRule.get(), Settings().SQLCreateCheckConstraint);
+        }
+        return QString();
+    };
+    if (CompiledTemplates)
+        if (const auto compiled = CompiledTemplate(resolved, steps))
+            return Terminated(compiled->Fill(steps, value));
+    TText text(resolved);
+    FillSteps(text, steps, 0, value);
     return Terminated(text.Text());
 }
 
@@ -719,22 +1088,8 @@ QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, c
     if (DataType == nullptr)
         return Text;
     TText text(Text);
-    Put(text, u"%physicaldatatype%"_s, DataType->PhysName);
-    Put(text, u"%length%"_s, DataType->Length);
-    PutIf(text, u"%precision%"_s, [&] { return QString::number(DataType->Precision); });
-    const std::pair<QString, const QString*> texts[] = {{u"%items%"_s, &DataType->Items},
-                                                        {u"%expression%"_s, &DataType->Expression},
-                                                        {u"%characterset%"_s, &DataType->CharacterSet},
-                                                        {u"%collation%"_s, &DataType->Collation},
-                                                        {u"%subtype%"_s, &DataType->SubType},
-                                                        {u"%segmentsize%"_s, &DataType->SegmentSize},
-                                                        {u"%arrayoptions%"_s, &DataType->ArrayOptions}};
-    for (const auto& [placeholder, value] : texts)
-        Put(text, placeholder, *value);
-    Put(text, u"%unsigned%"_s, DataType->Unsigned ? u"UNSIGNED"_s : QString());
-    Put(text, u"%zerofill%"_s, DataType->ZeroFill ? u"ZEROFILL"_s : QString());
-    Put(text, u"%auto_increment%"_s, DataType->AutoNumber ? u"AUTO_INCREMENT"_s : QString());
-    Put(text, u"%autoincrement%"_s, DataType->AutoNumber ? u"AUTOINCREMENT"_s : QString());
+    FillSteps(text, DataTypeSteps, 0,
+              [&](qsizetype Step) { return DataTypeValue(DataType, DataTypeSteps[Step].Part); });
     return text.Text();
 }
 

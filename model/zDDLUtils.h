@@ -39,6 +39,9 @@ public:
     TCRVDataDictionary* OldModel = nullptr;
     // The target whose terminator, quote character and templates are used; not owned.
     TCRVDatabaseSettings* DatabaseSettings = nullptr;
+    // A column template is parsed once and then filled in pieces; false fills it placeholder by
+    // placeholder (the same text).
+    bool CompiledTemplates = true;
 
     // ---- Tables and columns
     QString FillTableTemplate(TCRVEntity* Entity, const QString& Template);

@@ -182,6 +182,125 @@ TEST_F(FillerTest, ColumnRulesDomainsAndComments)
     EXPECT_EQ(Filler.FillColumnTemplate(price, rules), QString());
 }
 
+// A column template is parsed once and filled in pieces where it can be; the text and the marks
+// left on the model are those of the fill placeholder by placeholder, for the shipped column
+// templates and for every construct of the template texts, with values that hold what a
+// template reads as signs, groups and literals.
+TEST_F(FillerTest, ParsedColumnTemplatesFillAsPlaceholderByPlaceholder)
+{
+    TCRVDomain* amount = AddDomain(*Dict, u"Amount"_s, u"NUMERIC"_s, u"12"_s);
+    TCRVEntity* t = Entity(u"T"_s, {u"id"_s, u"note"_s, u"price"_s, u"odd"_s, u"braced"_s}, {u"id"_s});
+    t->Schema = u"app"_s;
+    TCRVAttribute* id = Find(t, u"id"_s);
+    SetType(id, u"INTEGER"_s);
+    id->DataType->SetAutoNumber(true);
+    TCRVAttribute* note = Find(t, u"note"_s);
+    SetType(note, u"VARCHAR"_s, u"20"_s);
+    note->SetNotNull(true);
+    note->SetDefaultValue(u"none"_s);
+    note->SetCheckValue(u"VALUE <> '{x}'"_s);
+    note->Comment = u"it's\r\n{b}"_s;
+    note->Collate = u"C"_s;
+    TCRVAttribute* price = Find(t, u"price"_s);
+    price->SetDomainID(amount->ID());
+    price->NullText = u"NULL"_s;
+    // Values that are put in as they stand: a sign, a quote, braces.
+    TCRVAttribute* odd = Find(t, u"odd"_s);
+    odd->SetName(u"o%datatype%'{d}"_s);
+    odd->Collate = u"%datatype%"_s;
+    odd->AttributeOptions = u"opt {z} 'q'"_s;
+    TCRVAttribute* braced = Find(t, u"braced"_s);
+    braced->Collate = u"{x} y"_s;
+    braced->NullText = u"it's"_s;
+
+    const char16_t* const templates[] = {
+        u"#13#10    %columnname% %datatype%",
+        u"#13#10    %columnname% %datatype%{ %notnull%}",
+        u"#13#10    %columnname% %datatype%{ %notnull%}{ DEFAULT %defaultvalue%}",
+        u"#13#10    %columnname% %datatype%{ %notnull%}{ DEFAULT %defaultvalue%}{%checkconstraint%}",
+        u"#13#10    %columnname% %datatype%{ %sqliteautoincpk%}{ %notnull%}{ DEFAULT %defaultvalue%}{ "
+        u"COLLATE "
+        u"%collate%}{%checkconstraint%}{ %attributeoptions%}",
+        u"#13#10    %columnname% %datatype%{ COLLATE %collate%}{ %attributeoptions%}{ %notnull%}{ "
+        u"%defaultconstraint%}{%checkconstraint%}",
+        u"#13#10    %columnname% %datatype%{ COLLATE %collate%}{ %notnull%}{ DEFAULT %defaultvalue%}{ "
+        u"%attributeoptions%}{ COMMENT %columncomment%}{%checkconstraint%}",
+        u"#13#10    %columnname% %datatype%{ DEFAULT %defaultvalue%}{ %notnull%}{%checkconstraint%}{ COLLATE "
+        u"%collate%}",
+        u"#13#10    %columnname% %datatype%{ DESCRIPTION %columncomment%}{ %notnull%}{ DEFAULT "
+        u"%defaultvalue%}{ "
+        u"%attributeoptions%}",
+        // Every placeholder of a column, of its table and of its type.
+        u"%columnname% %columnname_nonfixed% %mssqltableschema%.%tableschema% %quotedqualifiedtablename% "
+        u"%nonquotedqualifiedtablename% %quotedsimpletablename% %nonquotedsimpletablename% %tablename% "
+        u"%tablename_nonfixed% %position% %prevcolumnname% (%physicaldatatype%|%length%|%precision%|%items%|"
+        u"%expression%|%characterset%|%collation%|%subtype%|%segmentsize%|%arrayoptions%|%unsigned%|"
+        u"%zerofill%|%auto_increment%|%autoincrement%)",
+        u"%quotedqualifieddomainname% %nonquotedqualifieddomainname% %quotedsimpledomainname% "
+        u"%nonquotedsimpledomainname% %domainname% [%check%] [%db2autoinc%] {%notnullconstraint%} "
+        u"%columncomment%",
+        // Letter case, the comment's exact spelling, a placeholder twice, old names without an old model.
+        u"%ColumnName% %DATATYPE%{ -- %COLUMNCOMMENT%}",
+        u"%columnname% %columnname%{ %notnull%}",
+        u"%oldcolumnname% -> %columnname%",
+        // Signs, groups and literals that the fill reads in its own way.
+        u"N'%columnname_nonfixed%' {'%collate%'}",
+        u"%%columnname%% 5% %datatype% %",
+        u"x%columnname%{y%notnull%}",
+        u"%columnname%%datatype%{%notnull%}{%collate%}",
+        u"%col%columnname%umnname% %datatype%",
+        u"%datatype%position%notnull%",
+        u"{ %notnull% {%collate%}} {a} {%columnname% %datatype%}",
+        u"} %columnname% { %notnull%",
+        u"{ %notnull%}}{ %defaultvalue%",
+        u"<#%columnname%#> %notnull%#13#10{ %position%#13#10}",
+        u"%columnname% %unknown% %terminator%",
+        u"%columnname%\u00e9 %datatype%",
+        u"*%columnname% %datatype%",
+        u"",
+    };
+    const auto fill = [&](TCRVAttribute* A, const QString& Template, bool Parsed) {
+        for (TCRVAttribute* a : {id, note, price, odd, braced}) {
+            a->CommentState = 0;
+            a->NotNullRule->ScriptState = 0;
+            a->DefaultRule->ScriptState = 0;
+            a->CheckRule->ScriptState = 0;
+        }
+        t->PKConstraint->ScriptState = 0;
+        Filler.CompiledTemplates = Parsed;
+        const QString text = Filler.FillColumnTemplate(A, Template);
+        return QStringList{text,
+                           QString::number(A->CommentState),
+                           QString::number(A->NotNullRule->ScriptState),
+                           QString::number(A->DefaultRule->ScriptState),
+                           QString::number(A->CheckRule->ScriptState),
+                           QString::number(t->PKConstraint->ScriptState)};
+    };
+    for (const bool starred : {true, false}) {
+        Filler.SkipStarredTemplates = starred;
+        for (const char16_t* text : templates) {
+            const QString templateText = QString::fromUtf16(text);
+            for (TCRVAttribute* a : {id, note, price, odd, braced}) {
+                // Twice, so that the second parsed fill takes the kept form.
+                for (int pass = 0; pass < 2; ++pass)
+                    EXPECT_EQ(fill(a, templateText, true), fill(a, templateText, false))
+                        << templateText.toStdString() << " / " << a->GetName().toStdString();
+            }
+        }
+    }
+    TCRVDataDictionary old;
+    old.Assign(*Dict);
+    static_cast<TCRVEntity*>(old.FindByID(t->ID()))->GetAttribute(1)->SetName(u"before"_s);
+    Filler.OldModel = &old;
+    for (const QString& templateText :
+         {u"%oldcolumnname% %oldcolumnname_nonfixed% -> %columnname% %datatype%{ %notnull%}"_s,
+          u"#13#10    %columnname% %datatype%{ DEFAULT %defaultvalue%}{ %notnull%}{%checkconstraint%}"_s})
+        for (TCRVAttribute* a : {id, note})
+            EXPECT_EQ(fill(a, templateText, true), fill(a, templateText, false))
+                << templateText.toStdString();
+    EXPECT_EQ(fill(note, u"%oldcolumnname% %columnname%"_s, true).first(), u"\"before\" \"note\""_s);
+}
+
 TEST_F(FillerTest, CreateTableWithKeysConstraintsAndForeignKeys)
 {
     TCRVEntity* customers = Entity(u"Customers"_s, {u"ID"_s}, {u"ID"_s});
