@@ -57,6 +57,20 @@ const TKindButton KindButtons[] = {{u"TCRVEntity", u"Tables", 0},         {u"TCR
 const TCRVDifferenceStatus ButtonStatuses[4] = {dsUnchanged, dsChanged, dsLeftOnly, dsRightOnly};
 const char16_t* const StatusCaptions[4] = {u"Identical", u"Different", u"Only found in source",
                                            u"Only found in destination"};
+
+// A header whose caption stays centred over the part of its section in view, however much
+// wider than the grid the section is.
+class TVisibleCaptionHeader : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override
+    {
+        QHeaderView::paintSection(Painter, Rect.intersected(viewport()->rect()), LogicalIndex);
+    }
+};
 } // namespace
 
 QList<QIcon> DifferencesImageList()
@@ -735,6 +749,10 @@ QTableView* TCRVDifferencesPanel::NewDetailsGrid(QWidget* Parent, int Column, co
     grid->setShowGrid(false);
     grid->setWordWrap(false);
     grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->setHorizontalHeader(new TVisibleCaptionHeader(Qt::Horizontal, grid));
+    // A scroll moves the painted caption with the lines; it is painted again in the middle.
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, grid->horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QFont courier(u"Courier New"_s, 9);

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -78,6 +80,19 @@ bool References(const TCRVIndex* Index, const QSet<qint32>& ColumnIDs)
         if (ColumnIDs.contains(Index->GetColumn(i)->AttributeID))
             return true;
     return false;
+}
+
+// The checks of Table in the order its script writes them: the columns', then the table's.
+TDBObjectList ChecksInScriptOrder(TCRVEntity* Table)
+{
+    TDBObjectList columnChecks, tableChecks;
+    for (TCRVNamedObject* item : Table->GetAllConstraints()->Items())
+        if (const auto* k = static_cast<TCRVConstraint*>(item); k->ConstraintType == ctCheck)
+            (k->ConstraintLevel == clTable ? tableChecks : columnChecks).append(item);
+    std::stable_sort(tableChecks.begin(), tableChecks.end(), [&](TCRVNamedObject* A, TCRVNamedObject* B) {
+        return Table->Constraints.IndexOf(A) < Table->Constraints.IndexOf(B);
+    });
+    return columnChecks + tableChecks;
 }
 
 bool References(const TCRVConstraint* Constraint, const QSet<qint32>& ColumnIDs)
@@ -489,6 +504,17 @@ bool TDBRestructure::AlterTableStep(TCRVEntity* Old)
             primaryKeyDropped = primaryKeyDropped || k->ConstraintType == ctPrimaryKey;
         }
     }
+    // Where the unnamed checks can only go together, all of them go and come back.
+    const bool checksTogether =
+        std::any_of(constraintsToDrop.cbegin(), constraintsToDrop.cend(), IsUnnamedCheck) &&
+        !DropUnnamedChecksStatement(Old).isEmpty();
+    if (checksTogether) {
+        TDBObjectList all;
+        for (TCRVNamedObject* item : Old->GetAllConstraints()->Items())
+            if (IsUnnamedCheck(item) || constraintsToDrop.contains(item))
+                all.append(item);
+        constraintsToDrop = all;
+    }
     DropObjectList(indexesToDrop);
     const bool prepared = primaryKeyDropped && BeforeDropPrimaryKey(Old);
     DropObjectList(constraintsToDrop);
@@ -540,16 +566,27 @@ bool TDBRestructure::AlterTableStep(TCRVEntity* Old)
     for (TCRVNamedObject* item : New->Attributes.Items())
         if (const TCRVDatabaseObject* a = DB(item); a->PositionChanged || a->InsertedBeforeExisting)
             ModifyColumnPositionStep(static_cast<TCRVAttribute*>(item));
+    // The checks that go together come back in the order of the table's script, which the
+    // server's names follow.
+    const auto later = [&](const TCRVConstraint* Constraint) {
+        return checksTogether && Constraint->ConstraintType == ctCheck;
+    };
     for (TCRVNamedObject* item : New->GetAllConstraints()->Items()) {
         auto* k = static_cast<TCRVConstraint*>(item);
-        if (k->ConstraintType != ctForeignKey && !OtherModel->FindMatchingObject(k))
+        if (k->ConstraintType != ctForeignKey && !later(k) && !OtherModel->FindMatchingObject(k))
             AddObject(k);
     }
     for (TCRVNamedObject* item : constraintsToDrop)
         if (DB(item)->ScriptState == gsDropped)
             if (auto* match = MatchIn<TCRVConstraint>(Model, item);
-                match && match->ConstraintType != ctForeignKey)
+                match && match->ConstraintType != ctForeignKey && !later(match))
                 AddObject(match);
+    if (checksTogether)
+        for (TCRVNamedObject* item : ChecksInScriptOrder(New)) {
+            const TCRVDatabaseObject* old = DB(OtherModel->FindMatchingObject(item));
+            if (!old || old->ScriptState == gsDropped)
+                AddObject(item);
+        }
     if (prepared)
         AfterAddPrimaryKey(New);
     for (TCRVNamedObject* item : New->Indexes.Items())

@@ -482,7 +482,44 @@ bool TDBRestructure::DropUniqueConstraint(TCRVConstraint* Constraint)
 
 bool TDBRestructure::DropCheckConstraint(TCRVConstraint* Constraint)
 {
-    return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropCheckConstraint));
+    TCRVEntity* table = IsUnnamedCheck(Constraint) ? Constraint->GetOwnerEntity() : nullptr;
+    const QString statement = table ? DropUnnamedChecksStatement(table) : QString();
+    if (statement.isEmpty())
+        return DropConstraint(Constraint, TemplateText(*this, &TDef::SQLDropCheckConstraint));
+    if (!RunStatement(statement, Constraint))
+        return false;
+    // The statement took the table's other unnamed checks with it.
+    for (TCRVNamedObject* item : table->GetAllConstraints()->Items())
+        if (item != Constraint && IsUnnamedCheck(item))
+            static_cast<TCRVConstraint*>(item)->ScriptState = gsDropped;
+    return true;
+}
+
+QString TDBRestructure::DropUnnamedChecksStatement(TCRVEntity*)
+{
+    return QString();
+}
+
+bool TDBRestructure::IsUnnamedCheck(const TCRVNamedObject* Object)
+{
+    const auto* check = FastDynamicCast<const TCRVConstraint>(Object);
+    return check && check->ConstraintType == ctCheck && TrimControl(check->GetName()).isEmpty();
+}
+
+QStringList TDBRestructure::NamedCheckLiterals(TCRVEntity* Table)
+{
+    QStringList names;
+    for (TCRVNamedObject* item : Table->GetAllConstraints()->Items())
+        if (const auto* check = static_cast<TCRVConstraint*>(item);
+            check->ConstraintType == ctCheck && !TrimControl(check->GetName()).isEmpty())
+            names.append(StringLiteral(TrimControl(check->GetName())));
+    return names;
+}
+
+QString TDBRestructure::StringLiteral(const QString& Text)
+{
+    return QStringLiteral("'") + QString(Text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
 }
 
 bool TDBRestructure::DropDefaultConstraint(TCRVConstraint* Constraint)

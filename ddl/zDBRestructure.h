@@ -156,6 +156,10 @@ public:
     virtual bool RenameDomain(TCRVDomain* Domain);
     // Whether the target runs an alteration, its DDL included, as one transaction; base false.
     virtual bool AltersInOneTransaction();
+    // The statement that drops every check of Table the model leaves unnamed, for a target that
+    // names them in ways the model cannot know; empty (the base) where each is dropped alone.
+    // The alteration then drops and adds all of the table's unnamed checks together.
+    virtual QString DropUnnamedChecksStatement(TCRVEntity* Table);
 
     // ---- The frame
     TCRVDatabaseSettings* GetDatabaseSettings() const;
@@ -167,6 +171,13 @@ public:
     void RunDatabaseScript(const QString& Key);
     // The caption of a step; the captions with a name placeholder expanded for Object.
     QString StepCaption(const QString& Key, TCRVNamedObject* Object = nullptr) const;
+
+    // A table or column check that the model leaves unnamed.
+    static bool IsUnnamedCheck(const TCRVNamedObject* Object);
+    // The names of the checks of Table that the model names, each as a string literal.
+    static QStringList NamedCheckLiterals(TCRVEntity* Table);
+    // Text as a string literal of SQL.
+    static QString StringLiteral(const QString& Text);
 
     // ---- Object operations
     void AddObject(TCRVNamedObject* Object);

@@ -916,6 +916,30 @@ bool TInterBaseRestructure::MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* 
     return NewTable && OldTable && NewTable->GetName() != OldTable->GetName();
 }
 
+QString TInterBaseRestructure::DropUnnamedChecksStatement(TCRVEntity* Table)
+{
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    if (!settings || !settings->dbmsname.startsWith(u"Firebird"_s))
+        return QString();
+    const QString table = TemplateFiller->FillTableTemplate(Table, u"%tablename%"_s);
+    // The name as the catalog holds it: an unquoted one in upper case.
+    const QString stored = table.startsWith(u'"') ? table.mid(1, table.size() - 2).replace(u"\"\""_s, u"\""_s)
+                                                  : AsciiUpper(table);
+    const QStringList named = NamedCheckLiterals(Table);
+    const QString others =
+        named.isEmpty()
+            ? QString()
+            : u" AND UPPER(TRIM(RDB$CONSTRAINT_NAME)) NOT IN (%1)"_s.arg(AsciiUpper(named.join(u", "_s)));
+    return u"SET TERM ^ ;"_s + CRLF + u"EXECUTE BLOCK AS"_s + CRLF +
+           u"DECLARE VARIABLE c TYPE OF COLUMN RDB$RELATION_CONSTRAINTS.RDB$CONSTRAINT_NAME;"_s + CRLF +
+           u"BEGIN"_s + CRLF + u"  FOR SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE "_s +
+           u"RDB$RELATION_NAME = "_s + StringLiteral(stored) + u" AND RDB$CONSTRAINT_TYPE = 'CHECK'"_s +
+           others + u" INTO :c DO"_s + CRLF + u"    EXECUTE STATEMENT "_s +
+           StringLiteral(u"ALTER TABLE "_s + table + u" DROP CONSTRAINT \""_s) +
+           u" || REPLACE(TRIM(c), '\"', '\"\"') || '\"'"_s + CRLF + u"      WITH AUTONOMOUS TRANSACTION;"_s +
+           CRLF + u"END"_s + CRLF + u"^"_s + CRLF + u"SET TERM ; ^"_s;
+}
+
 bool TInterBaseRestructure::RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable)
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();

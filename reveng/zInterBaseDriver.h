@@ -33,6 +33,8 @@ public:
 
     bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
     bool RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
+    // Firebird: a block that drops the table's checks whose names are not the model's.
+    QString DropUnnamedChecksStatement(TCRVEntity* Table) override;
 };
 
 // Parameters: DatabaseName (a database file or host:path), UserName, Password.

@@ -329,6 +329,20 @@ bool TPostgreSQLRestructure::ModifyType(TCRVDomain* NewType, TCRVDomain* OldType
     return true;
 }
 
+QString TPostgreSQLRestructure::DropUnnamedChecksStatement(TCRVEntity* Table)
+{
+    const QString table = StringLiteral(TemplateFiller->FillTableTemplate(Table, u"%tablename%"_s));
+    const QString terminator = GetDatabaseSettings() ? GetDatabaseSettings()->TERMINATOR : QString();
+    // An unquoted name of the model is folded by the server.
+    return (u"DO $$"_s + CRLF + u"DECLARE"_s + CRLF + u"  c name;"_s + CRLF + u"BEGIN"_s + CRLF +
+            u"  FOR c IN SELECT conname FROM pg_constraint WHERE conrelid = %1::regclass AND contype = 'c' "
+            u"AND lower(conname) <> ALL (ARRAY[%2]::text[]) LOOP"_s +
+            CRLF + u"    EXECUTE format('ALTER TABLE %s DROP CONSTRAINT %I', %1::regclass, c);"_s + CRLF +
+            u"  END LOOP;"_s + CRLF + u"END"_s + CRLF + u"$$"_s)
+               .arg(table, NamedCheckLiterals(Table).join(u", "_s).toLower()) +
+           terminator;
+}
+
 bool TPostgreSQLRestructure::AltersInOneTransaction()
 {
     return true;

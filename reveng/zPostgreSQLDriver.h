@@ -48,6 +48,8 @@ public:
     bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
     // An enum takes its new values in place; one dropped or moved is an error.
     bool ModifyType(TCRVDomain* NewType, TCRVDomain* OldType) override;
+    // A block that drops the table's checks whose names are not the model's.
+    QString DropUnnamedChecksStatement(TCRVEntity* Table) override;
 };
 
 // Parameters: Host, Port (5432 when not a number), DatabaseName, UserName, Password, SCHEMANAME.

@@ -3,6 +3,7 @@
 #include "tests/compare/DifferencesFixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -224,6 +225,48 @@ TEST_F(DifferencesPanelTest, DetailsShowAHorizontalBarOnlyOnASideWiderThanItsGri
             Panel.grab().save(qEnvironmentVariable("TARVIK_SCREENSHOT_DIR") +
                               u"/details-bars-%1.png"_s.arg(n));
         ++n;
+    }
+}
+
+// The caption of a side whose lines are far wider than its grid stays centred over the part in
+// view, wherever the side is scrolled to.
+TEST_F(DifferencesPanelTest, DetailsCaptionsStayInViewOverLongLines)
+{
+    TCRVDifference* difference = List->GetDifference(0);
+    for (int i = 0; i < 10; ++i)
+        difference->AddDetail(dsChanged, QString(400, u'l'), u"r"_s);
+    Panel.FocusDifference(List->GetDifference(2));
+    Panel.FocusDifference(difference);
+    QApplication::processEvents();
+    QTableView* grid = Panel.LeftDetailsGrid;
+    ASSERT_GT(grid->columnWidth(0), 4 * grid->viewport()->width());
+    QHeaderView* header = grid->horizontalHeader();
+    // The span of the caption's dark pixels in the header's picture.
+    const auto caption = [&] {
+        const QImage image = header->grab().toImage();
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair(first, last);
+    };
+    QScrollBar* bar = grid->horizontalScrollBar();
+    for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        QApplication::processEvents();
+        const auto [first, last] = caption();
+        ASSERT_GE(first, 0) << value;
+        const int width = header->viewport()->width();
+        EXPECT_LT(std::abs((first + last) / 2 - width / 2), 10) << value << " " << first << "-" << last;
+        EXPECT_LT(last - first, width / 2) << value;
+        if (!qEnvironmentVariableIsEmpty("TARVIK_SCREENSHOT_DIR"))
+            Panel.grab().save(qEnvironmentVariable("TARVIK_SCREENSHOT_DIR") +
+                              u"/details-caption-%1.png"_s.arg(value));
     }
 }
 

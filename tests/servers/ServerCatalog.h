@@ -123,6 +123,14 @@ inline QStringList CatalogOf(const ScratchDatabase& Db)
                              u"CASE WHEN c.RDB$CONSTRAINT_NAME STARTING WITH 'INTEG_' THEN '' ELSE "
                              u"TRIM(c.RDB$CONSTRAINT_NAME) END FROM RDB$RELATION_CONSTRAINTS c WHERE "
                              u"c.RDB$CONSTRAINT_TYPE <> 'NOT NULL';"_s);
+        // A check's text is kept in the source of the insert trigger the engine made for it.
+        add(u"check"_s,
+            u"SELECT TRIM(c.RDB$RELATION_NAME), CASE WHEN c.RDB$CONSTRAINT_NAME STARTING WITH "
+            u"'INTEG_' THEN '' ELSE TRIM(c.RDB$CONSTRAINT_NAME) END, CAST(t.RDB$TRIGGER_SOURCE AS "
+            u"VARCHAR(2000)) FROM RDB$RELATION_CONSTRAINTS c JOIN RDB$CHECK_CONSTRAINTS k ON "
+            u"k.RDB$CONSTRAINT_NAME = c.RDB$CONSTRAINT_NAME JOIN RDB$TRIGGERS t ON "
+            u"t.RDB$TRIGGER_NAME = k.RDB$TRIGGER_NAME WHERE c.RDB$CONSTRAINT_TYPE = 'CHECK' AND "
+            u"t.RDB$TRIGGER_TYPE = 1;"_s);
         add(u"index"_s,
             u"SELECT TRIM(i.RDB$RELATION_NAME), CASE WHEN i.RDB$INDEX_NAME STARTING WITH 'RDB$' THEN '' "
             u"ELSE TRIM(i.RDB$INDEX_NAME) END, COALESCE(i.RDB$UNIQUE_FLAG, 0), TRIM(s.RDB$FIELD_NAME) "

@@ -601,33 +601,51 @@ TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersio
 }
 
 // Checks the model leaves unnamed are named by the server; changed in a later version, the
-// alter script between the archived versions drops them by those names.
+// alter script drops them by those names, whether it is written between the archived versions
+// (the names are not known then) or against the database.
 TEST_P(CompareFlowsOnServers, ChangedUnnamedChecksAreAlteredFromArchivedVersions)
 {
-    if (System() == SqlSystem::PostgreSQL || System() == SqlSystem::Firebird)
-        GTEST_SKIP() << "the names these servers give unnamed checks are not known to the alter step";
-    TCRVEntity* orders = Table(*Project->DataDictionary, "Orders");
-    TCRVConstraint* first = orders->AddConstraintOfType(ctCheck, clTable);
-    first->Value = u"OrderId > 0"_s;
-    TCRVConstraint* second = orders->AddConstraintOfType(ctCheck, clTable);
-    second->Value = u"OrderId <> 5"_s;
-    auto* note = static_cast<TCRVAttribute*>(orders->Attributes.FindByName(u"Note"_s));
-    note->SetCheckValue(u"Note <> ''"_s);
-    Project->DataDictionary->SelectAllObjectsDeep();
-    ScratchDatabase db(System());
-    Create(db, *Project->DataDictionary, u"create1.sql"_s);
-    Fill(db);
-    const TCRVVersionInfo* version1 =
-        Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
-    second->Value = u"OrderId <> 6"_s;
-    note->SetCheckValue(u"Note <> '-'"_s);
-    const QString alter = AlterScriptTarget();
+    for (const bool archived : {true, false}) {
+        // Read live, MariaDB's own index of the foreign key is taken for an index the model
+        // dropped.
+        if (!archived && System() == SqlSystem::MariaDB && GetParam().Live)
+            continue;
+        SCOPED_TRACE(archived ? "archived versions" : "database");
+        Project.reset(new TCRVProject());
+        Project->SetFileName(Folder + u"flows.tvk"_s);
+        Project->DataDictionary->SetTargetDBMS(Target());
+        BuildVersion1(*Project->DataDictionary);
+        TCRVEntity* orders = Table(*Project->DataDictionary, "Orders");
+        TCRVConstraint* first = orders->AddConstraintOfType(ctCheck, clTable);
+        first->Value = u"OrderId > 0"_s;
+        TCRVConstraint* second = orders->AddConstraintOfType(ctCheck, clTable);
+        second->Value = u"OrderId <> 5"_s;
+        TCRVConstraint* named = orders->AddConstraintOfType(ctCheck, clTable);
+        named->SetNameTemplate(u"CK_Orders_Note"_s);
+        named->Value = u"Note <> 'x'"_s;
+        auto* note = static_cast<TCRVAttribute*>(orders->Attributes.FindByName(u"Note"_s));
+        note->SetCheckValue(u"Note <> ''"_s);
+        Project->DataDictionary->SelectAllObjectsDeep();
+        ScratchDatabase db(System());
+        Create(db, *Project->DataDictionary, u"create1.sql"_s);
+        Fill(db);
+        const TCRVVersionInfo* version1 =
+            Project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"Version one"_s, QString());
+        second->Value = u"OrderId <> 6"_s;
+        note->SetCheckValue(u"Note <> '-'"_s);
+        const QString alter = AlterScriptTarget();
 
-    UpdateFromArchivedVersion(*version1);
+        if (archived) {
+            UpdateFromArchivedVersion(*version1);
+        } else {
+            Source(Project->Settings->UpdDB_DBParams, db, Folder + u"create1.sql"_s);
+            UpdateDatabaseFromModel(Project.get(), !GetParam().Live, Calls);
+        }
 
-    EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
-    EXPECT_EQ(Shown.join(u", "_s).toStdString(), "orders Alter in database") << Details;
-    ExpectAlteredEqualsFresh(db, alter);
+        EXPECT_EQ(Errors.join(u"\n"_s).toStdString(), "");
+        EXPECT_EQ(Shown.join(u", "_s).toStdString(), "orders Alter in database") << Details;
+        ExpectAlteredEqualsFresh(db, alter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, CompareFlowsOnServers,
