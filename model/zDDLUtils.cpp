@@ -677,16 +677,23 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     PutIf(text, u"%datatype%"_s, [&] { return AsValue(Attribute->GetDataTypeText()); });
     const TCRVDomain* domain = Attribute->GetDomain();
     PutNames(text, domain, DomainNames);
+    // An absent rule is empty and not listed: it is neither marked nor made.
+    const auto markRule = [](const TCRVAttributeRule& Rule) {
+        TCRVConstraint* rule = Rule.Find();
+        if (rule)
+            rule->ScriptState = 2;
+        return rule;
+    };
     if (Holds(text, u"%defaultvalue%"_s)) {
-        Attribute->DefaultRule->ScriptState = 2;
-        PutHeld(text, u"%defaultvalue%"_s, AsValue(Attribute->DefaultRule->GetExpandedValue()));
+        const TCRVConstraint* rule = markRule(Attribute->DefaultRule);
+        PutHeld(text, u"%defaultvalue%"_s, AsValue(rule ? rule->GetExpandedValue() : QString()));
     }
     if (Holds(text, u"%check%"_s)) {
-        Attribute->CheckRule->ScriptState = 2;
-        PutHeld(text, u"%check%"_s, AsValue(Attribute->CheckRule->GetExpandedValue()));
+        const TCRVConstraint* rule = markRule(Attribute->CheckRule);
+        PutHeld(text, u"%check%"_s, AsValue(rule ? rule->GetExpandedValue() : QString()));
     }
     if (Holds(text, u"%notnull%"_s)) {
-        Attribute->NotNullRule->ScriptState = 2;
+        markRule(Attribute->NotNullRule);
         PutHeld(text, u"%notnull%"_s, Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText);
     }
     PutIf(text, u"%sqliteautoincpk%"_s, [&] {
@@ -702,13 +709,13 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
                    : QString();
     });
     const std::pair<QString, std::pair<TCRVConstraint*, const QString*>> rules[] = {
-        {u"%defaultconstraint%"_s, {Attribute->DefaultRule.get(), &Settings().SQLCreateDefaultConstraint}},
-        {u"%notnullconstraint%"_s, {Attribute->NotNullRule.get(), &Settings().SQLCreateNotNullConstraint}},
-        {u"%checkconstraint%"_s, {Attribute->CheckRule.get(), &Settings().SQLCreateCheckConstraint}}};
+        {u"%defaultconstraint%"_s, {Attribute->DefaultRule.Find(), &Settings().SQLCreateDefaultConstraint}},
+        {u"%notnullconstraint%"_s, {Attribute->NotNullRule.Find(), &Settings().SQLCreateNotNullConstraint}},
+        {u"%checkconstraint%"_s, {Attribute->CheckRule.Find(), &Settings().SQLCreateCheckConstraint}}};
     for (const auto& [placeholder, rule] : rules)
         if (Holds(text, placeholder))
             PutStatement(text, placeholder,
-                         IsListedRule(rule.first, Attribute)
+                         rule.first && IsListedRule(rule.first, Attribute)
                              ? FillConstraintTemplateOnce(rule.first, *rule.second)
                              : QString());
     return Terminated(text.Text());
