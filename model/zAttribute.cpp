@@ -32,12 +32,55 @@ std::unique_ptr<TCRVConstraint> NewRule(TCRVAttribute* Owner, qint32 RuleID, qui
     return rule;
 }
 
+// Whether a rule holds nothing that reading an element leaves as it is, so that the rule read
+// from an element without it is the one an absent rule stands for.
+bool HoldsNoStateBesideRead(const TCRVConstraint& Rule)
+{
+    return !Rule.Deleting && Rule.OnMainDiagram && !Rule.Marked && !Rule.Selected &&
+           Rule.Controls.isEmpty() && !Rule.NeedsParentConnection && !Rule.NeedsChildConnection &&
+           !Rule.OnNameChange && !Rule.OnChange && Rule.UsesNameTemplate && Rule.ObjectKind == okConstraint &&
+           Rule.CommentState == 0 && Rule.ScriptState == 0 && !Rule.CompareChanged && !Rule.CompareNew &&
+           !Rule.CompareMissing && !Rule.PositionChanged && !Rule.InsertedBeforeExisting;
+}
+
 const bool AttributeClassRegistered = [] {
     RegisterObjectKindClass(okAttribute, ClassOf<TCRVAttribute>());
     return true;
 }();
 
 } // namespace
+
+// ---- TCRVAttributeRule
+
+TCRVAttributeRule::~TCRVAttributeRule() = default;
+
+std::unique_ptr<TCRVConstraint> TCRVAttributeRule::Make() const
+{
+    std::unique_ptr<TCRVConstraint> rule = NewRule(m_Owner, m_RuleID, m_Type);
+    if (m_Read) {
+        rule->ReadXML(QString());
+        rule->SetID(m_RuleID);
+        rule->ConstraintLevel = clColumn;
+        rule->ConstraintType = m_Type;
+    }
+    static_cast<QStringList&>(rule->AttributeIDs) = m_Owner->RuleIDList();
+    return rule;
+}
+
+TCRVConstraint& TCRVAttributeRule::Edit() const
+{
+    if (!m_Rule)
+        m_Rule = Make();
+    return *m_Rule;
+}
+
+void TCRVAttributeRule::Drop(bool Read)
+{
+    m_Rule.reset();
+    m_Read = Read;
+}
+
+// ---- TCRVAttribute
 
 const TCRVNamedObjectClass& TCRVAttribute::ClassType() const
 {
@@ -48,9 +91,6 @@ TCRVAttribute::TCRVAttribute(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner)
 {
     ObjectKind = okAttribute;
     DataType = std::make_unique<TCRVDataType>(this);
-    CheckRule = NewRule(this, 3, ctCheck);
-    NotNullRule = NewRule(this, 1, ctNotNull);
-    DefaultRule = NewRule(this, 2, ctDefault);
     SetID(ID());
 }
 
@@ -75,7 +115,7 @@ void TCRVAttribute::SetID(qint32 Value)
         m_RuleIDs = QStringList{QString::number(Value)};
         m_RuleIDsOf = Value;
     }
-    for (TCRVConstraint* rule : {NotNullRule.get(), DefaultRule.get(), CheckRule.get()}) {
+    for (TCRVConstraint* rule : {NotNullRule.Find(), DefaultRule.Find(), CheckRule.Find()}) {
         if (rule == nullptr || IsOwnRuleIDList(rule->AttributeIDs))
             continue;
         const TCRVAttributeIDs& ids = rule->AttributeIDs;
@@ -83,6 +123,11 @@ void TCRVAttribute::SetID(qint32 Value)
             continue;
         static_cast<QStringList&>(rule->AttributeIDs) = m_RuleIDs;
     }
+}
+
+QStringList TCRVAttribute::RuleIDList() const
+{
+    return m_RuleIDsOf == ID() && !m_RuleIDs.isEmpty() ? m_RuleIDs : QStringList{QString::number(ID())};
 }
 
 // ---- Keys
@@ -174,34 +219,53 @@ QString TCRVAttribute::GetReferencesText() const
 
 // ---- Column rules
 
+namespace {
+
+QString RuleValue(const TCRVAttributeRule& Rule)
+{
+    const TCRVConstraint* rule = Rule.Find();
+    return rule ? rule->Value : QString();
+}
+
+// An absent rule's value is already empty.
+void SetRuleValue(TCRVAttributeRule& Rule, const QString& Text)
+{
+    if (Text.isEmpty() && Rule.Find() == nullptr)
+        return;
+    Rule->Value = Text;
+}
+
+} // namespace
+
 bool TCRVAttribute::IsNotNull() const
 {
-    return NotNullRule->Value == u"1"_s;
+    const TCRVConstraint* rule = NotNullRule.Find();
+    return rule && rule->Value == u"1"_s;
 }
 
 void TCRVAttribute::SetNotNull(bool On)
 {
-    NotNullRule->Value = On ? u"1"_s : QString();
+    SetRuleValue(NotNullRule, On ? u"1"_s : QString());
 }
 
 QString TCRVAttribute::GetDefaultValue() const
 {
-    return DefaultRule->Value;
+    return RuleValue(DefaultRule);
 }
 
 void TCRVAttribute::SetDefaultValue(const QString& Text)
 {
-    DefaultRule->Value = Text;
+    SetRuleValue(DefaultRule, Text);
 }
 
 QString TCRVAttribute::GetCheckValue() const
 {
-    return CheckRule->Value;
+    return RuleValue(CheckRule);
 }
 
 void TCRVAttribute::SetCheckValue(const QString& Text)
 {
-    CheckRule->Value = Text;
+    SetRuleValue(CheckRule, Text);
 }
 
 // ---- Domain
@@ -443,16 +507,19 @@ QString TCRVAttribute::GetPackageItemName() const
 
 QString TCRVAttribute::GetColumnScript()
 {
-    const quint8 notNull = NotNullRule->ScriptState;
-    const quint8 defaultState = DefaultRule->ScriptState;
-    const quint8 check = CheckRule->ScriptState;
+    // The fill marks the rules it writes; an absent rule it leaves absent.
+    TCRVAttributeRule* rules[] = {&NotNullRule, &DefaultRule, &CheckRule};
+    quint8 states[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (const TCRVConstraint* rule = rules[i]->Find())
+            states[i] = rule->ScriptState;
     TCRVTemplateFiller filler;
     filler.DatabaseSettings = GetDatabaseSettings();
     const QString text = filler.FillColumnTemplate(
         this, filler.DatabaseSettings ? filler.DatabaseSettings->SQLCreateColumn : QString());
-    NotNullRule->ScriptState = notNull;
-    DefaultRule->ScriptState = defaultState;
-    CheckRule->ScriptState = check;
+    for (int i = 0; i < 3; ++i)
+        if (TCRVConstraint* rule = rules[i]->Find())
+            rule->ScriptState = states[i];
     return text;
 }
 
@@ -673,6 +740,20 @@ QString TCRVAttribute::GetQualifiedName() const
     return (owner ? owner->GetName() : QString()) + u'.' + GetName();
 }
 
+void TCRVAttribute::AssignRule(TCRVAttributeRule& Rule, const TCRVAttributeRule& Source)
+{
+    if (const TCRVConstraint* source = Source.Find()) {
+        Rule->Assign(*source, false);
+        return;
+    }
+    // Assign copies every field of the absent source; only what it keeps of this rule could differ.
+    if (const TCRVConstraint* rule = Rule.Find(); rule && !HoldsNoStateBesideRead(*rule)) {
+        Rule->Assign(*Source.Make(), false);
+        return;
+    }
+    Rule.Drop(Source.m_Read);
+}
+
 void TCRVAttribute::Assign(const TCRVNamedObject& Source, bool)
 {
     TCRVDatabaseObject::Assign(Source, false);
@@ -681,9 +762,9 @@ void TCRVAttribute::Assign(const TCRVNamedObject& Source, bool)
         return;
     DataType->Assign(*s->DataType, false);
     DomainID = s->DomainID;
-    NotNullRule->Assign(*s->NotNullRule, false);
-    DefaultRule->Assign(*s->DefaultRule, false);
-    CheckRule->Assign(*s->CheckRule, false);
+    AssignRule(NotNullRule, s->NotNullRule);
+    AssignRule(DefaultRule, s->DefaultRule);
+    AssignRule(CheckRule, s->CheckRule);
     SequenceID = s->SequenceID;
     TriggerID = s->TriggerID;
     AutoNumberTrigger = s->GetAutoNumberTrigger();
@@ -733,7 +814,7 @@ bool TCRVAttribute::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
         NotNullRule->CheckObject(Flag, Handler);
     if (!TrimControl(GetDefaultValue()).isEmpty())
         DefaultRule->CheckObject(Flag, Handler);
-    if (!TrimControl(CheckRule->Value).isEmpty())
+    if (!TrimControl(GetCheckValue()).isEmpty())
         CheckRule->CheckObject(Flag, Handler);
     return true;
 }
@@ -763,22 +844,27 @@ QString TCRVAttribute::WriteXML() const
     AddXMLElementIfNotEmpty(t, u"ATTROPT"_s, AttributeOptions);
     if (IsNotNull())
         NotNullRule->AppendXMLElementTo(t, u"NNCON"_s);
-    if (!TrimControl(CheckRule->Value).isEmpty())
+    if (!TrimControl(GetCheckValue()).isEmpty())
         CheckRule->AppendXMLElementTo(t, u"CCON"_s);
     if (!TrimControl(GetDefaultValue()).isEmpty())
         DefaultRule->AppendXMLElementTo(t, u"DEFCON"_s);
     return t;
 }
 
-void TCRVAttribute::ReadRule(TCRVConstraint* Rule, const TCRVOwnXMLElements& Own, const QString& Tag,
-                             qint32 RuleID, quint8 Type)
+void TCRVAttribute::ReadRule(TCRVAttributeRule& Rule, const TCRVOwnXMLElements& Own, const QString& Tag)
 {
-    // A missing element leaves an empty rule with its own ID.
+    // A missing element leaves an empty rule with its own ID: absent, unless the rule holds
+    // state that reading keeps.
+    const bool present = Own.Contains(Tag);
+    if (!present && (Rule.Find() == nullptr || HoldsNoStateBesideRead(*Rule.Find()))) {
+        Rule.Drop(true);
+        return;
+    }
     Rule->ReadXML(Own.Raw(Tag, QString()));
-    if (!Own.Contains(Tag))
-        Rule->SetID(RuleID);
+    if (!present)
+        Rule->SetID(Rule.m_RuleID);
     Rule->ConstraintLevel = clColumn;
-    Rule->ConstraintType = Type;
+    Rule->ConstraintType = Rule.m_Type;
 }
 
 bool TCRVAttribute::ReadXML(const QString& Text)
@@ -812,9 +898,9 @@ bool TCRVAttribute::ReadXML(const QString& Text)
     PackageItem = StrToIntStrict(own.Raw(u"PKGITEM"_s, u"-1"_s));
     Collate = own.Value(u"COLLATE"_s, QString());
     AttributeOptions = own.Value(u"ATTROPT"_s, QString());
-    ReadRule(NotNullRule.get(), own, u"NNCON"_s, 1, ctNotNull);
-    ReadRule(CheckRule.get(), own, u"CCON"_s, 3, ctCheck);
-    ReadRule(DefaultRule.get(), own, u"DEFCON"_s, 2, ctDefault);
+    ReadRule(NotNullRule, own, u"NNCON"_s);
+    ReadRule(CheckRule, own, u"CCON"_s);
+    ReadRule(DefaultRule, own, u"DEFCON"_s);
     SetID(ID());
     return result;
 }

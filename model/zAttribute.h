@@ -9,8 +9,50 @@
 
 #include <memory>
 
+class TCRVAttribute;
 class TCRVDomain;
 class TCRVEntity;
+
+// A not-null, default or check rule of a column, made when it is first written to. Until then
+// it stands for the empty rule a new column holds, or the one reading a column without the rule
+// gives; -> and get() make it, Find() answers nil while it is absent.
+class TCRVAttributeRule
+{
+public:
+    TCRVAttributeRule(TCRVAttribute* Owner, qint32 RuleID, quint8 Type)
+        : m_Owner(Owner), m_RuleID(RuleID), m_Type(Type)
+    {
+    }
+    TCRVAttributeRule(const TCRVAttributeRule&) = delete;
+    TCRVAttributeRule& operator=(const TCRVAttributeRule&) = delete;
+    ~TCRVAttributeRule();
+
+    TCRVConstraint* Find() const { return m_Rule.get(); }
+    TCRVConstraint& Edit() const;
+    TCRVConstraint* get() const { return &Edit(); }
+    TCRVConstraint* operator->() const { return &Edit(); }
+    TCRVConstraint& operator*() const { return Edit(); }
+    explicit operator bool() const { return true; }
+    // An empty template on an absent rule, whose template is empty, makes no rule.
+    void SetNameTemplate(const QString& Text)
+    {
+        if (!Text.isEmpty() || m_Rule)
+            Edit().SetNameTemplate(Text);
+    }
+
+private:
+    friend class TCRVAttribute;
+    // The rule as it stands while absent.
+    std::unique_ptr<TCRVConstraint> Make() const;
+    // Back to the absent state of a rule read (or not) from an element without it.
+    void Drop(bool Read);
+
+    mutable std::unique_ptr<TCRVConstraint> m_Rule;
+    TCRVAttribute* m_Owner;
+    qint32 m_RuleID;
+    quint8 m_Type;
+    bool m_Read = false;
+};
 
 // One column of an entity: its data type, its not-null, default and check rules, and its links
 // to a domain, a sequence, a numbering trigger of its entity and an attribute package item.
@@ -28,9 +70,9 @@ public:
     bool AutoNumberTrigger = false;
     bool AutoNumberDefault = false;
     // The rules hold exactly the attribute's ID: check ID 3, not-null ID 1, default ID 2.
-    std::unique_ptr<TCRVConstraint> CheckRule;
-    std::unique_ptr<TCRVConstraint> NotNullRule;
-    std::unique_ptr<TCRVConstraint> DefaultRule;
+    TCRVAttributeRule CheckRule{this, 3, ctCheck};
+    TCRVAttributeRule NotNullRule{this, 1, ctNotNull};
+    TCRVAttributeRule DefaultRule{this, 2, ctDefault};
     QString Collate;
     QString AttributeOptions;
     // Put in the column text in place of NOT NULL for a nullable column: "NULL" or empty.
@@ -117,8 +159,11 @@ private:
     const TCRVNamedObject* FindPackageItem() const;
     // A name form of the valid sequence; empty without one.
     QString SequenceNameForm(QString (TCRVDatabaseObject::*Form)() const) const;
-    void ReadRule(TCRVConstraint* Rule, const TCRVOwnXMLElements& Own, const QString& Tag, qint32 RuleID,
-                  quint8 Type);
+    void AssignRule(TCRVAttributeRule& Rule, const TCRVAttributeRule& Source);
+    void ReadRule(TCRVAttributeRule& Rule, const TCRVOwnXMLElements& Own, const QString& Tag);
+    friend class TCRVAttributeRule;
+    // The identifier list a rule of this attribute holds.
+    QStringList RuleIDList() const;
 
     // The one list of the identifier that the rules share; never changed in place.
     QStringList m_RuleIDs;

@@ -1006,8 +1006,15 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     const TCRVDatabaseObject* old = nullptr;
     bool oldFound = false;
     const auto listed = [&](TCRVConstraint* Rule, const QString& RuleTemplate) {
-        return AsValue(IsListedRule(Rule, Attribute) ? FillConstraintTemplateOnce(Rule, RuleTemplate)
-                                                     : QString());
+        return AsValue(Rule && IsListedRule(Rule, Attribute) ? FillConstraintTemplateOnce(Rule, RuleTemplate)
+                                                             : QString());
+    };
+    // An absent rule is empty and not listed: it is neither marked nor made.
+    const auto markRule = [](const TCRVAttributeRule& Rule) {
+        TCRVConstraint* rule = Rule.Find();
+        if (rule)
+            rule->ScriptState = 2;
+        return rule;
     };
     const auto position = [&] { return entity ? entity->Attributes.IndexOf(Attribute) : 0; };
     const auto value = [&](qsizetype Step) -> QString {
@@ -1047,14 +1054,16 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
             return AsValue(Attribute->GetDataTypeText());
         case cvDomainName:
             return AsValue(NameOf(Attribute->GetDomain(), form));
-        case cvDefault:
-            Attribute->DefaultRule->ScriptState = 2;
-            return AsValue(Attribute->DefaultRule->GetExpandedValue());
-        case cvCheck:
-            Attribute->CheckRule->ScriptState = 2;
-            return AsValue(Attribute->CheckRule->GetExpandedValue());
+        case cvDefault: {
+            const TCRVConstraint* rule = markRule(Attribute->DefaultRule);
+            return AsValue(rule ? rule->GetExpandedValue() : QString());
+        }
+        case cvCheck: {
+            const TCRVConstraint* rule = markRule(Attribute->CheckRule);
+            return AsValue(rule ? rule->GetExpandedValue() : QString());
+        }
         case cvNotNull:
-            Attribute->NotNullRule->ScriptState = 2;
+            markRule(Attribute->NotNullRule);
             return Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText;
         case cvSQLiteAutoIncrementKey:
             if (entity == nullptr || !IsAutoNumberColumn(dataType) || !Attribute->IsPrimaryKey() ||
@@ -1067,11 +1076,11 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
                        ? u"generated always as identity (start with 0, increment by 1, no cache)"_s
                        : QString();
         case cvDefaultConstraint:
-            return listed(Attribute->DefaultRule.get(), Settings().SQLCreateDefaultConstraint);
+            return listed(Attribute->DefaultRule.Find(), Settings().SQLCreateDefaultConstraint);
         case cvNotNullConstraint:
-            return listed(Attribute->NotNullRule.get(), Settings().SQLCreateNotNullConstraint);
+            return listed(Attribute->NotNullRule.Find(), Settings().SQLCreateNotNullConstraint);
         case cvCheckConstraint:
-            return listed(Attribute->CheckRule.get(), Settings().SQLCreateCheckConstraint);
+            return listed(Attribute->CheckRule.Find(), Settings().SQLCreateCheckConstraint);
         }
         return QString();
     };

@@ -311,8 +311,8 @@ bool HasOwnForeignKeyConstraint(const TCRVEntity* Entity)
     for (const TCRVNamedObject* item : Entity->Attributes.Items()) {
         const auto* attribute = static_cast<const TCRVAttribute*>(item);
         for (const TCRVConstraint* rule :
-             {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
-            if (rule->ConstraintType == ctForeignKey)
+             {attribute->NotNullRule.Find(), attribute->DefaultRule.Find(), attribute->CheckRule.Find()})
+            if (rule && rule->ConstraintType == ctForeignKey)
                 return true;
     }
     return false;
@@ -1417,9 +1417,11 @@ void ForEachObjectDeep(const TCRVDataDictionary& Model, const std::function<void
                 visitList(*list);
             for (int i = 0; i < entity->Attributes.Count(); ++i) {
                 const TCRVAttribute* attribute = entity->GetAttribute(i);
-                for (TCRVConstraint* rule :
-                     {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
-                    Visit(rule);
+                // An absent rule holds none of the states visitors reset.
+                for (TCRVConstraint* rule : {attribute->NotNullRule.Find(), attribute->DefaultRule.Find(),
+                                             attribute->CheckRule.Find()})
+                    if (rule)
+                        Visit(rule);
             }
         } else if (auto* relationship = FastDynamicCast<TCRVRelationship>(object)) {
             Visit(relationship->FKConstraint.get());

@@ -761,7 +761,10 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
     List.Clear();
     for (int i = 0; i < Attributes.Count(); ++i) {
         TCRVAttribute* attribute = GetAttribute(i);
-        for (TCRVConstraint* rule : {attribute->NotNullRule.get(), attribute->DefaultRule.get()}) {
+        // An absent rule is bound to its attribute and not effective.
+        for (TCRVConstraint* rule : {attribute->NotNullRule.Find(), attribute->DefaultRule.Find()}) {
+            if (rule == nullptr)
+                continue;
             BindToAttribute(rule, attribute);
             if (rule->IsEffective())
                 List.AddReference(rule);
@@ -779,9 +782,12 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
     }
     for (int i = 0; i < Attributes.Count(); ++i) {
         TCRVAttribute* attribute = GetAttribute(i);
-        BindToAttribute(attribute->CheckRule.get(), attribute);
-        if (attribute->CheckRule->IsEffective())
-            scratch.AddReference(attribute->CheckRule.get());
+        TCRVConstraint* check = attribute->CheckRule.Find();
+        if (check == nullptr)
+            continue;
+        BindToAttribute(check, attribute);
+        if (check->IsEffective())
+            scratch.AddReference(check);
     }
     // The selection sort by name of the lists, with each name made once.
     QList<std::pair<QString, TCRVNamedObject*>> byName;
@@ -926,8 +932,9 @@ QString CreateTableScript(TCRVEntity& Entity, bool FixedNames, bool SkipTriggers
     for (int i = 0; i < Entity.Attributes.Count(); ++i) {
         const TCRVAttribute* attribute = Entity.GetAttribute(i);
         for (TCRVConstraint* rule :
-             {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
-            note(rule);
+             {attribute->NotNullRule.Find(), attribute->DefaultRule.Find(), attribute->CheckRule.Find()})
+            if (rule)
+                note(rule);
     }
     TCRVDatabaseObjectsList indexes(false);
     for (int i = 0; i < Entity.Indexes.Count(); ++i) {

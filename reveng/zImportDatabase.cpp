@@ -87,7 +87,7 @@ void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols)
         ResolveProperty(attribute, attribute->GetDefaultValue(), u"DefaultValue"_s, Symbols);
         Resolve(attribute->AttributeOptions, Symbols);
         for (TCRVConstraint* rule :
-             {attribute->NotNullRule.get(), attribute->DefaultRule.get(), attribute->CheckRule.get()})
+             {attribute->NotNullRule.Find(), attribute->DefaultRule.Find(), attribute->CheckRule.Find()})
             if (rule)
                 Resolve(rule->ConstraintOptions, Symbols);
     }

@@ -1091,7 +1091,7 @@ bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList
         if (notNull && null - 6 >= 1 && TokenIs(tokens, null - 6, u"CONSTRAINT"_s))
             nullName = Name(tokens[null - 4]);
         attribute->SetNotNull(notNull);
-        attribute->NotNullRule->SetNameTemplate(nullName);
+        attribute->NotNullRule.SetNameTemplate(nullName);
 
         attribute->Collate = Restored(TokenAt(tokens, IndexAfterKeyword(u"COLLATE"_s, 0, tokens)));
         const int comment = FindToken(u"COMMENT"_s, 0, tokens);
@@ -1100,7 +1100,7 @@ bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList
         const int def = FindToken(u"DEFAULT"_s, 0, tokens);
         if (def < 0) {
             attribute->SetDefaultValue(QString());
-            attribute->DefaultRule->SetNameTemplate(QString());
+            attribute->DefaultRule.SetNameTemplate(QString());
         } else {
             ParseDefault(def, attribute, tokens, nullptr);
         }

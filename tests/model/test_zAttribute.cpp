@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ModelTest;
 
 namespace {
@@ -373,6 +375,166 @@ TEST(Attribute, AssignCopiesTypeRulesAndLinks)
     EXPECT_FALSE(copy.AutoNumberTrigger);
     EXPECT_EQ(copy.DataType->Length, S("12"));
     EXPECT_EQ(copy.DefaultRule->AttributeIDs, QStringList{QString::number(c.Name->ID())});
+}
+
+} // namespace
+
+namespace {
+
+// Each rule as saving, naming and scripting see it.
+QString RuleStates(const TCRVAttribute& A)
+{
+    QStringList states;
+    for (const TCRVConstraint* rule : {A.NotNullRule.get(), A.DefaultRule.get(), A.CheckRule.get()})
+        states.append(S("%1 L%2 %3 v=%4 t=%5%6 n=%7 s%8 c%9 ")
+                          .arg(rule->ID())
+                          .arg(rule->LoadedID)
+                          .arg(rule->AttributeIDs.join(u','), rule->Value, rule->NameTemplate(),
+                               rule->NameTemplate().isNull() ? S("(null)") : QString(), rule->GetName())
+                          .arg(rule->ScriptState)
+                          .arg(int(rule->CompareChanged)) +
+                      S("%1/%2").arg(rule->ConstraintType).arg(rule->ConstraintLevel));
+    return states.join(S("; "));
+}
+
+// The three empty rules of a column read (Loaded 1) or not (0) with the identifier ID.
+QString EmptyRules(int Loaded, int ID)
+{
+    return S("1 L%1 %2 v= t=(null) n= s0 c0 5/1; 2 L%1 %2 v= t=(null) n= s0 c0 6/1; "
+             "3 L%1 %2 v= t=(null) n= s0 c0 1/1")
+        .arg(Loaded)
+        .arg(ID);
+}
+
+// A rule that was never set is the one the column held before it was first written to: new,
+// read from an element without it, copied from another column, or read over one with state.
+TEST(Attribute, AnAbsentRuleReadsAsTheRuleItStandsFor)
+{
+    const QString plain = MakeXMLElement(S("NAME"), S("Code")) + MakeXMLElement(S("ID"), S("7"));
+    const auto set = [](TCRVAttribute* A) {
+        A->SetNotNull(true);
+        A->SetDefaultValue(S("0"));
+        A->SetCheckValue(S("Code > 0"));
+    };
+    const QString setRules = S("1 L%1 %2 v=1 t=(null) n= s0 c0 5/1; 2 L%1 %2 v=0 t=(null) n= s0 c0 6/1; "
+                               "3 L%1 %2 v=Code > 0 t=(null) n= s0 c0 1/1");
+    const struct
+    {
+        const char* Name;
+        std::function<void(TAttributeCase&, TCRVAttribute*)> Make;
+        QString States;
+    } cases[] = {
+        {"new", [](TAttributeCase&, TCRVAttribute*) {}, EmptyRules(0, 2)},
+        {"read", [&](TAttributeCase&, TCRVAttribute* A) { A->ReadXML(plain); }, EmptyRules(1, 7)},
+        {"read, then set",
+         [&](TAttributeCase&, TCRVAttribute* A) {
+             A->ReadXML(plain);
+             set(A);
+         },
+         setRules.arg(1).arg(7)},
+        {"new, then set", [&](TAttributeCase&, TCRVAttribute* A) { set(A); }, setRules.arg(0).arg(2)},
+        {"read, then emptied",
+         [&](TAttributeCase&, TCRVAttribute* A) {
+             A->ReadXML(plain);
+             A->SetNotNull(false);
+             A->SetDefaultValue(QString());
+         },
+         EmptyRules(1, 7)},
+        {"read with rules, then read without",
+         [&](TAttributeCase&, TCRVAttribute* A) {
+             A->SetNotNull(true);
+             A->CheckRule->SetNameTemplate(S("CK_%column%"));
+             A->ReadXML(A->WriteXML());
+             A->ReadXML(plain);
+         },
+         EmptyRules(1, 7)},
+        {"a rule with a compare mark read over",
+         [&](TAttributeCase&, TCRVAttribute* A) {
+             A->DefaultRule->CompareChanged = true;
+             A->ReadXML(plain);
+         },
+         EmptyRules(1, 7).replace(S("s0 c0 6/1"), S("s0 c1 6/1"))},
+        {"new takes a read one",
+         [&](TAttributeCase& C, TCRVAttribute* A) {
+             C.Name->ReadXML(plain);
+             A->Assign(*C.Name, false);
+         },
+         EmptyRules(1, 7)},
+        {"read with rules takes a new one",
+         [&](TAttributeCase& C, TCRVAttribute* A) {
+             A->SetNotNull(true);
+             A->DefaultRule->SetNameTemplate(S("DF_%column%"));
+             A->ReadXML(A->WriteXML());
+             A->Assign(*C.Name, false);
+         },
+         EmptyRules(0, 3)},
+        {"a rule with a script mark takes a read one",
+         [&](TAttributeCase& C, TCRVAttribute* A) {
+             C.Name->ReadXML(plain);
+             A->CheckRule->ScriptState = 2;
+             A->Assign(*C.Name, false);
+         },
+         EmptyRules(1, 7)},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        TAttributeCase c;
+        c.Model.Settings().enablenotnullconstraintnames = true;
+        c.Model.Settings().enabledefaultconstraintnames = true;
+        c.Model.Settings().enablecheckcolumnconstraintnames = true;
+        testCase.Make(c, c.ID);
+        EXPECT_EQ(RuleStates(*c.ID), testCase.States);
+        // Saved, read back and saved again, the column is the same.
+        TCRVAttribute* back = TTestModel::AddAttribute(c.Orders, QString());
+        back->ReadXML(c.ID->WriteXML());
+        EXPECT_EQ(back->WriteXML(), c.ID->WriteXML());
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool HasRules(const TCRVAttribute& A, bool NotNull, bool Default, bool Check)
+{
+    return (A.NotNullRule.Find() != nullptr) == NotNull && (A.DefaultRule.Find() != nullptr) == Default &&
+           (A.CheckRule.Find() != nullptr) == Check;
+}
+
+// A column holds the rules it has: reading, saving, scripting and emptying make none.
+TEST(Attribute, RulesAreMadeOnlyWhenWritten)
+{
+    TAttributeCase c;
+    TCRVAttribute* a = c.Name;
+    EXPECT_TRUE(HasRules(*a, false, false, false));
+    a->SetNotNull(false);
+    a->SetDefaultValue(QString());
+    a->DefaultRule.SetNameTemplate(QString());
+    EXPECT_FALSE(a->IsNotNull());
+    EXPECT_TRUE(a->GetCheckValue().isEmpty());
+    const QString plain = a->WriteXML();
+    a->GetColumnScript();
+    a->CheckObject(false, [](TCRVObject*, TCRVMessageKind, TCRVNamedObject*, const QString&) {});
+    EXPECT_TRUE(HasRules(*a, false, false, false));
+
+    a->SetNotNull(true);
+    a->CheckRule.SetNameTemplate(S("CK_%column%"));
+    EXPECT_TRUE(HasRules(*a, true, false, true));
+    const QString xml = a->WriteXML();
+    TCRVAttribute* back = TTestModel::AddAttribute(c.Orders, QString());
+    back->ReadXML(xml);
+    // The check rule has only its template, which is not saved.
+    EXPECT_TRUE(HasRules(*back, true, false, false));
+    back->ReadXML(plain);
+    EXPECT_TRUE(HasRules(*back, false, false, false));
+
+    TCRVAttribute copy(c.Orders);
+    copy.SetDefaultValue(S("1"));
+    copy.Assign(*back, false);
+    EXPECT_TRUE(HasRules(copy, false, false, false));
+    copy.Assign(*a, false);
+    EXPECT_TRUE(HasRules(copy, true, false, true));
+    EXPECT_EQ(copy.CheckRule.Find()->NameTemplate(), S("CK_%column%"));
 }
 
 } // namespace
