@@ -1,5 +1,7 @@
 // The SQL-script importer: the first byte picks the dialect, the rest is the script file. One
-// model per dialect serves every run, emptied before each, so a run costs the import alone.
+// model per dialect serves every run, so a run costs the import alone; each run empties it again
+// before it returns, so that every run frees what it allocated (libFuzzer checks for leaks after a
+// run that did not) and the next run starts from the model as it was made.
 #include "tests/fuzz/FuzzDialects.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -9,28 +11,53 @@
 #include "reveng/zSQLParser.h"
 
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <thread>
+
+namespace {
+
+struct TDialectModel
+{
+    std::unique_ptr<TCRVDataDictionary> Model;
+    // The empty model as written when it was made.
+    QString EmptyXML;
+    qint32 EmptyLastID = 0;
+};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     TarvikFuzz::Initialise();
     static const bool installed = (InstallImportCore(), true);
     (void)installed;
-    static std::array<std::unique_ptr<TCRVDataDictionary>, TarvikFuzz::kDialectCount> models;
-    const size_t dialect = TarvikFuzz::DialectOf(Data, Size);
-    std::unique_ptr<TCRVDataDictionary>& model = models[dialect];
-    if (!model) {
-        model = std::make_unique<TCRVDataDictionary>();
-        model->SetTargetDBMS(QString::fromLatin1(TarvikFuzz::kDialects[dialect]));
+    static std::array<TDialectModel, TarvikFuzz::kDialectCount> models;
+    const size_t index = TarvikFuzz::DialectOf(Data, Size);
+    TDialectModel& dialect = models[index];
+    if (!dialect.Model) {
+        dialect.Model = std::make_unique<TCRVDataDictionary>();
+        dialect.Model->SetTargetDBMS(QString::fromLatin1(TarvikFuzz::kDialects[index]));
+        dialect.EmptyXML = dialect.Model->GetXML();
+        dialect.EmptyLastID = dialect.Model->LastID;
     }
-    model->DeleteAllObjects();
+    TCRVDataDictionary* model = dialect.Model.get();
     const QString file =
         TarvikFuzz::WriteScratchFile(QStringLiteral("fuzz.sql"), Size ? Data + 1 : Data, Size ? Size - 1 : 0);
-    try {
-        QStringList log;
-        ImportSQLFileIntoModel(model.get(), nullptr, file, nullptr, &log);
-    } catch (const ECRVError&) {
-        // A refused script is a correct answer.
-    }
+    // On a thread of its own: the caches the readers keep per thread start empty and go with it.
+    std::thread run([&] {
+        try {
+            QStringList log;
+            ImportSQLFileIntoModel(model, nullptr, file, nullptr, &log);
+        } catch (const ECRVError&) {
+            // A refused script is a correct answer.
+        }
+    });
+    run.join();
+    model->TCRVNamedObjectsList::ClearAndFree();
+    model->LastID = dialect.EmptyLastID;
+    // A run that left anything behind would make the next run's outcome depend on this one.
+    if (model->GetXML() != dialect.EmptyXML)
+        std::abort();
     return 0;
 }
