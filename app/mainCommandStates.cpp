@@ -211,8 +211,7 @@ void TFormMain::FillImportMenu()
 void TFormMain::CreateMissingTargetFiles()
 {
     const QString folder = GetDefinitionsFolder();
-    for (int i = 0; i < TargetDatabases->Count(); ++i) {
-        const QString id = TargetDatabases->GetByIndex(i).ID;
+    for (const QString& id : TargetDatabases->IDs()) {
         for (const QString& extension : {QStringLiteral(".typ"), QStringLiteral(".def")}) {
             const QString file = folder + id + extension;
             if (QFileInfo::exists(file))

@@ -40,6 +40,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -350,12 +352,10 @@ bool TFormGenerate::Execute(TCRVDataDictionary* AModel)
     if (!project || !AModel)
         return false;
     // The program's list of targets; a list of its own where the main window has none.
-    TTargetDatabases own;
+    std::optional<TTargetDatabases> own;
     const TTargetDatabases* targets = TargetDatabases;
-    if (!targets) {
-        own.LoadDefinitions();
-        targets = &own;
-    }
+    if (!targets)
+        targets = &own.emplace();
     TCRVProjectSettings& settings = *project->Settings;
     TFormGenerate form(nullptr, AModel, &settings.GenDB_DBParams, &settings.GenDB_Options,
                        &settings.CongenDirectives, targets);

@@ -12,8 +12,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 
-#include <optional>
 #include <vector>
 
 namespace {
@@ -32,9 +32,46 @@ TTargetDatabases::TTargetDatabases()
     LoadDefinitions();
 }
 
+namespace {
+
+// A definition file is read whole for a few keys; its entry is kept until the file changes.
+struct TKnownEntry
+{
+    QDateTime Modified;
+    qint64 Size = -1;
+    QString Entry;
+};
+
+// Guards the kept entries and the lists' entries read on first use.
+QMutex KnownEntriesLock;
+
+QHash<QString, TKnownEntry>& KnownEntries()
+{
+    static QHash<QString, TKnownEntry> known;
+    return known;
+}
+
+QString EntryOfFile(const QString& Path)
+{
+    const QString file = QFileInfo(Path).fileName();
+    const TCRVIniFile ini(Path);
+    const QString general = QStringLiteral("general");
+    const QStringList parts = {
+        file.left(file.size() - 4),
+        ini.ReadString(general, QStringLiteral("dbmsname"), QStringLiteral("default target")),
+        ini.ReadString(general, QStringLiteral("targettype"), QStringLiteral("SQL")),
+        BoolToZeroOne(ini.ReadBool(QStringLiteral("reverseengineering"),
+                                   QStringLiteral("RENativeImporterAvailable"), false)),
+        BoolToZeroOne(ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatemodel"), false)),
+        BoolToZeroOne(
+            ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatedatabase"), false))};
+    return JoinStrings(parts, QStringLiteral(";"));
+}
+
+} // namespace
+
 void TTargetDatabases::LoadDefinitions()
 {
-    m_Entries.clear();
     QStringList paths;
     ListFilesInFolder(GetDefinitionsFolder(), QStringLiteral("*.def"), paths);
     // The user's definitions take the place of the program's of the same name; new ones follow.
@@ -52,59 +89,71 @@ void TTargetDatabases::LoadDefinitions()
         if (!replaced)
             paths.append(path);
     }
-    // A definition file is read whole for a few keys; its entry is kept until the file changes.
-    struct TKnownEntry
-    {
-        QDateTime Modified;
-        qint64 Size = -1;
-        QString Entry;
-    };
-    static QHash<QString, TKnownEntry> known;
-    const auto readEntry = [](const QString& Path) {
-        const QString file = QFileInfo(Path).fileName();
-        const TCRVIniFile ini(Path);
-        const QString general = QStringLiteral("general");
-        const QStringList parts = {
-            file.left(file.size() - 4),
-            ini.ReadString(general, QStringLiteral("dbmsname"), QStringLiteral("default target")),
-            ini.ReadString(general, QStringLiteral("targettype"), QStringLiteral("SQL")),
-            BoolToZeroOne(ini.ReadBool(QStringLiteral("reverseengineering"),
-                                       QStringLiteral("RENativeImporterAvailable"), false)),
-            BoolToZeroOne(
-                ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatemodel"), false)),
-            BoolToZeroOne(
-                ini.ReadBool(QStringLiteral("supported"), QStringLiteral("enableupdatedatabase"), false))};
-        return JoinStrings(parts, QStringLiteral(";"));
-    };
+    const QMutexLocker lock(&KnownEntriesLock);
+    m_Paths.clear();
+    m_IDs.clear();
+    m_Entries.clear();
+    m_AllRead = false;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        const QString file = info.fileName();
+        m_Paths.append(path);
+        m_IDs.append(ParseEntry(file.left(file.size() - 4)).ID);
+        m_Entries.append(QString());
+    }
+}
+
+const QString& TTargetDatabases::Entry(qsizetype Index) const
+{
+    const QMutexLocker lock(&KnownEntriesLock);
+    QString& entry = m_Entries[Index];
+    if (!entry.isEmpty())
+        return entry;
+    const QString& path = m_Paths[Index];
+    const QFileInfo info(path);
+    const auto it = KnownEntries().constFind(path);
+    if (it != KnownEntries().constEnd() && it->Size == info.size() && it->Modified == info.lastModified())
+        entry = it->Entry;
+    else {
+        entry = EntryOfFile(path);
+        KnownEntries().insert(path, TKnownEntry{info.lastModified(), info.size(), entry});
+    }
+    return entry;
+}
+
+const QStringList& TTargetDatabases::Entries() const
+{
+    const QMutexLocker lock(&KnownEntriesLock);
+    if (m_AllRead)
+        return m_Entries;
     // The files that changed are read side by side; their entries keep the order of the files.
     struct TFile
     {
-        QString Path;
+        qsizetype Index;
         QFileInfo Info;
-        std::optional<QString> Known; // the entry kept from before, while the file is unchanged
         TWorkerResult<QString> Read;
     };
     std::vector<TFile> files;
-    for (const QString& path : paths) {
-        QFileInfo info(path);
-        if (!info.isFile())
+    for (qsizetype i = 0; i < m_Paths.size(); ++i) {
+        if (!m_Entries[i].isEmpty())
             continue;
-        TFile f{path, info, std::nullopt, {}};
-        const auto it = known.constFind(path);
-        if (it != known.constEnd() && it->Size == info.size() && it->Modified == info.lastModified())
-            f.Known = it->Entry;
+        const QString& path = m_Paths[i];
+        QFileInfo info(path);
+        const auto it = KnownEntries().constFind(path);
+        if (it != KnownEntries().constEnd() && it->Size == info.size() && it->Modified == info.lastModified())
+            m_Entries[i] = it->Entry;
         else
-            f.Read = RunOnWorkerThread([path, readEntry] { return readEntry(path); });
-        files.push_back(std::move(f));
+            files.push_back(TFile{i, info, RunOnWorkerThread([path] { return EntryOfFile(path); })});
     }
     for (TFile& f : files) {
-        if (f.Known) {
-            m_Entries.append(*f.Known);
-            continue;
-        }
-        m_Entries.append(f.Read.Get());
-        known.insert(f.Path, TKnownEntry{f.Info.lastModified(), f.Info.size(), m_Entries.last()});
+        m_Entries[f.Index] = f.Read.Get();
+        KnownEntries().insert(m_Paths[f.Index],
+                              TKnownEntry{f.Info.lastModified(), f.Info.size(), m_Entries[f.Index]});
     }
+    m_AllRead = true;
+    return m_Entries;
 }
 
 TTargetDatabaseEntry TTargetDatabases::ParseEntry(const QString& Line)
@@ -124,25 +173,24 @@ TTargetDatabaseEntry TTargetDatabases::ParseEntry(const QString& Line)
 
 TTargetDatabaseEntry TTargetDatabases::GetByIndex(int Index) const
 {
-    if (Index < 0 || Index >= m_Entries.size())
+    if (Index < 0 || Index >= m_Paths.size())
         throw ECRVError(QStringLiteral("Target DBMS not found. Index out of bounds."));
-    return ParseEntry(m_Entries[Index]);
+    return ParseEntry(Entry(Index));
 }
 
 TTargetDatabaseEntry TTargetDatabases::GetByID(const QString& ID) const
 {
-    for (const QString& line : m_Entries) {
-        const TTargetDatabaseEntry e = ParseEntry(line);
-        if (SameText(e.ID, ID))
-            return e;
-    }
+    for (qsizetype i = 0; i < m_IDs.size(); ++i)
+        if (SameText(m_IDs[i], ID))
+            return ParseEntry(Entry(i));
     throw ECRVError(QStringLiteral("Unable to find target DBMS with id \"%1\".").arg(ID));
 }
 
 int TTargetDatabases::IndexOfName(const QString& Name) const
 {
-    for (qsizetype i = 0; i < m_Entries.size(); ++i)
-        if (SameText(ParseEntry(m_Entries[i]).Name, Name))
+    const QStringList& entries = Entries();
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        if (SameText(ParseEntry(entries[i]).Name, Name))
             return int(i);
     return -1;
 }
@@ -152,28 +200,26 @@ TTargetDatabaseEntry TTargetDatabases::GetByName(const QString& Name) const
     const int i = IndexOfName(Name);
     if (i < 0)
         throw ECRVError(QStringLiteral("Unable to find target DBMS with name \"%1\".").arg(Name));
-    return ParseEntry(m_Entries[i]);
+    return ParseEntry(Entry(i));
 }
 
 QString TTargetDatabases::NameFromID(const QString& ID) const
 {
-    for (const QString& line : m_Entries) {
-        const TTargetDatabaseEntry e = ParseEntry(line);
-        if (SameText(e.ID, ID))
-            return e.Name;
-    }
+    for (qsizetype i = 0; i < m_IDs.size(); ++i)
+        if (SameText(m_IDs[i], ID))
+            return ParseEntry(Entry(i)).Name;
     return QString();
 }
 
 QString TTargetDatabases::IDFromName(const QString& Name) const
 {
     const int i = IndexOfName(Name);
-    return i < 0 ? QString() : ParseEntry(m_Entries[i]).ID;
+    return i < 0 ? QString() : ParseEntry(Entry(i)).ID;
 }
 
 QString TTargetDatabases::GetIndependentTargetID() const
 {
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (e.TargetType == ttDatabaseIndependent)
             return e.ID;
@@ -183,7 +229,7 @@ QString TTargetDatabases::GetIndependentTargetID() const
 
 void TTargetDatabases::GetNames(QStringList& List, bool ExcludeIndependent) const
 {
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (!ExcludeIndependent || e.TargetType != ttDatabaseIndependent)
             List.append(e.Name);
@@ -192,7 +238,7 @@ void TTargetDatabases::GetNames(QStringList& List, bool ExcludeIndependent) cons
 
 void TTargetDatabases::GetAllNames(QStringList& List) const
 {
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (!IsLocalRepository(e))
             List.append(e.Name);
@@ -201,7 +247,7 @@ void TTargetDatabases::GetAllNames(QStringList& List) const
 
 void TTargetDatabases::GetModelTargetNames(QStringList& List) const
 {
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (e.TargetType != ttDatabaseIndependent && !IsLocalRepository(e))
             List.append(e.Name);
@@ -210,7 +256,7 @@ void TTargetDatabases::GetModelTargetNames(QStringList& List) const
 
 void TTargetDatabases::GetUpdateModelTargetNames(QStringList& List, bool SQLOnly) const
 {
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (e.UpdateModelEnabled && e.TargetType != ttDatabaseIndependent && !IsLocalRepository(e) &&
             (SQLOnly ? e.TargetType == ttSQL : e.NativeImporterAvailable))
@@ -220,7 +266,7 @@ void TTargetDatabases::GetUpdateModelTargetNames(QStringList& List, bool SQLOnly
 
 void TTargetDatabases::GetUpdateDatabaseTargetNames(QStringList& List, bool SQLOnly) const
 {
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (e.UpdateDatabaseEnabled && e.TargetType != ttDatabaseIndependent && !IsLocalRepository(e) &&
             (!SQLOnly || e.TargetType == ttSQL))
@@ -231,7 +277,7 @@ void TTargetDatabases::GetUpdateDatabaseTargetNames(QStringList& List, bool SQLO
 void TTargetDatabases::GetFamilyNames(QStringList& List) const
 {
     List.clear();
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (e.TargetType == ttDatabaseIndependent)
             continue;
@@ -249,7 +295,7 @@ bool TTargetDatabases::HasImporterByName(const QString& Name) const
 
 bool TTargetDatabases::FamilyHasImporter(const QString& Family) const
 {
-    for (const QString& line : m_Entries) {
+    for (const QString& line : Entries()) {
         const TTargetDatabaseEntry e = ParseEntry(line);
         if (DBMSFamilyName(e.Name) == Family && HasImporterByName(e.Name))
             return true;

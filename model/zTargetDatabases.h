@@ -15,8 +15,9 @@ struct TTargetDatabaseEntry
 };
 
 // The targets the program offers: one entry per ".def" file of the definitions folder, in the
-// order the folder lists them. Every lookup parses the entry line again; names and identifiers
-// are compared in their cut form and without regard to case.
+// order the folder lists them. A file is read when its entry is first asked for, so a lookup by
+// identifier reads only that target's file. Every lookup parses the entry line again; names and
+// identifiers are compared in their cut form and without regard to case.
 class TTargetDatabases
 {
 public:
@@ -25,8 +26,10 @@ public:
     // Empties the list and scans the folder again.
     void LoadDefinitions();
     // Lines "ID;dbmsname;targettype;native importer;update model;update database".
-    const QStringList& Entries() const { return m_Entries; }
-    int Count() const { return int(m_Entries.size()); }
+    const QStringList& Entries() const;
+    int Count() const { return int(m_Paths.size()); }
+    // The identifiers in the order of the entries, known without reading any file.
+    const QStringList& IDs() const { return m_IDs; }
     static TTargetDatabaseEntry ParseEntry(const QString& Line);
 
     // Throw ECRVError when there is no such entry.
@@ -53,7 +56,12 @@ public:
     bool FamilyHasImporter(const QString& Family) const;
 
 private:
-    QStringList m_Entries;
+    const QString& Entry(qsizetype Index) const;
+
+    QStringList m_Paths;
+    QStringList m_IDs;             // cut from the file names, as the entries have them
+    mutable QStringList m_Entries; // empty where the file is not read yet
+    mutable bool m_AllRead = false;
 };
 
 // Name up to its last blank: the versions of one database system form one family.

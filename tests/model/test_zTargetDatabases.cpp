@@ -113,6 +113,32 @@ TEST(TargetList, ChangedDefinitionsReadAgainInOrder)
     EXPECT_EQ(second.NameFromID(u"t08"_s), u"Target t08"_s);
 }
 
+// A file is read when its entry is first asked for: a lookup by identifier reads only that
+// target's file, so an edit made after the scan shows in the entries not read before it.
+TEST(TargetList, DefinitionReadOnFirstUse)
+{
+    const QString dir = TarvikTest::NewTempDir();
+    const auto write = [&](const char* ID, const QByteArray& Name) {
+        TarvikTest::WriteBytes(dir + u'/' + S(ID) + u".def"_s, "[general]\ndbmsname=" + Name + "\n");
+    };
+    write("first", "First");
+    write("second", "Second");
+    write("third", "Third");
+    DefinitionsFolder folder(dir);
+    const TTargetDatabases targets;
+    EXPECT_EQ(targets.Count(), 3);
+    EXPECT_EQ(Sorted(targets.IDs()), (QStringList{u"first"_s, u"second"_s, u"third"_s}));
+    EXPECT_EQ(targets.NameFromID(u"first"_s), u"First"_s);
+    write("first", "First edited");
+    write("second", "Second edited");
+    write("third", "Third edited");
+    EXPECT_EQ(targets.NameFromID(u"first"_s), u"First"_s);
+    EXPECT_EQ(targets.GetByID(u"SECOND"_s).Name, u"Second edited"_s);
+    EXPECT_TRUE(targets.Entries().contains(u"third;Third edited;SQL;0;0;0"_s));
+    EXPECT_TRUE(targets.Entries().contains(u"first;First;SQL;0;0;0"_s));
+    EXPECT_EQ(targets.IDFromName(u"second edited"_s), u"second"_s);
+}
+
 TEST(TargetList, Errors)
 {
     DefinitionsFolder folder(TarvikTest::NewTempDir() + S("/missing"));
