@@ -109,7 +109,7 @@ TEST(RepositoryUsers, CredentialRulesInOrder)
     };
     for (const auto& [input, message] : cases)
         EXPECT_EQ(
-            ErrorMessage([&] { TCRVRepository::ValidateRepositoryCredentials(input.first, input.second); }),
+            ErrorMessage([&input = input] { TCRVRepository::ValidateRepositoryCredentials(input.first, input.second); }),
             message)
             << input.first.toStdString();
 }
