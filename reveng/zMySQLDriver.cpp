@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -779,13 +780,49 @@ void TMySQLConnection::ReadPrimaryKey(TCRVEntity* Entity)
     }
 }
 
+QSet<QString> TMySQLConnection::ForeignKeyIndexNames(TCRVEntity* Entity)
+{
+    // Index names are case-blind on the server.
+    QHash<QString, QStringList> columns;
+    QSet<QString> unique;
+    for (const TIndexRow& row : IndexRows(Entity))
+        if (row.KeyName.toUpper() != u"PRIMARY"_s) {
+            columns[row.KeyName.toLower()].append(row.ColumnName);
+            if (!row.NonUnique)
+                unique.insert(row.KeyName.toLower());
+        }
+    QSet<QString> result;
+    if (columns.isEmpty())
+        return result;
+    QString text;
+    try {
+        text = CreateTableText(Entity->GetName());
+    } catch (const std::exception&) {
+        return result;
+    }
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        TMySQLForeignKey key;
+        if (!ParseMySQLForeignKeyLine(line, key))
+            continue;
+        const QString name = key.Name.toLower();
+        const auto found = columns.constFind(name);
+        if (found != columns.constEnd() && !unique.contains(name) &&
+            std::equal(
+                found->begin(), found->end(), key.ChildColumns.begin(), key.ChildColumns.end(),
+                [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }))
+            result.insert(name);
+    }
+    return result;
+}
+
 void TMySQLConnection::ReadIndexes(TCRVEntity* Entity)
 {
     const QString table = Entity->GetName();
     const bool columnOrders = DatabaseSettings && !DatabaseSettings->idxcolumnordercodes.Codes.isEmpty();
     try {
+        const QSet<QString> ofForeignKeys = ForeignKeyIndexNames(Entity);
         for (const TIndexRow& row : IndexRows(Entity)) {
-            if (row.KeyName.toUpper() == u"PRIMARY"_s)
+            if (row.KeyName.toUpper() == u"PRIMARY"_s || ofForeignKeys.contains(row.KeyName.toLower()))
                 continue;
             TCRVIndex* index = nullptr;
             if (row.Sequence > 1) {

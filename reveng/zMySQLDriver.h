@@ -10,6 +10,7 @@
 #include "ddl/zDBScript.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -150,6 +151,9 @@ private:
     // Targets whose DBID ends in 3 or 4 read no information_schema.
     bool ReadsInformationSchema() const;
     const std::vector<TIndexRow>& IndexRows(TCRVEntity* Entity);
+    // The lower-case names of the indexes the server made for the table's foreign keys: named as
+    // a key, not unique, on exactly its columns. They are the key's, not the model's.
+    QSet<QString> ForeignKeyIndexNames(TCRVEntity* Entity);
     // The CREATE TABLE text of a table; empty when the server gives none.
     QString CreateTableText(const QString& Table);
     void Open(const QString& DatabaseName);

@@ -606,10 +606,6 @@ TEST_P(CompareFlowsOnServers, ArchivedVersionsGiveTheAlterScriptOfTheLaterVersio
 TEST_P(CompareFlowsOnServers, ChangedUnnamedChecksAreAlteredFromArchivedVersions)
 {
     for (const bool archived : {true, false}) {
-        // Read live, MariaDB's own index of the foreign key is taken for an index the model
-        // dropped.
-        if (!archived && System() == SqlSystem::MariaDB && GetParam().Live)
-            continue;
         SCOPED_TRACE(archived ? "archived versions" : "database");
         Project.reset(new TCRVProject());
         Project->SetFileName(Folder + u"flows.tvk"_s);

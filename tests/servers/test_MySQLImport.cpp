@@ -401,3 +401,33 @@ TEST_F(MySQLTest, RebuiltTableKeepsItsRows)
                        u"' AND TABLE_NAME = 'item' ORDER BY ORDINAL_POSITION"_s),
               QStringList({u"added"_s, u"id"_s, u"name"_s}));
 }
+
+// The index the server makes for a foreign key belongs to the key; an index made for it stays,
+// as does one of the key's name on other columns.
+TEST_F(MySQLTest, TheServersOwnIndexOfAForeignKeyIsNotReadAsAnIndex)
+{
+    ScratchDatabase db(SqlSystem::MariaDB);
+    ASSERT_TRUE(
+        db.RunScript(u"CREATE TABLE parent (id INTEGER NOT NULL PRIMARY KEY);\n"
+                     u"CREATE TABLE child (id INTEGER NOT NULL PRIMARY KEY, a INTEGER, b INTEGER, "
+                     u"c INTEGER, d INTEGER);\n"
+                     u"CREATE INDEX ix_b ON child (b);\n"
+                     u"CREATE INDEX fk_d ON child (d, c);\n"
+                     u"ALTER TABLE child ADD CONSTRAINT fk_a FOREIGN KEY (a) REFERENCES parent (id);\n"
+                     u"ALTER TABLE child ADD CONSTRAINT fk_b FOREIGN KEY (b) REFERENCES parent (id);\n"
+                     u"ALTER TABLE child ADD CONSTRAINT fk_d FOREIGN KEY (d) REFERENCES parent (id);\n"_s)
+            .Ok());
+    TImported imported;
+    Import(db.Name(), u"mysql5"_s, imported);
+    ASSERT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    TCRVEntity* child = imported.Model.FindEntityByQualifiedName(u"child"_s);
+    ASSERT_NE(child, nullptr);
+    QStringList indexes;
+    for (int i = 0; i < child->Indexes.Count(); ++i)
+        indexes.append(child->Indexes.GetItem(i)->GetName());
+    indexes.sort();
+    EXPECT_EQ(indexes.join(u", "_s).toStdString(), "fk_d, ix_b");
+    QList<TCRVRelationship*> relationships;
+    imported.Model.GetRelationships(relationships);
+    EXPECT_EQ(relationships.size(), 3);
+}
