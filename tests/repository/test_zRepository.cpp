@@ -108,9 +108,10 @@ TEST(RepositoryUsers, CredentialRulesInOrder)
         {{u" bob "_s, u"pw1"_s}, QString()},
     };
     for (const auto& [input, message] : cases)
-        EXPECT_EQ(
-            ErrorMessage([&input = input] { TCRVRepository::ValidateRepositoryCredentials(input.first, input.second); }),
-            message)
+        EXPECT_EQ(ErrorMessage([&input = input] {
+                      TCRVRepository::ValidateRepositoryCredentials(input.first, input.second);
+                  }),
+                  message)
             << input.first.toStdString();
 }
 
