@@ -23,20 +23,35 @@
 #include "model/zRelationship.h"
 #include "model/zSequence.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <memory>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The lines of Text, split at CR LF, CR or LF.
 QStringList SplitLines(const QString& Text)
 {
     if (Text.isEmpty())
         return {};
-    static const QRegularExpression breaks(u"\r\n|\r|\n"_s);
-    return Text.split(breaks);
+    QStringList lines;
+    const qsizetype size = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = Text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < size && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
+    return lines;
 }
 
 bool IsConnection(const TCRVNamedObject* Object)
@@ -218,6 +233,22 @@ QString Bold(const QString& Word)
     return u"<BOLD>"_s + Word + u"</BOLD>"_s;
 }
 
+// Runs Other on a thread of its own (here when none can be had) and Here on this thread, and
+// returns when both have ended; an exception of either comes out here. The two must not share
+// objects that they change.
+void SideBySide(const std::function<void()>& Other, const std::function<void()>& Here)
+{
+    std::future<void> other;
+    try {
+        other = std::async(std::launch::async, Other);
+    } catch (const std::system_error&) {
+        Other();
+    }
+    Here();
+    if (other.valid())
+        other.get();
+}
+
 } // namespace
 
 QString ModelClassName(const TCRVNamedObject* Object)
@@ -361,12 +392,19 @@ void TCRVDDComparer::Compare(TCRVDifferences& ADifferences, bool AIgnoreCase, bo
         throw ECRVError(u"Missing source and/or reference data dictionary."_s);
     ADifferences.ClearAndFree();
     m_Descriptions.clear();
-    for (TCRVDataDictionary* side : {Source, Reference}) {
-        const TRelationshipLookupScope lookups(side);
-        for (TCRVNamedObject* item : side->Items())
+    // The two models are described side by side, each into a table of its own.
+    const auto describe = [&](TCRVDataDictionary* Side, QHash<const TCRVNamedObject*, QString>& Into) {
+        const TRelationshipLookupScope lookups(Side);
+        for (TCRVNamedObject* item : Side->Items())
             if (!IsConnection(item) && item->Selected)
-                m_Descriptions.insert(item, DescribeObject(item, RulesXML));
-    }
+                Into.insert(item, DescribeObject(item, RulesXML));
+    };
+    QHash<const TCRVNamedObject*, QString> reference;
+    if (Source == Reference)
+        describe(Source, m_Descriptions);
+    else
+        SideBySide([&] { describe(Reference, reference); }, [&] { describe(Source, m_Descriptions); });
+    m_Descriptions.insert(reference);
     // A model whose identifiers were just matched is no longer sorted by them.
     QHash<qint32, TCRVNamedObject*> rightByID, leftByID;
     for (TCRVNamedObject* item : Reference->Items())
@@ -489,19 +527,35 @@ void CompareDataDictionaries(const TCRVDataDictionary& Source, const TCRVDataDic
                              const TCRVStringMappingList* Mappings, const QString& RulesXML, bool IgnoreCase,
                              bool DescribeByProperties, bool HighlightWords)
 {
-    TCRVSettingsList options;
-    TCRVDataDictionary leftCopy;
-    TCRVDataDictionary rightCopy;
-    leftCopy.Assign(Source);
-    rightCopy.Assign(Reference);
-    if (Options)
-        options.Assign(*Options);
-    leftCopy.PrepareForGeneration(&options);
-    rightCopy.PrepareForGeneration(&options);
-    ApplySchemaMappingsForCompare(leftCopy, rightCopy, Mappings);
+    // Each side is copied, prepared and in the end freed on a thread of its own, with options of
+    // its own.
+    TCRVSettingsList leftOptions;
+    TCRVSettingsList rightOptions;
+    if (Options) {
+        leftOptions.Assign(*Options);
+        rightOptions.Assign(*Options);
+    }
+    auto leftCopy = std::make_unique<TCRVDataDictionary>();
+    auto rightCopy = std::make_unique<TCRVDataDictionary>();
+    const auto prepare = [](TCRVDataDictionary& Copy, const TCRVDataDictionary& Model,
+                            TCRVSettingsList& SideOptions) {
+        Copy.Assign(Model);
+        Copy.PrepareForGeneration(&SideOptions);
+    };
+    const auto prepareRight = [&] { prepare(*rightCopy, Reference, rightOptions); };
+    const auto prepareLeft = [&] { prepare(*leftCopy, Source, leftOptions); };
+    if (&Source == &Reference) {
+        // One model read on two threads at once would build its lookups on both.
+        prepareRight();
+        prepareLeft();
+    } else {
+        SideBySide(prepareRight, prepareLeft);
+    }
+    ApplySchemaMappingsForCompare(*leftCopy, *rightCopy, Mappings);
     TCRVDDComparer comparer;
-    comparer.Source = &leftCopy;
-    comparer.Reference = &rightCopy;
+    comparer.Source = leftCopy.get();
+    comparer.Reference = rightCopy.get();
     comparer.Compare(Differences, IgnoreCase, DescribeByProperties, RulesXML, HighlightWords);
     Differences.CountStatuses();
+    SideBySide([&] { rightCopy.reset(); }, [&] { leftCopy.reset(); });
 }

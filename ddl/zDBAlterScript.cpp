@@ -797,7 +797,9 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
             if (oneTransaction)
                 Connection->StartTransaction();
         }
-        Model->MarkChangedObjects(*OtherModel);
+        // The texts of the objects the differences leave out are not compared: nothing reads
+        // their flags.
+        Model->MarkChangedObjects(*OtherModel, [&](const TCRVNamedObject* O) { return !excluded(O); });
         // Rules are compared by their code too, so that a changed rule is dropped and created again.
         for (TCRVNamedObject* item : Model->Items())
             if (auto* rule = FastDynamicCast<TCRVRule>(item))

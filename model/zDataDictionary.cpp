@@ -1603,7 +1603,8 @@ void TCRVDataDictionary::ClearCompareFlags()
     });
 }
 
-void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
+void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other,
+                                            const std::function<bool(const TCRVNamedObject*)>& Only)
 {
     Other.ClearCompareFlags();
     ClearCompareFlags();
@@ -1619,6 +1620,8 @@ void TCRVDataDictionary::MarkChangedObjects(TCRVDataDictionary& Other)
             x->CompareNew = true;
             continue;
         }
+        if (Only && !Only(x))
+            continue;
         bool differ = false;
         if (auto* entity = FastDynamicCast<TCRVEntity>(x))
             differ = entity->GetCreateTableScript(false, false) !=

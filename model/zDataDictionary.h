@@ -177,8 +177,10 @@ public:
     void AppendObjectsWithNewIDs(TCRVDataDictionary& Source);
     void ResetObjectStatusFlags();
     void ClearCompareFlags();
-    // Flags the objects that differ between this model and Other, in both models.
-    void MarkChangedObjects(TCRVDataDictionary& Other);
+    // Flags the objects that differ between this model and Other, in both models. With Only, the
+    // other objects are just matched (new or missing), their texts not compared.
+    void MarkChangedObjects(TCRVDataDictionary& Other,
+                            const std::function<bool(const TCRVNamedObject*)>& Only = {});
 
     // ---- Preparation for generation; options are on when their value is "1"
     // Applies the options to this model, a scratch copy: deletes objects, empties fields and

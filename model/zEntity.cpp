@@ -705,8 +705,9 @@ void AddItem(QString& Block, const QString& Text)
 }
 
 // While the scripts of an entity are made nothing changes the relationships of the model, so its
-// foreign keys, which take a walk over the whole model, are collected once.
-const TCRVEntity* g_ForeignKeysKnown = nullptr;
+// foreign keys, which take a walk over the whole model, are collected once (on each thread: two
+// models may make their scripts side by side).
+thread_local const TCRVEntity* g_ForeignKeysKnown = nullptr;
 
 class TForeignKeysKnown
 {
