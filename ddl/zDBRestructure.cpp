@@ -453,8 +453,16 @@ bool TDBRestructure::DropConstraint(TCRVConstraint* Constraint, const QString& T
                                                QStringLiteral("%quotedsimpleconstraintname%}"),
                                                QStringLiteral("%nonquotedsimpleconstraintname%}"),
                                                QStringLiteral("%constraintname%}")};
-        if (std::none_of(std::cbegin(closingNames), std::cend(closingNames),
-                         [&](const QString& Name) { return IndexOfAsciiNoCase(Template, Name) >= 0; }))
+        // The answer for the last template, which a run asks for each nameless constraint.
+        thread_local QString lastTemplate;
+        thread_local bool lastDroppable = false;
+        if (lastTemplate != Template) {
+            lastDroppable =
+                std::any_of(std::cbegin(closingNames), std::cend(closingNames),
+                            [&](const QString& Name) { return IndexOfAsciiNoCase(Template, Name) >= 0; });
+            lastTemplate = Template;
+        }
+        if (!lastDroppable)
             return false;
     }
     return RunStatement(TemplateFiller->FillConstraintTemplate(Constraint, Template), Constraint);

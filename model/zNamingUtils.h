@@ -41,6 +41,9 @@ public:
 };
 
 QString ExpandNameTemplate(const TCRVNamedObject* NamedObject, const QString& Template);
+// Placeholders a template surely lacks are passed over without a search (the default, on this
+// thread); false searches for each of them, giving the same names.
+void SetNameTemplateShortcuts(bool On);
 
 // Name made from a plain name that was kept between double quotes (Quoted) goes between them too,
 // so that the naming case keeps it apart as it keeps the name it was made from.

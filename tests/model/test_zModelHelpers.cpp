@@ -1,10 +1,13 @@
 #include "DictTestSupport.h"
 
+#include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
+#include "model/zDomain.h"
 #include "model/zDiagramObjects.h"
 #include "model/zERDUtils.h"
 #include "model/zIndex.h"
 #include "model/zNamingUtils.h"
+#include "model/zSequence.h"
 
 #include <QRandomGenerator>
 
@@ -249,6 +252,142 @@ TEST_F(ModelHelpersTest, NameTemplatesByClass)
     EXPECT_EQ(r->GetName(), u"R_Stored"_s);
     r->FKConstraint->SetNameTemplate(u"FK_%relname%"_s);
     EXPECT_EQ(r->FKConstraint->GetName(), u"FK_R_Stored"_s);
+}
+
+// Placeholders a template surely lacks are passed over without a search; every placeholder and
+// form, in any letter case, next to others, doubled signs, quoted and empty names and a sign that
+// folds to a letter give the names of the search for each.
+TEST_F(ModelHelpersTest, NameTemplatesShortcutsGiveTheNamesOfTheFullSearch)
+{
+    TCRVEntity* orders = Entity(u"Orders"_s, {u"ID"_s, u"Code"_s}, {u"ID"_s});
+    orders->SetAbbreviation(u"ORD"_s);
+    orders->Schema = u"sales"_s;
+    TCRVEntity* quoted = Entity(u"\"Lines\""_s, {u"LID"_s, u"Note"_s}, {u"LID"_s});
+    // A name that, put in, makes a placeholder of what is around it.
+    TCRVEntity* table = Entity(u"table"_s, {u"TID"_s}, {u"TID"_s});
+    TCRVRelationship* r = Relate(orders, quoted, rtNonIdentifying);
+    TCRVRelationship* odd = Relate(table, orders, rtNonIdentifying);
+    odd->SetNameTemplate(u"%child%%parent%"_s);
+    TCRVConstraint* unique = orders->AddConstraintOfType(ctUnique, clTable);
+    unique->GetAttributeIDs().AddAttribute(Find(orders, u"Code"_s));
+    TCRVConstraint* check = quoted->AddConstraintOfType(ctCheck, clTable);
+    auto* index = static_cast<TCRVIndex*>(orders->AddChildObject(ClassOf<TCRVIndex>(), true));
+    auto* bare = static_cast<TCRVIndex*>(quoted->AddChildObject(ClassOf<TCRVIndex>(), true));
+    auto* trigger = static_cast<TCRVCodeObject*>(orders->AddChildObject(ClassOf<TCRVTrigger>(), true));
+    trigger->SetName(u"trg"_s);
+    auto* domain = Dict->AddNew<TCRVDomain>();
+    domain->SetName(u"\"Money\""_s);
+    auto* view = Dict->AddNew<TCRVView>();
+    view->SetName(u"V1"_s);
+    auto* sequence = Dict->AddNew<TCRVSequence>();
+    sequence->SetName(u"S1"_s);
+    const TCRVNamedObject* objects[] = {orders,
+                                        quoted,
+                                        table,
+                                        Find(orders, u"Code"_s),
+                                        Find(quoted, u"Note"_s),
+                                        orders->PKConstraint.get(),
+                                        quoted->PKConstraint.get(),
+                                        unique,
+                                        check,
+                                        r,
+                                        odd,
+                                        r->FKConstraint.get(),
+                                        odd->FKConstraint.get(),
+                                        index,
+                                        bare,
+                                        trigger,
+                                        domain,
+                                        view,
+                                        sequence};
+    const QString placeholders[] = {
+        u"child"_s,
+        u"childabb"_s,
+        u"childcolumn"_s,
+        u"childnonquotedqualifiedtablename"_s,
+        u"childnonquotedsimpletablename"_s,
+        u"childquotedqualifiedtablename"_s,
+        u"childquotedsimpletablename"_s,
+        u"childtableabbreviation"_s,
+        u"childtablename"_s,
+        u"column"_s,
+        u"columnname"_s,
+        u"counter"_s,
+        u"domainname"_s,
+        u"nonquotedqualifieddomainname"_s,
+        u"nonquotedqualifiedrelname"_s,
+        u"nonquotedqualifiedseqname"_s,
+        u"nonquotedqualifiedtablename"_s,
+        u"nonquotedqualifiedtriggername"_s,
+        u"nonquotedqualifiedviewname"_s,
+        u"nonquotedsimpledomainname"_s,
+        u"nonquotedsimplerelname"_s,
+        u"nonquotedsimpleseqname"_s,
+        u"nonquotedsimpletablename"_s,
+        u"nonquotedsimpletriggername"_s,
+        u"nonquotedsimpleviewname"_s,
+        u"parent"_s,
+        u"parentabb"_s,
+        u"parentcolumn"_s,
+        u"parentnonquotedqualifiedtablename"_s,
+        u"parentnonquotedsimpletablename"_s,
+        u"parentquotedqualifiedtablename"_s,
+        u"parentquotedsimpletablename"_s,
+        u"parenttableabbreviation"_s,
+        u"parenttablename"_s,
+        u"quotedqualifieddomainname"_s,
+        u"quotedqualifiedrelname"_s,
+        u"quotedqualifiedseqname"_s,
+        u"quotedqualifiedtablename"_s,
+        u"quotedqualifiedtriggername"_s,
+        u"quotedqualifiedviewname"_s,
+        u"quotedsimpledomainname"_s,
+        u"quotedsimplerelname"_s,
+        u"quotedsimpleseqname"_s,
+        u"quotedsimpletablename"_s,
+        u"quotedsimpletriggername"_s,
+        u"quotedsimpleviewname"_s,
+        u"relationshipname"_s,
+        u"relname"_s,
+        u"seqname"_s,
+        u"table"_s,
+        u"tableabb"_s,
+        u"tableabbreviation"_s,
+        u"tablename"_s,
+        u"trigger"_s,
+        u"triggername"_s,
+        u"view"_s,
+        u"viewname"_s,
+    };
+    QStringList templates = {u""_s,
+                             u"%"_s,
+                             u"%%"_s,
+                             u"plain"_s,
+                             u"%table"_s,
+                             u"%%table%%"_s,
+                             u"%TABLE%_%Column%"_s,
+                             u"%table%%table%"_s,
+                             u"%tab\u212Ae%"_s,
+                             u"%tableabb%%"_s,
+                             u"{%table%}%counter%"_s,
+                             u"\"%relname%\""_s,
+                             u"%%parent%%_%%child%%"_s};
+    for (const QString& p : placeholders) {
+        templates.append(u'%' + p + u'%');
+        templates.append(u"X_%"_s + p.toUpper() + u"%_%counter%_%"_s + p + u"%%"_s);
+    }
+    for (const QString& t : templates)
+        for (const TCRVNamedObject* o : objects) {
+            SetNameTemplateShortcuts(false);
+            const QString searched = ExpandNameTemplate(o, t);
+            SetNameTemplateShortcuts(true);
+            EXPECT_EQ(ExpandNameTemplate(o, t), searched)
+                << t.toStdString() << " of " << o->Name().toStdString();
+        }
+    EXPECT_EQ(ExpandNameTemplate(odd->FKConstraint.get(), u"FK_%relname%"_s), u"FK_Orderstable"_s);
+    EXPECT_EQ(ExpandNameTemplate(r, u"%PARENT%_%child%_%childabb%"_s), u"\"Orders_Lines_\""_s);
+    EXPECT_EQ(ExpandNameTemplate(unique, u"TUC_%tableabb%_%COLUMN%_%counter%"_s), u"TUC_ORD_Code_1"_s);
+    EXPECT_EQ(ExpandNameTemplate(sequence, u"%seqname%_%viewname%"_s), u"S1_%viewname%"_s);
 }
 
 } // namespace
