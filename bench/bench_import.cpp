@@ -411,12 +411,22 @@ bool RunPostgreSQLClient(const QString& Program, QStringList Arguments, const QS
            client.exitCode() == 0;
 }
 
+// With TARVIK_BENCH_KEEP_DB set, the PostgreSQL databases stay after the run and a later run
+// imports them again, so that two builds save the same database.
+bool KeepPostgreSQLDatabases()
+{
+    return !qEnvironmentVariable("TARVIK_BENCH_KEEP_DB").isEmpty();
+}
+
 // The PostgreSQL database of the script, made once per size; empty when it could not be made.
 QString PostgreSQLDatabase(int Tables)
 {
     if (qEnvironmentVariable("TARVIK_PG_PORT").isEmpty())
         return QString();
     const QString database = u"tarvik_bench_import%1"_s.arg(Tables);
+    if (KeepPostgreSQLDatabases() &&
+        RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"SELECT 1"_s}, database))
+        return database;
     RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
                         u"postgres"_s);
     if (!RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"CREATE DATABASE "_s + database},
@@ -440,8 +450,9 @@ void BM_ImportPostgreSQLDatabase(benchmark::State& State)
         State, u"postgresql9"_s, "TARVIK_PG_", database, u"pg_dump_ms"_s,
         [&] { return RunPostgreSQLClient(u"pg_dump"_s, {u"--schema-only"_s}, database); },
         u"pg_import%1.tvk"_s.arg(tables));
-    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
-                        u"postgres"_s);
+    if (!KeepPostgreSQLDatabases())
+        RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
+                            u"postgres"_s);
 }
 
 // Runs a client of the MariaDB server, Input (when given) on its standard input; false when it failed.
