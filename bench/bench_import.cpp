@@ -2,8 +2,10 @@
 // each) into a model: from an SQLite database and from a PostgreSQL create script of about 850
 // bytes a table; a Firebird database of 500 such tables through the InterBase driver (embedded
 // engine, the folder in TARVIK_FIREBIRD_DIR as scripts/servers.sh prepares it); and a PostgreSQL
-// database of 500, 2,000 and 8,000 such tables through the PostgreSQL driver, timed beside pg_dump
-// --schema-only of the same database (the server in TARVIK_PG_HOST/PORT/USER); and the same 500 tables on
+// database of 500, 2,000 and 8,000 such tables through the PostgreSQL driver, made into a project
+// and saved as the import command does, timed beside pg_dump --schema-only of the same database (the
+// server in TARVIK_PG_HOST/PORT/USER; with TARVIK_BENCH_SAVED_DIR set, the saved projects stay
+// there as pg_import<tables>.tvk); and the same 500 tables on
 // MariaDB through the MySQL driver, timed beside mariadb-dump --no-data (TARVIK_MARIADB_*). The
 // peak memory of a script import over the memory before it: a script of 60,000 such tables, and
 // one of about 50 MB made of copies of the script of the real-shaped project of 8,000 tables.
@@ -13,12 +15,20 @@
 
 #include "ddl/zDBConnection.h"
 #include "ddl/zGenerateDatabase.h"
+#include "diagram/zAutoLayout.h"
+#include "diagram/zDiagram.h"
+#include "diagram/zDiagrams.h"
+#include "foundation/zIntegersList.h"
 #include "model/zDataDictionary.h"
 #include "model/zDefinitionFiles.h"
+#include "model/zRelationship.h"
 #include "projects/zProject.h"
+#include "projects/zProjectSettings.h"
 
 #include "foundation/zSettingsList.h"
 
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
@@ -302,10 +312,49 @@ void BM_ImportSQLiteDatabase(benchmark::State& State)
     State.SetComplexityN(tables);
 }
 
-// Times the import of the server database (login from the variables EnvPrefix + HOST, PORT, USER) into a model of Target; Dump, the server's own schema dump, runs untimed beside each
-// import and its mean goes into the counter DumpCounter.
+// What the import command does with an imported model when no project is open: a new project with
+// a main diagram takes it, its tables and relationships laid out there, the version archived; then
+// the project is saved to File. The steps that only show something are left out.
+TCRVProjectPtr SaveAsImportedProject(TCRVDataDictionary& Imported, const TCRVSettingsList& Login,
+                                     const QString& File)
+{
+    TCRVProjectPtr owner(new TCRVProject());
+    TCRVProject& project = *owner;
+    project.SetFileName(File);
+    project.Diagrams->AddMainDiagram();
+    project.Settings->UpdModel_DBParams.Assign(Login);
+    project.Settings->UpdDB_DBParams.Assign(Login);
+    const QString relationshipTemplate = project.GetNameTemplates().GetValue(u"RELNAMETEMPLATE"_s);
+    QList<TCRVRelationship*> relationships;
+    Imported.GetRelationships(relationships);
+    for (TCRVRelationship* relationship : relationships)
+        if (relationship->NameTemplate().isEmpty())
+            relationship->SetNameTemplate(relationshipTemplate);
+    project.DataDictionary->SetTargetDBMS(Imported.GetDBID());
+    Imported.RepairRelationships();
+    project.DataDictionary->AppendObjectsWithNewIDs(Imported);
+    TCRVDiagram* main = project.Diagrams->GetMainDiagram();
+    TIntegersList placed;
+    project.AddUnplacedObjectsToDiagram(main, placed);
+    project.Diagrams->SynchronizeWithMainDiagram();
+    std::vector<TDGControl*> controls;
+    main->GetControls(controls);
+    TryAutoLayoutControls(main, 0, controls, nullptr);
+    project.Diagrams->SetActiveDiagram(main);
+    project.ArchiveCurrentVersion(
+        0, u"Archived imported model "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s),
+        u"This version has been archived automatically after importing from the database."_s);
+    project.Save();
+    return owner;
+}
+
+// Times the import of the server database (login from the variables EnvPrefix + HOST, PORT, USER)
+// into a model of Target; with Saved, a name of the saved project to make, the making and saving of
+// the project as well. Dump, the server's own schema dump, runs untimed beside each import and its
+// mean goes into the counter DumpCounter, the ratio of the import to it into "ratio".
 void TimeImportBesideDump(benchmark::State& State, const QString& Target, const QByteArray& EnvPrefix,
-                          const QString& Database, const QString& DumpCounter, const std::function<bool()>& Dump)
+                          const QString& Database, const QString& DumpCounter,
+                          const std::function<bool()>& Dump, const QString& Saved = QString())
 {
     const int tables = int(State.range(0));
     TCRVSettingsList login;
@@ -314,15 +363,24 @@ void TimeImportBesideDump(benchmark::State& State, const QString& Target, const 
     login.SetValue(u"UserName"_s, qEnvironmentVariable(EnvPrefix + "USER"));
     login.SetValue(u"DatabaseName"_s, Database);
     const TFixUpsOfRun fixUps(State);
+    const QString folder = qEnvironmentVariable("TARVIK_BENCH_SAVED_DIR", BenchmarkFolder().path());
     double dumpSeconds = 0;
+    double importSeconds = 0;
     int runs = 0;
     for (auto _ : State) {
+        QElapsedTimer importTimer;
+        importTimer.start();
         TCRVDataDictionary model;
         model.SetTargetDBMS(Target);
         const int errors = ImportDatabaseIntoModel(&model, login, nullptr, nullptr, nullptr, nullptr);
         if (errors != 0 || model.Count() < tables)
             State.SkipWithError("the database did not import whole");
         benchmark::DoNotOptimize(model.Count());
+        // Freed once the time is taken, as the project stays open after an import.
+        TCRVProjectPtr project;
+        if (!Saved.isEmpty())
+            project = SaveAsImportedProject(model, login, QDir(folder).filePath(Saved));
+        importSeconds += double(importTimer.nsecsElapsed()) / 1e9;
         State.PauseTiming();
         QElapsedTimer timer;
         timer.start();
@@ -335,6 +393,8 @@ void TimeImportBesideDump(benchmark::State& State, const QString& Target, const 
     State.counters["peak_RSS_MB"] = PeakMemoryMB();
     State.SetComplexityN(tables);
     State.counters[DumpCounter.toStdString()] = runs ? dumpSeconds * 1000.0 / runs : 0.0;
+    State.counters["import_ms"] = runs ? importSeconds * 1000.0 / runs : 0.0;
+    State.counters["ratio"] = dumpSeconds > 0 ? importSeconds / dumpSeconds : 0.0;
 }
 
 // Runs a client of the PostgreSQL server; false when it failed.
@@ -351,12 +411,22 @@ bool RunPostgreSQLClient(const QString& Program, QStringList Arguments, const QS
            client.exitCode() == 0;
 }
 
+// With TARVIK_BENCH_KEEP_DB set, the PostgreSQL databases stay after the run and a later run
+// imports them again, so that two builds save the same database.
+bool KeepPostgreSQLDatabases()
+{
+    return !qEnvironmentVariable("TARVIK_BENCH_KEEP_DB").isEmpty();
+}
+
 // The PostgreSQL database of the script, made once per size; empty when it could not be made.
 QString PostgreSQLDatabase(int Tables)
 {
     if (qEnvironmentVariable("TARVIK_PG_PORT").isEmpty())
         return QString();
     const QString database = u"tarvik_bench_import%1"_s.arg(Tables);
+    if (KeepPostgreSQLDatabases() &&
+        RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"SELECT 1"_s}, database))
+        return database;
     RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
                         u"postgres"_s);
     if (!RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"CREATE DATABASE "_s + database},
@@ -376,11 +446,13 @@ void BM_ImportPostgreSQLDatabase(benchmark::State& State)
         State.SkipWithError("no PostgreSQL database (TARVIK_PG_HOST/PORT/USER and psql needed)");
         return;
     }
-    TimeImportBesideDump(State, u"postgresql9"_s, "TARVIK_PG_", database, u"pg_dump_ms"_s, [&] {
-        return RunPostgreSQLClient(u"pg_dump"_s, {u"--schema-only"_s}, database);
-    });
-    RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
-                        u"postgres"_s);
+    TimeImportBesideDump(
+        State, u"postgresql9"_s, "TARVIK_PG_", database, u"pg_dump_ms"_s,
+        [&] { return RunPostgreSQLClient(u"pg_dump"_s, {u"--schema-only"_s}, database); },
+        u"pg_import%1.tvk"_s.arg(tables));
+    if (!KeepPostgreSQLDatabases())
+        RunPostgreSQLClient(u"psql"_s, {u"-q"_s, u"-c"_s, u"DROP DATABASE IF EXISTS "_s + database},
+                            u"postgres"_s);
 }
 
 // Runs a client of the MariaDB server, Input (when given) on its standard input; false when it failed.

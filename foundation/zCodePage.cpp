@@ -103,13 +103,21 @@ QByteArray EncodeWindows1252(const QString& Text, bool* AllFit)
 {
     QByteArray result(Text.size(), Qt::Uninitialized);
     bool fit = true;
+    // Through the raw buffers: a project file of tens of megabytes goes through here on each save.
+    const char16_t* in = reinterpret_cast<const char16_t*>(Text.constData());
+    char* out = result.data();
     for (qsizetype i = 0; i < Text.size(); ++i) {
-        const int c = ToWindows1252(Text[i].unicode());
+        const char16_t u = in[i];
+        if (u < 0x80) {
+            out[i] = static_cast<char>(u);
+            continue;
+        }
+        const int c = ToWindows1252(u);
         if (c < 0) {
             fit = false;
-            result[i] = '?';
+            out[i] = '?';
         } else {
-            result[i] = static_cast<char>(c);
+            out[i] = static_cast<char>(c);
         }
     }
     if (AllFit)

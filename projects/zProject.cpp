@@ -826,21 +826,23 @@ bool TCRVProject::Save()
     if (!TrimControl(Settings->RepositorySettings.GetValue(REPOSITORYVERSIONNUMBER)).isEmpty())
         Settings->RepositorySettings.SetValue(REPOSITORYPROJECTCHANGED, u"1"_s);
 
-    QString body = CRLF;
-    body += MakeXMLElement(u"FILEFORMATVERSION"_s, CurrentFileFormatVersion);
-    body += CRLF;
-    body += GetCurrentVersionXML();
-    Versions->WriteArchivedVersions(body);
-    body += CRLF;
-    body += u"</tarvik>"_s;
+    // The single-byte form when every character has a byte; else UTF-8, so no name is lost. The
+    // text starts with the single-byte form's head, so that its bytes need no second copy.
+    const QString head = uR"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)"_s;
+    QString text = head;
+    text += CRLF;
+    text += MakeXMLElement(u"FILEFORMATVERSION"_s, CurrentFileFormatVersion);
+    text += CRLF;
+    text += GetCurrentVersionXML();
+    Versions->WriteArchivedVersions(text);
+    text += CRLF;
+    text += u"</tarvik>"_s;
 
-    // The single-byte form when every character has a byte; else UTF-8, so no name is lost.
     bool fits = false;
-    QByteArray bytes = EncodeWindows1252(body, &fits);
-    if (fits)
-        bytes.prepend(R"(<?xml version="1.0" encoding="iso-8859-1"?><tarvik>)");
-    else
-        bytes = R"(<?xml version="1.0" encoding="utf-8"?><tarvik>)" + body.toUtf8();
+    QByteArray bytes = EncodeWindows1252(text, &fits);
+    if (!fits)
+        bytes =
+            R"(<?xml version="1.0" encoding="utf-8"?><tarvik>)" + QStringView(text).mid(head.size()).toUtf8();
     SaveBytesToFile(m_FileName, bytes);
     FileFormatVersion = CurrentFileFormatVersion;
     return true;

@@ -74,12 +74,15 @@ QStringList Numbers(const QString& Text)
 }
 
 // The column and check statements, for one table (the request's form) or for the tables of the
-// ":OIDS" array at once (with the table's oid, and the column number, in front).
+// ":OIDS" array at once (with the table's oid, and the column number, in front). A default names
+// no column, so its text needs no table: given one, pg_get_expr opens that table for each
+// default. Only a generated column's expression names columns.
 const QString ColumnsBody =
-    u"a.attname as re_columnname , a.attnotnull as re_required , pg_get_expr(d.adbin, "
-    u"d.adrelid) as re_defaultvalue , ds.description as re_comment , format_type(a.atttypid, "
-    u"a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname FROM pg_attribute a INNER "
-    u"JOIN pg_class c ON a.attrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = "
+    u"a.attname as re_columnname , a.attnotnull as re_required , pg_get_expr(d.adbin, CASE WHEN "
+    u"a.attgenerated = '' THEN 0 ELSE d.adrelid END) as re_defaultvalue , ds.description as re_comment , "
+    u"format_type(a.atttypid, a.atttypmod) AS re_scriptdatatype, n.nspname AS re_schemaname FROM "
+    u"pg_attribute a INNER JOIN pg_class c ON a.attrelid = c.oid LEFT OUTER JOIN pg_description ds ON "
+    u"ds.objoid = "
     u"a.attrelid AND ds.objsubid=a.attnum AND ds.classoid = 'pg_class'::regclass LEFT OUTER JOIN "
     u"pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum, pg_namespace n WHERE a.attnum > 0 "
     u"AND NOT a.attisdropped AND "_s;
@@ -675,14 +678,17 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
             Table.PrimaryKey.push_back({Text(Query, u"INDEX_NAME"_s), Text(Query, u"attname"_s)});
         });
     // Indexes behind a primary key are the key's own; those behind a unique constraint are
-    // marked, so that they come in as the constraint.
+    // marked, so that they come in as the constraint. The mark is one hashed set of the
+    // constraints' indexes: as a correlated EXISTS the planner costs it high enough to compile
+    // the statement, which takes longer than running it.
     forEachTableRow(
-        u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS CONSTRAINT_NAME, ds.description, i.indisunique, "
-        u"CAST(i.indkey AS text) AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, pg_get_expr(i.indpred, "
-        u"i.indrelid) AS pred, EXISTS (SELECT 1 FROM pg_constraint uc WHERE uc.conindid = i.indexrelid AND "
-        u"uc.contype = 'u') AS isconstraint FROM pg_index i INNER JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON "
-        u"i.indexrelid = ic.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ic.oid WHERE NOT i.indisprimary "
-        u"AND c.oid"_s +
+        u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS CONSTRAINT_NAME, ds.description, "
+        u"i.indisunique, CAST(i.indkey AS text) AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, "
+        u"pg_get_expr(i.indpred, i.indrelid) AS pred, i.indexrelid IN (SELECT uc.conindid FROM "
+        u"pg_constraint uc WHERE uc.contype = 'u') AS isconstraint FROM pg_index i INNER JOIN pg_class c ON "
+        u"i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid LEFT OUTER JOIN pg_description "
+        u"ds ON ds.objoid = "
+        u"ic.oid WHERE NOT i.indisprimary AND c.oid"_s +
             InTables + u" ORDER BY c.oid, ic.relname"_s,
         [](TTableCatalog& Table, const TDBQuery& Query) {
             Table.Indexes.push_back({Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),

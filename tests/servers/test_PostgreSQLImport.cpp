@@ -216,6 +216,28 @@ TEST_F(PostgreSQLTest, EachTableGetsItsOwnCatalogRows)
     EXPECT_EQ(TableLines(alone), item.toStdString());
 }
 
+// Defaults are read without their table (which would have the server open it for each), a
+// generated column's expression with it: it names the table's columns.
+TEST_F(PostgreSQLTest, DefaultsAndGeneratedColumnsComeAsTheServerWritesThem)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(
+        db.RunScript(u"CREATE TABLE t (id serial PRIMARY KEY, a integer DEFAULT 7, "
+                     u"b text DEFAULT 'x' || now()::text, c integer GENERATED ALWAYS AS (a * 2) STORED, "
+                     u"d varchar(5) DEFAULT 'n''o');"_s)
+            .Ok());
+    TImported imported;
+    Import(db.Name(), u"postgresql9"_s, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    const TCRVEntity* table = imported.Model.FindEntityByQualifiedName(u"public.t"_s);
+    ASSERT_NE(table, nullptr);
+    QStringList defaults;
+    for (int i = 0; i < table->Attributes.Count(); ++i)
+        defaults << table->GetAttribute(i)->GetName() + u"="_s + table->GetAttribute(i)->GetDefaultValue();
+    EXPECT_EQ(defaults.join(u"; "_s).toStdString(),
+              "id=nextval('t_id_seq'); a=7; b='x' || (now()); c=a * 2; d=n'o");
+}
+
 TEST_F(PostgreSQLTest, ServerListsItsDatabases)
 {
     ScratchDatabase db(SqlSystem::PostgreSQL);
