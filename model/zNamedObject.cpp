@@ -43,12 +43,18 @@ char16_t FoldTagChar(char16_t C)
     return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C;
 }
 
+// The length and the first, middle and last letters: enough to tell the tags of one object
+// apart without reading them whole; tags that share them are compared.
 quint32 TagHash(QStringView Tag)
 {
-    quint32 hash = 2166136261u;
-    for (const QChar c : Tag)
-        hash = (hash ^ FoldTagChar(c.unicode())) * 16777619u;
-    return hash;
+    const qsizetype n = Tag.size();
+    if (n == 0)
+        return 0;
+    const char16_t* c = Tag.utf16();
+    quint32 hash = quint32(n) ^ quint32(FoldTagChar(c[0])) << 8 ^ quint32(FoldTagChar(c[n / 2])) << 16 ^
+                   quint32(FoldTagChar(c[n - 1])) << 24;
+    hash *= 2654435761u;
+    return hash ^ hash >> 15;
 }
 
 bool SameTag(QStringView A, QStringView B)
