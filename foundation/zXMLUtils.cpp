@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -481,10 +483,13 @@ void ReportReadProblem(const QString& Text)
 
 namespace {
 
-// The one walk of ScanXMLChildren and ScanXMLTree: Tree keeps every element, else only the top
-// level ones are kept.
+// The one walk of ScanXMLChildren, ScanXMLTree and ReportUnbalancedXML: Tree keeps every
+// element, else only the top level ones are kept. The walk passes over a place of Balanced
+// (sorted by start) that it reaches just at its start. Whole, when given, is set false when the
+// text ends inside a tag, comment, CDATA section or declaration.
 template <bool Tree>
-void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode>& Nodes)
+void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode>& Nodes,
+                     std::span<const std::pair<qsizetype, qsizetype>> Balanced = {}, bool* Whole = nullptr)
 {
     // Walks the tags once, keeping the open elements; an element that opens while none is open
     // is a child, and ends where the element that opened it is closed. Markup that holds no
@@ -498,8 +503,11 @@ void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode
     const qsizetype n = XML.size();
     const auto skipPast = [&](qsizetype From, QLatin1StringView End) {
         const qsizetype at = XML.indexOf(End, From);
+        if (at < 0 && Whole)
+            *Whole = false;
         return at < 0 ? n : at + End.size();
     };
+    size_t balanced = 0;
     // A reported fault lies inside every element still open.
     const auto spoilOpen = [&] {
         if constexpr (Tree)
@@ -534,8 +542,11 @@ void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode
                 if (blank < 0 && QChar(c).isSpace())
                     blank = gt;
             }
-            if (gt >= n)
+            if (gt >= n) {
+                if (Whole)
+                    *Whole = false;
                 break;
+            }
             next = gt + 1;
             QStringView tag = XML.mid(lt + 1, gt - lt - 1);
             const bool closing = tag.startsWith(QLatin1Char('/'));
@@ -595,6 +606,10 @@ void WalkXMLElements(QStringView XML, QList<TXMLChild>& Children, QList<TXMLNode
                 open.append(Open{tag, child});
             }
         }
+        while (balanced < Balanced.size() && Balanced[balanced].first < next)
+            ++balanced;
+        if (balanced < Balanced.size() && Balanced[balanced].first == next)
+            next = Balanced[balanced++].second;
         lt = next < n ? IndexOfNearChar(XML, next, u'<') : -1;
     }
     for (const Open& o : open)
@@ -616,12 +631,55 @@ QList<TXMLChild> ScanXMLChildren(QStringView XML)
     return children;
 }
 
-QList<TXMLNode> ScanXMLTree(QStringView XML)
+QList<TXMLNode> ScanXMLTree(QStringView XML, bool* Whole)
 {
     QList<TXMLChild> none;
     QList<TXMLNode> nodes;
-    WalkXMLElements<true>(XML, none, nodes);
+    if (Whole)
+        *Whole = true;
+    WalkXMLElements<true>(XML, none, nodes, {}, Whole);
     return nodes;
+}
+
+void ReportUnbalancedXML(QStringView XML, std::vector<std::pair<qsizetype, qsizetype>> Balanced)
+{
+    std::sort(Balanced.begin(), Balanced.end());
+    QList<TXMLChild> children;
+    QList<TXMLNode> none;
+    WalkXMLElements<false>(XML, children, none, Balanced);
+}
+
+// ---- Balanced texts
+
+namespace {
+thread_local TCRVBalancedTexts* t_BalancedTexts = nullptr;
+} // namespace
+
+TCRVBalancedTexts::TCRVBalancedTexts() : m_Outer(t_BalancedTexts)
+{
+    t_BalancedTexts = this;
+}
+
+TCRVBalancedTexts::~TCRVBalancedTexts()
+{
+    t_BalancedTexts = m_Outer;
+}
+
+std::vector<std::pair<qsizetype, qsizetype>> TCRVBalancedTexts::PlacesIn(QStringView XML) const
+{
+    std::vector<std::pair<qsizetype, qsizetype>> places;
+    const QChar* begin = XML.data();
+    const QChar* end = begin + XML.size();
+    for (const auto& [from, to] : m_Places)
+        if (std::less_equal<>()(begin, from) && std::less_equal<>()(to, end) && from <= to)
+            places.emplace_back(from - begin, to - begin);
+    return places;
+}
+
+void NoteBalancedText(const QChar* Begin, const QChar* End)
+{
+    if (TCRVBalancedTexts* texts = t_BalancedTexts)
+        texts->m_Places.emplace_back(Begin, End);
 }
 
 int ClampReadValue(int Value, int Min, int Max, const QString& What)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <utility>
+#include <vector>
 
 // Persistence writes XML as plain text and reads it back by searching for tags; every XML file
 // of the program is exactly what these routines write and accept. There is no parser: no
@@ -92,8 +93,32 @@ struct TXMLNode
     bool Clean = true;
 };
 // The walk of ScanXMLChildren, reporting the same faults, keeping every element in the order
-// they open; the elements inside one follow it.
-QList<TXMLNode> ScanXMLTree(QStringView XML);
+// they open; the elements inside one follow it. Whole, when given, tells whether the text ends
+// outside any tag, comment, CDATA section and declaration.
+QList<TXMLNode> ScanXMLTree(QStringView XML, bool* Whole = nullptr);
+// Reports what ScanXMLChildren reports, passing over the places of Balanced (begin, end) that
+// the walk meets at their start: texts whose own scan was whole and reported nothing, which
+// leave the walk as they found it.
+void ReportUnbalancedXML(QStringView XML, std::vector<std::pair<qsizetype, qsizetype>> Balanced);
+// The places of texts found balanced, noted on this thread while the scope lasts (scopes nest;
+// without one a note is dropped).
+class TCRVBalancedTexts
+{
+public:
+    TCRVBalancedTexts();
+    ~TCRVBalancedTexts();
+    TCRVBalancedTexts(const TCRVBalancedTexts&) = delete;
+    TCRVBalancedTexts& operator=(const TCRVBalancedTexts&) = delete;
+    // The noted places that lie in XML, as indexes into it.
+    std::vector<std::pair<qsizetype, qsizetype>> PlacesIn(QStringView XML) const;
+
+private:
+    friend void NoteBalancedText(const QChar* Begin, const QChar* End);
+    std::vector<std::pair<const QChar*, const QChar*>> m_Places;
+    TCRVBalancedTexts* m_Outer;
+};
+// Begin up to End is a text whose scan alone was whole and reported nothing.
+void NoteBalancedText(const QChar* Begin, const QChar* End);
 
 // For each of Tags (ASCII names), whether XML has a place where an opening tag of it could
 // stand, found in one pass. False is certain: ExtractXMLElement finds no element of that tag from

@@ -587,8 +587,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 elements.append(TrimmedContent(Text, begin, end));
             return std::make_unique<TCRVTextsScannedAhead>(std::move(elements));
         };
-        TBounds nextBounds;
-        auto batch = takeBatch(findBatch());
+        TBounds batchBounds = findBatch(), nextBounds;
+        auto batch = takeBatch(batchBounds);
         if (!batch->Texts().isEmpty())
             nextBounds = findBatch();
         while (!batch->Texts().isEmpty()) {
@@ -599,6 +599,9 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             for (qsizetype b = 0; b < batch->Texts().size(); ++b) {
                 const QString& element = batch->Texts()[b];
                 batch->Know(b);
+                if (batch->Balanced(b))
+                    NoteBalancedText(Text.constData() + batchBounds[size_t(b)].first,
+                                     Text.constData() + batchBounds[size_t(b)].second);
                 if (OnReadProgress)
                     OnReadProgress(this, element.size());
                 TCRVNamedObject* object = AddNewObject(*objectClass, false);
@@ -636,7 +639,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 if (Append && kind == okEntity)
                     pastedEntities.append(static_cast<TCRVEntity*>(object));
             }
-            nextBounds = nextBounds.empty() ? TBounds() : afterNext.Get();
+            batchBounds = std::move(nextBounds);
+            nextBounds = batchBounds.empty() ? TBounds() : afterNext.Get();
             batch = std::move(next);
         }
     }

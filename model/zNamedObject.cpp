@@ -43,12 +43,18 @@ char16_t FoldTagChar(char16_t C)
     return C >= u'a' && C <= u'z' ? char16_t(C - 32) : C;
 }
 
+// The length and the first, middle and last letters: enough to tell the tags of one object
+// apart without reading them whole; tags that share them are compared.
 quint32 TagHash(QStringView Tag)
 {
-    quint32 hash = 2166136261u;
-    for (const QChar c : Tag)
-        hash = (hash ^ FoldTagChar(c.unicode())) * 16777619u;
-    return hash;
+    const qsizetype n = Tag.size();
+    if (n == 0)
+        return 0;
+    const char16_t* c = Tag.utf16();
+    quint32 hash = quint32(n) ^ quint32(FoldTagChar(c[0])) << 8 ^ quint32(FoldTagChar(c[n / 2])) << 16 ^
+                   quint32(FoldTagChar(c[n - 1])) << 24;
+    hash *= 2654435761u;
+    return hash ^ hash >> 15;
 }
 
 bool SameTag(QStringView A, QStringView B)
@@ -183,9 +189,9 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
     KnowScanned(XML, m_Elements);
 }
 
-std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML)
+std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML, bool* Whole)
 {
-    auto tree = std::make_shared<const QList<TXMLNode>>(ScanXMLTree(XML));
+    auto tree = std::make_shared<const QList<TXMLNode>>(ScanXMLTree(XML, Whole));
     return FromTree(XML, tree, 0, qint32(tree->size()), 0);
 }
 
@@ -281,8 +287,14 @@ QStringList TCRVOwnXMLElements::All(const QString& Tag) const
 struct TCRVTextsScannedAhead::TScans
 {
     using TElementsOfTexts = std::vector<std::shared_ptr<const TCRVOwnXMLElements::TElements>>;
-    std::vector<TWorkerResult<TElementsOfTexts>> Parts;
+    struct TPart
+    {
+        TElementsOfTexts Elements;
+        std::vector<bool> Balanced;
+    };
+    std::vector<TWorkerResult<TPart>> Parts;
     TElementsOfTexts Elements; // by text, once the parts are in; nil for a text left to its reader
+    std::vector<bool> Balanced; // by text, once the parts are in
 };
 
 TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
@@ -295,14 +307,18 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
         const qsizetype first = m_Texts.size() * part / parts;
         const qsizetype last = m_Texts.size() * (part + 1) / parts;
         m_Scans->Parts.push_back(RunOnWorkerThread([this, first, last] {
-            TScans::TElementsOfTexts elements;
-            elements.reserve(size_t(last - first));
+            TScans::TPart part;
+            part.Elements.reserve(size_t(last - first));
+            part.Balanced.reserve(size_t(last - first));
             for (qsizetype i = first; i < last; ++i) {
                 const TCRVReadProblemScope problems;
-                auto scanned = TCRVOwnXMLElements::Scan(m_Texts.at(i)); // read only: no detach
-                elements.push_back(problems.Problems().isEmpty() ? std::move(scanned) : nullptr);
+                bool whole = true;
+                auto scanned = TCRVOwnXMLElements::Scan(m_Texts.at(i), &whole); // read only: no detach
+                const bool clean = problems.Problems().isEmpty();
+                part.Elements.push_back(clean ? std::move(scanned) : nullptr);
+                part.Balanced.push_back(clean && whole);
             }
-            return elements;
+            return part;
         }));
     }
 }
@@ -314,14 +330,23 @@ void TCRVTextsScannedAhead::Know(qsizetype Index)
     if (m_Scans->Parts.empty() && m_Scans->Elements.empty())
         return;
     if (!m_Scans->Parts.empty()) {
-        for (auto& part : m_Scans->Parts)
-            for (auto& elements : part.Get())
+        for (auto& part : m_Scans->Parts) {
+            TScans::TPart scanned = part.Get();
+            for (auto& elements : scanned.Elements)
                 m_Scans->Elements.push_back(std::move(elements));
+            m_Scans->Balanced.insert(m_Scans->Balanced.end(), scanned.Balanced.begin(),
+                                     scanned.Balanced.end());
+        }
         m_Scans->Parts.clear();
     }
     const QString& text = m_Texts.at(Index);
     if (m_Scans->Elements[size_t(Index)] && !t_KnownTexts.Find(text))
         KnowScanned(text, std::move(m_Scans->Elements[size_t(Index)]));
+}
+
+bool TCRVTextsScannedAhead::Balanced(qsizetype Index) const
+{
+    return size_t(Index) < m_Scans->Balanced.size() && m_Scans->Balanced[size_t(Index)];
 }
 
 // ---- TCRVNameTemplateSwitch

@@ -81,7 +81,7 @@ public:
 
 private:
     struct TElements; // the children in document order and their index by folded tag
-    static std::shared_ptr<const TElements> Scan(const QString& XML);
+    static std::shared_ptr<const TElements> Scan(const QString& XML, bool* Whole = nullptr);
     // The elements of XML, the content of element Node of a scanned text's Tree.
     static std::shared_ptr<const TElements> Cut(const QString& XML,
                                                 const std::shared_ptr<const QList<TXMLNode>>& Tree,
@@ -117,6 +117,8 @@ public:
     // Makes the elements of Texts()[Index] known to the readers of this thread; waits for the
     // scans the first time.
     void Know(qsizetype Index);
+    // Whether the scan of Texts()[Index] was whole and reported nothing; after Know.
+    bool Balanced(qsizetype Index) const;
 
 private:
     struct TScans;

@@ -958,18 +958,20 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
     {
         const DetachedHooks detached(this);
         TCRVReadProblemScope problems;
-        // One pass over the whole text reports every element that is not balanced, wherever it is.
-        // It reads nothing of the model, so it runs beside the reading; its reports go first.
-        auto balance = std::async(std::launch::async, [Text = XML]() mutable {
-            const TCRVReadProblemScope scope;
-            (void)ScanXMLChildren(Text);
-            Text = QString(); // the text goes before the diagrams are read, as the reader lets it go
-            return scope.Problems();
-        });
         // The diagrams' element is looked for beside the reading of the model, in the same text.
         auto diagramsElement =
             std::async(std::launch::async, [&XML] { return WholeElement(u"DIAGRAMS"_s, XML); });
-        ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, nullptr);
+        QStringList balance;
+        {
+            const TCRVBalancedTexts balanced;
+            ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, nullptr);
+            // One pass over the whole text reports every element that is not balanced, wherever
+            // it is; it passes over the objects whose texts the reading found balanced. Its
+            // reports go first.
+            const TCRVReadProblemScope scope;
+            ReportUnbalancedXML(XML, balanced.PlacesIn(XML));
+            balance = scope.Problems();
+        }
         {
             // The diagrams come from a copy of their own element; the rest of the text, by far
             // the larger part, goes before their shapes are made.
@@ -980,7 +982,7 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
         }
         if (RebuildForeignKeys)
             DataDictionary->RebuildAllForeignKeys();
-        problems.PutBefore(balance.get());
+        problems.PutBefore(balance);
         // Once: a later load of the same project (an archived version) is of no file.
         ReadProblems = std::exchange(m_FileReadProblems, {}) + problems.Problems();
         for (const QString& error : Diagrams->ReadErrors)

@@ -611,3 +611,56 @@ TEST_F(DataDictionaryTest, DefaultNamesSkipEveryTakenName)
     }
     EXPECT_EQ(got, expected);
 }
+
+// The whole-text balance check passes over the objects whose texts the reading found balanced and
+// still reports what a walk of every tag reports, also where a comment, a CDATA section or a tag
+// left open inside one object runs on into the next ones.
+TEST_F(DataDictionaryTest, BalanceCheckOverObjectsReadReportsAsTheWholeWalk)
+{
+    const QString target = Dict->GetDBID();
+    const auto model = [&target](const QString& Damage, int At, const QString& Later = QString()) {
+        QString xml = u"<DATADICT>\r\n<DBID>%1</DBID>\r\n<ENTITIES>"_s.arg(target);
+        for (int i = 1; i <= 60; ++i)
+            xml += u"\r\n<ENT>\r\n<ID>%1</ID>\r\n<NAME>T%1%2</NAME><ATTRIBUTES><ATTR><ID>%3</ID></ATTR>"
+                   "</ATTRIBUTES>%4\r\n</ENT>"_s.arg(i)
+                       .arg(i == 40 ? Later : QString())
+                       .arg(1000 + i)
+                       .arg(i == At ? Damage : QString());
+        return xml + u"\r\n</ENTITIES>\r\n<LASTID>2000</LASTID>\r\n</DATADICT>"_s;
+    };
+    const struct
+    {
+        const char* Name;
+        QString XML;
+    } cases[] = {
+        {"whole", model(QString(), 0)},
+        {"comment left open", model(u"<!-- x"_s, 20)},
+        {"comment ended in a later object", model(u"<!-- x"_s, 20, u"-->"_s)},
+        {"CDATA ended in a later object", model(u"<![CDATA[ x"_s, 20, u"]]>"_s)},
+        {"declaration ended in a later object", model(u"<? x"_s, 20, u"?>"_s)},
+        {"tag left open", model(u"<"_s, 20)},
+        {"element left open", model(u"<X>"_s, 20)},
+        {"stray closing tag", model(u"</X>"_s, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList whole;
+        {
+            const TCRVReadProblemScope problems;
+            (void)ScanXMLChildren(c.XML);
+            whole = problems.Problems();
+        }
+        TCRVDataDictionary d;
+        const TCRVBalancedTexts balanced;
+        {
+            const TCRVReadProblemScope problems;
+            d.LoadFromXML(c.XML);
+        }
+        const auto places = balanced.PlacesIn(c.XML);
+        EXPECT_GE(places.size(), 15u); // the objects before the damage at least are passed over
+        const TCRVReadProblemScope problems;
+        ReportUnbalancedXML(c.XML, places);
+        EXPECT_EQ(problems.Problems(), whole);
+        EXPECT_EQ(whole.isEmpty(), QString::fromLatin1(c.Name) == u"whole"_s);
+    }
+}
