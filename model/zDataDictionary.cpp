@@ -484,52 +484,32 @@ void TCRVDataDictionary::SettleAsLoaded()
     const TLoadingScope loading(Loading);
     const qint32 lastID = LastID;
     // Each object is written and read back as a load reads it, kind by kind in the reading's
-    // order, and takes the place of the object it came from, which goes at once: the others are
-    // there as the text of the whole model had them. The texts are written a batch at a time and
-    // scanned on worker threads while the batch before is read, as a load does.
+    // order, and takes the place of the object it came from, which goes with its text at once:
+    // the others are there as the text of the whole model had them.
     std::vector<int> positions;
     for (TCRVObjectKind kind : ReadOrder) {
         const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
         const QString tag = ObjectKindXMLTags[kind];
-        int next = 0;
-        const auto writeBatch = [&](std::vector<int>& Indexes) {
-            constexpr size_t batchSize = 32;
-            QStringList elements;
-            for (; next < Count() && Indexes.size() < batchSize; ++next) {
-                if (&GetItem(next)->ClassType() != objectClass)
-                    continue;
-                QString block;
-                GetItem(next)->AppendXMLElementTo(block, QString());
-                int pos = 0;
-                qsizetype begin = 0, end = 0;
-                if (!NextXMLElementContent(tag, pos, block, begin, end))
-                    continue;
-                elements.append(TrimmedContent(block, begin, end));
-                Indexes.push_back(next);
-            }
-            return std::make_unique<TCRVTextsScannedAhead>(std::move(elements));
-        };
-        std::vector<int> indexes;
-        auto batch = writeBatch(indexes);
-        while (!indexes.empty()) {
-            std::vector<int> nextIndexes;
-            auto nextBatch = writeBatch(nextIndexes);
-            for (size_t b = 0; b < indexes.size(); ++b) {
-                const int i = indexes[b];
-                const QString& element = batch->Texts()[qsizetype(b)];
-                batch->Know(qsizetype(b));
-                std::unique_ptr<TCRVNamedObject> created = CreateObjectOfClass(*objectClass, this);
-                TCRVNamedObject* object = created.get();
-                Replace(i, std::move(created));
-                HookObject(object);
-                DoObjectAdded(object);
-                object->ReadXML(element);
-                if (OnObjectLoaded)
-                    OnObjectLoaded(this, object, element);
-                positions.push_back(i);
-            }
-            batch = std::move(nextBatch);
-            indexes = std::move(nextIndexes);
+        for (int i = 0; i < Count(); ++i) {
+            if (&GetItem(i)->ClassType() != objectClass)
+                continue;
+            QString block;
+            GetItem(i)->AppendXMLElementTo(block, QString());
+            int pos = 0;
+            qsizetype begin = 0, end = 0;
+            if (!NextXMLElementContent(tag, pos, block, begin, end))
+                continue;
+            const QString element = TrimmedContent(block, begin, end);
+            block = QString();
+            std::unique_ptr<TCRVNamedObject> created = CreateObjectOfClass(*objectClass, this);
+            TCRVNamedObject* object = created.get();
+            Replace(i, std::move(created));
+            HookObject(object);
+            DoObjectAdded(object);
+            object->ReadXML(element);
+            if (OnObjectLoaded)
+                OnObjectLoaded(this, object, element);
+            positions.push_back(i);
         }
     }
     // Objects of kinds a model's text does not hold go; the rest stand in the reading's order.
