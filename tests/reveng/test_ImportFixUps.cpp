@@ -194,6 +194,11 @@ TEST(ImportFixUps, SettlingObjectByObjectGivesWhatTheWholeRoundTripGave)
         {"db2udb8", "chinook/Chinook_Db2.sql"},
         {"mssqlserver2008", "chinook/Chinook_SqlServer.sql"},
         {"sqlite", "chinook/Chinook_Sqlite.sqlite"},
+        // Texts with markup characters, blanks and line breaks at their ends and inside,
+        // non-ASCII letters, empty and absent defaults and checks.
+        {"postgresql9", "scripts/settle-edges.sql"},
+        {"mysql5", "scripts/settle-edges-mysql.sql"},
+        {"sqlite", "scripts/settle-edges.sql"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
