@@ -261,7 +261,7 @@ void TCRVDDMerger::MergeEntityContent(TCRVEntity* E, const TCRVEntity* F)
                                               a0->NotNullRule.get()};
             TCRVConstraint* rules[] = {a->CheckRule.get(), a->DefaultRule.get(), a->NotNullRule.get()};
             inline_(a0->CheckRule->Value, a->CheckRule->Value);
-            inline_(a0->DataType->CharacterSet, a->DataType->CharacterSet);
+            inline_(a0->DataType->RareTexts().CharacterSet, a->DataType->EditRareTexts().CharacterSet);
             inline_(a0->Collate, a->Collate);
             inline_(a0->DefaultRule->Value, a->DefaultRule->Value);
             inline_(a0->AttributeOptions, a->AttributeOptions);

@@ -359,7 +359,7 @@ void ReplaceDataType(TCRVNamedObject* Object, const TReplaceDataTypeOptions& Opt
     const qint32 oldIncrement = type->Increment;
     const bool oldUnsigned = type->Unsigned;
     const bool oldZeroFill = type->ZeroFill;
-    const QString oldItems = type->Items;
+    const QString oldItems = type->RareTexts().Items;
     const bool oldAllowZeroLength = type->AllowZeroLength;
     const bool oldAutoNumber = type->AutoNumber;
 

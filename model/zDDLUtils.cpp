@@ -727,19 +727,19 @@ QString DataTypeValue(const TCRVDataType* DataType, quint8 Part)
     case dpPrecision:
         return QString::number(DataType->Precision);
     case dpItems:
-        return DataType->Items;
+        return DataType->RareTexts().Items;
     case dpExpression:
-        return DataType->Expression;
+        return DataType->RareTexts().Expression;
     case dpCharacterSet:
-        return DataType->CharacterSet;
+        return DataType->RareTexts().CharacterSet;
     case dpCollation:
-        return DataType->Collation;
+        return DataType->RareTexts().Collation;
     case dpSubType:
-        return DataType->SubType;
+        return DataType->RareTexts().SubType;
     case dpSegmentSize:
-        return DataType->SegmentSize;
+        return DataType->RareTexts().SegmentSize;
     case dpArrayOptions:
-        return DataType->ArrayOptions;
+        return DataType->RareTexts().ArrayOptions;
     case dpUnsigned:
         return DataType->Unsigned ? u"UNSIGNED"_s : QString();
     case dpZeroFill:

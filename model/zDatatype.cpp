@@ -57,11 +57,24 @@ const TCRVNamedObjectClass& TCRVDataType::ClassType() const
     return ClassOf<TCRVDataType>();
 }
 
+const TCRVDataType::TRareTexts& TCRVDataType::RareTexts() const
+{
+    static const TRareTexts none;
+    return m_RareTexts ? *m_RareTexts : none;
+}
+
+TCRVDataType::TRareTexts& TCRVDataType::EditRareTexts()
+{
+    if (!m_RareTexts)
+        m_RareTexts = std::make_unique<TRareTexts>();
+    return *m_RareTexts;
+}
+
 void TCRVDataType::InitNewDataType()
 {
-    PhysAutoNumberText.clear();
     PhysName.clear();
-    PhysExtraText.clear();
+    SetRareText(&TRareTexts::PhysAutoNumberText, QString());
+    SetRareText(&TRareTexts::PhysExtraText, QString());
     SetLength(u"0"_s);
     SetPrecision(0);
     SetSeed(1);
@@ -86,6 +99,20 @@ template <typename T> void TCRVDataType::Store(T& Field, const T& Value)
         return;
     Field = Value;
     DoChange();
+}
+
+void TCRVDataType::StoreRare(QString TRareTexts::*Field, const QString& Value)
+{
+    if (RareTexts().*Field == Value)
+        return;
+    EditRareTexts().*Field = Value;
+    DoChange();
+}
+
+void TCRVDataType::SetRareText(QString TRareTexts::*Field, QString Value)
+{
+    if (m_RareTexts || !Value.isEmpty())
+        EditRareTexts().*Field = std::move(Value);
 }
 
 void TCRVDataType::SetListName(const QString& Value)
@@ -133,35 +160,35 @@ void TCRVDataType::SetAutoNumber(bool Value)
 }
 void TCRVDataType::SetItems(const QString& Value)
 {
-    Store(Items, Value);
+    StoreRare(&TRareTexts::Items, Value);
 }
 void TCRVDataType::SetExpression(const QString& Value)
 {
-    Store(Expression, Value);
+    StoreRare(&TRareTexts::Expression, Value);
 }
 void TCRVDataType::SetCharacterSet(const QString& Value)
 {
-    Store(CharacterSet, Value);
+    StoreRare(&TRareTexts::CharacterSet, Value);
 }
 void TCRVDataType::SetCollation(const QString& Value)
 {
-    Store(Collation, Value);
+    StoreRare(&TRareTexts::Collation, Value);
 }
 void TCRVDataType::SetSubType(const QString& Value)
 {
-    Store(SubType, Value);
+    StoreRare(&TRareTexts::SubType, Value);
 }
 void TCRVDataType::SetSegmentSize(const QString& Value)
 {
-    Store(SegmentSize, Value);
+    StoreRare(&TRareTexts::SegmentSize, Value);
 }
 void TCRVDataType::SetDataTypeOptions(const QString& Value)
 {
-    Store(DTOptions, Value);
+    StoreRare(&TRareTexts::DTOptions, Value);
 }
 void TCRVDataType::SetArrayOptions(const QString& Value)
 {
-    Store(ArrayOptions, Value);
+    StoreRare(&TRareTexts::ArrayOptions, Value);
 }
 
 void TCRVDataType::Changed()
@@ -234,14 +261,15 @@ TDataTypeValues TCRVDataType::GetValues() const
     v.Unsigned = Unsigned;
     v.ZeroFill = ZeroFill;
     v.AllowZeroLength = AllowZeroLength;
-    v.Items = Items;
-    v.Expression = Expression;
-    v.CharacterSet = CharacterSet;
-    v.Collation = Collation;
-    v.SubType = SubType;
-    v.SegmentSize = SegmentSize;
-    v.DTOptions = DTOptions;
-    v.ArrayOptions = ArrayOptions;
+    const TRareTexts& rare = RareTexts();
+    v.Items = rare.Items;
+    v.Expression = rare.Expression;
+    v.CharacterSet = rare.CharacterSet;
+    v.Collation = rare.Collation;
+    v.SubType = rare.SubType;
+    v.SegmentSize = rare.SegmentSize;
+    v.DTOptions = rare.DTOptions;
+    v.ArrayOptions = rare.ArrayOptions;
     return v;
 }
 
@@ -293,25 +321,25 @@ QString TCRVDataType::GetPropertyValue(const QString& PropertyName) const
     if (Is(n, "AutoNumber"_L1))
         return BoolToYesNo(AutoNumber);
     if (Is(n, "Items"_L1))
-        return Items;
+        return RareTexts().Items;
     if (Is(n, "Unsigned"_L1))
         return BoolToYesNo(Unsigned);
     if (Is(n, "ZeroFill"_L1))
         return BoolToYesNo(ZeroFill);
     if (Is(n, "Expression"_L1))
-        return Expression;
+        return RareTexts().Expression;
     if (Is(n, "CharacterSet"_L1))
-        return CharacterSet;
+        return RareTexts().CharacterSet;
     if (Is(n, "Collation"_L1))
-        return Collation;
+        return RareTexts().Collation;
     if (Is(n, "SubType"_L1))
-        return SubType;
+        return RareTexts().SubType;
     if (Is(n, "SegmentSize"_L1))
-        return SegmentSize;
+        return RareTexts().SegmentSize;
     if (Is(n, "DTOptions"_L1))
-        return DTOptions;
+        return RareTexts().DTOptions;
     if (Is(n, "ArrayOptions"_L1))
-        return ArrayOptions;
+        return RareTexts().ArrayOptions;
     if (Is(n, "PhysName"_L1))
         return PhysName;
     return QString();
@@ -431,18 +459,12 @@ void TCRVDataType::Assign(const TCRVNamedObject& Source, bool CopyControls)
     AllowZeroLength = s->AllowZeroLength;
     AutoNumber = s->AutoNumber;
     Length = s->Length;
-    Items = s->Items;
-    Expression = s->Expression;
-    CharacterSet = s->CharacterSet;
-    Collation = s->Collation;
-    SubType = s->SubType;
-    SegmentSize = s->SegmentSize;
-    DTOptions = s->DTOptions;
-    ArrayOptions = s->ArrayOptions;
+    if (s->m_RareTexts)
+        EditRareTexts() = *s->m_RareTexts;
+    else
+        m_RareTexts.reset();
     DataType = s->DataType;
-    PhysAutoNumberText = s->PhysAutoNumberText;
     PhysName = s->PhysName;
-    PhysExtraText = s->PhysExtraText;
 }
 
 bool TCRVDataType::CheckObject(bool, const TCRVMessageEvent& Handler)
@@ -471,7 +493,7 @@ bool TCRVDataType::CheckObject(bool, const TCRVMessageEvent& Handler)
     const auto error = [&](const QString& Text) { ReportMessage(mkError, Text, Handler); };
     const auto named = [&](const QString& Pattern) { return Pattern.arg(DataType); };
 
-    if (caps.Contains(dcItems) && record.TypeGroup == u"Set"_s && TrimControl(Items).isEmpty())
+    if (caps.Contains(dcItems) && record.TypeGroup == u"Set"_s && TrimControl(RareTexts().Items).isEmpty())
         error(named(u"At least one item is required for data type \"%1\"."_s));
     if (length > 0 && caps.Contains(dcLength) && record.MaxLength >= 1 && length > record.MaxLength)
         error(named(u"Length for data type \"%1\" exceeds max length."_s));
@@ -501,7 +523,7 @@ bool TCRVDataType::CheckObject(bool, const TCRVMessageEvent& Handler)
         error(named(u"No precision allowed for data type \"%1\". Precision set to zero."_s));
         SetPrecision(0);
     }
-    if (!caps.Contains(dcItems) && !Items.isEmpty()) {
+    if (!caps.Contains(dcItems) && !RareTexts().Items.isEmpty()) {
         error(named(u"No items allowed for data type \"%1\". Items deleted."_s));
         SetItems(QString());
     }
@@ -526,14 +548,17 @@ void TCRVDataType::DoChange()
         }
     if (!record) {
         PhysName.clear();
-        PhysExtraText.clear();
-        PhysAutoNumberText.clear();
+        SetRareText(&TRareTexts::PhysExtraText, QString());
+        SetRareText(&TRareTexts::PhysAutoNumberText, QString());
         return;
     }
+    // The same name as the definition's shares its text.
+    if (DataType == record->ListName)
+        DataType = record->ListName;
     const TDataTypeValues values = GetValues();
     PhysName = FillDataTypeTemplate(record->PhysName, values, false);
-    PhysExtraText = FillDataTypeTemplate(record->PhysExtra, values, false);
-    PhysAutoNumberText = FillDataTypeTemplate(record->PhysAutoNumber, values, false);
+    SetRareText(&TRareTexts::PhysExtraText, FillDataTypeTemplate(record->PhysExtra, values, false));
+    SetRareText(&TRareTexts::PhysAutoNumberText, FillDataTypeTemplate(record->PhysAutoNumber, values, false));
 }
 
 QString TCRVDataType::XMLElementTag(const QString&) const
@@ -559,15 +584,16 @@ QString TCRVDataType::WriteXML() const
     flag(u"UNS"_s, Unsigned);
     flag(u"ZF"_s, ZeroFill);
     flag(u"AZL"_s, AllowZeroLength);
-    AddXMLElementIfNotEmpty(t, u"ITMS"_s, Items);
+    const TRareTexts& rare = RareTexts();
+    AddXMLElementIfNotEmpty(t, u"ITMS"_s, rare.Items);
     flag(u"AN"_s, AutoNumber);
-    AddXMLElementIfNotEmpty(t, u"EXPR"_s, Expression);
-    AddXMLElementIfNotEmpty(t, u"CHARSET"_s, CharacterSet);
-    AddXMLElementIfNotEmpty(t, u"COLLATION"_s, Collation);
-    AddXMLElementIfNotEmpty(t, u"SUBTYPE"_s, SubType);
-    AddXMLElementIfNotEmpty(t, u"SGSIZE"_s, SegmentSize);
-    AddXMLElementIfNotEmpty(t, u"DTOPT"_s, DTOptions);
-    AddXMLElementIfNotEmpty(t, u"AROPT"_s, ArrayOptions);
+    AddXMLElementIfNotEmpty(t, u"EXPR"_s, rare.Expression);
+    AddXMLElementIfNotEmpty(t, u"CHARSET"_s, rare.CharacterSet);
+    AddXMLElementIfNotEmpty(t, u"COLLATION"_s, rare.Collation);
+    AddXMLElementIfNotEmpty(t, u"SUBTYPE"_s, rare.SubType);
+    AddXMLElementIfNotEmpty(t, u"SGSIZE"_s, rare.SegmentSize);
+    AddXMLElementIfNotEmpty(t, u"DTOPT"_s, rare.DTOptions);
+    AddXMLElementIfNotEmpty(t, u"AROPT"_s, rare.ArrayOptions);
     return t;
 }
 
@@ -582,15 +608,15 @@ bool TCRVDataType::ReadXML(const QString& Text)
     Unsigned = ZeroOneToBool(own.Value(u"UNS"_s, u"0"_s));
     ZeroFill = ZeroOneToBool(own.Value(u"ZF"_s, u"0"_s));
     AllowZeroLength = ZeroOneToBool(own.Value(u"AZL"_s, u"0"_s));
-    Items = own.Value(u"ITMS"_s, QString());
     AutoNumber = ZeroOneToBool(own.Value(u"AN"_s, u"0"_s));
-    Expression = own.Value(u"EXPR"_s, QString());
-    CharacterSet = own.Value(u"CHARSET"_s, QString());
-    Collation = own.Value(u"COLLATION"_s, QString());
-    SubType = own.Value(u"SUBTYPE"_s, QString());
-    SegmentSize = own.Value(u"SGSIZE"_s, QString());
-    DTOptions = own.Value(u"DTOPT"_s, QString());
-    ArrayOptions = own.Value(u"AROPT"_s, QString());
+    m_RareTexts.reset();
+    const std::pair<QString TRareTexts::*, QString> rare[] = {
+        {&TRareTexts::Items, u"ITMS"_s},           {&TRareTexts::Expression, u"EXPR"_s},
+        {&TRareTexts::CharacterSet, u"CHARSET"_s}, {&TRareTexts::Collation, u"COLLATION"_s},
+        {&TRareTexts::SubType, u"SUBTYPE"_s},      {&TRareTexts::SegmentSize, u"SGSIZE"_s},
+        {&TRareTexts::DTOptions, u"DTOPT"_s},      {&TRareTexts::ArrayOptions, u"AROPT"_s}};
+    for (const auto& [field, tag] : rare)
+        SetRareText(field, own.Value(tag, QString()));
     DoChange();
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The data type of one attribute, domain or package item. It names a type definition of the
 // target's data types by list name; the definition decides which values apply, their defaults
 // and the physical type text. Written as the DT element inside the owner's element.
@@ -22,20 +24,30 @@ public:
     bool AllowZeroLength = false;
     bool AutoNumber = false;
     QString Length;
-    QString Items;
-    QString Expression;
-    QString CharacterSet;
-    QString Collation;
-    QString SubType;
-    QString SegmentSize;
-    QString DTOptions;
-    QString ArrayOptions;
     // The list name of the type definition.
     QString DataType;
-    // The definition's three templates filled with these values; empty for an unknown name.
-    QString PhysAutoNumberText;
+    // The definition's name template filled with these values; empty for an unknown name.
     QString PhysName;
-    QString PhysExtraText;
+
+    // The texts few types set, held apart and made only when one is written.
+    struct TRareTexts
+    {
+        QString Items;
+        QString Expression;
+        QString CharacterSet;
+        QString Collation;
+        QString SubType;
+        QString SegmentSize;
+        QString DTOptions;
+        QString ArrayOptions;
+        // The definition's other two templates filled with these values.
+        QString PhysAutoNumberText;
+        QString PhysExtraText;
+    };
+    // Empty texts while none was written.
+    const TRareTexts& RareTexts() const;
+    // Makes the texts when absent.
+    TRareTexts& EditRareTexts();
 
     // The values a new data type starts with: the target's default type and its defaults.
     // The constructor runs it; a subclass that takes its data types from elsewhere runs it
@@ -93,5 +105,10 @@ public:
 
 private:
     template <typename T> void Store(T& Field, const T& Value);
+    void StoreRare(QString TRareTexts::*Field, const QString& Value);
+    // Keeps a filled template in the rare texts, made only for a text that is not empty.
+    void SetRareText(QString TRareTexts::*Field, QString Value);
+
+    std::unique_ptr<TRareTexts> m_RareTexts;
     TCRVNamedObject* MessageObject();
 };

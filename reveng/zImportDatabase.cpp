@@ -82,7 +82,7 @@ void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols)
     for (int i = 0; i < Entity->Attributes.Count(); ++i) {
         auto* attribute = static_cast<TCRVAttribute*>(Entity->Attributes.GetItem(i));
         ResolveProperty(attribute, attribute->GetCheckValue(), u"CheckConstraint"_s, Symbols);
-        ResolveProperty(attribute, attribute->DataType->CharacterSet, u"Characterset"_s, Symbols);
+        ResolveProperty(attribute, attribute->DataType->RareTexts().CharacterSet, u"Characterset"_s, Symbols);
         ResolveProperty(attribute, attribute->Collate, u"Collate"_s, Symbols);
         ResolveProperty(attribute, attribute->GetDefaultValue(), u"DefaultValue"_s, Symbols);
         Resolve(attribute->AttributeOptions, Symbols);

@@ -535,7 +535,7 @@ void TInterBaseConnection::ImportTableColumns(TCRVEntity* Entity)
                                           (domain && Integer(Row, u"domain_null_flag"_s) == 1));
                     attribute->SetDefaultValue(WithoutKeyword(Text(Row, u"rdb$default_source"_s), u"DEFAULT"_s));
                     type->SetExpression(Text(Row, u"rdb$computed_source"_s));
-                    if (!type->Expression.trimmed().isEmpty()) {
+                    if (!type->RareTexts().Expression.trimmed().isEmpty()) {
                         type->SetListName(u"COMPUTED BY"_s);
                         type->SetLength(u"0"_s);
                         attribute->Collate.clear();

@@ -303,8 +303,8 @@ bool TPostgreSQLRestructure::ModifyType(TCRVDomain* NewType, TCRVDomain* OldType
     if (AsciiUpper(NewType->DataType->DataType) != u"ENUM"_s ||
         AsciiUpper(OldType->DataType->DataType) != u"ENUM"_s)
         return false;
-    const QStringList old = EnumLabels(OldType->DataType->Items);
-    const QStringList labels = EnumLabels(NewType->DataType->Items);
+    const QStringList old = EnumLabels(OldType->DataType->RareTexts().Items);
+    const QStringList labels = EnumLabels(NewType->DataType->RareTexts().Items);
     // The old values in their order, the new ones anywhere between them.
     qsizetype kept = 0;
     for (const QString& label : labels)
@@ -1182,7 +1182,7 @@ void TPostgreSQLConnection::ImportDomains(TCRVDataDictionary* DataDictionary)
         if (!label.isEmpty()) {
             // As a script writes them: literals, so a label holding a comma or a blank stays one.
             const QString item = u"'"_s + LiteralPart(label, false) + u"'"_s;
-            const QString items = domain->DataType->Items;
+            const QString items = domain->DataType->RareTexts().Items;
             domain->DataType->SetItems(items.isEmpty() ? item : items + u","_s + item);
         }
     });

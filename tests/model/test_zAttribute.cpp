@@ -116,7 +116,7 @@ TEST(Attribute, PropertiesReadAndWrite)
     a->SetPropertyValue(S("AttributeOptions"), S("opt"));
     a->SetPropertyValue(S("CharacterSet"), S("UTF8"));
     EXPECT_EQ(a->DataType->Length, S("80"));
-    EXPECT_EQ(a->DataType->CharacterSet, S("UTF8"));
+    EXPECT_EQ(a->DataType->RareTexts().CharacterSet, S("UTF8"));
     const std::pair<const char*, const char*> values[] = {
         {"Length", "80"},
         {"Precision", "0"},

@@ -406,7 +406,7 @@ TEST(EntityXML, FullRoundTripGivesTheSameBytes)
     EXPECT_TRUE(back.GetAttribute(0)->GetAutoNumberTrigger());
     EXPECT_EQ(back.GetAttribute(0)->GetValidSequenceID(), full->GetAttribute(0)->SequenceID);
     EXPECT_EQ(back.GetAttribute(3)->GetDataTypeText(), S("NUMERIC(12,3)"));
-    EXPECT_EQ(back.GetAttribute(14)->DataType->Items, S("'a','b & c','<d>'"));
+    EXPECT_EQ(back.GetAttribute(14)->DataType->RareTexts().Items, S("'a','b & c','<d>'"));
     EXPECT_EQ(back.Abbreviation, S("FL"));
     EXPECT_EQ(back.Attributes.LastID, full->Attributes.LastID);
     EXPECT_EQ(back.Triggers.LastID, full->Triggers.LastID);

@@ -281,13 +281,13 @@ TEST(ImporterColumns, ParseColumnDefinitions)
     };
     for (const ColumnCase& c : cases) {
         TCRVDataType type(nullptr);
-        type.Items = S("old");
+        type.EditRareTexts().Items = S("old");
         type.SetPrecision(9);
         ParseColumnDefinitionIntoAttribute(S(c.text), &type);
         EXPECT_EQ(type.DataType, S(c.type)) << c.text;
         EXPECT_EQ(type.Length, S(c.length)) << c.text;
         EXPECT_EQ(type.Precision, c.precision) << c.text;
-        EXPECT_EQ(type.Items, S(c.items)) << c.text;
+        EXPECT_EQ(type.RareTexts().Items, S(c.items)) << c.text;
         EXPECT_EQ(type.AutoNumber, c.autoNumber) << c.text;
         EXPECT_EQ(type.Unsigned, c.isUnsigned) << c.text;
         EXPECT_EQ(type.ZeroFill, c.zeroFill) << c.text;

@@ -123,7 +123,7 @@ TEST_F(TargetSwitchTest, TheDriverDecidesWhatTargetSettingsStay)
         return QStringList{t->Schema,
                            t->TableOptions,
                            a->Collate,
-                           a->DataType->CharacterSet,
+                           a->DataType->RareTexts().CharacterSet,
                            t->GetIndex(0)->IndexOptions,
                            QString::number(t->GetIndex(0)->ColumnCount())};
     };

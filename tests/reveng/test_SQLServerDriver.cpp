@@ -214,7 +214,7 @@ TEST_F(SQLServerDriver, RecordedCatalogBecomesTheModel)
     // A computed column: nullable, its expression read by the column's own id.
     TCRVAttribute* computed = Column(u"sales.Customer"_s, u"FullName"_s);
     EXPECT_EQ(computed->GetDataType()->DataType, u"COMPUTEDFIELD"_s);
-    EXPECT_EQ(computed->GetDataType()->Expression, u"([Name]+N' <'+[Email]+N'>')"_s);
+    EXPECT_EQ(computed->GetDataType()->RareTexts().Expression, u"([Name]+N' <'+[Email]+N'>')"_s);
     EXPECT_FALSE(computed->IsNotNull());
 
     TCRVEntity* orders = Table(u"sales.Orders"_s);

@@ -92,6 +92,6 @@ TEST(ColumnDefinitions, ItemsOfACatalogTypeStayWhole)
     auto* attribute = static_cast<TCRVAttribute*>(entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
     ColumnDefinitionParser(attribute, u"set('Trailers','Deleted Scenes','a,b')"_s);
     EXPECT_EQ(attribute->GetDataType()->DataType, u"SET"_s);
-    EXPECT_EQ(attribute->GetDataType()->Items, u"'Trailers','Deleted Scenes','a,b'"_s);
+    EXPECT_EQ(attribute->GetDataType()->RareTexts().Items, u"'Trailers','Deleted Scenes','a,b'"_s);
     SetDefinitionsFolder(QString());
 }

@@ -283,7 +283,7 @@ ALTER TABLE `Order Items` ADD COLUMN extra decimal(10, 2) NOT NULL DEFAULT ((0))
     // The value, not its MySQL spelling: generation quotes it again.
     EXPECT_EQ(note->GetDefaultValue(), u"It's"_s);
     EXPECT_EQ(note->Comment, u"first"_s);
-    EXPECT_EQ(Column(import, u"Cust"_s, u"kind"_s)->GetDataType()->Items, u"'a','b'"_s);
+    EXPECT_EQ(Column(import, u"Cust"_s, u"kind"_s)->GetDataType()->RareTexts().Items, u"'a','b'"_s);
     EXPECT_EQ(Column(import, u"Cust"_s, u"qty"_s)->GetCheckValue(), u"qty > 0"_s);
     int unique = 0;
     for (int i = 0; i < cust->Constraints.Count(); ++i)
@@ -668,7 +668,7 @@ TEST(ScriptImport, PostgreSQLDumpComesWhole)
     TCRVDomain* mood = import.Model->FindDomainByQualifiedName(u"public.mood"_s);
     ASSERT_TRUE(mood);
     EXPECT_EQ(mood->DataType->DataType, u"ENUM"_s);
-    EXPECT_EQ(mood->DataType->Items, u"'happy','so so','a,b'"_s);
+    EXPECT_EQ(mood->DataType->RareTexts().Items, u"'happy','so so','a,b'"_s);
     EXPECT_EQ(Column(import, u"public.person"_s, u"feeling"_s)->GetDomainID(), mood->ID());
     // Columns named like keywords are columns.
     for (const char* name : {"key", "check"})
@@ -705,7 +705,7 @@ TEST(ScriptImport, MariaDBDumpComesWhole)
     ASSERT_TRUE(film);
     for (const char* name : {"fulltext", "key", "rating", "features"})
         EXPECT_TRUE(Column(import, u"film"_s, QString::fromUtf8(name))) << name;
-    EXPECT_EQ(Column(import, u"film"_s, u"features"_s)->GetDataType()->Items,
+    EXPECT_EQ(Column(import, u"film"_s, u"features"_s)->GetDataType()->RareTexts().Items,
               u"'Trailers','Deleted Scenes','Behind the Scenes'"_s);
     QStringList indexes;
     for (int i = 0; i < film->Indexes.Count(); ++i) {

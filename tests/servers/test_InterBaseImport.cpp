@@ -290,14 +290,14 @@ TEST_F(FirebirdDatabase, CatalogCasesImportSoundly)
     EXPECT_EQ(Type(m, u"T"_s, u"RATE"_s), u"DECIMAL(9,3)"_s);
     EXPECT_EQ(Type(m, u"T"_s, u"REQ"_s), u"INTEGER(0,0) NN"_s);
     EXPECT_EQ(Type(m, u"T"_s, u"TOTAL"_s), u"COMPUTED BY(0,0)"_s);
-    EXPECT_EQ(Column(m, u"T"_s, u"TOTAL"_s)->GetDataType()->Expression, u"(A + B)"_s);
+    EXPECT_EQ(Column(m, u"T"_s, u"TOTAL"_s)->GetDataType()->RareTexts().Expression, u"(A + B)"_s);
     EXPECT_EQ(Column(m, u"T"_s, u"X"_s)->GetDefaultValue(), u"0"_s);
     EXPECT_EQ(Column(m, u"T"_s, u"NAMED"_s)->GetDomainName(), u"D_NAME"_s);
     EXPECT_EQ(Column(m, u"T"_s, u"ODD"_s)->GetDomainName(), u"ABC$X"_s);
     TCRVEntity* t = m.FindEntityByQualifiedName(u"T"_s);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Attributes.Count(), 12);
-    EXPECT_EQ(Column(m, u"T"_s, u"GRID"_s)->GetDataType()->ArrayOptions, u"[1:3,0:4]"_s);
+    EXPECT_EQ(Column(m, u"T"_s, u"GRID"_s)->GetDataType()->RareTexts().ArrayOptions, u"[1:3,0:4]"_s);
     // Checks keep the parentheses that are not around the whole expression.
     ASSERT_EQ(t->Constraints.Count(), 1);
     EXPECT_EQ(t->GetConstraint(0)->Value, u"(A > 0) and (B > 0)"_s);

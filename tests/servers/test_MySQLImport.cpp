@@ -209,7 +209,7 @@ TEST_F(MySQLTest, ServerFormsComeBackAsTheTableHoldsThem)
     EXPECT_TRUE(attribute(odd, u"first name"_s)->IsNotNull());
     EXPECT_FALSE(attribute(odd, u"note"_s)->IsNotNull());
     EXPECT_EQ(attribute(odd, u"changed"_s)->AttributeOptions, u"ON UPDATE CURRENT_TIMESTAMP"_s);
-    EXPECT_EQ(attribute(odd, u"code"_s)->GetDataType()->CharacterSet, u"ascii"_s);
+    EXPECT_EQ(attribute(odd, u"code"_s)->GetDataType()->RareTexts().CharacterSet, u"ascii"_s);
     EXPECT_EQ(attribute(odd, u"code"_s)->Collate, u"ascii_bin"_s);
     EXPECT_EQ(attribute(odd, u"code"_s)->Comment, u"it's a code"_s);
     // The key in key order, the blank in a name no obstacle.
