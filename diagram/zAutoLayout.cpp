@@ -116,11 +116,12 @@ void TCRVAutoLayout::Run(const std::vector<TDGControl*>& List)
     for (TDGControl* control : Controls.Items)
         for (int side = 0; side < 4; ++side)
             Diagram->SpreadConnectorEnds(control, side);
+    // Spreading and middle segments change only these connectors, each routed again here; the
+    // rest is as the refresh above left it, so a second refresh of the diagram would change nothing.
     for (TDGConnector* connector : attached) {
         Diagram->PlaceMiddleSegment(connector);
         connector->Changed();
     }
-    RefreshAll(Diagram);
     if (Options & loStraightenAll)
         for (TDGConnector* connector : attached) {
             TDGControl* from = connector->FromControl();
