@@ -127,14 +127,14 @@ TEST(LinearLayout, NoTwoShapesOverlapAndLargeGraphsStayInside)
 // another draw, as a second process would be.
 TEST(AutoLayout, ARepeatableLayoutIsTheSameInEveryRun)
 {
-    const auto geometry = [] {
+    const auto geometry = [](int Method) {
         TCanvas c;
         const int n = 40;
         for (int i = 0; i < n; ++i)
             c.Box(80 + (i * 37) % 200, 40 + (i * 131) % 500);
         for (int i = 1; i < n; ++i)
-            c.Connect(c.Boxes[size_t((i * 7) % i)], c.Boxes[size_t(i)]);
-        TryAutoLayoutControls(&c.Canvas, 0, c.Boxes, nullptr, true);
+            c.Connect(c.Boxes[size_t((i * 7 + 3) % i)], c.Boxes[size_t(i)]);
+        TryAutoLayoutControls(&c.Canvas, Method, c.Boxes, nullptr, true);
         QList<int> result;
         for (int i = 0; i < c.Canvas.ControlCount(); ++i) {
             const TDGControl* control = c.Canvas.GetControl(i);
@@ -145,9 +145,12 @@ TEST(AutoLayout, ARepeatableLayoutIsTheSameInEveryRun)
                 result << point.X << point.Y;
         return result;
     };
-    const QList<int> first = geometry();
-    for (int run = 0; run < 3; ++run)
-        EXPECT_EQ(geometry(), first) << "run " << run;
+    // The linear method of the main diagram and the layered one of the diagrams per schema.
+    for (const int method : {0, 1}) {
+        const QList<int> first = geometry(method);
+        for (int run = 0; run < 3; ++run)
+            EXPECT_EQ(geometry(method), first) << "method " << method << ", run " << run;
+    }
 }
 
 TEST(AutoLayout, GroupsSplitMergeAndArrangement)
