@@ -169,7 +169,7 @@ void TFormMain::ImportDatabase(const QString& DBID, bool FromSQLFile)
         project->Diagrams->SynchronizeWithMainDiagram();
         std::vector<TDGControl*> controls;
         main->GetControls(controls);
-        TryAutoLayoutControls(main, 0, controls, nullptr);
+        TryAutoLayoutControls(main, 0, controls, nullptr, true);
         QList<TCRVEntity*> entities;
         project->DataDictionary->GetEntities(entities);
         QStringList schemas;

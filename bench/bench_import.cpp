@@ -339,7 +339,7 @@ TCRVProjectPtr SaveAsImportedProject(TCRVDataDictionary& Imported, const TCRVSet
     project.Diagrams->SynchronizeWithMainDiagram();
     std::vector<TDGControl*> controls;
     main->GetControls(controls);
-    TryAutoLayoutControls(main, 0, controls, nullptr);
+    TryAutoLayoutControls(main, 0, controls, nullptr, true);
     project.Diagrams->SetActiveDiagram(main);
     project.ArchiveCurrentVersion(
         0, u"Archived imported model "_s + QDate::currentDate().toString(u"yyyy-MM-dd"_s),

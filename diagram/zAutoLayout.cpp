@@ -116,11 +116,12 @@ void TCRVAutoLayout::Run(const std::vector<TDGControl*>& List)
     for (TDGControl* control : Controls.Items)
         for (int side = 0; side < 4; ++side)
             Diagram->SpreadConnectorEnds(control, side);
+    // Spreading and middle segments change only these connectors, each routed again here; the
+    // rest is as the refresh above left it, so a second refresh of the diagram would change nothing.
     for (TDGConnector* connector : attached) {
         Diagram->PlaceMiddleSegment(connector);
         connector->Changed();
     }
-    RefreshAll(Diagram);
     if (Options & loStraightenAll)
         for (TDGConnector* connector : attached) {
             TDGControl* from = connector->FromControl();
@@ -302,7 +303,7 @@ void MakeLayoutGroups(TDGCanvas* Diagram, const std::vector<TDGControl*>& Contro
 }
 
 void AutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
-                        const TCRVSettingsList* Settings)
+                        const TCRVSettingsList* Settings, bool Repeatable)
 {
     TCRVSettingsList settings;
     if (Settings)
@@ -338,6 +339,8 @@ void AutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGCon
             layout->Options &= quint8(~loResizeControls);
         if (settings.GetValue(u"AutoLayoutStraightenAll"_s).trimmed() == u"1"_s)
             layout->Options |= loStraightenAll;
+        if (Repeatable)
+            layout->Options |= loRepeatable;
         layout->OffsetX = 0;
         layout->OffsetY = 0;
         layout->Run(group->Items);
@@ -349,15 +352,15 @@ void AutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGCon
 }
 
 void TryAutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
-                           const TCRVSettingsList* Settings)
+                           const TCRVSettingsList* Settings, bool Repeatable)
 {
     try {
-        AutoLayoutControls(Diagram, Method, Controls, Settings);
+        AutoLayoutControls(Diagram, Method, Controls, Settings, Repeatable);
         return;
     } catch (const std::exception&) {
     }
     try {
-        AutoLayoutControls(Diagram, 0, Controls, Settings);
+        AutoLayoutControls(Diagram, 0, Controls, Settings, Repeatable);
     } catch (const std::exception&) {
         throw ECRVError(
             u"Layout failed. Try another auto layout method by selecting \"Diagram | Layout diagram...\""_s);

@@ -21,6 +21,9 @@ enum TCRVAutoLayoutOption : quint8
     loResizeControls = 1,
     loResetRouting = 2,
     loStraightenAll = 4,
+    // The shuffle of the linear layout draws from a fixed seed: the same controls give the same
+    // layout in every run.
+    loRepeatable = 8,
     aloResizeControls = loResizeControls,
     aloResetRouting = loResetRouting,
     aloStraightenAll = loStraightenAll
@@ -72,12 +75,13 @@ void RegisterAutoLayoutMethod(int Method, const TCRVAutoLayoutCreator& Creator);
 void MakeLayoutGroups(TDGCanvas* Diagram, const std::vector<TDGControl*>& Controls,
                       std::vector<std::unique_ptr<TDGControlsList>>& Groups, int Max, int Min,
                       const QString& Grouping);
-// Settings may be nullptr. Exceptions of the method pass through.
+// Settings may be nullptr. Exceptions of the method pass through. Repeatable: the layout is the same
+// in every run (loRepeatable), as an import must give the same project from the same database.
 void AutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
-                        const TCRVSettingsList* Settings);
+                        const TCRVSettingsList* Settings, bool Repeatable = false);
 // Falls back to the linear method once; a second failure throws the message of the layout menu.
 void TryAutoLayoutControls(TDGCanvas* Diagram, int Method, const std::vector<TDGControl*>& Controls,
-                           const TCRVSettingsList* Settings);
+                           const TCRVSettingsList* Settings, bool Repeatable = false);
 // A flag of the settings: "1" or "YES" in any case.
 bool IsSettingOn(const QString& Value);
 // The controls of the model objects with the IDs, in the diagram's order.

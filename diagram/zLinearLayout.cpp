@@ -15,6 +15,8 @@ namespace {
 constexpr int RowHeight = 200;
 // Columns before the scan wraps to the first column again.
 constexpr int MaxScanColumn = 30;
+// The seed of the shuffle of a repeatable layout.
+constexpr quint32 RepeatableSeed = 1;
 
 quint64 CellKey(int Column, int Row)
 {
@@ -155,10 +157,12 @@ void TCRVLinearLayout::Layout()
     m_Followed.clear();
     std::vector<TDGControl*>& items = Controls.Items;
     const int count = int(items.size());
+    QRandomGenerator seeded(RepeatableSeed);
+    QRandomGenerator* random = (Options & loRepeatable) ? &seeded : QRandomGenerator::global();
     if (count > 2)
         for (int i = 0; i < count; ++i) {
-            const int a = int(QRandomGenerator::global()->bounded(count - 1));
-            const int b = int(QRandomGenerator::global()->bounded(count - 1));
+            const int a = int(random->bounded(count - 1));
+            const int b = int(random->bounded(count - 1));
             if (a != b)
                 std::swap(items[size_t(a)], items[size_t(b)]);
         }

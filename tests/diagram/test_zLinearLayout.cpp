@@ -122,6 +122,37 @@ TEST(LinearLayout, NoTwoShapesOverlapAndLargeGraphsStayInside)
     }
 }
 
+// An import lays out what it read: the same database must give the same diagram in every run.
+// The generator of the shuffle is seeded per process, so the second layout in one process is
+// another draw, as a second process would be.
+TEST(AutoLayout, ARepeatableLayoutIsTheSameInEveryRun)
+{
+    const auto geometry = [](int Method) {
+        TCanvas c;
+        const int n = 40;
+        for (int i = 0; i < n; ++i)
+            c.Box(80 + (i * 37) % 200, 40 + (i * 131) % 500);
+        for (int i = 1; i < n; ++i)
+            c.Connect(c.Boxes[size_t((i * 7 + 3) % i)], c.Boxes[size_t(i)]);
+        TryAutoLayoutControls(&c.Canvas, Method, c.Boxes, nullptr, true);
+        QList<int> result;
+        for (int i = 0; i < c.Canvas.ControlCount(); ++i) {
+            const TDGControl* control = c.Canvas.GetControl(i);
+            result << control->Left << control->Top << control->Width << control->Height;
+        }
+        for (int i = 0; i < c.Canvas.ConnectorCount(); ++i)
+            for (const TDGPoint& point : c.Canvas.GetConnector(i)->Points)
+                result << point.X << point.Y;
+        return result;
+    };
+    // The linear method of the main diagram and the layered one of the diagrams per schema.
+    for (const int method : {0, 1}) {
+        const QList<int> first = geometry(method);
+        for (int run = 0; run < 3; ++run)
+            EXPECT_EQ(geometry(method), first) << "method " << method << ", run " << run;
+    }
+}
+
 TEST(AutoLayout, GroupsSplitMergeAndArrangement)
 {
     TCanvas c;
