@@ -110,6 +110,53 @@ void BM_SaveProject(benchmark::State& State)
 }
 BENCHMARK(BM_SaveProject)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
+// The real-shaped project of that size, written once per run.
+const QString& RealShapedFile(int Tables)
+{
+    static std::map<int, QString> files;
+    auto it = files.find(Tables);
+    if (it != files.end())
+        return it->second;
+    const QString file = BenchmarkFolder().filePath(u"real%1.tvk"_s.arg(Tables));
+    WriteRealShapedProject(Tables, file, BenchmarkFolder().filePath(u"real%1_create.sql"_s.arg(Tables)),
+                           BenchmarkFolder().filePath(u"real%1_drop.sql"_s.arg(Tables)));
+    return files.emplace(Tables, file).first->second;
+}
+
+// Saving the real-shaped project (kept in TARVIK_BENCH_SAVED_DIR when that is set). The second
+// argument: 0 the save of a project that holds one archived version; 1 the archiving of the
+// current version and the save after it, as an import does.
+void BM_SaveRealShapedProject(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    const int tables = int(State.range(0));
+    const bool archive = State.range(1) != 0;
+    const QString& source = RealShapedFile(tables);
+    const QString target = QDir(qEnvironmentVariable("TARVIK_BENCH_SAVED_DIR", BenchmarkFolder().path()))
+                               .filePath(u"realsave%1_%2.tvk"_s.arg(tables).arg(archive ? 1 : 0));
+    TCRVProjectPtr project;
+    const auto openOne = [&] {
+        project.reset(new TCRVProject());
+        project->Open(source);
+        project->SetFileName(target);
+        if (!archive)
+            project->ArchiveCurrentVersion(0, u"Archived"_s, QString());
+    };
+    if (!archive)
+        openOne();
+    for (auto _ : State) {
+        if (archive) {
+            State.PauseTiming();
+            openOne();
+            State.ResumeTiming();
+            project->ArchiveCurrentVersion(0, u"Archived"_s, QString());
+        }
+        project->Save();
+    }
+    State.counters["MB"] = double(QFileInfo(target).size()) / 1e6;
+}
+BENCHMARK(BM_SaveRealShapedProject)->ArgsProduct({{2000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 void BM_OpenProject(benchmark::State& State)
 {
     PrepareBenchmarkProcess();

@@ -132,9 +132,15 @@ void TDGObject::Delete()
 
 void TDGObject::GetXMLElement(QString& Text)
 {
-    QString tags;
-    WriteXMLTags(tags);
-    Text = MakeXMLBlock(ControlTag, tags);
+    Text.clear();
+    AppendXMLTo(Text);
+}
+
+void TDGObject::AppendXMLTo(QString& Text)
+{
+    AppendXMLBlockStart(Text, ControlTag);
+    WriteXMLTags(Text);
+    AppendXMLBlockEnd(Text, ControlTag);
 }
 
 int TDGObject::GetObjectID() const

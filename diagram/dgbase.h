@@ -124,6 +124,8 @@ public:
     // Fires OnDelete, leaves the selection, the model object's list and the canvas, and frees the object.
     void Delete();
     void GetXMLElement(QString& Text);
+    // Appends the element GetXMLElement gives to Text.
+    void AppendXMLTo(QString& Text);
     int GetObjectID() const;
     TColor GetFadedLineColor() const;
     TColor GetFadedFillColor() const;

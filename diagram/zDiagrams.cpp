@@ -557,34 +557,37 @@ const char* const ControlTagsInKindOrder[] = {
 
 void TCRVDiagrams::WriteXML(QString& Text) const
 {
-    QString content = MakeXMLElement(QStringLiteral("LASTID"), QString::number(LastID));
-    content += DisplayPreferences->GetXML(QStringLiteral("DisplayPreferences"));
-    content += MakeXMLElement(QStringLiteral("DIAGRAMFOLDERS"), Folders.GetText());
+    Text.clear();
+    AppendXML(Text);
+}
+
+void TCRVDiagrams::AppendXML(QString& Text) const
+{
+    AppendXMLBlockStart(Text, QStringLiteral("DIAGRAMS"));
+    AppendXMLElement(Text, QStringLiteral("LASTID"), QString::number(LastID));
+    Text += DisplayPreferences->GetXML(QStringLiteral("DisplayPreferences"));
+    AppendXMLElement(Text, QStringLiteral("DIAGRAMFOLDERS"), Folders.GetText());
     for (const TCRVDiagram* d : m_Items) {
-        QString diagram;
-        d->WriteXML(diagram);
-        content += MakeXMLBlock(QStringLiteral("DIAGRAM"), diagram);
+        AppendXMLBlockStart(Text, QStringLiteral("DIAGRAM"));
+        d->WriteXML(Text);
+        AppendXMLBlockEnd(Text, QStringLiteral("DIAGRAM"));
     }
-    QString controls;
+    AppendXMLBlockStart(Text, QStringLiteral("CONTROLS"));
     for (const ControlBlock& block : ControlBlocks) {
-        QString elements;
+        const QString tag = QLatin1String(block.Block);
+        AppendXMLBlockStart(Text, tag);
         for (const TCRVDiagram* d : m_Items) {
-            QString element;
             for (int i = 0; i < d->ControlCount(); ++i)
-                if (block.IsOfClass(d->GetControl(i))) {
-                    d->GetControl(i)->GetXMLElement(element);
-                    elements += element;
-                }
+                if (block.IsOfClass(d->GetControl(i)))
+                    d->GetControl(i)->AppendXMLTo(Text);
             for (int i = 0; i < d->ConnectorCount(); ++i)
-                if (block.IsOfClass(d->GetConnector(i))) {
-                    d->GetConnector(i)->GetXMLElement(element);
-                    elements += element;
-                }
+                if (block.IsOfClass(d->GetConnector(i)))
+                    d->GetConnector(i)->AppendXMLTo(Text);
         }
-        controls += MakeXMLBlock(QLatin1String(block.Block), elements);
+        AppendXMLBlockEnd(Text, tag);
     }
-    content += MakeXMLBlock(QStringLiteral("CONTROLS"), controls);
-    Text = MakeXMLBlock(QStringLiteral("DIAGRAMS"), content);
+    AppendXMLBlockEnd(Text, QStringLiteral("CONTROLS"));
+    AppendXMLBlockEnd(Text, QStringLiteral("DIAGRAMS"));
 }
 
 void TCRVDiagrams::ReadXML(const QString& Text)

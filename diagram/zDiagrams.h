@@ -94,6 +94,8 @@ public:
 
     // ---- The DIAGRAMS block
     void WriteXML(QString& Text) const;
+    // Appends the DIAGRAMS element to Text.
+    void AppendXML(QString& Text) const;
     // Text is a whole model version (or the DIAGRAMS block); call Clear first.
     void ReadXML(const QString& Text);
     void ReadControlsXML(const QString& Text, TCRVDiagram* Diagram, bool Select);

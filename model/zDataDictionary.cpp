@@ -442,6 +442,12 @@ TCRVNamedObject* TCRVDataDictionary::FindMatchingObject(const TCRVNamedObject* I
 QString TCRVDataDictionary::GetXML() const
 {
     QString xml;
+    AppendXML(xml);
+    return xml;
+}
+
+void TCRVDataDictionary::AppendXML(QString& xml) const
+{
     AppendXMLBlockStart(xml, u"DATADICT"_s);
     AppendXMLElement(xml, u"DBID"_s, GetDBID());
     AppendXMLElement(xml, u"LASTID"_s, LastID);
@@ -461,7 +467,6 @@ QString TCRVDataDictionary::GetXML() const
     for (const auto& [objectClass, tag] : blocks)
         AppendClassXML(xml, *objectClass, tag);
     AppendXMLBlockEnd(xml, u"DATADICT"_s);
-    return xml;
 }
 
 void TCRVDataDictionary::LoadFromXML(const QString& Text)

@@ -117,6 +117,8 @@ public:
 
     // ---- Persistence
     QString GetXML() const;
+    // Appends the DATADICT element to XML.
+    void AppendXML(QString& XML) const;
     // Reads the content of a DATADICT element (or a text holding one) and repairs the model.
     void LoadFromXML(const QString& Text);
     // The object reader of a load (Append false) and of a paste (Append true).

@@ -833,7 +833,7 @@ bool TCRVProject::Save()
     text += CRLF;
     text += MakeXMLElement(u"FILEFORMATVERSION"_s, CurrentFileFormatVersion);
     text += CRLF;
-    text += GetCurrentVersionXML();
+    AppendVersionXML(text, nullptr, Settings.get(), DataDictionary.get(), Diagrams.get());
     Versions->WriteArchivedVersions(text);
     text += CRLF;
     text += u"</tarvik>"_s;
@@ -1069,19 +1069,26 @@ QString ExtractFirstVersionXML(const QString& FileName)
 QString ComposeVersionXML(const TCRVVersionInfo* VersionInfo, const TCRVProjectSettings* Settings,
                           const TCRVDataDictionary* DataDictionary, const TCRVDiagrams* Diagrams)
 {
-    QString content;
+    QString xml = CRLF;
+    AppendVersionXML(xml, VersionInfo, Settings, DataDictionary, Diagrams);
+    return xml;
+}
+
+void AppendVersionXML(QString& XML, const TCRVVersionInfo* VersionInfo, const TCRVProjectSettings* Settings,
+                      const TCRVDataDictionary* DataDictionary, const TCRVDiagrams* Diagrams)
+{
+    XML += u'<';
+    XML += kVersionTag;
+    XML += u'>';
     if (VersionInfo)
-        content += VersionInfo->GetXML();
+        XML += VersionInfo->GetXML();
     if (Settings)
-        content += Settings->GetXML();
+        XML += Settings->GetXML();
     if (DataDictionary)
-        content += DataDictionary->GetXML();
-    if (Diagrams) {
-        QString diagrams;
-        Diagrams->WriteXML(diagrams);
-        content += diagrams;
-    }
-    return MakeXMLBlock(kVersionTag, content);
+        DataDictionary->AppendXML(XML);
+    if (Diagrams)
+        Diagrams->AppendXML(XML);
+    AppendXMLBlockEnd(XML, kVersionTag);
 }
 
 void ReadVersionElement(TCRVVersionInfo* VersionInfo, TCRVProjectSettings* Settings,

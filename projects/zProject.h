@@ -246,6 +246,9 @@ QString ExtractFirstVersionXML(const QString& FileName);
 // The VERSION element of the parts given (each may be null).
 QString ComposeVersionXML(const TCRVVersionInfo* VersionInfo, const TCRVProjectSettings* Settings,
                           const TCRVDataDictionary* DataDictionary, const TCRVDiagrams* Diagrams);
+// Appends the same element to XML without the line break it starts with.
+void AppendVersionXML(QString& XML, const TCRVVersionInfo* VersionInfo, const TCRVProjectSettings* Settings,
+                      const TCRVDataDictionary* DataDictionary, const TCRVDiagrams* Diagrams);
 // Reads the parts given (each may be null) from a version text; each part finds its own element.
 void ReadVersionElement(TCRVVersionInfo* VersionInfo, TCRVProjectSettings* Settings,
                         TCRVDataDictionary* DataDictionary, const QString& XML, TCRVDiagrams* Diagrams);

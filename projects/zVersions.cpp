@@ -181,7 +181,7 @@ void ReadVersionInfoSection(TCRVVersionInfo* VersionInfo, const QString& XML)
 // ---- Walking the VERSION elements of a file
 
 void ForEachVersionElement(const QString& FileName, const std::function<bool(const QString& Content)>& Visit,
-                           int Skip)
+                           int Skip, qint64 Limit)
 {
     QFile file(FileName);
     if (!file.exists())
@@ -200,8 +200,13 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
     }
     qint64 from = 0;
     for (int index = 0;; ++index) {
+        // After an element, the closing tag and then a whole opening tag must fit before Limit.
+        if (Limit >= 0 && index > 0 && Limit - from < qint64(sizeof("</VERSION><VERSION>") - 1))
+            return;
         qint64 start = from, finish = 0;
         if (!FindXMLElementInFile(FileName, start, finish, u"VERSION"_s))
+            return;
+        if (Limit >= 0 && finish >= Limit)
             return;
         from = finish + 1;
         if (index < Skip)
@@ -230,6 +235,7 @@ TCRVOldVersions::~TCRVOldVersions() = default;
 
 void TCRVOldVersions::SetVersionFileName(const QString& Name)
 {
+    m_LastAppended = {};
     if (!m_Lock || VersionFileName != Name) {
         m_Lock = std::make_unique<QLockFile>(Name + u".lock"_s);
         m_Lock->setStaleLockTime(0);
@@ -243,6 +249,7 @@ void TCRVOldVersions::SetVersionFileName(const QString& Name)
 
 void TCRVOldVersions::DeleteVersionFile()
 {
+    m_LastAppended = {};
     if (!VersionFileName.isEmpty())
         QFile::remove(VersionFileName);
     m_Lock.reset();
@@ -278,6 +285,7 @@ void TCRVOldVersions::EnsureVersionFile() const
 
 void TCRVOldVersions::LoadFromProjectFile(const QString& FileName)
 {
+    m_LastAppended = {};
     ClearAndFree();
     EnsureVersionFile();
     QFile out(VersionFileName);
@@ -304,8 +312,21 @@ void TCRVOldVersions::AppendVersion(TCRVVersionInfo* VersionInfo, const TCRVProj
     if (DataDictionary)
         VersionInfo->DBID = DataDictionary->GetDBID();
     EnsureVersionFile();
-    const QString element = TrimXMLText(ComposeVersionXML(VersionInfo, Settings, DataDictionary, Diagrams));
-    AppendBytesToFile(VersionFileName, EncodeFileText(element + CRLF));
+    QString element;
+    AppendVersionXML(element, VersionInfo, Settings, DataDictionary, Diagrams);
+    element += CRLF;
+    QByteArray bytes = EncodeFileText(element);
+    element = QString();
+    m_LastAppended = {};
+    const qint64 start = QFileInfo(VersionFileName).size();
+    AppendBytesToFile(VersionFileName, bytes);
+    // Kept only when the file gives the element back as it stands: no VERSION tag inside it.
+    const qsizetype closing = bytes.size() - qsizetype(sizeof("VERSION>\r\n") - 1);
+    qsizetype at = bytes.indexOf("VERSION>", 2);
+    while (at >= 0 && at < closing && bytes[at - 1] != '<' && !(bytes[at - 1] == '/' && bytes[at - 2] == '<'))
+        at = bytes.indexOf("VERSION>", at + 1);
+    if (at == closing)
+        m_LastAppended = {std::move(bytes), start};
 }
 
 void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
@@ -322,7 +343,7 @@ void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
     }
     QSet<QString> written;
     TCRVVersionInfo scratch(nullptr);
-    ForEachVersionElement(VersionFileName, [&](const QString& Content) {
+    const auto visit = [&](const QString& Content) {
         ReadVersionInfoSection(&scratch, Content);
         const TCRVVersionInfo* info = FindByNumber(scratch.VersionNumber);
         if (!info || info->Deleted)
@@ -336,7 +357,15 @@ void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
         Out += CRLF;
         written.insert(info->VersionNumber);
         return true;
-    });
+    };
+    const LastAppended& last = m_LastAppended;
+    const bool kept = last.Start >= 0 && QFileInfo(VersionFileName).size() == last.Start + last.Bytes.size();
+    if (!kept || last.Start > 0)
+        ForEachVersionElement(VersionFileName, visit, 0, kept ? last.Start : -1);
+    if (kept) {
+        // "<VERSION>" and "</VERSION>" CR LF around the content.
+        visit(DecodeFileText(QByteArray::fromRawData(last.Bytes.constData() + 9, last.Bytes.size() - 21)));
+    }
     for (const TCRVVersionInfo* info : active)
         if (!written.contains(info->VersionNumber))
             throw ECRVError(

@@ -69,9 +69,10 @@ void ReadVersionInfoSection(TCRVVersionInfo* VersionInfo, const QString& XML);
 // The content of every VERSION element of a project or version file, in file order, decoded as
 // the file declares (else UTF-8 when valid, Windows-1252 otherwise); Visit returns false to stop.
 // Nested VERSION tags are balanced. The first Skip elements are passed over unread. Throws
-// ECRVError when the file is missing or unreadable.
+// ECRVError when the file is missing or unreadable. With Limit, only the elements that end before
+// that byte offset are visited.
 void ForEachVersionElement(const QString& FileName, const std::function<bool(const QString& Content)>& Visit,
-                           int Skip = 0);
+                           int Skip = 0, qint64 Limit = -1);
 
 // The archived versions of a project, in the order of the version file, and that file. The
 // version file holds the archived models while the project is open: plain UTF-8 text, one VERSION
@@ -133,6 +134,13 @@ private:
     // Creates the version file when it is missing; throws ECRVError when it cannot be created.
     void EnsureVersionFile() const;
     std::unique_ptr<QLockFile> m_Lock;
+    // The bytes AppendVersion wrote last and the file's size before them; the archived versions
+    // are taken from here while the file ends with them, so a save need not read them back.
+    struct LastAppended
+    {
+        QByteArray Bytes;
+        qint64 Start = -1;
+    } m_LastAppended;
 };
 
 // The first line of AddLabelsTo with the current model.

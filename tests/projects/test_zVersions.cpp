@@ -6,6 +6,7 @@
 
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
+#include "foundation/zFileUtils.h"
 #include "foundation/zXMLUtils.h"
 #include "model/zDataDictionary.h"
 #include "model/zEntity.h"
@@ -272,6 +273,41 @@ TEST_F(VersionsTest, WritingTheArchivedVersionsForTheProjectFile)
     EXPECT_FALSE(TarvikTest::ErrorMessage([&] { project->Save(); }).isEmpty());
     EXPECT_EQ(TarvikTest::ReadBytes(file), saved);
     EXPECT_TRUE(project->HasUnsavedChanges());
+}
+
+// The version made last is written from what was kept of it, the others from the version file:
+// the same text as when every version is read back from the file.
+TEST_F(VersionsTest, TheVersionMadeLastIsWrittenAsTheVersionFileHoldsIt)
+{
+    const auto expectAsFromTheFile = [](const TCRVProject& Project, int Versions) {
+        QString kept;
+        Project.Versions->WriteArchivedVersions(kept);
+        EXPECT_EQ(kept.count(u"<VERSION>"_s), Versions);
+        // A line break after the last element: the file no longer ends as it was left.
+        AppendBytesToFile(Project.Versions->VersionFileName, "\r\n");
+        QString read;
+        Project.Versions->WriteArchivedVersions(read);
+        EXPECT_EQ(kept, read);
+    };
+    const QString file = Folder + u"again.tvk"_s;
+    TCRVProjectPtr project = ProjectWithModel();
+    project->SetFileName(file);
+    project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"one"_s, QString());
+    project->DataDictionary->AddNew<TCRVEntity>()->SetName(u"GR\u00d6SSE"_s);
+    project->ArchiveCurrentVersion(vtDataDictionaryOnly, u"two"_s, u"a <comment> & more"_s);
+    expectAsFromTheFile(*project, 2);
+    project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"three"_s, QString());
+    project->Save();
+
+    // Archived after an open: the file's versions come first, then the one kept.
+    TCRVProjectPtr opened = NewProject();
+    opened->Open(file);
+    opened->DataDictionary->AddNew<TCRVEntity>()->SetName(u"\u4e2d\u6587"_s);
+    opened->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, u"four"_s, QString());
+    expectAsFromTheFile(*opened, 4);
+    opened->Versions->MarkDeleted(u"4"_s);
+    opened->ArchiveCurrentVersion(vtDataDictionaryOnly, u"five"_s, QString());
+    expectAsFromTheFile(*opened, 4);
 }
 
 // The version file of a killed run goes at the next start; those of running projects stay.
