@@ -217,7 +217,10 @@ void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuote
                                                        : -1;
         if (kind < 0)
             continue;
-        const qsizetype close = Text.indexOf(closes[kind], i + 1);
+        qsizetype close = Text.indexOf(closes[kind], i + 1);
+        // A name's delimiter written twice inside it stays in the one literal.
+        while (kind > 0 && close >= 0 && close + 1 < Text.size() && Text[close + 1] == closes[kind])
+            close = Text.indexOf(closes[kind], close + 2);
         if (close < 0)
             continue;
         spans.push_back({i, close, kind});

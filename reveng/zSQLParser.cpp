@@ -63,11 +63,63 @@ QString TokenAt(const QStringList& Tokens, int Index)
     return Index >= 0 && Index < Tokens.size() ? Tokens[Index] : QString();
 }
 
+// True when the whole text is one name in delimiters ("a""b", [a]]b]).
+bool IsOneDelimitedName(const QString& Text)
+{
+    if (Text.size() < 2)
+        return false;
+    const QChar open = Text.front();
+    if (open != u'"' && open != u'`' && open != u'\'' && open != u'[')
+        return false;
+    const QChar closer = open == u'[' ? QChar(u']') : open;
+    for (qsizetype i = 1; i < Text.size(); ++i)
+        if (Text[i] == closer) {
+            if (i + 1 < Text.size() && Text[i + 1] == closer)
+                ++i;
+            else
+                return i == Text.size() - 1;
+        }
+    return false;
+}
+
+// The parts of a qualified name, split at the dots outside delimiters. A part in delimiters
+// loses them and a doubled delimiter inside it stands for one; other parts lose every quote.
+QStringList QualifiedNameParts(const QString& Text)
+{
+    QStringList parts;
+    QString part;
+    QChar closer;
+    const auto close = [&]() {
+        part = part.trimmed();
+        parts.append(IsOneDelimitedName(part) ? UnquoteIdentifier(part) : RemoveIdentifierQuotes(part));
+        part.clear();
+    };
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (!closer.isNull()) {
+            part += c;
+            if (c == closer && i + 1 < Text.size() && Text[i + 1] == closer)
+                part += Text[++i];
+            else if (c == closer)
+                closer = QChar();
+        } else if (c == u'.') {
+            close();
+        } else {
+            if (c == u'"' || c == u'`' || c == u'\'' || c == u'[')
+                closer = c == u'[' ? QChar(u']') : c;
+            part += c;
+        }
+    }
+    close();
+    return parts;
+}
+
 // The schema and the name of a qualified name, delimiters stripped.
 void SplitSchemaAndName(const QString& Text, QString& Schema, QString& Name)
 {
-    QString unused;
-    SplitQualifiedName(Text, Schema, unused, true, true, Name);
+    const QStringList parts = QualifiedNameParts(Text);
+    Name = parts.back();
+    Schema = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
 }
 
 // Strips one enclosing pair of parentheses.
@@ -602,6 +654,9 @@ TCRVEntity* TCRVSQLParser::FindTableByQualifiedName(const QString& Name)
 TCRVEntity* TCRVSQLParser::FindTable(const QString& Name)
 {
     if (TCRVEntity* entity = FindTableByQualifiedName(Name))
+        return entity;
+    // A name already without its delimiters keeps the quotes that are part of it.
+    if (TCRVEntity* entity = m_EntitiesByName.value(Up(Name)))
         return entity;
     QString schema, name;
     SplitSchemaAndName(Name, schema, name);
@@ -1936,8 +1991,10 @@ void TCRVSQLParser::ImportComment(const QStringList& Tokens, const QString& Text
             if (TCRVEntity* entity = FindTableByQualifiedName(object))
                 entity->Comment = comment;
         } else if (kind == u"COLUMN"_s) {
-            QString schema, table, column;
-            SplitQualifiedName(object, schema, table, false, true, column);
+            const QStringList parts = QualifiedNameParts(Restored(TokenAt(Tokens, Next(kindIndex, Tokens))));
+            const QString column = parts.back();
+            const QString table = parts.value(parts.size() - 2);
+            const QString schema = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
             TCRVEntity* entity = FindTableByQualifiedName(schema.isEmpty() ? table : schema + u"."_s + table);
             if (auto* attribute =
                     entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(column)) : nullptr)

@@ -821,3 +821,83 @@ END;
         EXPECT_EQ(views.size(), 1);
     }
 }
+
+// A doubled delimiter inside a delimited name stands for one delimiter character of the name,
+// for a table, a column, an index, a view and a sequence.
+TEST(ScriptImport, DoubledDelimitersInNamesStandForOne)
+{
+    struct TCase
+    {
+        const char* Target;
+        QString Script;
+        QString Quote; // the delimiter the names hold
+    };
+    // The same statements for every target that delimits names with double quotes, a sequence
+    // first where the target has one.
+    const QString quoted =
+        uR"(CREATE TABLE "t <&> ""x""" (id INTEGER NOT NULL, "c""d" INTEGER, CONSTRAINT "pk ""k""" PRIMARY KEY (id));
+CREATE INDEX "ix ""i""" ON "t <&> ""x""" ("c""d");
+CREATE VIEW "v ""w""" AS SELECT id FROM "t <&> ""x""";
+)"_s;
+    const TCase cases[] = {
+        {"postgresql9",
+         u"CREATE SEQUENCE public.\"s \"\"q\"\"\";\n"_s +
+             QString(quoted).replace(u"TABLE \"t"_s, u"TABLE public.\"t"_s),
+         u"\""_s},
+        {"sqlite", quoted, u"\""_s},
+        {"firebird15", u"CREATE GENERATOR \"s \"\"q\"\"\";\n"_s + quoted, u"\""_s},
+        {"oracle10", u"CREATE SEQUENCE \"s \"\"q\"\"\";\n"_s + quoted, u"\""_s},
+        {"db2udb8", u"CREATE SEQUENCE \"s \"\"q\"\"\";\n"_s + quoted, u"\""_s},
+        {"mysql5",
+         uR"(CREATE TABLE `t <&> ``x``` (id int NOT NULL, `c``d` int, PRIMARY KEY (id), KEY `ix ``i``` (`c``d`));
+CREATE VIEW `v ``w``` AS SELECT id FROM `t <&> ``x```;
+)"_s,
+         u"`"_s},
+        {"mssqlserver2008",
+         uR"(CREATE TABLE [dbo].[t <&> [x]]] ([id] int NOT NULL, [c]]d] int, CONSTRAINT [pk [k]]] PRIMARY KEY ([id]))
+GO
+CREATE INDEX [ix [i]]] ON [dbo].[t <&> [x]]] ([c]]d])
+GO
+CREATE VIEW [v [w]]] AS SELECT id FROM [t <&> [x]]]
+GO
+)"_s,
+         u"]"_s},
+    };
+    // A target in upper case keeps a name outside it in double quotes.
+    const auto plain = [](const QString& Name) {
+        return IsNameInDoubleQuotes(Name) ? Name.mid(1, Name.size() - 2) : Name;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Target);
+        const QString q = c.Quote;
+        const QString open = q == u"]"_s ? u"["_s : q;
+        const TImport import = ImportText(QString::fromLatin1(c.Target), c.Script);
+        EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+        QList<TCRVEntity*> entities;
+        import.Model->GetEntities(entities);
+        QStringList tables;
+        for (TCRVEntity* entity : entities)
+            tables.append(plain(entity->GetName()));
+        const QString table = u"t <&> "_s + open + u"x"_s + q;
+        ASSERT_EQ(tables, QStringList{table}) << import.Log.join(u"\n"_s).toStdString();
+        TCRVEntity* entity = entities.front();
+        QStringList columns;
+        for (const TCRVNamedObject* column : entity->Attributes.Items())
+            columns.append(plain(column->GetName()));
+        EXPECT_EQ(columns, QStringList({u"id"_s, u"c"_s + q + u"d"_s}));
+        QStringList indexes;
+        for (const TCRVNamedObject* index : entity->Indexes.Items())
+            indexes.append(plain(index->GetName()));
+        EXPECT_TRUE(indexes.contains(u"ix "_s + open + u"i"_s + q)) << indexes.join(u"|"_s).toStdString();
+        QList<TCRVView*> views;
+        import.Model->GetViews(views);
+        ASSERT_EQ(views.size(), 1);
+        EXPECT_EQ(plain(views.front()->GetName()), u"v "_s + open + u"w"_s + q);
+        if (q == u"\""_s && QString::fromLatin1(c.Target) != u"sqlite"_s) {
+            QList<TCRVSequence*> sequences;
+            import.Model->GetSequences(sequences);
+            ASSERT_EQ(sequences.size(), 1);
+            EXPECT_EQ(plain(sequences.front()->GetName()), u"s \"q\""_s);
+        }
+    }
+}

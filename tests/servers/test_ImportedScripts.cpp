@@ -142,3 +142,67 @@ TEST(ImportedSQLiteScript, UnknownDeclaredTypesKeepTheirWholeText)
         << QString::fromUtf8(TarvikTest::ReadBytes(second)).toStdString();
     SetDefinitionsFolder(QString());
 }
+
+// A doubled delimiter inside a delimited name stands for one delimiter of the name: the create
+// script of the imported model makes the names the script made.
+class ImportedNames : public ImportedScripts
+{
+};
+
+TEST_P(ImportedNames, DoubledDelimitersComeBackAsWritten)
+{
+    const SqlSystem system = GetParam().System;
+    const QString q = system == SqlSystem::MariaDB ? u"`"_s : u"\""_s;
+    const QString qq = q + q;
+    const QString script =
+        (u"CREATE TABLE %1t <&> %2x%2%1 (id INTEGER NOT NULL, %1c%2d%1 INTEGER, PRIMARY KEY (id));\n"
+         u"CREATE INDEX %1ix %2i%2%1 ON %1t <&> %2x%2%1 (%1c%2d%1);\n"_s)
+            .arg(q, qq);
+    GenerateTest::TGenerationFolders folders;
+    const QString file = folders.Folder + u"/original.sql"_s;
+    TarvikTest::WriteBytes(file, script.toUtf8());
+    GenerateTest::TGenerationFolders again;
+    const QString second = ImportAndGenerate(file, QString::fromLatin1(GetParam().Target), again.Folder);
+    ASSERT_FALSE(second.isEmpty());
+
+    ScratchDatabase original(system);
+    ScratchDatabase generated(system);
+    const SqlRunResult first = original.RunScriptFile(file);
+    ASSERT_TRUE(first.Ok()) << first.Output.toStdString();
+    const SqlRunResult created = generated.RunScriptFile(second);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n"
+                              << QString::fromUtf8(TarvikTest::ReadBytes(second)).toStdString();
+    // The names of the tables, indexes and columns the catalog holds, keys left out.
+    QString names;
+    if (system == SqlSystem::SQLite)
+        names =
+            u"SELECT name FROM sqlite_master WHERE type IN ('table', 'index') AND name NOT LIKE 'sqlite%' "
+            u"UNION ALL SELECT name FROM pragma_table_info('t <&> \"x\"') ORDER BY 1;"_s;
+    else if (system == SqlSystem::PostgreSQL)
+        names = u"SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                u"WHERE n.nspname = 'public' AND c.relkind IN ('r', 'i') AND c.relname NOT LIKE '%pkey' "
+                u"UNION ALL SELECT a.attname FROM pg_attribute a WHERE a.attrelid = '\"t <&> "
+                u"\"\"x\"\"\"'::regclass "
+                u"AND a.attnum > 0 ORDER BY 1;"_s;
+    else
+        names =
+            u"SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() "
+            u"UNION ALL SELECT DISTINCT index_name FROM information_schema.statistics "
+            u"WHERE table_schema = DATABASE() AND index_name <> 'PRIMARY' "
+            u"UNION ALL SELECT column_name FROM information_schema.columns WHERE table_schema = DATABASE() "
+            u"ORDER BY 1;"_s;
+    const QStringList expected = original.Query(names);
+    EXPECT_EQ(expected, QStringList({u"c"_s + q + u"d"_s, u"id"_s, u"ix "_s + q + u"i"_s + q,
+                                     u"t <&> "_s + q + u"x"_s + q}));
+    EXPECT_EQ(generated.Query(names), expected)
+        << QString::fromUtf8(TarvikTest::ReadBytes(second)).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ImportedNames,
+                         ::testing::Values(TImportTarget{SqlSystem::SQLite, "sqlite"},
+                                           TImportTarget{SqlSystem::PostgreSQL, "postgresql9"},
+                                           TImportTarget{SqlSystem::MariaDB, "mysql5"}),
+                         [](const ::testing::TestParamInfo<TImportTarget>& Info) {
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
+                                    Info.param.Target;
+                         });
