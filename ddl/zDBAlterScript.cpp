@@ -789,6 +789,8 @@ bool TDBRestructure::BuildAlterScript(TCRVDataDictionary* AModel, TCRVDataDictio
     try {
         if (ScriptMode) {
             WriteScriptHeader(u"Alter database script"_s);
+            // The target's client stops at the first error: nothing after a failed step runs.
+            RunTransactionStatement(settings ? settings->stopaterror : QString());
             RunDatabaseScript(u"BEGINALTERDATABASESCRIPT"_s);
             if (oneTransaction)
                 RunTransactionStatement(settings->SQLStartTransAction);

@@ -44,6 +44,7 @@
     X(scriptelements, TERMINATOR, Text, ";")                                                                 \
     X(scriptelements, BLOCKTERMINATOR, Text, ";")                                                            \
     X(scriptelements, commit, Text, "")                                                                      \
+    X(scriptelements, stopaterror, Text, "")                                                                 \
     X(scriptelements, internaltextformat, NamingCase, "Mixed case")                                          \
     X(prefixes, applyprefixto, KindSet, "Entity")                                                            \
     X(reverseengineering, getdatabasenamessupported, Bool, "0")                                              \

@@ -16,7 +16,7 @@ SECTIONS = [
         ("BLOCKCOMMENTBEGIN", "//"), ("BLOCKCOMMENTEND", "//"), ("AddTerminatorAfterBlockComment", "0"),
         ("LINECOMMENT", "//"), ("QUOTE", '"'), ("DELIMITERDDLBEGIN", ""), ("DELIMITERDDLEND", ""),
         ("DELIMITERDMLBEGIN", ""), ("DELIMITERDMLEND", ""), ("TERMINATOR", ";"), ("BLOCKTERMINATOR", ";"),
-        ("commit", ""), ("InternalTextFormat", "Mixed case"),
+        ("commit", ""), ("stopaterror", ""), ("InternalTextFormat", "Mixed case"),
     ]),
     ("prefixes", [("applyprefixto", "Entity")]),
     ("reverseengineering", [

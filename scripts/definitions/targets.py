@@ -680,7 +680,8 @@ def interbase(kind, version):
         "dbmsname": names[(kind, version)], "targettype": "SQL", "drivername": "interbase",
         "reservedwordsfile": "interbase_reservedwords.txt", "keywordsfile": "interbase_keywords.txt",
         **script_elements('"'),
-        "BLOCKTERMINATOR": "^", "commit": "COMMIT", "InternalTextFormat": "Upper case",
+        # isql carries on after an error unless told to stop.
+        "BLOCKTERMINATOR": "^", "commit": "COMMIT", "stopaterror": "SET BAIL ON", "InternalTextFormat": "Upper case",
         "renativeimporteravailable": "1", "redbparams": "DATABASENAME=;USERNAME=SYSDBA;PASSWORD=",
         "reInfoText": "The database: a file name, or the server, a colon and the file name on the server.",
         **SCRIPT_PARAMS,

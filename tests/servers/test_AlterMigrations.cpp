@@ -12,6 +12,7 @@
 #include "model/zConstraint.h"
 #include "model/zDatatype.h"
 #include "model/zEntity.h"
+#include "model/zIndex.h"
 #include "model/zSequence.h"
 #include "projects/zVersions.h"
 
@@ -22,6 +23,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
 
 #include <functional>
 
@@ -154,11 +158,21 @@ void ColumnAdded(TCRVDataDictionary& Model)
 }
 
 // A new column, then NOT NULL without a default over a row that holds NULL: the server refuses
-// the second step.
+// the second step. The Firebird target cannot make a column NOT NULL in place; it refuses a
+// narrower note instead.
 void NoteNotNullWithoutDefault(TCRVDataDictionary& Model)
 {
     ColumnAdded(Model);
-    ColumnOf(Model, u"Orders"_s, u"Note"_s)->SetNotNull(true);
+    TCRVAttribute* note = ColumnOf(Model, u"Orders"_s, u"Note"_s);
+    if (Model.GetDBID() == u"firebird15"_s)
+        note->GetDataType()->SetLength(u"3"_s);
+    else
+        note->SetNotNull(true);
+    // A step after the refused one.
+    TCRVEntity* orders = Table(Model, u"Orders"_s);
+    auto* byCode = static_cast<TCRVIndex*>(orders->AddChildObject(ClassOf<TCRVIndex>(), true));
+    byCode->SetNameTemplate(u"IX_Orders_Code"_s);
+    byCode->AddColumn(ColumnOf(Model, u"Orders"_s, u"Code"_s), QString());
 }
 
 struct TMigration
@@ -172,9 +186,33 @@ struct TMigration
     QStringList Rows;
     // The systems the migration applies to.
     std::function<bool(SqlSystem)> On;
-    // The script fails on the server, which must then be left as it was.
+    // The alteration fails on the server: where DDL runs in a transaction the database is left
+    // as it was, elsewhere it stops at its first error.
     bool Fails = false;
+    // Where DDL cannot run in a transaction, the steps before the failing one, applied to
+    // version 1: the database keeps them, and none after.
+    std::function<void(TCRVDataDictionary&)> KeptAfterFailure = {};
 };
+
+bool DdlInATransaction(SqlSystem System)
+{
+    return System == SqlSystem::SQLite || System == SqlSystem::PostgreSQL;
+}
+
+// The Firebird client without its stop-at-error switch: the script itself must stop it.
+TarvikTest::SqlRunResult RunWithoutBail(const ScratchDatabase& Db, const QString& Path)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(u"isql-fb"_s,
+                  {u"-q"_s, u"-ch"_s, u"UTF8"_s, u"-user"_s, u"SYSDBA"_s, u"-i"_s, Path, Db.Name()});
+    TarvikTest::SqlRunResult result;
+    if (!process.waitForFinished(300000))
+        return result;
+    result.Output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    result.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
 
 QString NotesFill(SqlSystem)
 {
@@ -227,9 +265,11 @@ const TMigration Migrations[] = {
      NotesFill,
      [](SqlSystem) { return u"SELECT OrderId, COALESCE(Note, '-') FROM Orders ORDER BY OrderId"_s; },
      {u"10|first"_s, u"11|-"_s},
-     // The servers whose DDL runs in a transaction.
-     [](SqlSystem System) { return System == SqlSystem::SQLite || System == SqlSystem::PostgreSQL; },
-     true},
+     // On MariaDB and Firebird the column added before the refused step stays; the index after
+     // it is not made.
+     [](SqlSystem) { return true; },
+     true,
+     ColumnAdded},
     // Three numbers given out before the alteration; the next one follows them.
     {"SequenceChangedKeepsItsCounter",
      NumberedOrders,
@@ -239,6 +279,21 @@ const TMigration Migrations[] = {
      {u"8"_s},
      [](SqlSystem System) { return System == SqlSystem::PostgreSQL || System == SqlSystem::Firebird; }},
 };
+
+// The catalog of a fresh create of version 1 with the steps a failed alteration keeps.
+QStringList KeptCatalog(const TMigration& Migration, const QString& Target, SqlSystem System,
+                        const QString& Folder)
+{
+    TCRVProjectPtr kept(new TCRVProject());
+    kept->DataDictionary->SetTargetDBMS(Target);
+    Migration.Version1(*kept->DataDictionary);
+    Migration.KeptAfterFailure(*kept->DataDictionary);
+    kept->DataDictionary->SelectAllObjectsDeep();
+    ScratchDatabase fresh(System);
+    const auto created = fresh.RunScriptFile(GeneratedScript::CreateScript(*kept->DataDictionary, Folder));
+    EXPECT_TRUE(created.Ok()) << created.Output.toStdString();
+    return ServerCatalog::CatalogOf(fresh);
+}
 
 using TParam = std::tuple<int, int, bool>;
 
@@ -354,10 +409,15 @@ TEST_P(AlterMigrationsOnServers, GiveTheFreshCatalogAndKeepTheRows)
     if (HasFailure())
         return;
     const QString script = QString::fromUtf8(TarvikTest::ReadBytes(alter));
-    const QStringList before = ServerCatalog::CatalogOf(db);
-    const auto altering = db.RunScriptFile(alter);
+    QStringList before = ServerCatalog::CatalogOf(db);
+    const auto altering = Migration().Fails && System() == SqlSystem::Firebird ? RunWithoutBail(db, alter)
+                                                                               : db.RunScriptFile(alter);
     if (Migration().Fails) {
         EXPECT_FALSE(altering.Ok()) << script.toStdString();
+        if (!DdlInATransaction(System())) {
+            // The steps before the failing one stay, and none after it ran.
+            before = KeptCatalog(Migration(), Target(), System(), Folder);
+        }
         EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(), before.join(u'\n').toStdString())
             << script.toStdString();
         EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << script.toStdString();
@@ -381,3 +441,34 @@ INSTANTIATE_TEST_SUITE_P(
         return TarvikTest::SqlSystemName(Systems[std::get<0>(Info.param)].System).toStdString() + "_" +
                Migrations[std::get<1>(Info.param)].Name + (std::get<2>(Info.param) ? "_Archived" : "_Live");
     });
+
+// "Update database from model" run on the live database through the program's driver: a failed
+// statement stops the run and rolls it back.
+TEST_P(AlterMigrationsOnServers, ALiveRunStopsAtItsFirstError)
+{
+    if (!Migration().Fails || Archived() || !Param().Live)
+        GTEST_SKIP() << "a failing alteration of a live database";
+    // MariaDB has no live driver; Firebird's in-process engine keeps the database file, which
+    // the client reading the catalog then cannot open.
+    if (!DdlInATransaction(System()))
+        GTEST_SKIP() << "the catalog of a database the driver has open";
+    ScratchDatabase db(System());
+    const QString create1 = CreateScript(u"create1.sql"_s);
+    ASSERT_TRUE(db.RunScriptFile(create1).Ok());
+    ASSERT_TRUE(db.RunScript(Migration().Fill(System())).Ok());
+    const QStringList before = ServerCatalog::CatalogOf(db);
+    Source(Project->Settings->UpdDB_DBParams, db, create1);
+    Source(Project->Settings->AltDB_DBParams, db, create1);
+    Migration().Version2(*Project->DataDictionary);
+    Project->DataDictionary->SelectAllObjectsDeep();
+    UpdateDatabaseFromModel(Project.get(), false, Calls);
+    EXPECT_EQ(Errors.size(), 1) << Errors.join(u'\n').toStdString();
+    QString log;
+    for (const QFileInfo& file : QDir(CompareFlowLogFolder).entryInfoList(QDir::Files))
+        log += QString::fromUtf8(TarvikTest::ReadBytes(file.filePath()));
+    EXPECT_TRUE(log.contains(u"The alteration stopped at its first error and was rolled back"_s))
+        << log.toStdString();
+    EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(), before.join(u'\n').toStdString())
+        << log.toStdString();
+    EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << log.toStdString();
+}
