@@ -1461,9 +1461,11 @@ void ForEachCasedObject(const TCRVDataDictionary& DataDictionary,
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
             TCRVAttribute* attribute = entity->GetAttribute(i);
             Visit(attribute);
+            // An absent rule has no name; looking at it would make it.
             for (TCRVConstraint* rule :
-                 {attribute->CheckRule.get(), attribute->NotNullRule.get(), attribute->DefaultRule.get()})
-                Visit(rule);
+                 {attribute->CheckRule.Find(), attribute->NotNullRule.Find(), attribute->DefaultRule.Find()})
+                if (rule)
+                    Visit(rule);
         }
         for (const TCRVNamedObjectsList* list : std::initializer_list<const TCRVNamedObjectsList*>{
                  &entity->Triggers, &entity->Indexes, &entity->Constraints})

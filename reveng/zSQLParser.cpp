@@ -31,6 +31,7 @@
 #include <QSet>
 
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -375,13 +376,24 @@ void TCRVSQLParser::ImportFile()
         // The statements read so far stay in the model; the reader is told why the rest is missing.
         AddMessage(mkError, u"Import of the script stopped: "_s + QString::fromUtf8(e.what()), nullptr);
     }
-    // A name the script wrote in delimiters is exact; one written bare takes the naming case.
-    QSet<QString> delimited;
-    for (const QString& literal : std::as_const(Literals))
-        if (!literal.isEmpty() &&
-            (literal.front() == u'"' || literal.front() == u'`' || literal.front() == u'['))
-            delimited.insert(UnquoteIdentifier(literal));
-    DataDictionary->KeepNamesOutsideNamingCase(&delimited);
+    {
+        // A name the script wrote in delimiters is exact; one written bare takes the naming case.
+        QSet<QString> delimited;
+        for (const QString& literal : std::as_const(Literals))
+            if (!literal.isEmpty() &&
+                (literal.front() == u'"' || literal.front() == u'`' || literal.front() == u'['))
+                delimited.insert(UnquoteIdentifier(literal));
+        DataDictionary->KeepNamesOutsideNamingCase(&delimited);
+    }
+    // What reading the statements needed goes before the fix-ups, which build each object anew.
+    Literals = QStringList();
+    PendingForeignKeys = {};
+    m_EntitiesByQualifiedName = {};
+    m_EntitiesByExactName = {};
+    m_EntitiesByName = {};
+    m_DomainsByName = {};
+    m_Indexed = false;
+    m_DomainsIndexed = false;
     // The fix-ups of a live import, through the same call where it is installed.
     if (ImportFixUps)
         ImportFixUps(DataDictionary, Options);
@@ -413,23 +425,33 @@ void TCRVSQLParser::ParseScript()
         text.remove(0, 1);
     script->SourceLines = TextToStringList(std::exchange(text, {}));
     script->Prepare();
-    Literals.append(script->StringTable);
+    Literals = std::move(script->StringTable);
+
+    // Every closed literal went into the string table: a quote left in the text opened one that
+    // never closes. The lines of such statements are found first, so the script's lines go
+    // before the statements are read.
+    const auto holdsOpenQuote = [](const QString& Sql) {
+        return Sql.contains(QLatin1Char('\'')) || Sql.contains(QLatin1Char('"'));
+    };
+    std::vector<int> openQuoteLines(script->StatementList.size());
+    int line = 0;
+    for (size_t n = 0; n < script->StatementList.size(); ++n)
+        if (const QString& sql = script->StatementList[n]->SQL; holdsOpenQuote(sql))
+            openQuoteLines[n] = script->StatementLine(sql, line);
+    script->Lines = QStringList();
 
     int number = 0;
-    int line = 0;
     for (const auto& statement : script->StatementList) {
-        ++number;
         const QString& sql = statement->SQL;
-        // Every closed literal went into the string table: a quote left in the text opened one
-        // that never closes.
-        if (sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('"')))
+        if (holdsOpenQuote(sql))
             AddMessage(
                 mkError,
                 u"Statement %1 (line %2) holds a quoted text that is not closed; it is read as far as it "
-                u"goes: %3"_s.arg(number)
-                    .arg(script->StatementLine(sql, line))
+                u"goes: %3"_s.arg(number + 1)
+                    .arg(openQuoteLines[size_t(number)])
                     .arg(TrimControl(sql.left(80))),
                 nullptr);
+        ++number;
         ImportStatements(sql);
         // Its memory serves the objects of the statements that follow.
         statement->SQL = QString();

@@ -2,6 +2,7 @@
 
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
 #include "model/zDomain.h"
 #include "model/zSequence.h"
@@ -41,6 +42,22 @@ TEST_F(ModelEditsTest, NameCaseReachesChildrenAndTemplates)
 
     Dict->ChangeNameCase(ncMixedCase);
     EXPECT_EQ(a->GetName(), u"ORDERNO"_s);
+}
+
+// A column's rules are made when first written to; the name cases do not make them.
+TEST_F(ModelEditsTest, NameCasesLeaveColumnRulesThatAreAbsentUnmade)
+{
+    TCRVEntity* t = Entity(u"Orders"_s, {u"OrderNo"_s, u"Note"_s}, {u"OrderNo"_s});
+    TCRVAttribute* a = Find(t, u"OrderNo"_s);
+    a->CheckRule->SetNameTemplate(u"Ck_%column%"_s);
+    TCRVAttribute* note = Find(t, u"Note"_s);
+    Dict->DatabaseSettings->internaltextformat = ncUpperCase;
+    Dict->KeepNamesOutsideNamingCase(nullptr);
+    EXPECT_EQ(note->GetName(), u"\"Note\""_s);
+    Dict->ChangeNameCase(ncUpperCase);
+    EXPECT_EQ(a->CheckRule.Find()->NameTemplate(), u"CK_%COLUMN%"_s);
+    for (const TCRVAttributeRule* rule : {&note->CheckRule, &note->NotNullRule, &note->DefaultRule})
+        EXPECT_EQ(rule->Find(), nullptr);
 }
 
 TEST_F(ModelEditsTest, SchemasInObjectsAndInCode)
