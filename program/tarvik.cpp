@@ -11,6 +11,8 @@
 #include "repository/frmRepositoryProjectHistory.h"
 #include "app/zServiceCalls.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -63,7 +65,7 @@ int main(int argc, char* argv[])
         SetBatchMode(true);
     if (!IsBatchMode())
         ShowSplash();
-    auto form = std::make_unique<TFormMain>();
+    auto form = std::make_unique<TFormMain>(nullptr, batchCommandLine);
     RemoveStaleProjectVersionFiles();
     form->CommandLineArguments = arguments;
     form->CommandLineBatch = batchCommandLine;
@@ -76,5 +78,12 @@ int main(int argc, char* argv[])
     const int result = app.exec();
     const int batchResult = form->BatchExitCode;
     form.reset();
-    return batchResult != 0 ? batchResult : result;
+    const int code = batchResult != 0 ? batchResult : result;
+    // A batch run ends once its window is gone: the application's own teardown would set up the
+    // font configuration it never used only to release it again.
+    if (batchCommandLine) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -112,6 +112,19 @@ TEST_F(GenerateCommandLine, WritesTheScriptsThatCreateEveryTable)
     EXPECT_TRUE(db.Query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s).isEmpty());
 }
 
+// A batch run shows no window, so nothing in it measures a text: the font configuration, the
+// largest part of starting up, is never read (the font library says when it reads it).
+TEST_F(GenerateCommandLine, ARunWithoutShapesToMeasureReadsNoFonts)
+{
+    const QString project = SaveProject(Home, u"postgresql9"_s);
+    QProcessEnvironment fontDebug;
+    fontDebug.insert(u"FC_DEBUG"_s, u"1024"_s);
+    const TGenerateRun run = RunTarvik({project, u"-generate"_s}, Home, fontDebug);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    ASSERT_TRUE(QFile::exists(Home + u"/out/create.sql"_s)) << run.Errors.toStdString();
+    EXPECT_FALSE(run.Output.contains(u"config file"_s)) << run.Output.left(300).toStdString();
+}
+
 TEST_F(GenerateCommandLine, AFailureEndsWithItsMessageAndAnExitCode)
 {
     const QString project = SaveProject(Home, u"sqlite"_s);
