@@ -11,6 +11,9 @@
 #include "repository/frmRepositoryProjectHistory.h"
 #include "app/zServiceCalls.h"
 
+#include <QIcon>
+#include <QProxyStyle>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +31,14 @@ void BatchMessageFilter(QtMsgType Type, const QMessageLogContext& Context, const
     if (PreviousMessageHandler)
         PreviousMessageHandler(Type, Context, Message);
 }
+
+// A batch run draws nothing, so its style gives no standard icons: they are read from image files,
+// which loads every image format plugin.
+class TBatchStyle : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const override { return QIcon(); }
+};
 
 } // namespace
 
@@ -49,6 +60,8 @@ int main(int argc, char* argv[])
         PreviousMessageHandler = qInstallMessageHandler(BatchMessageFilter);
     }
     TCRVApplication app(argc, argv);
+    if (batchCommandLine)
+        QApplication::setStyle(new TBatchStyle);
     InstallServices();
     // The repository's version comparison shows its differences in the comparison window.
     ShowVersionDifferencesHandler = [](QWidget* Owner, const QString& LeftCaption, const QString& RightCaption,
