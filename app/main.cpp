@@ -83,8 +83,9 @@ void DequoteParam(QString& Text)
     Text = result;
 }
 
-TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
+TFormMain::TFormMain(QWidget* Owner, bool BatchRun) : QMainWindow(Owner)
 {
+    CommandLineBatch = BatchRun;
     setObjectName(QStringLiteral("FormMain"));
     FormMain = this;
     InstallMainWindowCalls();
@@ -131,9 +132,6 @@ TFormMain::TFormMain(QWidget* Owner) : QMainWindow(Owner)
 
     MRUList = new TCRVMRU(mnuReopen, RegistryRootKey + QStringLiteral("\\MRU"));
     MRUList->OnOpenFile = [this](TCRVMRU*, const QString& FileName) { OpenProjectFile(FileName); };
-
-
-    LoadCustomCursors();
 
     for (QAction* level : {mnudlAttributes, mnudlKeys, mnudlPrimaryKeys, mnudlEntity})
         cbDisplayLevel->addItem(QString(level->text()).remove(QLatin1Char('&')));
@@ -274,6 +272,14 @@ QDockWidget* TFormMain::NewDockControl(const QString& Name, QWidget* Content)
     return dock;
 }
 
+// A batch run shows no window: it keeps its messages in a list that is never docked or shown,
+// and makes no browsers, no overview and no docks, which would load the fonts and images.
+void TFormMain::CreateBatchWindows()
+{
+    FormNewMessagesList = new TFormNewMessagesList(this);
+    FormNewMessagesList->hide();
+}
+
 void TFormMain::CreateDockWindows()
 {
     FormNewMessagesList = new TFormNewMessagesList(this);
@@ -391,7 +397,7 @@ void TFormMain::StartBatchRun()
     // registration, which starts three programs.
     RunCommand([this] {
         m_Shown = true;
-        CreateDockWindows();
+        CreateBatchWindows();
         LoadApplicationSettings();
         TargetDatabases->LoadDefinitions();
         CreateMissingTargetFiles();

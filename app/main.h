@@ -84,7 +84,8 @@ class TFormMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TFormMain(QWidget* Owner = nullptr);
+    // BatchRun: the window of a batch run, never shown, made without the parts only a user sees.
+    explicit TFormMain(QWidget* Owner = nullptr, bool BatchRun = false);
     ~TFormMain() override;
 
     // ---- Main menu
@@ -503,6 +504,7 @@ public:
     void DoShow();
     // The start-up of a batch run, whose window is never shown; ends the event loop when done.
     void StartBatchRun();
+    void CreateBatchWindows();
     void WMStartUp();
     void RunCommandLine();
     void RegisterCommandLineOptions();

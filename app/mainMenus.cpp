@@ -867,7 +867,9 @@ void TFormMain::CreateToolBars()
     cbDisplayLevel = new QComboBox(ToolBarView);
     cbDisplayLevel->setObjectName(QStringLiteral("cbDisplayLevel"));
     cbDisplayLevel->setToolTip(QStringLiteral("Display Level"));
-    cbDisplayLevel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Sizing to the items measures their texts on a timer; a batch run shows no list.
+    if (!IsCommandLineBatchRun())
+        cbDisplayLevel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ToolBarView->addWidget(cbDisplayLevel);
     sbZoomIn =
         Button(ToolBarView, QStringLiteral("sbZoomIn"), QStringLiteral("Zoom In"), QStringLiteral("ZOOMIN"));
@@ -950,12 +952,21 @@ void TFormMain::CreatePanels()
     column->addStretch(0);
     setCentralWidget(pContainer1);
 
-    pStatus = new QStatusBar(this);
-    pStatus->setObjectName(QStringLiteral("pStatus"));
-    pStatus->setSizeGripEnabled(false);
-    setStatusBar(pStatus);
-    const auto panel = [this](const QString& Name, int Width) {
-        auto* label = new QLabel(pStatus);
+    // A batch run makes no status bar, which measures its font when made; the panels stay, hidden,
+    // for the texts the commands put on them.
+    QWidget* panels = this;
+    pStatus = nullptr;
+    if (!IsCommandLineBatchRun()) {
+        pStatus = new QStatusBar(this);
+        pStatus->setObjectName(QStringLiteral("pStatus"));
+        pStatus->setSizeGripEnabled(false);
+        setStatusBar(pStatus);
+        panels = pStatus;
+    }
+    const auto panel = [this, panels](const QString& Name, int Width) {
+        auto* label = new QLabel(panels);
+        if (!pStatus)
+            label->hide();
         label->setObjectName(Name);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
@@ -968,8 +979,10 @@ void TFormMain::CreatePanels()
     pZoomPercentage->setAlignment(Qt::AlignCenter);
     Panel2 = panel(QStringLiteral("Panel2"), 0);
     pProgressBarText = panel(QStringLiteral("pProgressBarText"), 184);
-    pStatus->addWidget(pDatabaseType);
-    pStatus->addWidget(pZoomPercentage);
-    pStatus->addWidget(Panel2, 1);
-    pStatus->addPermanentWidget(pProgressBarText);
+    if (pStatus) {
+        pStatus->addWidget(pDatabaseType);
+        pStatus->addWidget(pZoomPercentage);
+        pStatus->addWidget(Panel2, 1);
+        pStatus->addPermanentWidget(pProgressBarText);
+    }
 }

@@ -193,7 +193,8 @@ void TFormMain::SwitchTargetDBMS()
     QApplication::processEvents();
     const QString oldName = model->DatabaseSettings->dbmsname;
     model->SetTargetDBMS(chosen);
-    FormNewObjectBrowser->ObjectBrowserTree->Clear();
+    if (FormNewObjectBrowser)
+        FormNewObjectBrowser->ObjectBrowserTree->Clear();
     model->ChangeTargetDBMS(old);
     try {
         RunModelCheck(false, model, false, false);

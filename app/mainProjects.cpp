@@ -161,6 +161,9 @@ void TFormMain::ClearBrowsers()
 
 void TFormMain::RefreshBrowsers()
 {
+    // A batch run makes no browsers.
+    if (!FormNewObjectBrowser)
+        return;
     TCRVObjectBrowserTree* tree = FormNewObjectBrowser->ObjectBrowserTree;
     tree->Clear();
     TCRVProject* project = GetActiveProject();
@@ -302,6 +305,8 @@ void TFormMain::UpdateDiagramButton()
 {
     TCRVDiagram* diagram = GetActiveDiagram();
     bDiagram->setText(diagram ? diagram->Name() : QStringLiteral("No active diagram"));
+    if (IsCommandLineBatchRun())
+        return;
     bDiagram->setGeometry(0, 0, QFontMetrics(bDiagram->font()).horizontalAdvance(bDiagram->text()) + 26,
                           pDiagram->height());
 }
@@ -532,13 +537,16 @@ void TFormMain::ActiveProjectChanged()
 {
     TCRVProject* project = GetActiveProject();
     if (!project) {
-        FormNewMessagesList->MessagesPanel->Clear();
+        if (FormNewMessagesList)
+            FormNewMessagesList->MessagesPanel->Clear();
         SetStatusText(QStringLiteral("No active project"));
         SaveDockingLayout();
     }
     DiagramPanel->SetCanvas(nullptr);
     DiagramPanel->hide();
-    aqDockingDiagramWindow->setVisible(project != nullptr);
+    // Showing a part of the window lays it out, which measures texts; a batch run shows nothing.
+    if (!IsCommandLineBatchRun())
+        aqDockingDiagramWindow->setVisible(project != nullptr);
     if (project) {
         RefreshBrowsers();
         UndoList->DataDictionary = project->DataDictionary.get();
@@ -555,14 +563,15 @@ void TFormMain::CurrentDiagramChanged(TCRVDiagram* Diagram)
 {
     DiagramPanel->SetCanvas(Diagram);
     AttachDiagramEvents(Diagram);
-    DiagramPanel->setVisible(Diagram != nullptr);
+    if (!IsCommandLineBatchRun())
+        DiagramPanel->setVisible(Diagram != nullptr);
     UpdateContainerCaption();
     if (Diagram)
         SelectDrawingTool(sbToolPointer);
     else if (!sbToolPointer->isChecked())
         sbToolPointer->setChecked(true);
     UpdateCommandStates();
-    if (FormNewObjectBrowser->ObjectBrowserTree->ActiveDiagramOnly())
+    if (FormNewObjectBrowser && FormNewObjectBrowser->ObjectBrowserTree->ActiveDiagramOnly())
         FormNewObjectBrowser->ObjectBrowserTree->BuildTree();
 }
 
@@ -578,7 +587,7 @@ void TFormMain::ObjectDeleting(TCRVNamedObject* Object, TDGObject* DiagramObject
     if (!Object)
         return;
     UndoList->RecordDeleted(Object);
-    if (dynamic_cast<TCRVDatabaseObject*>(Object))
+    if (dynamic_cast<TCRVDatabaseObject*>(Object) && FormNewObjectBrowser)
         FormNewObjectBrowser->ObjectBrowserTree->RemoveObjectNode(Object);
     FormNewMessagesList->MessagesPanel->ForgetObject(Object);
 }
@@ -586,6 +595,8 @@ void TFormMain::ObjectDeleting(TCRVNamedObject* Object, TDGObject* DiagramObject
 void TFormMain::DiagramDeleting(TCRVDiagram* Diagram)
 {
     UndoList->RecordDeleted(Diagram);
+    if (!FormNewObjectBrowser)
+        return;
     TCRVObjectBrowserTree* tree = FormNewObjectBrowser->ObjectBrowserTree;
     tree->RemoveObjectNode(tree->NodeObjectOf(Diagram));
 }
@@ -598,6 +609,8 @@ void TFormMain::ObjectAdded(TCRVNamedObject* Object)
 
 void TFormMain::ShowAddedObject(TCRVNamedObject* Object)
 {
+    if (!FormNewObjectBrowser)
+        return;
     TCRVObjectBrowserTree* tree = FormNewObjectBrowser->ObjectBrowserTree;
     if (TCRVTreeNode* node = tree->AddObjectNode(Object))
         tree->SetFocusedNode(node);
@@ -605,7 +618,8 @@ void TFormMain::ShowAddedObject(TCRVNamedObject* Object)
 
 void TFormMain::DiagramAdded(TCRVDiagram* Diagram)
 {
-    FormNewObjectBrowser->ObjectBrowserTree->AddDiagramNode(Diagram, nullptr);
+    if (FormNewObjectBrowser)
+        FormNewObjectBrowser->ObjectBrowserTree->AddDiagramNode(Diagram, nullptr);
 }
 
 void TFormMain::ProjectPropertiesChanged()
@@ -726,7 +740,8 @@ void TFormMain::AfterProjectOpened()
     if (!project)
         return;
     RefreshBrowsers();
-    FormNewObjectBrowser->ObjectBrowserTree->collapseAll();
+    if (FormNewObjectBrowser)
+        FormNewObjectBrowser->ObjectBrowserTree->collapseAll();
     project->Diagrams->SetActiveDiagram(MainDiagramOf(project));
 
     TCRVDataDictionary* dictionary = project->DataDictionary.get();

@@ -38,9 +38,9 @@ public:
             m_Settings->endGroup();
         m_Settings->beginGroup(RegistryKeyToGroup(AppKey(Name)));
     }
-    void Put(const QString& Name, const QString& Value) { m_Settings->setValue(Name, Value); }
-    void Put(const QString& Name, bool Value) { m_Settings->setValue(Name, Value ? 1 : 0); }
-    void Put(const QString& Name, int Value) { m_Settings->setValue(Name, Value); }
+    void Put(const QString& Name, const QString& Value) { PutValue(Name, Value); }
+    void Put(const QString& Name, bool Value) { PutValue(Name, Value ? 1 : 0); }
+    void Put(const QString& Name, int Value) { PutValue(Name, Value); }
     void Commit()
     {
         m_Settings->sync();
@@ -49,6 +49,17 @@ public:
     }
 
 private:
+    // A value the store holds already, as read from its file (a text) or as put in this run, is
+    // not put again, so a store with nothing new is not rewritten.
+    void PutValue(const QString& Name, const QVariant& Value)
+    {
+        const QVariant stored = m_Settings->value(Name);
+        if ((stored.typeId() == QMetaType::QString || stored.typeId() == Value.typeId()) &&
+            stored.toString() == Value.toString())
+            return;
+        m_Settings->setValue(Name, Value);
+    }
+
     std::unique_ptr<QSettings> m_Settings;
 };
 

@@ -91,5 +91,8 @@ void LoadCustomCursors()
 
 QCursor CustomCursor(int Number)
 {
+    // Drawn when first asked for: a run that never shows a diagram draws none.
+    if (CursorTable().isEmpty())
+        LoadCustomCursors();
     return CursorTable().value(Number, QCursor(Qt::ArrowCursor));
 }

@@ -17,7 +17,7 @@ enum : int
     crHighlightPointer = 13
 };
 
-// Fills the cursor table; the main window does it once when it is created.
+// Fills the cursor table; the first request for a cursor does it.
 void LoadCustomCursors();
 // The cursor with that number; the arrow for a number that has none.
 QCursor CustomCursor(int Number);

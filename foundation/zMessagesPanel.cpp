@@ -66,11 +66,18 @@ const QString BoldTag = QStringLiteral("<BOLD>");
 
 TCRVMessagesBox::TCRVMessagesBox(QWidget* Parent) : QListWidget(Parent)
 {
-    m_ItemHeight = fontMetrics().height() + 3;
+    m_ItemFont = font();
     setItemDelegate(new TMessageDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemClicked, this, &TCRVMessagesBox::Clicked);
+}
+
+int TCRVMessagesBox::ItemHeight() const
+{
+    if (m_ItemHeight < 0)
+        m_ItemHeight = QFontMetrics(m_ItemFont).height() + 3;
+    return m_ItemHeight;
 }
 
 void TCRVMessagesBox::SetItemHeight(int Value)

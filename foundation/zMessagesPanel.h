@@ -54,7 +54,7 @@ class TCRVMessagesBox : public QListWidget
     Q_OBJECT
 public:
     explicit TCRVMessagesBox(QWidget* Parent = nullptr);
-    int ItemHeight() const { return m_ItemHeight; }
+    int ItemHeight() const;
     void SetItemHeight(int Value);
     // The parts of a line's text and whether each is drawn bold.
     static QList<QPair<QString, bool>> TextRuns(const QString& Text);
@@ -68,7 +68,9 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    int m_ItemHeight;
+    // The height is measured in the list's first font when first needed: measuring loads the fonts.
+    QFont m_ItemFont;
+    mutable int m_ItemHeight = -1;
 };
 
 class TCRVMessagesPanel : public QFrame

@@ -11,6 +11,11 @@
 #include "repository/frmRepositoryProjectHistory.h"
 #include "app/zServiceCalls.h"
 
+#include <QIcon>
+#include <QProxyStyle>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -26,6 +31,14 @@ void BatchMessageFilter(QtMsgType Type, const QMessageLogContext& Context, const
     if (PreviousMessageHandler)
         PreviousMessageHandler(Type, Context, Message);
 }
+
+// A batch run draws nothing, so its style gives no standard icons: they are read from image files,
+// which loads every image format plugin.
+class TBatchStyle : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap, const QStyleOption*, const QWidget*) const override { return QIcon(); }
+};
 
 } // namespace
 
@@ -47,6 +60,8 @@ int main(int argc, char* argv[])
         PreviousMessageHandler = qInstallMessageHandler(BatchMessageFilter);
     }
     TCRVApplication app(argc, argv);
+    if (batchCommandLine)
+        QApplication::setStyle(new TBatchStyle);
     InstallServices();
     // The repository's version comparison shows its differences in the comparison window.
     ShowVersionDifferencesHandler = [](QWidget* Owner, const QString& LeftCaption, const QString& RightCaption,
@@ -63,7 +78,7 @@ int main(int argc, char* argv[])
         SetBatchMode(true);
     if (!IsBatchMode())
         ShowSplash();
-    auto form = std::make_unique<TFormMain>();
+    auto form = std::make_unique<TFormMain>(nullptr, batchCommandLine);
     RemoveStaleProjectVersionFiles();
     form->CommandLineArguments = arguments;
     form->CommandLineBatch = batchCommandLine;
@@ -76,5 +91,12 @@ int main(int argc, char* argv[])
     const int result = app.exec();
     const int batchResult = form->BatchExitCode;
     form.reset();
-    return batchResult != 0 ? batchResult : result;
+    const int code = batchResult != 0 ? batchResult : result;
+    // A batch run ends once its window is gone: the application's own teardown would set up the
+    // font configuration it never used only to release it again.
+    if (batchCommandLine) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -16,10 +16,12 @@ struct TGenerateRun
 {
     int ExitCode = -1;
     QString Errors;
+    QString Output;
 };
 
 // The program in a fresh home folder, without a display and without a platform chosen for it.
-inline TGenerateRun RunTarvik(const QStringList& Arguments, const QString& Home)
+inline TGenerateRun RunTarvik(const QStringList& Arguments, const QString& Home,
+                              const QProcessEnvironment& Extra = QProcessEnvironment())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,6 +32,7 @@ inline TGenerateRun RunTarvik(const QStringList& Arguments, const QString& Home)
     env.insert(u"XDG_CONFIG_HOME"_s, Home + u"/config"_s);
     env.insert(u"XDG_DATA_HOME"_s, Home + u"/data"_s);
     env.insert(u"XDG_DOCUMENTS_DIR"_s, Home + u"/Documents"_s);
+    env.insert(Extra);
     process.setProcessEnvironment(env);
     process.start(u"" TARVIK_BINARY_DIR "/bin/tarvik"_s, Arguments);
     TGenerateRun run;
@@ -39,6 +42,7 @@ inline TGenerateRun RunTarvik(const QStringList& Arguments, const QString& Home)
     } else
         run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     run.Errors = QString::fromUtf8(process.readAllStandardError());
+    run.Output = QString::fromUtf8(process.readAllStandardOutput());
     return run;
 }
 

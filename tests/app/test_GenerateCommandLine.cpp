@@ -112,6 +112,25 @@ TEST_F(GenerateCommandLine, WritesTheScriptsThatCreateEveryTable)
     EXPECT_TRUE(db.Query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s).isEmpty());
 }
 
+// A batch run shows no window, so nothing in it measures a text or draws an icon: the font
+// configuration, the largest part of starting up, is never read (the font library says when it
+// reads it), and no image format plugin is loaded (the plugin loader says which it loads).
+TEST_F(GenerateCommandLine, ARunWithoutShapesToMeasureReadsNoFontsAndNoImageFormats)
+{
+    const QString project = SaveProject(Home, u"postgresql9"_s);
+    QProcessEnvironment debug;
+    debug.insert(u"FC_DEBUG"_s, u"1024"_s);
+    debug.insert(u"QT_DEBUG_PLUGINS"_s, u"1"_s);
+    const TGenerateRun run = RunTarvik({project, u"-generate"_s}, Home, debug);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    ASSERT_TRUE(QFile::exists(Home + u"/out/create.sql"_s)) << run.Errors.toStdString();
+    ASSERT_TRUE(run.Errors.contains(u"loaded library"_s)) << "the plugin loader reports what it loads";
+    EXPECT_FALSE(run.Output.contains(u"config file"_s)) << run.Output.left(300).toStdString();
+    for (const QString& line : run.Errors.split(u'\n'))
+        EXPECT_FALSE(line.contains(u"loaded library"_s) && line.contains(u"imageformats"_s))
+            << line.toStdString();
+}
+
 TEST_F(GenerateCommandLine, AFailureEndsWithItsMessageAndAnExitCode)
 {
     const QString project = SaveProject(Home, u"sqlite"_s);

@@ -6,6 +6,10 @@
 #include "foundation/zMiscUtils.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 using namespace AppTest;
 
 namespace {
@@ -134,6 +138,37 @@ TEST_F(AppSettingsTest, SavedValuesComeBackOnTheNextStart)
     EXPECT_TRUE(UseAppFont);
     EXPECT_EQ(AppFont.Name(), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(AppFont.Size(), 11);
+}
+
+// Settings that hold what the store holds already leave the store's file as it is (every close,
+// and every batch run, saves them); a changed one is written.
+TEST_F(AppSettingsTest, UnchangedSettingsLeaveTheStoreUntouched)
+{
+    LoadApplicationSettings();
+    FirstRun = false;
+    GridSize = 40;
+    LastFolder = QStringLiteral("/home/me/models, \"old\"/");
+    SaveApplicationSettings();
+    const QString file = SettingsStore().fileName();
+    const auto identity = [&file] {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? qint64(info.st_ino) : qint64(-1);
+    };
+    const qint64 written = identity();
+    ASSERT_GE(written, 0);
+    const QByteArray text = TarvikTest::ReadBytes(file);
+
+    LoadApplicationSettings();
+    SaveApplicationSettings();
+    EXPECT_EQ(identity(), written) << "the store was written again";
+    EXPECT_EQ(TarvikTest::ReadBytes(file), text);
+
+    GridSize = 41;
+    SaveApplicationSettings();
+    EXPECT_EQ(Get(QStringLiteral("Options/gridsize")).toInt(), 41);
+    LoadApplicationSettings();
+    EXPECT_EQ(GridSize, 41);
+    EXPECT_EQ(LastFolder, QStringLiteral("/home/me/models, \"old\"/"));
 }
 
 TEST_F(AppSettingsTest, AnotherVersionMakesTheStartAFirstOneAndKeepsTheOptions)

@@ -211,6 +211,27 @@ TEST(MessagesBox, BoldTagsMakeBoldRuns)
         << "a tag never closed makes nothing bold";
 }
 
+// The line height is measured when first asked for, in the font the list was made with, as it
+// was when it was measured at once: a font set later does not change it, a height set does.
+TEST_F(MessagesPanelTest, TheLineHeightIsThatOfTheFirstFont)
+{
+    TCRVMessagesBox early;
+    const int made = QFontMetrics(early.font()).height() + 3;
+    EXPECT_EQ(early.ItemHeight(), made);
+
+    TCRVMessagesBox late;
+    const int first = QFontMetrics(late.font()).height() + 3;
+    QFont larger = late.font();
+    larger.setPointSize(larger.pointSize() * 3);
+    late.setFont(larger);
+    ASSERT_NE(QFontMetrics(larger).height() + 3, first);
+    EXPECT_EQ(late.ItemHeight(), first);
+    EXPECT_EQ(late.ItemHeight(), first) << "asked for again";
+
+    late.SetItemHeight(40);
+    EXPECT_EQ(late.ItemHeight(), 40);
+}
+
 TEST_F(MessagesPanelTest, TheSelectedLineHasAnArrowhead)
 {
     TCRVMessagesBox* box = Panel->Box;
