@@ -317,13 +317,13 @@ TEST_F(VersionsTest, ASaveOfTheVersionArchivedLastIsTheFileOfAFullRead)
     struct Case
     {
         const char* Name;
-        QString Archived;  // the name of a table archived with the first
-        QString Label;     // of the version archived last
-        QString Relabel;   // given to it after the archive, when set
-        QString Added;     // a table added after the archive, when set
-        bool Second;       // a second version archived after the first
-        bool Dropped;      // the last version marked deleted
-        bool Spliced;      // its bytes taken as they stand
+        QString Archived; // the name of a table archived with the first
+        QString Label;    // of the version archived last
+        QString Relabel;  // given to it after the archive, when set
+        QString Added;    // a table added after the archive, when set
+        bool Second;      // a second version archived after the first
+        bool Dropped;     // the last version marked deleted
+        bool Spliced;     // its bytes taken as they stand
     };
     const Case cases[] = {
         {"ascii", u"ORDERS"_s, u"one"_s, {}, {}, false, false, true},
