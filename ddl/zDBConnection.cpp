@@ -422,7 +422,10 @@ void TDBConnection::ImportTables(TCRVDataDictionary* DataDictionary)
                 return;
             const QString comment = ReadCatalogText(Query, RE_COMMENT);
             Guarded(QStringLiteral("Error while retrieving table \"%1\". ").arg(name), [&] {
-                auto* entity = DataDictionary->AddNew<TCRVEntity>(true);
+                // Without the model's search for a free default name (a pass over every table
+                // for each table): the table's own name follows.
+                auto* entity = DataDictionary->AddNew<TCRVEntity>(false);
+                entity->SetID(DataDictionary->NewID());
                 entity->SetName(name);
                 entity->Schema = schema;
                 entity->Comment = comment;

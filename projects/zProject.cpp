@@ -834,15 +834,20 @@ bool TCRVProject::Save()
     text += MakeXMLElement(u"FILEFORMATVERSION"_s, CurrentFileFormatVersion);
     text += CRLF;
     AppendVersionXML(text, nullptr, Settings.get(), DataDictionary.get(), Diagrams.get());
-    Versions->WriteArchivedVersions(text);
-    text += CRLF;
-    text += u"</tarvik>"_s;
+    // The version archived last may come as bytes that stand as they are in either encoding.
+    QByteArrayView archived;
+    Versions->WriteArchivedVersions(text, &archived);
+    const QByteArrayView end = "\r\n</tarvik>";
 
     bool fits = false;
     QByteArray bytes = EncodeWindows1252(text, &fits);
     if (!fits)
         bytes =
             R"(<?xml version="1.0" encoding="utf-8"?><tarvik>)" + QStringView(text).mid(head.size()).toUtf8();
+    text = QString();
+    bytes.reserve(bytes.size() + archived.size() + end.size());
+    bytes += archived;
+    bytes += end;
     SaveBytesToFile(m_FileName, bytes);
     FileFormatVersion = CurrentFileFormatVersion;
     return true;

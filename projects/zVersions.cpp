@@ -55,6 +55,32 @@ void WriteAllBytes(QFile& File, const QByteArray& Bytes)
         throw ECRVError(u"Cannot write file \"%1\". %2"_s.arg(File.fileName(), File.errorString()));
 }
 
+// In the bytes of a VERSION element: where its VERSIONINFO starts and where the rest starts once
+// that element and the line break after it are cut out, as a save cuts them; {-1, -1} unless
+// only ASCII blanks stand before that element, the rest is ASCII and holds no other VERSIONINFO.
+std::pair<qsizetype, qsizetype> VersionInfoAndRest(const QByteArray& Bytes)
+{
+    constexpr QByteArrayView opening("<VERSIONINFO>");
+    constexpr QByteArrayView closing("</VERSIONINFO>");
+    constexpr qsizetype head = sizeof("<VERSION>") - 1;
+    const qsizetype info = Bytes.indexOf(opening, head);
+    if (info < 0 || !std::all_of(Bytes.begin() + head, Bytes.begin() + info,
+                                 [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
+        return {-1, -1};
+    qsizetype rest = Bytes.indexOf(closing, info);
+    if (rest < 0)
+        return {-1, -1};
+    rest += closing.size();
+    if (QByteArrayView(Bytes).sliced(rest).startsWith("\r\n"))
+        rest += 2;
+    if (Bytes.indexOf(opening, rest) >= 0)
+        return {-1, -1};
+    unsigned char high = 0;
+    for (const char c : QByteArrayView(Bytes).sliced(rest))
+        high |= static_cast<unsigned char>(c);
+    return (high & 0x80) == 0 ? std::pair(info, rest) : std::pair<qsizetype, qsizetype>(-1, -1);
+}
+
 } // namespace
 
 // ---- Version info
@@ -325,11 +351,13 @@ void TCRVOldVersions::AppendVersion(TCRVVersionInfo* VersionInfo, const TCRVProj
     qsizetype at = bytes.indexOf("VERSION>", 2);
     while (at >= 0 && at < closing && bytes[at - 1] != '<' && !(bytes[at - 1] == '/' && bytes[at - 2] == '<'))
         at = bytes.indexOf("VERSION>", at + 1);
-    if (at == closing)
-        m_LastAppended = {std::move(bytes), start};
+    if (at == closing) {
+        const auto [info, rest] = VersionInfoAndRest(bytes);
+        m_LastAppended = {std::move(bytes), start, info, rest};
+    }
 }
 
-void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
+void TCRVOldVersions::WriteArchivedVersions(QString& Out, QByteArrayView* Tail) const
 {
     QList<TCRVVersionInfo*> active;
     CollectActive(active);
@@ -362,7 +390,18 @@ void TCRVOldVersions::WriteArchivedVersions(QString& Out) const
     const bool kept = last.Start >= 0 && QFileInfo(VersionFileName).size() == last.Start + last.Bytes.size();
     if (!kept || last.Start > 0)
         ForEachVersionElement(VersionFileName, visit, 0, kept ? last.Start : -1);
-    if (kept) {
+    if (kept && Tail && last.Rest >= 0) {
+        // Cut after an ASCII byte, the head decodes as it does within the whole element.
+        ReadVersionInfoSection(&scratch, DecodeFileText(last.Bytes.sliced(9, last.Rest - 9)));
+        const TCRVVersionInfo* info = FindByNumber(scratch.VersionNumber);
+        if (info && !info->Deleted) {
+            Out += u"<VERSION>"_s;
+            Out += info->GetXML();
+            Out += QLatin1StringView(last.Bytes.sliced(9, last.Info - 9));
+            *Tail = QByteArrayView(last.Bytes).sliced(last.Rest);
+            written.insert(info->VersionNumber);
+        }
+    } else if (kept) {
         // "<VERSION>" and "</VERSION>" CR LF around the content.
         visit(DecodeFileText(QByteArray::fromRawData(last.Bytes.constData() + 9, last.Bytes.size() - 21)));
     }

@@ -104,8 +104,11 @@ public:
     // Appends to Out every archived version that is not flagged as deleted, in the order of the
     // version file, each with its current VERSIONINFO and followed by CR LF. Throws ECRVError
     // when a version of the list cannot be read back (the file is gone or damaged): a save must
-    // not drop it and report success.
-    void WriteArchivedVersions(QString& Out) const;
+    // not drop it and report success. With Tail, the version appended last, while the file still
+    // ends with it and its bytes are all ASCII, goes into Out only up to its VERSIONINFO; Tail then
+    // views the bytes of the rest, which follow Out's bytes in either encoding of a project file,
+    // until the list changes.
+    void WriteArchivedVersions(QString& Out, QByteArrayView* Tail = nullptr) const;
     // The content of the version file's first VERSION element of that number; empty when the
     // file holds none. Throws ECRVError when no version of the list has the number.
     QString ReadVersionXML(const QString& VersionNumber) const;
@@ -140,6 +143,11 @@ private:
     {
         QByteArray Bytes;
         qint64 Start = -1;
+        // Where the VERSIONINFO element starts and where the bytes after it and its line break
+        // start, when only blanks stand before it and those after it are ASCII and hold no other
+        // VERSIONINFO; else -1.
+        qsizetype Info = -1;
+        qsizetype Rest = -1;
     } m_LastAppended;
 };
 

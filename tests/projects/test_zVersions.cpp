@@ -310,6 +310,60 @@ TEST_F(VersionsTest, TheVersionMadeLastIsWrittenAsTheVersionFileHoldsIt)
     expectAsFromTheFile(*opened, 4);
 }
 
+// A save takes the rest of the version archived last as its bytes when they are ASCII; the file is
+// byte for byte the one written when every version is read back from the version file.
+TEST_F(VersionsTest, ASaveOfTheVersionArchivedLastIsTheFileOfAFullRead)
+{
+    struct Case
+    {
+        const char* Name;
+        QString Archived; // the name of a table archived with the first
+        QString Label;    // of the version archived last
+        QString Relabel;  // given to it after the archive, when set
+        QString Added;    // a table added after the archive, when set
+        bool Second;      // a second version archived after the first
+        bool Dropped;     // the last version marked deleted
+        bool Spliced;     // its bytes taken as they stand
+    };
+    const Case cases[] = {
+        {"ascii", u"ORDERS"_s, u"one"_s, {}, {}, false, false, true},
+        {"label not ASCII", u"ORDERS"_s, u"Gr\u00f6\u00dfe"_s, {}, {}, false, false, true},
+        {"relabelled", u"ORDERS"_s, u"one"_s, u"zwei <&> \u00e9"_s, {}, false, false, true},
+        {"model in the single-byte set", u"GR\u00d6SSE"_s, u"one"_s, {}, {}, false, false, false},
+        {"model outside it", u"\u4e2d\u6587"_s, u"one"_s, {}, {}, false, false, false},
+        {"current model outside it", u"ORDERS"_s, u"one"_s, {}, u"\u4e2d\u6587"_s, false, false, true},
+        {"two versions", u"ORDERS"_s, u"one"_s, {}, u"ITEMS"_s, true, false, true},
+        {"last one dropped", u"ORDERS"_s, u"one"_s, {}, {}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = Folder + u"spliced.tvk"_s;
+        TCRVProjectPtr project = ProjectWithModel();
+        project->SetFileName(file);
+        project->DataDictionary->AddNew<TCRVEntity>()->SetName(c.Archived);
+        TCRVVersionInfo* last = project->ArchiveCurrentVersion(vtDiagramsAndDataDictionary, c.Label, u"c"_s);
+        if (!c.Added.isEmpty())
+            project->DataDictionary->AddNew<TCRVEntity>()->SetName(c.Added);
+        if (c.Second)
+            last = project->ArchiveCurrentVersion(vtDataDictionaryOnly, c.Label, QString());
+        if (!c.Relabel.isEmpty())
+            last->Label = c.Relabel;
+        if (c.Dropped)
+            project->Versions->MarkDeleted(last->VersionNumber);
+        QString text;
+        QByteArrayView tail;
+        project->Versions->WriteArchivedVersions(text, &tail);
+        EXPECT_EQ(!tail.isEmpty(), c.Spliced);
+        project->Save();
+        const QByteArray spliced = TarvikTest::ReadBytes(file);
+        // A line break after the last element: the file no longer ends as it was left.
+        AppendBytesToFile(project->Versions->VersionFileName, "\r\n");
+        project->Save();
+        EXPECT_EQ(spliced, TarvikTest::ReadBytes(file));
+        EXPECT_FALSE(project->HasUnsavedChanges());
+    }
+}
+
 // The version file of a killed run goes at the next start; those of running projects stay.
 TEST_F(VersionsTest, VersionFilesOfKilledRunsAreRemoved)
 {
