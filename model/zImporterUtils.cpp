@@ -172,7 +172,8 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                 }
                 continue;
             }
-            const QString marker = commentStarts.contains(c) ? LineCommentAt(line, i, LineComments) : QString();
+            const QString marker =
+                commentStarts.contains(c) ? LineCommentAt(line, i, LineComments) : QString();
             if (marker == QLatin1String("//")) {
                 if (IsQuotedWebAddressSlash(line, i)) {
                     result += c;
