@@ -333,18 +333,20 @@ QStringList TextToStringList(const QString& Text)
     QStringList list;
     qsizetype start = 0;
     const qsizetype n = Text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = Text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            list.append(Text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && Text[i + 1] == QLatin1Char('\n'))
-                ++i;
+    // The next of each break character at or after start, found by the library's search.
+    qsizetype cr = Text.indexOf(QLatin1Char('\r'));
+    qsizetype lf = Text.indexOf(QLatin1Char('\n'));
+    while (cr >= 0 || lf >= 0) {
+        const bool atCR = cr >= 0 && (lf < 0 || cr < lf);
+        qsizetype i = atCR ? cr : lf;
+        list.append(Text.mid(start, i - start));
+        if (atCR && lf == i + 1)
             ++i;
-            start = i;
-        } else {
-            ++i;
-        }
+        start = i + 1;
+        if (cr >= 0 && cr < start)
+            cr = Text.indexOf(QLatin1Char('\r'), start);
+        if (lf >= 0 && lf < start)
+            lf = Text.indexOf(QLatin1Char('\n'), start);
     }
     if (start < n)
         list.append(Text.mid(start));

@@ -71,6 +71,16 @@ QString LineCommentAt(const QString& Line, qsizetype Index, const QStringList& M
     return QString();
 }
 
+// The characters a marker of Markers can start at, as LineCommentAt matches them.
+QString LineCommentStarts(const QStringList& Markers)
+{
+    QString starts;
+    for (const QString& marker : Markers)
+        if (!marker.isEmpty())
+            starts += marker.trimmed() == QLatin1String("REM") ? QLatin1Char('R') : marker.front();
+    return starts;
+}
+
 // The one scanner behind RemoveSQLComments and UndoubleQuotesInLiterals: the states of
 // literals and block comments run across lines, a line comment to the end of its line. A block
 // comment ends only with its own closer. With ApostropheLiterals, texts in single quotes are
@@ -85,6 +95,7 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
     const QChar apostrophe = QLatin1Char('\'');
     const bool extraApostrophe = ApostropheLiterals && open != apostrophe;
 
+    const QString commentStarts = LineCommentStarts(LineComments);
     const QStringList lines = TextToStringList(Text);
     QString result;
     result.reserve(Text.size() + 2);
@@ -161,7 +172,8 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                 }
                 continue;
             }
-            const QString marker = LineCommentAt(line, i, LineComments);
+            const QString marker =
+                commentStarts.contains(c) ? LineCommentAt(line, i, LineComments) : QString();
             if (marker == QLatin1String("//")) {
                 if (IsQuotedWebAddressSlash(line, i)) {
                     result += c;

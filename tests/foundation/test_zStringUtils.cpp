@@ -144,6 +144,9 @@ TEST(TextLines, StringListText)
     EXPECT_EQ(TextToStringList(S("a\r\nb\rc\nd\r\n")), (QStringList{S("a"), S("b"), S("c"), S("d")}));
     EXPECT_EQ(TextToStringList(S("a\n\nb")), (QStringList{S("a"), S(""), S("b")}));
     EXPECT_TRUE(TextToStringList(S("")).isEmpty());
+    // A line feed before a return is two breaks; a lone return at the end ends the last line.
+    EXPECT_EQ(TextToStringList(S("a\n\rb\r\r\nc\r")), (QStringList{S("a"), S(""), S("b"), S(""), S("c")}));
+    EXPECT_EQ(TextToStringList(S("\r\n\nx")), (QStringList{S(""), S(""), S("x")}));
     EXPECT_EQ(StringListText({S("a"), S("b")}), S("a\r\nb\r\n"));
 }
 
