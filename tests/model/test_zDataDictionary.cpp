@@ -105,6 +105,7 @@ TEST_F(DataDictionaryTest, TextLetGoOnceTakenLeavesTheSameModel)
     BuildSampleModel();
     for (int i = 0; i < 300; ++i) // more objects than a batch of texts holds
         Entity(u"T%1"_s.arg(i), {u"A"_s, u"B\u00e9"_s}, {u"A"_s});
+    Entity(u"\u03a9"_s, {u"A"_s}, {u"A"_s}); // beyond Latin-1, in the last batch
     Dict->LastID += 50; // a counter no repair would find again
     const QString xml = Dict->GetXML();
     QString text = xml;
