@@ -25,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <queue>
 #include <typeinfo>
@@ -469,17 +470,18 @@ void TCRVDataDictionary::AppendXML(QString& xml) const
     AppendXMLBlockEnd(xml, u"DATADICT"_s);
 }
 
-void TCRVDataDictionary::LoadFromXML(const QString& Text)
+void TCRVDataDictionary::LoadFromXML(const QString& Text, const std::function<void()>& TextTaken)
 {
     const TLoadingScope loading(Loading);
     int pos = 0;
     QString dbid;
     ReadXMLElement(u"DBID"_s, pos, Text, dbid, u"oracle9"_s);
     SetTargetDBMS(dbid);
-    ReadObjectsFromXML(Text, false, false);
+    // Taken out before the objects are read: Text may be gone then.
     pos = 0;
     QString lastID;
     ExtractXMLElement(u"LASTID"_s, pos, Text, lastID, u"-1"_s);
+    ReadObjectsFromXML(Text, false, false, TextTaken);
     LastID = ClampReadValue(StrToIntStrict(lastID), -1, kMaxReadCounter, u"LASTID"_s);
     RepairAfterLoad();
 }
@@ -543,7 +545,8 @@ void TCRVDataDictionary::RepairAfterLoad()
     RepairRelationships();
 }
 
-void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bool WithConnections)
+void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bool WithConnections,
+                                            const std::function<void()>& TextTaken)
 {
     CheckLastID();
     QList<qint32> readIDs;
@@ -561,52 +564,75 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     for (TCRVObjectKind kind : ReadOrder)
         tags.append(ObjectKindXMLTags[kind]);
     const QList<bool> present = FindOpeningTags(Text, tags);
+    const auto wanted = [&](qsizetype K) {
+        const TCRVObjectKind kind = ReadOrder[K];
+        const bool connection = kind == okRelationship || kind == okSubCategoryConnection;
+        return present[K] && !(Append && connection && !WithConnections) && ObjectKindClasses(kind);
+    };
+    // Every object's text is taken out before any object is read, so that the whole text can go
+    // while the model grows. The places of each kind's elements are found on a worker thread,
+    // beside those of the other kinds; their texts are copied here, where the model's memory is,
+    // a batch at a time: the batches are scanned on worker threads while the batch before is read.
+    using TBounds = std::vector<std::pair<qsizetype, qsizetype>>;
+    struct TBatch
+    {
+        TBounds Bounds;
+        QStringList Texts;
+    };
+    std::vector<TWorkerResult<TBounds>> found(size_t(tags.size()));
+    for (qsizetype k = 0; k < tags.size(); ++k)
+        if (wanted(k))
+            found[size_t(k)] = RunOnWorkerThread([&Text, tag = QString(ObjectKindXMLTags[ReadOrder[k]])] {
+                TBounds bounds;
+                int pos = 0;
+                qsizetype begin = 0, end = 0;
+                while (NextXMLElementContent(tag, pos, Text, begin, end))
+                    bounds.emplace_back(begin, end);
+                return bounds;
+            });
+    std::vector<std::deque<TBatch>> taken(size_t(tags.size()));
+    for (qsizetype k = 0; k < tags.size(); ++k) {
+        if (!wanted(k))
+            continue;
+        constexpr size_t batchSize = 128;
+        const TBounds bounds = found[size_t(k)].Get();
+        for (size_t first = 0; first < bounds.size(); first += batchSize) {
+            TBatch batch;
+            batch.Bounds.assign(bounds.begin() + qsizetype(first),
+                                bounds.begin() + qsizetype(std::min(bounds.size(), first + batchSize)));
+            batch.Texts.reserve(qsizetype(batch.Bounds.size()));
+            for (const auto& [begin, end] : batch.Bounds)
+                batch.Texts.append(TrimmedContent(Text, begin, end));
+            taken[size_t(k)].push_back(std::move(batch));
+        }
+    }
+    const QChar* const text = TextTaken ? nullptr : Text.constData();
+    if (TextTaken)
+        TextTaken();
     for (qsizetype k = 0; k < tags.size(); ++k) {
         const TCRVObjectKind kind = ReadOrder[k];
         const bool connection = kind == okRelationship || kind == okSubCategoryConnection;
         if (Append && connection && !WithConnections)
             continue;
-        const QString tag = ObjectKindXMLTags[kind];
         const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
         if (!objectClass)
             throw ECRVError(u"No class is known for object kind %1."_s.arg(kind));
-        if (!present[k])
-            continue;
-        // The elements are taken out a batch at a time and scanned on worker threads while the
-        // batch before is read. The places of a batch's elements are found on a worker thread
-        // two batches ahead; their texts are copied here, where the model's memory is.
-        int pos = 0;
-        using TBounds = std::vector<std::pair<qsizetype, qsizetype>>;
-        const auto findBatch = [&] {
-            constexpr size_t batchSize = 128;
-            TBounds bounds;
-            qsizetype begin = 0, end = 0;
-            while (bounds.size() < batchSize && NextXMLElementContent(tag, pos, Text, begin, end))
-                bounds.emplace_back(begin, end);
-            return bounds;
+        std::deque<TBatch>& batches = taken[size_t(k)];
+        const auto scan = [&batches] {
+            return std::make_unique<TCRVTextsScannedAhead>(
+                batches.empty() ? QStringList() : std::move(batches.front().Texts));
         };
-        const auto takeBatch = [&](const TBounds& Bounds) {
-            QStringList elements;
-            elements.reserve(qsizetype(Bounds.size()));
-            for (const auto& [begin, end] : Bounds)
-                elements.append(TrimmedContent(Text, begin, end));
-            return std::make_unique<TCRVTextsScannedAhead>(std::move(elements));
-        };
-        TBounds batchBounds = findBatch(), nextBounds;
-        auto batch = takeBatch(batchBounds);
-        if (!batch->Texts().isEmpty())
-            nextBounds = findBatch();
+        TBounds batchBounds = batches.empty() ? TBounds() : std::move(batches.front().Bounds);
+        auto batch = scan();
         while (!batch->Texts().isEmpty()) {
-            auto next = takeBatch(nextBounds);
-            TWorkerResult<TBounds> afterNext;
-            if (!nextBounds.empty())
-                afterNext = RunOnWorkerThread(findBatch);
+            batches.pop_front();
+            auto next = scan();
             for (qsizetype b = 0; b < batch->Texts().size(); ++b) {
                 const QString& element = batch->Texts()[b];
                 batch->Know(b);
-                if (batch->Balanced(b))
-                    NoteBalancedText(Text.constData() + batchBounds[size_t(b)].first,
-                                     Text.constData() + batchBounds[size_t(b)].second);
+                if (text && batch->Balanced(b))
+                    NoteBalancedText(text + batchBounds[size_t(b)].first,
+                                     text + batchBounds[size_t(b)].second);
                 if (OnReadProgress)
                     OnReadProgress(this, element.size());
                 TCRVNamedObject* object = AddNewObject(*objectClass, false);
@@ -644,8 +670,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 if (Append && kind == okEntity)
                     pastedEntities.append(static_cast<TCRVEntity*>(object));
             }
-            batchBounds = std::move(nextBounds);
-            nextBounds = batchBounds.empty() ? TBounds() : afterNext.Get();
+            batchBounds = batches.empty() ? TBounds() : std::move(batches.front().Bounds);
             batch = std::move(next);
         }
     }

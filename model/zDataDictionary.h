@@ -120,9 +120,12 @@ public:
     // Appends the DATADICT element to XML.
     void AppendXML(QString& XML) const;
     // Reads the content of a DATADICT element (or a text holding one) and repairs the model.
-    void LoadFromXML(const QString& Text);
+    // TextTaken, when given, runs once the objects' texts are taken out of Text, which is not
+    // read after it: the caller may let the text go while the objects are made.
+    void LoadFromXML(const QString& Text, const std::function<void()>& TextTaken = {});
     // The object reader of a load (Append false) and of a paste (Append true).
-    void ReadObjectsFromXML(const QString& Text, bool Append, bool WithConnections);
+    void ReadObjectsFromXML(const QString& Text, bool Append, bool WithConnections,
+                            const std::function<void()>& TextTaken = {});
     // The model as writing it to XML and loading that text would leave it, one object's text at
     // a time: only the kinds a DATADICT holds, ordered by ID, with the repairs of a load.
     void SettleAsLoaded();

@@ -963,28 +963,25 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
     {
         const DetachedHooks detached(this);
         TCRVReadProblemScope problems;
-        // The diagrams' element is looked for beside the reading of the model, in the same text.
-        auto diagramsElement =
-            std::async(std::launch::async, [&XML] { return WholeElement(u"DIAGRAMS"_s, XML); });
-        QStringList balance;
-        {
-            const TCRVBalancedTexts balanced;
-            ReadVersionElement(nullptr, Settings.get(), DataDictionary.get(), XML, nullptr);
-            // One pass over the whole text reports every element that is not balanced, wherever
-            // it is; it passes over the objects whose texts the reading found balanced. Its
-            // reports go first.
+        // Beside the reading of the model, one worker walks the whole text for elements that are
+        // not balanced (its reports go first) and another copies out the diagrams' element. Each
+        // lets go of the text when it is done, and the reading lets go of it once the objects'
+        // texts are taken out: the text, by far the largest part, is not held while the model grows.
+        auto walk = std::async(std::launch::async, [Text = XML]() mutable {
+            const QString text = std::move(Text);
             const TCRVReadProblemScope scope;
-            ReportUnbalancedXML(XML, balanced.PlacesIn(XML));
-            balance = scope.Problems();
-        }
-        {
-            // The diagrams come from a copy of their own element; the rest of the text, by far
-            // the larger part, goes before their shapes are made.
-            const QStringView element = diagramsElement.get();
-            const QString diagrams = element.toString();
-            XML = QString();
-            ReadDiagramsSection(Diagrams.get(), diagrams);
-        }
+            ReportUnbalancedXML(text, {});
+            return scope.Problems();
+        });
+        auto diagramsElement = std::async(std::launch::async, [Text = XML]() mutable {
+            const QString text = std::move(Text);
+            return WholeElement(u"DIAGRAMS"_s, text).toString();
+        });
+        ReadVersionElement(nullptr, Settings.get(), nullptr, XML, nullptr);
+        ReadDataDictionarySection(DataDictionary.get(), XML, [&XML] { XML = QString(); });
+        XML = QString();
+        const QStringList balance = walk.get();
+        ReadDiagramsSection(Diagrams.get(), diagramsElement.get());
         if (RebuildForeignKeys)
             DataDictionary->RebuildAllForeignKeys();
         problems.PutBefore(balance);
@@ -1114,12 +1111,14 @@ void ReadVersionElement(TCRVVersionInfo* VersionInfo, TCRVProjectSettings* Setti
         ReadDiagramsSection(Diagrams, XML);
 }
 
-void ReadDataDictionarySection(TCRVDataDictionary* DataDictionary, const QString& XML)
+void ReadDataDictionarySection(TCRVDataDictionary* DataDictionary, const QString& XML,
+                               const std::function<void()>& TextTaken)
 {
     DataDictionary->ClearAndFree();
     const QStringView element = WholeElement(u"DATADICT"_s, XML);
     // Read where it stands: a copy of the largest part of the file would only add to the peak.
-    DataDictionary->LoadFromXML(element.isNull() ? XML : QString::fromRawData(element.data(), element.size()));
+    DataDictionary->LoadFromXML(element.isNull() ? XML : QString::fromRawData(element.data(), element.size()),
+                                TextTaken);
 }
 
 void ReadDiagramsSection(TCRVDiagrams* Diagrams, const QString& XML)

@@ -252,7 +252,9 @@ void AppendVersionXML(QString& XML, const TCRVVersionInfo* VersionInfo, const TC
 // Reads the parts given (each may be null) from a version text; each part finds its own element.
 void ReadVersionElement(TCRVVersionInfo* VersionInfo, TCRVProjectSettings* Settings,
                         TCRVDataDictionary* DataDictionary, const QString& XML, TCRVDiagrams* Diagrams);
-void ReadDataDictionarySection(TCRVDataDictionary* DataDictionary, const QString& XML);
+// TextTaken as TCRVDataDictionary::LoadFromXML has it.
+void ReadDataDictionarySection(TCRVDataDictionary* DataDictionary, const QString& XML,
+                               const std::function<void()>& TextTaken = {});
 void ReadDiagramsSection(TCRVDiagrams* Diagrams, const QString& XML);
 
 // ---- The diagram part of a VERSION text

@@ -98,6 +98,31 @@ TEST_F(DataDictionaryTest, RoundTripGivesTheSameBytes)
     EXPECT_EQ(copy.GetXML(), xml);
 }
 
+// A load that is told when the objects' texts are taken out lets the caller drop the text then:
+// nothing of it is read afterwards, and the model is the one a load of the kept text gives.
+TEST_F(DataDictionaryTest, TextLetGoOnceTakenLeavesTheSameModel)
+{
+    BuildSampleModel();
+    for (int i = 0; i < 300; ++i) // more objects than a batch of texts holds
+        Entity(u"T%1"_s.arg(i), {u"A"_s, u"B\u00e9"_s}, {u"A"_s});
+    Entity(u"\u03a9"_s, {u"A"_s}, {u"A"_s}); // beyond Latin-1, in the last batch
+    Dict->LastID += 50; // a counter no repair would find again
+    const QString xml = Dict->GetXML();
+    QString text = xml;
+    text.detach();
+    TCRVDataDictionary other;
+    int calls = 0, objectsThen = -1;
+    other.LoadFromXML(text, [&] {
+        ++calls;
+        objectsThen = other.Count();
+        text.fill(u'#'); // what a later read would find
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(objectsThen, 0);
+    EXPECT_EQ(other.LastID, Dict->LastID);
+    EXPECT_EQ(other.GetXML(), xml);
+}
+
 TEST_F(DataDictionaryTest, LoadRestoresObjectsInIDOrderWithTheirLinks)
 {
     BuildSampleModel();

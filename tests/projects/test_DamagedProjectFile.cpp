@@ -5,6 +5,7 @@
 #include "tests/projects/SampleProject.h"
 
 #include "diagram/zDiagrams.h"
+#include "foundation/zXMLUtils.h"
 #include "model/zDataDictionary.h"
 
 #include <QFile>
@@ -118,6 +119,44 @@ TEST_F(DamagedProjectFileTest, WhatCannotBeReadIsReported)
         Load(c.Bytes, problems);
         EXPECT_TRUE(problems.join(u'\n').contains(c.Problem))
             << c.Name << ": " << qPrintable(problems.join(u'\n'));
+    }
+}
+
+// The balance of the model text is checked beside the reading of the objects: what it reports
+// comes first and is what a walk of the whole text reports, also for damage that runs on from one
+// object into later ones or into the diagrams.
+TEST_F(DamagedProjectFileTest, BalanceReportsAreThoseOfTheWholeText)
+{
+    const auto into = [this](const QByteArray& Damage, int At, const QByteArray& Later, int LaterAt) {
+        QByteArray bytes = ReplaceNth(Sample, "\r\n<ENT>", "\r\n<ENT>" + Damage, At);
+        return Later.isEmpty() ? bytes : ReplaceNth(bytes, "\r\n<ENT>", "\r\n<ENT>" + Later, LaterAt);
+    };
+    const struct
+    {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"comment ended in a later object", into("<!-- x", 1, "-->", 4)},
+        {"CDATA ended in a later object", into("<![CDATA[ x", 1, "]]>", 4)},
+        {"declaration ended in a later object", into("<? x", 1, "?>", 4)},
+        {"element closed in a later object", into("<SPAN>", 1, "</SPAN>", 4)},
+        {"stray closing tag", into("</SPAN>", 2, "", 0)},
+        {"tag left open", into("<X", 2, "", 0)},
+        {"element left open into the diagrams", ReplaceNth(Sample, "</ENTITIES>", "<X></ENTITIES>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString text = QString::fromLatin1(c.Bytes);
+        const qsizetype begin = text.indexOf(u"<VERSION>"_s) + 9;
+        QStringList whole;
+        {
+            const TCRVReadProblemScope scope;
+            (void)ScanXMLChildren(QStringView(text).mid(begin, text.indexOf(u"</VERSION>"_s) - begin));
+            whole = scope.Problems();
+        }
+        QStringList problems;
+        Load(c.Bytes, problems);
+        EXPECT_EQ(problems.mid(0, whole.size()), whole) << qPrintable(problems.join(u'\n'));
     }
 }
 
