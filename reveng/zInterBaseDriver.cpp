@@ -940,6 +940,18 @@ QString TInterBaseRestructure::DropUnnamedChecksStatement(TCRVEntity* Table)
            CRLF + u"END"_s + CRLF + u"^"_s + CRLF + u"SET TERM ; ^"_s;
 }
 
+bool TInterBaseRestructure::FillNullsWithDefault(TCRVAttribute* Column)
+{
+    if (!TDBRestructure::FillNullsWithDefault(Column))
+        return false;
+    // isql runs DDL in a transaction of its own, which finds the table in use by rows updated
+    // and not yet committed.
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    if (ScriptMode && settings && !settings->commit.isEmpty())
+        RunStatement(settings->commit + settings->TERMINATOR, nullptr);
+    return true;
+}
+
 bool TInterBaseRestructure::RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable)
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();

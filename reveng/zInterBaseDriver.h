@@ -33,6 +33,8 @@ public:
 
     bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
     bool RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
+    // In a script the filled rows are committed before the column's DDL.
+    bool FillNullsWithDefault(TCRVAttribute* Column) override;
     // Firebird: a block that drops the table's checks whose names are not the model's.
     QString DropUnnamedChecksStatement(TCRVEntity* Table) override;
 };

@@ -158,16 +158,11 @@ void ColumnAdded(TCRVDataDictionary& Model)
 }
 
 // A new column, then NOT NULL without a default over a row that holds NULL: the server refuses
-// the second step. The Firebird target cannot make a column NOT NULL in place; it refuses a
-// narrower note instead.
+// the second step.
 void NoteNotNullWithoutDefault(TCRVDataDictionary& Model)
 {
     ColumnAdded(Model);
-    TCRVAttribute* note = ColumnOf(Model, u"Orders"_s, u"Note"_s);
-    if (Model.GetDBID() == u"firebird15"_s)
-        note->GetDataType()->SetLength(u"3"_s);
-    else
-        note->SetNotNull(true);
+    ColumnOf(Model, u"Orders"_s, u"Note"_s)->SetNotNull(true);
     // A step after the refused one.
     TCRVEntity* orders = Table(Model, u"Orders"_s);
     auto* byCode = static_cast<TCRVIndex*>(orders->AddChildObject(ClassOf<TCRVIndex>(), true));
@@ -227,15 +222,14 @@ const TMigration Migrations[] = {
      NotesFill,
      [](SqlSystem) { return u"SELECT OrderId, COALESCE(Note, '-') FROM Orders ORDER BY OrderId"_s; },
      {u"10|first"_s, u"11|none"_s},
-     // The Firebird target has no statement that makes a column NOT NULL in place.
-     [](SqlSystem System) { return System != SqlSystem::Firebird; }},
+     [](SqlSystem) { return true; }},
     {"NoteMadeNotNullWithADefaultInARebuiltTable",
      OrdersWithNotes,
      RebuiltWithNoteNotNull,
      NotesFill,
      [](SqlSystem) { return u"SELECT OrderId, COALESCE(Note, '-') FROM Orders ORDER BY OrderId"_s; },
      {u"10|first"_s, u"11|none"_s},
-     [](SqlSystem System) { return System != SqlSystem::Firebird; }},
+     [](SqlSystem) { return true; }},
     {"ColumnUnderTwoViewsWidened",
      NotesWithViews,
      NoteWidened,
