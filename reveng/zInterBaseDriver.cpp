@@ -290,6 +290,9 @@ void TInterBaseConnection::Disconnect()
     if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get())) {
         if (std::exchange(m_InImport, false))
             native->Database().rollback();
+        // A failed statement holds a transaction of its own until its query goes; an open
+        // transaction keeps the database attached.
+        SharedQuery = CreateQuery();
         native->Close();
     }
 }
@@ -325,6 +328,22 @@ void TInterBaseConnection::Connect()
     SharedQuery = CreateQuery();
 }
 
+void TInterBaseConnection::ExecuteSQL(const QString& SQL)
+{
+    // The client commits a statement's own transaction without looking at the result: a change
+    // the engine refuses at the commit would pass for done, and the transaction left open would
+    // keep the database attached.
+    static const QRegularExpression ddl(u"^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT)\\s"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression database(u"^\\s*CREATE\\s+(DATABASE|SCHEMA)\\s"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!IsFirebird() || m_InImport || !ddl.match(SQL).hasMatch() || database.match(SQL).hasMatch()) {
+        TDBConnection::ExecuteSQL(SQL);
+        return;
+    }
+    TDBConnection::ExecuteSQL(u"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT "_s +
+                              TDBRestructure::StringLiteral(SQL) + u" WITH AUTONOMOUS TRANSACTION; END"_s);
+}
 
 bool TInterBaseConnection::IsConnected()
 {

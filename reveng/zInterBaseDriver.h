@@ -61,6 +61,9 @@ public:
     std::unique_ptr<TDBQuery> CreateQuery() override;
     void Connect() override;
     void Disconnect() override;
+    // Firebird: a DDL statement runs in an autonomous transaction of a block, whose commit, where
+    // the engine checks the change, fails the statement.
+    void ExecuteSQL(const QString& SQL) override;
     bool IsConnected() override;
     void GetTableNames(QStringList& List, bool WithoutSchema) override;
     void GetViewNames(QStringList& List, bool WithoutSchema) override;

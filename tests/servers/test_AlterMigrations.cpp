@@ -437,20 +437,19 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // "Update database from model" run on the live database through the program's driver: a failed
-// statement stops the run and rolls it back.
+// statement stops the run; where DDL runs in a transaction it is rolled back, elsewhere the
+// steps before it stay and the log says how far it got.
 TEST_P(AlterMigrationsOnServers, ALiveRunStopsAtItsFirstError)
 {
     if (!Migration().Fails || Archived() || !Param().Live)
         GTEST_SKIP() << "a failing alteration of a live database";
-    // MariaDB has no live driver; Firebird's in-process engine keeps the database file, which
-    // the client reading the catalog then cannot open.
-    if (!DdlInATransaction(System()))
-        GTEST_SKIP() << "the catalog of a database the driver has open";
     ScratchDatabase db(System());
     const QString create1 = CreateScript(u"create1.sql"_s);
     ASSERT_TRUE(db.RunScriptFile(create1).Ok());
     ASSERT_TRUE(db.RunScript(Migration().Fill(System())).Ok());
-    const QStringList before = ServerCatalog::CatalogOf(db);
+    const QStringList before = DdlInATransaction(System())
+                                   ? ServerCatalog::CatalogOf(db)
+                                   : KeptCatalog(Migration(), Target(), System(), Folder);
     Source(Project->Settings->UpdDB_DBParams, db, create1);
     Source(Project->Settings->AltDB_DBParams, db, create1);
     Migration().Version2(*Project->DataDictionary);
@@ -460,8 +459,11 @@ TEST_P(AlterMigrationsOnServers, ALiveRunStopsAtItsFirstError)
     QString log;
     for (const QFileInfo& file : QDir(CompareFlowLogFolder).entryInfoList(QDir::Files))
         log += QString::fromUtf8(TarvikTest::ReadBytes(file.filePath()));
-    EXPECT_TRUE(log.contains(u"The alteration stopped at its first error and was rolled back"_s))
-        << log.toStdString();
+    const QString stopped =
+        DdlInATransaction(System())
+            ? u"The alteration stopped at its first error and was rolled back"_s
+            : u"The alteration stopped at its first error, after 1 statement(s) had run"_s;
+    EXPECT_TRUE(log.contains(stopped)) << log.toStdString();
     EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(), before.join(u'\n').toStdString())
         << log.toStdString();
     EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << log.toStdString();
