@@ -387,6 +387,20 @@ protected:
         return alter;
     }
 
+    // "Update database from model" to version 2 run on Db through the program's driver; the log.
+    QString RunLive(const ScratchDatabase& Db, const QString& Script)
+    {
+        Source(Project->Settings->UpdDB_DBParams, Db, Script);
+        Source(Project->Settings->AltDB_DBParams, Db, Script);
+        Migration().Version2(*Project->DataDictionary);
+        Project->DataDictionary->SelectAllObjectsDeep();
+        UpdateDatabaseFromModel(Project.get(), false, Calls);
+        QString log;
+        for (const QFileInfo& file : QDir(CompareFlowLogFolder).entryInfoList(QDir::Files))
+            log += QString::fromUtf8(TarvikTest::ReadBytes(file.filePath()));
+        return log;
+    }
+
     std::unique_ptr<GenerateTest::TGenerationFolders> Folders;
     QString Folder;
     TCRVProjectPtr Project;
@@ -450,21 +464,35 @@ TEST_P(AlterMigrationsOnServers, ALiveRunStopsAtItsFirstError)
     const QStringList before = DdlInATransaction(System())
                                    ? ServerCatalog::CatalogOf(db)
                                    : KeptCatalog(Migration(), Target(), System(), Folder);
-    Source(Project->Settings->UpdDB_DBParams, db, create1);
-    Source(Project->Settings->AltDB_DBParams, db, create1);
-    Migration().Version2(*Project->DataDictionary);
-    Project->DataDictionary->SelectAllObjectsDeep();
-    UpdateDatabaseFromModel(Project.get(), false, Calls);
+    const QString log = RunLive(db, create1);
     EXPECT_EQ(Errors.size(), 1) << Errors.join(u'\n').toStdString();
-    QString log;
-    for (const QFileInfo& file : QDir(CompareFlowLogFolder).entryInfoList(QDir::Files))
-        log += QString::fromUtf8(TarvikTest::ReadBytes(file.filePath()));
     const QString stopped =
         DdlInATransaction(System())
             ? u"The alteration stopped at its first error and was rolled back"_s
             : u"The alteration stopped at its first error, after 1 statement(s) had run"_s;
     EXPECT_TRUE(log.contains(stopped)) << log.toStdString();
     EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(), before.join(u'\n').toStdString())
+        << log.toStdString();
+    EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << log.toStdString();
+}
+
+// "Update database from model" run on the live database through the program's driver: a column
+// made NOT NULL with a default over rows holding NULL ends as in a fresh create, the rows with
+// the default.
+TEST_P(AlterMigrationsOnServers, ALiveRunMakesAColumnNotNull)
+{
+    if (!QByteArray(Migration().Name).startsWith("NoteMadeNotNull") || Archived() || !Param().Live)
+        GTEST_SKIP() << "a column made NOT NULL in a live database";
+    ScratchDatabase db(System());
+    const QString create1 = CreateScript(u"create1.sql"_s);
+    ASSERT_TRUE(db.RunScriptFile(create1).Ok());
+    ASSERT_TRUE(db.RunScript(Migration().Fill(System())).Ok());
+    const QString log = RunLive(db, create1);
+    EXPECT_EQ(Errors.join(u'\n').toStdString(), "") << log.toStdString();
+    ScratchDatabase fresh(System());
+    ASSERT_TRUE(fresh.RunScriptFile(CreateScript(u"create2.sql"_s)).Ok());
+    EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(),
+              ServerCatalog::CatalogOf(fresh).join(u'\n').toStdString())
         << log.toStdString();
     EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << log.toStdString();
 }
