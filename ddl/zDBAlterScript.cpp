@@ -561,6 +561,10 @@ bool TDBRestructure::AlterTableStep(TCRVEntity* Old)
                 FillNullsWithDefault(n);
             if (ModifyColumnSetNotNull(n->NotNullRule.get()))
                 n->NotNullRule->ScriptState = gsAdded;
+            else if (!settings || settings->SQLAddNotNullConstraint.isEmpty())
+                Log(mkWarning, n,
+                    u"Column "_s + Quote(n->GetPlainName()) + u" of table "_s + Quote(New->GetPlainName()) +
+                        u" stays nullable: the target cannot make an existing column NOT NULL."_s);
         }
     }
     for (TCRVNamedObject* item : New->Attributes.Items())

@@ -244,7 +244,7 @@ public:
     void SetDBID(const QString& Id);
     void NotifyObjectAdded(TCRVNamedObject* Object);
     // Both throw ECRVError without a shared query; errors of the engine pass to the caller.
-    void ExecuteSQL(const QString& SQL);
+    virtual void ExecuteSQL(const QString& SQL);
     void OpenSQL(const QString& SQL);
     bool ImportIntoDataDictionary(TCRVDataDictionary* DataDictionary);
 

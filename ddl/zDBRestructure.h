@@ -144,7 +144,7 @@ public:
     // new default in place of NULL where New becomes NOT NULL.
     static QString CopiedValue(const TCRVAttribute* New, const TCRVAttribute* Old);
     // Gives the rows that hold NULL in Column its new default, before it becomes NOT NULL.
-    bool FillNullsWithDefault(TCRVAttribute* Column);
+    virtual bool FillNullsWithDefault(TCRVAttribute* Column);
     virtual bool BeforeDropPrimaryKey(TCRVEntity* Entity);
     virtual bool ModifyColumnAfterPrimaryKeyDrop(TCRVAttribute* Attribute);
     virtual bool AfterAddPrimaryKey(TCRVEntity* Entity);

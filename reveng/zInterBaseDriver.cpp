@@ -290,6 +290,9 @@ void TInterBaseConnection::Disconnect()
     if (auto* native = dynamic_cast<TDBSqlNativeConnection*>(NativeConnection.get())) {
         if (std::exchange(m_InImport, false))
             native->Database().rollback();
+        // A failed statement holds a transaction of its own until its query goes; an open
+        // transaction keeps the database attached.
+        SharedQuery = CreateQuery();
         native->Close();
     }
 }
@@ -325,6 +328,22 @@ void TInterBaseConnection::Connect()
     SharedQuery = CreateQuery();
 }
 
+void TInterBaseConnection::ExecuteSQL(const QString& SQL)
+{
+    // The client commits a statement's own transaction without looking at the result: a change
+    // the engine refuses at the commit would pass for done, and the transaction left open would
+    // keep the database attached.
+    static const QRegularExpression ddl(u"^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT)\\s"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression database(u"^\\s*CREATE\\s+(DATABASE|SCHEMA)\\s"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!IsFirebird() || m_InImport || !ddl.match(SQL).hasMatch() || database.match(SQL).hasMatch()) {
+        TDBConnection::ExecuteSQL(SQL);
+        return;
+    }
+    TDBConnection::ExecuteSQL(u"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT "_s +
+                              TDBRestructure::StringLiteral(SQL) + u" WITH AUTONOMOUS TRANSACTION; END"_s);
+}
 
 bool TInterBaseConnection::IsConnected()
 {
@@ -938,6 +957,18 @@ QString TInterBaseRestructure::DropUnnamedChecksStatement(TCRVEntity* Table)
            StringLiteral(u"ALTER TABLE "_s + table + u" DROP CONSTRAINT \""_s) +
            u" || REPLACE(TRIM(c), '\"', '\"\"') || '\"'"_s + CRLF + u"      WITH AUTONOMOUS TRANSACTION;"_s +
            CRLF + u"END"_s + CRLF + u"^"_s + CRLF + u"SET TERM ; ^"_s;
+}
+
+bool TInterBaseRestructure::FillNullsWithDefault(TCRVAttribute* Column)
+{
+    if (!TDBRestructure::FillNullsWithDefault(Column))
+        return false;
+    // isql runs DDL in a transaction of its own, which finds the table in use by rows updated
+    // and not yet committed.
+    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
+    if (ScriptMode && settings && !settings->commit.isEmpty())
+        RunStatement(settings->commit + settings->TERMINATOR, nullptr);
+    return true;
 }
 
 bool TInterBaseRestructure::RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable)

@@ -33,6 +33,8 @@ public:
 
     bool MustRecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
     bool RecreateTable(TCRVEntity* NewTable, TCRVEntity* OldTable) override;
+    // In a script the filled rows are committed before the column's DDL.
+    bool FillNullsWithDefault(TCRVAttribute* Column) override;
     // Firebird: a block that drops the table's checks whose names are not the model's.
     QString DropUnnamedChecksStatement(TCRVEntity* Table) override;
 };
@@ -59,6 +61,9 @@ public:
     std::unique_ptr<TDBQuery> CreateQuery() override;
     void Connect() override;
     void Disconnect() override;
+    // Firebird: a DDL statement runs in an autonomous transaction of a block, whose commit, where
+    // the engine checks the change, fails the statement.
+    void ExecuteSQL(const QString& SQL) override;
     bool IsConnected() override;
     void GetTableNames(QStringList& List, bool WithoutSchema) override;
     void GetViewNames(QStringList& List, bool WithoutSchema) override;

@@ -733,6 +733,15 @@ def interbase(kind, version):
         "SQLDisableTrigger": "ALTER TRIGGER %quotedsimpletriggername% INACTIVE",
         "SQLEndTransAction": "COMMIT",
     }
+    if kind == "firebird":
+        # Firebird changes a column's default and nullability in place; InterBase cannot.
+        alter_column = "ALTER TABLE %tablename% ALTER %constraintcolumn% "
+        v |= {
+            "SQLModifyColumnSetDefault": alter_column + "SET DEFAULT %defaultvalue%%terminator%",
+            "SQLModifyColumnDropDefault": alter_column + "DROP DEFAULT%terminator%",
+            "SQLModifyColumnSetNotNull": alter_column + "SET NOT NULL%terminator%",
+            "SQLModifyColumnDropNotNull": alter_column + "DROP NOT NULL%terminator%",
+        }
     temp_table(v)
     return v
 

@@ -1,7 +1,9 @@
 #include "compare/zDifferences.h"
+#include "ddl/zDBDrivers.h"
 #include "ddl/zDBRestructure.h"
 
 #include "model/zDefinitionFiles.h"
+#include "reveng/zImportDatabase.h"
 
 #include "foundation/zErrors.h"
 
@@ -346,4 +348,57 @@ TEST(AlterScriptTypes, ASynonymFromAFileIsWrittenAsItsType)
     EXPECT_TRUE(builder.BuildAlterScript(&model, &old, true, nullptr));
     const QString script = builder.ScriptLines.join(S("\n"));
     EXPECT_TRUE(script.contains(S("ADD COLUMN `Vip` INT"))) << script.toStdString();
+}
+
+// A nullable column made NOT NULL with a default: the rows holding NULL get the default, then the
+// column refuses NULL; a target that has no statement for it says so in the log.
+TEST(AlterScriptTargets, AColumnMadeNotNullIsAlteredOrWarnedAbout)
+{
+    struct TCase
+    {
+        const char* Target;
+        QStringList Statements;
+        bool Warned;
+    };
+    const TCase cases[] = {
+        {"firebird15",
+         {S("ALTER TABLE \"Audit\" ALTER \"Note\" SET DEFAULT '-';"),
+          S("UPDATE \"Audit\" SET \"Note\" = '-' WHERE \"Note\" IS NULL;"), S("COMMIT;"),
+          S("ALTER TABLE \"Audit\" ALTER \"Note\" SET NOT NULL;")},
+         false},
+        {"interbase6",
+         {S("UPDATE \"Audit\" SET \"Note\" = '-' WHERE \"Note\" IS NULL;"), S("COMMIT;")},
+         true},
+    };
+    TSourceDefinitions definitions;
+    InstallImportCore();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Target);
+        TRichModel v1(S(c.Target), false);
+        TCRVDataDictionary v2;
+        v2.Assign(v1.Model);
+        auto* note = static_cast<TCRVAttribute*>(
+            TModelVersion2::Named<TCRVEntity>(v2, "Audit")->Attributes.FindByName(S("Note")));
+        note->SetNotNull(true);
+        note->SetDefaultValue(S("'-'"));
+        const std::unique_ptr<TDBConnection> connection = CreateDatabaseConnection(S("interbase"));
+        connection->SetDBID(S(c.Target));
+        TDBRestructure& builder = *connection->Restructure;
+        TCRVDataDictionary model, old;
+        model.Assign(v2);
+        old.Assign(v1.Model);
+        EXPECT_TRUE(builder.BuildAlterScript(&model, &old, true, nullptr));
+        QStringList statements;
+        for (const QString& line : std::as_const(builder.ScriptLines))
+            if (const QString text = line.trimmed();
+                !text.isEmpty() && !text.startsWith(S("/*")) && text != S("SET BAIL ON;"))
+                statements.append(line);
+        EXPECT_EQ(statements, c.Statements);
+        const QString log = builder.Lines.join(S("\n"));
+        EXPECT_EQ(
+            log.contains(S("Column \"Note\" of table \"Audit\" stays nullable: the target cannot make an "
+                           "existing column NOT NULL.")),
+            c.Warned)
+            << log.toStdString();
+    }
 }

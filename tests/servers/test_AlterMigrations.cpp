@@ -158,16 +158,11 @@ void ColumnAdded(TCRVDataDictionary& Model)
 }
 
 // A new column, then NOT NULL without a default over a row that holds NULL: the server refuses
-// the second step. The Firebird target cannot make a column NOT NULL in place; it refuses a
-// narrower note instead.
+// the second step.
 void NoteNotNullWithoutDefault(TCRVDataDictionary& Model)
 {
     ColumnAdded(Model);
-    TCRVAttribute* note = ColumnOf(Model, u"Orders"_s, u"Note"_s);
-    if (Model.GetDBID() == u"firebird15"_s)
-        note->GetDataType()->SetLength(u"3"_s);
-    else
-        note->SetNotNull(true);
+    ColumnOf(Model, u"Orders"_s, u"Note"_s)->SetNotNull(true);
     // A step after the refused one.
     TCRVEntity* orders = Table(Model, u"Orders"_s);
     auto* byCode = static_cast<TCRVIndex*>(orders->AddChildObject(ClassOf<TCRVIndex>(), true));
@@ -227,15 +222,14 @@ const TMigration Migrations[] = {
      NotesFill,
      [](SqlSystem) { return u"SELECT OrderId, COALESCE(Note, '-') FROM Orders ORDER BY OrderId"_s; },
      {u"10|first"_s, u"11|none"_s},
-     // The Firebird target has no statement that makes a column NOT NULL in place.
-     [](SqlSystem System) { return System != SqlSystem::Firebird; }},
+     [](SqlSystem) { return true; }},
     {"NoteMadeNotNullWithADefaultInARebuiltTable",
      OrdersWithNotes,
      RebuiltWithNoteNotNull,
      NotesFill,
      [](SqlSystem) { return u"SELECT OrderId, COALESCE(Note, '-') FROM Orders ORDER BY OrderId"_s; },
      {u"10|first"_s, u"11|none"_s},
-     [](SqlSystem System) { return System != SqlSystem::Firebird; }},
+     [](SqlSystem) { return true; }},
     {"ColumnUnderTwoViewsWidened",
      NotesWithViews,
      NoteWidened,
@@ -393,6 +387,20 @@ protected:
         return alter;
     }
 
+    // "Update database from model" to version 2 run on Db through the program's driver; the log.
+    QString RunLive(const ScratchDatabase& Db, const QString& Script)
+    {
+        Source(Project->Settings->UpdDB_DBParams, Db, Script);
+        Source(Project->Settings->AltDB_DBParams, Db, Script);
+        Migration().Version2(*Project->DataDictionary);
+        Project->DataDictionary->SelectAllObjectsDeep();
+        UpdateDatabaseFromModel(Project.get(), false, Calls);
+        QString log;
+        for (const QFileInfo& file : QDir(CompareFlowLogFolder).entryInfoList(QDir::Files))
+            log += QString::fromUtf8(TarvikTest::ReadBytes(file.filePath()));
+        return log;
+    }
+
     std::unique_ptr<GenerateTest::TGenerationFolders> Folders;
     QString Folder;
     TCRVProjectPtr Project;
@@ -443,32 +451,48 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // "Update database from model" run on the live database through the program's driver: a failed
-// statement stops the run and rolls it back.
+// statement stops the run; where DDL runs in a transaction it is rolled back, elsewhere the
+// steps before it stay and the log says how far it got.
 TEST_P(AlterMigrationsOnServers, ALiveRunStopsAtItsFirstError)
 {
     if (!Migration().Fails || Archived() || !Param().Live)
         GTEST_SKIP() << "a failing alteration of a live database";
-    // MariaDB has no live driver; Firebird's in-process engine keeps the database file, which
-    // the client reading the catalog then cannot open.
-    if (!DdlInATransaction(System()))
-        GTEST_SKIP() << "the catalog of a database the driver has open";
     ScratchDatabase db(System());
     const QString create1 = CreateScript(u"create1.sql"_s);
     ASSERT_TRUE(db.RunScriptFile(create1).Ok());
     ASSERT_TRUE(db.RunScript(Migration().Fill(System())).Ok());
-    const QStringList before = ServerCatalog::CatalogOf(db);
-    Source(Project->Settings->UpdDB_DBParams, db, create1);
-    Source(Project->Settings->AltDB_DBParams, db, create1);
-    Migration().Version2(*Project->DataDictionary);
-    Project->DataDictionary->SelectAllObjectsDeep();
-    UpdateDatabaseFromModel(Project.get(), false, Calls);
+    const QStringList before = DdlInATransaction(System())
+                                   ? ServerCatalog::CatalogOf(db)
+                                   : KeptCatalog(Migration(), Target(), System(), Folder);
+    const QString log = RunLive(db, create1);
     EXPECT_EQ(Errors.size(), 1) << Errors.join(u'\n').toStdString();
-    QString log;
-    for (const QFileInfo& file : QDir(CompareFlowLogFolder).entryInfoList(QDir::Files))
-        log += QString::fromUtf8(TarvikTest::ReadBytes(file.filePath()));
-    EXPECT_TRUE(log.contains(u"The alteration stopped at its first error and was rolled back"_s))
-        << log.toStdString();
+    const QString stopped =
+        DdlInATransaction(System())
+            ? u"The alteration stopped at its first error and was rolled back"_s
+            : u"The alteration stopped at its first error, after 1 statement(s) had run"_s;
+    EXPECT_TRUE(log.contains(stopped)) << log.toStdString();
     EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(), before.join(u'\n').toStdString())
+        << log.toStdString();
+    EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << log.toStdString();
+}
+
+// "Update database from model" run on the live database through the program's driver: a column
+// made NOT NULL with a default over rows holding NULL ends as in a fresh create, the rows with
+// the default.
+TEST_P(AlterMigrationsOnServers, ALiveRunMakesAColumnNotNull)
+{
+    if (!QByteArray(Migration().Name).startsWith("NoteMadeNotNull") || Archived() || !Param().Live)
+        GTEST_SKIP() << "a column made NOT NULL in a live database";
+    ScratchDatabase db(System());
+    const QString create1 = CreateScript(u"create1.sql"_s);
+    ASSERT_TRUE(db.RunScriptFile(create1).Ok());
+    ASSERT_TRUE(db.RunScript(Migration().Fill(System())).Ok());
+    const QString log = RunLive(db, create1);
+    EXPECT_EQ(Errors.join(u'\n').toStdString(), "") << log.toStdString();
+    ScratchDatabase fresh(System());
+    ASSERT_TRUE(fresh.RunScriptFile(CreateScript(u"create2.sql"_s)).Ok());
+    EXPECT_EQ(ServerCatalog::CatalogOf(db).join(u'\n').toStdString(),
+              ServerCatalog::CatalogOf(fresh).join(u'\n').toStdString())
         << log.toStdString();
     EXPECT_EQ(db.Query(Migration().Query(System())), Migration().Rows) << log.toStdString();
 }
