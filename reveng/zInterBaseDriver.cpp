@@ -337,12 +337,15 @@ void TInterBaseConnection::ExecuteSQL(const QString& SQL)
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression database(u"^\\s*CREATE\\s+(DATABASE|SCHEMA)\\s"_s,
                                              QRegularExpression::CaseInsensitiveOption);
-    if (!IsFirebird() || m_InImport || !ddl.match(SQL).hasMatch() || database.match(SQL).hasMatch()) {
+    // A string literal of the engine holds at most 65,535 bytes; a longer statement runs as it is.
+    const QString literal = TDBRestructure::StringLiteral(SQL);
+    if (!IsFirebird() || m_InImport || !ddl.match(SQL).hasMatch() || database.match(SQL).hasMatch() ||
+        literal.toUtf8().size() > 65535 + 2) {
         TDBConnection::ExecuteSQL(SQL);
         return;
     }
-    TDBConnection::ExecuteSQL(u"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT "_s +
-                              TDBRestructure::StringLiteral(SQL) + u" WITH AUTONOMOUS TRANSACTION; END"_s);
+    TDBConnection::ExecuteSQL(u"EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT "_s + literal +
+                              u" WITH AUTONOMOUS TRANSACTION; END"_s);
 }
 
 bool TInterBaseConnection::IsConnected()

@@ -382,6 +382,28 @@ TEST_F(FirebirdDatabase, CatalogCasesImportSoundly)
     connection.Disconnect();
 }
 
+// A statement too long for the literal of the block that runs DDL on its own runs as it is.
+TEST_F(FirebirdDatabase, DDLOfAnyLengthRunsThroughTheConnection)
+{
+    ScratchDatabase db(SqlSystem::Firebird);
+    QStringList columns;
+    for (int i = 0; i < 4000; ++i)
+        columns << u"COLUMN_NUMBER_%1 INTEGER"_s.arg(i);
+    const QString wide = u"CREATE TABLE WIDE (%1)"_s.arg(columns.join(u", "_s));
+    ASSERT_GT(wide.size(), 65535);
+    TInterBaseConnection connection;
+    connection.SetDBID(u"firebird15"_s);
+    Login(db, connection.Parameters);
+    connection.Connect();
+    connection.ExecuteSQL(wide);
+    connection.ExecuteSQL(u"CREATE TABLE NARROW (A INTEGER, B VARCHAR(10) DEFAULT 'x''y')"_s);
+    connection.Disconnect();
+    EXPECT_EQ(db.Query(u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'WIDE'"_s),
+              QStringList{u"4000"_s});
+    EXPECT_EQ(db.Query(u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'NARROW'"_s),
+              QStringList{u"2"_s});
+}
+
 TEST(InterBaseDriver, UnsupportedTargetEndsTheDomainStep)
 {
     TInterBaseConnection connection;
