@@ -81,9 +81,20 @@ QString TCRVDatabaseObject::GetComparedQualifiedName() const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const QString plain = TrimControl(GetPlainQualifiedName());
-    if (!settings || settings->internaltextformat == ncMixedCase || plain.isEmpty())
+    if (!settings || plain.isEmpty())
         return AsciiUpper(plain);
     const int mode = settings->internaltextformat;
+    if (mode == ncMixedCase) {
+        // Case-blind. A target without delimiters writes names without their quotes; one with
+        // them keeps a quote inside a name, so a"b and ab are two names.
+        if (settings->DELIMITERDDLBEGIN.isEmpty())
+            return AsciiUpper(plain);
+        const QString schema = TrimControl(NameSchema());
+        const QString name = TrimControl(GetName());
+        const QString bare = AsciiUpper(WithoutEnclosingDelimiters(name).toString());
+        return schema.isEmpty() ? bare
+                                : AsciiUpper(WithoutEnclosingDelimiters(schema).toString()) + u'.' + bare;
+    }
     const QString schema = TrimControl(NameSchema());
     const QString name = NameAsCompared(mode, TrimControl(GetName()));
     return schema.isEmpty() ? name : NameAsCompared(mode, schema) + u'.' + name;

@@ -125,6 +125,17 @@ QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimi
     }
 }
 
+QStringView WithoutEnclosingDelimiters(QStringView Name)
+{
+    if (Name.size() >= 2) {
+        const QChar first = Name.front();
+        const QChar closer = first == u'[' ? QChar(u']') : first;
+        if ((first == u'[' || first == u'"' || first == u'`' || first == u'\'') && Name.back() == closer)
+            return Name.mid(1, Name.size() - 2);
+    }
+    return Name;
+}
+
 QString QuoteIdentifierPart(const QString& Name, const QString& BeginDelimiter, const QString& EndDelimiter)
 {
     if (Name.isEmpty())
@@ -133,13 +144,7 @@ QString QuoteIdentifierPart(const QString& Name, const QString& BeginDelimiter, 
         return StripIdentifierQuoteChars(Name);
     // The part loses the quotes that enclose it; a quote inside it is part of the name (O'Brien),
     // and the end delimiter inside it is doubled so that the name cannot close its delimiters.
-    QStringView part(Name);
-    if (part.size() >= 2) {
-        const QChar first = part.front();
-        const QChar closer = first == u'[' ? QChar(u']') : first;
-        if ((first == u'[' || first == u'"' || first == u'`' || first == u'\'') && part.back() == closer)
-            part = part.mid(1, part.size() - 2);
-    }
+    const QStringView part = WithoutEnclosingDelimiters(Name);
     if (!EndDelimiter.isEmpty() && part.indexOf(EndDelimiter) >= 0) {
         QString text = part.toString();
         text.replace(EndDelimiter, EndDelimiter + EndDelimiter);

@@ -331,6 +331,8 @@ QString ObjectKindsToText(TCRVObjectKindSet Set);
 QString StripIdentifierQuoteChars(const QString& Name);
 QString QuoteQualifiedIdentifier(const QString& Name, const QString& BeginDelimiter,
                                  const QString& EndDelimiter);
+// One name part without the one pair of quotes that encloses it; quotes inside are kept.
+QStringView WithoutEnclosingDelimiters(QStringView Name);
 // One identifier, a dot in it included.
 QString QuoteIdentifierPart(const QString& Name, const QString& BeginDelimiter, const QString& EndDelimiter);
 bool IsDefaultValueKeyword(const QString& Value, const QStringList& Keywords);

@@ -422,6 +422,8 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
     // pg_get_expr of the stored expression. Names stay in literals with their quotes doubled.
     QString text;
     QString clause;
+    // Lists come in the order the model keeps: the server's plan gives no order of its own.
+    QString order;
     bool formatted = false;
     bool filtered = true;
     switch (Request) {
@@ -432,6 +434,7 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
                u"ds.objsubid = 0 AND ds.classoid = 'pg_class'::regclass INNER JOIN pg_namespace n ON "
                u"c.relnamespace = n.oid WHERE c.relkind IN ('r', 'p')"_s;
         clause = u" AND n.nspname = '%schemaname'"_s;
+        order = u" ORDER BY n.nspname, c.relname"_s;
         break;
     case crColumns:
         return u"Select "_s + ColumnsBody +
@@ -446,6 +449,7 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
                u"pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0 INNER JOIN pg_namespace n ON "
                u"c.relnamespace = n.oid WHERE c.relkind = 'v'"_s;
         clause = u" AND n.nspname='%schemaname'"_s;
+        order = u" ORDER BY n.nspname, c.relname"_s;
         break;
     case crProcedures:
         formatted = true;
@@ -464,21 +468,23 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
                u"bt.oid LEFT OUTER JOIN pg_constraint ch ON ch.contypid = t.oid AND ch.contype = 'c' WHERE "
                u"t.typtype = 'd'"_s;
         clause = u" AND "_s + TypesOfSchema;
+        order = u" ORDER BY n.nspname, t.typname, ch.conname"_s;
         break;
     case crSequences:
         text = u"SELECT n.nspname as re_schemaname, c.relname AS RE_SEQUENCENAME FROM pg_class c INNER "
                u"JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'S'"_s;
         clause = u" AND n.nspname= '%schemaname' "_s;
+        order = u" ORDER BY n.nspname, c.relname"_s;
         break;
     default:
         return QString();
     }
     if (!filtered)
-        return text;
+        return text + order;
     if (SchemaName().isEmpty())
-        return text + u" AND n.nspname not in "_s + GetSchemaFilter();
+        return text + u" AND n.nspname not in "_s + GetSchemaFilter() + order;
     clause.replace(u"%schemaname"_s, LiteralPart(SchemaName(), formatted));
-    return text + clause;
+    return text + clause + order;
 }
 
 bool TPostgreSQLConnection::AddDomainCheck(TCRVDataDictionary* DataDictionary, const QString& Name,

@@ -123,6 +123,12 @@ void SplitSchemaAndName(const QString& Text, QString& Schema, QString& Name)
     Schema = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
 }
 
+// A table's schema and name as one key: a name may hold a dot, but no name holds a nul.
+QString TableKey(const QString& Schema, const QString& Name)
+{
+    return Schema.isEmpty() ? Name : Schema + QChar(u'\0') + Name;
+}
+
 // Strips one enclosing pair of parentheses.
 QString StripParentheses(const QString& Text)
 {
@@ -497,7 +503,8 @@ void TCRVSQLParser::RetryPendingForeignKeys()
 {
     try {
         for (const TPendingForeignKey& pending : PendingForeignKeys) {
-            auto* child = dynamic_cast<TCRVEntity*>(DataDictionary->FindByQualifiedName(pending.ChildName));
+            TCRVEntity* child =
+                FindTableOf(UnquoteIdentifier(pending.ChildSchema), UnquoteIdentifier(pending.ChildName));
             if (!child)
                 continue;
             auto* column =
@@ -655,34 +662,38 @@ void TCRVSQLParser::Remember(TCRVEntity* Entity)
         IndexModel();
         return;
     }
-    m_EntitiesByQualifiedName.insert(Up(Entity->GetPlainQualifiedName()), Entity);
-    m_EntitiesByExactName.insert(Entity->GetPlainQualifiedName(), Entity);
-    const QString name = Up(Entity->GetName());
+    // The names without delimiters: a quote inside one is part of it, so "a""b" is not "ab".
+    const QString key = TableKey(UnquoteIdentifier(Entity->Schema), UnquoteIdentifier(Entity->GetName()));
+    m_EntitiesByQualifiedName.insert(Up(key), Entity);
+    m_EntitiesByExactName.insert(key, Entity);
+    const QString name = Up(UnquoteIdentifier(Entity->GetName()));
     if (!m_EntitiesByName.contains(name))
         m_EntitiesByName.insert(name, Entity);
 }
 
-TCRVEntity* TCRVSQLParser::FindTableByQualifiedName(const QString& Name)
+TCRVEntity* TCRVSQLParser::FindTableOf(const QString& Schema, const QString& Name, bool AnySchema)
 {
     IndexModel();
-    const QString plain = RemoveIdentifierQuotes(Name);
-    if (TCRVEntity* entity = m_EntitiesByExactName.value(plain))
+    const QString key = TableKey(Schema, Name);
+    if (TCRVEntity* entity = m_EntitiesByExactName.value(key))
         return entity;
-    if (TCRVEntity* entity = m_EntitiesByQualifiedName.value(Up(plain)))
+    if (TCRVEntity* entity = m_EntitiesByQualifiedName.value(Up(key)))
         return entity;
-    return DataDictionary->FindEntityByQualifiedName(Name);
+    return AnySchema ? m_EntitiesByName.value(Up(Name)) : nullptr;
 }
 
-TCRVEntity* TCRVSQLParser::FindTable(const QString& Name)
+TCRVEntity* TCRVSQLParser::FindTableByQualifiedName(const QString& Written)
 {
-    if (TCRVEntity* entity = FindTableByQualifiedName(Name))
-        return entity;
-    // A name already without its delimiters keeps the quotes that are part of it.
-    if (TCRVEntity* entity = m_EntitiesByName.value(Up(Name)))
-        return entity;
     QString schema, name;
-    SplitSchemaAndName(Name, schema, name);
-    return m_EntitiesByName.value(Up(name));
+    SplitSchemaAndName(Written, schema, name);
+    return FindTableOf(schema, name);
+}
+
+TCRVEntity* TCRVSQLParser::FindTable(const QString& Written)
+{
+    QString schema, name;
+    SplitSchemaAndName(Written, schema, name);
+    return FindTableOf(schema, name, true);
 }
 
 TCRVDomain* TCRVSQLParser::FindDomain(const QString& Name)
@@ -692,14 +703,14 @@ TCRVDomain* TCRVSQLParser::FindDomain(const QString& Name)
     return m_DomainsByName.value(Up(Name));
 }
 
-QStringList TCRVSQLParser::ReadColumnList(int Open, const QStringList& Tokens) const
+QStringList TCRVSQLParser::ReadColumnList(int Open, const QStringList& Tokens, bool AsWritten) const
 {
     QStringList names;
     for (int i = Next(Open, Tokens); i >= 0; i = Next(i, Tokens)) {
         if (Tokens[i] == u")"_s)
             break;
         if (Tokens[i] != u","_s)
-            names.append(Name(Tokens[i]));
+            names.append(AsWritten ? Restored(Tokens[i]) : Name(Tokens[i]));
     }
     return names;
 }
@@ -1076,7 +1087,7 @@ TCRVEntity* TCRVSQLParser::ImportCreateTable(const QStringList& Tokens)
     if (afterBody >= 0)
         if (const int inherits = FindToken(u"INHERITS"_s, afterBody + 1, Tokens);
             inherits >= 0 && TokenIs(Tokens, Next(inherits, Tokens), u"("_s))
-            TakeInheritedColumns(entity, ReadColumnList(Next(inherits, Tokens), Tokens));
+            TakeInheritedColumns(entity, ReadColumnList(Next(inherits, Tokens), Tokens, true));
     return entity;
 }
 
@@ -1212,7 +1223,7 @@ void TCRVSQLParser::ImportAlterTable(const QStringList& Tokens)
     // The dump tools set owners of tables, views and sequences alike by ALTER TABLE.
     if (TokenIs(Tokens, Next(nameIndex, Tokens), u"OWNER"_s))
         return;
-    TCRVEntity* entity = FindTable(name);
+    TCRVEntity* entity = FindTable(Restored(Tokens[nameIndex]));
     if (!entity) {
         AddMessage(
             mkError,
@@ -1399,11 +1410,11 @@ void TCRVSQLParser::ImportForeignKey(TCRVEntity* Entity, TCRVAttribute* Attribut
     int nameIndex = -1;
     const QString name = Name(ConstraintNameFor(Tokens, {u"FOREIGN"_s, u"REFERENCES"_s}, nameIndex));
     const QString parentName = Name(Tokens[parentIndex]);
-    TCRVEntity* parent = FindTable(parentName);
+    TCRVEntity* parent = FindTable(Restored(Tokens[parentIndex]));
     if (!parent) {
         if (AllowDeferring) {
             PendingForeignKeys.push_back(
-                {Entity->GetPlainQualifiedName(), Attribute ? Attribute->GetName() : QString(), Tokens});
+                {Entity->Schema, Entity->GetName(), Attribute ? Attribute->GetName() : QString(), Tokens});
             return;
         }
         AddMessage(mkError,
@@ -1489,6 +1500,7 @@ void TCRVSQLParser::ImportIndex(TCRVEntity* Entity, const QStringList& Tokens)
         return;
     const QString name = Tokens[position] == u"("_s ? QString() : Name(Tokens[position]);
     QString tableName;
+    QString writtenTable;
     if (Entity) {
         tableName = Entity->GetPlainQualifiedName();
     } else {
@@ -1498,6 +1510,7 @@ void TCRVSQLParser::ImportIndex(TCRVEntity* Entity, const QStringList& Tokens)
             return;
         }
         tableName = Name(Tokens[on]);
+        writtenTable = Restored(Tokens[on]);
     }
     const bool unique = FindToken(u"UNIQUE"_s, 0, Tokens) >= 0;
     QString clustering;
@@ -1533,7 +1546,7 @@ void TCRVSQLParser::ImportIndex(TCRVEntity* Entity, const QStringList& Tokens)
             options += Tokens[i].isEmpty() ? CRLF : Restored(Tokens[i]);
     options = options.trimmed();
 
-    TCRVEntity* entity = FindTable(tableName);
+    TCRVEntity* entity = Entity ? Entity : FindTable(writtenTable);
     if (!entity) {
         AddMessage(mkError,
                    u"Invalid index \"%1\". Table \"%2\" not found in list of tables."_s.arg(name, tableName),
@@ -1978,7 +1991,7 @@ bool TCRVSQLParser::ImportTrigger(const QStringList& Tokens)
     if (table < 0)
         return false;
     const QString tableName = Name(Tokens[table]);
-    TCRVEntity* entity = FindTable(tableName);
+    TCRVEntity* entity = FindTable(Restored(Tokens[table]));
     if (!entity) {
         AddMessage(
             mkError,
@@ -2007,24 +2020,24 @@ void TCRVSQLParser::ImportComment(const QStringList& Tokens, const QString& Text
         if (kindIndex < 0)
             return;
         const QString kind = Up(Tokens[kindIndex]);
-        const QString object = Name(TokenAt(Tokens, Next(kindIndex, Tokens)));
+        const QString object = Restored(TokenAt(Tokens, Next(kindIndex, Tokens)));
         const QString comment = Name(TokenAt(Tokens, IndexAfterKeyword(u"IS"_s, 0, Tokens)));
         if (kind == u"TABLE"_s) {
             if (TCRVEntity* entity = FindTableByQualifiedName(object))
                 entity->Comment = comment;
         } else if (kind == u"COLUMN"_s) {
-            const QStringList parts = QualifiedNameParts(Restored(TokenAt(Tokens, Next(kindIndex, Tokens))));
+            const QStringList parts = QualifiedNameParts(object);
             const QString column = parts.back();
             const QString table = parts.value(parts.size() - 2);
             const QString schema = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
-            TCRVEntity* entity = FindTableByQualifiedName(schema.isEmpty() ? table : schema + u"."_s + table);
+            TCRVEntity* entity = FindTableOf(schema, table);
             if (auto* attribute =
                     entity ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(column)) : nullptr)
                 attribute->Comment = comment;
         } else {
             QString schema, table;
-            SplitSchemaAndName(Name(Tokens[kindIndex]), schema, table);
-            TCRVEntity* entity = FindTableByQualifiedName(table);
+            SplitSchemaAndName(Restored(Tokens[kindIndex]), schema, table);
+            TCRVEntity* entity = FindTableOf(QString(), table);
             const int open = FindToken(u"("_s, 0, Tokens);
             if (!entity || open < 0)
                 return;
@@ -2100,9 +2113,9 @@ void TCRVSQLParser::ImportComment(const QStringList& Tokens, const QString& Text
     QString column = arguments.size() == 7 ? part(6) : QString();
     if (Up(column) == u"NULL"_s)
         column.clear();
-    TCRVEntity* entity = FindTableByQualifiedName(table);
+    TCRVEntity* entity = FindTableOf(QString(), table);
     if (!entity && !schema.isEmpty())
-        entity = FindTableByQualifiedName(schema + u"."_s + table);
+        entity = FindTableOf(schema, table);
     if (!entity)
         return;
     if (column.isEmpty())

@@ -33,6 +33,7 @@ public:
     // A foreign key whose parent table was not in the model yet.
     struct TPendingForeignKey
     {
+        QString ChildSchema;
         QString ChildName;
         // The column of an inline REFERENCES, empty for a table element.
         QString ColumnName;
@@ -110,8 +111,12 @@ private:
     // Words its list knows give TypeName and their last index; other words give back their text
     // with its length part, as written.
     QString DeclaredType(int Start, const QStringList& Tokens, QString& TypeName, int& Last) const;
-    TCRVEntity* FindTable(const QString& Name);
-    TCRVEntity* FindTableByQualifiedName(const QString& Name);
+    // Tables by a name as the script writes it, delimiters and all; FindTable takes a table of
+    // that name in any schema when none of the schema given has it.
+    TCRVEntity* FindTable(const QString& Written);
+    TCRVEntity* FindTableByQualifiedName(const QString& Written);
+    // By schema and name without their delimiters: as they are, else with the letters folded.
+    TCRVEntity* FindTableOf(const QString& Schema, const QString& Name, bool AnySchema = false);
     TCRVDomain* FindDomain(const QString& Name);
     void Remember(TCRVEntity* Entity);
     void IndexModel();
@@ -127,7 +132,7 @@ private:
     bool IsColumnNamedLikeKeyword(int First, const QStringList& Tokens);
     // Copies the columns of the tables named in INHERITS (...) into Entity, as the engine shows them.
     void TakeInheritedColumns(TCRVEntity* Entity, const QStringList& Parents);
-    QStringList ReadColumnList(int Open, const QStringList& Tokens) const;
+    QStringList ReadColumnList(int Open, const QStringList& Tokens, bool AsWritten = false) const;
     QString CodeText(int Start, const QStringList& Tokens) const;
     void ImportCreateObject(const QString& Keyword, const QString& Missing, TCRVSettingsList& Target,
                             const QStringList& Tokens);

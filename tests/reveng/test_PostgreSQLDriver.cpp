@@ -79,12 +79,14 @@ TEST(PostgreSQLConnection, CatalogTextsQuoteTheSchemaAndUseTodaysCatalog)
 {
     TPostgreSQLConnection connection;
     EXPECT_EQ(connection.GetSchemaFilter(), u"('pg_catalog','information_schema')"_s);
-    EXPECT_TRUE(connection.GetCatalogSQL(crTables).endsWith(u" AND n.nspname not in ('pg_catalog','information_schema')"_s));
+    EXPECT_TRUE(connection.GetCatalogSQL(crTables).endsWith(
+        u" AND n.nspname not in ('pg_catalog','information_schema') ORDER BY n.nspname, c.relname"_s));
     EXPECT_TRUE(connection.GetCatalogSQL(crProcedures)
                     .endsWith(u"INNER JOIN pg_language l ON l.oid = p.prolang WHERE n.nspname not in "
                               u"('pg_catalog','information_schema')"_s));
     connection.Parameters.SetValue(u"SCHEMANAME"_s, u"it's 100%"_s);
-    EXPECT_TRUE(connection.GetCatalogSQL(crTables).endsWith(u" AND n.nspname = 'it''s 100%'"_s));
+    EXPECT_TRUE(connection.GetCatalogSQL(crTables).endsWith(
+        u" AND n.nspname = 'it''s 100%' ORDER BY n.nspname, c.relname"_s));
     // Requests that are formatted afterwards keep their "%" a character.
     // Domains of the schema and those its columns use from other schemas.
     const QString domains = FormatCatalogSQL(connection.GetCatalogSQL(crDomains), {});

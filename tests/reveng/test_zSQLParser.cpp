@@ -16,6 +16,7 @@
 
 #include "foundation/zStringUtils.h"
 
+#include "tests/reveng/ModelDescription.h"
 #include "tests/reveng/SQLiteImport.h"
 #include "tests/support/TestSupport.h"
 
@@ -49,6 +50,13 @@ TImport ImportText(const QString& Target, const QString& Script, const TCRVSetti
     const QString file = TarvikTest::NewTempDir() + u"/script.sql"_s;
     TarvikTest::WriteBytes(file, Script.toUtf8());
     return ImportFile(Target, file, Options);
+}
+
+// The name without the double quotes around it that keep it outside the target's letter case;
+// quotes inside it are its own.
+QString WithoutOuterQuotes(const QString& Name)
+{
+    return IsNameInDoubleQuotes(Name) ? Name.mid(1, Name.size() - 2) : Name;
 }
 
 // The name without the quotes that keep its case.
@@ -824,6 +832,74 @@ END;
 
 // A doubled delimiter inside a delimited name stands for one delimiter character of the name,
 // for a table, a column, an index, a view and a sequence.
+// Two tables whose names differ by a delimiter inside one only: each keeps its own indexes and
+// foreign keys, those read with its CREATE TABLE and those waiting for a parent made later too.
+TEST(ScriptImport, NamesThatDifferInADelimiterOnlyKeepTheirOwnObjects)
+{
+    const struct
+    {
+        const char* Target;
+        QString Script;
+        QString One; // the name of the first table in the model
+    } cases[] = {
+        {"sqlite", uR"(CREATE TABLE "a""b" (id INTEGER PRIMARY KEY, x INTEGER REFERENCES later (id));
+CREATE TABLE "ab" (id INTEGER PRIMARY KEY, y INTEGER REFERENCES later (id));
+CREATE TABLE later (id INTEGER PRIMARY KEY);
+CREATE INDEX ix_x ON "a""b" (x);
+CREATE INDEX ix_y ON "ab" (y);
+)"_s,
+         u"a\"b"_s},
+        {"mysql5",
+         uR"(CREATE TABLE `a"b` (id int NOT NULL, x int, PRIMARY KEY (id), KEY ix_x (x), FOREIGN KEY (x) REFERENCES later (id));
+CREATE TABLE `ab` (id int NOT NULL, y int, PRIMARY KEY (id), KEY ix_y (y), FOREIGN KEY (y) REFERENCES later (id));
+CREATE TABLE later (id int NOT NULL, PRIMARY KEY (id));
+)"_s,
+         u"a\"b"_s},
+        {"mssqlserver2008", uR"(CREATE TABLE [a]]b] (id int NOT NULL PRIMARY KEY, x int)
+GO
+CREATE TABLE [ab] (id int NOT NULL PRIMARY KEY, y int)
+GO
+CREATE TABLE later (id int NOT NULL PRIMARY KEY)
+GO
+CREATE INDEX ix_x ON [a]]b] (x)
+GO
+CREATE INDEX ix_y ON [ab] (y)
+GO
+ALTER TABLE [a]]b] ADD CONSTRAINT fk_x FOREIGN KEY (x) REFERENCES later (id)
+GO
+ALTER TABLE [ab] ADD CONSTRAINT fk_y FOREIGN KEY (y) REFERENCES later (id)
+GO
+)"_s,
+         u"a]b"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target);
+        const TImport import = ImportText(QString::fromLatin1(c.Target), c.Script);
+        EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+        QStringList lines;
+        QList<TCRVEntity*> entities;
+        import.Model->GetEntities(entities);
+        for (TCRVEntity* entity : entities) {
+            QStringList parts;
+            for (const TCRVNamedObject* index : entity->Indexes.Items())
+                parts << WithoutOuterQuotes(index->GetName());
+            lines << WithoutOuterQuotes(entity->GetName()) + u": "_s + parts.join(u", "_s);
+        }
+        QList<TCRVRelationship*> relationships;
+        import.Model->GetRelationships(relationships);
+        for (TCRVRelationship* r : relationships)
+            lines << u"fk "_s + WithoutOuterQuotes(r->GetChildEntity()->GetName()) + u" "_s +
+                         ModelDescription::Pairs(r);
+        lines.sort();
+        EXPECT_EQ(lines.join(u"\n"_s).toStdString(),
+                  QStringList({c.One + u": ix_x"_s, u"ab: ix_y"_s, u"fk "_s + c.One + u" id=x"_s,
+                               u"fk ab id=y"_s, u"later: "_s})
+                      .join(u"\n"_s)
+                      .toStdString())
+            << import.Log.join(u"\n"_s).toStdString();
+    }
+}
+
 TEST(ScriptImport, DoubledDelimitersInNamesStandForOne)
 {
     struct TCase
@@ -863,10 +939,6 @@ GO
 )"_s,
          u"]"_s},
     };
-    // A target in upper case keeps a name outside it in double quotes.
-    const auto plain = [](const QString& Name) {
-        return IsNameInDoubleQuotes(Name) ? Name.mid(1, Name.size() - 2) : Name;
-    };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Target);
         const QString q = c.Quote;
@@ -877,27 +949,27 @@ GO
         import.Model->GetEntities(entities);
         QStringList tables;
         for (TCRVEntity* entity : entities)
-            tables.append(plain(entity->GetName()));
+            tables.append(WithoutOuterQuotes(entity->GetName()));
         const QString table = u"t <&> "_s + open + u"x"_s + q;
         ASSERT_EQ(tables, QStringList{table}) << import.Log.join(u"\n"_s).toStdString();
         TCRVEntity* entity = entities.front();
         QStringList columns;
         for (const TCRVNamedObject* column : entity->Attributes.Items())
-            columns.append(plain(column->GetName()));
+            columns.append(WithoutOuterQuotes(column->GetName()));
         EXPECT_EQ(columns, QStringList({u"id"_s, u"c"_s + q + u"d"_s}));
         QStringList indexes;
         for (const TCRVNamedObject* index : entity->Indexes.Items())
-            indexes.append(plain(index->GetName()));
+            indexes.append(WithoutOuterQuotes(index->GetName()));
         EXPECT_TRUE(indexes.contains(u"ix "_s + open + u"i"_s + q)) << indexes.join(u"|"_s).toStdString();
         QList<TCRVView*> views;
         import.Model->GetViews(views);
         ASSERT_EQ(views.size(), 1);
-        EXPECT_EQ(plain(views.front()->GetName()), u"v "_s + open + u"w"_s + q);
+        EXPECT_EQ(WithoutOuterQuotes(views.front()->GetName()), u"v "_s + open + u"w"_s + q);
         if (q == u"\""_s && QString::fromLatin1(c.Target) != u"sqlite"_s) {
             QList<TCRVSequence*> sequences;
             import.Model->GetSequences(sequences);
             ASSERT_EQ(sequences.size(), 1);
-            EXPECT_EQ(plain(sequences.front()->GetName()), u"s \"q\""_s);
+            EXPECT_EQ(WithoutOuterQuotes(sequences.front()->GetName()), u"s \"q\""_s);
         }
     }
 }

@@ -147,6 +147,26 @@ TEST(ImportedSQLiteScript, UnknownDeclaredTypesKeepTheirWholeText)
 // script of the imported model makes the names the script made.
 class ImportedNames : public ImportedScripts
 {
+protected:
+    // Runs Script on Original and the create script of the model imported from it on Generated;
+    // gives that create script, or nothing when a step failed.
+    QString RunWithItsImport(const QString& Script, const ScratchDatabase& Original,
+                             const ScratchDatabase& Generated)
+    {
+        GenerateTest::TGenerationFolders folders;
+        const QString file = folders.Folder + u"/original.sql"_s;
+        TarvikTest::WriteBytes(file, Script.toUtf8());
+        GenerateTest::TGenerationFolders again;
+        const QString second = ImportAndGenerate(file, QString::fromLatin1(GetParam().Target), again.Folder);
+        if (second.isEmpty())
+            return QString();
+        const QString text = QString::fromUtf8(TarvikTest::ReadBytes(second));
+        const SqlRunResult first = Original.RunScriptFile(file);
+        const SqlRunResult created = Generated.RunScriptFile(second);
+        EXPECT_TRUE(first.Ok()) << first.Output.toStdString();
+        EXPECT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << text.toStdString();
+        return first.Ok() && created.Ok() ? text : QString();
+    }
 };
 
 TEST_P(ImportedNames, DoubledDelimitersComeBackAsWritten)
@@ -158,20 +178,10 @@ TEST_P(ImportedNames, DoubledDelimitersComeBackAsWritten)
         (u"CREATE TABLE %1t <&> %2x%2%1 (id INTEGER NOT NULL, %1c%2d%1 INTEGER, PRIMARY KEY (id));\n"
          u"CREATE INDEX %1ix %2i%2%1 ON %1t <&> %2x%2%1 (%1c%2d%1);\n"_s)
             .arg(q, qq);
-    GenerateTest::TGenerationFolders folders;
-    const QString file = folders.Folder + u"/original.sql"_s;
-    TarvikTest::WriteBytes(file, script.toUtf8());
-    GenerateTest::TGenerationFolders again;
-    const QString second = ImportAndGenerate(file, QString::fromLatin1(GetParam().Target), again.Folder);
-    ASSERT_FALSE(second.isEmpty());
-
     ScratchDatabase original(system);
     ScratchDatabase generated(system);
-    const SqlRunResult first = original.RunScriptFile(file);
-    ASSERT_TRUE(first.Ok()) << first.Output.toStdString();
-    const SqlRunResult created = generated.RunScriptFile(second);
-    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n"
-                              << QString::fromUtf8(TarvikTest::ReadBytes(second)).toStdString();
+    const QString second = RunWithItsImport(script, original, generated);
+    ASSERT_FALSE(second.isEmpty());
     // The names of the tables, indexes and columns the catalog holds, keys left out.
     QString names;
     if (system == SqlSystem::SQLite)
@@ -194,8 +204,71 @@ TEST_P(ImportedNames, DoubledDelimitersComeBackAsWritten)
     const QStringList expected = original.Query(names);
     EXPECT_EQ(expected, QStringList({u"c"_s + q + u"d"_s, u"id"_s, u"ix "_s + q + u"i"_s + q,
                                      u"t <&> "_s + q + u"x"_s + q}));
-    EXPECT_EQ(generated.Query(names), expected)
-        << QString::fromUtf8(TarvikTest::ReadBytes(second)).toStdString();
+    EXPECT_EQ(generated.Query(names), expected) << second.toStdString();
+}
+
+// Two tables whose names differ by a doubled delimiter only: each index, key, comment and
+// alteration goes to the table the script names.
+TEST_P(ImportedNames, NamesThatDifferInADelimiterOnlyAreTwoTables)
+{
+    const SqlSystem system = GetParam().System;
+    const bool mariadb = system == SqlSystem::MariaDB;
+    // MariaDB takes a double quote inside backticks as it stands.
+    const QString one = mariadb ? u"`a\"b`"_s : u"\"a\"\"b\""_s;
+    const QString two = mariadb ? u"`ab`"_s : u"\"ab\""_s;
+    QString script =
+        (u"CREATE TABLE p (id INTEGER NOT NULL PRIMARY KEY);\n"
+         u"CREATE TABLE %1 (id INTEGER NOT NULL PRIMARY KEY, x INTEGER);\n"
+         u"CREATE TABLE %2 (id INTEGER NOT NULL PRIMARY KEY, y INTEGER, r INTEGER, "
+         u"FOREIGN KEY (r) REFERENCES %1 (id));\n"
+         u"CREATE TABLE c (id INTEGER NOT NULL PRIMARY KEY, r INTEGER, FOREIGN KEY (r) REFERENCES %2 (id));\n"
+         u"CREATE INDEX ix_x ON %1 (x);\n"
+         u"CREATE INDEX ix_y ON %2 (y);\n"_s)
+            .arg(one, two);
+    if (system == SqlSystem::PostgreSQL)
+        script += (u"COMMENT ON TABLE %1 IS 'one';\nCOMMENT ON TABLE %2 IS 'two';\n"
+                   u"ALTER TABLE %1 ADD CONSTRAINT fk_p FOREIGN KEY (x) REFERENCES p (id);\n"_s)
+                      .arg(one, two);
+    ScratchDatabase original(system);
+    ScratchDatabase generated(system);
+    const QString second = RunWithItsImport(script, original, generated);
+    ASSERT_FALSE(second.isEmpty());
+    // Each table's columns, indexes with their columns, foreign keys and comment.
+    QString catalog;
+    if (system == SqlSystem::SQLite)
+        catalog =
+            u"SELECT m.name, 'column ' || t.name FROM sqlite_master m, pragma_table_info(m.name) t "
+            u"WHERE m.type = 'table' "
+            u"UNION ALL SELECT m.tbl_name, 'index ' || m.name || ' ' || i.name FROM sqlite_master m, "
+            u"pragma_index_info(m.name) i WHERE m.type = 'index' AND m.name NOT LIKE 'sqlite%' "
+            u"UNION ALL SELECT m.name, 'fk ' || f.\"from\" || ' ' || f.\"table\" || ' ' || f.\"to\" "
+            u"FROM sqlite_master m, pragma_foreign_key_list(m.name) f WHERE m.type = 'table' ORDER BY 1, 2;"_s;
+    else if (system == SqlSystem::PostgreSQL)
+        catalog =
+            u"SELECT c.relname, 'column ' || a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = "
+            u"c.oid WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' AND a.attnum > 0 "
+            u"UNION ALL SELECT c.relname, 'index ' || pg_get_indexdef(i.indexrelid) FROM pg_index i JOIN "
+            u"pg_class c ON c.oid = i.indrelid WHERE c.relnamespace = 'public'::regnamespace AND NOT "
+            u"i.indisprimary "
+            u"UNION ALL SELECT c.relname, 'fk ' || pg_get_constraintdef(k.oid) FROM pg_constraint k JOIN "
+            u"pg_class c ON c.oid = k.conrelid WHERE k.contype = 'f' AND c.relnamespace = "
+            u"'public'::regnamespace "
+            u"UNION ALL SELECT c.relname, 'comment ' || obj_description(c.oid, 'pg_class') FROM pg_class c "
+            u"WHERE c.relnamespace = 'public'::regnamespace AND c.relkind = 'r' AND "
+            u"obj_description(c.oid, 'pg_class') IS NOT NULL ORDER BY 1, 2;"_s;
+    else
+        catalog =
+            u"SELECT table_name, CONCAT('column ', column_name) FROM information_schema.columns WHERE "
+            u"table_schema = DATABASE() "
+            u"UNION ALL SELECT table_name, CONCAT('index ', index_name, ' ', column_name) FROM "
+            u"information_schema.statistics WHERE table_schema = DATABASE() AND index_name <> 'PRIMARY' "
+            u"AND index_name NOT LIKE '%ibfk%' AND index_name NOT LIKE 'FK%' "
+            u"UNION ALL SELECT table_name, CONCAT('fk ', column_name, ' ', referenced_table_name, ' ', "
+            u"referenced_column_name) FROM information_schema.key_column_usage WHERE table_schema = "
+            u"DATABASE() AND referenced_table_name IS NOT NULL ORDER BY 1, 2;"_s;
+    const QStringList expected = original.Query(catalog);
+    EXPECT_TRUE(expected.contains(u"a\"b|column x"_s)) << expected.join(u"\n"_s).toStdString();
+    EXPECT_EQ(generated.Query(catalog), expected) << second.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ImportedNames,

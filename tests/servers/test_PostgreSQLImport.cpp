@@ -216,6 +216,47 @@ TEST_F(PostgreSQLTest, EachTableGetsItsOwnCatalogRows)
     EXPECT_EQ(TableLines(alone), item.toStdString());
 }
 
+// Tables, views and domains come in by schema and name, whatever order the server's plan gives
+// its rows in: made in another order, and read once more with the sort the planner likes least.
+TEST_F(PostgreSQLTest, ObjectsComeInByNameWhateverPlanTheServerPicks)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(db.RunScript(u"CREATE SCHEMA s;\n"
+                             u"CREATE TABLE zeta (a integer); CREATE TABLE s.omega (a integer);\n"
+                             u"CREATE TABLE mid (a integer); CREATE TABLE s.gamma (a integer);\n"
+                             u"CREATE TABLE alpha (a integer); CREATE TABLE beta (a integer);\n"
+                             u"CREATE TABLE old (a integer); ALTER TABLE old RENAME TO delta;\n"
+                             u"CREATE VIEW zv AS SELECT a FROM zeta; CREATE VIEW av AS SELECT a FROM alpha;\n"
+                             u"CREATE DOMAIN zd AS integer; CREATE DOMAIN ad AS integer "
+                             u"CONSTRAINT z_chk CHECK (VALUE > 0) CONSTRAINT a_chk CHECK (VALUE < 100);"_s)
+                    .Ok());
+    const auto order = [&] {
+        TImported imported;
+        Import(db.Name(), u"postgresql9"_s, imported);
+        EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+        QStringList lines;
+        QList<TCRVEntity*> entities;
+        imported.Model.GetEntities(entities);
+        for (TCRVEntity* entity : entities)
+            lines << entity->Schema + u"."_s + entity->GetName();
+        QList<TCRVView*> views;
+        imported.Model.GetViews(views);
+        for (TCRVView* view : views)
+            lines << u"view "_s + view->GetName();
+        QList<TCRVDomain*> domains;
+        imported.Model.GetDomains(domains);
+        for (TCRVDomain* domain : domains)
+            lines << u"domain %1 %2"_s.arg(domain->GetName(), domain->GetCheckExpression()).trimmed();
+        return lines.join(u"\n"_s).toStdString();
+    };
+    const std::string expected =
+        "public.alpha\npublic.beta\npublic.delta\npublic.mid\npublic.zeta\ns.gamma\n"
+        "s.omega\nview av\nview zv\ndomain ad VALUE < 100 AND (VALUE > 0)\ndomain zd";
+    EXPECT_EQ(order(), expected);
+    ASSERT_TRUE(db.RunScript(u"ALTER DATABASE \""_s + db.Name() + u"\" SET enable_sort = off;"_s).Ok());
+    EXPECT_EQ(order(), expected);
+}
+
 // Defaults are read without their table (which would have the server open it for each), a
 // generated column's expression with it: it names the table's columns.
 TEST_F(PostgreSQLTest, DefaultsAndGeneratedColumnsComeAsTheServerWritesThem)
