@@ -231,10 +231,8 @@ void TCRVSettingsList::Assign(const TCRVSettingsList& Source)
     Clear();
     if (!Source.m_Data)
         return;
-    TData& d = Data();
-    d.Names = Source.m_Data->Names;
-    d.Values = Source.m_Data->Values;
-    d.LookupValid = false;
+    // The look-up comes along (shared until either list changes it): a copy need not fold again.
+    m_Data = std::make_unique<TData>(*Source.m_Data);
 }
 
 void TCRVSettingsList::Assign(const QStringList& Source)
