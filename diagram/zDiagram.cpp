@@ -20,7 +20,9 @@ TCRVDisplayPreferences::TCRVDisplayPreferences()
     SetDefaults();
 }
 
-void TCRVDisplayPreferences::SetDefaults()
+namespace {
+
+void PutDisplayDefaults(TCRVSettingsList& List)
 {
     static const char* const defaults[][2] = {
         {"UseIndicatorLine", "0"},
@@ -62,7 +64,28 @@ void TCRVDisplayPreferences::SetDefaults()
         {"ViewCodeFont", "Arial,8,,0,clWindowText,0"},
     };
     for (const auto& entry : defaults)
-        SetValue(QLatin1String(entry[0]), QLatin1String(entry[1]));
+        List.SetValue(QLatin1String(entry[0]), QLatin1String(entry[1]));
+}
+
+const TCRVSettingsList& DisplayDefaults()
+{
+    static TCRVSettingsList list;
+    static const bool filled = (PutDisplayDefaults(list), true);
+    (void)filled;
+    return list;
+}
+
+} // namespace
+
+void TCRVDisplayPreferences::SetDefaults()
+{
+    // An empty list that nobody listens to ends up as a copy of the defaults: it takes one
+    // instead of filling itself setting by setting.
+    if (Count() == 0 && !OnChange) {
+        Assign(DisplayDefaults());
+        return;
+    }
+    PutDisplayDefaults(*this);
 }
 
 TCRVDiagramApplicationOptions& DiagramApplicationOptions()

@@ -57,6 +57,24 @@ template <class D> void RenumberSlots(D& Data, int Count)
     ResetSlots(Data, Count);
 }
 
+// IndexOfName of a name already folded.
+template <class D> int IndexOfKey(D& Data, const QString& Key)
+{
+    if (!Data.LookupValid) {
+        Data.Lookup.clear();
+        Data.HasDuplicates = false;
+        for (int i = int(Data.Names.size()) - 1; i >= 0; --i) {
+            const QString key = NameKey(Data.Names[i]);
+            Data.HasDuplicates = Data.HasDuplicates || Data.Lookup.contains(key);
+            Data.Lookup.insert(key, i); // the first of equal names wins
+        }
+        ResetSlots(Data, int(Data.Names.size()));
+        Data.LookupValid = true;
+    }
+    const auto it = Data.Lookup.constFind(Key);
+    return it == Data.Lookup.cend() ? -1 : FullSlotsBefore(Data, *it);
+}
+
 // Where the entry at Index is after moving the entry at From to To.
 int IndexAfterMove(int Index, int From, int To)
 {
@@ -136,22 +154,7 @@ void TCRVSettingsList::SetName(int Index, const QString& Name)
 
 int TCRVSettingsList::IndexOfName(const QString& Name) const
 {
-    if (!m_Data)
-        return -1;
-    TData& d = *m_Data;
-    if (!d.LookupValid) {
-        d.Lookup.clear();
-        d.HasDuplicates = false;
-        for (int i = Count() - 1; i >= 0; --i) {
-            const QString key = NameKey(d.Names[i]);
-            d.HasDuplicates = d.HasDuplicates || d.Lookup.contains(key);
-            d.Lookup.insert(key, i); // the first of equal names wins
-        }
-        ResetSlots(d, Count());
-        d.LookupValid = true;
-    }
-    const auto it = d.Lookup.constFind(NameKey(Name));
-    return it == d.Lookup.cend() ? -1 : FullSlotsBefore(d, *it);
+    return m_Data ? IndexOfKey(*m_Data, NameKey(Name)) : -1;
 }
 
 QString TCRVSettingsList::GetValue(const QString& Name) const
@@ -162,12 +165,14 @@ QString TCRVSettingsList::GetValue(const QString& Name) const
 
 void TCRVSettingsList::SetValue(const QString& Name, const QString& Value)
 {
-    const int i = IndexOfName(Name);
+    // The name is folded once, for the look-up and for a new entry.
+    QString key = NameKey(Name);
     TData& d = Data();
+    const int i = IndexOfKey(d, key);
     if (i < 0) {
         if (d.Slots == int(d.Live.size()))
             RenumberSlots(d, Count());
-        d.Lookup.insert(NameKey(Name), d.Slots);
+        d.Lookup.insert(std::move(key), d.Slots);
         AddToSlot(d, d.Slots++, 1);
         d.Names.append(Name);
         d.Values.append(Value);
@@ -187,7 +192,10 @@ void TCRVSettingsList::PutValue(const QString& Name, const QString& Value)
 
 void TCRVSettingsList::Delete(const QString& Name)
 {
-    const int i = IndexOfName(Name);
+    if (!m_Data)
+        return;
+    const QString key = NameKey(Name);
+    const int i = IndexOfKey(*m_Data, key);
     if (i < 0)
         return;
     TData& d = *m_Data;
@@ -197,7 +205,7 @@ void TCRVSettingsList::Delete(const QString& Name)
         d.LookupValid = false;
         return;
     }
-    AddToSlot(d, d.Lookup.take(NameKey(Name)), -1);
+    AddToSlot(d, d.Lookup.take(key), -1);
 }
 
 void TCRVSettingsList::Move(int FromIndex, int ToIndex)
@@ -223,10 +231,8 @@ void TCRVSettingsList::Assign(const TCRVSettingsList& Source)
     Clear();
     if (!Source.m_Data)
         return;
-    TData& d = Data();
-    d.Names = Source.m_Data->Names;
-    d.Values = Source.m_Data->Values;
-    d.LookupValid = false;
+    // The look-up comes along (shared until either list changes it): a copy need not fold again.
+    m_Data = std::make_unique<TData>(*Source.m_Data);
 }
 
 void TCRVSettingsList::Assign(const QStringList& Source)

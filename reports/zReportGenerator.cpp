@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -91,12 +92,47 @@ const std::array<TCRVReportGenerator::TSection, 8>& TCRVReportGenerator::Section
     return sections;
 }
 
+namespace {
+
+// The settings of a new generator, for the documents folder they name.
+struct TFreshSettings
+{
+    std::mutex Lock;
+    bool Made = false;
+    QString Documents;
+    TCRVSettingsList Settings;
+};
+
+TFreshSettings& FreshSettings()
+{
+    static TFreshSettings fresh;
+    return fresh;
+}
+
+} // namespace
+
 TCRVReportGenerator::TCRVReportGenerator()
 {
     ReportLists.InitPropertyCaptions();
-    SetDefaults();
     m_TargetDBID.clear();
+    // A new generator's settings depend on nothing but the documents folder: they are made once
+    // and copied after that.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    TFreshSettings& fresh = FreshSettings();
+    {
+        const std::lock_guard lock(fresh.Lock);
+        if (fresh.Made && fresh.Documents == documents) {
+            ReportLists.ResetSelectedProperties();
+            Settings.Assign(fresh.Settings);
+            return;
+        }
+    }
+    SetDefaults();
     LoadTargetSettings();
+    const std::lock_guard lock(fresh.Lock);
+    fresh.Settings.Assign(Settings);
+    fresh.Documents = documents;
+    fresh.Made = true;
 }
 
 TCRVReportGenerator::~TCRVReportGenerator() = default;

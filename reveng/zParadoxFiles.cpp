@@ -550,6 +550,14 @@ QList<QStringList> ReadRecords(const QString& FileName)
     const int fields = PX_get_num_fields(doc.Get());
     const std::vector<int> offsets = FieldOffsets(doc.Get());
     QByteArray record(PX_get_recordsize(doc.Get()), '\0');
+    // A damaged header may give fields that reach past the record it sizes.
+    for (int i = 0; i < fields; ++i) {
+        const pxfield_t* field = PX_get_field(doc.Get(), i);
+        const int length =
+            field->px_ftype == pxfBCD ? std::max(int(field->px_flen), BcdSize) : field->px_flen;
+        if (field->px_flen < 0 || qsizetype(offsets[size_t(i)]) + length > record.size())
+            doc.Fail(u"The fields of \"%1\" do not fit in its records"_s.arg(FileName));
+    }
     for (int r = 0; r < PX_get_num_records(doc.Get()); ++r) {
         pxval_t** values = PX_retrieve_record(doc.Get(), r);
         if (!values || !PX_get_record(doc.Get(), r, record.data()))

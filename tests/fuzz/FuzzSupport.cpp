@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -29,7 +30,11 @@ void Initialise()
     static char name[] = "tarvik-fuzz";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
-    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/tarvik-fuzz-XXXXXX"));
+    // Scratch files are written, truncated and synced on every run: in memory where the system
+    // has a file system there, since on a disk each truncation and sync waits for the device.
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    static QTemporaryDir scratch(base + QStringLiteral("/tarvik-fuzz-XXXXXX"));
     g_Scratch = scratch.path() + QLatin1Char('/');
     QDir().mkpath(g_Scratch + QStringLiteral("data/temp"));
     UserDataFolder = g_Scratch + QStringLiteral("data/");

@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <thread>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     TarvikFuzz::Initialise();
@@ -17,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     QDir folder(TarvikFuzz::ScratchFolder() + QStringLiteral("old"));
     folder.mkpath(QStringLiteral("."));
     const QString file = TarvikFuzz::WriteScratchFile(QStringLiteral("old/fuzz.tvk"), Data, Size);
-    {
+    // On a thread of its own: the caches the readers keep per thread start empty and go with it,
+    // so a run leaves nothing behind that would make it look like a leak.
+    std::thread run([&] {
         TCRVProjectPtr project(new TCRVProject());
         project->OnSelectTargetDBMS = [](TCRVProject*, QString& Target) {
             Target = QStringLiteral("sqlite");
@@ -28,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         } catch (const ECRVError&) {
             // A refused file is a correct answer.
         }
-    }
+    });
+    run.join();
     folder.removeRecursively();
     return 0;
 }

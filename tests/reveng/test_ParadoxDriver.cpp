@@ -320,7 +320,8 @@ TEST(ParadoxDriver, TablesMadeInAFolderImportBackWithTheirKeys)
 
 TEST(ParadoxFiles, DamagedTablesGiveAnErrorNamingTheFile)
 {
-    for (const QString name : {u"paradox-hang.db"_s, u"paradox-ub-nan-time.db"_s}) {
+    for (const QString name :
+         {u"paradox-hang.db"_s, u"paradox-ub-nan-time.db"_s, u"paradox-fields-past-record.db"_s}) {
         const QString file = TarvikTest::FixturesDir() + u"/damaged/"_s + name;
         try {
             (void)ReadParadoxStructure(file);
