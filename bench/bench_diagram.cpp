@@ -212,7 +212,7 @@ void BM_ReadDiagramsBlock(benchmark::State& State)
         list.ReadXML(text);
         State.PauseTiming();
         for (TCRVNamedObject* o : d.Dictionary.Items())
-            o->Controls.removeIf([&](TDGObject* c) { return c->Diagram != d.Diagram; });
+            o->Controls.Edit().removeIf([&](TDGObject* c) { return c->Diagram != d.Diagram; });
         State.ResumeTiming();
     }
     State.SetBytesProcessed(State.iterations() * text.size() * 2);

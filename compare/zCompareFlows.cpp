@@ -721,7 +721,7 @@ void DeselectSchemas(TCRVDataDictionary& Side, const QStringList& Schemas, bool 
         const auto* object = dynamic_cast<const TCRVDatabaseObject*>(item);
         if (!object)
             continue;
-        const QString schema = object->Schema.trimmed();
+        const QString schema = object->Schema.Get().trimmed();
         if ((schema.isEmpty() && ExcludeNoSchema) || Schemas.contains(schema, Qt::CaseInsensitive))
             item->Selected = false;
     }

@@ -262,9 +262,9 @@ void TCRVDDMerger::MergeEntityContent(TCRVEntity* E, const TCRVEntity* F)
             TCRVConstraint* rules[] = {a->CheckRule.get(), a->DefaultRule.get(), a->NotNullRule.get()};
             inline_(a0->CheckRule->Value, a->CheckRule->Value);
             inline_(a0->DataType->RareTexts().CharacterSet, a->DataType->EditRareTexts().CharacterSet);
-            inline_(a0->Collate, a->Collate);
+            inline_(a0->Collate, a->Collate.Edit());
             inline_(a0->DefaultRule->Value, a->DefaultRule->Value);
-            inline_(a0->AttributeOptions, a->AttributeOptions);
+            inline_(a0->AttributeOptions, a->AttributeOptions.Edit());
             for (int r = 0; r < 3; ++r)
                 inline_(rules0[r]->ConstraintOptions, rules[r]->ConstraintOptions);
         }

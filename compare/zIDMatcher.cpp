@@ -41,7 +41,7 @@ template <class Key> QHash<QString, TCRVNamedObject*> FirstByKey(const TCRVNamed
 QString SchemaOf(const TCRVNamedObject* Object)
 {
     const auto* o = dynamic_cast<const TCRVDatabaseObject*>(Object);
-    return o ? o->Schema : QString();
+    return o ? o->Schema.Get() : QString();
 }
 
 // A trigger's identifier is also kept by the attributes that number through it.

@@ -126,7 +126,7 @@ void TDGObject::Delete()
         Diagram->Selection->Remove(this);
     Invalidate();
     if (m_ModelObject)
-        m_ModelObject->Controls.removeOne(this);
+        m_ModelObject->Controls.Edit().removeOne(this);
     std::unique_ptr<TDGObject> self = Diagram->TakeObject(this);
 }
 

@@ -66,7 +66,7 @@ int SettingNumber(const TCRVSettingsList& Settings, const QString& Key, int Defa
 QString SchemaOf(const TDGControl* Control)
 {
     auto* object = dynamic_cast<TCRVDatabaseObject*>(Control->ModelObject());
-    return object ? object->Schema.trimmed() : QString();
+    return object ? object->Schema.Get().trimmed() : QString();
 }
 
 } // namespace

@@ -271,7 +271,7 @@ TDGObject* TCRVDiagram::AddControlForObject(TCRVNamedObject* Object)
             StyleEntity(entity);
         }
         control->SetModelObject(Object);
-        Object->Controls.append(control);
+        Object->Controls.Edit().append(control);
     }
     return control;
 }

@@ -259,8 +259,8 @@ void TCRVDiagrams::CopyControlToMainDiagram(TDGObject* Control)
     if (!copy)
         return;
     // The copy on the main diagram counts as the object's first occurrence.
-    object->Controls.removeOne(copy);
-    object->Controls.prepend(copy);
+    object->Controls.Edit().removeOne(copy);
+    object->Controls.Edit().prepend(copy);
 }
 
 void TCRVDiagrams::SynchronizeWithMainDiagram()

@@ -163,9 +163,8 @@ void ShowPane(TCaptionPanel* Panel, bool HasChild, const QString& Empty)
 }
 
 // The memo writes its text into Field of the current child while the form is not loading it.
-template <class T>
-void StoreOnChange(QObject* Context, QPlainTextEdit* Memo, T* const& Current,
-                   std::type_identity_t<QString T::*> Field, const bool& Loading)
+template <class T, class F>
+void StoreOnChange(QObject* Context, QPlainTextEdit* Memo, T* const& Current, F Field, const bool& Loading)
 {
     QObject::connect(Memo, &QPlainTextEdit::textChanged, Context, [Memo, &Current, Field, &Loading] {
         if (!Loading && Current)
@@ -1322,9 +1321,9 @@ void TFormEntity::AttributeGridFocusChanged()
             editor->SetEditObject(attribute);
             editor->ReadValues();
         }
-        memAttrNote->setPlainText(attribute ? attribute->Note : QString());
-        memAttrToDo->setPlainText(attribute ? attribute->ToDo : QString());
-        memAttrOptions->setPlainText(attribute ? attribute->AttributeOptions : QString());
+        memAttrNote->setPlainText(attribute ? attribute->Note.Get() : QString());
+        memAttrToDo->setPlainText(attribute ? attribute->ToDo.Get() : QString());
+        memAttrOptions->setPlainText(attribute ? attribute->AttributeOptions.Get() : QString());
     }
     for (TCaptionPanel* panel : {pAttrGeneral, pAttrAdvanced, pAttrConstraintOptions, pAttrToDo, pAttrNote})
         ShowPane(panel, attribute, NoAttribute);
@@ -1411,8 +1410,8 @@ void TFormEntity::IndexGridFocusChanged()
                 m_IndexColumns->AddReference(index->GetColumn(i));
         IndexColumnGrid->LoadRows();
         memIdxOptions->setPlainText(index ? index->IndexOptions : QString());
-        memIdxToDo->setPlainText(index ? index->ToDo : QString());
-        memIdxNote->setPlainText(index ? index->Note : QString());
+        memIdxToDo->setPlainText(index ? index->ToDo.Get() : QString());
+        memIdxNote->setPlainText(index ? index->Note.Get() : QString());
     }
     for (TCaptionPanel* panel : {pIdxGeneral, pIdxOptions, pIdxToDo, pIdxNoteComment})
         ShowPane(panel, index, NoIndex);
@@ -1496,8 +1495,8 @@ void TFormEntity::TriggerGridFocusChanged()
     {
         const QScopedValueRollback<bool> loading(m_Loading, true);
         CurrentTrigger = trigger;
-        memTrgToDo->setPlainText(trigger ? trigger->ToDo : QString());
-        memTrgNote->setPlainText(trigger ? trigger->Note : QString());
+        memTrgToDo->setPlainText(trigger ? trigger->ToDo.Get() : QString());
+        memTrgNote->setPlainText(trigger ? trigger->Note.Get() : QString());
         TriggerCodePanel->SetCode(trigger ? trigger->Code : QString());
     }
     for (TCaptionPanel* panel : {pTrgGeneral, pTrgToDo, pTrgNoteComment})
@@ -1538,8 +1537,8 @@ void TFormEntity::ConstraintGridFocusChanged()
         AttributesSelector->LoadAttributes();
         CheckConstraintEditor->SetEditObject(check ? constraint : nullptr);
         CheckConstraintEditor->ReadValues();
-        memTCToDo->setPlainText(constraint ? constraint->ToDo : QString());
-        memTCNote->setPlainText(constraint ? constraint->Note : QString());
+        memTCToDo->setPlainText(constraint ? constraint->ToDo.Get() : QString());
+        memTCNote->setPlainText(constraint ? constraint->Note.Get() : QString());
         memTCConstraintOptions->setPlainText(constraint ? constraint->ConstraintOptions : QString());
     }
     for (TCaptionPanel* panel : {pTCGeneral, pTCToDo, pTCNoteComment, pTCConstraintOptions})

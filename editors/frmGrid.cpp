@@ -260,9 +260,9 @@ TFormGrid::TFormGrid(QWidget* Owner, int AObjectKind, TCRVDataDictionary* ADataD
                 Field(CurrentObject) = Memo->toPlainText();
         });
     };
-    store(memDescription, [](TCRVDatabaseObject* O) -> QString& { return O->Comment; });
-    store(memNote, [](TCRVDatabaseObject* O) -> QString& { return O->Note; });
-    store(memToDo, [](TCRVDatabaseObject* O) -> QString& { return O->ToDo; });
+    store(memDescription, [](TCRVDatabaseObject* O) -> TRareValue<QString>& { return O->Comment; });
+    store(memNote, [](TCRVDatabaseObject* O) -> TRareValue<QString>& { return O->Note; });
+    store(memToDo, [](TCRVDatabaseObject* O) -> TRareValue<QString>& { return O->ToDo; });
 
     Grid->OnBeforeSetValue = [this](QObject*, TCRVNamedObject* Obj, const QString& Property,
                                     const QString& Value) {
@@ -408,9 +408,9 @@ void TFormGrid::GridFocusChanged()
     const bool code = object && IsCodeObject(object);
     PropertiesEditor->SetEditObject(object && !code ? object : nullptr);
     PropertiesEditor->ReadValues();
-    memToDo->setPlainText(object ? object->ToDo : QString());
-    memDescription->setPlainText(object ? object->Comment : QString());
-    memNote->setPlainText(object ? object->Note : QString());
+    memToDo->setPlainText(object ? object->ToDo.Get() : QString());
+    memDescription->setPlainText(object ? object->Comment.Get() : QString());
+    memNote->setPlainText(object ? object->Note.Get() : QString());
     CodePanel->SetCode(code ? static_cast<TCRVCodeObject*>(object)->Code : QString());
     for (QWidget* memo : {static_cast<QWidget*>(memToDo), static_cast<QWidget*>(memDescription),
                           static_cast<QWidget*>(memNote)})

@@ -30,7 +30,7 @@ const QString kGridKey = u"grids\\todolist"_s;
 
 bool HasToDo(const TCRVNamedObject* Object)
 {
-    return !Object->ToDo.trimmed().isEmpty();
+    return !Object->ToDo.Get().trimmed().isEmpty();
 }
 
 // The entity an attribute, index, trigger or constraint belongs to.

@@ -837,7 +837,7 @@ QString TCRVAttribute::WriteXML() const
     if (TriggerID != -1)
         AppendXMLElement(t, u"TRIGID"_s, GetValidTriggerID());
     if (!PackageName.isEmpty()) {
-        AppendXMLElement(t, u"PKGNAME"_s, PackageName);
+        AppendXMLElement(t, u"PKGNAME"_s, PackageName.Get());
         AppendXMLElement(t, u"PKGITEM"_s, PackageItem);
     }
     AddXMLElementIfNotEmpty(t, u"COLLATE"_s, Collate);
@@ -873,7 +873,7 @@ bool TCRVAttribute::ReadXML(const QString& Text)
     // A column stands in its table's schema; a schema of its own would qualify it in the scripts.
     if (!Schema.isEmpty()) {
         ReportReadProblem(u"Attribute \"%1\" has a schema of its own (\"%2\"), which is not read."_s.arg(
-            GetQualifiedName(), Schema.left(80)));
+            GetQualifiedName(), Schema.Get().left(80)));
         Schema.clear();
     }
     const TCRVOwnXMLElements own(Text);

@@ -67,22 +67,29 @@ public:
     qint32 DomainID = -1;
     qint32 SequenceID = -1;
     qint32 TriggerID = -1;
+    qint32 PackageItem = -1;
     bool AutoNumberTrigger = false;
     bool AutoNumberDefault = false;
+    // Set when the script import gave the attribute its sequence; only kept.
+    bool SimulateAutoNumber = false;
+
+private:
+    // The identifier m_RuleIDs holds (here, where it fills a gap).
+    qint32 m_RuleIDsOf = 0;
+
+public:
     // The rules hold exactly the attribute's ID: check ID 3, not-null ID 1, default ID 2.
     TCRVAttributeRule CheckRule{this, 3, ctCheck};
     TCRVAttributeRule NotNullRule{this, 1, ctNotNull};
     TCRVAttributeRule DefaultRule{this, 2, ctDefault};
-    QString Collate;
-    QString AttributeOptions;
+    // Empty in most columns, so a word each.
+    TRareValue<QString> Collate;
+    TRareValue<QString> AttributeOptions;
     // Put in the column text in place of NOT NULL for a nullable column: "NULL" or empty.
-    QString NullText;
-    QString PackageName;
-    qint32 PackageItem = -1;
-    // Set when the script import gave the attribute its sequence; only kept.
-    bool SimulateAutoNumber = false;
+    TRareValue<QString> NullText;
+    TRareValue<QString> PackageName;
     // Resolved into SequenceID by the script import.
-    QString ImportedSequenceName;
+    TRareValue<QString> ImportedSequenceName;
 
     TCRVEntity* GetEntity() const;
 
@@ -167,5 +174,4 @@ private:
 
     // The one list of the identifier that the rules share; never changed in place.
     QStringList m_RuleIDs;
-    qint32 m_RuleIDsOf = 0;
 };

@@ -318,7 +318,7 @@ const TNamePlaceholders TriggerNames = {{u"%quotedqualifiedtriggername%"_s, nfQu
 
 void PutTableSchema(TText& Text, const TCRVEntity* Entity)
 {
-    const QString schema = Entity ? Entity->Schema : QString();
+    const QString schema = Entity ? Entity->Schema.Get() : QString();
     Put(Text, u"%mssqltableschema%"_s, schema.isEmpty() ? u"dbo"_s : schema);
     Put(Text, u"%tableschema%"_s, schema);
 }
@@ -442,7 +442,7 @@ void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Obj
     if (!Text.HoldsExactly(Placeholder))
         return;
     Object->CommentState = 2;
-    const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment;
+    const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment.Get();
     Put(Text, Placeholder, AsValue(Settings.QuoteStringLiteral(comment, false).replace(CRLF, u" "_s)));
 }
 
@@ -1033,9 +1033,9 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
             }
             return AsValue(NameOf(old, form));
         case cvMSSQLSchema:
-            return entity && !entity->Schema.isEmpty() ? entity->Schema : u"dbo"_s;
+            return entity && !entity->Schema.isEmpty() ? entity->Schema.Get() : u"dbo"_s;
         case cvSchema:
-            return entity ? entity->Schema : QString();
+            return entity ? entity->Schema.Get() : QString();
         case cvTableName:
             return AsValue(NameOf(entity, form));
         case cvPosition:
@@ -1064,7 +1064,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
         }
         case cvNotNull:
             markRule(Attribute->NotNullRule);
-            return Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText;
+            return Attribute->IsNotNull() ? u"NOT NULL"_s : Attribute->NullText.Get();
         case cvSQLiteAutoIncrementKey:
             if (entity == nullptr || !IsAutoNumberColumn(dataType) || !Attribute->IsPrimaryKey() ||
                 entity->PKConstraint->AttributeIDs.size() != 1)
@@ -1344,7 +1344,7 @@ QString TCRVTemplateFiller::FillTriggerTemplate(TCRVCodeObject* Trigger, const Q
             return AsValue(Trigger->GetDDLDelimitedName());
         return AsValue(Settings().QuoteDDLName(entity->Schema, Trigger->GetName()));
     });
-    Put(text, u"%tableschema%"_s, AsValue(entity ? entity->Schema : QString()));
+    Put(text, u"%tableschema%"_s, AsValue(entity ? entity->Schema.Get() : QString()));
     PutNames(text, entity, OwnTableNames);
     if (auto* trigger = dynamic_cast<TCRVTrigger*>(Trigger)) {
         if (TCRVAttribute* attribute = trigger->GetAutonumberAttribute()) {

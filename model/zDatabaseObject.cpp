@@ -268,11 +268,11 @@ QString TCRVDatabaseObject::XMLElementTag(const QString& Tag) const
 QString TCRVDatabaseObject::WriteXML() const
 {
     QString text = TCRVNamedObject::WriteXML();
-    AppendXMLElement(text, u"SCHEMA"_s, Schema);
-    AppendXMLElement(text, u"DESC"_s, Comment);
-    AppendXMLElement(text, u"NOTE"_s, Note);
+    AppendXMLElement(text, u"SCHEMA"_s, Schema.Get());
+    AppendXMLElement(text, u"DESC"_s, Comment.Get());
+    AppendXMLElement(text, u"NOTE"_s, Note.Get());
     if (!DateModified.isEmpty())
-        AppendXMLElement(text, u"DATEMOD"_s, DateModified);
+        AppendXMLElement(text, u"DATEMOD"_s, DateModified.Get());
     return text;
 }
 

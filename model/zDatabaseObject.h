@@ -19,12 +19,14 @@ public:
     explicit TCRVDatabaseObject(TCRVObject* AOwner);
     const TCRVNamedObjectClass& ClassType() const override;
 
+    // Empty in most objects, so a word each.
+    TRareValue<QString> Schema;
+    TRareValue<QString> Comment;
+    TRareValue<QString> Note;
+    TRareValue<QString> DateModified;
     TCRVObjectKind ObjectKind = okNone;
-    QString Schema;
-    QString Comment;
     // 2 when the statement-template filler put the comment into the create statement.
     quint8 CommentState = 0;
-    QString Note;
     // 0 nothing done, 1 dropped, 2 created in the current script.
     quint8 ScriptState = 0;
     bool CompareChanged = false;
@@ -32,7 +34,6 @@ public:
     bool CompareMissing = false;
     bool PositionChanged = false;
     bool InsertedBeforeExisting = false;
-    QString DateModified;
 
     // ---- Name forms; quoting and stripping are the target's. Without a target names are
     // stripped and go out without delimiters.

@@ -729,7 +729,7 @@ void CollectObjectsForSelection(const TCRVObjectList& Selected, const TCRVObject
             if (!Result.contains(o))
                 Result.append(o);
             auto* db = dynamic_cast<TCRVDatabaseObject*>(o);
-            const QString schema = db ? db->Schema : QString();
+            const QString schema = db ? db->Schema.Get() : QString();
             if (schemas.contains(schema))
                 continue;
             schemas.append(schema);

@@ -458,7 +458,7 @@ QString TCRVNamedObject::GetPropertyValue(const QString& PropertyName) const
     if (SameText(p, "ToDo"_L1))
         return ToDo;
     if (SameText(p, "Labels"_L1))
-        return Labels.join(QLatin1Char(','));
+        return Labels.Get().join(QLatin1Char(','));
     if (SameText(p, "Marked"_L1))
         return BoolToYesNo(Marked);
     if (SameText(p, "Selected"_L1))
@@ -486,7 +486,7 @@ void TCRVNamedObject::SetPropertyValue(const QString& PropertyName, const QStrin
         QStringList parts;
         SplitString(Text, parts, QStringLiteral(","));
         for (QString& part : parts)
-            Labels.append(part.remove(QLatin1Char('[')).remove(QLatin1Char(']')));
+            Labels.Edit().append(part.remove(QLatin1Char('[')).remove(QLatin1Char(']')));
     } else if (SameText(p, "Marked"_L1)) {
         Marked = YesNoToBool(Text);
     } else if (SameText(p, "Selected"_L1)) {
@@ -587,7 +587,7 @@ QString TCRVNamedObject::WriteXML() const
         AppendXMLElement(xml, QStringLiteral("NAMETEMPLATE"), m_NameTemplate);
     AppendXMLElement(xml, QStringLiteral("ID"), m_ID);
     if (!ToDo.isEmpty())
-        AppendXMLElement(xml, QStringLiteral("TODO"), ToDo);
+        AppendXMLElement(xml, QStringLiteral("TODO"), ToDo.Get());
     if (AOID != -1)
         AppendXMLElement(xml, QStringLiteral("AOID"), AOID);
     AppendXMLElement(xml, QStringLiteral("POSNR"), PosNr);

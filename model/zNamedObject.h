@@ -2,6 +2,7 @@
 
 #include "model/zModelConsts.h"
 
+#include "foundation/zRareValue.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zSmallFunction.h"
 
@@ -157,21 +158,12 @@ public:
     virtual const TCRVNamedObjectClass& ClassType() const;
     TCRVNamedObject* AsNamedObject() final { return this; }
 
-    TCRVNameTemplateSwitch UsesNameTemplate;
+    // Ordered by size, so that the members leave no gaps; the seldom set ones take a word each.
     TCRVObject* Owner = nullptr;
     TCRVSettingsList ExtraProperties; // names start with "ep_"
-    QStringList Labels;
-    qint32 PosNr = 0;
-    bool Deleting = false;
-    qint32 LoadedID = 0;
-    bool OnMainDiagram = true;
-    QString ToDo;
-    bool Marked = false;
-    bool Selected = false;
-    QList<TDGObject*> Controls; // not owned; kept by the diagram subsystem
-    qint32 AOID = -1;
-    bool NeedsParentConnection = false;
-    bool NeedsChildConnection = false;
+    TRareValue<QStringList> Labels;
+    TRareValue<QString> ToDo;
+    TRareValue<QList<TDGObject*>> Controls; // not owned; kept by the diagram subsystem
     TCRVNotifyEvent OnNameChange;
     TCRVNotifyEvent OnChange;
 
@@ -222,7 +214,23 @@ public:
 protected:
     QString m_Name;
     QString m_NameTemplate;
+
+public:
+    qint32 PosNr = 0;
+    qint32 LoadedID = 0;
+    qint32 AOID = -1;
+
+protected:
     qint32 m_ID = 0;
+
+public:
+    TCRVNameTemplateSwitch UsesNameTemplate;
+    bool Deleting = false;
+    bool OnMainDiagram = true;
+    bool Marked = false;
+    bool Selected = false;
+    bool NeedsParentConnection = false;
+    bool NeedsChildConnection = false;
 
 private:
     void StoreNameText(QString& Field, const QString& Text);

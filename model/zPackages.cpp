@@ -253,9 +253,12 @@ bool TCRVPackage::LoadFromFile(const QString& AFileName)
     SetName(ExtractBareFileName(AFileName));
     FileName = AFileName;
     position = 0;
-    ReadXMLElement(u"DESCR"_s, position, text, Comment, QString());
+    QString value;
+    ReadXMLElement(u"DESCR"_s, position, text, value, QString());
+    Comment = std::move(value);
     position = 0;
-    ReadXMLElement(u"TODO"_s, position, text, ToDo, QString());
+    ReadXMLElement(u"TODO"_s, position, text, value, QString());
+    ToDo = std::move(value);
     Items->ClearAndFree();
     position = 0;
     QString element;

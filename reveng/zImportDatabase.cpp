@@ -85,7 +85,8 @@ void ResolveEntity(TCRVEntity* Entity, const QStringList& Symbols)
         ResolveProperty(attribute, attribute->DataType->RareTexts().CharacterSet, u"Characterset"_s, Symbols);
         ResolveProperty(attribute, attribute->Collate, u"Collate"_s, Symbols);
         ResolveProperty(attribute, attribute->GetDefaultValue(), u"DefaultValue"_s, Symbols);
-        Resolve(attribute->AttributeOptions, Symbols);
+        if (!attribute->AttributeOptions.isEmpty())
+            Resolve(attribute->AttributeOptions.Edit(), Symbols);
         for (TCRVConstraint* rule :
              {attribute->NotNullRule.Find(), attribute->DefaultRule.Find(), attribute->CheckRule.Find()})
             if (rule)

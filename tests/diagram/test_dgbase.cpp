@@ -194,7 +194,7 @@ TEST(DiagramControl, DeleteLeavesModelListsAndCanvas)
     model.SetID(5);
     BoxControl* shown = AddBox(canvas, 10, 10, 50, 50);
     shown->SetModelObject(&model);
-    model.Controls.append(shown);
+    model.Controls.Edit().append(shown);
     BoxControl* unlisted = AddBox(canvas, 100, 10, 50, 50);
     unlisted->SetModelObject(&model);
     TDGConnector* k = Connect(canvas, shown, unlisted);

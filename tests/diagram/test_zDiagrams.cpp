@@ -280,7 +280,8 @@ TEST(DiagramList, SynchronizeWithTheMainDiagram)
     auto* copied = dynamic_cast<TDGConnector*>(other->FindControlByObjectID(p.Places->ID()));
     EXPECT_EQ(copied->ToControl(), orders);
     EXPECT_TRUE(main->ContainsObjectID(p.Line->ID())) << "an entity shown elsewhere reaches the main diagram";
-    EXPECT_EQ(p.Line->Controls.first(), main->FindControlByObjectID(p.Line->ID())) << "first occurrence";
+    EXPECT_EQ(p.Line->Controls.Get().first(), main->FindControlByObjectID(p.Line->ID()))
+        << "first occurrence";
     auto* holds = dynamic_cast<TDGConnector*>(main->FindControlByObjectID(p.Holds->ID()));
     ASSERT_NE(holds, nullptr);
     EXPECT_NE(holds->ToControl(), nullptr) << "copied after its end";

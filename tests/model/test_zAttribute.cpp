@@ -377,6 +377,101 @@ TEST(Attribute, AssignCopiesTypeRulesAndLinks)
     EXPECT_EQ(copy.DefaultRule->AttributeIDs, QStringList{QString::number(c.Name->ID())});
 }
 
+// Every field a copy takes, from the base classes to the column's own: set on the source, copied
+// over a column that holds other values, then copied back to the defaults from a new column.
+TEST(Attribute, AssignCopiesEveryValue)
+{
+    using A = TCRVAttribute;
+    const auto text = [](int V) { return S("t%1").arg(V); };
+    const auto number = [](auto V) { return QString::number(V); };
+    const struct
+    {
+        const char* Name;
+        std::function<void(A&, int)> Set;
+        std::function<QString(const A&)> Read;
+    } fields[] = {
+        {"Name", [&](A& a, int v) { a.SetName(text(v)); }, [](const A& a) { return a.Name(); }},
+        {"NameTemplate", [&](A& a, int v) { a.SetNameTemplate(text(v)); },
+         [](const A& a) { return a.NameTemplate(); }},
+        {"ID", [](A& a, int v) { a.SetID(10 + v); }, [&](const A& a) { return number(a.ID()); }},
+        {"LoadedID", [](A& a, int v) { a.LoadedID = 20 + v; },
+         [&](const A& a) { return number(a.LoadedID); }},
+        {"PosNr", [](A& a, int v) { a.PosNr = 30 + v; }, [&](const A& a) { return number(a.PosNr); }},
+        {"AOID", [](A& a, int v) { a.AOID = 40 + v; }, [&](const A& a) { return number(a.AOID); }},
+        {"ToDo", [&](A& a, int v) { a.ToDo = text(v); }, [](const A& a) { return a.ToDo.Get(); }},
+        {"Labels",
+         [&](A& a, int v) {
+             a.Labels = QStringList{text(v), QString()};
+         },
+         [](const A& a) { return a.Labels.Get().join(u'|') + S("/%1").arg(a.Labels.size()); }},
+        {"ExtraProperties", [&](A& a, int v) { a.ExtraProperties.SetValue(S("ep_a"), text(v)); },
+         [](const A& a) { return a.ExtraProperties.GetText(); }},
+        {"Marked", [](A& a, int v) { a.Marked = v == 1; }, [&](const A& a) { return number(a.Marked); }},
+        {"Selected", [](A& a, int v) { a.Selected = v == 1; },
+         [&](const A& a) { return number(a.Selected); }},
+        {"Deleting", [](A& a, int v) { a.Deleting = v == 1; },
+         [&](const A& a) { return number(a.Deleting); }},
+        {"OnMainDiagram", [](A& a, int v) { a.OnMainDiagram = v != 1; },
+         [&](const A& a) { return number(a.OnMainDiagram); }},
+        {"NeedsParentConnection", [](A& a, int v) { a.NeedsParentConnection = v == 1; },
+         [&](const A& a) { return number(a.NeedsParentConnection); }},
+        {"NeedsChildConnection", [](A& a, int v) { a.NeedsChildConnection = v == 1; },
+         [&](const A& a) { return number(a.NeedsChildConnection); }},
+        {"Schema", [&](A& a, int v) { a.Schema = text(v); }, [](const A& a) { return a.Schema.Get(); }},
+        {"Comment", [&](A& a, int v) { a.Comment = text(v); }, [](const A& a) { return a.Comment.Get(); }},
+        {"Note", [&](A& a, int v) { a.Note = text(v); }, [](const A& a) { return a.Note.Get(); }},
+        {"DateModified", [&](A& a, int v) { a.DateModified = text(v); },
+         [](const A& a) { return a.DateModified.Get(); }},
+        {"CommentState", [](A& a, int v) { a.CommentState = v; },
+         [&](const A& a) { return number(a.CommentState); }},
+        {"ScriptState", [](A& a, int v) { a.ScriptState = v; },
+         [&](const A& a) { return number(a.ScriptState); }},
+        {"CompareChanged", [](A& a, int v) { a.CompareChanged = v == 1; },
+         [&](const A& a) { return number(a.CompareChanged); }},
+        {"CompareNew", [](A& a, int v) { a.CompareNew = v == 1; },
+         [&](const A& a) { return number(a.CompareNew); }},
+        {"CompareMissing", [](A& a, int v) { a.CompareMissing = v == 1; },
+         [&](const A& a) { return number(a.CompareMissing); }},
+        {"PositionChanged", [](A& a, int v) { a.PositionChanged = v == 1; },
+         [&](const A& a) { return number(a.PositionChanged); }},
+        {"InsertedBeforeExisting", [](A& a, int v) { a.InsertedBeforeExisting = v == 1; },
+         [&](const A& a) { return number(a.InsertedBeforeExisting); }},
+        {"DomainID", [](A& a, int v) { a.DomainID = 50 + v; },
+         [&](const A& a) { return number(a.DomainID); }},
+        {"SequenceID", [](A& a, int v) { a.SequenceID = 60 + v; },
+         [&](const A& a) { return number(a.SequenceID); }},
+        {"TriggerID", [](A& a, int v) { a.TriggerID = 70 + v; },
+         [&](const A& a) { return number(a.TriggerID); }},
+        {"PackageItem", [](A& a, int v) { a.PackageItem = 80 + v; },
+         [&](const A& a) { return number(a.PackageItem); }},
+        {"AutoNumberDefault", [](A& a, int v) { a.AutoNumberDefault = v == 1; },
+         [&](const A& a) { return number(a.AutoNumberDefault); }},
+        {"SimulateAutoNumber", [](A& a, int v) { a.SimulateAutoNumber = v == 1; },
+         [&](const A& a) { return number(a.SimulateAutoNumber); }},
+        {"Collate", [&](A& a, int v) { a.Collate = text(v); }, [](const A& a) { return a.Collate.Get(); }},
+        {"AttributeOptions", [&](A& a, int v) { a.AttributeOptions = text(v); },
+         [](const A& a) { return a.AttributeOptions.Get(); }},
+        {"NullText", [&](A& a, int v) { a.NullText = text(v); }, [](const A& a) { return a.NullText.Get(); }},
+        {"PackageName", [&](A& a, int v) { a.PackageName = text(v); },
+         [](const A& a) { return a.PackageName.Get(); }},
+    };
+    TAttributeCase c;
+    A source(c.Orders), target(c.Orders);
+    const A fresh(c.Orders);
+    for (const auto& field : fields) {
+        field.Set(source, 1);
+        field.Set(target, 2);
+        ASSERT_NE(field.Read(source), field.Read(target)) << field.Name;
+        ASSERT_NE(field.Read(source), field.Read(fresh)) << field.Name;
+    }
+    target.Assign(source, false);
+    for (const auto& field : fields)
+        EXPECT_EQ(field.Read(target), field.Read(source)) << field.Name;
+    target.Assign(fresh, false);
+    for (const auto& field : fields)
+        EXPECT_EQ(field.Read(target), field.Read(fresh)) << field.Name;
+}
+
 } // namespace
 
 namespace {

@@ -187,7 +187,7 @@ TEST(DatabaseObjectCopy, AssignTakesFieldsButNeverControls)
     source->CompareChanged = true;
     source->InsertedBeforeExisting = true;
     source->DateModified = S("d");
-    source->Controls.append(nullptr);
+    source->Controls.Edit().append(nullptr);
     TCRVEntity target(&model.Dictionary);
     target.Assign(*source, true);
     EXPECT_EQ(target.GetName(), S("S"));

@@ -167,7 +167,7 @@ TEST(NamedObject, Assign)
     source.UsesNameTemplate = true;
     source.Labels = QStringList{S("l")};
     source.ExtraProperties.SetValue(S("ep_a"), S("1"));
-    source.Controls.append(reinterpret_cast<TDGObject*>(&owner));
+    source.Controls.Edit().append(reinterpret_cast<TDGObject*>(&owner));
 
     TCRVNamedObject copy(nullptr);
     copy.ExtraProperties.SetValue(S("ep_old"), S("x"));

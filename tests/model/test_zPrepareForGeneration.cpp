@@ -157,9 +157,9 @@ TEST_F(PrepareTest, CommentsSchemasNullabilityAndOptions)
     Prepare({"DONOTUSECOMMENTS", "DONOTUSESCHEMANAMES", "DONOTUSETABLEOPTIONS", "DONOTUSETABLESCRIPTS",
              "DONOTUSECOLLATIONS", "DONOTUSECHARSETS", "DONOTUSEINDEXOPTIONS"});
     EXPECT_TRUE(n->NullText.isEmpty());
-    for (const QString& text :
-         {t->Comment, t->Schema, t->TableOptions, t->BeginTableScript, n->Comment, n->Collate,
-          n->DataType->RareTexts().CharacterSet, index->Comment, index->IndexOptions})
+    for (const QString& text : std::initializer_list<QString>{
+             t->Comment, t->Schema, t->TableOptions, t->BeginTableScript, n->Comment, n->Collate,
+             n->DataType->RareTexts().CharacterSet, index->Comment, index->IndexOptions})
         EXPECT_TRUE(text.isEmpty()) << qPrintable(text);
     EXPECT_EQ(n->NotNullRule->Comment, u"kept"_s);
 }

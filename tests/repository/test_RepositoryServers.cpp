@@ -591,7 +591,7 @@ QString CommentOf(TCRVRepository& Client, const QString& File, int EntityID)
     TCRVRepositoryVersionSlot slot;
     slot.Load(text);
     auto* entity = dynamic_cast<TCRVEntity*>(slot.Model->FindByID(EntityID));
-    return entity ? entity->Comment : u"<gone>"_s;
+    return entity ? entity->Comment.Get() : u"<gone>"_s;
 }
 
 } // namespace

@@ -214,7 +214,7 @@ TEST(RepositoryMerger, HardConflictsFollowTheChosenResolution)
             TCRVRepositoryVersionSlot& result = merge.Run();
             const QString expected = resolution == ResolutionKeepLocal ? c.KeepLocal : c.KeepRepository;
             TCRVEntity* entity = EntityOf(result, 2);
-            EXPECT_EQ(entity ? entity->Comment : u"<gone>"_s, expected);
+            EXPECT_EQ(entity ? entity->Comment.Get() : u"<gone>"_s, expected);
             // The control goes and comes with its object.
             EXPECT_EQ(ControlText(result, 2, 1) == u"<none>"_s, expected == u"<gone>"_s);
             if (entity && c.What == std::string("edited on both sides") && resolution == ResolutionKeepLocal)

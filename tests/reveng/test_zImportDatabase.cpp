@@ -64,11 +64,11 @@ TEST(ConditionalBlocks, EveryTextOfTheModelsObjectsIsResolved)
 
     EXPECT_EQ(column->GetCheckValue(), u"Name <> 'on'"_s);
     EXPECT_EQ(column->GetDefaultValue(), u"on"_s);
-    for (const QString* text :
-         {&column->Collate, &column->AttributeOptions, &column->NotNullRule->ConstraintOptions,
-          &child->BeginTableScript, &child->EndTableScript, &child->TableOptions, &check->Value,
-          &check->ConstraintOptions, &index->IndexOptions, &trigger->Code,
-          &relationship->FKConstraint->ConstraintOptions, &view->Code})
+    for (const QString* text : std::initializer_list<const QString*>{
+             &column->Collate.Get(), &column->AttributeOptions.Get(), &column->NotNullRule->ConstraintOptions,
+             &child->BeginTableScript, &child->EndTableScript, &child->TableOptions, &check->Value,
+             &check->ConstraintOptions, &index->IndexOptions, &trigger->Code,
+             &relationship->FKConstraint->ConstraintOptions, &view->Code})
         EXPECT_EQ(*text, u"on"_s);
 
     view->Code = Block;
