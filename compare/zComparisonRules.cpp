@@ -143,6 +143,10 @@ QString ApplyComparisonRules(const QString& Text, const QString& RulesXML)
     LoadComparisonRules(RulesXML, rules);
     for (const TCRVNamedObject* item : rules.Items()) {
         const auto* rule = static_cast<const TCRVComparisonRule*>(item);
+        // Without a text to find a rule does nothing: as a regular expression the empty pattern
+        // would put the replacement between every two characters.
+        if (rule->TextToFind.isEmpty())
+            continue;
         QString replaced;
         if (SearchAndReplaceText(result, rule->TextToFind, rule->ReplaceText, replaced,
                                  rule->IsRegularExpression, true, rule->WholeWordsOnly,

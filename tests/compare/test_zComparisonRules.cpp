@@ -67,3 +67,31 @@ TEST(ComparisonRules, ApplyChainsRulesAndRegularExpressions)
                      ApplyComparisonRules(QStringLiteral("x"), RuleLine("(", "", "No", "Yes"));
                  }).isEmpty());
 }
+
+// A rule without a text to find changes nothing, also as a regular expression, where the empty
+// pattern would match between every two characters and put the replacement there.
+TEST(ComparisonRules, RuleWithoutTextToFindChangesNothing)
+{
+    const QString sql = QStringLiteral("CREATE TABLE \"T\" (id INTEGER);\r\n");
+    // The closing tag of the pattern is damaged, so the pattern reads as empty.
+    const QString unclosed = QStringLiteral("<CRNAME>s</CRNAME><CRTTF>\\s+STORAGE\\s*\\([^)]*\\)</C#TTF>"
+                                            "<CRRT><CRWRNAME>s</CRRT><CRREGEX>Yes</CRREGEX>");
+    const struct
+    {
+        const char* Case;
+        QString Rules;
+    } cases[] = {
+        {"empty, regular expression", RuleLine("", "X", "No", "Yes")},
+        {"empty, plain", RuleLine("", "X", "No", "No")},
+        {"unclosed, regular expression", unclosed},
+        {"unclosed, twice", unclosed + QStringLiteral("\r\n") + unclosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        EXPECT_EQ(ApplyComparisonRules(sql, c.Rules), sql);
+    }
+    // A sound rule after a damaged one still applies.
+    EXPECT_EQ(
+        ApplyComparisonRules(sql, unclosed + QStringLiteral("\r\n") + RuleLine("id", "key", "Yes", "No")),
+        QStringLiteral("CREATE TABLE \"T\" (key INTEGER);\r\n"));
+}
