@@ -291,8 +291,10 @@ void TInterBaseConnection::Disconnect()
         if (std::exchange(m_InImport, false))
             native->Database().rollback();
         // A failed statement holds a transaction of its own until its query goes; an open
-        // transaction keeps the database attached.
-        SharedQuery = CreateQuery();
+        // transaction keeps the database attached. A connection never opened has none, and may
+        // go after the SQL library's own state (a connection held until the program exits).
+        if (native->IsOpen())
+            SharedQuery = CreateQuery();
         native->Close();
     }
 }
