@@ -939,17 +939,26 @@ bool TPostgreSQLConnection::IsTriggerDisabled(TCRVTrigger* Trigger)
     if (!Trigger)
         return false;
     auto* entity = dynamic_cast<TCRVEntity*>(Trigger->Owner);
+    TArguments arguments{{u"TRIGGERNAME"_s, Trigger->GetName()},
+                         {u"TABLENAME"_s, entity ? entity->GetName() : QString()}};
+    // Schemas may hold tables and triggers of the same names: the table's own schema decides.
+    const QString schema = entity ? QString(entity->Schema) : QString();
+    QString sql =
+        u"SELECT CAST(t.tgenabled AS text) AS re_enabled FROM pg_trigger t INNER JOIN pg_class c ON "
+        u"t.tgrelid = c.oid INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE NOT "
+        u"t.tgisinternal AND t.tgname = :TRIGGERNAME AND c.relname = :TABLENAME"_s;
+    if (!schema.isEmpty()) {
+        sql += u" AND n.nspname = :SCHEMANAME"_s;
+        arguments.push_back({u"SCHEMANAME"_s, schema});
+    }
     bool disabled = false;
     bool first = true;
-    ForEachRow(u"SELECT CAST(t.tgenabled AS text) AS re_enabled FROM pg_trigger t INNER JOIN pg_class c ON "
-               u"t.tgrelid = c.oid WHERE NOT t.tgisinternal AND t.tgname = :TRIGGERNAME AND c.relname = :TABLENAME"_s,
-               TArguments{{u"TRIGGERNAME"_s, Trigger->GetName()}, {u"TABLENAME"_s, entity ? entity->GetName() : QString()}},
-               [&](const TDBQuery& Query) {
-                   if (!std::exchange(first, false))
-                       return;
-                   const QString value = Text(Query, u"re_enabled"_s).toUpper();
-                   disabled = value == u"D"_s || value == u"FALSE"_s;
-               });
+    ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+        if (!std::exchange(first, false))
+            return;
+        const QString value = Text(Query, u"re_enabled"_s).toUpper();
+        disabled = value == u"D"_s || value == u"FALSE"_s;
+    });
     return disabled;
 }
 

@@ -485,7 +485,7 @@ void TCRVSQLParser::LinkSequences()
             const qsizetype cast = name.indexOf(u"::"_s);
             if (cast > 0)
                 name = UnquoteIdentifier(name.left(cast));
-            TCRVSequence* sequence = DataDictionary->FindSequenceByQualifiedName(name);
+            TCRVSequence* sequence = FindSequence(name);
             if (!sequence)
                 continue;
             // The link switches the target's numbering flag (by trigger or by default); the type
@@ -694,6 +694,27 @@ TCRVEntity* TCRVSQLParser::FindTable(const QString& Written)
     QString schema, name;
     SplitSchemaAndName(Written, schema, name);
     return FindTableOf(schema, name, true);
+}
+
+TCRVSequence* TCRVSQLParser::FindSequence(const QString& Written) const
+{
+    QString schema, name;
+    SplitSchemaAndName(Written, schema, name);
+    const QString key = TableKey(schema, name);
+    TCRVSequence* folded = nullptr;
+    for (int i = 0; i < DataDictionary->Count(); ++i) {
+        auto* sequence = dynamic_cast<TCRVSequence*>(DataDictionary->GetItem(i));
+        if (!sequence)
+            continue;
+        // As the tables: "a""b" is not "ab".
+        const QString own =
+            TableKey(UnquoteIdentifier(sequence->Schema), UnquoteIdentifier(sequence->GetName()));
+        if (own == key)
+            return sequence;
+        if (!folded && Up(own) == Up(key))
+            folded = sequence;
+    }
+    return folded;
 }
 
 TCRVDomain* TCRVSQLParser::FindDomain(const QString& Name)
@@ -1795,10 +1816,7 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     if (TokenIs(Tokens, set, u"SET"_s) && TokenIs(Tokens, Next(set, Tokens), u"GENERATOR"_s)) {
         const int nameIndex = Next(Next(set, Tokens), Tokens);
         const int to = Next(nameIndex, Tokens);
-        auto* sequence =
-            nameIndex >= 0
-                ? dynamic_cast<TCRVSequence*>(DataDictionary->FindByQualifiedName(Name(Tokens[nameIndex])))
-                : nullptr;
+        TCRVSequence* sequence = nameIndex >= 0 ? FindSequence(Restored(Tokens[nameIndex])) : nullptr;
         bool isNumber = false;
         const qint64 current = TokenAt(Tokens, Next(to, Tokens)).toLongLong(&isNumber);
         if (sequence && TokenIs(Tokens, to, u"TO"_s) && isNumber && current >= INT32_MIN && current < INT32_MAX)

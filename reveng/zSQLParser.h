@@ -20,6 +20,7 @@
 
 class TCRVAttribute;
 class TCRVDataDictionary;
+class TCRVSequence;
 class TCRVDomain;
 class TCRVEntity;
 class TCRVNamedObject;
@@ -117,6 +118,8 @@ private:
     TCRVEntity* FindTableByQualifiedName(const QString& Written);
     // By schema and name without their delimiters: as they are, else with the letters folded.
     TCRVEntity* FindTableOf(const QString& Schema, const QString& Name, bool AnySchema = false);
+    // A sequence by its name as the script writes it, as FindTableByQualifiedName finds tables.
+    TCRVSequence* FindSequence(const QString& Written) const;
     TCRVDomain* FindDomain(const QString& Name);
     void Remember(TCRVEntity* Entity);
     void IndexModel();

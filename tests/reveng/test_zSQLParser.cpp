@@ -900,6 +900,24 @@ GO
     }
 }
 
+// Two sequences whose names differ by a delimiter inside one only: each column takes the
+// sequence its default names.
+TEST(ScriptImport, SequencesThatDifferInADelimiterOnlyNumberTheirOwnColumns)
+{
+    const TImport import = ImportText(u"postgresql9"_s, uR"(CREATE SEQUENCE "a""b" START WITH 10;
+CREATE SEQUENCE "ab" START WITH 20;
+CREATE TABLE t (id integer NOT NULL, x integer DEFAULT nextval('"a""b"'::regclass), y integer DEFAULT nextval('"ab"'::regclass));
+)"_s);
+    EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+    QList<TCRVSequence*> sequences;
+    import.Model->GetSequences(sequences);
+    ASSERT_EQ(sequences.size(), 2);
+    for (TCRVSequence* sequence : sequences) {
+        const char* column = sequence->Seed == 10 ? "x" : "y";
+        EXPECT_EQ(Column(import, u"t"_s, QString::fromLatin1(column))->SequenceID, sequence->ID()) << column;
+    }
+}
+
 TEST(ScriptImport, DoubledDelimitersInNamesStandForOne)
 {
     struct TCase

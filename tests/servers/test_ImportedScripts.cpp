@@ -271,6 +271,33 @@ TEST_P(ImportedNames, NamesThatDifferInADelimiterOnlyAreTwoTables)
     EXPECT_EQ(generated.Query(catalog), expected) << second.toStdString();
 }
 
+// Two sequences whose names differ by a doubled delimiter only: each column's default keeps
+// its own sequence.
+TEST_P(ImportedNames, SequencesThatDifferInADelimiterOnlyAreTwoSequences)
+{
+    if (GetParam().System != SqlSystem::PostgreSQL)
+        GTEST_SKIP() << "only PostgreSQL has sequences";
+    const QString script =
+        u"CREATE SEQUENCE \"a\"\"b\" INCREMENT BY 2 START WITH 10 MINVALUE 5 MAXVALUE 1000;\n"
+        u"CREATE SEQUENCE \"ab\" INCREMENT BY 3 START WITH 20 MAXVALUE 2000;\n"
+        u"CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, x INTEGER DEFAULT "
+        u"nextval('\"a\"\"b\"'::regclass), "
+        u"y INTEGER DEFAULT nextval('\"ab\"'::regclass));\n"_s;
+    ScratchDatabase original(SqlSystem::PostgreSQL);
+    ScratchDatabase generated(SqlSystem::PostgreSQL);
+    const QString second = RunWithItsImport(script, original, generated);
+    ASSERT_FALSE(second.isEmpty());
+    const QString catalog = u"SELECT sequencename, concat_ws(' ', start_value, increment_by, min_value, "
+                            u"max_value) FROM pg_sequences "
+                            u"WHERE schemaname = 'public' "
+                            u"UNION ALL SELECT a.attname, pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d "
+                            u"JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum "
+                            u"WHERE d.adrelid = 'public.t'::regclass ORDER BY 1;"_s;
+    const QStringList expected = original.Query(catalog);
+    EXPECT_EQ(expected.size(), 4) << expected.join(u"\n"_s).toStdString();
+    EXPECT_EQ(generated.Query(catalog), expected) << second.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, ImportedNames,
                          ::testing::Values(TImportTarget{SqlSystem::SQLite, "sqlite"},
                                            TImportTarget{SqlSystem::PostgreSQL, "postgresql9"},

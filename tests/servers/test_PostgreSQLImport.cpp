@@ -216,6 +216,45 @@ TEST_F(PostgreSQLTest, EachTableGetsItsOwnCatalogRows)
     EXPECT_EQ(TableLines(alone), item.toStdString());
 }
 
+// Two schemas with the same table and trigger names: each trigger's state is its own.
+TEST_F(PostgreSQLTest, TriggersOfTheSameNameInTwoSchemasKeepTheirOwnState)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(
+        db.RunScript(
+              u"CREATE FUNCTION f() RETURNS trigger AS $$ BEGIN RETURN NEW; END; $$ LANGUAGE plpgsql;\n"
+              u"CREATE SCHEMA s1; CREATE SCHEMA s2;\n"
+              u"CREATE TABLE s1.t (a integer); CREATE TABLE s2.t (a integer);\n"
+              u"CREATE TRIGGER tr BEFORE INSERT ON s1.t FOR EACH ROW EXECUTE FUNCTION f();\n"
+              u"CREATE TRIGGER tr BEFORE INSERT ON s2.t FOR EACH ROW EXECUTE FUNCTION f();\n"
+              u"ALTER TABLE s1.t DISABLE TRIGGER tr;"_s)
+            .Ok());
+    TImported imported;
+    Import(db.Name(), u"postgresql9"_s, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    TPostgreSQLConnection connection;
+    connection.SetDBID(u"postgresql9"_s);
+    Login(db.Name(), connection.Parameters);
+    connection.Connect();
+    QList<TCRVEntity*> entities;
+    imported.Model.GetEntities(entities);
+    int triggers = 0;
+    for (TCRVEntity* entity : entities)
+        for (int i = 0; i < entity->Triggers.Count(); ++i) {
+            auto* trigger = static_cast<TCRVTrigger*>(entity->Triggers.GetItem(i));
+            const QString schema = entity->Schema;
+            const QStringList state = db.Query(
+                u"SELECT t.tgenabled = 'D' FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE "
+                u"t.tgname = 'tr' AND c.relname = 't' AND c.relnamespace = '%1'::regnamespace;"_s.arg(
+                    schema));
+            ASSERT_EQ(state.size(), 1) << schema.toStdString();
+            EXPECT_EQ(connection.IsTriggerDisabled(trigger), state[0] == u"t"_s) << schema.toStdString();
+            ++triggers;
+        }
+    EXPECT_EQ(triggers, 2);
+    connection.Disconnect();
+}
+
 // Tables, views and domains come in by schema and name, whatever order the server's plan gives
 // its rows in: made in another order, and read once more with the sort the planner likes least.
 TEST_F(PostgreSQLTest, ObjectsComeInByNameWhateverPlanTheServerPicks)
