@@ -474,6 +474,8 @@ void TCRVSQLParser::LinkSequences()
 {
     QList<TCRVEntity*> entities;
     DataDictionary->GetEntities(entities);
+    // Named once for all the columns: nothing here adds or renames a sequence.
+    const TSequenceNames sequences = SequenceNames();
     for (TCRVEntity* entity : entities)
         for (int i = 0; i < entity->Attributes.Count(); ++i) {
             TCRVAttribute* attribute = entity->GetAttribute(i);
@@ -485,7 +487,7 @@ void TCRVSQLParser::LinkSequences()
             const qsizetype cast = name.indexOf(u"::"_s);
             if (cast > 0)
                 name = UnquoteIdentifier(name.left(cast));
-            TCRVSequence* sequence = FindSequence(name);
+            TCRVSequence* sequence = FindSequence(name, sequences);
             if (!sequence)
                 continue;
             // The link switches the target's numbering flag (by trigger or by default); the type
@@ -696,12 +698,9 @@ TCRVEntity* TCRVSQLParser::FindTable(const QString& Written)
     return FindTableOf(schema, name, true);
 }
 
-TCRVSequence* TCRVSQLParser::FindSequence(const QString& Written) const
+TCRVSQLParser::TSequenceNames TCRVSQLParser::SequenceNames() const
 {
-    QString schema, name;
-    SplitSchemaAndName(Written, schema, name);
-    const QString key = TableKey(schema, name);
-    TCRVSequence* folded = nullptr;
+    TSequenceNames names;
     for (int i = 0; i < DataDictionary->Count(); ++i) {
         auto* sequence = dynamic_cast<TCRVSequence*>(DataDictionary->GetItem(i));
         if (!sequence)
@@ -709,12 +708,23 @@ TCRVSequence* TCRVSQLParser::FindSequence(const QString& Written) const
         // As the tables: "a""b" is not "ab".
         const QString own =
             TableKey(UnquoteIdentifier(sequence->Schema), UnquoteIdentifier(sequence->GetName()));
-        if (own == key)
-            return sequence;
-        if (!folded && Up(own) == Up(key))
-            folded = sequence;
+        if (!names.Exact.contains(own))
+            names.Exact.insert(own, sequence);
+        const QString folded = Up(own);
+        if (!names.Folded.contains(folded))
+            names.Folded.insert(folded, sequence);
     }
-    return folded;
+    return names;
+}
+
+TCRVSequence* TCRVSQLParser::FindSequence(const QString& Written, const TSequenceNames& Names) const
+{
+    QString schema, name;
+    SplitSchemaAndName(Written, schema, name);
+    const QString key = TableKey(schema, name);
+    if (TCRVSequence* sequence = Names.Exact.value(key))
+        return sequence;
+    return Names.Folded.value(Up(key));
 }
 
 TCRVDomain* TCRVSQLParser::FindDomain(const QString& Name)
@@ -1816,7 +1826,8 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     if (TokenIs(Tokens, set, u"SET"_s) && TokenIs(Tokens, Next(set, Tokens), u"GENERATOR"_s)) {
         const int nameIndex = Next(Next(set, Tokens), Tokens);
         const int to = Next(nameIndex, Tokens);
-        TCRVSequence* sequence = nameIndex >= 0 ? FindSequence(Restored(Tokens[nameIndex])) : nullptr;
+        TCRVSequence* sequence =
+            nameIndex >= 0 ? FindSequence(Restored(Tokens[nameIndex]), SequenceNames()) : nullptr;
         bool isNumber = false;
         const qint64 current = TokenAt(Tokens, Next(to, Tokens)).toLongLong(&isNumber);
         if (sequence && TokenIs(Tokens, to, u"TO"_s) && isNumber && current >= INT32_MIN && current < INT32_MAX)

@@ -119,7 +119,15 @@ private:
     // By schema and name without their delimiters: as they are, else with the letters folded.
     TCRVEntity* FindTableOf(const QString& Schema, const QString& Name, bool AnySchema = false);
     // A sequence by its name as the script writes it, as FindTableByQualifiedName finds tables.
-    TCRVSequence* FindSequence(const QString& Written) const;
+    // The model's sequences by their names without delimiters, as written and folded (the first
+    // of equal names wins), for the look-ups of FindSequence.
+    struct TSequenceNames
+    {
+        QHash<QString, TCRVSequence*> Exact;
+        QHash<QString, TCRVSequence*> Folded;
+    };
+    TSequenceNames SequenceNames() const;
+    TCRVSequence* FindSequence(const QString& Written, const TSequenceNames& Names) const;
     TCRVDomain* FindDomain(const QString& Name);
     void Remember(TCRVEntity* Entity);
     void IndexModel();
