@@ -89,8 +89,8 @@ const QString ColumnsBody =
 const QString ChecksBody =
     u"conname AS re_conname , pg_get_expr(ch.conbin, ch.conrelid) AS re_constraint , "
     u"ds.description as re_comment, n.nspname AS re_schemaname FROM pg_constraint ch INNER JOIN "
-    u"pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid, "
-    u"pg_namespace n WHERE ch.contype = 'c' AND "_s;
+    u"pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid AND "
+    u"ds.classoid = 'pg_constraint'::regclass, pg_namespace n WHERE ch.contype = 'c' AND "_s;
 const QString InTables = u" = ANY(CAST(:OIDS AS oid[]))"_s;
 // The types (t) of a schema and the ones its tables' columns use from other schemas.
 const QString TypesOfSchema =
@@ -446,8 +446,8 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
         // The view by its oid: a name holding a quote broke the name text of the old form.
         text = u"SELECT c.relname AS re_viewname , ds.description AS re_comment , n.nspname AS "
                u"re_schemaname , pg_get_viewdef(c.oid) AS re_body FROM pg_class c LEFT OUTER JOIN "
-               u"pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0 INNER JOIN pg_namespace n ON "
-               u"c.relnamespace = n.oid WHERE c.relkind = 'v'"_s;
+               u"pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0 AND ds.classoid = 'pg_class'::regclass "
+               u"INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'v'"_s;
         clause = u" AND n.nspname='%schemaname'"_s;
         order = u" ORDER BY n.nspname, c.relname"_s;
         break;
@@ -463,7 +463,8 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
         text = u"SELECT t.typname AS re_domainname , n.nspname as re_schemaname , format_type(bt.oid, "
                u"t.typtypmod) AS re_scriptdatatype , t.typdefault as re_defaultvalue , ds.description as "
                u"re_comment , conname as re_checkconname , pg_get_expr(ch.conbin, 0) as re_checkconstraint "
-               u"FROM pg_type t LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid INNER JOIN "
+               u"FROM pg_type t LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid AND ds.classoid = "
+               u"'pg_type'::regclass INNER JOIN "
                u"pg_namespace n ON t.typnamespace = n.oid LEFT OUTER JOIN pg_type bt ON t.typbasetype = "
                u"bt.oid LEFT OUTER JOIN pg_constraint ch ON ch.contypid = t.oid AND ch.contype = 'c' WHERE "
                u"t.typtype = 'd'"_s;
@@ -694,7 +695,7 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
         u"pg_constraint uc WHERE uc.contype = 'u') AS isconstraint FROM pg_index i INNER JOIN pg_class c ON "
         u"i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid LEFT OUTER JOIN pg_description "
         u"ds ON ds.objoid = "
-        u"ic.oid WHERE NOT i.indisprimary AND c.oid"_s +
+        u"ic.oid AND ds.classoid = 'pg_class'::regclass WHERE NOT i.indisprimary AND c.oid"_s +
             InTables + u" ORDER BY c.oid, ic.relname"_s,
         [](TTableCatalog& Table, const TDBQuery& Query) {
             Table.Indexes.push_back({Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),
@@ -715,7 +716,8 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
                    });
     forEachTableRow(u"SELECT CAST(c.oid AS bigint) AS group_oid, t.tgname AS TRIGGER_NAME, pg_get_triggerdef(t.oid) "
                     u"AS def, ds.description FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER "
-                    u"JOIN pg_description ds ON ds.objoid = t.oid WHERE NOT t.tgisinternal AND c.oid"_s +
+                    u"JOIN pg_description ds ON ds.objoid = t.oid AND ds.classoid = 'pg_trigger'::regclass WHERE NOT "
+                    u"t.tgisinternal AND c.oid"_s +
                         InTables + u" ORDER BY c.oid, t.tgname"_s,
                     [](TTableCatalog& Table, const TDBQuery& Query) {
                         Table.Triggers.push_back(

@@ -296,6 +296,73 @@ TEST_F(PostgreSQLTest, ObjectsComeInByNameWhateverPlanTheServerPicks)
     EXPECT_EQ(order(), expected);
 }
 
+// A comment is an object's own when it is filed under the object's catalog: large objects made
+// with the oids of a view, a check, an index, a trigger and a domain carry comments of their own.
+TEST_F(PostgreSQLTest, CommentsComeFromTheObjectsOwnCatalog)
+{
+    ScratchDatabase db(SqlSystem::PostgreSQL);
+    ASSERT_TRUE(
+        db.RunScript(
+              u"CREATE TABLE item (id integer PRIMARY KEY, n integer, CONSTRAINT item_pair CHECK (n > id));\n"
+              u"CREATE INDEX item_n_idx ON item (n);\n"
+              u"CREATE FUNCTION f() RETURNS trigger AS $$ BEGIN RETURN NEW; END; $$ LANGUAGE plpgsql;\n"
+              u"CREATE TRIGGER item_touch BEFORE INSERT ON item FOR EACH ROW EXECUTE FUNCTION f();\n"
+              u"COMMENT ON TRIGGER item_touch ON item IS 'the trigger';\n"
+              u"CREATE DOMAIN amount AS integer;\n"
+              u"CREATE VIEW v_plain AS SELECT id FROM item;\n"
+              u"CREATE VIEW v_noted AS SELECT n FROM item; COMMENT ON VIEW v_noted IS 'the view';\n"
+              u"DO $$ DECLARE o oid; BEGIN FOR o IN SELECT c.oid FROM pg_class c WHERE c.relname IN "
+              u"('v_plain', 'v_noted', 'item_n_idx') UNION ALL SELECT oid FROM pg_constraint WHERE conname = "
+              u"'item_pair' UNION ALL SELECT oid FROM pg_trigger WHERE tgname = 'item_touch' UNION ALL SELECT "
+              u"'amount'::regtype::oid LOOP PERFORM lo_create(o); EXECUTE format('COMMENT ON LARGE OBJECT %s "
+              u"IS %L', o, 'a large object'); END LOOP; END $$;"_s)
+            .Ok());
+    const QStringList expected = db.Query(
+        u"SELECT 'view ' || relname || ': ' || coalesce(obj_description(oid, 'pg_class'), '') FROM pg_class "
+        u"WHERE relkind = 'v' AND relnamespace = 'public'::regnamespace UNION ALL SELECT 'check ' || conname || "
+        u"': ' || coalesce(obj_description(oid, 'pg_constraint'), '') FROM pg_constraint WHERE conname = "
+        u"'item_pair' UNION ALL SELECT 'index ' || relname || ': ' || coalesce(obj_description(oid, "
+        u"'pg_class'), '') FROM pg_class WHERE relname = 'item_n_idx' UNION ALL SELECT 'trigger ' || tgname || "
+        u"': ' || coalesce(obj_description(oid, 'pg_trigger'), '') FROM pg_trigger WHERE NOT tgisinternal "
+        u"UNION ALL SELECT 'domain ' || typname || ': ' || coalesce(obj_description(oid, 'pg_type'), '') FROM "
+        u"pg_type WHERE typtype = 'd' AND typnamespace = 'public'::regnamespace ORDER BY 1"_s);
+    ASSERT_EQ(expected.size(), 6);
+    TImported imported;
+    Import(db.Name(), u"postgresql9"_s, imported);
+    EXPECT_EQ(imported.Errors, 0) << imported.Log.join(u"\n"_s).toStdString();
+    QStringList lines;
+    const auto add = [&](const QString& Kind, const TCRVNamedObject* Object, const QString& Comment) {
+        lines << Kind + u" "_s + Object->GetName() + u": "_s + Comment;
+    };
+    QList<TCRVView*> views;
+    imported.Model.GetViews(views);
+    for (TCRVView* view : views)
+        add(u"view"_s, view, view->Comment);
+    QList<TCRVDomain*> domains;
+    imported.Model.GetDomains(domains);
+    for (TCRVDomain* domain : domains)
+        add(u"domain"_s, domain, domain->Comment);
+    QList<TCRVEntity*> entities;
+    imported.Model.GetEntities(entities);
+    for (TCRVEntity* entity : entities) {
+        for (int i = 0; i < entity->Constraints.Count(); ++i) {
+            auto* constraint = static_cast<TCRVConstraint*>(entity->Constraints.GetItem(i));
+            if (constraint->ConstraintType == ctCheck)
+                add(u"check"_s, constraint, constraint->Comment);
+        }
+        for (int i = 0; i < entity->Indexes.Count(); ++i) {
+            auto* index = static_cast<TCRVIndex*>(entity->Indexes.GetItem(i));
+            add(u"index"_s, index, index->Comment);
+        }
+        for (int i = 0; i < entity->Triggers.Count(); ++i) {
+            auto* trigger = static_cast<TCRVTrigger*>(entity->Triggers.GetItem(i));
+            add(u"trigger"_s, trigger, trigger->Comment);
+        }
+    }
+    lines.sort();
+    EXPECT_EQ(lines.join(u"\n"_s).toStdString(), expected.join(u"\n"_s).toStdString());
+}
+
 // Defaults are read without their table (which would have the server open it for each), a
 // generated column's expression with it: it names the table's columns.
 TEST_F(PostgreSQLTest, DefaultsAndGeneratedColumnsComeAsTheServerWritesThem)
