@@ -444,10 +444,11 @@ QString TPostgreSQLConnection::GetCatalogSQL(TCatalogRequest Request)
                u"t.relname = '%s' AND t.relnamespace = n.oid AND n.nspname = '%schemaobject' ORDER BY ch.conname"_s;
     case crViews:
         // The view by its oid: a name holding a quote broke the name text of the old form.
-        text = u"SELECT c.relname AS re_viewname , ds.description AS re_comment , n.nspname AS "
-               u"re_schemaname , pg_get_viewdef(c.oid) AS re_body FROM pg_class c LEFT OUTER JOIN "
-               u"pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0 AND ds.classoid = 'pg_class'::regclass "
-               u"INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'v'"_s;
+        text =
+            u"SELECT c.relname AS re_viewname , ds.description AS re_comment , n.nspname AS "
+            u"re_schemaname , pg_get_viewdef(c.oid) AS re_body FROM pg_class c LEFT OUTER JOIN "
+            u"pg_description ds ON ds.objoid = c.oid AND ds.objsubid = 0 AND ds.classoid = "
+            u"'pg_class'::regclass INNER JOIN pg_namespace n ON c.relnamespace = n.oid WHERE c.relkind = 'v'"_s;
         clause = u" AND n.nspname='%schemaname'"_s;
         order = u" ORDER BY n.nspname, c.relname"_s;
         break;
@@ -714,10 +715,10 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
                        expressions.insert({Text(Query, u"indexoid"_s).toLongLong(), Text(Query, u"position"_s).toInt()},
                                           Text(Query, u"expr"_s));
                    });
-    forEachTableRow(u"SELECT CAST(c.oid AS bigint) AS group_oid, t.tgname AS TRIGGER_NAME, pg_get_triggerdef(t.oid) "
-                    u"AS def, ds.description FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER "
-                    u"JOIN pg_description ds ON ds.objoid = t.oid AND ds.classoid = 'pg_trigger'::regclass WHERE NOT "
-                    u"t.tgisinternal AND c.oid"_s +
+    forEachTableRow(u"SELECT CAST(c.oid AS bigint) AS group_oid, t.tgname AS TRIGGER_NAME, "
+                    u"pg_get_triggerdef(t.oid) AS def, ds.description FROM pg_trigger t INNER JOIN pg_class c "
+                    u"ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid AND "
+                    u"ds.classoid = 'pg_trigger'::regclass WHERE NOT t.tgisinternal AND c.oid"_s +
                         InTables + u" ORDER BY c.oid, t.tgname"_s,
                     [](TTableCatalog& Table, const TDBQuery& Query) {
                         Table.Triggers.push_back(

@@ -297,7 +297,8 @@ TEST_F(PostgreSQLTest, ObjectsComeInByNameWhateverPlanTheServerPicks)
 }
 
 // A comment is an object's own when it is filed under the object's catalog: large objects made
-// with the oids of a view, a check, an index, a trigger and a domain carry comments of their own.
+// with the oids of two views, a check, an index, a trigger and a domain carry comments of their
+// own. A view's comment row that is not its own made a second row of the view, whose body came twice.
 TEST_F(PostgreSQLTest, CommentsComeFromTheObjectsOwnCatalog)
 {
     ScratchDatabase db(SqlSystem::PostgreSQL);
@@ -311,21 +312,24 @@ TEST_F(PostgreSQLTest, CommentsComeFromTheObjectsOwnCatalog)
               u"CREATE DOMAIN amount AS integer;\n"
               u"CREATE VIEW v_plain AS SELECT id FROM item;\n"
               u"CREATE VIEW v_noted AS SELECT n FROM item; COMMENT ON VIEW v_noted IS 'the view';\n"
-              u"DO $$ DECLARE o oid; BEGIN FOR o IN SELECT c.oid FROM pg_class c WHERE c.relname IN "
-              u"('v_plain', 'v_noted', 'item_n_idx') UNION ALL SELECT oid FROM pg_constraint WHERE conname = "
-              u"'item_pair' UNION ALL SELECT oid FROM pg_trigger WHERE tgname = 'item_touch' UNION ALL SELECT "
-              u"'amount'::regtype::oid LOOP PERFORM lo_create(o); EXECUTE format('COMMENT ON LARGE OBJECT %s "
-              u"IS %L', o, 'a large object'); END LOOP; END $$;"_s)
+              u"DO $$ DECLARE o oid; BEGIN FOR o IN SELECT c.oid FROM pg_class c WHERE c.relname IN\n"
+              u"('v_plain', 'v_noted', 'item_n_idx') UNION ALL SELECT oid FROM pg_constraint\n"
+              u"WHERE conname = 'item_pair' UNION ALL\n"
+              u"SELECT oid FROM pg_trigger WHERE tgname = 'item_touch'\n"
+              u"UNION ALL SELECT 'amount'::regtype::oid LOOP PERFORM lo_create(o);\n"
+              u"EXECUTE format('COMMENT ON LARGE OBJECT %s IS %L', o, 'a large object'); END LOOP; END $$;"_s)
             .Ok());
     const QStringList expected = db.Query(
-        u"SELECT 'view ' || relname || ': ' || coalesce(obj_description(oid, 'pg_class'), '') FROM pg_class "
-        u"WHERE relkind = 'v' AND relnamespace = 'public'::regnamespace UNION ALL SELECT 'check ' || conname || "
-        u"': ' || coalesce(obj_description(oid, 'pg_constraint'), '') FROM pg_constraint WHERE conname = "
-        u"'item_pair' UNION ALL SELECT 'index ' || relname || ': ' || coalesce(obj_description(oid, "
-        u"'pg_class'), '') FROM pg_class WHERE relname = 'item_n_idx' UNION ALL SELECT 'trigger ' || tgname || "
-        u"': ' || coalesce(obj_description(oid, 'pg_trigger'), '') FROM pg_trigger WHERE NOT tgisinternal "
-        u"UNION ALL SELECT 'domain ' || typname || ': ' || coalesce(obj_description(oid, 'pg_type'), '') FROM "
-        u"pg_type WHERE typtype = 'd' AND typnamespace = 'public'::regnamespace ORDER BY 1"_s);
+        u"SELECT 'view ' || relname || ': ' || split_part(pg_get_viewdef(oid), E'\\n', 1) FROM pg_class\n"
+        u"WHERE relkind = 'v' AND relnamespace = 'public'::regnamespace UNION ALL\n"
+        u"SELECT 'check ' || conname || ': ' || coalesce(obj_description(oid, 'pg_constraint'), '')\n"
+        u"FROM pg_constraint WHERE conname = 'item_pair' UNION ALL\n"
+        u"SELECT 'index ' || relname || ': ' || coalesce(obj_description(oid, 'pg_class'), '')\n"
+        u"FROM pg_class WHERE relname = 'item_n_idx' UNION ALL\n"
+        u"SELECT 'trigger ' || tgname || ': ' || coalesce(obj_description(oid, 'pg_trigger'), '')\n"
+        u"FROM pg_trigger WHERE NOT tgisinternal UNION ALL\n"
+        u"SELECT 'domain ' || typname || ': ' || coalesce(obj_description(oid, 'pg_type'), '')\n"
+        u"FROM pg_type WHERE typtype = 'd' AND typnamespace = 'public'::regnamespace ORDER BY 1"_s);
     ASSERT_EQ(expected.size(), 6);
     TImported imported;
     Import(db.Name(), u"postgresql9"_s, imported);
@@ -336,8 +340,13 @@ TEST_F(PostgreSQLTest, CommentsComeFromTheObjectsOwnCatalog)
     };
     QList<TCRVView*> views;
     imported.Model.GetViews(views);
-    for (TCRVView* view : views)
-        add(u"view"_s, view, view->Comment);
+    // The first line of the server's body, once in the view's code.
+    for (TCRVView* view : views) {
+        const QString first =
+            view->Code.section(u"\r\nAS\r\n"_s, 1).section(QLatin1Char('\n'), 0, 0).trimmed();
+        const qsizetype times = view->Code.count(first);
+        add(u"view"_s, view, times == 1 ? u" "_s + first : u"%1 times %2"_s.arg(times).arg(first));
+    }
     QList<TCRVDomain*> domains;
     imported.Model.GetDomains(domains);
     for (TCRVDomain* domain : domains)
