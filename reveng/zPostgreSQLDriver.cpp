@@ -27,6 +27,7 @@
 #include <QSet>
 
 #include <functional>
+#include <future>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -629,7 +630,7 @@ void TPostgreSQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
             if (IsTableSelected(Key(TrimControl(schema), name)))
                 tables.insert(GroupOid(Query), {schema, name});
         });
-        ReadTableCatalogs(tables);
+        ReadTableCatalogs(tables, true);
     } catch (const std::exception&) {
         // Each table reads its own catalog then, and its steps log what fails.
         m_Catalogs.clear();
@@ -639,7 +640,7 @@ void TPostgreSQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
     ImportInheritance(DataDictionary);
 }
 
-void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables)
+void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables, bool Beside)
 {
     if (Tables.isEmpty())
         return;
@@ -652,78 +653,117 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
     }
     // The oids go as one bound array literal: numbers need no quoting.
     const TArguments oids{{u"OIDS"_s, u"{"_s + numbers.join(u","_s) + u"}"_s}};
-    // Each statement gives the table's oid first; its rows go to that table's catalog.
-    const auto forEachTableRow = [&](const QString& SQL,
-                                     const std::function<void(TTableCatalog& Table, const TDBQuery& Query)>& Take) {
-        ForEachRow(SQL, oids, [&](const TDBQuery& Query) {
-            if (const auto found = read.find(GroupOid(Query)); found != read.end())
-                Take(found->second, Query);
-        });
+    // Each statement gives the table's oid first; its rows go to that table's catalog, each kind
+    // to a member of its own, so that two connections can fill them at once.
+    const auto forEachTableRow =
+        [&](TPostgreSQLConnection& On, const QString& SQL,
+            const std::function<void(TTableCatalog & Table, const TDBQuery& Query)>& Take) {
+            On.ForEachRow(SQL, oids, [&](const TDBQuery& Query) {
+                if (const auto found = read.find(GroupOid(Query)); found != read.end())
+                    Take(found->second, Query);
+            });
+        };
+    QStringList checkFields;
+    QHash<std::pair<qint64, int>, QString> expressions;
+    const bool checks = IsOptionOn(u"RevEngCheckConstraints"_s);
+    const bool withExpressions = !DBID.endsWith(u"7"_s, Qt::CaseInsensitive);
+    const auto readKeysAndMore = [&](TPostgreSQLConnection& On) {
+        if (checks)
+            forEachTableRow(On,
+                            u"SELECT CAST(t.oid AS bigint) AS group_oid, "_s + ChecksBody +
+                                u"t.relnamespace = n.oid AND t.oid"_s + InTables +
+                                u" ORDER BY t.oid, ch.conname"_s,
+                            [&](TTableCatalog& Table, const TDBQuery& Query) {
+                                TakeRow(Query, 1, checkFields, Table.Checks);
+                            });
+        // The key's columns in key order, with their names.
+        forEachTableRow(
+            On,
+            u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS INDEX_NAME, a.attname, k.ord FROM "
+            u"pg_index i INNER "
+            u"JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid CROSS "
+            u"JOIN LATERAL "
+            u"unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, ord) INNER JOIN pg_attribute a "
+            u"ON "
+            u"a.attrelid = c.oid AND a.attnum = k.attnum WHERE i.indisprimary AND c.oid"_s +
+                InTables + u" ORDER BY c.oid, k.ord"_s,
+            [](TTableCatalog& Table, const TDBQuery& Query) {
+                Table.PrimaryKey.push_back({Text(Query, u"INDEX_NAME"_s), Text(Query, u"attname"_s)});
+            });
+        // Indexes behind a primary key are the key's own; those behind a unique constraint are
+        // marked, so that they come in as the constraint. The mark is one hashed set of the
+        // constraints' indexes: as a correlated EXISTS the planner costs it high enough to compile
+        // the statement, which takes longer than running it.
+        forEachTableRow(
+            On,
+            u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS CONSTRAINT_NAME, ds.description, "
+            u"i.indisunique, CAST(i.indkey AS text) AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, "
+            u"pg_get_expr(i.indpred, i.indrelid) AS pred, i.indexrelid IN (SELECT uc.conindid FROM "
+            u"pg_constraint uc WHERE uc.contype = 'u') AS isconstraint FROM pg_index i INNER JOIN pg_class c "
+            u"ON "
+            u"i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid LEFT OUTER JOIN "
+            u"pg_description "
+            u"ds ON ds.objoid = "
+            u"ic.oid AND ds.classoid = 'pg_class'::regclass WHERE NOT i.indisprimary AND c.oid"_s +
+                InTables + u" ORDER BY c.oid, ic.relname"_s,
+            [](TTableCatalog& Table, const TDBQuery& Query) {
+                Table.Indexes.push_back(
+                    {Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),
+                     Text(Query, u"indkey"_s), Text(Query, u"pred"_s), Flag(Query, u"indisunique"_s),
+                     Text(Query, u"indexoid"_s).toLongLong(), Flag(Query, u"isconstraint"_s)});
+            });
+        // Each expression column of an index by its own position in the index.
+        if (withExpressions)
+            On.ForEachRow(
+                u"SELECT CAST(i.indexrelid AS bigint) AS indexoid, CAST(k.ord AS int) AS position, "
+                u"pg_get_indexdef(i.indexrelid, CAST(k.ord AS int), true) AS expr FROM pg_index i CROSS JOIN "
+                u"LATERAL unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, ord) WHERE k.attnum "
+                u"= 0 "
+                u"AND NOT i.indisprimary AND i.indrelid"_s +
+                    InTables,
+                oids, [&](const TDBQuery& Query) {
+                    expressions.insert(
+                        {Text(Query, u"indexoid"_s).toLongLong(), Text(Query, u"position"_s).toInt()},
+                        Text(Query, u"expr"_s));
+                });
+        forEachTableRow(
+            On,
+            u"SELECT CAST(c.oid AS bigint) AS group_oid, t.tgname AS TRIGGER_NAME, "
+            u"pg_get_triggerdef(t.oid) AS def, ds.description FROM pg_trigger t INNER JOIN pg_class c "
+            u"ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid AND "
+            u"ds.classoid = 'pg_trigger'::regclass WHERE NOT t.tgisinternal AND c.oid"_s +
+                InTables + u" ORDER BY c.oid, t.tgname"_s,
+            [](TTableCatalog& Table, const TDBQuery& Query) {
+                Table.Triggers.push_back(
+                    {Text(Query, u"TRIGGER_NAME"_s), Text(Query, u"def"_s), Text(Query, u"description"_s)});
+            });
     };
+    // The rows other than the columns' come over a second connection of the same login, while
+    // the server answers the first; without one, over the first after the columns.
+    std::future<bool> beside;
+    if (Beside)
+        beside = std::async(std::launch::async, [&] {
+            TPostgreSQLConnection second;
+            second.Parameters.Assign(Parameters);
+            try {
+                second.Connect();
+            } catch (const std::exception&) {
+                return false;
+            }
+            readKeysAndMore(second);
+            return true;
+        });
     QStringList columnFields;
-    forEachTableRow(u"Select CAST(c.oid AS bigint) AS group_oid, a.attnum AS group_attnum, "_s + ColumnsBody +
+    forEachTableRow(*this,
+                    u"Select CAST(c.oid AS bigint) AS group_oid, a.attnum AS group_attnum, "_s + ColumnsBody +
                         u"c.relnamespace = n.oid AND c.oid"_s + InTables + u" ORDER BY c.oid, a.attnum"_s,
                     [&](TTableCatalog& Table, const TDBQuery& Query) {
                         TakeRow(Query, 2, columnFields, Table.Columns);
                         Table.ColumnNames.insert(Text(Query, u"group_attnum"_s).toInt(),
                                                  Text(Query, u"re_columnname"_s));
                     });
-    QStringList checkFields;
-    if (IsOptionOn(u"RevEngCheckConstraints"_s))
-        forEachTableRow(u"SELECT CAST(t.oid AS bigint) AS group_oid, "_s + ChecksBody +
-                            u"t.relnamespace = n.oid AND t.oid"_s + InTables + u" ORDER BY t.oid, ch.conname"_s,
-                        [&](TTableCatalog& Table, const TDBQuery& Query) {
-                            TakeRow(Query, 1, checkFields, Table.Checks);
-                        });
-    // The key's columns in key order, with their names.
-    forEachTableRow(
-        u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS INDEX_NAME, a.attname, k.ord FROM pg_index i INNER "
-        u"JOIN pg_class c ON i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid CROSS JOIN LATERAL "
-        u"unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, ord) INNER JOIN pg_attribute a ON "
-        u"a.attrelid = c.oid AND a.attnum = k.attnum WHERE i.indisprimary AND c.oid"_s +
-            InTables + u" ORDER BY c.oid, k.ord"_s,
-        [](TTableCatalog& Table, const TDBQuery& Query) {
-            Table.PrimaryKey.push_back({Text(Query, u"INDEX_NAME"_s), Text(Query, u"attname"_s)});
-        });
-    // Indexes behind a primary key are the key's own; those behind a unique constraint are
-    // marked, so that they come in as the constraint. The mark is one hashed set of the
-    // constraints' indexes: as a correlated EXISTS the planner costs it high enough to compile
-    // the statement, which takes longer than running it.
-    forEachTableRow(
-        u"SELECT CAST(c.oid AS bigint) AS group_oid, ic.relname AS CONSTRAINT_NAME, ds.description, "
-        u"i.indisunique, CAST(i.indkey AS text) AS indkey, CAST(i.indexrelid AS bigint) AS indexoid, "
-        u"pg_get_expr(i.indpred, i.indrelid) AS pred, i.indexrelid IN (SELECT uc.conindid FROM "
-        u"pg_constraint uc WHERE uc.contype = 'u') AS isconstraint FROM pg_index i INNER JOIN pg_class c ON "
-        u"i.indrelid = c.oid INNER JOIN pg_class ic ON i.indexrelid = ic.oid LEFT OUTER JOIN pg_description "
-        u"ds ON ds.objoid = "
-        u"ic.oid AND ds.classoid = 'pg_class'::regclass WHERE NOT i.indisprimary AND c.oid"_s +
-            InTables + u" ORDER BY c.oid, ic.relname"_s,
-        [](TTableCatalog& Table, const TDBQuery& Query) {
-            Table.Indexes.push_back({Text(Query, u"CONSTRAINT_NAME"_s), Text(Query, u"description"_s),
-                                     Text(Query, u"indkey"_s), Text(Query, u"pred"_s), Flag(Query, u"indisunique"_s),
-                                     Text(Query, u"indexoid"_s).toLongLong(), Flag(Query, u"isconstraint"_s)});
-        });
-    // Each expression column of an index by its own position in the index.
-    QHash<std::pair<qint64, int>, QString> expressions;
-    if (!DBID.endsWith(u"7"_s, Qt::CaseInsensitive))
-        ForEachRow(u"SELECT CAST(i.indexrelid AS bigint) AS indexoid, CAST(k.ord AS int) AS position, "
-                   u"pg_get_indexdef(i.indexrelid, CAST(k.ord AS int), true) AS expr FROM pg_index i CROSS JOIN "
-                   u"LATERAL unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY AS k(attnum, ord) WHERE k.attnum = 0 "
-                   u"AND NOT i.indisprimary AND i.indrelid"_s +
-                       InTables,
-                   oids, [&](const TDBQuery& Query) {
-                       expressions.insert({Text(Query, u"indexoid"_s).toLongLong(), Text(Query, u"position"_s).toInt()},
-                                          Text(Query, u"expr"_s));
-                   });
-    forEachTableRow(u"SELECT CAST(c.oid AS bigint) AS group_oid, t.tgname AS TRIGGER_NAME, "
-                    u"pg_get_triggerdef(t.oid) AS def, ds.description FROM pg_trigger t INNER JOIN pg_class c "
-                    u"ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid AND "
-                    u"ds.classoid = 'pg_trigger'::regclass WHERE NOT t.tgisinternal AND c.oid"_s +
-                        InTables + u" ORDER BY c.oid, t.tgname"_s,
-                    [](TTableCatalog& Table, const TDBQuery& Query) {
-                        Table.Triggers.push_back(
-                            {Text(Query, u"TRIGGER_NAME"_s), Text(Query, u"def"_s), Text(Query, u"description"_s)});
-                    });
+    if (!beside.valid() || !beside.get())
+        readKeysAndMore(*this);
     // Everything was read: the tables take their catalogs.
     if (!columnFields.isEmpty())
         m_ColumnFields = columnFields;

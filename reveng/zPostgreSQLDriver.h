@@ -152,8 +152,9 @@ private:
 
     // The catalog of the entity's table; a table the import did not read is read alone.
     const TTableCatalog& CatalogOf(TCRVEntity* Entity);
-    // Reads the catalogs of the tables of these oids into m_Catalogs, all or none.
-    void ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables);
+    // Reads the catalogs of the tables of these oids into m_Catalogs, all or none; Beside reads
+    // part of them over a second connection (of a whole import: it sees only what is committed).
+    void ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables, bool Beside = false);
 
     QString SchemaName() const;
     // "Column not in (system schemas)", or "Column = :SCHEMANAME" with the schema bound.
