@@ -156,8 +156,10 @@ TDBParam* TDBDataSet::FindParam(const QString& Name)
 
 TDBField* TDBDataSet::FindField(const QString& Name) const
 {
+    // Case folds one code unit to one: names of another length differ.
     for (const auto& field : m_Fields)
-        if (field->FieldName().compare(Name, Qt::CaseInsensitive) == 0)
+        if (const QString name = field->FieldName();
+            name.size() == Name.size() && name.compare(Name, Qt::CaseInsensitive) == 0)
             return field.get();
     return nullptr;
 }
