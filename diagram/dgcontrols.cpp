@@ -364,6 +364,11 @@ void TDGEntityControl::Changed()
         return;
     RebuildLines();
     Measure();
+    FitMeasuredContent();
+}
+
+void TDGEntityControl::FitMeasuredContent()
+{
     const int epw = EffectivePenWidth(Pen());
     if (AutoSize()) {
         const int width = std::max(CaptionWidth, IndicatorWidth + IndexRefWidth +
@@ -388,7 +393,9 @@ void TDGEntityControl::RebuildContent()
     Width = std::max(CaptionWidth,
                      IndicatorWidth + IndexRefWidth + std::max(NameWidth + TypeWidth, IndexLineWidth)) +
             2 * epw;
-    Changed();
+    // The lines and sizes do not depend on the width: they stand as Changed would build them.
+    if (Active)
+        FitMeasuredContent();
 }
 
 void RefreshEntityControls(TCRVEntity* Entity)

@@ -101,6 +101,8 @@ public:
 private:
     void RebuildLines();
     void Measure();
+    // The size of the measured lines taken, the shape redrawn; Changed after the measuring.
+    void FitMeasuredContent();
     QString LineName(int Line) const;
     void PaintRelational(QPainter& Canvas, const TRect& Rect, int Zoom);
     void PaintIDEF1X(QPainter& Canvas, const TRect& Rect, int Zoom);
