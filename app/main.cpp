@@ -407,6 +407,13 @@ void TFormMain::StartBatchRun()
     QCoreApplication::exit(BatchExitCode);
 }
 
+void TFormMain::EndBatchRun()
+{
+    delete MRUList;
+    MRUList = nullptr;
+    FreeProjectList();
+}
+
 // ---- Start-up message
 
 void TFormMain::WMStartUp()

@@ -504,6 +504,9 @@ public:
     void DoShow();
     // The start-up of a batch run, whose window is never shown; ends the event loop when done.
     void StartBatchRun();
+    // The end of a batch run, when the process ends right after: the project closes (its version
+    // file goes) and the recent files are stored, but the window is not taken apart.
+    void EndBatchRun();
     void CreateBatchWindows();
     void WMStartUp();
     void RunCommandLine();

@@ -68,7 +68,9 @@ QAction* TFormMain::Button(QToolBar* Bar, const QString& Name, const QString& Hi
     auto* button = new QAction(MainGlyph(Glyph), Hint, Bar);
     button->setObjectName(Name);
     button->setToolTip(Hint);
-    Bar->addAction(button);
+    // A batch run shows no toolbar: the button is not made, the command is.
+    if (!IsCommandLineBatchRun())
+        Bar->addAction(button);
     if (Handler)
         connect(button, &QAction::triggered, this,
                 [this, Handler] { RunCommand([this, Handler] { (this->*Handler)(); }); });

@@ -773,6 +773,9 @@ void TDGSubCategoryControl::ReadXMLTags(const QString& Text)
 
 TDGTextAreaControl::TDGTextAreaControl(TDGCanvas* Diagram) : TDGControl(Diagram)
 {
+    // Measured at the first change once shown, not here: measuring loads the fonts, which a run
+    // that draws nothing does not need.
+    TDGInactiveScope inactive(this);
     InitSimpleShape(*this, "TEXTC", 2, clRed, true);
     AcceptsConnectors = false;
     SetAutoSize(true);
@@ -870,12 +873,20 @@ void TDGTextAreaControl::ReadXMLTags(const QString& Text)
 
 TDGStampControl::TDGStampControl(TDGCanvas* Diagram) : TDGControl(Diagram)
 {
+    // Measured as a text area is.
+    TDGInactiveScope inactive(this);
     InitSimpleShape(*this, "STAMPC", 1, clBlack, false);
     AcceptsConnectors = false;
     SetAutoSize(true);
     Brush().SetStyle(bsSolid);
     Brush().SetColor(clWhite);
     SetCornerRadius(10);
+}
+
+void TDGStampControl::ReadXMLTags(const QString& Text)
+{
+    TDGInactiveScope inactive(this);
+    TDGControl::ReadXMLTags(Text);
 }
 
 QStringList TDGStampControl::Lines() const

@@ -174,6 +174,7 @@ public:
     explicit TDGStampControl(TDGCanvas* Diagram);
     void Changed() override;
     void PaintContent(QPainter& Canvas, const TRect& Rect, int Zoom) override;
+    void ReadXMLTags(const QString& Text) override;
     // One text per item of the model stamp: the item, ": " and its value.
     QStringList Lines() const;
     QSize MeasuredSize() const;

@@ -513,13 +513,16 @@ void TCRVDiagrams::ApplyDisplayPreferences()
                 r->Changed();
             }
     }
+    // Shapes that are never shown stay inactive: a later change of their objects would measure
+    // them, which loads the fonts.
+    if (!ShapesShown)
+        return;
     for (TCRVDiagram* d : m_Items) {
         for (int i = 0; i < d->ControlCount(); ++i)
             d->GetControl(i)->Active = true;
         for (int i = 0; i < d->ConnectorCount(); ++i)
             d->GetConnector(i)->Active = true;
-        if (ShapesShown)
-            d->RefreshAllObjects();
+        d->RefreshAllObjects();
     }
 }
 

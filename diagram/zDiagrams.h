@@ -38,7 +38,7 @@ public:
     // were skipped and the rest was read.
     QStringList ReadErrors;
     // False in a run that never shows, prints or saves a diagram: applying the display
-    // preferences then leaves the shapes' lines and sizes as they were read.
+    // preferences then leaves the shapes inactive, their lines and sizes as they were read.
     bool ShapesShown = true;
 
     std::function<void(TCRVDiagram* Diagram)> OnDiagramAdded;

@@ -5,6 +5,7 @@
 #include "diagram/zDiagram.h"
 #include "diagram/zEMFWriter.h"
 #include "foundation/zColorUtils.h"
+#include "foundation/zDeferredLibrary.h"
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
 
@@ -304,8 +305,26 @@ void TCRVImageView::ReduceTo256Colors()
     Bitmap = out;
 }
 
+namespace {
+
+// The functions of libgif, loaded with the first GIF image written.
+// clang-format off
+#define GIF_FUNCTIONS(F) \
+    F(EGifOpen) F(EGifPutScreenDesc) F(EGifPutImageDesc) F(EGifPutLine) F(EGifCloseFile) \
+    F(GifMakeMapObject) F(GifFreeMapObject) F(GifErrorString)
+// clang-format on
+DEFERRED_CALLS(TGifCalls, GIF_FUNCTIONS);
+
+const TGifCalls& Gif()
+{
+    return DeferredCalls<TGifCalls>(TARVIK_GIF_LIBRARY);
+}
+
+} // namespace
+
 void WriteGIF(const QImage& Image, const QString& FileName)
 {
+    const TGifCalls& giflib = Gif();
     TCRVImageView view;
     view.Bitmap = Image;
     view.ReduceTo256Colors();
@@ -321,25 +340,27 @@ void WriteGIF(const QImage& Image, const QString& FileName)
         return Length;
     };
     int error = 0;
-    GifFileType* gif = EGifOpen(&bytes, append, &error);
+    GifFileType* gif = giflib.EGifOpen(&bytes, append, &error);
     if (!gif)
-        throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, GifErrorString(error)));
-    ColorMapObject* map = GifMakeMapObject(256, colors);
-    bool ok = map && EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
+        throw ECRVError(
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, giflib.GifErrorString(error)));
+    ColorMapObject* map = giflib.GifMakeMapObject(256, colors);
+    bool ok = map && giflib.EGifPutScreenDesc(gif, image.width(), image.height(), 8, 0, map) == GIF_OK &&
+              giflib.EGifPutImageDesc(gif, 0, 0, image.width(), image.height(), false, nullptr) == GIF_OK;
     for (int y = 0; ok && y < image.height(); ++y)
-        ok = EGifPutLine(gif, const_cast<GifPixelType*>(image.constScanLine(y)), image.width()) == GIF_OK;
+        ok = giflib.EGifPutLine(gif, const_cast<GifPixelType*>(image.constScanLine(y)), image.width()) ==
+             GIF_OK;
     if (!ok)
         error = gif->Error;
-    GifFreeMapObject(map);
+    giflib.GifFreeMapObject(map);
     int closeError = 0;
-    if (EGifCloseFile(gif, &closeError) != GIF_OK && ok) {
+    if (giflib.EGifCloseFile(gif, &closeError) != GIF_OK && ok) {
         ok = false;
         error = closeError;
     }
     if (!ok)
         throw ECRVError(
-            QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, GifErrorString(error)));
+            QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, giflib.GifErrorString(error)));
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         throw ECRVError(QStringLiteral("Cannot write the file \"%1\": %2").arg(FileName, file.errorString()));

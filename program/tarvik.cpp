@@ -89,14 +89,15 @@ int main(int argc, char* argv[])
     else
         form->showMaximized();
     const int result = app.exec();
-    const int batchResult = form->BatchExitCode;
-    form.reset();
-    const int code = batchResult != 0 ? batchResult : result;
-    // A batch run ends once its window is gone: the application's own teardown would set up the
-    // font configuration it never used only to release it again.
+    const int code = form->BatchExitCode != 0 ? form->BatchExitCode : result;
+    // A batch run ends here: the window's teardown would free its menus and widgets one by one,
+    // and the application's would set up the font configuration it never used only to release it
+    // again. Only what leaves files behind is done.
     if (batchCommandLine) {
+        form->EndBatchRun();
         std::fflush(nullptr);
         std::_Exit(code);
     }
+    form.reset();
     return code;
 }

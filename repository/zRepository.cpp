@@ -3,6 +3,7 @@
 #include "ddl/zDBQuery.h"
 
 #include "foundation/zCodePage.h"
+#include "foundation/zDeferredLibrary.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGlobals.h"
@@ -86,14 +87,23 @@ namespace {
 const QString HashMarker = u"pbkdf2-sha256"_s;
 constexpr int HashLength = 32;
 
+// The functions of libcrypto, loaded with the first password hashed.
+#define CRYPTO_FUNCTIONS(F) F(PKCS5_PBKDF2_HMAC) F(EVP_sha256)
+DEFERRED_CALLS(TCryptoCalls, CRYPTO_FUNCTIONS);
+
+const TCryptoCalls& Crypto()
+{
+    return DeferredCalls<TCryptoCalls>(TARVIK_CRYPTO_LIBRARY);
+}
+
 QByteArray DeriveKey(const QString& Password, const QByteArray& Salt, int Iterations)
 {
     const QByteArray password = Password.toUtf8();
     QByteArray key(HashLength, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                          reinterpret_cast<const unsigned char*>(Salt.constData()), int(Salt.size()),
-                          Iterations, EVP_sha256(), HashLength,
-                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+    if (Crypto().PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                   reinterpret_cast<const unsigned char*>(Salt.constData()), int(Salt.size()),
+                                   Iterations, Crypto().EVP_sha256(), HashLength,
+                                   reinterpret_cast<unsigned char*>(key.data())) != 1)
         throw ECRVError(u"The password hash cannot be computed."_s);
     return key;
 }
@@ -224,11 +234,29 @@ qint64 MaxProjectInflation(qint64 ArchiveSize)
     return ArchiveSize * MaxInflationRatio + InflationMargin;
 }
 
+// The functions of libzip, loaded with the first project archive.
+// clang-format off
+#define ZIP_FUNCTIONS(F) \
+    F(zip_error_init) F(zip_error_fini) F(zip_error_set) F(zip_error_strerror) F(zip_error_code_zip) \
+    F(zip_get_error) F(zip_source_buffer_create) F(zip_source_buffer) F(zip_source_keep) \
+    F(zip_source_free) F(zip_source_open) F(zip_source_seek) F(zip_source_tell) F(zip_source_read) \
+    F(zip_source_close) F(zip_open_from_source) F(zip_file_add) F(zip_set_file_compression) \
+    F(zip_file_set_external_attributes) F(zip_name_locate) F(zip_stat_init) F(zip_stat_index) \
+    F(zip_fopen_index) F(zip_fread) F(zip_fclose) F(zip_close) F(zip_discard)
+// clang-format on
+DEFERRED_CALLS(TZipCalls, ZIP_FUNCTIONS);
+
+const TZipCalls& Zip()
+{
+    return DeferredCalls<TZipCalls>(TARVIK_ZIP_LIBRARY);
+}
+
 [[noreturn]] void ZipFailure(const char* What, zip_error_t* Error)
 {
-    const QString message = QStringLiteral("The project archive cannot be %1: %2")
-                                .arg(QLatin1String(What), QString::fromLocal8Bit(zip_error_strerror(Error)));
-    zip_error_fini(Error);
+    const QString message =
+        QStringLiteral("The project archive cannot be %1: %2")
+            .arg(QLatin1String(What), QString::fromLocal8Bit(Zip().zip_error_strerror(Error)));
+    Zip().zip_error_fini(Error);
     throw ECRVError(message);
 }
 
@@ -238,48 +266,51 @@ QByteArray ZipProjectBytes(const QString& Text)
 {
     const QByteArray content = EncodeProjectText(Text);
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    Zip().zip_error_init(&error);
+    zip_source_t* target = Zip().zip_source_buffer_create(nullptr, 0, 0, &error);
     if (!target)
         ZipFailure("written", &error);
-    zip_source_keep(target);
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    Zip().zip_source_keep(target);
+    zip_t* archive = Zip().zip_open_from_source(target, ZIP_TRUNCATE, &error);
     if (!archive) {
-        zip_source_free(target);
+        Zip().zip_source_free(target);
         ZipFailure("written", &error);
     }
-    zip_source_t* entry = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+    zip_source_t* entry =
+        Zip().zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
     const zip_int64_t index =
-        entry ? zip_file_add(archive, ProjectEntryName, entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+        entry ? Zip().zip_file_add(archive, ProjectEntryName, entry, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+              : -1;
     if (index < 0) {
         if (entry)
-            zip_source_free(entry);
-        zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), 0);
-        zip_discard(archive);
-        zip_source_free(target);
+            Zip().zip_source_free(entry);
+        Zip().zip_error_set(&error, Zip().zip_error_code_zip(Zip().zip_get_error(archive)), 0);
+        Zip().zip_discard(archive);
+        Zip().zip_source_free(target);
         ZipFailure("written", &error);
     }
-    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, DosArchiveAttribute);
-    if (zip_close(archive) < 0) {
-        zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), 0);
-        zip_discard(archive);
-        zip_source_free(target);
+    Zip().zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    Zip().zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS,
+                                           DosArchiveAttribute);
+    if (Zip().zip_close(archive) < 0) {
+        Zip().zip_error_set(&error, Zip().zip_error_code_zip(Zip().zip_get_error(archive)), 0);
+        Zip().zip_discard(archive);
+        Zip().zip_source_free(target);
         ZipFailure("written", &error);
     }
     QByteArray bytes;
-    if (zip_source_open(target) == 0) {
-        zip_source_seek(target, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(target);
-        zip_source_seek(target, 0, SEEK_SET);
+    if (Zip().zip_source_open(target) == 0) {
+        Zip().zip_source_seek(target, 0, SEEK_END);
+        const zip_int64_t size = Zip().zip_source_tell(target);
+        Zip().zip_source_seek(target, 0, SEEK_SET);
         bytes.resize(qsizetype(size));
-        const zip_int64_t read = zip_source_read(target, bytes.data(), zip_uint64_t(size));
-        zip_source_close(target);
+        const zip_int64_t read = Zip().zip_source_read(target, bytes.data(), zip_uint64_t(size));
+        Zip().zip_source_close(target);
         if (read != size)
             bytes.clear();
     }
-    zip_source_free(target);
-    zip_error_fini(&error);
+    Zip().zip_source_free(target);
+    Zip().zip_error_fini(&error);
     if (bytes.isEmpty())
         throw ECRVError(QStringLiteral("The project archive cannot be written."));
     return bytes;
@@ -288,27 +319,28 @@ QByteArray ZipProjectBytes(const QString& Text)
 QString UnzipProjectBytes(const QByteArray& Bytes)
 {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(Bytes.constData(), zip_uint64_t(Bytes.size()), 0, &error);
+    Zip().zip_error_init(&error);
+    zip_source_t* source =
+        Zip().zip_source_buffer_create(Bytes.constData(), zip_uint64_t(Bytes.size()), 0, &error);
     if (!source)
         ZipFailure("read", &error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_t* archive = Zip().zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive) {
-        zip_source_free(source);
+        Zip().zip_source_free(source);
         ZipFailure("read", &error);
     }
     // The sizes an archive declares are not trusted: the entry is read in parts and may not
     // inflate beyond what its real compressed size allows.
     const qint64 limit = MaxProjectInflation(Bytes.size());
-    const zip_int64_t index = zip_name_locate(archive, ProjectEntryName, 0);
+    const zip_int64_t index = Zip().zip_name_locate(archive, ProjectEntryName, 0);
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    zip_file_t* file = index >= 0 ? zip_fopen_index(archive, zip_uint64_t(index), 0) : nullptr;
+    Zip().zip_stat_init(&stat);
+    zip_file_t* file = index >= 0 ? Zip().zip_fopen_index(archive, zip_uint64_t(index), 0) : nullptr;
     QByteArray content;
     bool whole = false;
     bool tooLarge = false;
     if (file) {
-        if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        if (Zip().zip_stat_index(archive, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
             content.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(limit))));
         constexpr qsizetype Part = 256 * 1024;
         for (;;) {
@@ -318,7 +350,7 @@ QString UnzipProjectBytes(const QByteArray& Bytes)
             }
             const qsizetype at = content.size();
             content.resize(at + Part);
-            const zip_int64_t read = zip_fread(file, content.data() + at, zip_uint64_t(Part));
+            const zip_int64_t read = Zip().zip_fread(file, content.data() + at, zip_uint64_t(Part));
             if (read < 0) {
                 content.resize(at);
                 break;
@@ -329,10 +361,10 @@ QString UnzipProjectBytes(const QByteArray& Bytes)
                 break;
             }
         }
-        zip_fclose(file);
+        Zip().zip_fclose(file);
     }
-    zip_close(archive);
-    zip_error_fini(&error);
+    Zip().zip_close(archive);
+    Zip().zip_error_fini(&error);
     if (tooLarge) {
         content = QByteArray();
         throw ECRVError(QStringLiteral("The project archive is damaged: its entry \"project.tvk\" inflates "

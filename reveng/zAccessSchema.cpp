@@ -2,6 +2,7 @@
 
 #include "reveng/zFencedRead.h"
 
+#include "foundation/zDeferredLibrary.h"
 #include "foundation/zErrors.h"
 
 #include <QDataStream>
@@ -28,6 +29,20 @@ constexpr int RelationshipDeleteSetNull = 0x2000;
 // The longest text column and the greatest decimal precision the format allows.
 constexpr int MaxTextLength = 255;
 constexpr int MaxNumericPrecision = 28;
+
+// The functions of libmdb, loaded with the first MS Access file.
+// clang-format off
+#define MDB_FUNCTIONS(F) \
+    F(mdb_open) F(mdb_close) F(mdb_read_catalog) F(mdb_is_user_table) F(mdb_read_table) \
+    F(mdb_read_columns) F(mdb_read_indices) F(mdb_free_tabledef) F(mdb_table_get_prop) \
+    F(mdb_col_get_prop) F(mdb_bind_column_by_name) F(mdb_rewind_table) F(mdb_fetch_row)
+// clang-format on
+DEFERRED_CALLS(TMdbCalls, MDB_FUNCTIONS);
+
+const TMdbCalls& Mdb()
+{
+    return DeferredCalls<TMdbCalls>(TARVIK_MDB_LIBRARY);
+}
 
 QString Utf8(const char* Text)
 {
@@ -60,23 +75,23 @@ int ADOTypeOf(const MdbColumn& Column)
 class TMdbTable
 {
 public:
-    explicit TMdbTable(MdbCatalogEntry* Entry) : m_Table(mdb_read_table(Entry))
+    explicit TMdbTable(MdbCatalogEntry* Entry) : m_Table(Mdb().mdb_read_table(Entry))
     {
         if (!m_Table)
             throw ECRVError(u"The table \"%1\" cannot be read."_s.arg(Utf8(Entry->object_name)));
-        if (!mdb_read_columns(m_Table) || m_Table->num_cols != m_Table->columns->len) {
-            mdb_free_tabledef(m_Table);
+        if (!Mdb().mdb_read_columns(m_Table) || m_Table->num_cols != m_Table->columns->len) {
+            Mdb().mdb_free_tabledef(m_Table);
             throw ECRVError(
                 u"The columns of the table \"%1\" cannot be read."_s.arg(Utf8(Entry->object_name)));
         }
-        mdb_read_indices(m_Table);
+        Mdb().mdb_read_indices(m_Table);
         if (!m_Table->indices || m_Table->num_idxs != m_Table->indices->len) {
-            mdb_free_tabledef(m_Table);
+            Mdb().mdb_free_tabledef(m_Table);
             throw ECRVError(
                 u"The indexes of the table \"%1\" cannot be read."_s.arg(Utf8(Entry->object_name)));
         }
     }
-    ~TMdbTable() { mdb_free_tabledef(m_Table); }
+    ~TMdbTable() { Mdb().mdb_free_tabledef(m_Table); }
     TMdbTable(const TMdbTable&) = delete;
     TMdbTable& operator=(const TMdbTable&) = delete;
 
@@ -106,16 +121,16 @@ public:
     {
         if (!QFileInfo(FileName).isFile())
             throw ECRVError(u"Database file \"%1\" does not exist."_s.arg(FileName));
-        m_Mdb = mdb_open(QFile::encodeName(FileName).constData(), MDB_NOFLAGS);
+        m_Mdb = Mdb().mdb_open(QFile::encodeName(FileName).constData(), MDB_NOFLAGS);
         if (!m_Mdb)
             throw ECRVError(u"\"%1\" is not an MS Access database file that can be read."_s.arg(FileName));
-        if (!mdb_read_catalog(m_Mdb, MDB_TABLE)) {
-            mdb_close(m_Mdb);
+        if (!Mdb().mdb_read_catalog(m_Mdb, MDB_TABLE)) {
+            Mdb().mdb_close(m_Mdb);
             throw ECRVError(u"The catalog of \"%1\" cannot be read."_s.arg(FileName));
         }
         m_Jet3 = IS_JET3(m_Mdb);
     }
-    ~TMdbSchemaSource() override { mdb_close(m_Mdb); }
+    ~TMdbSchemaSource() override { Mdb().mdb_close(m_Mdb); }
 
     // The file does not change while it is open: each rowset is read once.
     TSchemaRowset Tables() override { return Once(m_Tables, [this] { return ReadTables(); }); }
@@ -152,10 +167,10 @@ private:
         for (MdbCatalogEntry* entry : TableEntries()) {
             TSchemaRow row;
             row[u"TABLE_NAME"_s] = Utf8(entry->object_name);
-            row[u"TABLE_TYPE"_s] = mdb_is_user_table(entry) ? u"TABLE"_s : u"SYSTEM TABLE"_s;
-            if (mdb_is_user_table(entry)) {
+            row[u"TABLE_TYPE"_s] = Mdb().mdb_is_user_table(entry) ? u"TABLE"_s : u"SYSTEM TABLE"_s;
+            if (Mdb().mdb_is_user_table(entry)) {
                 TMdbTable table(entry);
-                row[u"DESCRIPTION"_s] = Utf8(mdb_table_get_prop(table.Get(), "Description"));
+                row[u"DESCRIPTION"_s] = Utf8(Mdb().mdb_table_get_prop(table.Get(), "Description"));
             }
             rows.append(row);
         }
@@ -199,13 +214,13 @@ private:
                 row[u"NUMERIC_PRECISION"_s] = column.col_prec;
                 row[u"NUMERIC_SCALE"_s] = column.col_scale;
             }
-            const QString required = Utf8(mdb_col_get_prop(&column, "Required"));
+            const QString required = Utf8(Mdb().mdb_col_get_prop(&column, "Required"));
             row[u"IS_NULLABLE"_s] = required.compare(u"yes"_s, Qt::CaseInsensitive) != 0;
-            const char* defaultValue = mdb_col_get_prop(&column, "DefaultValue");
+            const char* defaultValue = Mdb().mdb_col_get_prop(&column, "DefaultValue");
             row[u"COLUMN_HASDEFAULT"_s] = defaultValue != nullptr;
             if (defaultValue)
                 row[u"COLUMN_DEFAULT"_s] = Utf8(defaultValue);
-            row[u"DESCRIPTION"_s] = Utf8(mdb_col_get_prop(&column, "Description"));
+            row[u"DESCRIPTION"_s] = Utf8(Mdb().mdb_col_get_prop(&column, "Description"));
             row[u"ORDINAL_POSITION"_s] = column.col_num + 1;
             rows.append(row);
         }
@@ -229,7 +244,7 @@ private:
         TSchemaRowset rows;
         ForEachUserTable([&](const TMdbTable& table, const QString& tableName) {
             for (unsigned i = 0; i < table->num_cols; ++i) {
-                const char* rule = mdb_col_get_prop(table.Column(i), "ValidationRule");
+                const char* rule = Mdb().mdb_col_get_prop(table.Column(i), "ValidationRule");
                 if (!rule || !*rule)
                     continue;
                 TSchemaRow row;
@@ -285,11 +300,11 @@ private:
         std::vector<std::vector<char>> buffers(Count, std::vector<char>(MDB_BIND_SIZE + 1));
         std::vector<int> lengths(Count);
         for (int i = 0; i < Count; ++i)
-            if (mdb_bind_column_by_name(table.Get(), const_cast<gchar*>(columns[i]), buffers[i].data(),
-                                        &lengths[i]) < 0)
+            if (Mdb().mdb_bind_column_by_name(table.Get(), const_cast<gchar*>(columns[i]), buffers[i].data(),
+                                              &lengths[i]) < 0)
                 throw ECRVError(u"The relationships of the file cannot be read."_s);
-        mdb_rewind_table(table.Get());
-        while (mdb_fetch_row(table.Get())) {
+        Mdb().mdb_rewind_table(table.Get());
+        while (Mdb().mdb_fetch_row(table.Get())) {
             auto text = [&](int i) { return QString::fromUtf8(buffers[i].data(), lengths[i]); };
             TPair pair{text(Name), text(Object), text(ColumnName), text(Referenced), text(ReferencedColumn),
                        text(Column).toInt(), text(Flags).toInt()};
@@ -321,7 +336,7 @@ private:
     void ForEachUserTable(const std::function<void(const TMdbTable& Table, const QString& Name)>& Step) const
     {
         for (MdbCatalogEntry* entry : TableEntries())
-            if (mdb_is_user_table(entry))
+            if (Mdb().mdb_is_user_table(entry))
                 Step(TMdbTable(entry), Utf8(entry->object_name));
     }
 
@@ -410,6 +425,8 @@ std::unique_ptr<TAccessSchemaSource> OpenAccessFile(const QString& FileName)
     if (!QFileInfo(FileName).isFile())
         throw ECRVError(u"Database file \"%1\" does not exist."_s.arg(FileName));
     // libmdb trusts the file's catalog: a damaged file can crash it or make it allocate without end.
+    // It is loaded before the fork: loading a library in a child of a process with threads can hang.
+    Mdb();
     return std::make_unique<TReadAccessSchema>(
         FencedRead(FileName, [&FileName] { return TReadAccessSchema::Read(FileName); }));
 }

@@ -3,6 +3,7 @@
 #include "reveng/zFencedRead.h"
 
 #include "foundation/zCodePage.h"
+#include "foundation/zDeferredLibrary.h"
 #include "foundation/zErrors.h"
 
 #include <QDataStream>
@@ -78,13 +79,25 @@ const TPxType* ByPxType(char PxType)
     return nullptr;
 }
 
-void Boot()
+// The functions of pxlib, loaded (and the library started) with the first Paradox table.
+// clang-format off
+#define PX_FUNCTIONS(F) \
+    F(PX_boot) F(PX_new2) F(PX_delete) F(PX_open_file) F(PX_create_file) F(PX_close) \
+    F(PX_set_parameter) F(PX_set_value) F(PX_set_tablename) F(PX_get_num_fields) F(PX_get_field) \
+    F(PX_get_num_records) F(PX_get_recordsize) F(PX_get_record) F(PX_retrieve_record) \
+    F(PX_insert_record) F(PX_put_recordn) F(PX_write_primary_index) F(PX_SdnToGregorian) \
+    F(PX_GregorianToSdn)
+// clang-format on
+DEFERRED_CALLS(TPxCalls, PX_FUNCTIONS);
+
+const TPxCalls& Px()
 {
-    static const bool booted = [] {
-        PX_boot();
-        return true;
+    static const TPxCalls& calls = []() -> const TPxCalls& {
+        const TPxCalls& c = DeferredCalls<TPxCalls>(TARVIK_PXLIB_LIBRARY);
+        c.PX_boot();
+        return c;
     }();
-    Q_UNUSED(booted);
+    return calls;
 }
 
 struct TErrors
@@ -104,8 +117,7 @@ class TPxDocument
 public:
     TPxDocument()
     {
-        Boot();
-        m_Doc = PX_new2(ErrorHandler, nullptr, nullptr, nullptr);
+        m_Doc = Px().PX_new2(ErrorHandler, nullptr, nullptr, nullptr);
         if (!m_Doc)
             throw ECRVError(u"Out of memory."_s);
         m_Doc->errorhandler_user_data = &m_Errors;
@@ -113,8 +125,8 @@ public:
     ~TPxDocument()
     {
         if (m_Open)
-            PX_close(m_Doc);
-        PX_delete(m_Doc);
+            Px().PX_close(m_Doc);
+        Px().PX_delete(m_Doc);
     }
     TPxDocument(const TPxDocument&) = delete;
     TPxDocument& operator=(const TPxDocument&) = delete;
@@ -123,10 +135,10 @@ public:
     {
         if (!QFileInfo(FileName).isFile())
             throw ECRVError(u"Table \"%1\" does not exist."_s.arg(FileName));
-        if (PX_open_file(m_Doc, QFile::encodeName(FileName).constData()) < 0)
+        if (Px().PX_open_file(m_Doc, QFile::encodeName(FileName).constData()) < 0)
             Fail(u"Table \"%1\" cannot be read"_s.arg(FileName));
         m_Open = true;
-        PX_set_parameter(m_Doc, "targetencoding", "UTF-8");
+        Px().PX_set_parameter(m_Doc, "targetencoding", "UTF-8");
     }
 
     void Create(const QString& FileName, const QString& TableName, const QList<TParadoxField>& Fields,
@@ -152,13 +164,14 @@ public:
                 throw ECRVError(u"Field \"%1\" cannot have the size %2."_s.arg(field.Name).arg(field.Units1));
         }
         // pxlib takes the field array over.
-        if (PX_create_file(m_Doc, fields, int(Fields.size()), QFile::encodeName(FileName).constData(), FileType) < 0)
+        if (Px().PX_create_file(m_Doc, fields, int(Fields.size()), QFile::encodeName(FileName).constData(),
+                                FileType) < 0)
             Fail(u"Table \"%1\" cannot be created"_s.arg(FileName));
         m_Open = true;
         // Texts come in the table's code page (MakeValue) and are written as they are.
-        PX_set_value(m_Doc, "codepage", 1252);
-        PX_set_value(m_Doc, "numprimkeys", float(KeyFieldCount));
-        PX_set_tablename(m_Doc, TableName.toLatin1().constData());
+        Px().PX_set_value(m_Doc, "codepage", 1252);
+        Px().PX_set_value(m_Doc, "numprimkeys", float(KeyFieldCount));
+        Px().PX_set_tablename(m_Doc, TableName.toLatin1().constData());
     }
 
     [[noreturn]] void Fail(const QString& What) const
@@ -171,7 +184,7 @@ public:
     void Close()
     {
         if (m_Open)
-            PX_close(m_Doc);
+            Px().PX_close(m_Doc);
         m_Open = false;
     }
 
@@ -279,9 +292,9 @@ std::vector<int> FieldOffsets(pxdoc_t* Doc)
 {
     std::vector<int> offsets;
     int offset = 0;
-    for (int i = 0; i < PX_get_num_fields(Doc); ++i) {
+    for (int i = 0; i < Px().PX_get_num_fields(Doc); ++i) {
         offsets.push_back(offset);
-        offset += PX_get_field(Doc, i)->px_flen;
+        offset += Px().PX_get_field(Doc, i)->px_flen;
     }
     return offsets;
 }
@@ -301,7 +314,7 @@ QString ValueText(pxdoc_t* Doc, const pxval_t* Value)
     case pxfCurrency: return QString::number(Value->value.dval, 'g', 15);
     case pxfDate: {
         int year = 0, month = 0, day = 0;
-        PX_SdnToGregorian(Value->value.lval + SdnOffset, &year, &month, &day);
+        Px().PX_SdnToGregorian(Value->value.lval + SdnOffset, &year, &month, &day);
         return QDate(year, month, day).toString(Qt::ISODate);
     }
     case pxfTime: return QTime::fromMSecsSinceStartOfDay(int(Value->value.lval)).toString(u"hh:mm:ss"_s);
@@ -313,7 +326,7 @@ QString ValueText(pxdoc_t* Doc, const pxval_t* Value)
             return QString();
         const double days = std::floor(Value->value.dval / MillisecondsADay);
         int year = 0, month = 0, day = 0;
-        PX_SdnToGregorian(long(days) + SdnOffset, &year, &month, &day);
+        Px().PX_SdnToGregorian(long(days) + SdnOffset, &year, &month, &day);
         const QTime time = QTime::fromMSecsSinceStartOfDay(int(Value->value.dval - days * MillisecondsADay));
         return QDateTime(QDate(year, month, day), time).toString(u"yyyy-MM-ddThh:mm:ss"_s);
     }
@@ -375,7 +388,7 @@ pxval_t* MakeValue(pxdoc_t* Doc, const TParadoxField& Field, const QString& Text
         const QDate date = QDate::fromString(text, Qt::ISODate);
         ok = date.isValid();
         if (ok)
-            value->value.lval = PX_GregorianToSdn(date.year(), date.month(), date.day()) - SdnOffset;
+            value->value.lval = Px().PX_GregorianToSdn(date.year(), date.month(), date.day()) - SdnOffset;
         break;
     }
     case pxfTime: {
@@ -389,7 +402,8 @@ pxval_t* MakeValue(pxdoc_t* Doc, const TParadoxField& Field, const QString& Text
         ok = stamp.isValid();
         if (ok)
             value->value.dval =
-                double(PX_GregorianToSdn(stamp.date().year(), stamp.date().month(), stamp.date().day()) - SdnOffset) *
+                double(Px().PX_GregorianToSdn(stamp.date().year(), stamp.date().month(), stamp.date().day()) -
+                       SdnOffset) *
                     MillisecondsADay +
                 stamp.time().msecsSinceStartOfDay();
         break;
@@ -428,7 +442,7 @@ void InsertRow(TPxDocument& Doc, const QList<TParadoxField>& Fields, const QStri
             Doc->free(Doc.Get(), value);
         throw ECRVError(u"Record %1 cannot be written: %2"_s.arg(RecordNumber).arg(error.Message()));
     }
-    const int position = PX_insert_record(Doc.Get(), values.data());
+    const int position = Px().PX_insert_record(Doc.Get(), values.data());
     for (pxval_t* value : values)
         Doc->free(Doc.Get(), value);
     if (position < 0)
@@ -441,8 +455,8 @@ void InsertRow(TPxDocument& Doc, const QList<TParadoxField>& Fields, const QStri
         if (Fields[i].Type != pxBCD || text.isEmpty())
             continue;
         if (record.isEmpty()) {
-            record.resize(PX_get_recordsize(Doc.Get()));
-            if (!PX_get_record(Doc.Get(), position, record.data()))
+            record.resize(Px().PX_get_recordsize(Doc.Get()));
+            if (!Px().PX_get_record(Doc.Get(), position, record.data()))
                 Doc.Fail(u"A record cannot be written"_s);
         }
         if (!BcdBytes(text, Fields[i].Units2, record.data() + offsets[size_t(i)]))
@@ -453,7 +467,7 @@ void InsertRow(TPxDocument& Doc, const QList<TParadoxField>& Fields, const QStri
                     .arg(BcdDigits)
                     .arg(Fields[i].Units2));
     }
-    if (!record.isEmpty() && PX_put_recordn(Doc.Get(), record.data(), position) < 0)
+    if (!record.isEmpty() && Px().PX_put_recordn(Doc.Get(), record.data(), position) < 0)
         Doc.Fail(u"A record cannot be written"_s);
 }
 
@@ -477,9 +491,10 @@ void WriteTable(const QString& FileName, const QString& TableName, const QList<T
             InsertRow(doc, Fields, Rows[r], r + 1);
         if (KeyFieldCount > 0) {
             TPxDocument index;
-            if (PX_create_file(index.Get(), nullptr, 0, QFile::encodeName(PrimaryIndexFile(FileName)).constData(),
-                               pxfFileTypPrimIndex) < 0 ||
-                PX_write_primary_index(doc.Get(), index.Get()) < 0)
+            if (Px().PX_create_file(index.Get(), nullptr, 0,
+                                    QFile::encodeName(PrimaryIndexFile(FileName)).constData(),
+                                    pxfFileTypPrimIndex) < 0 ||
+                Px().PX_write_primary_index(doc.Get(), index.Get()) < 0)
                 index.Fail(u"The primary index of \"%1\" cannot be written"_s.arg(FileName));
             index.Close();
         }
@@ -523,8 +538,8 @@ TParadoxTable ReadStructure(const QString& FileName)
     table.KeyFieldCount = head->px_primarykeyfields;
     table.Level = LevelOf(head->px_fileversion);
     table.RecordCount = head->px_numrecords;
-    for (int i = 0; i < PX_get_num_fields(doc.Get()); ++i) {
-        const pxfield_t* source = PX_get_field(doc.Get(), i);
+    for (int i = 0; i < Px().PX_get_num_fields(doc.Get()); ++i) {
+        const pxfield_t* source = Px().PX_get_field(doc.Get(), i);
         TParadoxField field;
         field.Name = QString::fromLatin1(source->px_fname);
         const TPxType* type = ByPxType(source->px_ftype);
@@ -547,24 +562,24 @@ QList<QStringList> ReadRecords(const QString& FileName)
     TPxDocument doc;
     doc.Open(FileName);
     QList<QStringList> rows;
-    const int fields = PX_get_num_fields(doc.Get());
+    const int fields = Px().PX_get_num_fields(doc.Get());
     const std::vector<int> offsets = FieldOffsets(doc.Get());
-    QByteArray record(PX_get_recordsize(doc.Get()), '\0');
+    QByteArray record(Px().PX_get_recordsize(doc.Get()), '\0');
     // A damaged header may give fields that reach past the record it sizes.
     for (int i = 0; i < fields; ++i) {
-        const pxfield_t* field = PX_get_field(doc.Get(), i);
+        const pxfield_t* field = Px().PX_get_field(doc.Get(), i);
         const int length =
             field->px_ftype == pxfBCD ? std::max(int(field->px_flen), BcdSize) : field->px_flen;
         if (field->px_flen < 0 || qsizetype(offsets[size_t(i)]) + length > record.size())
             doc.Fail(u"The fields of \"%1\" do not fit in its records"_s.arg(FileName));
     }
-    for (int r = 0; r < PX_get_num_records(doc.Get()); ++r) {
-        pxval_t** values = PX_retrieve_record(doc.Get(), r);
-        if (!values || !PX_get_record(doc.Get(), r, record.data()))
+    for (int r = 0; r < Px().PX_get_num_records(doc.Get()); ++r) {
+        pxval_t** values = Px().PX_retrieve_record(doc.Get(), r);
+        if (!values || !Px().PX_get_record(doc.Get(), r, record.data()))
             doc.Fail(u"Record %1 of \"%2\" cannot be read"_s.arg(r + 1).arg(FileName));
         QStringList row;
         for (int i = 0; i < fields; ++i) {
-            const pxfield_t* field = PX_get_field(doc.Get(), i);
+            const pxfield_t* field = Px().PX_get_field(doc.Get(), i);
             const char* data = record.constData() + offsets[i];
             if (field->px_ftype == pxfBCD)
                 row.append(BcdText(data));
@@ -599,6 +614,8 @@ template <class TResult> TResult FencedParadoxRead(const QString& FileName, TRes
     if (!QFileInfo(FileName).isFile())
         throw ECRVError(u"Table \"%1\" does not exist."_s.arg(FileName));
     CheckHeader(FileName);
+    // Loaded before the fork: loading a library in a child of a process with threads can hang.
+    Px();
     const QByteArray data = FencedRead(FileName, [&] {
         QByteArray bytes;
         QDataStream stream(&bytes, QIODevice::WriteOnly);
