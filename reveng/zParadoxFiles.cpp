@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -20,6 +21,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -92,6 +94,99 @@ struct TErrors
     QString Last;
 };
 
+QString Damaged(const QString& FileName, const QString& Reason)
+{
+    return u"Table \"%1\" is not a Paradox table that can be read: %2."_s.arg(FileName, Reason);
+}
+
+// The table file as pxlib reads it. pxlib follows the block numbers a file gives without
+// checking them: a chain of blocks that leads out of the file has it read stale data, and one
+// that leads back into itself has it loop for ever. A seek out of the file fails, and so does,
+// while the table opens, a seek to a place already sought more often than a sound table needs
+// (it visits each data block once); pxlib then gives up at once.
+class TPxInput
+{
+public:
+    explicit TPxInput(const QString& FileName) : m_File(FileName)
+    {
+        if (!m_File.open(QIODevice::ReadOnly))
+            throw ECRVError(u"Table \"%1\" cannot be opened: %2."_s.arg(FileName, m_File.errorString()));
+        m_Size = m_File.size();
+        // Unbuffered, so that every read and seek of pxlib comes here; reads are served from a window.
+        m_Stream = fopencookie(this, "r", {&TPxInput::Read, nullptr, &TPxInput::Seek, nullptr});
+        if (!m_Stream)
+            throw ECRVError(u"Out of memory."_s);
+        setvbuf(m_Stream, nullptr, _IONBF, 0);
+    }
+    ~TPxInput() { std::fclose(m_Stream); }
+    TPxInput(const TPxInput&) = delete;
+    TPxInput& operator=(const TPxInput&) = delete;
+
+    FILE* Stream() const { return m_Stream; }
+    void Opened()
+    {
+        m_Opening = false;
+        m_Visits.clear();
+    }
+    // Why a seek failed; empty when none did.
+    const QString& Refusal() const { return m_Refusal; }
+
+private:
+    static constexpr int VisitsWhileOpening = 8;
+    static constexpr qint64 WindowSize = 65536;
+
+    static ssize_t Read(void* Cookie, char* Buffer, size_t Size)
+    {
+        auto* self = static_cast<TPxInput*>(Cookie);
+        const qint64 size =
+            qint64(std::min<size_t>(Size, size_t(std::max<qint64>(0, self->m_Size - self->m_Position))));
+        if (self->m_Position < self->m_WindowStart ||
+            self->m_Position + size > self->m_WindowStart + self->m_Window.size()) {
+            self->m_WindowStart = self->m_Position;
+            if (!self->m_File.seek(self->m_Position))
+                return -1;
+            self->m_Window = self->m_File.read(std::max(WindowSize, size));
+            if (self->m_Window.size() < size)
+                return -1;
+        }
+        std::memcpy(Buffer, self->m_Window.constData() + (self->m_Position - self->m_WindowStart),
+                    size_t(size));
+        self->m_Position += size;
+        return ssize_t(size);
+    }
+
+    static int Seek(void* Cookie, off64_t* Offset, int Whence)
+    {
+        auto* self = static_cast<TPxInput*>(Cookie);
+        const qint64 target = Whence == SEEK_SET   ? *Offset
+                              : Whence == SEEK_CUR ? self->m_Position + *Offset
+                                                   : self->m_Size + *Offset;
+        if (target < 0 || target > self->m_Size) {
+            self->m_Refusal = u"its data blocks lead past the end of the file"_s;
+            return -1;
+        }
+        // Asking where it stands is no visit.
+        if (self->m_Opening && !(Whence == SEEK_CUR && *Offset == 0) &&
+            ++self->m_Visits[target] > VisitsWhileOpening) {
+            self->m_Refusal = u"its data blocks lead round in a circle"_s;
+            return -1;
+        }
+        self->m_Position = target;
+        *Offset = target;
+        return 0;
+    }
+
+    QFile m_File;
+    qint64 m_Size = 0;
+    FILE* m_Stream = nullptr;
+    qint64 m_Position = 0;
+    QByteArray m_Window;
+    qint64 m_WindowStart = 0;
+    bool m_Opening = true;
+    QHash<qint64, int> m_Visits;
+    QString m_Refusal;
+};
+
 void ErrorHandler(pxdoc_t*, int Type, const char* Message, void* Data)
 {
     if (Type != PX_Warning && Data)
@@ -123,11 +218,22 @@ public:
     {
         if (!QFileInfo(FileName).isFile())
             throw ECRVError(u"Table \"%1\" does not exist."_s.arg(FileName));
-        if (PX_open_file(m_Doc, QFile::encodeName(FileName).constData()) < 0)
+        m_Input = std::make_unique<TPxInput>(FileName);
+        if (PX_open_fp(m_Doc, m_Input->Stream()) < 0) {
+            // A failed open has freed the block index it began but left it in the document,
+            // where closing would free it again.
+            m_Doc->px_indexdata = nullptr;
+            m_Doc->px_indexdatalen = 0;
+            if (!m_Input->Refusal().isEmpty())
+                throw ECRVError(Damaged(FileName, m_Input->Refusal()));
             Fail(u"Table \"%1\" cannot be read"_s.arg(FileName));
+        }
+        m_Input->Opened();
         m_Open = true;
         PX_set_parameter(m_Doc, "targetencoding", "UTF-8");
     }
+    // Why reading the opened table stopped short, when it was the file's blocks.
+    QString Refusal() const { return m_Input ? m_Input->Refusal() : QString(); }
 
     void Create(const QString& FileName, const QString& TableName, const QList<TParadoxField>& Fields,
                 int KeyFieldCount, int FileType)
@@ -176,6 +282,8 @@ public:
     }
 
 private:
+    // Outlives the document, which reads from it until it is closed.
+    std::unique_ptr<TPxInput> m_Input;
     pxdoc_t* m_Doc = nullptr;
     TErrors m_Errors;
     bool m_Open = false;
@@ -319,6 +427,60 @@ QString ValueText(pxdoc_t* Doc, const pxval_t* Value)
     }
     default: return QString(); // the data of BLOBs lives in their own file
     }
+}
+
+// An integer, a byte or a short as pxlib decodes it; null where it finds none.
+template <class TNumber>
+void SetInteger(pxval_t& Value, int (*Get)(pxdoc_t*, char*, int, TNumber*), pxdoc_t* Doc,
+                const pxfield_t* Field, char* Data)
+{
+    TNumber number = 0;
+    Value.isnull = Get(Doc, Data, Field->px_flen, &number) <= 0;
+    Value.value.lval = long(number);
+}
+
+// The text of a field's data as pxlib decodes it. Its whole-record call would also decode BCD
+// values, wrongly, and lose the buffer of each.
+QString FieldText(pxdoc_t* Doc, const pxfield_t* Field, char* Data)
+{
+    pxval_t value{};
+    value.type = Field->px_ftype;
+    switch (Field->px_ftype) {
+    case pxfAlpha: {
+        char* text = nullptr;
+        if (PX_get_data_alpha(Doc, Data, Field->px_flen, &text) <= 0 || !text)
+            return QString();
+        value.value.str.val = text;
+        value.value.str.len = int(std::strlen(text));
+        const QString result = ValueText(Doc, &value);
+        Doc->free(Doc, text);
+        return result;
+    }
+    case pxfShort:
+        SetInteger(value, &PX_get_data_short, Doc, Field, Data);
+        break;
+    case pxfDate:
+    case pxfTime:
+    case pxfAutoInc:
+    case pxfLong:
+        SetInteger(value, &PX_get_data_long, Doc, Field, Data);
+        break;
+    case pxfTimestamp:
+    case pxfCurrency:
+    case pxfNumber: {
+        // A double pxlib calls null reads as 0, as its whole-record call has it.
+        double number = 0;
+        if (PX_get_data_double(Doc, Data, Field->px_flen, &number) > 0)
+            value.value.dval = number;
+        break;
+    }
+    case pxfLogical:
+        SetInteger(value, &PX_get_data_byte, Doc, Field, Data);
+        break;
+    default:
+        return QString(); // BLOBs, whose data lives in their own file, and unknown types
+    }
+    return ValueText(Doc, &value);
 }
 
 // A value of the field's type from its text (null when empty); a text that does not convert is an error.
@@ -497,20 +659,19 @@ void CheckHeader(const QString& FileName)
     const QByteArray head = file.read(FieldsStart);
     const auto byte = [&](int At) { return int(uchar(head[At])); };
     const auto word = [&](int At) { return byte(At) | byte(At + 1) << 8; };
-    const QString damaged = u"Table \"%1\" is not a Paradox table that can be read: %2."_s;
     if (head.size() < FieldsStart)
-        throw ECRVError(damaged.arg(FileName, u"the file is shorter than a table header"_s));
+        throw ECRVError(Damaged(FileName, u"the file is shorter than a table header"_s));
     const int recordSize = word(0x00), headerSize = word(0x02), fileType = byte(0x04), blockSize = byte(0x05);
     const int fieldCount = word(0x21);
     if (headerSize < FieldsStart || headerSize > file.size())
-        throw ECRVError(damaged.arg(
+        throw ECRVError(Damaged(
             FileName,
             u"the header size %1 does not fit the file of %2 bytes"_s.arg(headerSize).arg(file.size())));
     if (fileType > 8 || !QList<int>{1, 2, 3, 4, 8, 16, 32}.contains(blockSize))
-        throw ECRVError(damaged.arg(FileName, u"the header gives an unknown file type or block size"_s));
+        throw ECRVError(Damaged(FileName, u"the header gives an unknown file type or block size"_s));
     if (fieldCount < 1 || fieldCount > 255 || FieldsStart + 2 * fieldCount > headerSize || recordSize < 1 ||
         recordSize > blockSize * 1024 - 6)
-        throw ECRVError(damaged.arg(
+        throw ECRVError(Damaged(
             FileName, u"the header gives %1 fields of %2 bytes in all"_s.arg(fieldCount).arg(recordSize)));
 }
 
@@ -557,15 +718,24 @@ QList<QStringList> ReadRecords(const QString& FileName)
             field->px_ftype == pxfBCD ? std::max(int(field->px_flen), BcdSize) : field->px_flen;
         if (field->px_flen < 0 || qsizetype(offsets[size_t(i)]) + length > record.size())
             doc.Fail(u"The fields of \"%1\" do not fit in its records"_s.arg(FileName));
+        // pxlib copies a number into a buffer of the type's size, whatever the field's length.
+        const TPxType* type = ByPxType(field->px_ftype);
+        if (type && type->FixedLength && field->px_ftype != pxfBCD && field->px_flen != type->FixedLength)
+            throw ECRVError(
+                Damaged(FileName, u"field \"%1\" is %2 bytes long, which no field of its type is"_s
+                                      .arg(QString::fromLatin1(field->px_fname))
+                                      .arg(field->px_flen)));
     }
     for (int r = 0; r < PX_get_num_records(doc.Get()); ++r) {
-        pxval_t** values = PX_retrieve_record(doc.Get(), r);
-        if (!values || !PX_get_record(doc.Get(), r, record.data()))
+        if (!PX_get_record(doc.Get(), r, record.data())) {
+            if (!doc.Refusal().isEmpty())
+                throw ECRVError(Damaged(FileName, doc.Refusal()));
             doc.Fail(u"Record %1 of \"%2\" cannot be read"_s.arg(r + 1).arg(FileName));
+        }
         QStringList row;
         for (int i = 0; i < fields; ++i) {
             const pxfield_t* field = PX_get_field(doc.Get(), i);
-            const char* data = record.constData() + offsets[i];
+            char* data = record.data() + offsets[i];
             if (field->px_ftype == pxfBCD)
                 row.append(BcdText(data));
             else if (field->px_ftype == pxfBytes) {
@@ -579,15 +749,8 @@ QList<QStringList> ReadRecords(const QString& FileName)
                      IsZeros(data, field->px_flen))
                 row.append(QString());
             else
-                row.append(ValueText(doc.Get(), values[i]));
-            if (values[i]) {
-                if ((values[i]->type == pxfAlpha || values[i]->type == pxfBCD || values[i]->type == pxfBytes) &&
-                    !values[i]->isnull)
-                    doc->free(doc.Get(), values[i]->value.str.val);
-                doc->free(doc.Get(), values[i]);
-            }
+                row.append(FieldText(doc.Get(), field, data));
         }
-        doc->free(doc.Get(), values);
         rows.append(row);
     }
     return rows;

@@ -336,6 +336,39 @@ TEST(ParadoxFiles, DamagedTablesGiveAnErrorNamingTheFile)
     }
 }
 
+// The checks' own messages, not those of the fence that ends a reader that hangs or fails.
+TEST(ParadoxFiles, TablesTheLibraryWouldLoopOrFailOnAreRefusedByTheirCheck)
+{
+    const struct
+    {
+        QString Name, Reason;
+        bool StructureReads;
+    } cases[] = {{u"paradox-blocks-circle.db"_s, u"its data blocks lead round in a circle"_s, false},
+                 {u"paradox-blocks-past-end.db"_s, u"its data blocks lead past the end of the file"_s, false},
+                 {u"paradox-number-field-too-long.db"_s,
+                  u"field \"PRICE\" is 16 bytes long, which no field of its type is"_s, true}};
+    for (const auto& test : cases) {
+        const QString file = TarvikTest::FixturesDir() + u"/damaged/"_s + test.Name;
+        const QString expected =
+            u"Table \"%1\" is not a Paradox table that can be read: %2."_s.arg(file, test.Reason);
+        for (const bool records : {false, true}) {
+            if (!records && test.StructureReads) {
+                EXPECT_NO_THROW((void)ReadParadoxStructure(file)) << test.Name.toStdString();
+                continue;
+            }
+            try {
+                if (records)
+                    (void)ReadParadoxRecords(file);
+                else
+                    (void)ReadParadoxStructure(file);
+                ADD_FAILURE() << test.Name.toStdString() << " was read";
+            } catch (const ECRVError& error) {
+                EXPECT_EQ(error.Message().toStdString(), expected.toStdString());
+            }
+        }
+    }
+}
+
 TEST(ParadoxRestructure, ShorteningAFieldBelowAStoredValueIsRefused)
 {
     TFolder folder;
