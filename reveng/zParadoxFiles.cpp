@@ -109,14 +109,15 @@ class TPxInput
 public:
     explicit TPxInput(const QString& FileName) : m_File(FileName)
     {
-        if (!m_File.open(QIODevice::ReadOnly))
+        if (!m_File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw ECRVError(u"Table \"%1\" cannot be opened: %2."_s.arg(FileName, m_File.errorString()));
         m_Size = m_File.size();
-        // Unbuffered, so that every read and seek of pxlib comes here; reads are served from a window.
+        // The C library passes every seek on a stream of this kind to Seek, buffered or not. Its
+        // buffer is the smallest block, so that one place it seeks to holds at most one block head.
         m_Stream = fopencookie(this, "r", {&TPxInput::Read, nullptr, &TPxInput::Seek, nullptr});
         if (!m_Stream)
             throw ECRVError(u"Out of memory."_s);
-        setvbuf(m_Stream, nullptr, _IONBF, 0);
+        setvbuf(m_Stream, nullptr, _IOFBF, BufferSize);
     }
     ~TPxInput() { std::fclose(m_Stream); }
     TPxInput(const TPxInput&) = delete;
@@ -132,27 +133,18 @@ public:
     const QString& Refusal() const { return m_Refusal; }
 
 private:
-    static constexpr int VisitsWhileOpening = 8;
-    static constexpr qint64 WindowSize = 65536;
+    static constexpr int VisitsWhileOpening = 16;
+    static constexpr size_t BufferSize = 1024;
 
     static ssize_t Read(void* Cookie, char* Buffer, size_t Size)
     {
         auto* self = static_cast<TPxInput*>(Cookie);
-        const qint64 size =
-            qint64(std::min<size_t>(Size, size_t(std::max<qint64>(0, self->m_Size - self->m_Position))));
-        if (self->m_Position < self->m_WindowStart ||
-            self->m_Position + size > self->m_WindowStart + self->m_Window.size()) {
-            self->m_WindowStart = self->m_Position;
-            if (!self->m_File.seek(self->m_Position))
-                return -1;
-            self->m_Window = self->m_File.read(std::max(WindowSize, size));
-            if (self->m_Window.size() < size)
-                return -1;
-        }
-        std::memcpy(Buffer, self->m_Window.constData() + (self->m_Position - self->m_WindowStart),
-                    size_t(size));
-        self->m_Position += size;
-        return ssize_t(size);
+        if (self->m_File.pos() != self->m_Position && !self->m_File.seek(self->m_Position))
+            return -1;
+        const qint64 got = self->m_File.read(Buffer, qint64(Size));
+        if (got > 0)
+            self->m_Position += got;
+        return ssize_t(got);
     }
 
     static int Seek(void* Cookie, off64_t* Offset, int Whence)
@@ -180,8 +172,6 @@ private:
     qint64 m_Size = 0;
     FILE* m_Stream = nullptr;
     qint64 m_Position = 0;
-    QByteArray m_Window;
-    qint64 m_WindowStart = 0;
     bool m_Opening = true;
     QHash<qint64, int> m_Visits;
     QString m_Refusal;

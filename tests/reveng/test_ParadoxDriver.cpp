@@ -17,6 +17,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,21 @@ TEST(ParadoxFiles, DamagedTablesGiveAnErrorNamingTheFile)
             EXPECT_TRUE(error.Message().contains(file)) << error.Message().toStdString();
         }
     }
+}
+
+// Opening walks the chain of data blocks, which the reader watches for circles.
+TEST(ParadoxFiles, TablesOfManyBlocksReadWhole)
+{
+    TFolder folder;
+    const QString file = folder.File(u"many.db"_s);
+    const QList<TParadoxField> fields = {{u"ID"_s, pxLongInteger}, {u"NAME"_s, pxAlpha, 30}};
+    QList<QStringList> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.append({QString::number(i), u"Name %1"_s.arg(i)});
+    CreateParadoxTable(file, fields, 1, rows);
+    ASSERT_GT(QFileInfo(file).size(), 40 * 2048);
+    EXPECT_EQ(ReadParadoxStructure(file).RecordCount, rows.size());
+    EXPECT_EQ(ReadParadoxRecords(file), rows);
 }
 
 // The checks' own messages, not those of the fence that ends a reader that hangs or fails.
