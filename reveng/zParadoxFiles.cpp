@@ -112,6 +112,9 @@ public:
         if (!m_File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw ECRVError(u"Table \"%1\" cannot be opened: %2."_s.arg(FileName, m_File.errorString()));
         m_Size = m_File.size();
+        // Read from memory where the file maps; pxlib seeks before nearly every read.
+        if (m_Size > 0)
+            m_Map = m_File.map(0, m_Size);
         // The C library passes every seek on a stream of this kind to Seek, buffered or not. Its
         // buffer is the smallest block, so that one place it seeks to holds at most one block head.
         m_Stream = fopencookie(this, "r", {&TPxInput::Read, nullptr, &TPxInput::Seek, nullptr});
@@ -139,6 +142,12 @@ private:
     static ssize_t Read(void* Cookie, char* Buffer, size_t Size)
     {
         auto* self = static_cast<TPxInput*>(Cookie);
+        if (self->m_Map) {
+            const qint64 size = std::min(qint64(Size), self->m_Size - self->m_Position);
+            std::memcpy(Buffer, self->m_Map + self->m_Position, size_t(size));
+            self->m_Position += size;
+            return ssize_t(size);
+        }
         if (self->m_File.pos() != self->m_Position && !self->m_File.seek(self->m_Position))
             return -1;
         const qint64 got = self->m_File.read(Buffer, qint64(Size));
@@ -150,6 +159,11 @@ private:
     static int Seek(void* Cookie, off64_t* Offset, int Whence)
     {
         auto* self = static_cast<TPxInput*>(Cookie);
+        // Asking where it stands, which the C library does for every read, is no visit.
+        if (Whence == SEEK_CUR && *Offset == 0) {
+            *Offset = self->m_Position;
+            return 0;
+        }
         const qint64 target = Whence == SEEK_SET   ? *Offset
                               : Whence == SEEK_CUR ? self->m_Position + *Offset
                                                    : self->m_Size + *Offset;
@@ -157,9 +171,7 @@ private:
             self->m_Refusal = u"its data blocks lead past the end of the file"_s;
             return -1;
         }
-        // Asking where it stands is no visit.
-        if (self->m_Opening && !(Whence == SEEK_CUR && *Offset == 0) &&
-            ++self->m_Visits[target] > VisitsWhileOpening) {
+        if (self->m_Opening && ++self->m_Visits[target] > VisitsWhileOpening) {
             self->m_Refusal = u"its data blocks lead round in a circle"_s;
             return -1;
         }
@@ -170,6 +182,7 @@ private:
 
     QFile m_File;
     qint64 m_Size = 0;
+    const uchar* m_Map = nullptr;
     FILE* m_Stream = nullptr;
     qint64 m_Position = 0;
     bool m_Opening = true;
