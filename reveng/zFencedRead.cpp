@@ -64,6 +64,19 @@ void WriteAll(int Fd, const QByteArray& Data)
     }
 }
 
+QByteArray Reply(const std::function<QByteArray()>& Read)
+{
+    try {
+        return ResultTag + Read();
+    } catch (const ECRVError& error) {
+        return ErrorTag + error.Message().toUtf8();
+    } catch (const std::bad_alloc&) {
+        return ErrorTag + QByteArray("out of memory");
+    } catch (...) {
+        return QByteArray(1, ErrorTag);
+    }
+}
+
 [[noreturn]] void RunChild(int Fd, pid_t Parent, const std::function<QByteArray()>& Read, qint64 AddressSpace,
                            int Milliseconds)
 {
@@ -82,27 +95,45 @@ void WriteAll(int Fd, const QByteArray& Data)
         const rlimit space{rlim_t(AddressSpace), rlim_t(AddressSpace)};
         setrlimit(RLIMIT_AS, &space);
     }
-    QByteArray reply;
-    try {
-        reply = ResultTag + Read();
-    } catch (const ECRVError& error) {
-        reply = ErrorTag + error.Message().toUtf8();
-    } catch (const std::bad_alloc&) {
-        reply = ErrorTag + QByteArray("out of memory");
-    } catch (...) {
-        reply = QByteArray(1, ErrorTag);
-    }
-    WriteAll(Fd, reply);
+    WriteAll(Fd, Reply(Read));
     ::close(Fd);
     ::_exit(0);
 }
 
+// The result of a reply, or the ECRVError it carries.
+QByteArray Result(const QString& FileName, const QString& Cannot, const QString& TooMuchMemory,
+                  const QByteArray& Reply)
+{
+    if (Reply.isEmpty())
+        throw ECRVError(Cannot + u"the reader failed on it; the file may be damaged."_s);
+    if (Reply.front() == ErrorTag) {
+        const QString message = QString::fromUtf8(Reply.mid(1));
+        if (message.isEmpty())
+            throw ECRVError(Cannot + u"the reader failed on it; the file may be damaged."_s);
+        if (message == u"out of memory"_s)
+            throw ECRVError(TooMuchMemory);
+        throw ECRVError(message.contains(FileName) ? message : Cannot + message);
+    }
+    return Reply.mid(1);
+}
+
+bool g_InProcess = false;
+
 } // namespace
+
+void SetFencedReadInProcess(bool InProcess)
+{
+    g_InProcess = InProcess;
+}
 
 QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>& Read,
                       const TFencedReadLimits& Limits)
 {
     const QString cannot = u"File \"%1\" cannot be read: "_s.arg(FileName);
+    const QString tooMuchMemory =
+        cannot + u"reading it needs more memory than a file of its kind takes; the file may be damaged."_s;
+    if (g_InProcess)
+        return Result(FileName, cannot, tooMuchMemory, Reply(Read));
     const qint64 inUse = ProcessSize(u"self"_s, "VmSize");
     // The child's resident memory is watched as well: the address-space limit is not set under
     // the sanitizers.
@@ -160,19 +191,9 @@ QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>
     if (timedOut)
         throw ECRVError(cannot + u"reading it did not end within %1 seconds; the file may be damaged."_s.arg(
                                      Limits.Milliseconds / 1000.0));
-    const QString tooMuchMemory =
-        cannot + u"reading it needs more memory than a file of its kind takes; the file may be damaged."_s;
     if (tooLarge)
         throw ECRVError(tooMuchMemory);
-    if (WIFSIGNALED(status) || reply.isEmpty())
+    if (WIFSIGNALED(status))
         throw ECRVError(cannot + u"the reader failed on it; the file may be damaged."_s);
-    if (reply.front() == ErrorTag) {
-        const QString message = QString::fromUtf8(reply.mid(1));
-        if (message.isEmpty())
-            throw ECRVError(cannot + u"the reader failed on it; the file may be damaged."_s);
-        if (message == u"out of memory"_s)
-            throw ECRVError(tooMuchMemory);
-        throw ECRVError(message.contains(FileName) ? message : cannot + message);
-    }
-    return reply.mid(1);
+    return Result(FileName, cannot, tooMuchMemory, reply);
 }

@@ -20,3 +20,8 @@ struct TFencedReadLimits
 // back with its message; every other end of the child is an ECRVError naming FileName.
 QByteArray FencedRead(const QString& FileName, const std::function<QByteArray()>& Read,
                       const TFencedReadLimits& Limits = {});
+
+// Reads run in the calling process from then on. For fuzz targets only: there the sanitizers and
+// the fuzzer's own limits watch the library, and a process for every input costs more than the
+// reading itself.
+void SetFencedReadInProcess(bool InProcess);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -21,6 +22,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -82,9 +84,10 @@ const TPxType* ByPxType(char PxType)
 // The functions of pxlib, loaded (and the library started) with the first Paradox table.
 // clang-format off
 #define PX_FUNCTIONS(F) \
-    F(PX_boot) F(PX_new2) F(PX_delete) F(PX_open_file) F(PX_create_file) F(PX_close) \
+    F(PX_boot) F(PX_new2) F(PX_delete) F(PX_open_fp) F(PX_create_file) F(PX_close) \
     F(PX_set_parameter) F(PX_set_value) F(PX_set_tablename) F(PX_get_num_fields) F(PX_get_field) \
-    F(PX_get_num_records) F(PX_get_recordsize) F(PX_get_record) F(PX_retrieve_record) \
+    F(PX_get_num_records) F(PX_get_recordsize) F(PX_get_record) F(PX_get_data_alpha) \
+    F(PX_get_data_double) F(PX_get_data_short) F(PX_get_data_long) F(PX_get_data_byte) \
     F(PX_insert_record) F(PX_put_recordn) F(PX_write_primary_index) F(PX_SdnToGregorian) \
     F(PX_GregorianToSdn)
 // clang-format on
@@ -103,6 +106,102 @@ const TPxCalls& Px()
 struct TErrors
 {
     QString Last;
+};
+
+QString Damaged(const QString& FileName, const QString& Reason)
+{
+    return u"Table \"%1\" is not a Paradox table that can be read: %2."_s.arg(FileName, Reason);
+}
+
+// The table file as pxlib reads it. pxlib follows the block numbers a file gives without
+// checking them: a chain of blocks that leads out of the file has it read stale data, and one
+// that leads back into itself has it loop for ever. A seek out of the file fails, and so does,
+// while the table opens, a seek to a place already sought more often than a sound table needs
+// (it visits each data block once); pxlib then gives up at once.
+class TPxInput
+{
+public:
+    explicit TPxInput(const QString& FileName) : m_File(FileName)
+    {
+        if (!m_File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw ECRVError(u"Table \"%1\" cannot be opened: %2."_s.arg(FileName, m_File.errorString()));
+        m_Size = m_File.size();
+        // Read from memory where the file maps; pxlib seeks before nearly every read.
+        if (m_Size > 0)
+            m_Map = m_File.map(0, m_Size);
+        // The C library passes every seek on a stream of this kind to Seek, buffered or not. Its
+        // buffer is the smallest block, so that one place it seeks to holds at most one block head.
+        m_Stream = fopencookie(this, "r", {&TPxInput::Read, nullptr, &TPxInput::Seek, nullptr});
+        if (!m_Stream)
+            throw ECRVError(u"Out of memory."_s);
+        setvbuf(m_Stream, nullptr, _IOFBF, BufferSize);
+    }
+    ~TPxInput() { std::fclose(m_Stream); }
+    TPxInput(const TPxInput&) = delete;
+    TPxInput& operator=(const TPxInput&) = delete;
+
+    FILE* Stream() const { return m_Stream; }
+    void Opened()
+    {
+        m_Opening = false;
+        m_Visits.clear();
+    }
+    // Why a seek failed; empty when none did.
+    const QString& Refusal() const { return m_Refusal; }
+
+private:
+    static constexpr int VisitsWhileOpening = 16;
+    static constexpr size_t BufferSize = 1024;
+
+    static ssize_t Read(void* Cookie, char* Buffer, size_t Size)
+    {
+        auto* self = static_cast<TPxInput*>(Cookie);
+        if (self->m_Map) {
+            const qint64 size = std::min(qint64(Size), self->m_Size - self->m_Position);
+            std::memcpy(Buffer, self->m_Map + self->m_Position, size_t(size));
+            self->m_Position += size;
+            return ssize_t(size);
+        }
+        if (self->m_File.pos() != self->m_Position && !self->m_File.seek(self->m_Position))
+            return -1;
+        const qint64 got = self->m_File.read(Buffer, qint64(Size));
+        if (got > 0)
+            self->m_Position += got;
+        return ssize_t(got);
+    }
+
+    static int Seek(void* Cookie, off64_t* Offset, int Whence)
+    {
+        auto* self = static_cast<TPxInput*>(Cookie);
+        // Asking where it stands, which the C library does for every read, is no visit.
+        if (Whence == SEEK_CUR && *Offset == 0) {
+            *Offset = self->m_Position;
+            return 0;
+        }
+        const qint64 target = Whence == SEEK_SET   ? *Offset
+                              : Whence == SEEK_CUR ? self->m_Position + *Offset
+                                                   : self->m_Size + *Offset;
+        if (target < 0 || target > self->m_Size) {
+            self->m_Refusal = u"its data blocks lead past the end of the file"_s;
+            return -1;
+        }
+        if (self->m_Opening && ++self->m_Visits[target] > VisitsWhileOpening) {
+            self->m_Refusal = u"its data blocks lead round in a circle"_s;
+            return -1;
+        }
+        self->m_Position = target;
+        *Offset = target;
+        return 0;
+    }
+
+    QFile m_File;
+    qint64 m_Size = 0;
+    const uchar* m_Map = nullptr;
+    FILE* m_Stream = nullptr;
+    qint64 m_Position = 0;
+    bool m_Opening = true;
+    QHash<qint64, int> m_Visits;
+    QString m_Refusal;
 };
 
 void ErrorHandler(pxdoc_t*, int Type, const char* Message, void* Data)
@@ -135,11 +234,22 @@ public:
     {
         if (!QFileInfo(FileName).isFile())
             throw ECRVError(u"Table \"%1\" does not exist."_s.arg(FileName));
-        if (Px().PX_open_file(m_Doc, QFile::encodeName(FileName).constData()) < 0)
+        m_Input = std::make_unique<TPxInput>(FileName);
+        if (Px().PX_open_fp(m_Doc, m_Input->Stream()) < 0) {
+            // A failed open has freed the block index it began but left it in the document,
+            // where closing would free it again.
+            m_Doc->px_indexdata = nullptr;
+            m_Doc->px_indexdatalen = 0;
+            if (!m_Input->Refusal().isEmpty())
+                throw ECRVError(Damaged(FileName, m_Input->Refusal()));
             Fail(u"Table \"%1\" cannot be read"_s.arg(FileName));
+        }
+        m_Input->Opened();
         m_Open = true;
         Px().PX_set_parameter(m_Doc, "targetencoding", "UTF-8");
     }
+    // Why reading the opened table stopped short, when it was the file's blocks.
+    QString Refusal() const { return m_Input ? m_Input->Refusal() : QString(); }
 
     void Create(const QString& FileName, const QString& TableName, const QList<TParadoxField>& Fields,
                 int KeyFieldCount, int FileType)
@@ -189,6 +299,8 @@ public:
     }
 
 private:
+    // Outlives the document, which reads from it until it is closed.
+    std::unique_ptr<TPxInput> m_Input;
     pxdoc_t* m_Doc = nullptr;
     TErrors m_Errors;
     bool m_Open = false;
@@ -332,6 +444,60 @@ QString ValueText(pxdoc_t* Doc, const pxval_t* Value)
     }
     default: return QString(); // the data of BLOBs lives in their own file
     }
+}
+
+// An integer, a byte or a short as pxlib decodes it; null where it finds none.
+template <class TNumber>
+void SetInteger(pxval_t& Value, int (*Get)(pxdoc_t*, char*, int, TNumber*), pxdoc_t* Doc,
+                const pxfield_t* Field, char* Data)
+{
+    TNumber number = 0;
+    Value.isnull = Get(Doc, Data, Field->px_flen, &number) <= 0;
+    Value.value.lval = long(number);
+}
+
+// The text of a field's data as pxlib decodes it. Its whole-record call would also decode BCD
+// values, wrongly, and lose the buffer of each.
+QString FieldText(pxdoc_t* Doc, const pxfield_t* Field, char* Data)
+{
+    pxval_t value{};
+    value.type = Field->px_ftype;
+    switch (Field->px_ftype) {
+    case pxfAlpha: {
+        char* text = nullptr;
+        if (Px().PX_get_data_alpha(Doc, Data, Field->px_flen, &text) <= 0 || !text)
+            return QString();
+        value.value.str.val = text;
+        value.value.str.len = int(std::strlen(text));
+        const QString result = ValueText(Doc, &value);
+        Doc->free(Doc, text);
+        return result;
+    }
+    case pxfShort:
+        SetInteger(value, Px().PX_get_data_short, Doc, Field, Data);
+        break;
+    case pxfDate:
+    case pxfTime:
+    case pxfAutoInc:
+    case pxfLong:
+        SetInteger(value, Px().PX_get_data_long, Doc, Field, Data);
+        break;
+    case pxfTimestamp:
+    case pxfCurrency:
+    case pxfNumber: {
+        // A double pxlib calls null reads as 0, as its whole-record call has it.
+        double number = 0;
+        if (Px().PX_get_data_double(Doc, Data, Field->px_flen, &number) > 0)
+            value.value.dval = number;
+        break;
+    }
+    case pxfLogical:
+        SetInteger(value, Px().PX_get_data_byte, Doc, Field, Data);
+        break;
+    default:
+        return QString(); // BLOBs, whose data lives in their own file, and unknown types
+    }
+    return ValueText(Doc, &value);
 }
 
 // A value of the field's type from its text (null when empty); a text that does not convert is an error.
@@ -512,20 +678,19 @@ void CheckHeader(const QString& FileName)
     const QByteArray head = file.read(FieldsStart);
     const auto byte = [&](int At) { return int(uchar(head[At])); };
     const auto word = [&](int At) { return byte(At) | byte(At + 1) << 8; };
-    const QString damaged = u"Table \"%1\" is not a Paradox table that can be read: %2."_s;
     if (head.size() < FieldsStart)
-        throw ECRVError(damaged.arg(FileName, u"the file is shorter than a table header"_s));
+        throw ECRVError(Damaged(FileName, u"the file is shorter than a table header"_s));
     const int recordSize = word(0x00), headerSize = word(0x02), fileType = byte(0x04), blockSize = byte(0x05);
     const int fieldCount = word(0x21);
     if (headerSize < FieldsStart || headerSize > file.size())
-        throw ECRVError(damaged.arg(
+        throw ECRVError(Damaged(
             FileName,
             u"the header size %1 does not fit the file of %2 bytes"_s.arg(headerSize).arg(file.size())));
     if (fileType > 8 || !QList<int>{1, 2, 3, 4, 8, 16, 32}.contains(blockSize))
-        throw ECRVError(damaged.arg(FileName, u"the header gives an unknown file type or block size"_s));
+        throw ECRVError(Damaged(FileName, u"the header gives an unknown file type or block size"_s));
     if (fieldCount < 1 || fieldCount > 255 || FieldsStart + 2 * fieldCount > headerSize || recordSize < 1 ||
         recordSize > blockSize * 1024 - 6)
-        throw ECRVError(damaged.arg(
+        throw ECRVError(Damaged(
             FileName, u"the header gives %1 fields of %2 bytes in all"_s.arg(fieldCount).arg(recordSize)));
 }
 
@@ -572,15 +737,24 @@ QList<QStringList> ReadRecords(const QString& FileName)
             field->px_ftype == pxfBCD ? std::max(int(field->px_flen), BcdSize) : field->px_flen;
         if (field->px_flen < 0 || qsizetype(offsets[size_t(i)]) + length > record.size())
             doc.Fail(u"The fields of \"%1\" do not fit in its records"_s.arg(FileName));
+        // pxlib copies a number into a buffer of the type's size, whatever the field's length.
+        const TPxType* type = ByPxType(field->px_ftype);
+        if (type && type->FixedLength && field->px_ftype != pxfBCD && field->px_flen != type->FixedLength)
+            throw ECRVError(
+                Damaged(FileName, u"field \"%1\" is %2 bytes long, which no field of its type is"_s
+                                      .arg(QString::fromLatin1(field->px_fname))
+                                      .arg(field->px_flen)));
     }
     for (int r = 0; r < Px().PX_get_num_records(doc.Get()); ++r) {
-        pxval_t** values = Px().PX_retrieve_record(doc.Get(), r);
-        if (!values || !Px().PX_get_record(doc.Get(), r, record.data()))
+        if (!Px().PX_get_record(doc.Get(), r, record.data())) {
+            if (!doc.Refusal().isEmpty())
+                throw ECRVError(Damaged(FileName, doc.Refusal()));
             doc.Fail(u"Record %1 of \"%2\" cannot be read"_s.arg(r + 1).arg(FileName));
+        }
         QStringList row;
         for (int i = 0; i < fields; ++i) {
             const pxfield_t* field = Px().PX_get_field(doc.Get(), i);
-            const char* data = record.constData() + offsets[i];
+            char* data = record.data() + offsets[i];
             if (field->px_ftype == pxfBCD)
                 row.append(BcdText(data));
             else if (field->px_ftype == pxfBytes) {
@@ -594,15 +768,8 @@ QList<QStringList> ReadRecords(const QString& FileName)
                      IsZeros(data, field->px_flen))
                 row.append(QString());
             else
-                row.append(ValueText(doc.Get(), values[i]));
-            if (values[i]) {
-                if ((values[i]->type == pxfAlpha || values[i]->type == pxfBCD || values[i]->type == pxfBytes) &&
-                    !values[i]->isnull)
-                    doc->free(doc.Get(), values[i]->value.str.val);
-                doc->free(doc.Get(), values[i]);
-            }
+                row.append(FieldText(doc.Get(), field, data));
         }
-        doc->free(doc.Get(), values);
         rows.append(row);
     }
     return rows;

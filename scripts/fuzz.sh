@@ -21,9 +21,9 @@ export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppre
 pids=()
 for r in "${readers[@]}"; do
   mkdir -p "$build/fuzz-corpus/$r"
-  # The Paradox and Access readers end a library call that hangs themselves, after four seconds.
+  # The Access reader ends a library call that hangs itself, after four seconds.
   timeout=2
-  case "$r" in paradox | access) timeout=6 ;; esac
+  case "$r" in access) timeout=6 ;; esac
   # An import touches so many features that libFuzzer's search of those it still counts as rare
   # costs more than the runs; counting a feature seen 16 times as common leaves the runs most of
   # the time.

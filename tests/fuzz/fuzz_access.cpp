@@ -1,4 +1,6 @@
-// The MS Access catalog reader.
+// The MS Access catalog reader, fenced as the program runs it: the table library may crash on a
+// damaged file, so every input is read in a child process, whose coverage the fuzzer does not see;
+// it sees the fence and the decoding of the child's reply.
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "reveng/zAccessSchema.h"

@@ -17,6 +17,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,54 @@ TEST(ParadoxFiles, DamagedTablesGiveAnErrorNamingTheFile)
             ADD_FAILURE() << name.toStdString() << " was read";
         } catch (const ECRVError& error) {
             EXPECT_TRUE(error.Message().contains(file)) << error.Message().toStdString();
+        }
+    }
+}
+
+// Opening walks the chain of data blocks, which the reader watches for circles.
+TEST(ParadoxFiles, TablesOfManyBlocksReadWhole)
+{
+    TFolder folder;
+    const QString file = folder.File(u"many.db"_s);
+    const QList<TParadoxField> fields = {{u"ID"_s, pxLongInteger}, {u"NAME"_s, pxAlpha, 30}};
+    QList<QStringList> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.append({QString::number(i), u"Name %1"_s.arg(i)});
+    CreateParadoxTable(file, fields, 1, rows);
+    ASSERT_GT(QFileInfo(file).size(), 40 * 2048);
+    EXPECT_EQ(ReadParadoxStructure(file).RecordCount, rows.size());
+    EXPECT_EQ(ReadParadoxRecords(file), rows);
+}
+
+// The checks' own messages, not those of the fence that ends a reader that hangs or fails.
+TEST(ParadoxFiles, TablesTheLibraryWouldLoopOrFailOnAreRefusedByTheirCheck)
+{
+    const struct
+    {
+        QString Name, Reason;
+        bool StructureReads;
+    } cases[] = {{u"paradox-blocks-circle.db"_s, u"its data blocks lead round in a circle"_s, false},
+                 {u"paradox-blocks-past-end.db"_s, u"its data blocks lead past the end of the file"_s, false},
+                 {u"paradox-number-field-too-long.db"_s,
+                  u"field \"PRICE\" is 16 bytes long, which no field of its type is"_s, true}};
+    for (const auto& test : cases) {
+        const QString file = TarvikTest::FixturesDir() + u"/damaged/"_s + test.Name;
+        const QString expected =
+            u"Table \"%1\" is not a Paradox table that can be read: %2."_s.arg(file, test.Reason);
+        for (const bool records : {false, true}) {
+            if (!records && test.StructureReads) {
+                EXPECT_NO_THROW((void)ReadParadoxStructure(file)) << test.Name.toStdString();
+                continue;
+            }
+            try {
+                if (records)
+                    (void)ReadParadoxRecords(file);
+                else
+                    (void)ReadParadoxStructure(file);
+                ADD_FAILURE() << test.Name.toStdString() << " was read";
+            } catch (const ECRVError& error) {
+                EXPECT_EQ(error.Message().toStdString(), expected.toStdString());
+            }
         }
     }
 }
