@@ -37,18 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                            qsizetype(Size ? Size - 1 : 0));
     try {
         TDBScript* script = scripts[dialect].get();
-        // What a run leaves in the script goes with the run: libFuzzer takes a run that frees
-        // less than it allocates for a leak and runs it again.
-        struct TEmptied
-        {
-            TDBScript* Script;
-            ~TEmptied()
-            {
-                Script->Lines.clear();
-                Script->StatementList.clear();
-                Script->StringTable.clear();
-            }
-        } emptied{script};
+        // Not every splitter empties the list first.
+        script->StatementList.clear();
         // The importer reads each statement alone; a script run joins continued ones.
         script->JoinContinuations = Size > 0 && (Data[0] / TarvikFuzz::kDialectCount) % 2 == 1;
         script->SourceLines = TextToStringList(DecodeFileText(bytes));
