@@ -1,6 +1,5 @@
 // The script splitters alone: the first byte picks the dialect, the rest is the script text that
-// the dialect's splitter cuts into statements. One connection and one script per dialect serve
-// every run, as one script serves the files of an import one after the other.
+// the dialect's splitter cuts into statements. One connection per dialect serves every run.
 #include "tests/fuzz/FuzzDialects.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -22,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     static const bool installed = (InstallImportCore(), true);
     (void)installed;
     static std::array<std::unique_ptr<TDBConnection>, TarvikFuzz::kDialectCount> connections;
-    static std::array<std::unique_ptr<TDBScript>, TarvikFuzz::kDialectCount> scripts;
     const size_t dialect = TarvikFuzz::DialectOf(Data, Size);
     std::unique_ptr<TDBConnection>& connection = connections[dialect];
     if (!connection) {
@@ -31,14 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         target.LoadFromDefinitionFile();
         connection = CreateDatabaseConnection(target.drivername);
         connection->SetDBID(target.DBID);
-        scripts[dialect] = connection->CreateScript();
     }
     const QByteArray bytes(reinterpret_cast<const char*>(Size ? Data + 1 : Data),
                            qsizetype(Size ? Size - 1 : 0));
     try {
-        TDBScript* script = scripts[dialect].get();
-        // Not every splitter empties the list first.
-        script->StatementList.clear();
+        const std::unique_ptr<TDBScript> script = connection->CreateScript();
         // The importer reads each statement alone; a script run joins continued ones.
         script->JoinContinuations = Size > 0 && (Data[0] / TarvikFuzz::kDialectCount) % 2 == 1;
         script->SourceLines = TextToStringList(DecodeFileText(bytes));
