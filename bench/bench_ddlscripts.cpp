@@ -12,6 +12,8 @@
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 
+#include "reveng/zPostgreSQLDriver.h"
+
 #include "foundation/zCodePage.h"
 #include "foundation/zStringUtils.h"
 
@@ -69,6 +71,31 @@ void BM_PrepareChinookPostgreSQL(benchmark::State& State)
     SetDefinitionsFolder(QString());
 }
 BENCHMARK(BM_PrepareChinookPostgreSQL)->Unit(benchmark::kMillisecond);
+
+// Scripts whose delimiters never close: Arg 0 a PostgreSQL script of distinct dollar tags, Arg 1
+// an SQL Server script of brackets, each of Arg(1) thousand characters. The reading stays linear.
+void BM_PrepareOpenDelimiters(benchmark::State& State)
+{
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    const qsizetype size = State.range(1) * 1000;
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+        text +=
+            State.range(0) == 0 ? QStringLiteral("SELECT $t%1$;\n").arg(i) : QStringLiteral("SELECT [a;\n");
+    const QStringList lines = TextToStringList(text);
+    TPostgreSQLConnection postgreSQL;
+    TDBConnection sqlServer;
+    sqlServer.SetDBID(QStringLiteral("mssqlserver2008"));
+    for (auto _ : State) {
+        std::unique_ptr<TDBScript> script =
+            State.range(0) == 0 ? std::make_unique<TPostgreSQLScript>(&postgreSQL) : sqlServer.CreateScript();
+        script->SourceLines = lines;
+        script->Prepare();
+        benchmark::DoNotOptimize(script->StatementList.size());
+    }
+    SetDefinitionsFolder(QString());
+}
+BENCHMARK(BM_PrepareOpenDelimiters)->ArgsProduct({{0, 1}, {200}})->Unit(benchmark::kMillisecond);
 
 // Count tables of eight columns and an index each; every table but the first is the child of an
 // earlier one.

@@ -208,23 +208,33 @@ void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuote
     static const QChar opens[] = {QLatin1Char('\''), QLatin1Char('"'), QLatin1Char('['), QLatin1Char('`')};
     static const QChar closes[] = {QLatin1Char('\''), QLatin1Char('"'), QLatin1Char(']'), QLatin1Char('`')};
     std::vector<TSpan> spans;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text[i];
-        const int kind = c == opens[0]                 ? 0
-                         : c == opens[1]               ? 1
-                         : c == opens[2]               ? 2
-                         : BackQuotes && c == opens[3] ? 3
-                                                       : -1;
+    // The next opening character of each kind: the scan jumps from one to the next.
+    qsizetype next[] = {Text.indexOf(opens[0]), Text.indexOf(opens[1]), Text.indexOf(opens[2]),
+                        BackQuotes ? Text.indexOf(opens[3]) : -1};
+    // Once a bracket finds no close, no later one does (the doubled closes after it pair up).
+    bool bracketsOpen = false;
+    for (qsizetype i = 0;;) {
+        int kind = -1;
+        for (int k = 0; k < 4; ++k) {
+            if (next[k] >= 0 && next[k] < i)
+                next[k] = Text.indexOf(opens[k], i);
+            if (next[k] >= 0 && (kind < 0 || next[k] < next[kind]))
+                kind = k;
+        }
         if (kind < 0)
-            continue;
-        qsizetype close = Text.indexOf(closes[kind], i + 1);
+            break;
+        i = next[kind];
+        qsizetype close = kind == 2 && bracketsOpen ? -1 : Text.indexOf(closes[kind], i + 1);
         // A name's delimiter written twice inside it stays in the one literal.
         while (kind > 0 && close >= 0 && close + 1 < Text.size() && Text[close + 1] == closes[kind])
             close = Text.indexOf(closes[kind], close + 2);
-        if (close < 0)
+        if (close < 0) {
+            bracketsOpen = bracketsOpen || kind == 2;
+            ++i;
             continue;
+        }
         spans.push_back({i, close, kind});
-        i = close;
+        i = close + 1;
     }
     if (spans.empty())
         return;

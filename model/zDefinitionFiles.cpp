@@ -39,11 +39,22 @@ QString FindFileNoCase(const QString& Folder, const QString& FileName)
     const QString exact = folder + FileName;
     if (FileName.isEmpty() || QFileInfo::exists(exact))
         return exact;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries)
-        if (entry.compare(FileName, Qt::CaseInsensitive) == 0)
-            return folder + entry;
-    return exact;
+    // Unsorted first: sorting costs far more than the listing, and only decides between names that
+    // differ in case alone.
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    QString found;
+    for (const QString& entry : QDir(folder).entryList(filters, QDir::NoSort))
+        if (entry.compare(FileName, Qt::CaseInsensitive) == 0) {
+            if (!found.isEmpty()) {
+                found.clear();
+                for (const QString& sorted : QDir(folder).entryList(filters))
+                    if (sorted.compare(FileName, Qt::CaseInsensitive) == 0)
+                        return folder + sorted;
+                break;
+            }
+            found = entry;
+        }
+    return found.isEmpty() ? exact : folder + found;
 }
 
 QString GetUserDefinitionsFolder()

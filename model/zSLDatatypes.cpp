@@ -326,6 +326,9 @@ TDefRec TSLDatatypes::ParseDataTypeLine(const QString& Line)
     number(13, r.DefinitionID);
     flag(14, r.ViewInDomainOnly);
     flag(15, r.CreateAsType);
+    // Bounded: a program that runs long reads the lines of many type files.
+    if (parsed.size() >= 4096)
+        parsed.clear();
     parsed.insert(Line, r);
     return r;
 }

@@ -263,7 +263,8 @@ void TCRVFileConverter::ConvertVersions(const QString& SourceFile, const QString
 QString TCRVFileConverter::ConvertVersionXML(const QString& VersionXML)
 {
     const int format = GetFormatNumber();
-    m_VersionXML = VersionXML;
+    // Once per version: every entity of the oldest format asks for it.
+    m_VersionDBID = format < 40 ? Value(u"DBID"_s, VersionXML).trimmed() : QString();
 
     // 1. The model, patched object by object while it loads.
     QString dbid;
@@ -436,7 +437,7 @@ void TCRVFileConverter::FixLoadedObject(TCRVObject*, TCRVNamedObject* Object, co
                 attribute->SetPrimaryKey(Flag(u"PK"_s, element));
             }
             // Old triggers kept their event apart from a body without header.
-            const QString dbid = Value(u"DBID"_s, m_VersionXML).trimmed();
+            const QString& dbid = m_VersionDBID;
             for (const QString& element : AllContents(u"TRIGGER"_s, ElementXML)) {
                 auto* trigger = dynamic_cast<TCRVCodeObject*>(ChildWithID(entity->Triggers, element));
                 if (!trigger || !Has(u"EVENT"_s, element))

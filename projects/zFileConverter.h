@@ -35,7 +35,8 @@ public:
 private:
     // The warning about a file that ends before the end of its model.
     QString CutShortMessage() const;
-    QString m_VersionXML;
+    // The target of the version being converted, as the oldest format names it.
+    QString m_VersionDBID;
 };
 
 // The header of a converted trigger of an older model; empty for a target or event that has none.

@@ -26,9 +26,11 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -215,41 +217,73 @@ void TPostgreSQLScript::RemoveComments()
     QString result;
     result.reserve(text.size());
     QStringList bodies;
+    const QStringView view(text);
     qsizetype pos = 0;
     bool inApostrophes = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\'')) {
+    // Only apostrophes and dollars matter: the scan jumps from one to the next.
+    qsizetype quote = view.indexOf(u'\'');
+    qsizetype dollar = view.indexOf(u'$');
+    const auto isTagChar = [](QChar C) { return C.isLetterOrNumber() || C == QLatin1Char('_'); };
+    // A tag closes only where a "$" is followed by word characters and a "$": each such text with
+    // its place, found in one pass and sorted, so that no tag searches the text again.
+    using TPlace = std::pair<QStringView, qsizetype>;
+    std::vector<TPlace> places;
+    for (qsizetype q = dollar; q >= 0;) {
+        qsizetype r = q + 1;
+        while (r < view.size() && isTagChar(view[r]))
+            ++r;
+        if (r < view.size() && view[r] == QLatin1Char('$'))
+            places.emplace_back(view.mid(q, r - q + 1), q);
+        q = view.indexOf(u'$', r);
+    }
+    std::sort(places.begin(), places.end());
+    qsizetype counted = 0, lineBreaks = 0;
+    for (qsizetype i = 0;;) {
+        if (quote >= 0 && quote < i)
+            quote = view.indexOf(u'\'', i);
+        if (dollar >= 0 && dollar < i)
+            dollar = view.indexOf(u'$', i);
+        i = inApostrophes || dollar < 0 ? quote : quote < 0 ? dollar : qMin(quote, dollar);
+        if (i < 0)
+            break;
+        if (text[i] == QLatin1Char('\'')) {
             inApostrophes = !inApostrophes;
+            ++i;
             continue;
         }
-        if (inApostrophes || c != QLatin1Char('$'))
-            continue;
         // A tag is "$", letters, digits or "_" (not starting with a digit), "$".
-        if (i > 0 && (text[i - 1].isLetterOrNumber() || text[i - 1] == QLatin1Char('_')))
+        if (i > 0 && isTagChar(text[i - 1])) {
+            ++i;
             continue;
+        }
         qsizetype end = i + 1;
-        while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))
+        while (end < text.size() && isTagChar(text[end]))
             ++end;
-        if (end >= text.size() || text[end] != QLatin1Char('$') || (end > i + 1 && text[i + 1].isDigit()))
+        if (end >= text.size() || text[end] != QLatin1Char('$') || (end > i + 1 && text[i + 1].isDigit())) {
+            ++i;
             continue;
-        const QString tag = text.mid(i, end - i + 1);
-        const qsizetype close = text.indexOf(tag, end + 1);
+        }
+        const QStringView tag = view.mid(i, end - i + 1);
+        const auto after = std::lower_bound(places.begin(), places.end(), TPlace(tag, end + 1));
+        const qsizetype close = after == places.end() || after->first != tag ? -1 : after->second;
         if (close < 0) {
+            lineBreaks += view.mid(counted, i - counted).count(QLatin1Char('\n'));
+            counted = i;
             // The text after it stays plain SQL, so the statements that follow are still read.
             LogError(
                 u"The quoted body opened by %1 at line %2 is not closed; it is read as plain SQL."_s.arg(tag)
-                    .arg(QStringView(text).left(i).count(QLatin1Char('\n')) + 1));
+                    .arg(lineBreaks + 1));
+            ++i;
             continue;
         }
         QString body = text.mid(i, close + tag.size() - i);
         body.replace(CRLF, u"#13#10"_s);
         body.replace(u"\n"_s, u"#10"_s);
-        result.append(QStringView(text).mid(pos, i - pos));
+        result.append(view.mid(pos, i - pos));
         result.append(u"%s"_s + QString::number(StringTable.size() + bodies.size()) + u"%"_s);
         bodies.append(body);
         pos = close + tag.size();
-        i = pos - 1;
+        i = pos;
     }
     result.append(QStringView(text).mid(pos));
     Lines = TextToStringList(result);
@@ -266,11 +300,10 @@ void TPostgreSQLScript::SplitIntoStatements()
         if (!statement.isEmpty())
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
     };
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == QLatin1Char(';')) {
-            add(i);
-            start = i + 1;
-        }
+    for (qsizetype i = text.indexOf(QLatin1Char(';')); i >= 0; i = text.indexOf(QLatin1Char(';'), i + 1)) {
+        add(i);
+        start = i + 1;
+    }
     add(text.size());
     // A function of the standard's form, BEGIN ATOMIC ... END, holds its ";"s outside quotes.
     JoinCompoundBodies(u";"_s);

@@ -62,6 +62,31 @@ TEST(Script, LiteralsGoIntoTheStringTable)
               QStringList({S("'a;b'"), S("'two#13#10lines'"), S("\"c;d\""), S("[e;f]")}));
 }
 
+TEST(Script, OpenDelimitersLeaveTheLiteralsAfterThem)
+{
+    ScriptOnTarget on(S("sqlite"));
+    const struct
+    {
+        const char* Text;
+        QStringList Statements;
+        QStringList Table;
+    } cases[] = {
+        // No bracket closes: each stays, the literals after them still go into the table.
+        {"SELECT [a, [b, 'c;d';\r\nSELECT \"e\", [f",
+         {S("SELECT [a, [b, %s0%;\r\nSELECT %s1%, [f")},
+         {S("'c;d'"), S("\"e\"")}},
+        // Doubled closes stay inside, up to the first single one.
+        {"SELECT [x]]y], [p]]]], [q];", {S("SELECT %s0%, %s1%")}, {S("[x]]y]"), S("[p]]]], [q]")}},
+        {"SELECT [o]], [x]", {S("SELECT %s0%")}, {S("[o]], [x]")}},
+        // The first quote finds no single close; the second one does.
+        {"SELECT \"\"\", 'b'", {S("SELECT \"%s1%, %s0%\r\n\"")}, {S("'b'"), S("\"\"")}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(on.Prepare(S(c.Text)), c.Statements) << c.Text;
+        EXPECT_EQ(on.Script->StringTable, c.Table) << c.Text;
+    }
+}
+
 TEST(Script, ContinuationsJoinTheStatementBefore)
 {
     ScriptOnTarget on(S("sqlite"));

@@ -15,17 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return true;
     }();
     (void)folderSet;
-    TarvikFuzz::WriteScratchFile(QStringLiteral("fuzz.def"), Data, Size);
+    const QString file = TarvikFuzz::WriteScratchFile(QStringLiteral("fuzz.def"), Data, Size);
     try {
         TCRVDatabaseSettings settings;
         settings.DBID = QStringLiteral("fuzz");
         settings.LoadFromDefinitionFile();
     } catch (const ECRVError&) {
     }
-    const QString types = TarvikFuzz::WriteScratchFile(QStringLiteral("fuzz.typ"), Data, Size);
+    // The types reader takes any path: the same file serves it.
     try {
         TSLDatatypes list;
-        list.LoadFromFile(types);
+        list.LoadFromFile(file);
     } catch (const ECRVError&) {
     }
     return 0;

@@ -8,13 +8,22 @@
 #include "projects/zProject.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <thread>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     TarvikFuzz::Initialise();
-    static const bool installed = (InstallFileConverter(), true);
+    // The converter's intermediate files go to the temporary folder: the scratch folder's own,
+    // so they stay in memory and no other process can take their names.
+    static const bool installed = [] {
+        InstallFileConverter();
+        const QString temp = TarvikFuzz::ScratchFolder() + QStringLiteral("tmp");
+        QDir().mkpath(temp);
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        return true;
+    }();
     (void)installed;
     QDir folder(TarvikFuzz::ScratchFolder() + QStringLiteral("old"));
     folder.mkpath(QStringLiteral("."));

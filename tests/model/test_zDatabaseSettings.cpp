@@ -343,6 +343,30 @@ TEST(TargetDefinition, FreeRoutines)
     EXPECT_EQ(ObjectKindsToText(TCRVSmallSet()), QString());
 }
 
+TEST(TargetDefinition, FilesAreFoundWithoutRegardToCase)
+{
+    const QString dir = TarvikTest::NewTempDir() + S("/");
+    for (const char* name : {"Keys.TXT", "b.txt", "dup.txt", "DUP.txt", "Dup.TXT"})
+        TarvikTest::WriteBytes(dir + QLatin1String(name), "x");
+    const QStringList dupes = QDir(dir).entryList({S("dup.txt"), S("DUP.txt"), S("Dup.TXT")}, QDir::Files);
+    const struct
+    {
+        const char* Asked;
+        QString Found;
+    } cases[] = {
+        {"b.txt", S("b.txt")},
+        {"KEYS.txt", S("Keys.TXT")},
+        {"B.TXT", S("b.txt")},
+        {"none.txt", S("none.txt")},
+        {"", QString()},
+        // Names that differ in case alone: the first of the folder's listing in name order.
+        {"dUp.txt", dupes.value(0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindFileNoCase(dir, QLatin1String(c.Asked)), dir + c.Found) << c.Asked;
+    EXPECT_EQ(dupes.size(), 3);
+}
+
 TEST(IdentifierQuoting, Delimiting)
 {
     struct Case

@@ -55,6 +55,30 @@ TEST(PostgreSQLScript, BodiesStayWholeAndOnlyDoubleDashStartsAComment)
     EXPECT_EQ(Split(u"SELECT $BODY$ a; SELECT 1"_s).size(), 2);
 }
 
+TEST(PostgreSQLScript, OpenTagsAreReportedAtTheirLineAndLaterTagsStillClose)
+{
+    TPostgreSQLConnection connection;
+    TPostgreSQLScript script(&connection);
+    QStringList errors;
+    script.OnLog = [&](TDBScript*, TCRVMessageKind Kind, const QString& Text) {
+        if (Kind == mkError)
+            errors << Text;
+    };
+    QStringList table;
+    const QStringList statements =
+        ScriptStatements(script,
+                         {u"SELECT $a$ x;"_s, u"SELECT $b$b$c$ y $c$;"_s, u"SELECT $b$ z;"_s,
+                          u"SELECT $a$;"_s, u"SELECT $a$ $d$;"_s, u"SELECT 2 $d$"_s},
+                         SimplifiedStatement, &table);
+    // "$b$" closes at its next place after the tag, not in the "$b$" that overlaps its end.
+    EXPECT_EQ(table, QStringList({u"$a$ x;#13#10SELECT $b$b$c$ y $c$;#13#10SELECT $b$ z;#13#10SELECT $a$"_s,
+                                  u"$d$;#13#10SELECT 2 $d$"_s}));
+    EXPECT_EQ(statements, QStringList({u"SELECT %s0%"_s, u"SELECT $a$ %s1%"_s}));
+    EXPECT_EQ(errors,
+              QStringList({u"The quoted body opened by $a$ at line 5 is not closed; it is read as plain "
+                           u"SQL."_s}));
+}
+
 TEST(PostgreSQLScript, FunctionsOfAScriptImportWithTheirWholeBody)
 {
     SetDefinitionsFolder(TarvikTest::SourceDir() + u"/definitions"_s);
