@@ -3,6 +3,7 @@
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ public:
     explicit CompiledMask(const QString& Mask)
     {
         const qsizetype n = Mask.size();
+        m_Items.reserve(size_t(n));
         for (qsizetype i = 0; i < n; ++i) {
             const QChar c = Mask[i];
             if (c == QLatin1Char('*')) {
@@ -159,11 +161,29 @@ private:
     std::vector<Entry> m_Masks;
 };
 
+// Callers match name after name against the same few lists (includes and excludes): the lists
+// last used on this thread are kept compiled, the latest first.
+MaskList& CachedMaskList(const QString& Masks)
+{
+    constexpr size_t Kept = 4;
+    thread_local std::vector<std::pair<QString, MaskList>> cache;
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i].first == Masks) {
+            if (i > 0)
+                std::rotate(cache.begin(), cache.begin() + qsizetype(i), cache.begin() + qsizetype(i) + 1);
+            return cache.front().second;
+        }
+    if (cache.size() == Kept)
+        cache.pop_back();
+    cache.emplace(cache.begin(), Masks, MaskList(Masks));
+    return cache.front().second;
+}
+
 } // namespace
 
 int MatchesMaskList(const QString& Name, const QString& Masks)
 {
-    return MaskList(Masks).Match(Name);
+    return CachedMaskList(Masks).Match(Name);
 }
 
 bool IsIncludedByFilter(const QString& Name, const QString& Includes, const QString& Excludes)

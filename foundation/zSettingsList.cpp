@@ -271,11 +271,20 @@ void TCRVSettingsList::AddSettings(const TCRVSettingsList& Other)
 QString TCRVSettingsList::GetXML(const QString& Tag) const
 {
     QString xml;
-    AppendXMLBlockStart(xml, Tag);
-    for (const QString& name : Names())
-        AppendXMLElement(xml, name, GetValue(name));
-    AppendXMLBlockEnd(xml, Tag);
+    AppendXML(xml, Tag);
     return xml;
+}
+
+void TCRVSettingsList::AppendXML(QString& XML, const QString& Tag) const
+{
+    AppendXMLBlockStart(XML, Tag);
+    // Each name writes the value its look-up gives: with names that fold alike, the first's.
+    const bool unique = m_Data && m_Data->LookupValid && !m_Data->HasDuplicates;
+    for (int i = 0; i < Count(); ++i) {
+        const QString& name = m_Data->Names[i];
+        AppendXMLElement(XML, name, unique ? m_Data->Values[i] : GetValue(name));
+    }
+    AppendXMLBlockEnd(XML, Tag);
 }
 
 void TCRVSettingsList::ReadFromXML(const QString& XML)

@@ -49,6 +49,8 @@ public:
     void AddSettings(const TCRVSettingsList& Other);
 
     QString GetXML(const QString& Tag) const;
+    // The same block, appended to XML.
+    void AppendXML(QString& XML, const QString& Tag) const;
     // Merges the elements of the content of such a block; names come back as their tags.
     void ReadFromXML(const QString& XML);
     QString GetText() const;

@@ -418,10 +418,30 @@ TCRVDiagram* TCRVProject::GetCurrentDiagram() const
 
 void TCRVProject::InitDefaultProperties()
 {
-    for (const DefaultSetting& s : kDefaultProperties)
-        Settings->CommonSettings.SetValue(QLatin1String(s.Key), QLatin1String(s.Value));
-    for (const DefaultSetting& s : kDefaultNameTemplates)
-        Settings->NameTemplates.SetValue(QLatin1String(s.Key), QLatin1String(s.Value));
+    // The defaults are made once. A list that holds nothing yet, whose changes nobody hears (a new
+    // project's), takes a copy that shares them; any other list gets them set one by one.
+    struct Defaults
+    {
+        TCRVSettingsList Properties, NameTemplates;
+    };
+    static const Defaults* const made = [] {
+        static Defaults d;
+        for (const DefaultSetting& s : kDefaultProperties)
+            d.Properties.SetValue(QLatin1String(s.Key), QLatin1String(s.Value));
+        for (const DefaultSetting& s : kDefaultNameTemplates)
+            d.NameTemplates.SetValue(QLatin1String(s.Key), QLatin1String(s.Value));
+        return &d;
+    }();
+    TCRVSettingsList& properties = Settings->CommonSettings;
+    if (properties.Count() == 0 && !Settings->OnChange)
+        properties.Assign(made->Properties);
+    else
+        properties.AddSettings(made->Properties);
+    TCRVSettingsList& templates = Settings->NameTemplates;
+    if (templates.Count() == 0 && !templates.OnChange)
+        templates.Assign(made->NameTemplates);
+    else
+        templates.AddSettings(made->NameTemplates);
 }
 
 QString TCRVProject::GetCommonSetting(const QString& Key) const

@@ -3,6 +3,8 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
+#include <vector>
+
 const TCRVProjectSettings::ListSection TCRVProjectSettings::ReadOrder[] = {
     {&TCRVProjectSettings::CommonSettings, "COMMONSETTINGS"},
     {&TCRVProjectSettings::Labels, "LABELS"},
@@ -31,12 +33,6 @@ const char* const kRulesElement = "RULESFORHIDINGATTRIBUTES";
 const char* const kDirectivesElement = "CONGENDIRECTIVES";
 const char* const kFiltersElement = "Filters";
 
-// The database dialogs' lists, in the order they are written.
-const char* const kDialogLists[] = {
-    "ImpDB_DBParams",   "ImpDB_Options",     "GenDB_DBParams",   "GenDB_Options",  "AltDB_DBParams",
-    "AltDB_Options",    "UpdModel_DBParams", "UpdModel_Options", "UpdDB_DBParams", "UpdDB_Options",
-    "CompVer_DBParams", "CompVer_Options",   "Merge_Settings",   "Rep_Settings"};
-
 QString ElementText(const char* Tag, const QString& XML)
 {
     int position = 0;
@@ -49,10 +45,16 @@ QString ElementText(const char* Tag, const QString& XML)
 
 TCRVProjectSettings::TCRVProjectSettings()
 {
-    for (TCRVSettingsList* options : {&UpdModel_Options, &UpdDB_Options})
+    // Made once and shared by the copies.
+    static const TCRVSettingsList* const options = [] {
+        static TCRVSettingsList list;
         for (const char* key :
              {"DONOTUSESEQUENCESEED", "DONOTUSEINDEXESONPK", "DONOTUSEINDEXESONFK", "DONOTUSEINDEXESONAK"})
-            options->SetValue(QLatin1String(key), QStringLiteral("1"));
+            list.SetValue(QLatin1String(key), QStringLiteral("1"));
+        return &list;
+    }();
+    UpdModel_Options.Assign(*options);
+    UpdDB_Options.Assign(*options);
     CommonSettings.OnChange = [this](TCRVSettingsList*) {
         if (OnChange)
             OnChange(this);
@@ -61,22 +63,25 @@ TCRVProjectSettings::TCRVProjectSettings()
 
 QString TCRVProjectSettings::GetXML() const
 {
-    const auto listXML = [this](const char* Element) {
+    // The lists are written in their reading order, the rules for hiding attributes after the
+    // labels; the text is built in one piece.
+    static const std::vector<QString> tags = [] {
+        std::vector<QString> t;
         for (const ListSection& s : ReadOrder)
-            if (qstrcmp(s.Element, Element) == 0)
-                return (this->*s.List).GetXML(QLatin1String(Element));
-        return QString();
-    };
-    QString text = listXML("COMMONSETTINGS") + listXML("LABELS");
-    text += MakeXMLElement(QLatin1String(kRulesElement), StringListText(HiddenAttributeRules));
-    text += listXML("NAMETEMPLATES") + listXML("REPOSITORYSETTINGS") + listXML("STOREDFILTERS");
-    for (const char* element : kDialogLists)
-        text += listXML(element);
+            t.push_back(QLatin1String(s.Element));
+        return t;
+    }();
+    QString text;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        if (i == 2)
+            AppendXMLElement(text, QLatin1String(kRulesElement), StringListText(HiddenAttributeRules));
+        (this->*ReadOrder[i].List).AppendXML(text, tags[i]);
+    }
     // A connection password kept by a dialog never reaches the file.
     QString withoutPasswords;
     RemoveXMLElements(QStringLiteral("PASSWORD"), text, withoutPasswords);
-    withoutPasswords += MakeXMLElement(QLatin1String(kDirectivesElement), StringListText(CongenDirectives));
-    withoutPasswords += MakeXMLElement(QLatin1String(kFiltersElement), Filters);
+    AppendXMLElement(withoutPasswords, QLatin1String(kDirectivesElement), StringListText(CongenDirectives));
+    AppendXMLElement(withoutPasswords, QLatin1String(kFiltersElement), Filters);
     return MakeXMLBlock(QStringLiteral("PROJECTSETTINGS"), withoutPasswords);
 }
 

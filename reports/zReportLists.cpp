@@ -184,14 +184,24 @@ int TCRVReportLists::TableOfList(int ListID)
 
 void TCRVReportLists::InitPropertyCaptions()
 {
+    // The tables are the same for every report: made once, then shared by the copies.
+    struct Tables
+    {
+        std::array<TCRVStringMappingList, TableCount> Captions, Widths;
+    };
+    static const Tables made = [] {
+        Tables m;
+        for (int t = 0; t < TableCount; ++t)
+            for (const Row& row : RowsOf(t)) {
+                if (row.Caption)
+                    m.Captions[t].Add(QString::fromLatin1(row.Caption), QString::fromLatin1(row.Key));
+                m.Widths[t].Add(QString::fromLatin1(row.Key), QString::number(row.Width));
+            }
+        return m;
+    }();
     for (int t = 0; t < TableCount; ++t) {
-        m_Captions[t].Clear();
-        m_Widths[t].Clear();
-        for (const Row& row : RowsOf(t)) {
-            if (row.Caption)
-                m_Captions[t].Add(QString::fromLatin1(row.Caption), QString::fromLatin1(row.Key));
-            m_Widths[t].Add(QString::fromLatin1(row.Key), QString::number(row.Width));
-        }
+        m_Captions[t].Assign(made.Captions[t]);
+        m_Widths[t].Assign(made.Widths[t]);
     }
     for (int i = 0; i < ListCount; ++i)
         m_Defaults[i] = Lists()[i].Defaults;

@@ -932,6 +932,12 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords, bool AsStored)
     }
     if (offset > recordLength)
         throw ECRVError(u"The fields of \"%1\" do not fit its records."_s.arg(FileName));
+    if (WithRecords) {
+        // No more records than the file holds, whatever the header counts.
+        const qint64 stored = (data.size() - headerLength) / recordLength;
+        table.Records.reserve(qsizetype(std::min<qint64>(recordCount, stored)));
+        table.RecordNumbers.reserve(table.Records.capacity());
+    }
     for (quint32 r = 0; WithRecords && r < recordCount; ++r) {
         const qint64 start = qint64(headerLength) + qint64(r) * recordLength;
         if (start + recordLength > data.size())
@@ -939,6 +945,7 @@ TDbfTable ReadDbfTable(const QString& FileName, bool WithRecords, bool AsStored)
         if (data.at(start) == '*' && !AsStored)
             continue;
         QStringList values;
+        values.reserve(table.Fields.size());
         for (int i = 0; i < table.Fields.size(); ++i)
             values.append(
                 ValueText(table.Fields[i], data.constData() + start + positions[i], foxPro, AsStored));

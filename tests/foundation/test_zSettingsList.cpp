@@ -277,6 +277,19 @@ TEST(SettingsList, XMLForm)
 
     EXPECT_EQ(PairsThroughXML(xml, S("OPTIONS")), QStringList({S("WIDTH=10"), S("TEXT=a<b")}));
 
+    // Names that fold alike (a rename makes them) both write the first one's value, before and
+    // after a look-up found the duplicate, and in a copy.
+    TCRVSettingsList alike;
+    alike.SetValue(S("a"), S("1"));
+    alike.SetValue(S("b"), S("2"));
+    alike.SetName(1, S("A"));
+    const QString both = S("\r\n<L>\r\n<A>1</A>\r\n<A>1</A>\r\n</L>");
+    EXPECT_EQ(alike.GetXML(S("L")), both);
+    EXPECT_EQ(alike.GetXML(S("L")), both);
+    TCRVSettingsList copy;
+    copy.Assign(alike);
+    EXPECT_EQ(copy.GetXML(S("L")), both);
+
     TCRVSettingsList empty;
     EXPECT_EQ(empty.GetXML(S("Display")), S("\r\n<Display>\r\n</Display>"));
     empty.ReadFromXML(QString());

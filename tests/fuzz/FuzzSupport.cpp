@@ -11,6 +11,9 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace TarvikFuzz {
 
 namespace {
@@ -51,9 +54,19 @@ const QString& ScratchFolder()
 QString WriteScratchFile(const QString& Name, const uint8_t* Data, size_t Size)
 {
     const QString path = g_Scratch + Name;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(reinterpret_cast<const char*>(Data), qint64(Size));
+    // Written over in place and cut to its new length after: the file's pages are not all freed
+    // and taken again on every run, and no buffered device is set up for one write.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return path;
+    for (size_t done = 0; done < Size;) {
+        const ssize_t n = ::pwrite(fd, Data + done, Size - done, off_t(done));
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    (void)::ftruncate(fd, off_t(Size));
+    ::close(fd);
     return path;
 }
 
