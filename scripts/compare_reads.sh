@@ -62,7 +62,9 @@ for file in "$work"/in/*.tvk; do
         cp "$file" "$work/run/$name.tvk"
         tool=$base
         [ $side = new ] && tool=$new
-        if "$tool" "$work/run/$name.tvk" "$work/run/$name.out.tvk" >"$work/$side/$name.problems" 2>"$work/$side/$name.err"; then
+        # The older-format conversion keeps scratch files in the temporary folder.
+        mkdir -p "$work/tmp"
+        if TMPDIR="$work/tmp" "$tool" "$work/run/$name.tvk" "$work/run/$name.out.tvk" >"$work/$side/$name.problems" 2>"$work/$side/$name.err"; then
             echo "0" >"$work/$side/$name.rc"
         else
             echo "$?" >"$work/$side/$name.rc"
