@@ -48,7 +48,8 @@ if at >= 0:
     put('markup', data[:at] + b'<B>x</B>' + data[at:])
 at = nth(data, b'<ID>', 4)
 if at >= 0:
-    put('range', data[:at + 4] + b'99999999999' + data[at + 4:])
+    end = data.find(b'<', at + 4)
+    put('range', data[:at + 4] + b'1999999999' + data[end:])
 EOF
     fi
 done
