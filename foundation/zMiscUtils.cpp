@@ -151,7 +151,7 @@ int DigitValue(QChar C)
 
 } // namespace
 
-bool TryStrToIntStrict(const QString& Text, int& Value)
+bool TryStrToIntStrict(QStringView Text, int& Value)
 {
     qsizetype i = 0;
     const qsizetype n = Text.size();
@@ -191,7 +191,7 @@ bool TryStrToIntStrict(const QString& Text, int& Value)
     return true;
 }
 
-int StrToIntStrict(const QString& Text)
+int StrToIntStrict(QStringView Text)
 {
     int value = 0;
     if (!TryStrToIntStrict(Text, value))

@@ -104,6 +104,6 @@ QString GetApplicationFolder();
 // ---- Strict integer texts
 // Leading blanks, a sign, then decimal digits or "$"/"0x"/"x" and up to eight hexadecimal digits
 // (which may wrap to a negative value); nothing may follow.
-bool TryStrToIntStrict(const QString& Text, int& Value);
+bool TryStrToIntStrict(QStringView Text, int& Value);
 // Throws ECRVError "'<Text>' is not a valid integer value" for anything else.
-int StrToIntStrict(const QString& Text);
+int StrToIntStrict(QStringView Text);

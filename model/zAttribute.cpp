@@ -877,7 +877,7 @@ bool TCRVAttribute::ReadXML(const QString& Text)
         Schema.clear();
     }
     const TCRVOwnXMLElements own(Text);
-    qint32 domainID = StrToIntStrict(own.Raw(u"DOMAINID"_s, u"-1"_s));
+    qint32 domainID = StrToIntStrict(own.RawView(u"DOMAINID"_s, u"-1"_s));
     // A pasted attribute links to the pasted copy of its domain: the id it was read with is
     // the domain's in the other model, and here it may be none or another domain.
     if (const TCRVDataDictionary* dictionary = OwningDataDictionary(); dictionary && domainID != -1)
@@ -892,10 +892,10 @@ bool TCRVAttribute::ReadXML(const QString& Text)
                                                  : own.Value(u"SIMULATEAUTONUMBER"_s, u"0"_s));
     AutoNumberTrigger = ZeroOneToBool(own.Value(u"AUTONUMBERTRIGGER"_s, u"0"_s));
     AutoNumberDefault = ZeroOneToBool(own.Value(u"AUTONUMBERDEFAULT"_s, u"0"_s));
-    SequenceID = StrToIntStrict(own.Raw(u"SEQID"_s, u"-1"_s));
-    TriggerID = StrToIntStrict(own.Raw(u"TRIGID"_s, u"-1"_s));
+    SequenceID = StrToIntStrict(own.RawView(u"SEQID"_s, u"-1"_s));
+    TriggerID = StrToIntStrict(own.RawView(u"TRIGID"_s, u"-1"_s));
     PackageName = own.Value(u"PKGNAME"_s, QString());
-    PackageItem = StrToIntStrict(own.Raw(u"PKGITEM"_s, u"-1"_s));
+    PackageItem = StrToIntStrict(own.RawView(u"PKGITEM"_s, u"-1"_s));
     Collate = own.Value(u"COLLATE"_s, QString());
     AttributeOptions = own.Value(u"ATTROPT"_s, QString());
     ReadRule(NotNullRule, own, u"NNCON"_s);

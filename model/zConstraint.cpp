@@ -669,8 +669,8 @@ bool TCRVConstraint::ReadXML(const QString& Text)
     const bool result = TCRVDatabaseObject::ReadXML(Text);
     const TCRVOwnXMLElements own(Text);
     Value = own.Value(u"VALUE"_s, QString());
-    ConstraintLevel = quint8(StrToIntStrict(own.Raw(u"CONLEVEL"_s, u"0"_s)));
-    ConstraintType = quint8(StrToIntStrict(own.Raw(u"CONTYPE"_s, u"0"_s)));
+    ConstraintLevel = quint8(StrToIntStrict(own.RawView(u"CONLEVEL"_s, u"0"_s)));
+    ConstraintType = quint8(StrToIntStrict(own.RawView(u"CONTYPE"_s, u"0"_s)));
     ConstraintOptions = own.Value(u"CONOPT"_s, QString());
     PKClustering = own.Value(u"PKCONCLUSTERING"_s, QString());
     AttributeIDs.ReadFromXML(own.Raw(u"ATTRIBUTEIDS"_s, QString()));

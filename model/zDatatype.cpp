@@ -75,15 +75,17 @@ void TCRVDataType::InitNewDataType()
     PhysName.clear();
     SetRareText(&TRareTexts::PhysAutoNumberText, QString());
     SetRareText(&TRareTexts::PhysExtraText, QString());
-    SetLength(u"0"_s);
-    SetPrecision(0);
-    SetSeed(1);
-    SetIncrement(1);
-    SetItems(QString());
-    SetUnsigned(false);
-    SetZeroFill(false);
-    SetAllowZeroLength(false);
-    SetAutoNumber(false);
+    // Stored without their setters: the change at the end works out what each change of theirs
+    // would, and a model's reader makes thousands of data types.
+    Length = u"0"_s;
+    Precision = 0;
+    Seed = 1;
+    Increment = 1;
+    SetRareText(&TRareTexts::Items, QString());
+    Unsigned = false;
+    ZeroFill = false;
+    AllowZeroLength = false;
+    AutoNumber = false;
     TDefRec record;
     const TSLDatatypes* types = GetDataTypes();
     DataType = types && types->GetDefaultDataType(record) ? record.ListName : QString();

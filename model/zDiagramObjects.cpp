@@ -260,8 +260,8 @@ bool TCRVConnection::ReadXML(const QString& XML)
 {
     const bool result = TCRVDatabaseObject::ReadXML(XML);
     const TCRVOwnXMLElements own(XML);
-    SetParentObjectID(StrToIntStrict(own.Raw(u"PARENTOBJECTID"_s, u"1"_s)));
-    SetChildObjectID(StrToIntStrict(own.Raw(u"CHILDOBJECTID"_s, u"1"_s)));
+    SetParentObjectID(StrToIntStrict(own.RawView(u"PARENTOBJECTID"_s, u"1"_s)));
+    SetChildObjectID(StrToIntStrict(own.RawView(u"CHILDOBJECTID"_s, u"1"_s)));
     return result;
 }
 

@@ -556,7 +556,7 @@ bool TCRVEntity::ReadXML(const QString& Text)
     PKConstraint->ConstraintLevel = clTable;
     ReadChildrenXML(Text, false);
     const auto counter = [&own](const QString& Tag) {
-        return ClampReadValue(StrToIntStrict(own.Raw(Tag, u"-1"_s)), -1, kMaxReadCounter, Tag);
+        return ClampReadValue(StrToIntStrict(own.RawView(Tag, u"-1"_s)), -1, kMaxReadCounter, Tag);
     };
     Attributes.LastID = counter(u"ATTRLASTID"_s);
     Indexes.LastID = counter(u"IDXLASTID"_s);

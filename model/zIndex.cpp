@@ -148,7 +148,7 @@ bool TCRVIndexColumn::ReadXML(const QString& Text)
 {
     const bool result = TCRVDatabaseObject::ReadXML(Text);
     const TCRVOwnXMLElements own(Text);
-    AttributeID = StrToIntStrict(own.Raw(u"IDXCOLATTRID"_s, u"-1"_s));
+    AttributeID = StrToIntStrict(own.RawView(u"IDXCOLATTRID"_s, u"-1"_s));
     ColumnSortOption = own.Value(u"COLSORTOPT"_s, QString());
     ColumnExpression = own.Value(u"IDXCOLEXP"_s, QString());
     IsExpression = AttributeID == -1;
@@ -440,8 +440,8 @@ bool TCRVIndex::ReadXML(const QString& Text)
     const TCRVOwnXMLElements own(Text);
     for (const IndexText& text : IndexTexts)
         this->*text.Field = own.Value(text.Tag, QString());
-    RelationshipID = StrToIntStrict(own.Raw(u"RELID"_s, u"0"_s));
-    AutoIndexType = quint8(StrToIntStrict(own.Raw(u"AUTOIDXTYPE"_s, u"0"_s)));
+    RelationshipID = StrToIntStrict(own.RawView(u"RELID"_s, u"0"_s));
+    AutoIndexType = quint8(StrToIntStrict(own.RawView(u"AUTOIDXTYPE"_s, u"0"_s)));
     // Files from before index templates carry the name only.
     if (NameTemplate().isEmpty())
         SetNameTemplate(Name());

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -101,32 +100,73 @@ struct TKnownText
     qint32 Node = -1;
     qsizetype Delta = 0;
 };
-// The known texts by data, and their data in the order they came; the oldest go first.
+// The known texts in the order they came, the oldest going first, in a ring; an index by data
+// pointer (open addressing, twice the ring's size) finds them.
 struct TKnownTexts
 {
-    static constexpr qsizetype Capacity = 1024;
-    QHash<const QChar*, TKnownText> ByData;
-    std::deque<const QChar*> Order;
+    static constexpr qint32 Capacity = 1024;
+    static constexpr quint32 IndexSize = 2 * Capacity;
+    // On the heap, made by the first text: a thread's own storage stands on its stack, which
+    // may be small.
+    std::unique_ptr<TKnownText[]> Ring;
+    std::unique_ptr<qint16[]> Index; // ring places, -1 for a free slot
+    qint32 Next = 0;                 // the ring place written next
+    qint32 Size = 0;
 
+    static quint32 SlotOf(const QChar* Data)
+    {
+        return quint32((quint64(quintptr(Data)) * 0x9E3779B97F4A7C15ull) >> 53) & (IndexSize - 1);
+    }
+    // The index slot of Data, or the free slot where it would go.
+    quint32 Slot(const QChar* Data) const
+    {
+        quint32 slot = SlotOf(Data);
+        while (Index[slot] >= 0 && Ring[Index[slot]].Text.constData() != Data)
+            slot = (slot + 1) & (IndexSize - 1);
+        return slot;
+    }
     TKnownText* Find(const QString& Text)
     {
-        const auto it = ByData.find(Text.constData());
-        return it != ByData.end() && it->Text.size() == Text.size() ? &*it : nullptr;
+        if (!Ring || Text.isEmpty())
+            return nullptr;
+        const qint16 at = Index[Slot(Text.constData())];
+        return at >= 0 && Ring[at].Text.size() == Text.size() ? &Ring[at] : nullptr;
     }
-    void Add(TKnownText Known)
+    void Remove(quint32 Slot)
     {
+        // Backward shift: the entries after the freed slot move up while their home allows.
+        Index[Slot] = -1;
+        for (quint32 k = (Slot + 1) & (IndexSize - 1); Index[k] >= 0; k = (k + 1) & (IndexSize - 1)) {
+            const quint32 home = SlotOf(Ring[Index[k]].Text.constData());
+            if (((k - home) & (IndexSize - 1)) >= ((k - Slot) & (IndexSize - 1))) {
+                Index[Slot] = Index[k];
+                Index[k] = -1;
+                Slot = k;
+            }
+        }
+    }
+    void Add(TKnownText&& Known)
+    {
+        if (!Ring) {
+            Ring = std::make_unique<TKnownText[]>(Capacity);
+            Index = std::make_unique<qint16[]>(IndexSize);
+            std::fill_n(Index.get(), IndexSize, qint16(-1));
+        }
         const QChar* data = Known.Text.constData();
-        auto it = ByData.find(data);
-        if (it != ByData.end()) {
-            *it = std::move(Known);
+        const quint32 slot = Slot(data);
+        if (Index[slot] >= 0) {
+            Ring[Index[slot]] = std::move(Known);
             return;
         }
-        if (Order.size() >= size_t(Capacity)) {
-            ByData.remove(Order.front());
-            Order.pop_front();
+        if (Size == Capacity) {
+            Remove(Slot(Ring[Next].Text.constData()));
+            --Size;
         }
-        ByData.insert(data, std::move(Known));
-        Order.push_back(data);
+        Ring[Next] = std::move(Known);
+        ++Size;
+        // The removal may have moved the free slot of data.
+        Index[Slot(data)] = qint16(Next);
+        Next = (Next + 1) % Capacity;
     }
 };
 thread_local TKnownTexts t_KnownTexts;
@@ -264,6 +304,18 @@ QString TCRVOwnXMLElements::Raw(const QString& Tag, const QString& Default) cons
 {
     const qsizetype at = Find(Tag);
     return at >= 0 ? Content(at) : Default;
+}
+
+QStringView TCRVOwnXMLElements::RawView(const QString& Tag, QStringView Default) const
+{
+    const qsizetype at = Find(Tag);
+    if (at < 0)
+        return Default;
+    const TXMLChild& E = m_Elements->Children[at].Element;
+    if (E.ContentEnd < 0)
+        return QStringView();
+    const auto [begin, end] = TrimmedBounds(m_XML, E.ContentBegin, E.ContentEnd);
+    return QStringView(m_XML).mid(begin, end - begin);
 }
 
 QString TCRVOwnXMLElements::Value(const QString& Tag, const QString& Default) const
@@ -604,7 +656,7 @@ bool TCRVNamedObject::ReadXML(const QString& Text)
     SetName(own.Value(QStringLiteral("NAME"), QString()));
     m_NameTemplate = own.Value(QStringLiteral("NAMETEMPLATE"), QString());
     int id = 1;
-    if (!TryStrToIntStrict(own.Raw(QStringLiteral("ID"), QStringLiteral("1")), id))
+    if (!TryStrToIntStrict(own.RawView(QStringLiteral("ID"), QStringLiteral("1")), id))
         id = 1;
     if (id < -1 || id > kMaxReadCounter) // the message only when it is needed
         id = ClampReadValue(id, -1, kMaxReadCounter, QStringLiteral("The id of \"%1\"").arg(m_Name));
@@ -612,7 +664,7 @@ bool TCRVNamedObject::ReadXML(const QString& Text)
     SetID(id);
     ToDo = own.Value(QStringLiteral("TODO"), QString());
     int aoid = -1;
-    if (!TryStrToIntStrict(own.Raw(QStringLiteral("AOID"), QStringLiteral("-1")), aoid))
+    if (!TryStrToIntStrict(own.RawView(QStringLiteral("AOID"), QStringLiteral("-1")), aoid))
         aoid = -1;
     AOID = aoid;
     PosNr = StrToIntStrict(own.Value(QStringLiteral("POSNR"), QStringLiteral("0")));

@@ -75,6 +75,9 @@ public:
     // The still escaped content of the first own element of Tag, without the line breaks at its
     // ends; Default when there is none, empty when it is not closed.
     QString Raw(const QString& Tag, const QString& Default) const;
+    // Raw as a view into the text (or Default), for a reader that only parses it: valid while
+    // this lives.
+    QStringView RawView(const QString& Tag, QStringView Default) const;
     // Raw, decoded.
     QString Value(const QString& Tag, const QString& Default) const;
     // The raw contents of every own element of Tag, in document order.

@@ -75,7 +75,7 @@ const bool g_Registered = [] {
 // A missing element gives 0; a present one must be a whole number (the conversion error).
 quint8 ReadByteElement(const TCRVOwnXMLElements& Own, const QString& Tag)
 {
-    return quint8(StrToIntStrict(Own.Raw(Tag, u"0"_s)));
+    return quint8(StrToIntStrict(Own.RawView(Tag, u"0"_s)));
 }
 
 bool TryReadIntElement(const TCRVOwnXMLElements& Own, const QString& Tag, qint32& Value)

@@ -211,8 +211,8 @@ bool TCRVSequence::ReadXML(const QString& XML)
 {
     const bool result = TCRVDatabaseObject::ReadXML(XML);
     const TCRVOwnXMLElements own(XML);
-    Increment = StrToIntStrict(own.Raw(u"INCREMENT"_s, u"1"_s));
-    Seed = StrToIntStrict(own.Raw(u"SEED"_s, u"1"_s));
+    Increment = StrToIntStrict(own.RawView(u"INCREMENT"_s, u"1"_s));
+    Seed = StrToIntStrict(own.RawView(u"SEED"_s, u"1"_s));
     for (const TSequenceText& t : SequenceTexts)
         this->*t.Field = own.Value(QLatin1String(t.Tag), QString());
     return result;

@@ -138,6 +138,33 @@ TEST(DatabaseObjectXML, OwnElementsEndWhereTheyAreBalanced)
     EXPECT_EQ(own.Raw(S("OPEN"), S("d")), S(""));
     EXPECT_EQ(own.Raw(S("MISSING"), S("d")), S("d"));
     EXPECT_EQ(TCRVOwnXMLElements(own.Raw(S("ATTRIBUTES"), QString())).All(S("ATTR")).size(), 1);
+    EXPECT_EQ(own.RawView(S("a"), u"d"), u"1");
+    EXPECT_EQ(own.RawView(S("OPEN"), u"d"), u"");
+    EXPECT_EQ(own.RawView(S("MISSING"), u"d"), u"d");
+}
+
+TEST(DatabaseObjectXML, TextsReadLongAfterOthersKeepTheirOwnElements)
+{
+    // Far more texts than the readers keep known, with their blocks' contents read now and again
+    // later: each gives its own elements.
+    QList<QString> texts;
+    QList<QString> blocks;
+    for (int i = 0; i < 5000; ++i) {
+        texts.append(MakeXMLElement(S("ID"), QString::number(i)) +
+                     MakeXMLBlock(S("DT"), MakeXMLElement(S("LE"), QString::number(i * 7))));
+        blocks.append(TCRVOwnXMLElements(texts.last()).Raw(S("DT"), QString()));
+        if (i % 3 == 0) { // their memory goes back and comes again
+            texts.removeFirst();
+            blocks.removeFirst();
+        }
+    }
+    for (qsizetype k = 0; k < texts.size(); k += 97) {
+        const TCRVOwnXMLElements own(texts[k]);
+        const int id = own.RawView(S("ID"), u"-1").toInt();
+        EXPECT_EQ(TCRVOwnXMLElements(blocks[k]).Raw(S("LE"), QString()), QString::number(id * 7));
+        EXPECT_EQ(TCRVOwnXMLElements(own.Raw(S("DT"), QString())).Raw(S("LE"), QString()),
+                  QString::number(id * 7));
+    }
 }
 
 TEST(DatabaseObjectProperties, ValuesSupportAndPosition)
