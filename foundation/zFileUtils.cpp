@@ -65,6 +65,52 @@ void SaveBytesToFile(const QString& FileName, const QByteArray& Bytes)
     WriteFileSafely(FileName, [&](QIODevice& Out) { WriteAll(Out, Bytes); });
 }
 
+namespace {
+
+constexpr qsizetype LinesWriterBlockSize = 1 << 20;
+
+} // namespace
+
+TSafeLinesWriter::TSafeLinesWriter(const QString& FileName)
+    : m_FileName(FileName), m_File(std::make_unique<QSaveFile>(FileName))
+{
+    if (!m_File->open(QIODevice::WriteOnly))
+        m_Error = QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, m_File->errorString());
+    else
+        m_Buffer.reserve(LinesWriterBlockSize + 4096);
+}
+
+TSafeLinesWriter::~TSafeLinesWriter() = default;
+
+void TSafeLinesWriter::WriteLine(QStringView Line)
+{
+    if (!m_Error.isEmpty())
+        return;
+    // A surrogate pair never spans a line end, so each line encodes as it does in the whole text.
+    m_Buffer += Line.toUtf8();
+    m_Buffer += "\r\n";
+    if (m_Buffer.size() >= LinesWriterBlockSize)
+        Flush();
+}
+
+void TSafeLinesWriter::Flush()
+{
+    if (m_Error.isEmpty() && !m_Buffer.isEmpty() && m_File->write(m_Buffer) != m_Buffer.size()) {
+        m_Error = QStringLiteral("Cannot write file \"%1\". %2").arg(m_FileName, m_File->errorString());
+        m_File->cancelWriting();
+    }
+    m_Buffer.resize(0);
+}
+
+void TSafeLinesWriter::Commit()
+{
+    Flush();
+    if (m_Error.isEmpty() && !m_File->commit())
+        m_Error = QStringLiteral("Cannot write file \"%1\". %2").arg(m_FileName, m_File->errorString());
+    if (!m_Error.isEmpty())
+        throw ECRVError(m_Error);
+}
+
 QByteArray LoadBytesFromFile(const QString& FileName)
 {
     QFile file(FileName);
