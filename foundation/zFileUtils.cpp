@@ -86,9 +86,25 @@ void TSafeLinesWriter::WriteLine(QStringView Line)
 {
     if (!m_Error.isEmpty())
         return;
-    // A surrogate pair never spans a line end, so each line encodes as it does in the whole text.
-    m_Buffer += Line.toUtf8();
-    m_Buffer += "\r\n";
+    // ASCII goes over as it is; a line with any other character is encoded whole. A surrogate
+    // pair never spans a line end, so each line encodes as it does in the joined text.
+    const qsizetype at = m_Buffer.size();
+    m_Buffer.resize(at + Line.size() + 2);
+    char* out = m_Buffer.data() + at;
+    for (const QChar c : Line) {
+        if (c.unicode() >= 0x80) {
+            m_Buffer.resize(at);
+            m_Buffer += Line.toUtf8();
+            m_Buffer += "\r\n";
+            out = nullptr;
+            break;
+        }
+        *out++ = char(c.unicode());
+    }
+    if (out) {
+        *out++ = '\r';
+        *out = '\n';
+    }
     if (m_Buffer.size() >= LinesWriterBlockSize)
         Flush();
 }

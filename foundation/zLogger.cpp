@@ -46,7 +46,8 @@ void TCRVLogger::Log(TCRVMessageKind Kind, TCRVNamedObject* Object, const QStrin
         if (!name.isEmpty())
             line = name + QStringLiteral(" : ") + Message;
     }
-    if ((Options & loMarkMultiLine) && line.contains(CRLF))
+    // A character search first: most lines have no CR at all.
+    if ((Options & loMarkMultiLine) && line.contains(u'\r') && line.contains(CRLF))
         line += CRLF + QLatin1Char('?');
     Lines.append(line);
     if (Kind == mkError && !CollectErrors)

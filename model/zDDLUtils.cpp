@@ -678,12 +678,21 @@ std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QStrin
 std::shared_ptr<const TCompiledTemplate> CompiledTemplate(const QString& Template, const TFillSteps& Steps)
 {
     thread_local QHash<std::pair<const TFillSteps*, QString>, std::shared_ptr<const TCompiledTemplate>> kept;
+    // A run fills one template for column after column: the last one is kept apart from the hash.
+    thread_local std::pair<const TFillSteps*, QString> lastKey;
+    thread_local std::shared_ptr<const TCompiledTemplate> last;
+    if (lastKey.first == &Steps && lastKey.second == Template)
+        return last;
     const std::pair<const TFillSteps*, QString> key(&Steps, Template);
-    if (const auto found = kept.constFind(key); found != kept.cend())
-        return found.value();
-    if (kept.size() >= 256)
-        kept.clear();
-    return kept.insert(key, TCompiledTemplate::Compile(Template, Steps)).value();
+    auto found = kept.constFind(key);
+    if (found == kept.cend()) {
+        if (kept.size() >= 256)
+            kept.clear();
+        found = kept.insert(key, TCompiledTemplate::Compile(Template, Steps));
+    }
+    lastKey = key;
+    last = found.value();
+    return last;
 }
 
 // ---- Data types
@@ -830,23 +839,32 @@ QString FinishTemplateText(const QString& Text)
     QString result(n, Qt::Uninitialized); // nothing grows
     auto* out = reinterpret_cast<char16_t*>(result.data());
     qsizetype length = 0;
-    for (qsizetype i = 0; i < n;) {
-        const char16_t c = text[i];
-        if (c == u'#' && lineBreakAt(i)) {
+    // Every replacement holds a "#": the text between two of them is copied as it is.
+    const auto copy = [&](qsizetype From, qsizetype To) {
+        std::copy(text + From, text + To, out + length);
+        length += To - From;
+    };
+    qsizetype from = 0;
+    for (qsizetype at = Text.indexOf(u'#'); at >= 0; at = Text.indexOf(u'#', from)) {
+        if (at > from && text[at - 1] == u'<' && !lineBreakAt(at)) {
+            copy(from, at - 1);
+            out[length++] = u'{';
+            from = at + 1;
+        } else if (lineBreakAt(at)) {
+            copy(from, at);
             out[length++] = u'\r';
             out[length++] = u'\n';
-            i += 6;
-        } else if (c == u'<' && i + 1 < n && text[i + 1] == u'#' && !lineBreakAt(i + 1)) {
-            out[length++] = u'{';
-            i += 2;
-        } else if (c == u'#' && i + 1 < n && text[i + 1] == u'>') {
+            from = at + 6;
+        } else if (at + 1 < n && text[at + 1] == u'>') {
+            copy(from, at);
             out[length++] = u'}';
-            i += 2;
+            from = at + 2;
         } else {
-            out[length++] = c;
-            ++i;
+            copy(from, at + 1);
+            from = at + 1;
         }
     }
+    copy(from, n);
     result.truncate(length);
     return result;
 }
@@ -894,6 +912,9 @@ QString TCRVTemplateFiller::ResolveFixedName(const QString& Template) const
 // The terminator goes last, then the finishing step.
 QString TCRVTemplateFiller::Terminated(const QString& Text) const
 {
+    // Without a sign there is no placeholder to look for.
+    if (!Text.contains(u'%'))
+        return RevealValues(FinishTemplateText(Text));
     return RevealValues(FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR)));
 }
 
