@@ -595,6 +595,8 @@ private:
     QString m_End;
 };
 
+const QString TerminatorPlaceholder = u"%terminator%"_s;
+
 std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QString& Template,
                                                                     const TFillSteps& Steps)
 {
@@ -641,6 +643,14 @@ std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QStrin
             while (step < Steps.size() &&
                    IndexOfAsciiNoCase(placeholder, Steps[step].Placeholder, 0, TAsciiCase::LettersOnly) != 0)
                 ++step;
+            // The terminator goes in after the fill; outside a group it stays as it is written.
+            if (step == Steps.size() && groupAt < 0 &&
+                IndexOfAsciiNoCase(placeholder, TerminatorPlaceholder, 0, TAsciiCase::LettersOnly) == 0 &&
+                placeholder.size() == TerminatorPlaceholder.size()) {
+                literal += placeholder;
+                i = end + 1;
+                continue;
+            }
             if (step == Steps.size() || Steps[step].Placeholder.size() != placeholder.size() || used[step] ||
                 (Steps[step].Exactly && placeholder != Steps[step].Placeholder))
                 return nullptr;
@@ -693,6 +703,18 @@ std::shared_ptr<const TCompiledTemplate> CompiledTemplate(const QString& Templat
     lastKey = key;
     last = found.value();
     return last;
+}
+
+// Template filled by Steps, from its compiled form where it has one (and Compiled is true).
+template <class F>
+QString FillBySteps(const QString& Template, const TFillSteps& Steps, bool Compiled, F&& Value)
+{
+    if (Compiled)
+        if (const auto compiled = CompiledTemplate(Template, Steps))
+            return compiled->Fill(Steps, Value);
+    TText text(Template);
+    FillSteps(text, Steps, 0, Value);
+    return text.Text();
 }
 
 // ---- Data types
@@ -821,6 +843,55 @@ TFillSteps MakeColumnSteps(bool OldNames, bool DataType)
 
 const TFillSteps ColumnSteps[2][2] = {{MakeColumnSteps(false, false), MakeColumnSteps(false, true)},
                                       {MakeColumnSteps(true, false), MakeColumnSteps(true, true)}};
+
+// ---- Constraints
+
+enum TConstraintValue : quint8
+{
+    kvName,
+    kvOldName,
+    kvTableName,
+    kvValue,
+    kvParentTableName,
+    kvParentColumns,
+    kvDeleteRule,
+    kvUpdateRule,
+    kvColumns,
+    kvOptions,
+    kvDefault,
+    kvClustering,
+    kvNotNull,
+    kvColumnDataType
+};
+
+// The steps of a constraint fill, with or without those of the old name, in the order of its
+// placeholders: the table's own names, its "old" and "child" names are those of the constraint's
+// entity.
+TFillSteps MakeConstraintSteps(bool OldNames)
+{
+    TFillSteps steps = NameSteps(ConstraintNames, kvName);
+    if (OldNames)
+        steps += NameSteps(OldConstraintNames, kvOldName);
+    steps += NameSteps(OwnTableNames, kvTableName);
+    steps += NameSteps(OldTableNames, kvTableName);
+    steps.append({u"%constraint%"_s, kvValue});
+    steps += NameSteps(ParentTableNames, kvParentTableName);
+    steps += {{u"%parentcolumns%"_s, kvParentColumns},
+              {u"%deleterule%"_s, kvDeleteRule},
+              {u"%updaterule%"_s, kvUpdateRule},
+              {u"%constraintcolumn%"_s, kvColumns},
+              {u"%constraintcolumns%"_s, kvColumns},
+              {u"%constraintoptions%"_s, kvOptions},
+              {u"%defaultvalue%"_s, kvDefault},
+              {u"%pkclustering%"_s, kvClustering},
+              {u"%notnull%"_s, kvNotNull},
+              {u"%columndatatype%"_s, kvColumnDataType},
+              {u"%childcolumns%"_s, kvColumns}};
+    steps += NameSteps(ChildTableNames, kvTableName);
+    return steps;
+}
+
+const TFillSteps ConstraintSteps[2] = {MakeConstraintSteps(false), MakeConstraintSteps(true)};
 
 } // namespace
 
@@ -1105,12 +1176,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
         }
         return QString();
     };
-    if (CompiledTemplates)
-        if (const auto compiled = CompiledTemplate(resolved, steps))
-            return Terminated(compiled->Fill(steps, value));
-    TText text(resolved);
-    FillSteps(text, steps, 0, value);
-    return Terminated(text.Text());
+    return Terminated(FillBySteps(resolved, steps, CompiledTemplates, value));
 }
 
 QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, const QString& Text) const
@@ -1127,36 +1193,57 @@ QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, c
 
 QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, const QString& Template)
 {
-    TText text(ResolveFixedName(Template));
-    if (text.IsEmpty())
+    const QString resolved = ResolveFixedName(Template);
+    if (resolved.isEmpty())
         return QString();
     const TCRVEntity* entity = Constraint->GetOwnerEntity();
     const auto* relationship = FastDynamicCast<const TCRVRelationship>(Constraint->Owner);
-    PutNames(text, Constraint, ConstraintNames);
-    PutOldNames(text, OldModel, Constraint, OldConstraintNames);
-    PutNames(text, entity, OwnTableNames);
-    PutNames(text, entity, OldTableNames);
-    PutIf(text, u"%constraint%"_s, [&] {
-        return AsValue(Constraint->ConstraintType == ctCheck ? Constraint->GetExpandedValue() : Constraint->Value);
-    });
-    PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
-    PutIf(text, u"%parentcolumns%"_s,
-          [&] { return AsValue(relationship ? relationship->GetParentKeyNames(true) : QString()); });
-    Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
-    Put(text, u"%updaterule%"_s, relationship ? OnUpdateClause(relationship->UpdateRule) : QString());
-    PutIf(text, u"%constraintcolumn%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
-    PutIf(text, u"%constraintcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
-    PutIf(text, u"%constraintoptions%"_s, [&] { return ProtectBraces(Constraint->ConstraintOptions); });
-    PutIf(text, u"%defaultvalue%"_s, [&] { return AsValue(Constraint->GetExpandedValue()); });
-    Put(text, u"%pkclustering%"_s, Constraint->PKClustering);
-    Put(text, u"%notnull%"_s, u"NOT NULL"_s);
-    PutIf(text, u"%columndatatype%"_s, [&] {
-        const auto* attribute = FastDynamicCast<const TCRVAttribute>(Constraint->Owner);
-        return attribute ? attribute->DataType->GetPhysicalText() : QString();
-    });
-    PutIf(text, u"%childcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
-    PutNames(text, entity, ChildTableNames);
-    return Terminated(text.Text());
+    const TFillSteps& steps = ConstraintSteps[OldModel != nullptr];
+    const TCRVDatabaseObject* old = nullptr;
+    bool oldFound = false;
+    const auto value = [&](qsizetype Step) -> QString {
+        const TFillStep& step = steps[Step];
+        const TNameForm form = TNameForm(step.Part);
+        switch (TConstraintValue(step.Kind)) {
+        case kvName:
+            return AsValue(NameOf(Constraint, form));
+        case kvOldName:
+            if (!oldFound) {
+                old = dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Constraint));
+                oldFound = true;
+            }
+            return AsValue(NameOf(old, form));
+        case kvTableName:
+            return AsValue(NameOf(entity, form));
+        case kvValue:
+            return AsValue(Constraint->ConstraintType == ctCheck ? Constraint->GetExpandedValue()
+                                                                 : Constraint->Value);
+        case kvParentTableName:
+            return AsValue(NameOf(relationship ? relationship->GetParentEntity() : nullptr, form));
+        case kvParentColumns:
+            return AsValue(relationship ? relationship->GetParentKeyNames(true) : QString());
+        case kvDeleteRule:
+            return relationship ? OnDeleteClause(relationship->DeleteRule) : QString();
+        case kvUpdateRule:
+            return relationship ? OnUpdateClause(relationship->UpdateRule) : QString();
+        case kvColumns:
+            return AsValue(Constraint->GetDelimitedAttributeNames());
+        case kvOptions:
+            return ProtectBraces(Constraint->ConstraintOptions);
+        case kvDefault:
+            return AsValue(Constraint->GetExpandedValue());
+        case kvClustering:
+            return Constraint->PKClustering;
+        case kvNotNull:
+            return u"NOT NULL"_s;
+        case kvColumnDataType: {
+            const auto* attribute = FastDynamicCast<const TCRVAttribute>(Constraint->Owner);
+            return attribute ? attribute->DataType->GetPhysicalText() : QString();
+        }
+        }
+        return QString();
+    };
+    return Terminated(FillBySteps(resolved, steps, CompiledTemplates, value));
 }
 
 QString TCRVTemplateFiller::FillConstraintTemplateOnce(TCRVConstraint* Constraint, const QString& Template)
