@@ -634,23 +634,25 @@ std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QStrin
             for (qsizetype k = i + 1; k < end; ++k)
                 if (!IsPlaceholderNameChar(text[k]))
                     return nullptr;
-            const bool clearBefore = literal.isEmpty() ? i == 0 || groupAt == i - 1
-                                                       : !IsPlaceholderNameChar(literal.back().unicode());
-            if (!clearBefore)
-                return nullptr;
             const QStringView placeholder = QStringView(Template).sliced(i, end + 1 - i);
             qsizetype step = 0;
             while (step < Steps.size() &&
                    IndexOfAsciiNoCase(placeholder, Steps[step].Placeholder, 0, TAsciiCase::LettersOnly) != 0)
                 ++step;
-            // The terminator goes in after the fill; outside a group it stays as it is written.
-            if (step == Steps.size() && groupAt < 0 &&
+            // The terminator goes in after the fill; outside a group it stays as it is written. Next
+            // to a placeholder or a group it leaves no stretch between signs that reads as a
+            // placeholder, as long as no letter, digit or "_" stands before it.
+            if (step == Steps.size() && groupAt < 0 && (i == 0 || !IsPlaceholderNameChar(text[i - 1])) &&
                 IndexOfAsciiNoCase(placeholder, TerminatorPlaceholder, 0, TAsciiCase::LettersOnly) == 0 &&
                 placeholder.size() == TerminatorPlaceholder.size()) {
                 literal += placeholder;
                 i = end + 1;
                 continue;
             }
+            const bool clearBefore = literal.isEmpty() ? i == 0 || groupAt == i - 1
+                                                       : !IsPlaceholderNameChar(literal.back().unicode());
+            if (!clearBefore)
+                return nullptr;
             if (step == Steps.size() || Steps[step].Placeholder.size() != placeholder.size() || used[step] ||
                 (Steps[step].Exactly && placeholder != Steps[step].Placeholder))
                 return nullptr;

@@ -263,6 +263,8 @@ TEST_F(FillerTest, ParsedColumnTemplatesFillAsPlaceholderByPlaceholder)
         u"%TERMINATOR%%columnname%{ %notnull%}%terminator%",
         u"%columnname%{%terminator%}",
         u"%columnname%x%terminator%",
+        u"%columnname%%terminator%{ %notnull%}%terminator%%datatype%",
+        u"%datatype%position%terminator%notnull%",
         u"%columnname%\u00e9 %datatype%",
         u"*%columnname% %datatype%",
         u"",
