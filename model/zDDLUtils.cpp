@@ -895,6 +895,42 @@ TFillSteps MakeConstraintSteps(bool OldNames)
 
 const TFillSteps ConstraintSteps[2] = {MakeConstraintSteps(false), MakeConstraintSteps(true)};
 
+// ---- Indexes
+
+enum TIndexValue : quint8
+{
+    ivComment,
+    ivName,
+    ivOldName,
+    ivTableName,
+    ivSortOption,
+    ivType,
+    ivCompression,
+    ivClustering,
+    ivCase,
+    ivComputedPrefix,
+    ivColumns,
+    ivOptions,
+    ivSchema
+};
+
+const TFillSteps IndexSteps = [] {
+    TFillSteps steps = {{u"%indexcomment%"_s, ivComment, 0, true}};
+    steps += NameSteps(IndexNames, ivName);
+    steps.append({u"%oldindexname%"_s, ivOldName});
+    steps += NameSteps(OwnTableNames, ivTableName);
+    steps += {{u"%indexsortoption%"_s, ivSortOption},
+              {u"%indextype%"_s, ivType},
+              {u"%indexcompression%"_s, ivCompression},
+              {u"%indexclustering%"_s, ivClustering},
+              {u"%indexcase%"_s, ivCase},
+              {u"%ibfbidxprefix%"_s, ivComputedPrefix},
+              {u"%indexcolumns%"_s, ivColumns},
+              {u"%indexoptions%"_s, ivOptions},
+              {u"%tableschema%"_s, ivSchema}};
+    return steps;
+}();
+
 } // namespace
 
 // ---- Common rules
@@ -1260,30 +1296,48 @@ QString TCRVTemplateFiller::FillConstraintTemplateOnce(TCRVConstraint* Constrain
 
 QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& Template)
 {
-    TText text(ResolveFixedName(Template));
-    if (text.IsEmpty())
+    const QString resolved = ResolveFixedName(Template);
+    if (resolved.isEmpty())
         return QString();
     const TCRVEntity* entity = Index->GetEntity();
-    PutComment(text, u"%indexcomment%"_s, Index, false, Settings());
-    PutNames(text, Index, IndexNames);
-    PutIf(text, u"%oldindexname%"_s, [&] { return AsValue(Index->GetDDLQualifiedName()); });
-    PutNames(text, entity, OwnTableNames);
-    Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
-    Put(text, u"%indextype%"_s, Index->IndexType);
-    Put(text, u"%indexcompression%"_s, Index->Compression);
-    Put(text, u"%indexclustering%"_s, Index->Clustering);
-    Put(text, u"%indexcase%"_s, Index->CaseProp);
-    PutIf(text, u"%ibfbidxprefix%"_s,
-          [&] { return Index->HasExpressionColumn() ? u"COMPUTED BY"_s : QString(); });
-    if (Holds(text, u"%indexcolumns%"_s))
-        PutStatement(text, u"%indexcolumns%"_s, BuildIndexColumnList(Index));
-    PutIf(text, u"%indexoptions%"_s, [&] { return ProtectBraces(Index->IndexOptions); });
-    PutIf(text, u"%tableschema%"_s, [&] {
-        if (entity == nullptr || entity->Schema.isEmpty())
-            return QString();
-        return AsValue(QuoteIdentifierPart(entity->Schema, Settings().DELIMITERDDLBEGIN, Settings().DELIMITERDDLEND));
-    });
-    return Terminated(text.Text());
+    const auto value = [&](qsizetype Step) -> QString {
+        const TFillStep& step = IndexSteps[Step];
+        const TNameForm form = TNameForm(step.Part);
+        switch (TIndexValue(step.Kind)) {
+        case ivComment:
+            Index->CommentState = 2;
+            return AsValue(Settings().QuoteStringLiteral(Index->Comment, false).replace(CRLF, u" "_s));
+        case ivName:
+            return AsValue(NameOf(Index, form));
+        case ivOldName:
+            return AsValue(Index->GetDDLQualifiedName());
+        case ivTableName:
+            return AsValue(NameOf(entity, form));
+        case ivSortOption:
+            return Index->IndexSortOption;
+        case ivType:
+            return Index->IndexType;
+        case ivCompression:
+            return Index->Compression;
+        case ivClustering:
+            return Index->Clustering;
+        case ivCase:
+            return Index->CaseProp;
+        case ivComputedPrefix:
+            return Index->HasExpressionColumn() ? u"COMPUTED BY"_s : QString();
+        case ivColumns:
+            return AsValue(BuildIndexColumnList(Index));
+        case ivOptions:
+            return ProtectBraces(Index->IndexOptions);
+        case ivSchema:
+            if (entity == nullptr || entity->Schema.isEmpty())
+                return QString();
+            return AsValue(QuoteIdentifierPart(entity->Schema, Settings().DELIMITERDDLBEGIN,
+                                               Settings().DELIMITERDDLEND));
+        }
+        return QString();
+    };
+    return Terminated(FillBySteps(resolved, IndexSteps, CompiledTemplates, value));
 }
 
 QString TCRVTemplateFiller::FillIndexTemplateOnce(TCRVIndex* Index, const QString& Template)

@@ -311,6 +311,26 @@ TEST_F(FillerTest, ParsedColumnTemplatesFillAsPlaceholderByPlaceholder)
     EXPECT_EQ(fill(note, u"%oldcolumnname% %columnname%"_s, true).first(), u"\"before\" \"note\""_s);
 }
 
+// Every template of the shipped targets whose key holds Word.
+QStringList ShippedTemplates(const QString& Word)
+{
+    QStringList templates;
+    for (const QFileInfo& file :
+         QDir(QStringLiteral(TARVIK_SOURCE_DIR "/definitions")).entryInfoList({u"*.def"_s}, QDir::Files)) {
+        QFile definition(file.filePath());
+        if (!definition.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << file.filePath().toStdString();
+        for (const QByteArray& line : definition.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line).trimmed();
+            const qsizetype equals = text.indexOf(u'=');
+            if (equals > 0 && text.startsWith(u"SQL"_s) && text.left(equals).contains(Word))
+                templates.append(text.mid(equals + 1));
+        }
+    }
+    templates.removeDuplicates();
+    return templates;
+}
+
 // The constraint fills likewise, for every constraint template of the shipped targets.
 TEST_F(FillerTest, ParsedConstraintTemplatesFillAsPlaceholderByPlaceholder)
 {
@@ -348,19 +368,8 @@ TEST_F(FillerTest, ParsedConstraintTemplatesFillAsPlaceholderByPlaceholder)
         u"%parenttablename%{ %deleterule%}{ %updaterule%}{%terminator%}"_s,
         u"x%constraintname%%constraintname% %%tablename%% %"_s,
     };
-    for (const QFileInfo& file :
-         QDir(QStringLiteral(TARVIK_SOURCE_DIR "/definitions")).entryInfoList({u"*.def"_s}, QDir::Files)) {
-        QFile definition(file.filePath());
-        ASSERT_TRUE(definition.open(QIODevice::ReadOnly)) << file.filePath().toStdString();
-        for (const QByteArray& line : definition.readAll().split('\n')) {
-            const QString text = QString::fromUtf8(line).trimmed();
-            const qsizetype equals = text.indexOf(u'=');
-            if (equals > 0 && text.startsWith(u"SQL"_s) && text.left(equals).contains(u"Constraint"_s))
-                templates.append(text.mid(equals + 1));
-        }
-    }
-    ASSERT_GT(templates.size(), 100);
-    templates.removeDuplicates();
+    templates += ShippedTemplates(u"Constraint"_s);
+    ASSERT_GT(templates.size(), 40);
 
     const auto fill = [&](TCRVConstraint* C, const QString& Template, bool Parsed) {
         Filler.CompiledTemplates = Parsed;
@@ -383,6 +392,44 @@ TEST_F(FillerTest, ParsedConstraintTemplatesFillAsPlaceholderByPlaceholder)
             << templateText.toStdString();
     EXPECT_EQ(fill(t->PKConstraint.get(), u"%oldconstraintname% -> %constraintname%"_s, true),
               u"\"before\" -> \"PK_T\""_s);
+}
+
+// And the index fills.
+TEST_F(FillerTest, ParsedIndexTemplatesFillAsPlaceholderByPlaceholder)
+{
+    TCRVEntity* t = Entity(u"T"_s, {u"no"_s, u"note"_s}, {u"no"_s});
+    auto* plain = static_cast<TCRVIndex*>(t->AddChildObject(ClassOf<TCRVIndex>(), true));
+    plain->SetNameTemplate(u"IX_%table%"_s);
+    plain->AddColumn(Find(t, u"note"_s), QString());
+    auto* odd = static_cast<TCRVIndex*>(t->AddChildObject(ClassOf<TCRVIndex>(), true));
+    odd->SetNameTemplate(u"i%indexname%'{d}"_s);
+    odd->AddColumn(Find(t, u"no"_s), QString());
+    odd->IndexType = u"UNIQUE"_s;
+    odd->IndexSortOption = u"DESC"_s;
+    odd->IndexOptions = u"opt {z} %tablename%"_s;
+    odd->Comment = u"it's\r\nmine"_s;
+    QStringList templates = {
+        u"CREATE {%indextype% }INDEX %IndexName% ON %tablename% (%indexcolumns%){ %indexoptions%}%terminator%"_s,
+        u"%indexcomment%|%INDEXCOMMENT%|%oldindexname%|%tableschema%|%ibfbidxprefix%"_s,
+        u"%indexsortoption% %indexcompression% %indexclustering% %indexcase%{ %indextype%}"_s,
+    };
+    templates += ShippedTemplates(u"Index"_s);
+    ASSERT_GT(templates.size(), 10);
+    for (const QString& schema : {QString(), u"app"_s}) {
+        t->Schema = schema;
+        for (const QString& templateText : templates)
+            for (TCRVIndex* index : {plain, odd})
+                for (int pass = 0; pass < 2; ++pass) {
+                    QStringList filled[2];
+                    for (const bool parsed : {true, false}) {
+                        index->CommentState = 0;
+                        Filler.CompiledTemplates = parsed;
+                        filled[parsed] = {Filler.FillIndexTemplate(index, templateText),
+                                          QString::number(index->CommentState)};
+                    }
+                    EXPECT_EQ(filled[true], filled[false]) << templateText.toStdString();
+                }
+    }
 }
 
 TEST_F(FillerTest, CreateTableWithKeysConstraintsAndForeignKeys)
