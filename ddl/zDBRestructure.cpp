@@ -150,6 +150,14 @@ TCRVDatabaseSettings* TDBRestructure::GetDatabaseSettings() const
 
 // ---- The frame
 
+void TDBRestructure::AddScriptLine(const QString& Line)
+{
+    if (OnScriptLine)
+        OnScriptLine(Line);
+    else
+        ScriptLines.append(Line);
+}
+
 bool TDBRestructure::RunStatement(const QString& Statement, TCRVNamedObject* LogObject)
 {
     if (Statement.startsWith(QLatin1Char('*')))
@@ -161,8 +169,8 @@ bool TDBRestructure::RunStatement(const QString& Statement, TCRVNamedObject* Log
     if (TrimControl(statement).isEmpty())
         return false;
     if (ScriptMode) {
-        ScriptLines.append(QString());
-        ScriptLines.append(statement);
+        AddScriptLine(QString());
+        AddScriptLine(statement);
         return true;
     }
     if (m_Stopped)
@@ -196,7 +204,7 @@ void TDBRestructure::AddRemark(const QString& Text)
 {
     if (IncludeRemarks)
         if (const TCRVDatabaseSettings* settings = GetDatabaseSettings())
-            ScriptLines.append(MakeCommentLine(Text, settings->BLOCKCOMMENTBEGIN, settings->BLOCKCOMMENTEND));
+            AddScriptLine(MakeCommentLine(Text, settings->BLOCKCOMMENTBEGIN, settings->BLOCKCOMMENTEND));
     Log(mkInfo, nullptr, Text);
 }
 
@@ -204,12 +212,11 @@ void TDBRestructure::AddRemarkBlock(const QString& Text)
 {
     if (IncludeRemarks)
         if (const TCRVDatabaseSettings* settings = GetDatabaseSettings()) {
-            ScriptLines.append(
-                MakeCommentBlock(Text, settings->BLOCKCOMMENTBEGIN, settings->BLOCKCOMMENTEND));
+            AddScriptLine(MakeCommentBlock(Text, settings->BLOCKCOMMENTBEGIN, settings->BLOCKCOMMENTEND));
             if (settings->AddTerminatorAfterBlockComment) {
                 QString terminator = settings->TERMINATOR;
                 terminator.replace(QStringLiteral("#13#10"), CRLF, Qt::CaseInsensitive);
-                ScriptLines.append(terminator);
+                AddScriptLine(terminator);
             }
         }
     Log(mkInfo, nullptr, Text);
@@ -224,15 +231,13 @@ void TDBRestructure::WriteScriptHeader(const QString& ScriptType)
     const QString& end = settings->BLOCKCOMMENTEND;
     const QString dashes = begin + QLatin1Char(' ') + QString(70, QLatin1Char('-')) + QLatin1Char(' ') + end;
     auto row = [&](const QString& Label, const QString& Value) {
-        ScriptLines.append(begin + QLatin1Char(' ') +
-                           PadRightWith(Label, QLatin1Char(' '), HeaderLabelWidth) +
-                           PadRightWith(CommentSafeText(Value, begin, end, true), QLatin1Char(' '),
-                                        HeaderValueWidth) +
-                           end);
+        AddScriptLine(
+            begin + QLatin1Char(' ') + PadRightWith(Label, QLatin1Char(' '), HeaderLabelWidth) +
+            PadRightWith(CommentSafeText(Value, begin, end, true), QLatin1Char(' '), HeaderValueWidth) + end);
     };
     const TCRVDatabaseSettings* target =
         Model && Model->DatabaseSettings ? Model->DatabaseSettings.get() : settings;
-    ScriptLines.append(dashes);
+    AddScriptLine(dashes);
     if (ShowGenerator)
         row(QStringLiteral("Script generated with:"), GeneratorName + QLatin1Char(' ') + GeneratorVersion);
     QString dbms = target->dbmsname;
@@ -251,8 +256,8 @@ void TDBRestructure::WriteScriptHeader(const QString& ScriptType)
         row(QStringLiteral("Model version:"), ModelVersion);
     if (!FromModelVersion.isEmpty())
         row(QStringLiteral("From model version:"), FromModelVersion);
-    ScriptLines.append(dashes);
-    ScriptLines.append(QString());
+    AddScriptLine(dashes);
+    AddScriptLine(QString());
 }
 
 void TDBRestructure::RunDatabaseScript(const QString& Key)

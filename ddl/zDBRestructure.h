@@ -48,6 +48,8 @@ public:
     TCRVSettingsList StepCaptions;
     std::unique_ptr<TCRVTemplateFiller> TemplateFiller;
     QStringList ScriptLines;
+    // When set, the script's lines go to it as they are made instead of into ScriptLines.
+    std::function<void(const QString& Line)> OnScriptLine;
     TDBConnection* Connection = nullptr;
     TCRVDataDictionary* Model = nullptr;
     TCRVDataDictionary* OtherModel = nullptr;
@@ -232,6 +234,7 @@ public:
                           TCRVDifferences* Differences);
 
 private:
+    void AddScriptLine(const QString& Line);
     // Whether the foreign keys of a changed table, and those that refer to it, go before its
     // alteration and come back after it.
     bool ShedsForeignKeys(TCRVEntity* New, TCRVEntity* Old);

@@ -10,7 +10,6 @@
 #include "foundation/zMiscUtils.h"
 #include "foundation/zSettingsList.h"
 #include "foundation/zStringUtils.h"
-#include "foundation/zWorkerThreads.h"
 #include "model/zDataDictionary.h"
 #include "model/zDatabaseObject.h"
 #include "model/zDatabaseSettings.h"
@@ -286,19 +285,6 @@ void CheckNameLengths(const TCRVDataDictionary& Model)
             Model.DatabaseSettings->dbmsname, tooLong.join(u'\n')));
 }
 
-// The bytes of a script file.
-QByteArray ScriptFileBytes(const QStringList& Lines)
-{
-    return EncodeFileText(StringListText(Lines));
-}
-
-void WriteScriptFile(const QString& FileName, const QByteArray& Bytes)
-{
-    if (FileName.trimmed().isEmpty())
-        throw ECRVError(u"SQL create file is required."_s);
-    SaveBytesToFile(FileName, Bytes);
-}
-
 // The model check of the copy when no window runs it: the check against the target, every
 // message reported, an error stopping the command.
 void CheckModel(TCRVDataDictionary& Model, const TGenerateDatabaseCalls& Calls)
@@ -381,22 +367,28 @@ bool WriteGenerationScripts(
 
     // The builds only read the model: its relationships are looked up by their ends.
     const TRelationshipLookupScope lookups(Model);
+    // The scripts go to their files as they are made; a file replaces the old one only when the
+    // builds succeeded and the log was written.
+    std::optional<TSafeLinesWriter> createScript;
+    if (scriptTarget && !createFile.trimmed().isEmpty()) {
+        createScript.emplace(createFile);
+        builder.OnScriptLine = [&createScript](const QString& Line) { createScript->WriteLine(Line); };
+    }
     bool success = builder.BuildCreateScript(Model, scriptTarget);
-    // The create script's bytes are made on a worker thread while the drop script is built.
-    TWorkerResult<QByteArray> createBytes;
-    if (success && scriptTarget)
-        createBytes = RunOnWorkerThread([lines = builder.ScriptLines] { return ScriptFileBytes(lines); });
-    QStringList dropScript;
+    std::optional<TSafeLinesWriter> dropScript;
     const bool withDrop = scriptTarget && !dropFile.isEmpty();
     if (success && withDrop) {
+        dropScript.emplace(dropFile);
+        builder.OnScriptLine = [&dropScript](const QString& Line) { dropScript->WriteLine(Line); };
         // The drop build starts a log of its own; both logs go into the one file.
-        const QStringList createLog = builder.Lines;
+        QStringList log = builder.Lines;
         const int createErrors = builder.ErrorCount;
         success = builder.BuildDropScript(Model);
-        dropScript = builder.ScriptLines;
-        builder.Lines = createLog + builder.Lines;
+        log += builder.Lines;
+        builder.Lines = std::move(log);
         builder.ErrorCount += createErrors;
     }
+    builder.OnScriptLine = nullptr;
 
     QString logFile;
     if (success) {
@@ -408,9 +400,11 @@ bool WriteGenerationScripts(
     const QString logFolder = GenerationLogFolder.isEmpty() ? GetPersonalFolder() : GenerationLogFolder;
     logFile = builder.SaveToFile(logFolder, u"CreateDBLog"_s);
     if (success && scriptTarget) {
-        WriteScriptFile(createFile, createBytes.Get());
-        if (withDrop)
-            SaveBytesToFile(dropFile, ScriptFileBytes(dropScript));
+        if (!createScript)
+            throw ECRVError(u"SQL create file is required."_s);
+        createScript->Commit();
+        if (dropScript)
+            dropScript->Commit();
     }
     if (!logFile.isEmpty())
         Files.append(logFile);

@@ -18,7 +18,8 @@ QString CommentSafeText(const QString& Text, const QString& CommentBegin, const 
                         bool OneLine)
 {
     QString text = Text;
-    if (OneLine) {
+    // Most texts are captions and names: one line and no comment mark, given back as they are.
+    if (OneLine && (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')))) {
         text.replace(CRLF, QStringLiteral(" "));
         text.replace(QLatin1Char('\r'), QLatin1Char(' '));
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -26,7 +27,7 @@ QString CommentSafeText(const QString& Text, const QString& CommentBegin, const 
     if (CommentEnd.trimmed().isEmpty())
         return text;
     for (const QString& mark : {CommentBegin.trimmed(), CommentEnd.trimmed()}) {
-        if (mark.size() < 2)
+        if (mark.size() < 2 || !text.contains(mark))
             continue;
         const QString broken = mark.left(1) + QLatin1Char(' ') + mark.mid(1);
         while (text.contains(mark))

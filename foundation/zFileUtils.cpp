@@ -65,6 +65,68 @@ void SaveBytesToFile(const QString& FileName, const QByteArray& Bytes)
     WriteFileSafely(FileName, [&](QIODevice& Out) { WriteAll(Out, Bytes); });
 }
 
+namespace {
+
+constexpr qsizetype LinesWriterBlockSize = 1 << 20;
+
+} // namespace
+
+TSafeLinesWriter::TSafeLinesWriter(const QString& FileName)
+    : m_FileName(FileName), m_File(std::make_unique<QSaveFile>(FileName))
+{
+    if (!m_File->open(QIODevice::WriteOnly))
+        m_Error = QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, m_File->errorString());
+    else
+        m_Buffer.reserve(LinesWriterBlockSize + 4096);
+}
+
+TSafeLinesWriter::~TSafeLinesWriter() = default;
+
+void TSafeLinesWriter::WriteLine(QStringView Line)
+{
+    if (!m_Error.isEmpty())
+        return;
+    // ASCII goes over as it is; a line with any other character is encoded whole. A surrogate
+    // pair never spans a line end, so each line encodes as it does in the joined text.
+    const qsizetype at = m_Buffer.size();
+    m_Buffer.resize(at + Line.size() + 2);
+    char* out = m_Buffer.data() + at;
+    for (const QChar c : Line) {
+        if (c.unicode() >= 0x80) {
+            m_Buffer.resize(at);
+            m_Buffer += Line.toUtf8();
+            m_Buffer += "\r\n";
+            out = nullptr;
+            break;
+        }
+        *out++ = char(c.unicode());
+    }
+    if (out) {
+        *out++ = '\r';
+        *out = '\n';
+    }
+    if (m_Buffer.size() >= LinesWriterBlockSize)
+        Flush();
+}
+
+void TSafeLinesWriter::Flush()
+{
+    if (m_Error.isEmpty() && !m_Buffer.isEmpty() && m_File->write(m_Buffer) != m_Buffer.size()) {
+        m_Error = QStringLiteral("Cannot write file \"%1\". %2").arg(m_FileName, m_File->errorString());
+        m_File->cancelWriting();
+    }
+    m_Buffer.resize(0);
+}
+
+void TSafeLinesWriter::Commit()
+{
+    Flush();
+    if (m_Error.isEmpty() && !m_File->commit())
+        m_Error = QStringLiteral("Cannot write file \"%1\". %2").arg(m_FileName, m_File->errorString());
+    if (!m_Error.isEmpty())
+        throw ECRVError(m_Error);
+}
+
 QByteArray LoadBytesFromFile(const QString& FileName)
 {
     QFile file(FileName);

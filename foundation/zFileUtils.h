@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QSaveFile;
 
 // Whole files, file names and folders. Folders are written with "/" and a trailing "/"; a "\" of a
 // stored Windows path counts as a separator wherever a name is taken apart. Text files are read by
@@ -19,6 +22,31 @@
 // ECRVError says why. Every routine that replaces a user's file goes through here.
 void WriteFileSafely(const QString& FileName, const std::function<void(QIODevice& Out)>& Writer);
 void SaveBytesToFile(const QString& FileName, const QByteArray& Bytes);
+
+// A text file written line by line while it is made, as UTF-8 with CR LF after every line: the
+// bytes of SaveBytesToFile(FileName, EncodeFileText(StringListText(Lines))) without the whole text
+// held. The new file replaces FileName only on Commit; gone without it, it leaves the old file.
+class TSafeLinesWriter
+{
+public:
+    explicit TSafeLinesWriter(const QString& FileName);
+    ~TSafeLinesWriter();
+    TSafeLinesWriter(const TSafeLinesWriter&) = delete;
+    TSafeLinesWriter& operator=(const TSafeLinesWriter&) = delete;
+
+    // After a failure nothing more is written; Commit tells it.
+    void WriteLine(QStringView Line);
+    // Throws ECRVError as WriteFileSafely does when the file could not be made or written.
+    void Commit();
+
+private:
+    void Flush();
+
+    QString m_FileName;
+    std::unique_ptr<QSaveFile> m_File;
+    QByteArray m_Buffer;
+    QString m_Error;
+};
 
 // The whole content of a file; throws ECRVError when it cannot be read.
 QByteArray LoadBytesFromFile(const QString& FileName);

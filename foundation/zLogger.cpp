@@ -1,6 +1,5 @@
 #include "foundation/zLogger.h"
 
-#include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
@@ -47,7 +46,8 @@ void TCRVLogger::Log(TCRVMessageKind Kind, TCRVNamedObject* Object, const QStrin
         if (!name.isEmpty())
             line = name + QStringLiteral(" : ") + Message;
     }
-    if ((Options & loMarkMultiLine) && line.contains(CRLF))
+    // A character search first: most lines have no CR at all.
+    if ((Options & loMarkMultiLine) && line.contains(u'\r') && line.contains(CRLF))
         line += CRLF + QLatin1Char('?');
     Lines.append(line);
     if (Kind == mkError && !CollectErrors)
@@ -83,7 +83,10 @@ QString TCRVLogger::SaveToFile(const QString& Folder, const QString& Prefix)
         }
         const QString fileName =
             AddTrailingBackslash(Folder) + start + day + QString::number(last + 1) + QStringLiteral(".txt");
-        SaveBytesToFile(fileName, EncodeFileText(StringListText(Lines)));
+        TSafeLinesWriter log(fileName);
+        for (const QString& line : Lines)
+            log.WriteLine(line);
+        log.Commit();
         if (MaxLogFilesKept > 0 && qsizetype(logs.size()) >= MaxLogFilesKept) {
             std::sort(logs.begin(), logs.end(), [](const TLog& A, const TLog& B) {
                 return A.Day != B.Day ? A.Day < B.Day : A.Number < B.Number;

@@ -595,6 +595,8 @@ private:
     QString m_End;
 };
 
+const QString TerminatorPlaceholder = u"%terminator%"_s;
+
 std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QString& Template,
                                                                     const TFillSteps& Steps)
 {
@@ -632,15 +634,25 @@ std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QStrin
             for (qsizetype k = i + 1; k < end; ++k)
                 if (!IsPlaceholderNameChar(text[k]))
                     return nullptr;
-            const bool clearBefore = literal.isEmpty() ? i == 0 || groupAt == i - 1
-                                                       : !IsPlaceholderNameChar(literal.back().unicode());
-            if (!clearBefore)
-                return nullptr;
             const QStringView placeholder = QStringView(Template).sliced(i, end + 1 - i);
             qsizetype step = 0;
             while (step < Steps.size() &&
                    IndexOfAsciiNoCase(placeholder, Steps[step].Placeholder, 0, TAsciiCase::LettersOnly) != 0)
                 ++step;
+            // The terminator goes in after the fill; outside a group it stays as it is written. Next
+            // to a placeholder or a group it leaves no stretch between signs that reads as a
+            // placeholder, as long as no letter, digit or "_" stands before it.
+            if (step == Steps.size() && groupAt < 0 && (i == 0 || !IsPlaceholderNameChar(text[i - 1])) &&
+                IndexOfAsciiNoCase(placeholder, TerminatorPlaceholder, 0, TAsciiCase::LettersOnly) == 0 &&
+                placeholder.size() == TerminatorPlaceholder.size()) {
+                literal += placeholder;
+                i = end + 1;
+                continue;
+            }
+            const bool clearBefore = literal.isEmpty() ? i == 0 || groupAt == i - 1
+                                                       : !IsPlaceholderNameChar(literal.back().unicode());
+            if (!clearBefore)
+                return nullptr;
             if (step == Steps.size() || Steps[step].Placeholder.size() != placeholder.size() || used[step] ||
                 (Steps[step].Exactly && placeholder != Steps[step].Placeholder))
                 return nullptr;
@@ -678,12 +690,33 @@ std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QStrin
 std::shared_ptr<const TCompiledTemplate> CompiledTemplate(const QString& Template, const TFillSteps& Steps)
 {
     thread_local QHash<std::pair<const TFillSteps*, QString>, std::shared_ptr<const TCompiledTemplate>> kept;
+    // A run fills one template for column after column: the last one is kept apart from the hash.
+    thread_local std::pair<const TFillSteps*, QString> lastKey;
+    thread_local std::shared_ptr<const TCompiledTemplate> last;
+    if (lastKey.first == &Steps && lastKey.second == Template)
+        return last;
     const std::pair<const TFillSteps*, QString> key(&Steps, Template);
-    if (const auto found = kept.constFind(key); found != kept.cend())
-        return found.value();
-    if (kept.size() >= 256)
-        kept.clear();
-    return kept.insert(key, TCompiledTemplate::Compile(Template, Steps)).value();
+    auto found = kept.constFind(key);
+    if (found == kept.cend()) {
+        if (kept.size() >= 256)
+            kept.clear();
+        found = kept.insert(key, TCompiledTemplate::Compile(Template, Steps));
+    }
+    lastKey = key;
+    last = found.value();
+    return last;
+}
+
+// Template filled by Steps, from its compiled form where it has one (and Compiled is true).
+template <class F>
+QString FillBySteps(const QString& Template, const TFillSteps& Steps, bool Compiled, F&& Value)
+{
+    if (Compiled)
+        if (const auto compiled = CompiledTemplate(Template, Steps))
+            return compiled->Fill(Steps, Value);
+    TText text(Template);
+    FillSteps(text, Steps, 0, Value);
+    return text.Text();
 }
 
 // ---- Data types
@@ -813,6 +846,91 @@ TFillSteps MakeColumnSteps(bool OldNames, bool DataType)
 const TFillSteps ColumnSteps[2][2] = {{MakeColumnSteps(false, false), MakeColumnSteps(false, true)},
                                       {MakeColumnSteps(true, false), MakeColumnSteps(true, true)}};
 
+// ---- Constraints
+
+enum TConstraintValue : quint8
+{
+    kvName,
+    kvOldName,
+    kvTableName,
+    kvValue,
+    kvParentTableName,
+    kvParentColumns,
+    kvDeleteRule,
+    kvUpdateRule,
+    kvColumns,
+    kvOptions,
+    kvDefault,
+    kvClustering,
+    kvNotNull,
+    kvColumnDataType
+};
+
+// The steps of a constraint fill, with or without those of the old name, in the order of its
+// placeholders: the table's own names, its "old" and "child" names are those of the constraint's
+// entity.
+TFillSteps MakeConstraintSteps(bool OldNames)
+{
+    TFillSteps steps = NameSteps(ConstraintNames, kvName);
+    if (OldNames)
+        steps += NameSteps(OldConstraintNames, kvOldName);
+    steps += NameSteps(OwnTableNames, kvTableName);
+    steps += NameSteps(OldTableNames, kvTableName);
+    steps.append({u"%constraint%"_s, kvValue});
+    steps += NameSteps(ParentTableNames, kvParentTableName);
+    steps += {{u"%parentcolumns%"_s, kvParentColumns},
+              {u"%deleterule%"_s, kvDeleteRule},
+              {u"%updaterule%"_s, kvUpdateRule},
+              {u"%constraintcolumn%"_s, kvColumns},
+              {u"%constraintcolumns%"_s, kvColumns},
+              {u"%constraintoptions%"_s, kvOptions},
+              {u"%defaultvalue%"_s, kvDefault},
+              {u"%pkclustering%"_s, kvClustering},
+              {u"%notnull%"_s, kvNotNull},
+              {u"%columndatatype%"_s, kvColumnDataType},
+              {u"%childcolumns%"_s, kvColumns}};
+    steps += NameSteps(ChildTableNames, kvTableName);
+    return steps;
+}
+
+const TFillSteps ConstraintSteps[2] = {MakeConstraintSteps(false), MakeConstraintSteps(true)};
+
+// ---- Indexes
+
+enum TIndexValue : quint8
+{
+    ivComment,
+    ivName,
+    ivOldName,
+    ivTableName,
+    ivSortOption,
+    ivType,
+    ivCompression,
+    ivClustering,
+    ivCase,
+    ivComputedPrefix,
+    ivColumns,
+    ivOptions,
+    ivSchema
+};
+
+const TFillSteps IndexSteps = [] {
+    TFillSteps steps = {{u"%indexcomment%"_s, ivComment, 0, true}};
+    steps += NameSteps(IndexNames, ivName);
+    steps.append({u"%oldindexname%"_s, ivOldName});
+    steps += NameSteps(OwnTableNames, ivTableName);
+    steps += {{u"%indexsortoption%"_s, ivSortOption},
+              {u"%indextype%"_s, ivType},
+              {u"%indexcompression%"_s, ivCompression},
+              {u"%indexclustering%"_s, ivClustering},
+              {u"%indexcase%"_s, ivCase},
+              {u"%ibfbidxprefix%"_s, ivComputedPrefix},
+              {u"%indexcolumns%"_s, ivColumns},
+              {u"%indexoptions%"_s, ivOptions},
+              {u"%tableschema%"_s, ivSchema}};
+    return steps;
+}();
+
 } // namespace
 
 // ---- Common rules
@@ -830,23 +948,32 @@ QString FinishTemplateText(const QString& Text)
     QString result(n, Qt::Uninitialized); // nothing grows
     auto* out = reinterpret_cast<char16_t*>(result.data());
     qsizetype length = 0;
-    for (qsizetype i = 0; i < n;) {
-        const char16_t c = text[i];
-        if (c == u'#' && lineBreakAt(i)) {
+    // Every replacement holds a "#": the text between two of them is copied as it is.
+    const auto copy = [&](qsizetype From, qsizetype To) {
+        std::copy(text + From, text + To, out + length);
+        length += To - From;
+    };
+    qsizetype from = 0;
+    for (qsizetype at = Text.indexOf(u'#'); at >= 0; at = Text.indexOf(u'#', from)) {
+        if (at > from && text[at - 1] == u'<' && !lineBreakAt(at)) {
+            copy(from, at - 1);
+            out[length++] = u'{';
+            from = at + 1;
+        } else if (lineBreakAt(at)) {
+            copy(from, at);
             out[length++] = u'\r';
             out[length++] = u'\n';
-            i += 6;
-        } else if (c == u'<' && i + 1 < n && text[i + 1] == u'#' && !lineBreakAt(i + 1)) {
-            out[length++] = u'{';
-            i += 2;
-        } else if (c == u'#' && i + 1 < n && text[i + 1] == u'>') {
+            from = at + 6;
+        } else if (at + 1 < n && text[at + 1] == u'>') {
+            copy(from, at);
             out[length++] = u'}';
-            i += 2;
+            from = at + 2;
         } else {
-            out[length++] = c;
-            ++i;
+            copy(from, at + 1);
+            from = at + 1;
         }
     }
+    copy(from, n);
     result.truncate(length);
     return result;
 }
@@ -894,6 +1021,9 @@ QString TCRVTemplateFiller::ResolveFixedName(const QString& Template) const
 // The terminator goes last, then the finishing step.
 QString TCRVTemplateFiller::Terminated(const QString& Text) const
 {
+    // Without a sign there is no placeholder to look for.
+    if (!Text.contains(u'%'))
+        return RevealValues(FinishTemplateText(Text));
     return RevealValues(FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR)));
 }
 
@@ -1084,12 +1214,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
         }
         return QString();
     };
-    if (CompiledTemplates)
-        if (const auto compiled = CompiledTemplate(resolved, steps))
-            return Terminated(compiled->Fill(steps, value));
-    TText text(resolved);
-    FillSteps(text, steps, 0, value);
-    return Terminated(text.Text());
+    return Terminated(FillBySteps(resolved, steps, CompiledTemplates, value));
 }
 
 QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, const QString& Text) const
@@ -1106,36 +1231,57 @@ QString TCRVTemplateFiller::FillDataTypeTemplate(const TCRVDataType* DataType, c
 
 QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, const QString& Template)
 {
-    TText text(ResolveFixedName(Template));
-    if (text.IsEmpty())
+    const QString resolved = ResolveFixedName(Template);
+    if (resolved.isEmpty())
         return QString();
     const TCRVEntity* entity = Constraint->GetOwnerEntity();
     const auto* relationship = FastDynamicCast<const TCRVRelationship>(Constraint->Owner);
-    PutNames(text, Constraint, ConstraintNames);
-    PutOldNames(text, OldModel, Constraint, OldConstraintNames);
-    PutNames(text, entity, OwnTableNames);
-    PutNames(text, entity, OldTableNames);
-    PutIf(text, u"%constraint%"_s, [&] {
-        return AsValue(Constraint->ConstraintType == ctCheck ? Constraint->GetExpandedValue() : Constraint->Value);
-    });
-    PutNames(text, relationship ? relationship->GetParentEntity() : nullptr, ParentTableNames);
-    PutIf(text, u"%parentcolumns%"_s,
-          [&] { return AsValue(relationship ? relationship->GetParentKeyNames(true) : QString()); });
-    Put(text, u"%deleterule%"_s, relationship ? OnDeleteClause(relationship->DeleteRule) : QString());
-    Put(text, u"%updaterule%"_s, relationship ? OnUpdateClause(relationship->UpdateRule) : QString());
-    PutIf(text, u"%constraintcolumn%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
-    PutIf(text, u"%constraintcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
-    PutIf(text, u"%constraintoptions%"_s, [&] { return ProtectBraces(Constraint->ConstraintOptions); });
-    PutIf(text, u"%defaultvalue%"_s, [&] { return AsValue(Constraint->GetExpandedValue()); });
-    Put(text, u"%pkclustering%"_s, Constraint->PKClustering);
-    Put(text, u"%notnull%"_s, u"NOT NULL"_s);
-    PutIf(text, u"%columndatatype%"_s, [&] {
-        const auto* attribute = FastDynamicCast<const TCRVAttribute>(Constraint->Owner);
-        return attribute ? attribute->DataType->GetPhysicalText() : QString();
-    });
-    PutIf(text, u"%childcolumns%"_s, [&] { return AsValue(Constraint->GetDelimitedAttributeNames()); });
-    PutNames(text, entity, ChildTableNames);
-    return Terminated(text.Text());
+    const TFillSteps& steps = ConstraintSteps[OldModel != nullptr];
+    const TCRVDatabaseObject* old = nullptr;
+    bool oldFound = false;
+    const auto value = [&](qsizetype Step) -> QString {
+        const TFillStep& step = steps[Step];
+        const TNameForm form = TNameForm(step.Part);
+        switch (TConstraintValue(step.Kind)) {
+        case kvName:
+            return AsValue(NameOf(Constraint, form));
+        case kvOldName:
+            if (!oldFound) {
+                old = dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Constraint));
+                oldFound = true;
+            }
+            return AsValue(NameOf(old, form));
+        case kvTableName:
+            return AsValue(NameOf(entity, form));
+        case kvValue:
+            return AsValue(Constraint->ConstraintType == ctCheck ? Constraint->GetExpandedValue()
+                                                                 : Constraint->Value);
+        case kvParentTableName:
+            return AsValue(NameOf(relationship ? relationship->GetParentEntity() : nullptr, form));
+        case kvParentColumns:
+            return AsValue(relationship ? relationship->GetParentKeyNames(true) : QString());
+        case kvDeleteRule:
+            return relationship ? OnDeleteClause(relationship->DeleteRule) : QString();
+        case kvUpdateRule:
+            return relationship ? OnUpdateClause(relationship->UpdateRule) : QString();
+        case kvColumns:
+            return AsValue(Constraint->GetDelimitedAttributeNames());
+        case kvOptions:
+            return ProtectBraces(Constraint->ConstraintOptions);
+        case kvDefault:
+            return AsValue(Constraint->GetExpandedValue());
+        case kvClustering:
+            return Constraint->PKClustering;
+        case kvNotNull:
+            return u"NOT NULL"_s;
+        case kvColumnDataType: {
+            const auto* attribute = FastDynamicCast<const TCRVAttribute>(Constraint->Owner);
+            return attribute ? attribute->DataType->GetPhysicalText() : QString();
+        }
+        }
+        return QString();
+    };
+    return Terminated(FillBySteps(resolved, steps, CompiledTemplates, value));
 }
 
 QString TCRVTemplateFiller::FillConstraintTemplateOnce(TCRVConstraint* Constraint, const QString& Template)
@@ -1150,30 +1296,48 @@ QString TCRVTemplateFiller::FillConstraintTemplateOnce(TCRVConstraint* Constrain
 
 QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& Template)
 {
-    TText text(ResolveFixedName(Template));
-    if (text.IsEmpty())
+    const QString resolved = ResolveFixedName(Template);
+    if (resolved.isEmpty())
         return QString();
     const TCRVEntity* entity = Index->GetEntity();
-    PutComment(text, u"%indexcomment%"_s, Index, false, Settings());
-    PutNames(text, Index, IndexNames);
-    PutIf(text, u"%oldindexname%"_s, [&] { return AsValue(Index->GetDDLQualifiedName()); });
-    PutNames(text, entity, OwnTableNames);
-    Put(text, u"%indexsortoption%"_s, Index->IndexSortOption);
-    Put(text, u"%indextype%"_s, Index->IndexType);
-    Put(text, u"%indexcompression%"_s, Index->Compression);
-    Put(text, u"%indexclustering%"_s, Index->Clustering);
-    Put(text, u"%indexcase%"_s, Index->CaseProp);
-    PutIf(text, u"%ibfbidxprefix%"_s,
-          [&] { return Index->HasExpressionColumn() ? u"COMPUTED BY"_s : QString(); });
-    if (Holds(text, u"%indexcolumns%"_s))
-        PutStatement(text, u"%indexcolumns%"_s, BuildIndexColumnList(Index));
-    PutIf(text, u"%indexoptions%"_s, [&] { return ProtectBraces(Index->IndexOptions); });
-    PutIf(text, u"%tableschema%"_s, [&] {
-        if (entity == nullptr || entity->Schema.isEmpty())
-            return QString();
-        return AsValue(QuoteIdentifierPart(entity->Schema, Settings().DELIMITERDDLBEGIN, Settings().DELIMITERDDLEND));
-    });
-    return Terminated(text.Text());
+    const auto value = [&](qsizetype Step) -> QString {
+        const TFillStep& step = IndexSteps[Step];
+        const TNameForm form = TNameForm(step.Part);
+        switch (TIndexValue(step.Kind)) {
+        case ivComment:
+            Index->CommentState = 2;
+            return AsValue(Settings().QuoteStringLiteral(Index->Comment, false).replace(CRLF, u" "_s));
+        case ivName:
+            return AsValue(NameOf(Index, form));
+        case ivOldName:
+            return AsValue(Index->GetDDLQualifiedName());
+        case ivTableName:
+            return AsValue(NameOf(entity, form));
+        case ivSortOption:
+            return Index->IndexSortOption;
+        case ivType:
+            return Index->IndexType;
+        case ivCompression:
+            return Index->Compression;
+        case ivClustering:
+            return Index->Clustering;
+        case ivCase:
+            return Index->CaseProp;
+        case ivComputedPrefix:
+            return Index->HasExpressionColumn() ? u"COMPUTED BY"_s : QString();
+        case ivColumns:
+            return AsValue(BuildIndexColumnList(Index));
+        case ivOptions:
+            return ProtectBraces(Index->IndexOptions);
+        case ivSchema:
+            if (entity == nullptr || entity->Schema.isEmpty())
+                return QString();
+            return AsValue(QuoteIdentifierPart(entity->Schema, Settings().DELIMITERDDLBEGIN,
+                                               Settings().DELIMITERDDLEND));
+        }
+        return QString();
+    };
+    return Terminated(FillBySteps(resolved, IndexSteps, CompiledTemplates, value));
 }
 
 QString TCRVTemplateFiller::FillIndexTemplateOnce(TCRVIndex* Index, const QString& Template)

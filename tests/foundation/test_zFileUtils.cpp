@@ -1,3 +1,4 @@
+#include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zGlobals.h"
@@ -121,6 +122,51 @@ TEST(SafeSave, AFailedWriteLeavesTheOldFile)
 
     SaveBytesToFile(file, "new");
     EXPECT_EQ(ReadBytes(file), QByteArray("new"));
+}
+
+// The bytes of the joined and encoded text, also for lines that end inside a surrogate pair
+// and for more lines than one block holds.
+TEST(SafeSave, ALinesWriterWritesTheBytesOfTheWholeText)
+{
+    const QString dir = NewTempDir();
+    const QString file = Join(dir, "create.sql");
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const QStringList cases[] = {
+        {},
+        {QString()},
+        {QStringLiteral("CREATE TABLE \"Straße\""), QString(), QStringLiteral("€ 10"),
+         QString(high) + QString(low) + QStringLiteral(" smile")},
+        {QStringLiteral("cut ") + QString(high), QString(low) + QStringLiteral(" after"), QString(low),
+         QString(high)},
+        QStringList(3000, QString(1000, QChar(u'é'))),
+    };
+    for (const QStringList& lines : cases) {
+        TSafeLinesWriter writer(file);
+        for (const QString& line : lines)
+            writer.WriteLine(line);
+        writer.Commit();
+        EXPECT_EQ(ReadBytes(file), EncodeFileText(StringListText(lines))) << lines.size();
+    }
+}
+
+TEST(SafeSave, ALinesWriterReplacesTheFileOnlyOnCommit)
+{
+    const QString dir = NewTempDir();
+    const QString file = Join(dir, "create.sql");
+    WriteBytes(file, "old script");
+    {
+        TSafeLinesWriter writer(file);
+        writer.WriteLine(QStringLiteral("new script"));
+        EXPECT_EQ(ReadBytes(file), QByteArray("old script"));
+    }
+    EXPECT_EQ(ReadBytes(file), QByteArray("old script"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("create.sql")});
+
+    TSafeLinesWriter missing(Join(dir, "no/such/folder.sql"));
+    missing.WriteLine(QStringLiteral("x"));
+    const QString message = TarvikTest::ErrorMessage([&] { missing.Commit(); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create file \""))) << message.toStdString();
 }
 
 // ---- Byte ranges and searches

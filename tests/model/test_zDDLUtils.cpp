@@ -11,6 +11,10 @@
 
 #include "foundation/zStringUtils.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 using namespace ModelTest;
 using namespace Qt::StringLiterals;
 
@@ -255,6 +259,12 @@ TEST_F(FillerTest, ParsedColumnTemplatesFillAsPlaceholderByPlaceholder)
         u"{ %notnull%}}{ %defaultvalue%",
         u"<#%columnname%#> %notnull%#13#10{ %position%#13#10}",
         u"%columnname% %unknown% %terminator%",
+        u"COMMENT ON COLUMN %tablename%.%columnname% IS %columncomment%%terminator%",
+        u"%TERMINATOR%%columnname%{ %notnull%}%terminator%",
+        u"%columnname%{%terminator%}",
+        u"%columnname%x%terminator%",
+        u"%columnname%%terminator%{ %notnull%}%terminator%%datatype%",
+        u"%datatype%position%terminator%notnull%",
         u"%columnname%\u00e9 %datatype%",
         u"*%columnname% %datatype%",
         u"",
@@ -299,6 +309,127 @@ TEST_F(FillerTest, ParsedColumnTemplatesFillAsPlaceholderByPlaceholder)
             EXPECT_EQ(fill(a, templateText, true), fill(a, templateText, false))
                 << templateText.toStdString();
     EXPECT_EQ(fill(note, u"%oldcolumnname% %columnname%"_s, true).first(), u"\"before\" \"note\""_s);
+}
+
+// Every template of the shipped targets whose key holds Word.
+QStringList ShippedTemplates(const QString& Word)
+{
+    QStringList templates;
+    for (const QFileInfo& file :
+         QDir(QStringLiteral(TARVIK_SOURCE_DIR "/definitions")).entryInfoList({u"*.def"_s}, QDir::Files)) {
+        QFile definition(file.filePath());
+        if (!definition.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << file.filePath().toStdString();
+        for (const QByteArray& line : definition.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line).trimmed();
+            const qsizetype equals = text.indexOf(u'=');
+            if (equals > 0 && text.startsWith(u"SQL"_s) && text.left(equals).contains(Word))
+                templates.append(text.mid(equals + 1));
+        }
+    }
+    templates.removeDuplicates();
+    return templates;
+}
+
+// The constraint fills likewise, for every constraint template of the shipped targets.
+TEST_F(FillerTest, ParsedConstraintTemplatesFillAsPlaceholderByPlaceholder)
+{
+    TCRVEntity* parent = Entity(u"P"_s, {u"id"_s}, {u"id"_s});
+    parent->Schema = u"app"_s;
+    TCRVEntity* t = Entity(u"T"_s, {u"no"_s, u"note"_s}, {u"no"_s});
+    t->PKConstraint->SetNameTemplate(u"PK_%table%"_s);
+    t->PKConstraint->PKClustering = u"CLUSTERED"_s;
+    SetType(Find(t, u"note"_s), u"VARCHAR"_s, u"20"_s);
+    TCRVRelationship* r = Relate(parent, t, rtNonIdentifying);
+    r->FKConstraint->SetNameTemplate(u"FK_%relname%"_s);
+    r->DeleteRule = 2;
+    r->UpdateRule = 3;
+    TCRVConstraint* check = t->AddConstraintOfType(ctCheck, clTable);
+    check->SetNameTemplate(u"CK"_s);
+    check->Value = u"note <> '{x}'"_s;
+    // Values that are put in as they stand: a sign, a quote, braces.
+    TCRVConstraint* odd = t->AddConstraintOfType(ctUnique, clTable);
+    odd->SetNameTemplate(u"u%constraint%'{d}"_s);
+    odd->AttributeIDs.AddAttribute(Find(t, u"note"_s));
+    odd->ConstraintOptions = u"opt {z} %notnull%"_s;
+    TCRVAttribute* note = Find(t, u"note"_s);
+    note->SetNotNull(true);
+    note->SetDefaultValue(u"'none'"_s);
+    Dict->SelectAllObjectsDeep();
+    const QList<TCRVConstraint*> constraints = {t->PKConstraint.get(),    r->FKConstraint.get(),   check, odd,
+                                                note->NotNullRule.Find(), note->DefaultRule.Find()};
+
+    QStringList templates = {
+        u"%constraintname% %CONSTRAINT%%terminator%"_s,
+        u"{CONSTRAINT %quotedsimpleconstraintname% }CHECK (%constraint%)%terminator%"_s,
+        u"%oldconstraintname% %constraintname% %oldtablename% %childtablename%"_s,
+        u"%columndatatype% %notnull% %pkclustering% {%constraintoptions%}"_s,
+        u"%constraintcolumn%|%constraintcolumns%|%childcolumns%|%parentcolumns%"_s,
+        u"%parenttablename%{ %deleterule%}{ %updaterule%}{%terminator%}"_s,
+        u"x%constraintname%%constraintname% %%tablename%% %"_s,
+    };
+    templates += ShippedTemplates(u"Constraint"_s);
+    ASSERT_GT(templates.size(), 40);
+
+    const auto fill = [&](TCRVConstraint* C, const QString& Template, bool Parsed) {
+        Filler.CompiledTemplates = Parsed;
+        return Filler.FillConstraintTemplate(C, Template);
+    };
+    for (const QString& templateText : templates)
+        for (TCRVConstraint* c : constraints)
+            // Twice, so that the second parsed fill takes the kept form.
+            for (int pass = 0; pass < 2; ++pass)
+                EXPECT_EQ(fill(c, templateText, true), fill(c, templateText, false))
+                    << templateText.toStdString() << " / " << c->GetName().toStdString();
+
+    TCRVDataDictionary old;
+    old.Assign(*Dict);
+    static_cast<TCRVEntity*>(old.FindByID(t->ID()))->PKConstraint->SetNameTemplate(u"before"_s);
+    Filler.OldModel = &old;
+    for (const QString& templateText : templates)
+        EXPECT_EQ(fill(t->PKConstraint.get(), templateText, true),
+                  fill(t->PKConstraint.get(), templateText, false))
+            << templateText.toStdString();
+    EXPECT_EQ(fill(t->PKConstraint.get(), u"%oldconstraintname% -> %constraintname%"_s, true),
+              u"\"before\" -> \"PK_T\""_s);
+}
+
+// And the index fills.
+TEST_F(FillerTest, ParsedIndexTemplatesFillAsPlaceholderByPlaceholder)
+{
+    TCRVEntity* t = Entity(u"T"_s, {u"no"_s, u"note"_s}, {u"no"_s});
+    auto* plain = static_cast<TCRVIndex*>(t->AddChildObject(ClassOf<TCRVIndex>(), true));
+    plain->SetNameTemplate(u"IX_%table%"_s);
+    plain->AddColumn(Find(t, u"note"_s), QString());
+    auto* odd = static_cast<TCRVIndex*>(t->AddChildObject(ClassOf<TCRVIndex>(), true));
+    odd->SetNameTemplate(u"i%indexname%'{d}"_s);
+    odd->AddColumn(Find(t, u"no"_s), QString());
+    odd->IndexType = u"UNIQUE"_s;
+    odd->IndexSortOption = u"DESC"_s;
+    odd->IndexOptions = u"opt {z} %tablename%"_s;
+    odd->Comment = u"it's\r\nmine"_s;
+    QStringList templates = {
+        u"CREATE {%indextype% }INDEX %IndexName% ON %tablename% (%indexcolumns%){ %indexoptions%}%terminator%"_s,
+        u"%indexcomment%|%INDEXCOMMENT%|%oldindexname%|%tableschema%|%ibfbidxprefix%"_s,
+        u"%indexsortoption% %indexcompression% %indexclustering% %indexcase%{ %indextype%}"_s,
+    };
+    templates += ShippedTemplates(u"Index"_s);
+    ASSERT_GT(templates.size(), 10);
+    for (const QString& schema : {QString(), u"app"_s}) {
+        t->Schema = schema;
+        for (const QString& templateText : templates)
+            for (TCRVIndex* index : {plain, odd})
+                for (int pass = 0; pass < 2; ++pass) {
+                    QStringList filled[2];
+                    for (const bool parsed : {true, false}) {
+                        index->CommentState = 0;
+                        Filler.CompiledTemplates = parsed;
+                        filled[parsed] = {Filler.FillIndexTemplate(index, templateText),
+                                          QString::number(index->CommentState)};
+                    }
+                    EXPECT_EQ(filled[true], filled[false]) << templateText.toStdString();
+                }
+    }
 }
 
 TEST_F(FillerTest, CreateTableWithKeysConstraintsAndForeignKeys)
