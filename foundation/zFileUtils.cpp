@@ -38,6 +38,12 @@ QString LinesText(const QString& Text)
     return StringListText(TextToStringList(Text));
 }
 
+bool NameIsTaken(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    return info.exists() || info.isSymLink();
+}
+
 } // namespace
 
 // ---- Saving that never destroys
@@ -273,8 +279,26 @@ QString MakeUniqueFileName(const QString& Folder, const QString& Base, const QSt
     const QString prefix = AddTrailingBackslash(Folder) + Base;
     for (qint64 n = 1;; ++n) {
         const QString name = prefix + QString::number(n) + Ext;
-        if (!QFileInfo::exists(name))
+        if (!NameIsTaken(name))
             return name;
+    }
+}
+
+QString CreateUniqueFile(const QString& Folder, const QString& Base, const QString& Ext, QString* ErrorText)
+{
+    const QString prefix = AddTrailingBackslash(Folder) + Base;
+    for (qint64 n = 1;; ++n) {
+        const QString name = prefix + QString::number(n) + Ext;
+        QFile file(name);
+        // NewOnly is O_CREAT | O_EXCL: it fails on any entry of the name and follows no link.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return name;
+        if (!NameIsTaken(name)) {
+            if (ErrorText)
+                *ErrorText = file.errorString();
+            return QString();
+        }
     }
 }
 

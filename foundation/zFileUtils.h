@@ -79,8 +79,14 @@ QString ResolveToDocumentsFolder(const QString& FileName);
 QString RealPath(const QString& Path);
 // True when Path, its links followed, is Folder or lies below it.
 bool IsPathInsideFolder(const QString& Path, const QString& Folder);
-// Folder + Base + n + Ext for the smallest n from 1 that names nothing yet; creates nothing.
+// Folder + Base + n + Ext for the smallest n from 1 that names nothing yet (a link that leads
+// nowhere names something); creates nothing.
 QString MakeUniqueFileName(const QString& Folder, const QString& Base, const QString& Ext);
+// As MakeUniqueFileName, but the file is created empty, exclusively and readable by its owner only:
+// a name taken meanwhile by another process, or a link put in its place, is skipped and never
+// written through. Empty when the folder takes no new file; ErrorText then says why.
+QString CreateUniqueFile(const QString& Folder, const QString& Base, const QString& Ext,
+                         QString* ErrorText = nullptr);
 // Appends Folder + name for every entry (files and folders, hidden ones included) matching the
 // wildcard Mask, compared without regard to case, in directory order. List is not cleared.
 void ListFilesInFolder(const QString& Folder, const QString& Mask, QStringList& List);

@@ -125,6 +125,19 @@ bool EndsWithRootClose(const QString& FileName)
     return file.read(tail).trimmed().endsWith("</tarvik>");
 }
 
+// A scratch file of the conversion; the temporary folder is shared, so it is made for this
+// conversion alone. The message names the user's file.
+QString NewScratchFile(const QString& ProjectFile)
+{
+    QString why;
+    const QString name = CreateUniqueFile(GetTempFolder(), u"tvkconvert"_s, u".dcf"_s, &why);
+    if (name.isEmpty())
+        throw ECRVError(
+            u"The project file \"%1\" cannot be converted: the temporary folder \"%2\" takes no new "
+            "file. %3"_s.arg(ProjectFile, GetTempFolder(), why));
+    return name;
+}
+
 } // namespace
 
 QString OldTriggerHeader(const QString& DBID, int Event)
@@ -221,18 +234,21 @@ QString TCRVFileConverter::Convert()
 {
     QString source = Project->FileName();
     MakeBackup();
+    QString xml = GetFormatNumber() == 20 ? ReadOldFormat() : QString();
     QString intermediate;
-    if (GetFormatNumber() == 20) {
-        const QString xml = ReadOldFormat();
-        intermediate = MakeUniqueFileName(GetTempFolder(), u"tvkconvert"_s, u".dcf"_s);
-        SaveStringToFile(xml + CRLF, intermediate);
-        source = intermediate;
-    }
-    const QString destination = MakeUniqueFileName(GetTempFolder(), u"tvkconvert"_s, u".dcf"_s);
+    QString destination;
     try {
+        if (GetFormatNumber() == 20) {
+            intermediate = NewScratchFile(Project->FileName());
+            SaveStringToFile(xml + CRLF, intermediate);
+            xml = QString();
+            source = intermediate;
+        }
+        destination = NewScratchFile(Project->FileName());
         ConvertVersions(source, destination);
     } catch (...) {
-        QFile::remove(destination);
+        if (!destination.isEmpty())
+            QFile::remove(destination);
         if (!intermediate.isEmpty())
             QFile::remove(intermediate);
         throw;

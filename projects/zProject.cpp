@@ -137,18 +137,9 @@ QString VersionFileFolder()
 QString CreateVersionFile()
 {
     const QString folder = VersionFileFolder();
-    for (;;) {
-        const QString name = MakeUniqueFileName(folder, u"tvkversions"_s, u".dvf"_s);
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            return name;
-        }
-        // Taken since the name was made: try the next one. A folder that refuses files is left
-        // to the version list, whose writers report it.
-        if (!QFileInfo::exists(name))
-            return name;
-    }
+    const QString name = CreateUniqueFile(folder, u"tvkversions"_s, u".dvf"_s);
+    // A folder that refuses files is left to the version list, whose writers report it.
+    return name.isEmpty() ? MakeUniqueFileName(folder, u"tvkversions"_s, u".dvf"_s) : name;
 }
 
 // ---- Structure of a project file

@@ -271,6 +271,43 @@ TEST(FileNames, MakeUniqueFileNameStartsAtOneAndSkipsTakenNames)
     QDir(dir).mkdir(QStringLiteral("report2.html")); // a folder takes the name as well
     EXPECT_EQ(MakeUniqueFileName(dir + QLatin1Char('/'), QStringLiteral("report"), QStringLiteral(".html")),
               Join(dir, "report3.html"));
+    // A link that leads nowhere is no free name: a writer would follow it.
+    ASSERT_TRUE(QFile::link(Join(dir, "nowhere.html"), Join(dir, "report3.html")));
+    EXPECT_EQ(MakeUniqueFileName(dir, QStringLiteral("report"), QStringLiteral(".html")),
+              Join(dir, "report4.html"));
+}
+
+TEST(FileNames, CreateUniqueFileMakesAPrivateEmptyFileAndSkipsEveryEntryOfTheName)
+{
+    const QString dir = NewTempDir();
+    const QString other = NewTempDir();
+    WriteBytes(Join(dir, "s1.tmp"), "theirs");
+    WriteBytes(Join(other, "target"), "linked");
+    ASSERT_TRUE(QFile::link(Join(other, "target"), Join(dir, "s2.tmp")));
+    ASSERT_TRUE(QFile::link(Join(other, "missing"), Join(dir, "s3.tmp")));
+    QDir(dir).mkdir(QStringLiteral("s4.tmp"));
+
+    QString why = QStringLiteral("stale");
+    const QString name = CreateUniqueFile(dir, QStringLiteral("s"), QStringLiteral(".tmp"), &why);
+    EXPECT_EQ(name, Join(dir, "s5.tmp"));
+    EXPECT_EQ(why, QStringLiteral("stale"));
+    const QFileInfo made(name);
+    EXPECT_TRUE(made.isFile() && !made.isSymLink());
+    EXPECT_EQ(made.size(), 0);
+    EXPECT_EQ(made.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadBytes(Join(dir, "s1.tmp")), QByteArray("theirs"));
+    EXPECT_EQ(ReadBytes(Join(other, "target")), QByteArray("linked"));
+    EXPECT_FALSE(QFileInfo::exists(Join(other, "missing")));
+    // The next call does not take the file just made.
+    EXPECT_EQ(CreateUniqueFile(dir + QLatin1Char('/'), QStringLiteral("s"), QStringLiteral(".tmp")),
+              Join(dir, "s6.tmp"));
+
+    // A folder that takes no file gives no name, and says why.
+    EXPECT_EQ(CreateUniqueFile(Join(dir, "none"), QStringLiteral("s"), QStringLiteral(".tmp"), &why),
+              QString());
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_NE(why, QStringLiteral("stale"));
 }
 
 TEST(FileNames, ListFilesInFolderMatchesWithoutRegardToCase)

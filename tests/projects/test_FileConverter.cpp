@@ -13,6 +13,7 @@
 #include "diagram/zDiagram.h"
 #include "diagram/zDiagrams.h"
 #include "foundation/zFileUtils.h"
+#include "foundation/zMiscUtils.h"
 #include "model/zAttribute.h"
 #include "model/zCodeObjects.h"
 #include "model/zConstraint.h"
@@ -23,14 +24,32 @@
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
 
+#include <QDir>
 #include <QFile>
 #include <functional>
 #include <QFileInfo>
+
+#include <latch>
+#include <thread>
 
 using namespace ProjectTest;
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The names the conversion takes in the shared temporary folder.
+QString ScratchName(int N)
+{
+    return GetTempFolder() + u"tvkconvert%1.dcf"_s.arg(N);
+}
+
+// Every entry of a scratch name, links that lead nowhere included.
+QStringList ScratchEntries()
+{
+    return QDir(GetTempFolder())
+        .entryList({u"tvkconvert*.dcf"_s},
+                   QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 class FileConverter : public ProjectFixture
 {
@@ -341,6 +360,8 @@ TEST_F(FileConverter, ACutCopyOfEachOlderFileIsReportedUnderItsOwnName)
             EXPECT_TRUE(said.contains(u'"' + cut + u'"')) << said.toStdString();
             EXPECT_FALSE(said.contains(u"tvkconvert"_s)) << said.toStdString();
             EXPECT_TRUE(said.contains(u"cut short"_s) || said.contains(u"damaged"_s)) << said.toStdString();
+            project.reset();
+            EXPECT_EQ(ScratchEntries().join(u' ').toStdString(), "");
         }
     }
 }
@@ -364,6 +385,102 @@ TEST_F(FileConverter, RefusalsLeaveTheFileAsItWas)
     EXPECT_EQ(TarvikTest::ErrorMessage([&] { project->Open(old); }), u"Conversion aborted by user."_s);
     EXPECT_EQ(TarvikTest::ReadBytes(old), oldBytes);
     EXPECT_EQ(TarvikTest::ReadBytes(Folder + u"shop-v2 tarvikv21.tvk"_s), oldBytes);
+}
+
+// ---- Scratch files of the conversion in the shared temporary folder
+
+TEST_F(FileConverter, ATemporaryFolderThatTakesNoFileIsReportedUnderTheUsersName)
+{
+    const QString old = Copy(u"parts-v5.tvk"_s);
+    const QByteArray bytes = TarvikTest::ReadBytes(old);
+    const QByteArray temp = qgetenv("TMPDIR");
+    // A file where the folder should be: no file can be made below it.
+    TarvikTest::WriteBytes(Folder + u"notafolder"_s, "");
+    qputenv("TMPDIR", QFile::encodeName(Folder + u"notafolder"_s));
+    QString error;
+    {
+        TCRVProjectPtr project = NewProject();
+        error = TarvikTest::ErrorMessage([&] { project->Open(old); });
+    }
+    qputenv("TMPDIR", temp);
+    EXPECT_TRUE(error.startsWith(u"The project file \""_s + old + u"\" cannot be converted"_s))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(u"tvkconvert"_s)) << error.toStdString();
+    EXPECT_EQ(TarvikTest::ReadBytes(old), bytes);
+}
+
+TEST_F(FileConverter, LinksPutAtTheScratchNamesAreNeverWrittenThrough)
+{
+    const QString other = TarvikTest::NewTempDir() + u'/';
+    TarvikTest::WriteBytes(other + u"kept"_s, "someone else's");
+    // Links that lead nowhere around one to an existing file, at the first names the converter tries.
+    const QStringList targets = {other + u"made1"_s, other + u"kept"_s, other + u"made3"_s};
+    for (int i = 0; i < targets.size(); ++i)
+        ASSERT_TRUE(QFile::link(targets.at(i), ScratchName(i + 1)));
+    const QStringList links = ScratchEntries();
+    ASSERT_EQ(links.size(), 3);
+    for (const QString& name : {u"shop-v2.tvk"_s, u"library-v3.tvk"_s, u"parts-v5.tvk"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        TCRVProjectPtr project;
+        EXPECT_EQ(TarvikTest::ErrorMessage([&] { project = Open(name); }).toStdString(), "");
+        ASSERT_TRUE(project);
+        QList<TCRVEntity*> entities;
+        project->DataDictionary->GetEntities(entities);
+        EXPECT_FALSE(entities.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(other + u"made1"_s));
+        EXPECT_FALSE(QFileInfo::exists(other + u"made3"_s));
+        EXPECT_EQ(TarvikTest::ReadBytes(other + u"kept"_s), QByteArray("someone else's"));
+        // The links stay as they were; the conversion's own files are gone.
+        EXPECT_EQ(ScratchEntries().join(u' ').toStdString(), links.join(u' ').toStdString());
+        for (int i = 0; i < targets.size(); ++i)
+            EXPECT_EQ(QFileInfo(ScratchName(i + 1)).symLinkTarget().toStdString(),
+                      targets.at(i).toStdString());
+    }
+    for (int i = 0; i < targets.size(); ++i)
+        QFile::remove(ScratchName(i + 1));
+}
+
+TEST_F(FileConverter, ConversionsAtOnceEachConvertTheirOwnFile)
+{
+    // The oldest format takes two scratch files, one after the other.
+    const QString fixture = TarvikTest::FixturesDir() + u"/oldformats/shop-v2.tvk"_s;
+    const QStringList targets = {u"postgresql9"_s, u"sqlite"_s};
+    const auto open = [&](const QString& Into, const QString& Target, QString& Error) {
+        QDir().mkpath(Folder + Into);
+        const QString path = Folder + Into + u"/shop-v2.tvk"_s;
+        if (!QFileInfo::exists(path))
+            QFile::copy(fixture, path);
+        TCRVProjectPtr project = NewProject();
+        project->OnSelectTargetDBMS = [Target](TCRVProject*, QString& Chosen) { Chosen = Target; };
+        Error = TarvikTest::ErrorMessage([&] { project->Open(path); });
+        return Error.isEmpty() ? project->DataDictionary->GetXML() : QString();
+    };
+    // What each converts to on its own.
+    QStringList expected;
+    for (const QString& target : targets) {
+        QString error;
+        expected << open(u"alone-"_s + target, target, error);
+        ASSERT_EQ(error.toStdString(), "");
+    }
+    ASSERT_NE(expected.at(0), expected.at(1));
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        QStringList models(targets.size()), errors(targets.size());
+        std::latch start(targets.size());
+        std::vector<std::thread> runs;
+        for (int i = 0; i < targets.size(); ++i)
+            runs.emplace_back([&, i] {
+                start.arrive_and_wait();
+                models[i] = open(u"%1-%2"_s.arg(targets.at(i)).arg(round), targets.at(i), errors[i]);
+            });
+        for (std::thread& run : runs)
+            run.join();
+        for (int i = 0; i < targets.size(); ++i) {
+            EXPECT_EQ(errors.at(i).toStdString(), "") << targets.at(i).toStdString();
+            EXPECT_TRUE(models.at(i) == expected.at(i)) << targets.at(i).toStdString();
+        }
+    }
+    EXPECT_EQ(ScratchEntries().join(u' ').toStdString(), "");
 }
 
 // ---- The reader of the oldest format on its own

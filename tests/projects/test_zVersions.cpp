@@ -434,6 +434,12 @@ TEST_F(VersionsTest, TheVersionFileIsPrivateNumberedAndGoesWithTheProject)
     TCRVProjectPtr third = NewProject();
     EXPECT_EQ(third->Versions->VersionFileName, VersionFolder() + u"tvkversions3.dvf"_s);
     EXPECT_EQ(TarvikTest::ReadBytes(VersionFolder() + u"tvkversions1.dvf"_s), QByteArray("someone else's"));
+    // So is a link put at the next name, even one that leads nowhere: it is never followed.
+    const QString elsewhere = TarvikTest::NewTempDir() + u"/elsewhere"_s;
+    ASSERT_TRUE(QFile::link(elsewhere, VersionFolder() + u"tvkversions4.dvf"_s));
+    TCRVProjectPtr fourth = NewProject();
+    EXPECT_EQ(fourth->Versions->VersionFileName, VersionFolder() + u"tvkversions5.dvf"_s);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
 }
 
 TEST_F(VersionsTest, AppendingRecreatesAMissingVersionFile)
