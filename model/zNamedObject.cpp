@@ -229,6 +229,12 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
     KnowScanned(XML, m_Elements);
 }
 
+void TCRVOwnXMLElements::ForgetKnownTexts()
+{
+    t_KnownTexts.ByData.clear();
+    t_KnownTexts.Order.clear();
+}
+
 std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML, bool* Whole)
 {
     auto tree = std::make_shared<const QList<TXMLNode>>(ScanXMLTree(XML, Whole));

@@ -82,6 +82,8 @@ public:
     QString Value(const QString& Tag, const QString& Default) const;
     // The raw contents of every own element of Tag, in document order.
     QStringList All(const QString& Tag) const;
+    // Lets go of the texts this thread keeps known from what it read last.
+    static void ForgetKnownTexts();
 
 private:
     struct TElements; // the children in document order and their index by folded tag

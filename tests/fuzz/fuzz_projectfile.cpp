@@ -2,6 +2,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "foundation/zErrors.h"
+#include "model/zNamedObject.h"
 #include "projects/zProject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -16,5 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     } catch (const ECRVError&) {
         // A refused file is a correct answer.
     }
+    project.reset();
+    // The reader keeps the texts it read last known, by their data: every run would add new ones.
+    TCRVOwnXMLElements::ForgetKnownTexts();
     return 0;
 }

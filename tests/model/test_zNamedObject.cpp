@@ -370,6 +370,31 @@ TEST(OwnXMLElements, ContentsReadAsTheirOwnTexts)
     EXPECT_TRUE(TCRVOwnXMLElements(b.Raw(S("C"), QString())).Contains(S("D")));
 }
 
+// A reader keeps the texts it read last; once it forgets them, it holds none of them and reads
+// them again as before.
+TEST(OwnXMLElements, ForgottenTextsAreLetGo)
+{
+    for (const OwnTextCase& c : OwnTextCases) {
+        SCOPED_TRACE(c.XML);
+        const QString xml = QString::fromUtf8(c.XML);
+        QString content;
+        QStringList before;
+        {
+            const TCRVReadProblemScope problems;
+            const TCRVOwnXMLElements outer(xml);
+            content = outer.Raw(S("B"), QString());
+            before = OwnReadings(TCRVOwnXMLElements(content));
+        }
+        EXPECT_FALSE(xml.isDetached());
+        TCRVOwnXMLElements::ForgetKnownTexts();
+        EXPECT_TRUE(xml.isDetached());
+        EXPECT_TRUE(content.isDetached());
+        const TCRVReadProblemScope problems;
+        EXPECT_EQ(OwnReadings(TCRVOwnXMLElements(content)), before);
+        TCRVOwnXMLElements::ForgetKnownTexts();
+    }
+}
+
 // Texts scanned ahead on worker threads read as texts scanned by their readers, and the damaged
 // ones still report their problems when they are read.
 TEST(OwnXMLElements, TextsScannedAheadReadAsScannedInPlace)
