@@ -231,8 +231,7 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 
 void TCRVOwnXMLElements::ForgetKnownTexts()
 {
-    t_KnownTexts.ByData.clear();
-    t_KnownTexts.Order.clear();
+    t_KnownTexts = TKnownTexts();
 }
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML, bool* Whole)
