@@ -45,6 +45,7 @@ QString GetWindowsVersionName()
 #include "foundation/zStringUtils.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -123,7 +124,12 @@ QString GetLocalAppDataFolder()
 
 QString GetTempFolder()
 {
-    return AddTrailingBackslash(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    // TMPDIR naming a folder that is not there gives no location; the system's own folder serves
+    // then, as it does for the C library's temporary names, not the current folder.
+    if (folder.isEmpty() && QFileInfo(QStringLiteral("/tmp")).isDir())
+        folder = QStringLiteral("/tmp");
+    return AddTrailingBackslash(folder);
 }
 
 QString GetApplicationFolder()

@@ -96,7 +96,8 @@ QString GetPersonalFolder();
 // The per-user data folder of all programs (XDG_DATA_HOME), with a trailing "/"; the temporary
 // folder when there is none.
 QString GetLocalAppDataFolder();
-// The temporary folder with a trailing "/"; empty when there is none.
+// The temporary folder with a trailing "/" (/tmp when TMPDIR names a missing folder); empty when
+// there is none.
 QString GetTempFolder();
 // The folder of the running program, with a trailing "/".
 QString GetApplicationFolder();

@@ -448,4 +448,17 @@ TEST(SpecialFolders, KnownNumbersAndTrailingSlashes)
     EXPECT_EQ(GetApplicationFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
 }
 
+TEST(SpecialFolders, ATemporaryFolderNamedButMissingIsNotTheCurrentFolder)
+{
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/nonexistent-tarvik-temp/deeper");
+    const QString folder = GetTempFolder();
+    if (temp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temp);
+    // Scratch files would otherwise be made relative to wherever the program was started.
+    EXPECT_EQ(folder, QStringLiteral("/tmp/"));
+}
+
 } // namespace
