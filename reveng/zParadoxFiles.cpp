@@ -126,9 +126,15 @@ public:
         if (!m_File.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw ECRVError(u"Table \"%1\" cannot be opened: %2."_s.arg(FileName, m_File.errorString()));
         m_Size = m_File.size();
-        // Read from memory where the file maps; pxlib seeks before nearly every read.
-        if (m_Size > 0)
+        // Read from memory: pxlib seeks before nearly every read. A small file is read whole,
+        // which costs less than mapping it and giving the mapping back; a larger one is mapped.
+        if (m_Size > 0 && m_Size <= WholeReadLimit) {
+            m_Whole = m_File.readAll();
+            if (m_Whole.size() == m_Size)
+                m_Map = reinterpret_cast<const uchar*>(m_Whole.constData());
+        } else if (m_Size > 0) {
             m_Map = m_File.map(0, m_Size);
+        }
         // The C library passes every seek on a stream of this kind to Seek, buffered or not. Its
         // buffer is the smallest block, so that one place it seeks to holds at most one block head.
         m_Stream = fopencookie(this, "r", {&TPxInput::Read, nullptr, &TPxInput::Seek, nullptr});
@@ -152,6 +158,7 @@ public:
 private:
     static constexpr int VisitsWhileOpening = 16;
     static constexpr size_t BufferSize = 1024;
+    static constexpr qint64 WholeReadLimit = 64 * 1024;
 
     static ssize_t Read(void* Cookie, char* Buffer, size_t Size)
     {
@@ -196,6 +203,7 @@ private:
 
     QFile m_File;
     qint64 m_Size = 0;
+    QByteArray m_Whole;
     const uchar* m_Map = nullptr;
     FILE* m_Stream = nullptr;
     qint64 m_Position = 0;
@@ -209,6 +217,58 @@ void ErrorHandler(pxdoc_t*, int Type, const char* Message, void* Data)
     if (Type != PX_Warning && Data)
         static_cast<TErrors*>(Data)->Last = QString::fromUtf8(Message);
 }
+
+// pxlib prints some warnings to stderr itself (a header record count that its blocks do not
+// add up to, for one) rather than giving them to the error handler. While a table is read,
+// stderr is a stream that gives each of their lines to the handler as a warning. A read runs
+// alone in a process of its own (or in a fuzz target), so no other thread writes to stderr then.
+class TLibraryMessages
+{
+public:
+    explicit TLibraryMessages(TErrors* Errors) : m_Errors(Errors)
+    {
+        m_Stream = fopencookie(this, "w", {nullptr, &TLibraryMessages::Write, nullptr, nullptr});
+        if (!m_Stream)
+            return;
+        setvbuf(m_Stream, nullptr, _IOLBF, 256);
+        m_Saved = stderr;
+        stderr = m_Stream;
+    }
+    ~TLibraryMessages()
+    {
+        if (!m_Stream)
+            return;
+        stderr = m_Saved;
+        std::fclose(m_Stream);
+        if (!m_Line.isEmpty())
+            Deliver();
+    }
+    TLibraryMessages(const TLibraryMessages&) = delete;
+    TLibraryMessages& operator=(const TLibraryMessages&) = delete;
+
+private:
+    static ssize_t Write(void* Cookie, const char* Data, size_t Size)
+    {
+        auto* self = static_cast<TLibraryMessages*>(Cookie);
+        for (size_t i = 0; i < Size; ++i) {
+            if (Data[i] == '\n')
+                self->Deliver();
+            else
+                self->m_Line.append(Data[i]);
+        }
+        return ssize_t(Size);
+    }
+    void Deliver()
+    {
+        ErrorHandler(nullptr, PX_Warning, m_Line.constData(), m_Errors);
+        m_Line.clear();
+    }
+
+    TErrors* m_Errors;
+    FILE* m_Stream = nullptr;
+    FILE* m_Saved = nullptr;
+    QByteArray m_Line;
+};
 
 // One pxlib document, closed and freed with its owner.
 class TPxDocument
@@ -235,6 +295,7 @@ public:
         if (!QFileInfo(FileName).isFile())
             throw ECRVError(u"Table \"%1\" does not exist."_s.arg(FileName));
         m_Input = std::make_unique<TPxInput>(FileName);
+        m_Messages = std::make_unique<TLibraryMessages>(&m_Errors);
         if (Px().PX_open_fp(m_Doc, m_Input->Stream()) < 0) {
             // A failed open has freed the block index it began but left it in the document,
             // where closing would free it again.
@@ -246,7 +307,6 @@ public:
         }
         m_Input->Opened();
         m_Open = true;
-        Px().PX_set_parameter(m_Doc, "targetencoding", "UTF-8");
     }
     // Why reading the opened table stopped short, when it was the file's blocks.
     QString Refusal() const { return m_Input ? m_Input->Refusal() : QString(); }
@@ -304,6 +364,8 @@ private:
     pxdoc_t* m_Doc = nullptr;
     TErrors m_Errors;
     bool m_Open = false;
+    // Goes first, while the errors it reports to are still there.
+    std::unique_ptr<TLibraryMessages> m_Messages;
 };
 
 int LevelOf(int FileVersion)
@@ -672,7 +734,8 @@ void WriteTable(const QString& FileName, const QString& TableName, const QList<T
 void CheckHeader(const QString& FileName)
 {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // One read of the header: no buffer of the device.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw ECRVError(u"Table \"%1\" cannot be opened: %2."_s.arg(FileName, file.errorString()));
     constexpr int FieldsStart = 0x78;
     const QByteArray head = file.read(FieldsStart);
@@ -726,6 +789,8 @@ QList<QStringList> ReadRecords(const QString& FileName)
 {
     TPxDocument doc;
     doc.Open(FileName);
+    // Only the texts of records are converted; the structure's names are taken as they are.
+    Px().PX_set_parameter(doc.Get(), "targetencoding", "UTF-8");
     QList<QStringList> rows;
     const int fields = Px().PX_get_num_fields(doc.Get());
     const std::vector<int> offsets = FieldOffsets(doc.Get());
@@ -814,6 +879,7 @@ QDataStream& operator>>(QDataStream& Stream, TParadoxTable& Table)
     Table.Level = level;
     Table.RecordCount = records;
     Table.Fields.clear();
+    Table.Fields.reserve(std::clamp(count, 0, 255));
     for (qint32 i = 0; i < count && Stream.status() == QDataStream::Ok; ++i) {
         TParadoxField field;
         qint32 type = 0, units1 = 0, units2 = 0;

@@ -24,11 +24,11 @@ for r in "${readers[@]}"; do
   # The Access reader ends a library call that hangs itself, after four seconds.
   timeout=2
   case "$r" in access) timeout=6 ;; esac
-  # An import touches so many features that libFuzzer's search of those it still counts as rare
-  # costs more than the runs; counting a feature seen 16 times as common leaves the runs most of
-  # the time.
+  # An import or a conversion touches so many features that libFuzzer's search of those it still
+  # counts as rare costs more than the runs; counting a feature seen 16 times as common leaves the
+  # runs most of the time.
   schedule=()
-  case "$r" in sqlimport) schedule=(-entropic_feature_frequency_threshold=16) ;; esac
+  case "$r" in sqlimport | oldformat) schedule=(-entropic_feature_frequency_threshold=16) ;; esac
   "$build/bin/fuzz_$r" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -max_len="${TARVIK_FUZZ_MAX_LEN:-16384}" \
     "${schedule[@]}" -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$r-" \
     "$build/fuzz-corpus/$r" "$build/tests/fuzz/seeds/$r" >"$build/fuzz-$r.log" 2>&1 &

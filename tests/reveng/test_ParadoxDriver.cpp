@@ -352,6 +352,26 @@ TEST(ParadoxFiles, TablesOfManyBlocksReadWhole)
     EXPECT_EQ(ReadParadoxRecords(file), rows);
 }
 
+// pxlib prints a header's record count that its blocks do not add up to on stderr itself; the
+// reader keeps it off there and reads the records the header counts.
+TEST(ParadoxFiles, ARecordCountTheBlocksDoNotAddUpToStaysOffStandardError)
+{
+    TFolder folder;
+    const QString file = folder.File(u"count.db"_s);
+    CreateParadoxTable(file, PeopleFields, 1, PeopleRows);
+    QFile table(file);
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(table.seek(6)); // the record count, 4 bytes, low byte first
+    ASSERT_EQ(table.write(QByteArray("\x01\x00\x00\x00", 4)), 4);
+    table.close();
+    testing::internal::CaptureStderr();
+    const TParadoxTable structure = ReadParadoxStructure(file);
+    const QList<QStringList> rows = ReadParadoxRecords(file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(structure.RecordCount, 1);
+    EXPECT_EQ(rows, QList<QStringList>{PeopleRows[0]});
+}
+
 // The checks' own messages, not those of the fence that ends a reader that hangs or fails.
 TEST(ParadoxFiles, TablesTheLibraryWouldLoopOrFailOnAreRefusedByTheirCheck)
 {
