@@ -147,7 +147,7 @@ public:
     TRowsDataSet(const QStringList& Names, const std::vector<std::vector<QVariant>>& Rows) : m_Rows(Rows)
     {
         for (int i = 0; i < Names.size(); ++i)
-            m_Fields.push_back(std::make_unique<TRowField>(this, Names[i], i));
+            AddField(std::make_unique<TRowField>(this, Names[i], i));
     }
     void Open() override {}
     void ExecSQL() override {}
