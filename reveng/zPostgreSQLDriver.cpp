@@ -191,6 +191,9 @@ int ReferentialActionFromCode(const QString& Code)
 
 QString RemovePostgreSQLCasts(const QString& Text)
 {
+    // Every column's default and check come here; most hold no cast.
+    if (!Text.contains(u"::"))
+        return Text;
     QString text = Text;
     for (const QString& cast : {u"::text"_s, u"::date"_s, u"::regclass"_s, u"::character varying"_s})
         text.remove(cast, Qt::CaseInsensitive);
