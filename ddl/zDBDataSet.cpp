@@ -156,12 +156,26 @@ TDBParam* TDBDataSet::FindParam(const QString& Name)
 
 TDBField* TDBDataSet::FindField(const QString& Name) const
 {
-    // Case folds one code unit to one: names of another length differ.
-    for (const auto& field : m_Fields)
-        if (const QString name = field->FieldName();
-            name.size() == Name.size() && name.compare(Name, Qt::CaseInsensitive) == 0)
-            return field.get();
-    return nullptr;
+    return FindFieldOnce(Name, this, [&]() -> TDBField* {
+        // Case folds one code unit to one: names of another length differ.
+        for (const auto& field : m_Fields)
+            if (const QString name = field->FieldName();
+                name.size() == Name.size() && name.compare(Name, Qt::CaseInsensitive) == 0)
+                return field.get();
+        return nullptr;
+    });
+}
+
+void TDBDataSet::AddField(std::unique_ptr<TDBField> Field)
+{
+    m_Found.clear();
+    m_Fields.push_back(std::move(Field));
+}
+
+void TDBDataSet::ClearFields()
+{
+    m_Found.clear();
+    m_Fields.clear();
 }
 
 // ---- Qt SQL
@@ -256,8 +270,8 @@ void TDBSqlDataSet::Open()
     Execute();
     const QSqlRecord record = m_Query.record();
     for (int i = 0; i < record.count(); ++i)
-        m_Fields.push_back(std::make_unique<TDBSqlField>(
-            m_Query, i, record.fieldName(i), record.field(i).metaType().id() == QMetaType::QByteArray));
+        AddField(std::make_unique<TDBSqlField>(m_Query, i, record.fieldName(i),
+                                               record.field(i).metaType().id() == QMetaType::QByteArray));
     m_Active = true;
     m_Row = -1;
     Next();
@@ -270,7 +284,7 @@ void TDBSqlDataSet::ExecSQL()
 
 void TDBSqlDataSet::Close()
 {
-    m_Fields.clear();
+    ClearFields();
     m_Query.finish();
     m_Active = false;
     m_Row = -1;

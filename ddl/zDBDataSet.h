@@ -86,14 +86,44 @@ public:
     TDBField* Field(int Index) const { return m_Fields.at(size_t(Index)).get(); }
     // Without regard to case; nullptr when absent.
     TDBField* FindField(const QString& Name) const;
+    // The field Find gives for Name, found once while the fields stay the same: the columns of a
+    // catalog row are looked up by name in every row. Lookups of another Context are apart.
+    template <class F> TDBField* FindFieldOnce(const QString& Name, const void* Context, F&& Find) const;
 
 protected:
-    std::vector<std::unique_ptr<TDBField>> m_Fields;
+    void AddField(std::unique_ptr<TDBField> Field);
+    void ClearFields();
 
 private:
+    std::vector<std::unique_ptr<TDBField>> m_Fields;
+    struct TFoundField
+    {
+        QString Name;
+        const void* Context;
+        TDBField* Field;
+    };
+    mutable std::vector<TFoundField> m_Found;
     QString m_ParamsText; // the SQL text m_Params were taken from
     TDBParams m_Params;
 };
+
+template <class F>
+TDBField* TDBDataSet::FindFieldOnce(const QString& Name, const void* Context, F&& Find) const
+{
+    // The same text as one found before mostly is the same string: no characters are compared.
+    for (const TFoundField& found : m_Found)
+        if (found.Name.constData() == Name.constData() && found.Name.size() == Name.size() &&
+            found.Context == Context)
+            return found.Field;
+    for (const TFoundField& found : m_Found)
+        if (found.Context == Context && found.Name == Name)
+            return found.Field;
+    TDBField* field = Find();
+    // Names made up anew for each lookup would only lengthen the search.
+    if (m_Found.size() < 64)
+        m_Found.push_back({Name, Context, field});
+    return field;
+}
 
 // The engine connection a driver opens; freed with its connection.
 class TDBNativeConnection

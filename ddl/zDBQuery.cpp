@@ -134,20 +134,22 @@ TDBField* TDBQuery::FieldByName(const QString& Name) const
     if (!DataSet)
         return nullptr;
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    // A name in the opening delimiter can only be a field's that starts with it: without one, the
-    // quoted name is not made (lookups of catalog columns run many times per imported column).
-    bool quoted = settings != nullptr;
-    if (settings && !settings->DELIMITERDMLBEGIN.isEmpty()) {
-        const QChar open = settings->DELIMITERDMLBEGIN.front();
-        quoted = false;
-        for (int i = 0; i < DataSet->FieldCount() && !quoted; ++i)
-            quoted = DataSet->Field(i)->FieldName().startsWith(open, Qt::CaseInsensitive);
-    }
-    if (quoted)
-        if (TDBField* field = DataSet->FindField(settings->QuoteDMLIdentifier(Name)))
-            return field;
-    return DataSet->FindField(settings ? settings->StripDMLIdentifierQuotes(Name)
-                                       : StripIdentifierQuoteChars(Name));
+    return DataSet->FindFieldOnce(Name, settings, [&]() -> TDBField* {
+        // A name in the opening delimiter can only be a field's that starts with it: without one,
+        // the quoted name is not made.
+        bool quoted = settings != nullptr;
+        if (settings && !settings->DELIMITERDMLBEGIN.isEmpty()) {
+            const QChar open = settings->DELIMITERDMLBEGIN.front();
+            quoted = false;
+            for (int i = 0; i < DataSet->FieldCount() && !quoted; ++i)
+                quoted = DataSet->Field(i)->FieldName().startsWith(open, Qt::CaseInsensitive);
+        }
+        if (quoted)
+            if (TDBField* field = DataSet->FindField(settings->QuoteDMLIdentifier(Name)))
+                return field;
+        return DataSet->FindField(settings ? settings->StripDMLIdentifierQuotes(Name)
+                                           : StripIdentifierQuoteChars(Name));
+    });
 }
 
 QString TDBQuery::FieldAsText(TDBField* Field) const

@@ -339,17 +339,18 @@ void TDGControl::MoveBy(int DX, int DY)
 
 void TDGControl::WriteXMLTags(QString& Text)
 {
-    Text += MakeXMLElement(QStringLiteral("ID"), QString::number(GetObjectID()));
-    Text += MakeXMLElement(QStringLiteral("DIAGRAMID"), QString::number(Diagram->DiagramID));
-    Text += MakeXMLElement(QStringLiteral("W"), QString::number(Width));
-    Text += MakeXMLElement(QStringLiteral("H"), QString::number(Height));
-    Text += MakeXMLElement(QStringLiteral("L"), QString::number(Left));
-    Text += MakeXMLElement(QStringLiteral("T"), QString::number(Top));
-    Text += MakeXMLElement(QStringLiteral("BRUSH"), BrushToText(Brush()));
-    Text += MakeXMLElement(QStringLiteral("PEN"), PenToText(Pen()));
-    Text += MakeXMLElement(QStringLiteral("FONT"), FontToText(Font()));
-    Text += MakeXMLElement(QStringLiteral("TR"), BoolToZeroOne(GetTransparent()));
-    Text += MakeXMLElement(QStringLiteral("AS"), BoolToZeroOne(m_AutoSize));
+    // Straight into the text: a diagram of thousands of shapes writes these on every save.
+    AppendXMLElement(Text, QStringLiteral("ID"), GetObjectID());
+    AppendXMLElement(Text, QStringLiteral("DIAGRAMID"), Diagram->DiagramID);
+    AppendXMLElement(Text, QStringLiteral("W"), Width);
+    AppendXMLElement(Text, QStringLiteral("H"), Height);
+    AppendXMLElement(Text, QStringLiteral("L"), Left);
+    AppendXMLElement(Text, QStringLiteral("T"), Top);
+    AppendXMLElement(Text, QStringLiteral("BRUSH"), BrushToText(Brush()));
+    AppendXMLElement(Text, QStringLiteral("PEN"), PenToText(Pen()));
+    AppendXMLElement(Text, QStringLiteral("FONT"), FontToText(Font()));
+    AppendXMLElement(Text, QStringLiteral("TR"), BoolToZeroOne(GetTransparent()));
+    AppendXMLElement(Text, QStringLiteral("AS"), BoolToZeroOne(m_AutoSize));
 }
 
 QString ElementContent(const QString& Tag, const QString& Text, const QString& Default)
@@ -1316,25 +1317,27 @@ void TDGConnector::PaintCaptions(QPainter& Canvas, int OffsetX, int Zoom, int Of
 
 void TDGConnector::WriteXMLTags(QString& Text)
 {
-    Text += MakeXMLElement(QStringLiteral("ID"), QString::number(GetObjectID()));
-    Text += MakeXMLElement(QStringLiteral("DIAGRAMID"), QString::number(Diagram->DiagramID));
-    Text += MakeXMLElement(QStringLiteral("FONT"), FontToText(Font()));
-    Text += MakeXMLElement(QStringLiteral("PEN"), PenToText(Pen()));
-    Text += MakeXMLElement(QStringLiteral("HIDDEN"), BoolToZeroOne(m_Hidden));
-    Text += MakeXMLElement(QStringLiteral("FROMRELATIVEX"), QString::number(FromRelX));
-    Text += MakeXMLElement(QStringLiteral("FROMRELATIVEY"), QString::number(FromRelY));
-    Text += MakeXMLElement(QStringLiteral("TORELATIVEX"), QString::number(ToRelX));
-    Text += MakeXMLElement(QStringLiteral("TORELATIVEY"), QString::number(ToRelY));
+    AppendXMLElement(Text, QStringLiteral("ID"), GetObjectID());
+    AppendXMLElement(Text, QStringLiteral("DIAGRAMID"), Diagram->DiagramID);
+    AppendXMLElement(Text, QStringLiteral("FONT"), FontToText(Font()));
+    AppendXMLElement(Text, QStringLiteral("PEN"), PenToText(Pen()));
+    AppendXMLElement(Text, QStringLiteral("HIDDEN"), BoolToZeroOne(m_Hidden));
+    AppendXMLElement(Text, QStringLiteral("FROMRELATIVEX"), FromRelX);
+    AppendXMLElement(Text, QStringLiteral("FROMRELATIVEY"), FromRelY);
+    AppendXMLElement(Text, QStringLiteral("TORELATIVEX"), ToRelX);
+    AppendXMLElement(Text, QStringLiteral("TORELATIVEY"), ToRelY);
     if (m_Routing == 1)
-        Text += MakeXMLElement(QStringLiteral("ROUTING"), QStringLiteral("DRTLEFTRIGHT"));
+        AppendXMLElement(Text, QStringLiteral("ROUTING"), QStringLiteral("DRTLEFTRIGHT"));
     else if (m_Routing == 2)
-        Text += MakeXMLElement(QStringLiteral("ROUTING"), QStringLiteral("DRTTOPBOTTOM"));
-    QString points;
-    for (const TDGPoint& p : Points)
-        points += MakeXMLBlock(QStringLiteral("POINT"),
-                               MakeXMLElement(QStringLiteral("X"), QString::number(p.X)) +
-                                   MakeXMLElement(QStringLiteral("Y"), QString::number(p.Y)));
-    Text += MakeXMLBlock(QStringLiteral("POINTS"), points);
+        AppendXMLElement(Text, QStringLiteral("ROUTING"), QStringLiteral("DRTTOPBOTTOM"));
+    AppendXMLBlockStart(Text, QStringLiteral("POINTS"));
+    for (const TDGPoint& p : Points) {
+        AppendXMLBlockStart(Text, QStringLiteral("POINT"));
+        AppendXMLElement(Text, QStringLiteral("X"), p.X);
+        AppendXMLElement(Text, QStringLiteral("Y"), p.Y);
+        AppendXMLBlockEnd(Text, QStringLiteral("POINT"));
+    }
+    AppendXMLBlockEnd(Text, QStringLiteral("POINTS"));
 }
 
 void TDGConnector::ReadXMLTags(const QString& Text)

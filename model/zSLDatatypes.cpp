@@ -478,16 +478,33 @@ bool HasSynonym(const TDefRec& R, const QString& Name)
 
 int TSLDatatypes::IndexOfNameOrSynonym(const QString& Name) const
 {
-    for (qsizetype i = 0; i < m_Lines.size(); ++i) {
+    // Every imported or parsed column's type asks, most with the same few names.
+    DropAnswersOfOtherLines();
+    if (const auto known = m_NameOrSynonymAnswers.constFind(Name); known != m_NameOrSynonymAnswers.constEnd())
+        return *known;
+    int index = -1;
+    for (qsizetype i = 0; i < m_Lines.size() && index < 0; ++i) {
         const qsizetype semi = m_Lines[i].indexOf(QLatin1Char(';'));
         const QStringView listName = semi < 0 ? QStringView() : QStringView(m_Lines[i]).left(semi);
         if (listName.compare(Name, Qt::CaseInsensitive) == 0)
-            return int(i);
+            index = int(i);
     }
-    for (qsizetype i = 0; i < m_Lines.size(); ++i)
+    for (qsizetype i = 0; i < m_Lines.size() && index < 0; ++i)
         if (HasSynonym(RecordAt(i), Name))
-            return int(i);
-    return -1;
+            index = int(i);
+    if (m_NameOrSynonymAnswers.size() >= 4096)
+        m_NameOrSynonymAnswers.clear();
+    m_NameOrSynonymAnswers.insert(Name, index);
+    return index;
+}
+
+void TSLDatatypes::DropAnswersOfOtherLines() const
+{
+    if (m_SynonymLines.constData() != m_Lines.constData() || m_SynonymLines.size() != m_Lines.size()) {
+        m_SynonymLines = m_Lines;
+        m_SynonymAnswers.clear();
+        m_NameOrSynonymAnswers.clear();
+    }
 }
 
 int TSLDatatypes::IndexOfDefinitionID(qint32 DefinitionID) const
@@ -504,10 +521,7 @@ QString TSLDatatypes::FindBySynonym(const QString& Name) const
     if (Name.isEmpty())
         return QString();
     // Every new data type of a model asks, most with the same few names.
-    if (m_SynonymLines.constData() != m_Lines.constData() || m_SynonymLines.size() != m_Lines.size()) {
-        m_SynonymLines = m_Lines;
-        m_SynonymAnswers.clear();
-    }
+    DropAnswersOfOtherLines();
     if (const auto known = m_SynonymAnswers.constFind(Name); known != m_SynonymAnswers.constEnd())
         return *known;
     QString answer;

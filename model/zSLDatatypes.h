@@ -167,10 +167,12 @@ private:
     mutable QStringList m_ParsedLines;
     mutable QList<TDefRec> m_ParsedRecords;
     mutable QList<TDataTypeCapabilities> m_ParsedCapabilities;
-    // FindBySynonym's answers, and the lines they were found in: holding the lines makes any
-    // change of them detach m_Lines, which drops the answers.
+    // FindBySynonym's and IndexOfNameOrSynonym's answers, and the lines they were found in:
+    // holding the lines makes any change of them detach m_Lines, which drops the answers.
     mutable QStringList m_SynonymLines;
     mutable QHash<QString, QString> m_SynonymAnswers;
+    mutable QHash<QString, int> m_NameOrSynonymAnswers;
+    void DropAnswersOfOtherLines() const;
 };
 
 // ---- Conversion rules (".dcr" data types, ".fcr" functions) of one source target.

@@ -30,6 +30,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -147,7 +148,7 @@ public:
     TRowsDataSet(const QStringList& Names, const std::vector<std::vector<QVariant>>& Rows) : m_Rows(Rows)
     {
         for (int i = 0; i < Names.size(); ++i)
-            m_Fields.push_back(std::make_unique<TRowField>(this, Names[i], i));
+            AddField(std::make_unique<TRowField>(this, Names[i], i));
     }
     void Open() override {}
     void ExecSQL() override {}
@@ -190,6 +191,9 @@ int ReferentialActionFromCode(const QString& Code)
 
 QString RemovePostgreSQLCasts(const QString& Text)
 {
+    // Every column's default and check come here; most hold no cast.
+    if (!Text.contains(u"::"))
+        return Text;
     QString text = Text;
     for (const QString& cast : {u"::text"_s, u"::date"_s, u"::regclass"_s, u"::character varying"_s})
         text.remove(cast, Qt::CaseInsensitive);
@@ -583,6 +587,7 @@ void TPostgreSQLConnection::Open(const QString& DatabaseName)
 void TPostgreSQLConnection::Connect()
 {
     m_Catalogs.clear();
+    m_Relationships.reset();
     m_IndexExpressions.clear();
     m_TypeNames.clear();
     try {
@@ -650,6 +655,7 @@ void TPostgreSQLConnection::ImportCheckConstraints(TCRVEntity* Entity)
 void TPostgreSQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
 {
     m_Catalogs.clear();
+    m_Relationships.reset();
     m_IndexExpressions.clear();
     try {
         QHash<qint64, TTableKey> tables;
@@ -700,7 +706,8 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
     QHash<std::pair<qint64, int>, QString> expressions;
     const bool checks = IsOptionOn(u"RevEngCheckConstraints"_s);
     const bool withExpressions = !DBID.endsWith(u"7"_s, Qt::CaseInsensitive);
-    const auto readKeysAndMore = [&](TPostgreSQLConnection& On) {
+    // The server opens each table to write its checks: they take a connection of their own.
+    const auto readChecks = [&](TPostgreSQLConnection& On) {
         if (checks)
             forEachTableRow(On,
                             u"SELECT CAST(t.oid AS bigint) AS group_oid, "_s + ChecksBody +
@@ -709,6 +716,12 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
                             [&](TTableCatalog& Table, const TDBQuery& Query) {
                                 TakeRow(Query, 1, checkFields, Table.Checks);
                             });
+    };
+    std::optional<TRows> relationships;
+    const bool withRelationships = Beside && IsOptionOn(u"RevEngRelationships"_s);
+    TArguments relationshipArguments;
+    const QString relationshipsSQL = withRelationships ? RelationshipsSQL(relationshipArguments) : QString();
+    const auto readKeysAndMore = [&](TPostgreSQLConnection& On) {
         // The key's columns in key order, with their names.
         forEachTableRow(
             On,
@@ -770,22 +783,38 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
                 Table.Triggers.push_back(
                     {Text(Query, u"TRIGGER_NAME"_s), Text(Query, u"def"_s), Text(Query, u"description"_s)});
             });
-    };
-    // The rows other than the columns' come over a second connection of the same login, while
-    // the server answers the first; without one, over the first after the columns.
-    std::future<bool> beside;
-    if (Beside)
-        beside = std::async(std::launch::async, [&] {
-            TPostgreSQLConnection second;
-            second.Parameters.Assign(Parameters);
+        // The import's relationships come next; a failure here leaves them to their own step.
+        if (withRelationships)
             try {
-                second.Connect();
+                TRows rows;
+                On.ForEachRow(relationshipsSQL, relationshipArguments,
+                              [&](const TDBQuery& Query) { TakeRow(Query, 0, rows.Names, rows.Rows); });
+                relationships = std::move(rows);
+            } catch (const std::exception&) {
+                relationships.reset();
+            }
+    };
+    // The rows other than the columns' come over connections of the same login, while the server
+    // answers the first; without them, over the first after the columns.
+    const auto besideRead = [&](const std::function<void(TPostgreSQLConnection&)>& Read) {
+        return std::async(std::launch::async, [&, Read] {
+            TPostgreSQLConnection other;
+            other.Parameters.Assign(Parameters);
+            try {
+                other.Connect();
             } catch (const std::exception&) {
                 return false;
             }
-            readKeysAndMore(second);
+            Read(other);
             return true;
         });
+    };
+    std::future<bool> checksBeside;
+    std::future<bool> keysBeside;
+    if (Beside) {
+        checksBeside = besideRead(readChecks);
+        keysBeside = besideRead(readKeysAndMore);
+    }
     QStringList columnFields;
     forEachTableRow(*this,
                     u"Select CAST(c.oid AS bigint) AS group_oid, a.attnum AS group_attnum, "_s + ColumnsBody +
@@ -795,8 +824,11 @@ void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Ta
                         Table.ColumnNames.insert(Text(Query, u"group_attnum"_s).toInt(),
                                                  Text(Query, u"re_columnname"_s));
                     });
-    if (!beside.valid() || !beside.get())
+    if (!checksBeside.valid() || !checksBeside.get())
+        readChecks(*this);
+    if (!keysBeside.valid() || !keysBeside.get())
         readKeysAndMore(*this);
+    m_Relationships = std::move(relationships);
     // Everything was read: the tables take their catalogs.
     if (!columnFields.isEmpty())
         m_ColumnFields = columnFields;
@@ -831,11 +863,18 @@ void TPostgreSQLConnection::ForEachTableRow(TCatalogRequest Request, TCRVEntity*
         return;
     }
     const TTableCatalog& catalog = CatalogOf(Entity);
-    TDBQuery query(this);
     if (Request == crColumns)
-        query.DataSet = std::make_unique<TRowsDataSet>(m_ColumnFields, catalog.Columns);
+        ForEachRowOf(m_ColumnFields, catalog.Columns, Row);
     else
-        query.DataSet = std::make_unique<TRowsDataSet>(m_CheckFields, catalog.Checks);
+        ForEachRowOf(m_CheckFields, catalog.Checks, Row);
+}
+
+void TPostgreSQLConnection::ForEachRowOf(const QStringList& Names,
+                                         const std::vector<std::vector<QVariant>>& Rows,
+                                         const std::function<void(const TDBQuery& Query)>& Row)
+{
+    TDBQuery query(this);
+    query.DataSet = std::make_unique<TRowsDataSet>(Names, Rows);
     for (; !query.Eof(); query.Next())
         Row(query);
 }
@@ -910,22 +949,29 @@ void TPostgreSQLConnection::ImportIndexes(TCRVEntity* Entity)
     }
 }
 
+QString TPostgreSQLConnection::RelationshipsSQL(TArguments& Arguments)
+{
+    QString sql =
+        u"SELECT c.conname AS constraint_name, t.relname AS child_table, ft.relname AS parent_table, "
+        u"c.confupdtype AS UPDATE_RULE, c.confdeltype AS DELETE_RULE, array_to_string(c.conkey, ' ') AS "
+        u"child_attributes, array_to_string(c.confkey, ' ') AS parent_attributes, nft.nspname AS "
+        u"parent_schema, nt.nspname AS child_schema FROM pg_constraint c INNER JOIN pg_class t ON t.oid = "
+        u"c.conrelid INNER JOIN pg_class ft ON ft.oid = c.confrelid INNER JOIN pg_namespace nft ON nft.oid = "
+        u"ft.relnamespace INNER JOIN pg_namespace nt ON nt.oid = t.relnamespace WHERE c.contype = 'f'"_s;
+    if (!SchemaName().isEmpty()) {
+        sql += u" AND nft.nspname = :SCHEMANAME"_s;
+        Arguments.push_back({u"SCHEMANAME"_s, SchemaName()});
+    }
+    return sql + u" ORDER BY nt.nspname, t.relname, c.conname"_s;
+}
+
 void TPostgreSQLConnection::ImportRelationships(TCRVDataDictionary* DataDictionary)
 {
+    // Read beside the tables' catalogs of this import, or now.
+    const std::optional<TRows> prefetched = std::exchange(m_Relationships, std::nullopt);
     try {
-        QString sql =
-            u"SELECT c.conname AS constraint_name, t.relname AS child_table, ft.relname AS parent_table, "
-            u"c.confupdtype AS UPDATE_RULE, c.confdeltype AS DELETE_RULE, array_to_string(c.conkey, ' ') AS "
-            u"child_attributes, array_to_string(c.confkey, ' ') AS parent_attributes, nft.nspname AS "
-            u"parent_schema, nt.nspname AS child_schema FROM pg_constraint c INNER JOIN pg_class t ON t.oid = "
-            u"c.conrelid INNER JOIN pg_class ft ON ft.oid = c.confrelid INNER JOIN pg_namespace nft ON nft.oid = "
-            u"ft.relnamespace INNER JOIN pg_namespace nt ON nt.oid = t.relnamespace WHERE c.contype = 'f'"_s;
         TArguments arguments;
-        if (!SchemaName().isEmpty()) {
-            sql += u" AND nft.nspname = :SCHEMANAME"_s;
-            arguments.push_back({u"SCHEMANAME"_s, SchemaName()});
-        }
-        sql += u" ORDER BY nt.nspname, t.relname, c.conname"_s;
+        const QString sql = prefetched ? QString() : RelationshipsSQL(arguments);
         // A table by its schema and name as the server writes them: names that differ in case
         // only are two tables there. Other names as the model looks them up (the first object of
         // that name in any case), by hash: a scan for each foreign key costs the square of the tables.
@@ -950,7 +996,7 @@ void TPostgreSQLConnection::ImportRelationships(TCRVDataDictionary* DataDictiona
             const QString name = AsciiUpper(StripIdentifierQuoteChars(Key(Schema, Name)));
             return dynamic_cast<TCRVEntity*>(objects.value(name));
         };
-        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+        const auto take = [&](const TDBQuery& Query) {
             TCRVEntity* parent = entity(Text(Query, u"parent_schema"_s), Text(Query, u"parent_table"_s));
             TCRVEntity* child = entity(Text(Query, u"child_schema"_s), Text(Query, u"child_table"_s));
             if (!parent || !child)
@@ -981,7 +1027,11 @@ void TPostgreSQLConnection::ImportRelationships(TCRVDataDictionary* DataDictiona
                 }
                 relationship->AddPair(parentAttribute->ID(), childAttribute->ID());
             }
-        });
+        };
+        if (prefetched)
+            ForEachRowOf(prefetched->Names, prefetched->Rows, take);
+        else
+            ForEachRow(sql, arguments, take);
     } catch (const std::exception& e) {
         Log(mkError, nullptr, u"Error while retrieving relationships."_s + ErrorText(e));
     }

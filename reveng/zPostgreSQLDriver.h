@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -104,6 +105,9 @@ protected:
     // Columns and checks come from the table's catalog read before.
     void ForEachTableRow(TCatalogRequest Request, TCRVEntity* Entity,
                          const std::function<void(const TDBQuery& Query)>& Row) override;
+    // Hands rows read before to Row as the result of their statement.
+    void ForEachRowOf(const QStringList& Names, const std::vector<std::vector<QVariant>>& Rows,
+                      const std::function<void(const TDBQuery& Query)>& Row);
 
 private:
     void ImportAggregates(TCRVDataDictionary* DataDictionary);
@@ -149,6 +153,16 @@ private:
     QHash<std::pair<qint64, int>, QString> m_IndexExpressions;
     // Type names of the imported functions' arguments, by type oid.
     QHash<qint64, QString> m_TypeNames;
+    // Rows of a statement: the column names and each row's values.
+    struct TRows
+    {
+        QStringList Names;
+        std::vector<std::vector<QVariant>> Rows;
+    };
+    // The relationships' rows, read beside the tables' catalogs of a whole import for its
+    // relationships' step, which takes them.
+    std::optional<TRows> m_Relationships;
+    QString RelationshipsSQL(TArguments& Arguments);
 
     // The catalog of the entity's table; a table the import did not read is read alone.
     const TTableCatalog& CatalogOf(TCRVEntity* Entity);

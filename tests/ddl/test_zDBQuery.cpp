@@ -140,3 +140,28 @@ TEST_F(SqliteQuery, ParametersByModelName)
     Query->Close();
     EXPECT_TRUE(Query->Eof());
 }
+
+// A name found in one statement's fields is looked up again in the next statement's.
+TEST_F(SqliteQuery, FieldsByNameFollowTheOpenStatement)
+{
+    const QString note = S("note");
+    SetSQL(S("SELECT 'first' AS note, 1 AS a"));
+    Query->Open();
+    ASSERT_NE(Query->FieldByName(note), nullptr);
+    EXPECT_EQ(Query->FieldText(note), S("first"));
+    EXPECT_EQ(Query->FieldText(S("A")), S("1"));
+    Query->Close();
+
+    SetSQL(S("SELECT 2 AS b, 'second' AS NOTE"));
+    Query->Open();
+    EXPECT_EQ(Query->FieldByName(note), Query->GetFields().at(1));
+    EXPECT_EQ(Query->FieldText(note), S("second"));
+    EXPECT_EQ(Query->FieldByName(S("a")), nullptr);
+    EXPECT_EQ(Query->FieldText(S("[b]")), S("2"));
+    Query->Close();
+
+    SetSQL(S("SELECT 3 AS a"));
+    Query->Open();
+    EXPECT_EQ(Query->FieldByName(note), nullptr);
+    EXPECT_EQ(Query->FieldText(S("A")), S("3"));
+}

@@ -119,7 +119,7 @@ void TRecordedDataSet::Open()
     if (!m_Result)
         throw ECRVError(QStringLiteral("No recorded result for the statement: ") + text);
     for (int i = 0; i < m_Result->Columns.size(); ++i)
-        m_Fields.push_back(std::make_unique<TRecordedField>(this, i, m_Result->Columns[i]));
+        AddField(std::make_unique<TRecordedField>(this, i, m_Result->Columns[i]));
     m_Row = 0;
 }
 
@@ -131,7 +131,7 @@ void TRecordedDataSet::ExecSQL()
 
 void TRecordedDataSet::Close()
 {
-    m_Fields.clear();
+    ClearFields();
     m_Result = nullptr;
     m_Row = 0;
 }
