@@ -51,9 +51,9 @@ const TCRVNamedObjectClass& TCRVComparisonRule::ClassType() const
     return ClassOf<TCRVComparisonRule>();
 }
 
-QString TCRVComparisonRule::WriteXML() const
+void TCRVComparisonRule::AppendXMLContent(QString& XML) const
 {
-    return LineElement(u"CRNAME"_s, Name()) + LineElement(u"CRTTF"_s, TextToFind) +
+    XML += LineElement(u"CRNAME"_s, Name()) + LineElement(u"CRTTF"_s, TextToFind) +
            LineElement(u"CRRT"_s, ReplaceText) + LineElement(u"CRWW"_s, YesNo(WholeWordsOnly)) +
            LineElement(u"CRCS"_s, YesNo(CaseSensitive)) +
            LineElement(u"CRREGEX"_s, YesNo(IsRegularExpression));

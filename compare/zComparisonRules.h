@@ -20,7 +20,7 @@ public:
     bool CaseSensitive = false;
     bool IsRegularExpression = false;
 
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     // Always succeeds: missing elements read as empty or "No".
     bool ReadXML(const QString& Line) override;
     QString GetPropertyValue(const QString& PropertyName) const override;
