@@ -506,24 +506,38 @@ void TCRVDataDictionary::SettleAsLoaded()
         int next = 0;
         const auto write = [&] {
             constexpr size_t batchSize = 128;
-            TWritten written;
-            QStringList texts;
-            for (; next < Count() && written.Places.size() < batchSize; ++next) {
+            std::vector<int> places;
+            std::vector<QString> blocks;
+            for (; next < Count() && places.size() < batchSize; ++next) {
                 if (&GetItem(next)->ClassType() != objectClass)
                     continue;
-                QString block;
-                GetItem(next)->AppendXMLElementTo(block, QString());
-                int pos = 0;
-                qsizetype begin = 0, end = 0;
-                if (!NextXMLElementContent(tag, pos, block, begin, end))
-                    continue;
-                texts.append(TrimmedContent(block, begin, end));
-                written.Places.push_back(next);
+                blocks.emplace_back();
+                GetItem(next)->AppendXMLElementTo(blocks.back(), QString());
+                places.push_back(next);
             }
+            // The element of each block is found beside this thread: only the texts are read.
+            std::vector<char> found(blocks.size());
+            RunInParts(qsizetype(blocks.size()), 16, [&](qsizetype From, qsizetype To) {
+                for (qsizetype b = From; b < To; ++b) {
+                    int pos = 0;
+                    qsizetype begin = 0, end = 0;
+                    QString& block = blocks[size_t(b)];
+                    found[size_t(b)] = NextXMLElementContent(tag, pos, block, begin, end);
+                    block = found[size_t(b)] ? TrimmedContent(block, begin, end) : QString();
+                }
+            });
+            TWritten written;
+            QStringList texts;
+            for (size_t b = 0; b < blocks.size(); ++b)
+                if (found[b]) {
+                    texts.append(std::move(blocks[b]));
+                    written.Places.push_back(places[b]);
+                }
             written.Texts = std::make_unique<TCRVTextsScannedAhead>(std::move(texts));
             return written;
         };
-        for (TWritten batch = write(); !batch.Places.empty();) {
+        // A batch may hold no element when none of its objects' texts had one.
+        for (TWritten batch = write(); !batch.Places.empty() || next < Count();) {
             TWritten following = write();
             for (size_t b = 0; b < batch.Places.size(); ++b) {
                 const int i = batch.Places[b];
