@@ -58,7 +58,7 @@ const TCRVNamedObjectClass& TCRVComparisonRule::ClassType() const
     return ClassOf<TCRVComparisonRule>();
 }
 
-void TCRVComparisonRule::AppendXML(QString& Text) const
+void TCRVComparisonRule::AppendXMLContent(QString& Text) const
 {
     AppendLineElement(Text, "CRNAME"_L1, Name());
     AppendLineElement(Text, "CRTTF"_L1, TextToFind);
@@ -66,13 +66,6 @@ void TCRVComparisonRule::AppendXML(QString& Text) const
     AppendLineElement(Text, "CRWW"_L1, YesNo(WholeWordsOnly));
     AppendLineElement(Text, "CRCS"_L1, YesNo(CaseSensitive));
     AppendLineElement(Text, "CRREGEX"_L1, YesNo(IsRegularExpression));
-}
-
-QString TCRVComparisonRule::WriteXML() const
-{
-    QString text;
-    AppendXML(text);
-    return text;
 }
 
 bool TCRVComparisonRule::ReadXML(const QString& Line)
@@ -133,10 +126,7 @@ QString SaveComparisonRules(const TCRVNamedObjectsList& List)
 {
     QString text;
     for (const TCRVNamedObject* item : List.Items()) {
-        if (const auto* rule = dynamic_cast<const TCRVComparisonRule*>(item))
-            rule->AppendXML(text);
-        else
-            text += item->WriteXML();
+        item->AppendXMLContent(text);
         text += u"\r\n"_s;
     }
     return text;

@@ -20,9 +20,7 @@ public:
     bool CaseSensitive = false;
     bool IsRegularExpression = false;
 
-    QString WriteXML() const override;
-    // WriteXML's line appended to Text.
-    void AppendXML(QString& Text) const;
+    void AppendXMLContent(QString& XML) const override;
     // Always succeeds: missing elements read as empty or "No".
     bool ReadXML(const QString& Line) override;
     QString GetPropertyValue(const QString& PropertyName) const override;

@@ -821,9 +821,9 @@ bool TCRVAttribute::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
 
 // ---- XML
 
-QString TCRVAttribute::WriteXML() const
+void TCRVAttribute::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     AppendXMLElement(t, u"DOMAINID"_s, DomainID);
     DataType->AppendXMLElementTo(t, QString());
     if (SimulateAutoNumber)
@@ -848,7 +848,6 @@ QString TCRVAttribute::WriteXML() const
         CheckRule->AppendXMLElementTo(t, u"CCON"_s);
     if (!TrimControl(GetDefaultValue()).isEmpty())
         DefaultRule->AppendXMLElementTo(t, u"DEFCON"_s);
-    return t;
 }
 
 void TCRVAttribute::ReadRule(TCRVAttributeRule& Rule, const TCRVOwnXMLElements& Own, const QString& Tag)

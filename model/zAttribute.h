@@ -109,7 +109,7 @@ public:
     QString NameSchema() const override { return QString(); }
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& Text) override;
 
     // ---- Keys

@@ -176,9 +176,10 @@ void TCRVRule::Assign(const TCRVNamedObject& Source, bool CopyControls)
         RuleType = s->RuleType;
 }
 
-QString TCRVRule::WriteXML() const
+void TCRVRule::AppendXMLContent(QString& XML) const
 {
-    return TCRVCodeObject::WriteXML() + MakeXMLElement(u"RULETYPE"_s, RuleType);
+    TCRVCodeObject::AppendXMLContent(XML);
+    AppendXMLElement(XML, u"RULETYPE"_s, RuleType);
 }
 
 bool TCRVRule::ReadXML(const QString& XML)

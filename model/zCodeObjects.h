@@ -47,7 +47,7 @@ public:
     void ValidateName(const QString& PropertyName, const QString& Text) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& XML) override;
 };
 

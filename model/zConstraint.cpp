@@ -652,16 +652,15 @@ bool TCRVConstraint::CheckObject(bool, const TCRVMessageEvent& Handler)
     return true;
 }
 
-QString TCRVConstraint::WriteXML() const
+void TCRVConstraint::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     AddXMLElementIfNotEmpty(t, u"VALUE"_s, Value);
     AppendXMLElement(t, u"CONLEVEL"_s, ConstraintLevel);
     AppendXMLElement(t, u"CONTYPE"_s, ConstraintType);
     AddXMLElementIfNotEmpty(t, u"CONOPT"_s, ConstraintOptions);
     AddXMLElementIfNotEmpty(t, u"PKCONCLUSTERING"_s, PKClustering);
     AttributeIDs.AppendXML(t);
-    return t;
 }
 
 bool TCRVConstraint::ReadXML(const QString& Text)

@@ -84,7 +84,7 @@ public:
     void FillDescription(QStringList& Lines) const override;
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& Text) override;
 
     TCRVEntity* GetOwnerEntity() const;

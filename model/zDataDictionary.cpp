@@ -491,32 +491,69 @@ void TCRVDataDictionary::SettleAsLoaded()
     const TLoadingScope loading(Loading);
     const qint32 lastID = LastID;
     // Each object is written and read back as a load reads it, kind by kind in the reading's
-    // order, and takes the place of the object it came from, which goes with its text at once:
-    // the others are there as the text of the whole model had them.
+    // order, and takes the place of the object it came from, which goes at once: the others are
+    // there as the text of the whole model had them. The texts of a batch of a kind are scanned
+    // on worker threads while the next batch is written.
     std::vector<int> positions;
+    struct TWritten
+    {
+        std::vector<int> Places;
+        std::unique_ptr<TCRVTextsScannedAhead> Texts;
+    };
     for (TCRVObjectKind kind : ReadOrder) {
         const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
         const QString tag = ObjectKindXMLTags[kind];
-        for (int i = 0; i < Count(); ++i) {
-            if (&GetItem(i)->ClassType() != objectClass)
-                continue;
-            QString block;
-            GetItem(i)->AppendXMLElementTo(block, QString());
-            int pos = 0;
-            qsizetype begin = 0, end = 0;
-            if (!NextXMLElementContent(tag, pos, block, begin, end))
-                continue;
-            const QString element = TrimmedContent(block, begin, end);
-            block = QString();
-            std::unique_ptr<TCRVNamedObject> created = CreateObjectOfClass(*objectClass, this);
-            TCRVNamedObject* object = created.get();
-            Replace(i, std::move(created));
-            HookObject(object);
-            DoObjectAdded(object);
-            object->ReadXML(element);
-            if (OnObjectLoaded)
-                OnObjectLoaded(this, object, element);
-            positions.push_back(i);
+        int next = 0;
+        const auto write = [&] {
+            constexpr size_t batchSize = 128;
+            std::vector<int> places;
+            std::vector<QString> blocks;
+            for (; next < Count() && places.size() < batchSize; ++next) {
+                if (&GetItem(next)->ClassType() != objectClass)
+                    continue;
+                blocks.emplace_back();
+                GetItem(next)->AppendXMLElementTo(blocks.back(), QString());
+                places.push_back(next);
+            }
+            // The element of each block is found beside this thread: only the texts are read.
+            std::vector<char> found(blocks.size());
+            RunInParts(qsizetype(blocks.size()), 16, [&](qsizetype From, qsizetype To) {
+                for (qsizetype b = From; b < To; ++b) {
+                    int pos = 0;
+                    qsizetype begin = 0, end = 0;
+                    QString& block = blocks[size_t(b)];
+                    found[size_t(b)] = NextXMLElementContent(tag, pos, block, begin, end);
+                    block = found[size_t(b)] ? TrimmedContent(block, begin, end) : QString();
+                }
+            });
+            TWritten written;
+            QStringList texts;
+            for (size_t b = 0; b < blocks.size(); ++b)
+                if (found[b]) {
+                    texts.append(std::move(blocks[b]));
+                    written.Places.push_back(places[b]);
+                }
+            written.Texts = std::make_unique<TCRVTextsScannedAhead>(std::move(texts));
+            return written;
+        };
+        // A batch may hold no element when none of its objects' texts had one.
+        for (TWritten batch = write(); !batch.Places.empty() || next < Count();) {
+            TWritten following = write();
+            for (size_t b = 0; b < batch.Places.size(); ++b) {
+                const int i = batch.Places[b];
+                batch.Texts->Know(qsizetype(b));
+                const QString& element = batch.Texts->Texts()[qsizetype(b)];
+                std::unique_ptr<TCRVNamedObject> created = CreateObjectOfClass(*objectClass, this);
+                TCRVNamedObject* object = created.get();
+                Replace(i, std::move(created));
+                HookObject(object);
+                DoObjectAdded(object);
+                object->ReadXML(element);
+                if (OnObjectLoaded)
+                    OnObjectLoaded(this, object, element);
+                positions.push_back(i);
+            }
+            batch = std::move(following);
         }
     }
     // Objects of kinds a model's text does not hold go; the rest stand in the reading's order.

@@ -265,15 +265,14 @@ QString TCRVDatabaseObject::XMLElementTag(const QString& Tag) const
     return QString(ObjectKindXMLTags[ObjectKind]);
 }
 
-QString TCRVDatabaseObject::WriteXML() const
+void TCRVDatabaseObject::AppendXMLContent(QString& text) const
 {
-    QString text = TCRVNamedObject::WriteXML();
+    TCRVNamedObject::AppendXMLContent(text);
     AppendXMLElement(text, u"SCHEMA"_s, Schema.Get());
     AppendXMLElement(text, u"DESC"_s, Comment.Get());
     AppendXMLElement(text, u"NOTE"_s, Note.Get());
     if (!DateModified.isEmpty())
         AppendXMLElement(text, u"DATEMOD"_s, DateModified.Get());
-    return text;
 }
 
 bool TCRVDatabaseObject::ReadXML(const QString& Text)
@@ -323,11 +322,10 @@ void TCRVCodeObject::Assign(const TCRVNamedObject& Source, bool CopyControls)
         Code = source->GetCode();
 }
 
-QString TCRVCodeObject::WriteXML() const
+void TCRVCodeObject::AppendXMLContent(QString& text) const
 {
-    QString text = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(text);
     AppendXMLElement(text, u"CODE"_s, GetCode());
-    return text;
 }
 
 bool TCRVCodeObject::ReadXML(const QString& Text)

@@ -70,7 +70,7 @@ public:
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
     QString XMLElementTag(const QString& Tag) const override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& Text) override;
 
     // The data dictionary at the end of the owner chain, nil when the chain ends elsewhere.
@@ -103,7 +103,7 @@ public:
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
     quint8 GetPropertySupport(const QString& PropertyName) const override;
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& Text) override;
 };
 

@@ -568,10 +568,8 @@ QString TCRVDataType::XMLElementTag(const QString&) const
     return u"DT"_s;
 }
 
-QString TCRVDataType::WriteXML() const
+void TCRVDataType::AppendXMLContent(QString& t) const
 {
-    QString t;
-    t.reserve(256);
     AppendXMLElement(t, u"DTLISTNAME"_s, DataType);
     if (Length != u"0"_s)
         AppendXMLElement(t, u"LE"_s, Length);
@@ -596,7 +594,6 @@ QString TCRVDataType::WriteXML() const
     AddXMLElementIfNotEmpty(t, u"SGSIZE"_s, rare.SegmentSize);
     AddXMLElementIfNotEmpty(t, u"DTOPT"_s, rare.DTOptions);
     AddXMLElementIfNotEmpty(t, u"AROPT"_s, rare.ArrayOptions);
-    return t;
 }
 
 bool TCRVDataType::ReadXML(const QString& Text)

@@ -99,7 +99,7 @@ public:
     // Always the DT element, whatever tag is asked for.
     QString XMLElementTag(const QString& Tag) const override;
     // The elements inside DT.
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     // Reads the elements of a DT element's content.
     bool ReadXML(const QString& Text) override;
 

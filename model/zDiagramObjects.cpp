@@ -64,9 +64,10 @@ void TCRVTextArea::Assign(const TCRVNamedObject& Source, bool CopyControls)
         Text = s->Text;
 }
 
-QString TCRVTextArea::WriteXML() const
+void TCRVTextArea::AppendXMLContent(QString& XML) const
 {
-    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"TEXT"_s, Text);
+    TCRVDatabaseObject::AppendXMLContent(XML);
+    AppendXMLElement(XML, u"TEXT"_s, Text);
 }
 
 bool TCRVTextArea::ReadXML(const QString& XML)
@@ -103,12 +104,16 @@ void TCRVStamp::Assign(const TCRVNamedObject& Source, bool CopyControls)
     }
 }
 
-QString TCRVStamp::WriteXML() const
+void TCRVStamp::AppendXMLContent(QString& XML) const
 {
-    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"PROPERTIES"_s, JoinStrings(Properties, u";"_s)) +
-           MakeXMLElement(u"PROJECTNAME"_s, ProjectName) + MakeXMLElement(u"CREATED"_s, Created) +
-           MakeXMLElement(u"MODIFIED"_s, Modified) + MakeXMLElement(u"AUTHOR"_s, Author) +
-           MakeXMLElement(u"COPYRIGHT"_s, CopyRight) + MakeXMLElement(u"DBMSNAME"_s, DBMSName);
+    TCRVDatabaseObject::AppendXMLContent(XML);
+    AppendXMLElement(XML, u"PROPERTIES"_s, JoinStrings(Properties, u";"_s));
+    AppendXMLElement(XML, u"PROJECTNAME"_s, ProjectName);
+    AppendXMLElement(XML, u"CREATED"_s, Created);
+    AppendXMLElement(XML, u"MODIFIED"_s, Modified);
+    AppendXMLElement(XML, u"AUTHOR"_s, Author);
+    AppendXMLElement(XML, u"COPYRIGHT"_s, CopyRight);
+    AppendXMLElement(XML, u"DBMSNAME"_s, DBMSName);
 }
 
 bool TCRVStamp::ReadXML(const QString& XML)
@@ -146,9 +151,10 @@ void TCRVGroupbox::Assign(const TCRVNamedObject& Source, bool CopyControls)
         ObjectCaption = s->ObjectCaption;
 }
 
-QString TCRVGroupbox::WriteXML() const
+void TCRVGroupbox::AppendXMLContent(QString& XML) const
 {
-    return TCRVDatabaseObject::WriteXML() + MakeXMLElement(u"OBJECTCAPTION"_s, ObjectCaption);
+    TCRVDatabaseObject::AppendXMLContent(XML);
+    AppendXMLElement(XML, u"OBJECTCAPTION"_s, ObjectCaption);
 }
 
 bool TCRVGroupbox::ReadXML(const QString& XML)
@@ -245,15 +251,14 @@ void TCRVConnection::Assign(const TCRVNamedObject& Source, bool CopyControls)
     }
 }
 
-QString TCRVConnection::WriteXML() const
+void TCRVConnection::AppendXMLContent(QString& t) const
 {
     // An end that is not in the list keeps its stored ID, so the file stays readable.
     const TCRVNamedObject* parent = GetParentObject();
     const TCRVNamedObject* child = GetChildObject();
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     AppendXMLElement(t, u"PARENTOBJECTID"_s, parent ? parent->ID() : ParentObjectID);
     AppendXMLElement(t, u"CHILDOBJECTID"_s, child ? child->ID() : ChildObjectID);
-    return t;
 }
 
 bool TCRVConnection::ReadXML(const QString& XML)

@@ -22,7 +22,7 @@ public:
     QString GetPropertyValue(const QString& PropertyName) const override;
     void SetPropertyValue(const QString& PropertyName, const QString& Value) override;
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& XML) override;
 };
 
@@ -42,7 +42,7 @@ public:
     QStringList Properties;
 
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& XML) override;
 };
 
@@ -55,7 +55,7 @@ public:
     QString ObjectCaption;
 
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& XML) override;
 };
 
@@ -118,7 +118,7 @@ public:
     virtual TCRVNamedObject* GetChildObject() const;
 
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& XML) override;
     bool GetConnectionEnds(qint32& AParentObjectID, qint32& AChildObjectID) const override;
 

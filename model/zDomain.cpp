@@ -178,9 +178,9 @@ bool TCRVDomain::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
     return true;
 }
 
-QString TCRVDomain::WriteXML() const
+void TCRVDomain::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     DataType->AppendXMLElementTo(t, u"DT"_s);
     if (!Collate.isEmpty())
         AppendXMLElement(t, u"COLLATE"_s, Collate);
@@ -188,7 +188,6 @@ QString TCRVDomain::WriteXML() const
         CheckConstraint->AppendXMLElementTo(t, u"CCON"_s);
     if (!TrimControl(GetDefaultValue()).isEmpty())
         DefaultConstraint->AppendXMLElementTo(t, u"DEFCON"_s);
-    return t;
 }
 
 bool TCRVDomain::ReadXML(const QString& XML)

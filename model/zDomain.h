@@ -41,6 +41,6 @@ public:
     quint8 GetPropertySupport(const QString& PropertyName) const override;
     void ValidateName(const QString& PropertyName, const QString& Text) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& XML) override;
 };

@@ -481,9 +481,9 @@ QString TCRVEntity::GetDMLStatementText(int Kind) const
 
 // ---- Persistence and copying
 
-QString TCRVEntity::WriteXML() const
+void TCRVEntity::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVObjectWithConnections::WriteXML();
+    TCRVObjectWithConnections::AppendXMLContent(t);
     AddXMLElementIfNotEmpty(t, u"ABBR"_s, Abbreviation);
     for (const EntityText& text : EntityTexts)
         AddXMLElementIfNotEmpty(t, text.Tag, this->*text.Field);
@@ -505,7 +505,6 @@ QString TCRVEntity::WriteXML() const
             list->GetItem(i)->AppendXMLElementTo(t, QString());
         AppendXMLBlockEnd(t, tag);
     }
-    return t;
 }
 
 void TCRVEntity::ReadChildrenXML(const QString& Text, bool KeepNewIDs)

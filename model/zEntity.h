@@ -118,7 +118,7 @@ public:
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
 
     // ---- Persistence and copying
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& Text) override;
     void ReadChildrenXML(const QString& Text, bool KeepNewIDs);
     void LoadFromXML(const QString& Text) override;

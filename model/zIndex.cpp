@@ -127,16 +127,15 @@ void TCRVIndexColumn::Assign(const TCRVNamedObject& Source, bool)
     }
 }
 
-QString TCRVIndexColumn::WriteXML() const
+void TCRVIndexColumn::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     if (AttributeID != -1)
         AppendXMLElement(t, u"IDXCOLATTRID"_s, AttributeID);
     if (!ColumnSortOption.isEmpty())
         AppendXMLElement(t, u"COLSORTOPT"_s, ColumnSortOption);
     if (!ColumnExpression.isEmpty())
         AppendXMLElement(t, u"IDXCOLEXP"_s, ColumnExpression);
-    return t;
 }
 
 QString TCRVIndexColumn::XMLElementTag(const QString&) const
@@ -401,9 +400,9 @@ QString TCRVIndex::GetCreateIndexScript()
     return text;
 }
 
-QString TCRVIndex::WriteXML() const
+void TCRVIndex::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     for (const IndexText& text : IndexTexts)
         AddXMLElementIfNotEmpty(t, text.Tag, this->*text.Field);
     AppendXMLElement(t, u"RELID"_s, RelationshipID);
@@ -412,7 +411,6 @@ QString TCRVIndex::WriteXML() const
     for (const auto& column : Columns)
         column->AppendXMLElementTo(t, QString());
     AppendXMLBlockEnd(t, u"IDXCOLS"_s);
-    return t;
 }
 
 void TCRVIndex::ReadColumnsXML(const QString& XML)

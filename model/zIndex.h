@@ -36,7 +36,7 @@ public:
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
     quint8 GetPropertySupport(const QString& PropertyName) const override;
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     // Always the IDXCOL element, whatever tag is asked for.
     QString XMLElementTag(const QString& Tag) const override;
     bool ReadXML(const QString& Text) override;
@@ -84,7 +84,7 @@ public:
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
     quint8 GetPropertySupport(const QString& PropertyName) const override;
     void ValidateName(const QString& PropertyName, const QString& Text) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& Text) override;
 
     // Attribute nil: an expression column.

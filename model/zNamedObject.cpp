@@ -626,7 +626,11 @@ QString TCRVNamedObject::WriteXMLElement(const QString& Tag) const
 
 void TCRVNamedObject::AppendXMLElementTo(QString& XML, const QString& Tag) const
 {
-    AppendXMLBlock(XML, XMLElementTag(Tag), WriteXML());
+    // Written in place: no text of its own for each object and each of its parts.
+    const QString tag = XMLElementTag(Tag);
+    AppendXMLBlockStart(XML, tag);
+    AppendXMLContent(XML);
+    AppendXMLBlockEnd(XML, tag);
 }
 
 QString TCRVNamedObject::XMLElementTag(const QString& Tag) const
@@ -639,6 +643,12 @@ QString TCRVNamedObject::WriteXML() const
     QString xml;
     // Enough for most objects' own elements, so the buffer grows seldom.
     xml.reserve(512);
+    AppendXMLContent(xml);
+    return xml;
+}
+
+void TCRVNamedObject::AppendXMLContent(QString& xml) const
+{
     AppendXMLElement(xml, QStringLiteral("NAME"), GetName());
     if (UsesNameTemplate)
         AppendXMLElement(xml, QStringLiteral("NAMETEMPLATE"), m_NameTemplate);
@@ -652,7 +662,6 @@ QString TCRVNamedObject::WriteXML() const
         xml += ExtraProperties.GetXML(QStringLiteral("EXTRAPROPS"));
     if (!Labels.isEmpty())
         AppendXMLElement(xml, QStringLiteral("LABELS"), StringListText(Labels));
-    return xml;
 }
 
 bool TCRVNamedObject::ReadXML(const QString& Text)

@@ -206,7 +206,9 @@ public:
     // WriteXMLElement appended to XML.
     void AppendXMLElementTo(QString& XML, const QString& Tag) const;
     virtual QString XMLElementTag(const QString& Tag) const;
-    virtual QString WriteXML() const;
+    // The object's own elements; each class appends its own after those of its base.
+    QString WriteXML() const;
+    virtual void AppendXMLContent(QString& XML) const;
     // Reads the object's own elements only; throws ECRVError for a non-integer POSNR.
     virtual bool ReadXML(const QString& Text);
 

@@ -190,12 +190,14 @@ QString TCRVPackageItem::XMLElementTag(const QString&) const
     return u"PACKAGEITEM"_s;
 }
 
-QString TCRVPackageItem::WriteXML() const
+void TCRVPackageItem::AppendXMLContent(QString& XML) const
 {
-    return TCRVDatabaseObject::WriteXML() + DataType->WriteXMLElement(QString()) +
-           MakeXMLElement(u"NOTNULL"_s, BoolToZeroOne(NotNull)) +
-           MakeXMLElement(u"CHECKCON"_s, CheckConstraint) + MakeXMLElement(u"DEFVAL"_s, DefaultValue) +
-           MakeXMLElement(u"DESC"_s, Comment);
+    TCRVDatabaseObject::AppendXMLContent(XML);
+    DataType->AppendXMLElementTo(XML, QString());
+    AppendXMLElement(XML, u"NOTNULL"_s, BoolToZeroOne(NotNull));
+    AppendXMLElement(XML, u"CHECKCON"_s, CheckConstraint);
+    AppendXMLElement(XML, u"DEFVAL"_s, DefaultValue);
+    AppendXMLElement(XML, u"DESC"_s, Comment.Get());
 }
 
 bool TCRVPackageItem::ReadXML(const QString& Text)

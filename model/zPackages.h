@@ -70,7 +70,7 @@ public:
     void ValidateName(const QString& PropertyName, const QString& Text) override;
     // Always the PACKAGEITEM element.
     QString XMLElementTag(const QString& Tag) const override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& Text) override;
 };
 

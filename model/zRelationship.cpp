@@ -128,12 +128,11 @@ void TCRVPair::Assign(const TCRVNamedObject& Source, bool CopyControls)
     }
 }
 
-QString TCRVPair::WriteXML() const
+void TCRVPair::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     AppendXMLElement(t, u"KEYID"_s, KeyID);
     AppendXMLElement(t, u"FOREIGNKEYID"_s, ForeignKeyID);
-    return t;
 }
 
 bool TCRVPair::ReadXML(const QString& XML)
@@ -484,9 +483,9 @@ bool TCRVRelationship::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
     return true;
 }
 
-QString TCRVRelationship::WriteXML() const
+void TCRVRelationship::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVConnection::WriteXML();
+    TCRVConnection::AppendXMLContent(t);
     AppendXMLElement(t, u"CARDINALITY"_s, Cardinality);
     AppendXMLElement(t, u"RELTYPE"_s, RelationshipType);
     AppendXMLElement(t, u"MANDATORYPARENT"_s, MandatoryParent ? u"1"_s : u"0"_s);
@@ -501,7 +500,6 @@ QString TCRVRelationship::WriteXML() const
     for (int i = 0; i < Pairs->Count(); ++i)
         GetPair(i)->AppendXMLElementTo(t, u"PAIR"_s);
     AppendXMLBlockEnd(t, u"PAIRS"_s);
-    return t;
 }
 
 bool TCRVRelationship::ReadXML(const QString& XML)

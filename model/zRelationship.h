@@ -65,7 +65,7 @@ public:
     qint32 ForeignKeyID = 0;
 
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     // False when KEYID or FOREIGNKEYID is missing or not a whole number.
     bool ReadXML(const QString& XML) override;
 };
@@ -116,7 +116,7 @@ public:
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
     void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     bool ReadXML(const QString& XML) override;
 
     // ---- Foreign-key propagation

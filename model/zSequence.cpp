@@ -197,14 +197,13 @@ bool TCRVSequence::CheckObject(bool, const TCRVMessageEvent& Handler)
     return true;
 }
 
-QString TCRVSequence::WriteXML() const
+void TCRVSequence::AppendXMLContent(QString& t) const
 {
-    QString t = TCRVDatabaseObject::WriteXML();
+    TCRVDatabaseObject::AppendXMLContent(t);
     AppendXMLElement(t, u"INCREMENT"_s, Increment);
     AppendXMLElement(t, u"SEED"_s, Seed);
     for (const TSequenceText& x : SequenceTexts)
         AppendXMLElement(t, QLatin1String(x.Tag), this->*x.Field);
-    return t;
 }
 
 bool TCRVSequence::ReadXML(const QString& XML)

@@ -36,7 +36,7 @@ public:
     void ValidateName(const QString& PropertyName, const QString& Text) override;
     // Removes the options the target does not support, with a warning each.
     bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
-    QString WriteXML() const override;
+    void AppendXMLContent(QString& XML) const override;
     // Throws ECRVError for an INCREMENT or SEED that is not a whole number.
     bool ReadXML(const QString& XML) override;
 };

@@ -97,18 +97,23 @@ TEST(DatabaseObjectXML, OwnElementsDateAndKindTag)
     TCRVEntity* e = model.Add(S("E"));
     e->Schema = S("dbo");
     e->Comment = S("a < b");
-    const QString plain = e->TCRVDatabaseObject::WriteXML();
+    // The elements of the database object's level alone.
+    const auto own = [e] {
+        QString xml;
+        e->TCRVDatabaseObject::AppendXMLContent(xml);
+        return xml;
+    };
+    const QString plain = own();
     EXPECT_EQ(plain, MakeXMLElement(S("NAME"), S("E")) + MakeXMLElement(S("ID"), S("2")) +
                          MakeXMLElement(S("POSNR"), S("0")) + MakeXMLElement(S("SCHEMA"), S("dbo")) +
                          MakeXMLElement(S("DESC"), S("a < b")) + MakeXMLElement(S("NOTE"), QString()));
     e->DateModified = S("2024-05-06 07:08");
-    EXPECT_TRUE(
-        e->TCRVDatabaseObject::WriteXML().endsWith(MakeXMLElement(S("DATEMOD"), S("2024-05-06 07:08"))));
+    EXPECT_TRUE(own().endsWith(MakeXMLElement(S("DATEMOD"), S("2024-05-06 07:08"))));
     EXPECT_TRUE(e->WriteXMLElement(QString()).startsWith(S("\r\n<ENT>")));
     EXPECT_TRUE(e->WriteXMLElement(S("OTHER")).startsWith(S("\r\n<OTHER>")));
 
     TCRVEntity back(&model.Dictionary);
-    back.TCRVDatabaseObject::ReadXML(e->TCRVDatabaseObject::WriteXML());
+    back.TCRVDatabaseObject::ReadXML(own());
     EXPECT_EQ(back.Schema, S("dbo"));
     EXPECT_EQ(back.Comment, S("a < b"));
     EXPECT_EQ(back.DateModified, S("2024-05-06 07:08"));

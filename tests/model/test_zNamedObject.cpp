@@ -46,10 +46,10 @@ class TWithChild : public TCRVNamedObject
 {
 public:
     using TCRVNamedObject::TCRVNamedObject;
-    QString WriteXML() const override
+    void AppendXMLContent(QString& XML) const override
     {
-        return TCRVNamedObject::WriteXML() +
-               MakeXMLBlock(QStringLiteral("CHILDREN"),
+        TCRVNamedObject::AppendXMLContent(XML);
+        XML += MakeXMLBlock(QStringLiteral("CHILDREN"),
                             Child ? Child->WriteXMLElement(QStringLiteral("CHILD")) : QString());
     }
     TCRVNamedObject* Child = nullptr;

@@ -199,10 +199,27 @@ TEST(ImportFixUps, SettlingObjectByObjectGivesWhatTheWholeRoundTripGave)
         {"postgresql9", "scripts/settle-edges.sql"},
         {"mysql5", "scripts/settle-edges-mysql.sql"},
         {"sqlite", "scripts/settle-edges.sql"},
+        // More tables and foreign keys than the settle takes in one batch.
+        {"postgresql9", nullptr},
     };
+    QString many;
+    for (int i = 0; i < 260; ++i) {
+        const QString table = u"t%1"_s.arg(i);
+        many +=
+            u"CREATE TABLE %1 (id integer PRIMARY KEY, name varchar(%2) NOT NULL DEFAULT 'n%1'"_s.arg(table)
+                .arg(10 + i % 7);
+        if (i > 0)
+            many += u", up integer REFERENCES t%1 (id)"_s.arg(i / 2);
+        if (i > 1)
+            many += u", prev integer REFERENCES t%1 (id)"_s.arg(i - 1);
+        many += u");\n"_s;
+    }
+    const QString manyFile = TarvikTest::NewTempDir() + u"/many.sql"_s;
+    TarvikTest::WriteBytes(manyFile, many.toUtf8());
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.File);
-        const QString fixture = TarvikTest::FixturesDir() + u"/"_s + QString::fromUtf8(c.File);
+        SCOPED_TRACE(c.File ? c.File : "many.sql");
+        const QString fixture =
+            c.File ? TarvikTest::FixturesDir() + u"/"_s + QString::fromUtf8(c.File) : manyFile;
         const auto import = [&] {
             auto model = std::make_unique<TCRVDataDictionary>();
             QStringList log;
@@ -222,6 +239,8 @@ TEST(ImportFixUps, SettlingObjectByObjectGivesWhatTheWholeRoundTripGave)
         EXPECT_EQ(settled->LastID, reference->LastID);
         const QString expected = ImportFixUpsReference::Outcome(*reference);
         EXPECT_GT(expected.size(), 1000);
+        if (!c.File)
+            EXPECT_GT(settled->Count(), 3 * 260 - 10);
         EXPECT_EQ(ImportFixUpsReference::Outcome(*settled).toStdString(), expected.toStdString());
     }
 }
