@@ -538,6 +538,12 @@ QString TSLDatatypes::FindBySynonym(const QString& Name) const
     return answer;
 }
 
+void TSLDatatypes::ForgetAskedNames() const
+{
+    m_AskedLookup = {};
+    m_SynonymAnswers = {};
+}
+
 const TDefRec& TSLDatatypes::RecordAt(int Index) const
 {
     if (m_ParsedLines.size() != m_Lines.size()) {

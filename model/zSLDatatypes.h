@@ -113,6 +113,8 @@ public:
     int IndexOfNameOrSynonym(const QString& Name) const;
     int IndexOfDefinitionID(qint32 DefinitionID) const;
     QString FindBySynonym(const QString& Name) const;
+    // Lets go of the answers IndexOfListName and FindBySynonym keep for the names asked.
+    void ForgetAskedNames() const;
     // Throws ECRVError "List index out of bounds (n)." for an index outside the lines.
     TDefRec GetRecord(int Index) const;
     // The record of the list name, nullptr when there is none; valid until the list changes or

@@ -7,6 +7,7 @@
 
 #include "foundation/zErrors.h"
 #include "model/zDataDictionary.h"
+#include "model/zSLDatatypes.h"
 #include "reveng/zImportDatabase.h"
 #include "reveng/zSQLParser.h"
 
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     run.join();
     model->TCRVNamedObjectsList::ClearAndFree();
     model->LastID = dialect.EmptyLastID;
+    // The answers kept for the type names a script asked for would grow from run to run.
+    model->DataTypes->ForgetAskedNames();
     // A run that left anything behind would make the next run's outcome depend on this one.
     if (model->GetXML() != dialect.EmptyXML)
         std::abort();

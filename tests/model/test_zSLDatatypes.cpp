@@ -266,6 +266,28 @@ TEST(DataTypes, SynonymAnswersFollowTheLines)
     EXPECT_EQ(copy.FindBySynonym(S("bool")), S("BOOLEAN"));
 }
 
+// Forgetting the names asked changes no answer, before or after a change of the lines.
+TEST(DataTypes, AnswersOnceTheAskedNamesAreForgotten)
+{
+    TSLDatatypes types = LoadFixture();
+    const QStringList names = {S("varchar"), S("VARCHAR"), S("bool"), S("flag"), S("nope"), QString()};
+    const auto answers = [&] {
+        QStringList all;
+        for (const QString& name : names)
+            all << QString::number(types.IndexOfListName(name)) + S(":") + types.FindBySynonym(name);
+        return all;
+    };
+    const QStringList before = answers();
+    types.ForgetAskedNames();
+    EXPECT_EQ(answers(), before);
+
+    const int boolean = types.IndexOfListName(S("BOOLEAN"));
+    types.ForgetAskedNames();
+    types.Lines()[boolean].replace(S(";BOOL;"), S(";FLAG;"));
+    EXPECT_EQ(types.FindBySynonym(S("flag")), S("BOOLEAN"));
+    EXPECT_EQ(types.FindBySynonym(S("bool")), QString());
+}
+
 TEST(DataTypes, Lookups)
 {
     TSLDatatypes types = LoadFixture();
