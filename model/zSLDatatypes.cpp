@@ -542,6 +542,7 @@ void TSLDatatypes::ForgetAskedNames() const
 {
     m_AskedLookup = {};
     m_SynonymAnswers = {};
+    m_NameOrSynonymAnswers = {};
 }
 
 const TDefRec& TSLDatatypes::RecordAt(int Index) const

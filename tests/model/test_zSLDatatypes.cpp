@@ -274,7 +274,8 @@ TEST(DataTypes, AnswersOnceTheAskedNamesAreForgotten)
     const auto answers = [&] {
         QStringList all;
         for (const QString& name : names)
-            all << QString::number(types.IndexOfListName(name)) + S(":") + types.FindBySynonym(name);
+            all << QString::number(types.IndexOfListName(name)) + S(":") + types.FindBySynonym(name) + S(":") +
+                       QString::number(types.IndexOfNameOrSynonym(name));
         return all;
     };
     const QStringList before = answers();
