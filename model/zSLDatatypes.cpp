@@ -438,8 +438,44 @@ void TSLDatatypes::DeleteDataType(int Index)
     m_NameLookupValid = false;
 }
 
+namespace {
+
+// Set on a thread whose lookups share the caches with other threads.
+thread_local bool t_SharedReader = false;
+
+} // namespace
+
+TSLDatatypes::TSharedReader::TSharedReader() : m_Outer(t_SharedReader)
+{
+    t_SharedReader = true;
+}
+
+TSLDatatypes::TSharedReader::~TSharedReader()
+{
+    t_SharedReader = m_Outer;
+}
+
+void TSLDatatypes::ReadyForSharedReaders() const
+{
+    IndexOfListName(QString());
+    for (int i = 0; i < m_Lines.size(); ++i)
+        RecordAt(i);
+    SynonymAnswersCurrent();
+}
+
 int TSLDatatypes::IndexOfListName(const QString& ListName) const
 {
+    if (t_SharedReader) {
+        if (const auto asked = m_AskedLookup.constFind(ListName); m_NameLookupValid && asked != m_AskedLookup.constEnd())
+            return *asked;
+        if (m_NameLookupValid)
+            return m_NameLookup.value(CaseFolded(ListName), -1);
+        const QString folded = CaseFolded(ListName);
+        for (qsizetype i = 0; i < m_ListNameIndex.size(); ++i)
+            if (CaseFolded(m_ListNameIndex[i]) == folded)
+                return int(i);
+        return -1;
+    }
     if (!m_NameLookupValid) {
         m_NameLookup.clear();
         m_AskedLookup.clear();
@@ -504,11 +540,8 @@ QString TSLDatatypes::FindBySynonym(const QString& Name) const
     if (Name.isEmpty())
         return QString();
     // Every new data type of a model asks, most with the same few names.
-    if (m_SynonymLines.constData() != m_Lines.constData() || m_SynonymLines.size() != m_Lines.size()) {
-        m_SynonymLines = m_Lines;
-        m_SynonymAnswers.clear();
-    }
-    if (const auto known = m_SynonymAnswers.constFind(Name); known != m_SynonymAnswers.constEnd())
+    const bool current = SynonymAnswersCurrent();
+    if (const auto known = m_SynonymAnswers.constFind(Name); current && known != m_SynonymAnswers.constEnd())
         return *known;
     QString answer;
     for (int li = 0; li < m_Lines.size(); ++li) {
@@ -518,14 +551,37 @@ QString TSLDatatypes::FindBySynonym(const QString& Name) const
             break;
         }
     }
+    if (t_SharedReader)
+        return answer;
     if (m_SynonymAnswers.size() >= 4096)
         m_SynonymAnswers.clear();
     m_SynonymAnswers.insert(Name, answer);
     return answer;
 }
 
+bool TSLDatatypes::SynonymAnswersCurrent() const
+{
+    if (m_SynonymLines.constData() == m_Lines.constData() && m_SynonymLines.size() == m_Lines.size())
+        return true;
+    if (t_SharedReader)
+        return false;
+    m_SynonymLines = m_Lines;
+    m_SynonymAnswers.clear();
+    return true;
+}
+
 const TDefRec& TSLDatatypes::RecordAt(int Index) const
 {
+    if (t_SharedReader) {
+        const QString& line = m_Lines[Index];
+        if (m_ParsedLines.size() == m_Lines.size() && !std::as_const(m_ParsedLines)[Index].isNull() &&
+            std::as_const(m_ParsedLines)[Index] == line)
+            return std::as_const(m_ParsedRecords)[Index];
+        // Valid until this thread reads the next record that was not kept.
+        thread_local TDefRec unkept;
+        unkept = ParseDataTypeLine(line);
+        return unkept;
+    }
     if (m_ParsedLines.size() != m_Lines.size()) {
         m_ParsedLines.resize(m_Lines.size());
         m_ParsedRecords.resize(m_Lines.size());
@@ -543,8 +599,10 @@ const TDefRec& TSLDatatypes::RecordAt(int Index) const
 
 TDataTypeCapabilities TSLDatatypes::CapabilitiesAt(int Index) const
 {
-    RecordAt(Index);
-    return m_ParsedCapabilities[Index];
+    const TDefRec& record = RecordAt(Index);
+    if (Index < m_ParsedRecords.size() && &record == &std::as_const(m_ParsedRecords)[Index])
+        return std::as_const(m_ParsedCapabilities)[Index];
+    return CapabilitiesOf(record); // a shared reader's record that was not kept
 }
 
 const TDefRec* TSLDatatypes::FindRecord(const QString& ListName) const

@@ -95,6 +95,23 @@ public:
     const QStringList& ListNameIndex() const { return m_ListNameIndex; }
     TDataTypeCapabilities AllCapabilities() const { return m_AllCapabilities; }
 
+    // The objects of one model may be read on several threads at once. Ready makes every answer
+    // the lookups keep; while a TSharedReader lives on a thread, that thread's lookups only read
+    // what is kept and work out anything else without keeping it. Nothing may change the lines
+    // while shared readers work.
+    void ReadyForSharedReaders() const;
+    class TSharedReader
+    {
+    public:
+        TSharedReader();
+        ~TSharedReader();
+        TSharedReader(const TSharedReader&) = delete;
+        TSharedReader& operator=(const TSharedReader&) = delete;
+
+    private:
+        bool m_Outer;
+    };
+
     // Throws ECRVError when the file cannot be read.
     void LoadFromFile(const QString& FileName);
     // Throws ECRVError for an unknown type group or when the file cannot be written.
@@ -171,6 +188,8 @@ private:
     // change of them detach m_Lines, which drops the answers.
     mutable QStringList m_SynonymLines;
     mutable QHash<QString, QString> m_SynonymAnswers;
+    // Whether the synonym answers are those of the current lines (they are dropped otherwise).
+    bool SynonymAnswersCurrent() const;
 };
 
 // ---- Conversion rules (".dcr" data types, ".fcr" functions) of one source target.
