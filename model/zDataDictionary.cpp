@@ -675,7 +675,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 TRead& r = read[size_t(b)];
                 const QString& element = batch.Texts[b];
                 if (text && r.Balanced)
-                    NoteBalancedText(text + batch.Bounds[size_t(b)].first, text + batch.Bounds[size_t(b)].second);
+                    NoteBalancedText(text + batch.Bounds[size_t(b)].first,
+                                     text + batch.Bounds[size_t(b)].second);
                 if (OnReadProgress)
                     OnReadProgress(this, element.size());
                 if (!r.Object)

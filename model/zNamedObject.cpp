@@ -380,7 +380,7 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
 TCRVTextsScannedAhead::~TCRVTextsScannedAhead() = default;
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVTextsScannedAhead::ScanAhead(const QString& Text,
-                                                                                       bool& Balanced)
+                                                                                      bool& Balanced)
 {
     const TCRVReadProblemScope problems;
     bool whole = true;

@@ -131,7 +131,8 @@ public:
 private:
     struct TScans;
     // The elements of Text, nil when its scan reported a problem; Balanced as Balanced answers.
-    static std::shared_ptr<const TCRVOwnXMLElements::TElements> ScanAhead(const QString& Text, bool& Balanced);
+    static std::shared_ptr<const TCRVOwnXMLElements::TElements> ScanAhead(const QString& Text,
+                                                                          bool& Balanced);
     QStringList m_Texts;
     std::unique_ptr<TScans> m_Scans; // goes first: the scans read the texts
 };

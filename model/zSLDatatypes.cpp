@@ -466,7 +466,8 @@ void TSLDatatypes::ReadyForSharedReaders() const
 int TSLDatatypes::IndexOfListName(const QString& ListName) const
 {
     if (t_SharedReader) {
-        if (const auto asked = m_AskedLookup.constFind(ListName); m_NameLookupValid && asked != m_AskedLookup.constEnd())
+        if (const auto asked = m_AskedLookup.constFind(ListName);
+            m_NameLookupValid && asked != m_AskedLookup.constEnd())
             return *asked;
         if (m_NameLookupValid)
             return m_NameLookup.value(CaseFolded(ListName), -1);

@@ -702,20 +702,22 @@ TEST_F(DataDictionaryTest, ObjectsReadSideBySideAsReadInTurn)
     const auto model = [&target](int Domain3ID, int Clash, int ClashID, int RelationshipClash = -1) {
         QString xml = u"<DATADICT>\r\n<DBID>%1</DBID>\r\n<LASTID>5000</LASTID>\r\n<DOMAINS>"_s.arg(target);
         for (const auto& [id, type] : {std::pair{2, u"NUMERIC"_s}, std::pair{Domain3ID, u"VARCHAR"_s}})
-            xml += u"\r\n<DOMAIN>\r\n<NAME>D%1</NAME>\r\n<ID>%1</ID>\r\n<DT>\r\n<DTLISTNAME>%2</DTLISTNAME>\r\n"
-                   "<LE>12</LE>\r\n</DT>\r\n</DOMAIN>"_s.arg(id)
-                       .arg(type);
+            xml +=
+                u"\r\n<DOMAIN>\r\n<NAME>D%1</NAME>\r\n<ID>%1</ID>\r\n<DT>\r\n<DTLISTNAME>%2</DTLISTNAME>\r\n"
+                "<LE>12</LE>\r\n</DT>\r\n</DOMAIN>"_s.arg(id)
+                    .arg(type);
         xml += u"\r\n</DOMAINS>\r\n<ENTITIES>"_s;
         for (int i = 1; i <= 300; ++i) {
-            xml += u"\r\n<ENT>\r\n<NAME>T%1</NAME>\r\n<ID>%2</ID>\r\n<ATTRIBUTES>"_s.arg(i).arg(i == Clash ? ClashID
-                                                                                                  : 10 + i);
+            xml += u"\r\n<ENT>\r\n<NAME>T%1</NAME>\r\n<ID>%2</ID>\r\n<ATTRIBUTES>"_s.arg(i).arg(
+                i == Clash ? ClashID : 10 + i);
             int column = 0;
             for (const int domain : {2, Domain3ID, -1})
-                xml += u"\r\n<ATTR>\r\n<NAME>C%1</NAME>\r\n<ID>%1</ID>\r\n<SCHEMA>%2</SCHEMA>\r\n<DOMAINID>%3</DOMAINID>"
-                       "\r\n<DT>\r\n<DTLISTNAME>INTEGER</DTLISTNAME>\r\n</DT>\r\n</ATTR>"_s
-                           .arg(++column)
-                           .arg(domain == -1 && (i == 5 || i == 150 || i == 290) ? u"s%1"_s.arg(i) : QString())
-                           .arg(domain);
+                xml +=
+                    u"\r\n<ATTR>\r\n<NAME>C%1</NAME>\r\n<ID>%1</ID>\r\n<SCHEMA>%2</SCHEMA>\r\n<DOMAINID>%3</"
+                    u"DOMAINID>"
+                    "\r\n<DT>\r\n<DTLISTNAME>INTEGER</DTLISTNAME>\r\n</DT>\r\n</ATTR>"_s.arg(++column)
+                        .arg(domain == -1 && (i == 5 || i == 150 || i == 290) ? u"s%1"_s.arg(i) : QString())
+                        .arg(domain);
             xml += u"\r\n</ATTRIBUTES>\r\n</ENT>"_s;
         }
         xml += u"\r\n</ENTITIES>\r\n<RELATIONSHIPS>"_s;
