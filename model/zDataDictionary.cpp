@@ -25,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <numeric>
@@ -624,8 +625,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     // the model: each is made and read on a thread of its own, touching only itself, the target's
     // settings and data types (read shared) and the domains an entity names, and is listed here in
     // the order of the text with what its reading reported. A domain is looked up by ID in the list
-    // as it stood before the batch; reading in turn finds the same object unless an ID is shared by
-    // an object of another kind, and then the objects left are read in turn.
+    // as it stood before those batches; reading in turn finds the same object unless an ID is shared
+    // by an object of another kind, and then the objects left are read in turn.
     const auto readSideBySide = [&](const TCRVNamedObjectClass& Class, std::deque<TBatch>& Batches,
                                     const auto& Settle) {
         QSet<qint32> others;
@@ -647,14 +648,22 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             std::exception_ptr Error;
             bool Balanced = false;
         };
+        // A few batches at a time, each object taken by the next thread free: a thread held up
+        // holds up one object.
+        constexpr size_t batchesPerStep = 4;
         while (!Batches.empty()) {
-            TBatch& batch = Batches.front();
-            std::vector<TRead> read(size_t(batch.Texts.size()));
-            RunInParts(batch.Texts.size(), 16, [&](qsizetype From, qsizetype To) {
+            const size_t step = std::min(Batches.size(), batchesPerStep);
+            std::vector<std::pair<size_t, qsizetype>> items; // batch, text
+            for (size_t g = 0; g < step; ++g)
+                for (qsizetype t = 0; t < Batches[g].Texts.size(); ++t)
+                    items.emplace_back(g, t);
+            std::vector<TRead> read(items.size());
+            std::atomic<size_t> next{0};
+            RunInParts(qsizetype(items.size()), 16, [&](qsizetype, qsizetype) {
                 const TSLDatatypes::TSharedReader shared;
-                for (qsizetype i = From; i < To; ++i) {
-                    TRead& r = read[size_t(i)];
-                    const QString& element = batch.Texts.at(i);
+                for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items.size();) {
+                    TRead& r = read[i];
+                    const QString& element = Batches[items[i].first].Texts.at(items[i].second);
                     r.Balanced = TCRVTextsScannedAhead::KnowHere(element);
                     const TCRVReadProblemScope problems;
                     try {
@@ -671,8 +680,10 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             for (const TRead& r : read)
                 if (r.Object && others.contains(r.Object->ID()))
                     return;
-            for (qsizetype b = 0; b < batch.Texts.size(); ++b) {
-                TRead& r = read[size_t(b)];
+            for (size_t i = 0; i < items.size(); ++i) {
+                TRead& r = read[i];
+                const TBatch& batch = Batches[items[i].first];
+                const qsizetype b = items[i].second;
                 const QString& element = batch.Texts[b];
                 if (text && r.Balanced)
                     NoteBalancedText(text + batch.Bounds[size_t(b)].first,
@@ -690,7 +701,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                     std::rethrow_exception(r.Error);
                 Settle(object, element);
             }
-            Batches.pop_front();
+            Batches.erase(Batches.begin(), Batches.begin() + qsizetype(step));
         }
     };
     for (qsizetype k = 0; k < tags.size(); ++k) {

@@ -457,7 +457,10 @@ TSLDatatypes::TSharedReader::~TSharedReader()
 
 void TSLDatatypes::ReadyForSharedReaders() const
 {
+    // The list names as they stand are how a model's types mostly ask.
     IndexOfListName(QString());
+    for (const QString& name : m_ListNameIndex)
+        IndexOfListName(name);
     for (int i = 0; i < m_Lines.size(); ++i)
         RecordAt(i);
     SynonymAnswersCurrent();
