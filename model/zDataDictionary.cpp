@@ -25,7 +25,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <exception>
 #include <numeric>
 #include <queue>
 #include <typeinfo>
@@ -608,8 +610,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     };
     // Every object's text is taken out before any object is read, so that the whole text can go
     // while the model grows. The places of each kind's elements are found on a worker thread,
-    // beside those of the other kinds; their texts are copied here, where the model's memory is,
-    // a batch at a time: the batches are scanned on worker threads while the batch before is read.
+    // beside those of the other kinds, and their texts copied out a batch at a time: the batches
+    // are scanned on worker threads while the batch before is read.
     using TBounds = std::vector<std::pair<qsizetype, qsizetype>>;
     struct TBatch
     {
@@ -637,15 +639,108 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             TBatch batch;
             batch.Bounds.assign(bounds.begin() + qsizetype(first),
                                 bounds.begin() + qsizetype(std::min(bounds.size(), first + batchSize)));
-            batch.Texts.reserve(qsizetype(batch.Bounds.size()));
-            for (const auto& [begin, end] : batch.Bounds)
-                batch.Texts.append(TrimmedContent(Text, begin, end));
             taken[size_t(k)].push_back(std::move(batch));
         }
     }
+    // The copies are made side by side, each batch's on one thread.
+    std::vector<TBatch*> batches;
+    for (std::deque<TBatch>& kindBatches : taken)
+        for (TBatch& batch : kindBatches)
+            batches.push_back(&batch);
+    RunInParts(qsizetype(batches.size()), 1, [&](qsizetype From, qsizetype To) {
+        for (qsizetype i = From; i < To; ++i) {
+            TBatch& batch = *batches[size_t(i)];
+            batch.Texts.reserve(qsizetype(batch.Bounds.size()));
+            for (const auto& [begin, end] : batch.Bounds)
+                batch.Texts.append(TrimmedContent(Text, begin, end));
+        }
+    });
     const QChar* const text = TextTaken ? nullptr : Text.constData();
     if (TextTaken)
         TextTaken();
+    // Entities and relationships are read side by side, a batch at a time, while nothing listens to
+    // the model: each is made and read on a thread of its own, touching only itself, the target's
+    // settings and data types (read shared) and the domains an entity names, and is listed here in
+    // the order of the text with what its reading reported. A domain is looked up by ID in the list
+    // as it stood before those batches; reading in turn finds the same object unless an ID is shared
+    // by an object of another kind, and then the objects left are read in turn.
+    const auto readSideBySide = [&](const TCRVNamedObjectClass& Class, std::deque<TBatch>& Batches,
+                                    const auto& Settle) {
+        QSet<qint32> others;
+        QSet<qint32> sameKind;
+        for (TCRVNamedObject* o : Items()) {
+            QSet<qint32>& ids = Class.IsInstance(o) ? sameKind : others;
+            if (&ids == &others && others.contains(o->ID()))
+                return;
+            ids.insert(o->ID());
+        }
+        for (qint32 id : std::as_const(sameKind))
+            if (others.contains(id))
+                return;
+        DataTypes->ReadyForSharedReaders();
+        struct TRead
+        {
+            std::unique_ptr<TCRVNamedObject> Object;
+            QStringList Problems;
+            std::exception_ptr Error;
+            bool Balanced = false;
+        };
+        // A few batches at a time, each object taken by the next thread free: a thread held up
+        // holds up one object.
+        constexpr size_t batchesPerStep = 4;
+        while (!Batches.empty()) {
+            const size_t step = std::min(Batches.size(), batchesPerStep);
+            std::vector<std::pair<size_t, qsizetype>> items; // batch, text
+            for (size_t g = 0; g < step; ++g)
+                for (qsizetype t = 0; t < Batches[g].Texts.size(); ++t)
+                    items.emplace_back(g, t);
+            std::vector<TRead> read(items.size());
+            std::atomic<size_t> next{0};
+            RunInParts(qsizetype(items.size()), 16, [&](qsizetype, qsizetype) {
+                const TSLDatatypes::TSharedReader shared;
+                for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items.size();) {
+                    TRead& r = read[i];
+                    const QString& element = Batches[items[i].first].Texts.at(items[i].second);
+                    r.Balanced = TCRVTextsScannedAhead::KnowHere(element);
+                    const TCRVReadProblemScope problems;
+                    try {
+                        r.Object = CreateObjectOfClass(Class, this);
+                        r.Object->ReadXML(element);
+                    } catch (...) {
+                        r.Error = std::current_exception();
+                    }
+                    r.Problems = problems.Problems();
+                }
+                // The texts this thread knows would stay as long as it does.
+                TCRVOwnXMLElements::ForgetKnownTexts();
+            });
+            for (const TRead& r : read)
+                if (r.Object && others.contains(r.Object->ID()))
+                    return;
+            for (size_t i = 0; i < items.size(); ++i) {
+                TRead& r = read[i];
+                const TBatch& batch = Batches[items[i].first];
+                const qsizetype b = items[i].second;
+                const QString& element = batch.Texts[b];
+                if (text && r.Balanced)
+                    NoteBalancedText(text + batch.Bounds[size_t(b)].first,
+                                     text + batch.Bounds[size_t(b)].second);
+                if (OnReadProgress)
+                    OnReadProgress(this, element.size());
+                if (!r.Object)
+                    std::rethrow_exception(r.Error);
+                TCRVNamedObject* object = Add(std::move(r.Object));
+                HookObject(object);
+                DoObjectAdded(object);
+                for (const QString& problem : std::as_const(r.Problems))
+                    ReportReadProblem(problem);
+                if (r.Error)
+                    std::rethrow_exception(r.Error);
+                Settle(object, element);
+            }
+            Batches.erase(Batches.begin(), Batches.begin() + qsizetype(step));
+        }
+    };
     for (qsizetype k = 0; k < tags.size(); ++k) {
         const TCRVObjectKind kind = ReadOrder[k];
         const bool connection = kind == okRelationship || kind == okSubCategoryConnection;
@@ -655,6 +750,44 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
         if (!objectClass)
             throw ECRVError(u"No class is known for object kind %1."_s.arg(kind));
         std::deque<TBatch>& batches = taken[size_t(k)];
+        // What follows the reading of each object, in the order of the text.
+        const auto settle = [&](TCRVNamedObject* object, const QString& element) {
+            readIDs.append(object->ID());
+            if (!readPosition.contains(object->ID()))
+                readPosition.insert(object->ID(), int(readIDs.size()) - 1);
+            if (connection && WithConnections) {
+                auto* c = static_cast<TCRVConnection*>(object);
+                const int p = readPosition.value(c->ParentObjectID, -1);
+                const int q = readPosition.value(c->ChildObjectID, -1);
+                if (p >= 0 && q >= 0 && p < keptIDs.size() && q < keptIDs.size()) {
+                    TCRVNamedObject* parent = FindByID(keptIDs[p]);
+                    TCRVNamedObject* child = FindByID(keptIDs[q]);
+                    auto endOK = [](TCRVNamedObject* o) {
+                        return FastDynamicCast<TCRVEntity>(o) || dynamic_cast<TCRVSubCategory*>(o);
+                    };
+                    if (endOK(parent) && endOK(child)) {
+                        c->SetParentObjectID(keptIDs[p]);
+                        c->SetChildObjectID(keptIDs[q]);
+                    }
+                }
+            }
+            if (OnObjectLoaded)
+                OnObjectLoaded(this, object, element);
+            if (Append) {
+                object->SetName(MakeUniqueName(object->GetName(), false, object));
+                object->SetID(NewID());
+                if (OnObjectAppended)
+                    OnObjectAppended(object);
+            }
+            keptIDs.append(object->ID());
+            if (Append && (kind == okDomain || kind == okSequence))
+                PastedLinks.insert(readIDs.last(), object->ID());
+            if (Append && kind == okEntity)
+                pastedEntities.append(static_cast<TCRVEntity*>(object));
+        };
+        if ((kind == okEntity || kind == okRelationship) && !Append && !OnObjectAdded && !OnObjectChanged &&
+            !OnObjectNameChanged)
+            readSideBySide(*objectClass, batches, settle);
         const auto scan = [&batches] {
             return std::make_unique<TCRVTextsScannedAhead>(
                 batches.empty() ? QStringList() : std::move(batches.front().Texts));
@@ -674,38 +807,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                     OnReadProgress(this, element.size());
                 TCRVNamedObject* object = AddNewObject(*objectClass, false);
                 object->ReadXML(element);
-                readIDs.append(object->ID());
-                if (!readPosition.contains(object->ID()))
-                    readPosition.insert(object->ID(), int(readIDs.size()) - 1);
-                if (connection && WithConnections) {
-                    auto* c = static_cast<TCRVConnection*>(object);
-                    const int p = readPosition.value(c->ParentObjectID, -1);
-                    const int q = readPosition.value(c->ChildObjectID, -1);
-                    if (p >= 0 && q >= 0 && p < keptIDs.size() && q < keptIDs.size()) {
-                        TCRVNamedObject* parent = FindByID(keptIDs[p]);
-                        TCRVNamedObject* child = FindByID(keptIDs[q]);
-                        auto endOK = [](TCRVNamedObject* o) {
-                            return FastDynamicCast<TCRVEntity>(o) || dynamic_cast<TCRVSubCategory*>(o);
-                        };
-                        if (endOK(parent) && endOK(child)) {
-                            c->SetParentObjectID(keptIDs[p]);
-                            c->SetChildObjectID(keptIDs[q]);
-                        }
-                    }
-                }
-                if (OnObjectLoaded)
-                    OnObjectLoaded(this, object, element);
-                if (Append) {
-                    object->SetName(MakeUniqueName(object->GetName(), false, object));
-                    object->SetID(NewID());
-                    if (OnObjectAppended)
-                        OnObjectAppended(object);
-                }
-                keptIDs.append(object->ID());
-                if (Append && (kind == okDomain || kind == okSequence))
-                    PastedLinks.insert(readIDs.last(), object->ID());
-                if (Append && kind == okEntity)
-                    pastedEntities.append(static_cast<TCRVEntity*>(object));
+                settle(object, element);
             }
             batchBounds = batches.empty() ? TBounds() : std::move(batches.front().Bounds);
             batch = std::move(next);

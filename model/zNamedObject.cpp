@@ -368,12 +368,9 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
             part.Elements.reserve(size_t(last - first));
             part.Balanced.reserve(size_t(last - first));
             for (qsizetype i = first; i < last; ++i) {
-                const TCRVReadProblemScope problems;
-                bool whole = true;
-                auto scanned = TCRVOwnXMLElements::Scan(m_Texts.at(i), &whole); // read only: no detach
-                const bool clean = problems.Problems().isEmpty();
-                part.Elements.push_back(clean ? std::move(scanned) : nullptr);
-                part.Balanced.push_back(clean && whole);
+                bool balanced = false;
+                part.Elements.push_back(ScanAhead(m_Texts.at(i), balanced)); // read only: no detach
+                part.Balanced.push_back(balanced);
             }
             return part;
         }));
@@ -381,6 +378,25 @@ TCRVTextsScannedAhead::TCRVTextsScannedAhead(QStringList Texts)
 }
 
 TCRVTextsScannedAhead::~TCRVTextsScannedAhead() = default;
+
+std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVTextsScannedAhead::ScanAhead(const QString& Text,
+                                                                                      bool& Balanced)
+{
+    const TCRVReadProblemScope problems;
+    bool whole = true;
+    auto scanned = TCRVOwnXMLElements::Scan(Text, &whole);
+    const bool clean = problems.Problems().isEmpty();
+    Balanced = clean && whole;
+    return clean ? std::move(scanned) : nullptr;
+}
+
+bool TCRVTextsScannedAhead::KnowHere(const QString& Text)
+{
+    bool balanced = false;
+    if (auto scanned = ScanAhead(Text, balanced); scanned && !t_KnownTexts.Find(Text))
+        KnowScanned(Text, std::move(scanned));
+    return balanced;
+}
 
 void TCRVTextsScannedAhead::Know(qsizetype Index)
 {

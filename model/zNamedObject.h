@@ -125,9 +125,14 @@ public:
     void Know(qsizetype Index);
     // Whether the scan of Texts()[Index] was whole and reported nothing; after Know.
     bool Balanced(qsizetype Index) const;
+    // Know and Balanced for one text scanned on this thread, for a reader that reads it here.
+    static bool KnowHere(const QString& Text);
 
 private:
     struct TScans;
+    // The elements of Text, nil when its scan reported a problem; Balanced as Balanced answers.
+    static std::shared_ptr<const TCRVOwnXMLElements::TElements> ScanAhead(const QString& Text,
+                                                                          bool& Balanced);
     QStringList m_Texts;
     std::unique_ptr<TScans> m_Scans; // goes first: the scans read the texts
 };

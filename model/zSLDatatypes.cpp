@@ -438,8 +438,48 @@ void TSLDatatypes::DeleteDataType(int Index)
     m_NameLookupValid = false;
 }
 
+namespace {
+
+// Set on a thread whose lookups share the caches with other threads.
+thread_local bool t_SharedReader = false;
+
+} // namespace
+
+TSLDatatypes::TSharedReader::TSharedReader() : m_Outer(t_SharedReader)
+{
+    t_SharedReader = true;
+}
+
+TSLDatatypes::TSharedReader::~TSharedReader()
+{
+    t_SharedReader = m_Outer;
+}
+
+void TSLDatatypes::ReadyForSharedReaders() const
+{
+    // The list names as they stand are how a model's types mostly ask.
+    IndexOfListName(QString());
+    for (const QString& name : m_ListNameIndex)
+        IndexOfListName(name);
+    for (int i = 0; i < m_Lines.size(); ++i)
+        RecordAt(i);
+    SynonymAnswersCurrent();
+}
+
 int TSLDatatypes::IndexOfListName(const QString& ListName) const
 {
+    if (t_SharedReader) {
+        if (const auto asked = m_AskedLookup.constFind(ListName);
+            m_NameLookupValid && asked != m_AskedLookup.constEnd())
+            return *asked;
+        if (m_NameLookupValid)
+            return m_NameLookup.value(CaseFolded(ListName), -1);
+        const QString folded = CaseFolded(ListName);
+        for (qsizetype i = 0; i < m_ListNameIndex.size(); ++i)
+            if (CaseFolded(m_ListNameIndex[i]) == folded)
+                return int(i);
+        return -1;
+    }
     if (!m_NameLookupValid) {
         m_NameLookup.clear();
         m_AskedLookup.clear();
@@ -478,33 +518,39 @@ bool HasSynonym(const TDefRec& R, const QString& Name)
 
 int TSLDatatypes::IndexOfNameOrSynonym(const QString& Name) const
 {
-    // Every imported or parsed column's type asks, most with the same few names.
-    DropAnswersOfOtherLines();
-    if (const auto known = m_NameOrSynonymAnswers.constFind(Name); known != m_NameOrSynonymAnswers.constEnd())
+    // Every column of a model asks when its type is set, most with the same few names. The
+    // answers are kept by the lines' data, of which a copy is kept: a change of the lines
+    // detaches them and so asks anew. Conversions ask two lists by turns.
+    struct TKept
+    {
+        QStringList Lines;
+        QHash<QString, int> Answers;
+    };
+    thread_local QHash<const void*, TKept> kept;
+    const void* key = m_Lines.constData();
+    auto lists = kept.find(key);
+    if (lists == kept.end() || lists->Lines.size() != m_Lines.size()) {
+        if (kept.size() >= 8)
+            kept.clear();
+        lists = kept.insert(key, TKept{m_Lines, {}});
+    }
+    QHash<QString, int>& answers = lists->Answers;
+    if (const auto known = answers.constFind(Name); known != answers.constEnd())
         return *known;
-    int index = -1;
-    for (qsizetype i = 0; i < m_Lines.size() && index < 0; ++i) {
+    int answer = -1;
+    for (qsizetype i = 0; i < m_Lines.size() && answer < 0; ++i) {
         const qsizetype semi = m_Lines[i].indexOf(QLatin1Char(';'));
         const QStringView listName = semi < 0 ? QStringView() : QStringView(m_Lines[i]).left(semi);
         if (listName.compare(Name, Qt::CaseInsensitive) == 0)
-            index = int(i);
+            answer = int(i);
     }
-    for (qsizetype i = 0; i < m_Lines.size() && index < 0; ++i)
+    for (qsizetype i = 0; i < m_Lines.size() && answer < 0; ++i)
         if (HasSynonym(RecordAt(i), Name))
-            index = int(i);
-    if (m_NameOrSynonymAnswers.size() >= 4096)
-        m_NameOrSynonymAnswers.clear();
-    m_NameOrSynonymAnswers.insert(Name, index);
-    return index;
-}
-
-void TSLDatatypes::DropAnswersOfOtherLines() const
-{
-    if (m_SynonymLines.constData() != m_Lines.constData() || m_SynonymLines.size() != m_Lines.size()) {
-        m_SynonymLines = m_Lines;
-        m_SynonymAnswers.clear();
-        m_NameOrSynonymAnswers.clear();
-    }
+            answer = int(i);
+    if (answers.size() >= 4096)
+        answers.clear();
+    answers.insert(Name, answer);
+    return answer;
 }
 
 int TSLDatatypes::IndexOfDefinitionID(qint32 DefinitionID) const
@@ -521,8 +567,8 @@ QString TSLDatatypes::FindBySynonym(const QString& Name) const
     if (Name.isEmpty())
         return QString();
     // Every new data type of a model asks, most with the same few names.
-    DropAnswersOfOtherLines();
-    if (const auto known = m_SynonymAnswers.constFind(Name); known != m_SynonymAnswers.constEnd())
+    const bool current = SynonymAnswersCurrent();
+    if (const auto known = m_SynonymAnswers.constFind(Name); current && known != m_SynonymAnswers.constEnd())
         return *known;
     QString answer;
     for (int li = 0; li < m_Lines.size(); ++li) {
@@ -532,6 +578,8 @@ QString TSLDatatypes::FindBySynonym(const QString& Name) const
             break;
         }
     }
+    if (t_SharedReader)
+        return answer;
     if (m_SynonymAnswers.size() >= 4096)
         m_SynonymAnswers.clear();
     m_SynonymAnswers.insert(Name, answer);
@@ -542,11 +590,31 @@ void TSLDatatypes::ForgetAskedNames() const
 {
     m_AskedLookup = {};
     m_SynonymAnswers = {};
-    m_NameOrSynonymAnswers = {};
+}
+
+bool TSLDatatypes::SynonymAnswersCurrent() const
+{
+    if (m_SynonymLines.constData() == m_Lines.constData() && m_SynonymLines.size() == m_Lines.size())
+        return true;
+    if (t_SharedReader)
+        return false;
+    m_SynonymLines = m_Lines;
+    m_SynonymAnswers.clear();
+    return true;
 }
 
 const TDefRec& TSLDatatypes::RecordAt(int Index) const
 {
+    if (t_SharedReader) {
+        const QString& line = m_Lines[Index];
+        if (m_ParsedLines.size() == m_Lines.size() && !std::as_const(m_ParsedLines)[Index].isNull() &&
+            std::as_const(m_ParsedLines)[Index] == line)
+            return std::as_const(m_ParsedRecords)[Index];
+        // Valid until this thread reads the next record that was not kept.
+        thread_local TDefRec unkept;
+        unkept = ParseDataTypeLine(line);
+        return unkept;
+    }
     if (m_ParsedLines.size() != m_Lines.size()) {
         m_ParsedLines.resize(m_Lines.size());
         m_ParsedRecords.resize(m_Lines.size());
@@ -564,8 +632,10 @@ const TDefRec& TSLDatatypes::RecordAt(int Index) const
 
 TDataTypeCapabilities TSLDatatypes::CapabilitiesAt(int Index) const
 {
-    RecordAt(Index);
-    return m_ParsedCapabilities[Index];
+    const TDefRec& record = RecordAt(Index);
+    if (Index < m_ParsedRecords.size() && &record == &std::as_const(m_ParsedRecords)[Index])
+        return std::as_const(m_ParsedCapabilities)[Index];
+    return CapabilitiesOf(record); // a shared reader's record that was not kept
 }
 
 const TDefRec* TSLDatatypes::FindRecord(const QString& ListName) const

@@ -95,6 +95,23 @@ public:
     const QStringList& ListNameIndex() const { return m_ListNameIndex; }
     TDataTypeCapabilities AllCapabilities() const { return m_AllCapabilities; }
 
+    // The objects of one model may be read on several threads at once. Ready makes every answer
+    // the lookups keep; while a TSharedReader lives on a thread, that thread's lookups only read
+    // what is kept and work out anything else without keeping it. Nothing may change the lines
+    // while shared readers work.
+    void ReadyForSharedReaders() const;
+    class TSharedReader
+    {
+    public:
+        TSharedReader();
+        ~TSharedReader();
+        TSharedReader(const TSharedReader&) = delete;
+        TSharedReader& operator=(const TSharedReader&) = delete;
+
+    private:
+        bool m_Outer;
+    };
+
     // Throws ECRVError when the file cannot be read.
     void LoadFromFile(const QString& FileName);
     // Throws ECRVError for an unknown type group or when the file cannot be written.
@@ -169,12 +186,12 @@ private:
     mutable QStringList m_ParsedLines;
     mutable QList<TDefRec> m_ParsedRecords;
     mutable QList<TDataTypeCapabilities> m_ParsedCapabilities;
-    // FindBySynonym's and IndexOfNameOrSynonym's answers, and the lines they were found in:
-    // holding the lines makes any change of them detach m_Lines, which drops the answers.
+    // FindBySynonym's answers, and the lines they were found in: holding the lines makes any
+    // change of them detach m_Lines, which drops the answers.
     mutable QStringList m_SynonymLines;
     mutable QHash<QString, QString> m_SynonymAnswers;
-    mutable QHash<QString, int> m_NameOrSynonymAnswers;
-    void DropAnswersOfOtherLines() const;
+    // Whether the synonym answers are those of the current lines (they are dropped otherwise).
+    bool SynonymAnswersCurrent() const;
 };
 
 // ---- Conversion rules (".dcr" data types, ".fcr" functions) of one source target.

@@ -689,3 +689,89 @@ TEST_F(DataDictionaryTest, BalanceCheckOverObjectsReadReportsAsTheWholeWalk)
         EXPECT_EQ(whole.isEmpty(), QString::fromLatin1(c.Name) == u"whole"_s);
     }
 }
+
+// Entities and relationships are read side by side while nothing listens to the model; the model
+// and its read problems are those of reading one object at a time (which a listener gets), also
+// where an entity or a relationship has the id of a domain that columns name.
+TEST_F(DataDictionaryTest, ObjectsReadSideBySideAsReadInTurn)
+{
+    const QString target = Dict->GetDBID();
+    // 300 entities, three batches, each with a column of domain 2, one of domain 3, one of none;
+    // entities 5, 150 and 290 have a column with a schema of its own. Entity Clash and, when
+    // given, relationship RelationshipClash take the id ClashID.
+    const auto model = [&target](int Domain3ID, int Clash, int ClashID, int RelationshipClash = -1) {
+        QString xml = u"<DATADICT>\r\n<DBID>%1</DBID>\r\n<LASTID>5000</LASTID>\r\n<DOMAINS>"_s.arg(target);
+        for (const auto& [id, type] : {std::pair{2, u"NUMERIC"_s}, std::pair{Domain3ID, u"VARCHAR"_s}})
+            xml +=
+                u"\r\n<DOMAIN>\r\n<NAME>D%1</NAME>\r\n<ID>%1</ID>\r\n<DT>\r\n<DTLISTNAME>%2</DTLISTNAME>\r\n"
+                "<LE>12</LE>\r\n</DT>\r\n</DOMAIN>"_s.arg(id)
+                    .arg(type);
+        xml += u"\r\n</DOMAINS>\r\n<ENTITIES>"_s;
+        for (int i = 1; i <= 300; ++i) {
+            xml += u"\r\n<ENT>\r\n<NAME>T%1</NAME>\r\n<ID>%2</ID>\r\n<ATTRIBUTES>"_s.arg(i).arg(
+                i == Clash ? ClashID : 10 + i);
+            int column = 0;
+            for (const int domain : {2, Domain3ID, -1})
+                xml +=
+                    u"\r\n<ATTR>\r\n<NAME>C%1</NAME>\r\n<ID>%1</ID>\r\n<SCHEMA>%2</SCHEMA>\r\n<DOMAINID>%3</"
+                    u"DOMAINID>"
+                    "\r\n<DT>\r\n<DTLISTNAME>INTEGER</DTLISTNAME>\r\n</DT>\r\n</ATTR>"_s.arg(++column)
+                        .arg(domain == -1 && (i == 5 || i == 150 || i == 290) ? u"s%1"_s.arg(i) : QString())
+                        .arg(domain);
+            xml += u"\r\n</ATTRIBUTES>\r\n</ENT>"_s;
+        }
+        xml += u"\r\n</ENTITIES>\r\n<RELATIONSHIPS>"_s;
+        for (int i = 1; i < 300; i += 3)
+            xml += u"\r\n<REL>\r\n<NAME>R%1</NAME>\r\n<ID>%2</ID>\r\n<PARENTOBJECTID>%3</PARENTOBJECTID>\r\n"
+                   "<CHILDOBJECTID>%4</CHILDOBJECTID>\r\n</REL>"_s.arg(i)
+                       .arg(i == RelationshipClash ? ClashID : 1000 + i)
+                       .arg(10 + i)
+                       .arg(11 + i);
+        return xml + u"\r\n</RELATIONSHIPS>\r\n</DATADICT>"_s;
+    };
+    const struct
+    {
+        const char* Name;
+        QString XML;
+    } cases[] = {
+        {"ids of their own", model(3, -1, 0)},
+        {"an early entity with a domain's id", model(3, 100, 2)},
+        {"a late entity with a domain's id", model(3, 280, 3)},
+        {"two domains of one id", model(2, -1, 0)},
+        {"a relationship with a domain's id", model(3, -1, 2, 151)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto read = [&c](bool Listened, QStringList& Problems) {
+            TCRVDataDictionary d;
+            if (Listened)
+                d.OnObjectChanged = [](TCRVNamedObject*) {};
+            const TCRVReadProblemScope problems;
+            d.LoadFromXML(c.XML);
+            Problems = problems.Problems();
+            return d.GetXML();
+        };
+        QStringList sideBySide, inTurn;
+        EXPECT_EQ(read(false, sideBySide), read(true, inTurn));
+        EXPECT_EQ(sideBySide, inTurn);
+        const auto at = [&sideBySide](const QString& Schema) {
+            for (qsizetype k = 0; k < sideBySide.size(); ++k)
+                if (sideBySide[k].contains(Schema))
+                    return k;
+            return qsizetype(-1);
+        };
+        EXPECT_TRUE(at(u"\"s5\""_s) >= 0 && at(u"\"s5\""_s) < at(u"\"s150\""_s) &&
+                    at(u"\"s150\""_s) < at(u"\"s290\""_s))
+            << sideBySide.join(u'\n').toStdString();
+    }
+    TCRVDataDictionary d;
+    d.LoadFromXML(cases[0].XML);
+    auto* entity = dynamic_cast<TCRVEntity*>(d.FindByID(10 + 250));
+    ASSERT_NE(entity, nullptr);
+    const auto* money = static_cast<TCRVAttribute*>(entity->Attributes.FindByID(1));
+    const auto* code = static_cast<TCRVAttribute*>(entity->Attributes.FindByID(2));
+    ASSERT_TRUE(money && code);
+    ASSERT_TRUE(money->GetDomain() && code->GetDomain());
+    EXPECT_EQ(money->GetDomain()->GetName(), u"D2"_s);
+    EXPECT_EQ(code->GetDomain()->GetName(), u"D3"_s);
+}
