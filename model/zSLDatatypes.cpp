@@ -478,16 +478,39 @@ bool HasSynonym(const TDefRec& R, const QString& Name)
 
 int TSLDatatypes::IndexOfNameOrSynonym(const QString& Name) const
 {
-    for (qsizetype i = 0; i < m_Lines.size(); ++i) {
+    // Every column of a model asks when its type is set, most with the same few names. The
+    // answers are kept by the lines' data, of which a copy is kept: a change of the lines
+    // detaches them and so asks anew. Conversions ask two lists by turns.
+    struct TKept
+    {
+        QStringList Lines;
+        QHash<QString, int> Answers;
+    };
+    thread_local QHash<const void*, TKept> kept;
+    const void* key = m_Lines.constData();
+    auto lists = kept.find(key);
+    if (lists == kept.end() || lists->Lines.size() != m_Lines.size()) {
+        if (kept.size() >= 8)
+            kept.clear();
+        lists = kept.insert(key, TKept{m_Lines, {}});
+    }
+    QHash<QString, int>& answers = lists->Answers;
+    if (const auto known = answers.constFind(Name); known != answers.constEnd())
+        return *known;
+    int answer = -1;
+    for (qsizetype i = 0; i < m_Lines.size() && answer < 0; ++i) {
         const qsizetype semi = m_Lines[i].indexOf(QLatin1Char(';'));
         const QStringView listName = semi < 0 ? QStringView() : QStringView(m_Lines[i]).left(semi);
         if (listName.compare(Name, Qt::CaseInsensitive) == 0)
-            return int(i);
+            answer = int(i);
     }
-    for (qsizetype i = 0; i < m_Lines.size(); ++i)
+    for (qsizetype i = 0; i < m_Lines.size() && answer < 0; ++i)
         if (HasSynonym(RecordAt(i), Name))
-            return int(i);
-    return -1;
+            answer = int(i);
+    if (answers.size() >= 4096)
+        answers.clear();
+    answers.insert(Name, answer);
+    return answer;
 }
 
 int TSLDatatypes::IndexOfDefinitionID(qint32 DefinitionID) const
