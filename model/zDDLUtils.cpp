@@ -160,6 +160,9 @@ template <class F> QString MapChars(const QString& Text, F&& Map)
 QString AsValue(const QString& Value)
 {
     return MapChars(Value, [](char16_t C) {
+        // Most characters are letters, digits and blanks: one comparison sends them on.
+        if (C > u'}' || (C > u'\'' && C < u'{'))
+            return C;
         for (int i = 0; i < HiddenValueCharCount; ++i)
             if (C == HiddenValueChars[i])
                 return char16_t(HiddenValueBase + i);
@@ -167,12 +170,64 @@ QString AsValue(const QString& Value)
     });
 }
 
+char16_t RevealChar(char16_t C)
+{
+    const unsigned k = unsigned(C) - HiddenValueBase;
+    return k < unsigned(HiddenValueCharCount) ? HiddenValueChars[k] : C;
+}
+
 QString RevealValues(const QString& Text)
 {
-    return MapChars(Text, [](char16_t C) {
-        const unsigned k = unsigned(C) - HiddenValueBase;
-        return k < unsigned(HiddenValueCharCount) ? HiddenValueChars[k] : C;
-    });
+    return MapChars(Text, RevealChar);
+}
+
+// FinishTemplateText of a text that holds a "#", with every character that it copies from Text
+// mapped by Map (no mapped character is one that the finishing step reads).
+template <class F> QString FinishMapped(const QString& Text, F&& Map)
+{
+    // One pass gives what replacing every "#13#10", then every "<#", then every "#>" gives: a
+    // "<" before a line break's "#" stays, and no replacement makes a new "<#" or "#>". No
+    // other character folds to "#" or to a digit, so the line break is found exactly.
+    const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
+    const qsizetype n = Text.size();
+    const auto lineBreakAt = [&](qsizetype I) { return I + 6 <= n && QStringView(text + I, 6) == u"#13#10"; };
+    QString result(n, Qt::Uninitialized); // nothing grows
+    auto* out = reinterpret_cast<char16_t*>(result.data());
+    qsizetype length = 0;
+    // Every replacement holds a "#": the text between two of them is copied as it is.
+    const auto copy = [&](qsizetype From, qsizetype To) {
+        std::transform(text + From, text + To, out + length, Map);
+        length += To - From;
+    };
+    qsizetype from = 0;
+    for (qsizetype at = Text.indexOf(u'#'); at >= 0; at = Text.indexOf(u'#', from)) {
+        if (at > from && text[at - 1] == u'<' && !lineBreakAt(at)) {
+            copy(from, at - 1);
+            out[length++] = u'{';
+            from = at + 1;
+        } else if (lineBreakAt(at)) {
+            copy(from, at);
+            out[length++] = u'\r';
+            out[length++] = u'\n';
+            from = at + 6;
+        } else if (at + 1 < n && text[at + 1] == u'>') {
+            copy(from, at);
+            out[length++] = u'}';
+            from = at + 2;
+        } else {
+            copy(from, at + 1);
+            from = at + 1;
+        }
+    }
+    copy(from, n);
+    result.truncate(length);
+    return result;
+}
+
+// RevealValues(FinishTemplateText(Text)) in one pass.
+QString FinishAndReveal(const QString& Text)
+{
+    return Text.contains(u'#') ? FinishMapped(Text, RevealChar) : RevealValues(Text);
 }
 
 // A value put inside a literal of the template has its quotes doubled, so that it cannot end
@@ -1018,43 +1073,7 @@ QString FinishTemplateText(const QString& Text)
 {
     if (!Text.contains(u'#'))
         return Text;
-    // One pass gives what replacing every "#13#10", then every "<#", then every "#>" gives: a
-    // "<" before a line break's "#" stays, and no replacement makes a new "<#" or "#>". No
-    // other character folds to "#" or to a digit, so the line break is found exactly.
-    const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
-    const qsizetype n = Text.size();
-    const auto lineBreakAt = [&](qsizetype I) { return I + 6 <= n && QStringView(text + I, 6) == u"#13#10"; };
-    QString result(n, Qt::Uninitialized); // nothing grows
-    auto* out = reinterpret_cast<char16_t*>(result.data());
-    qsizetype length = 0;
-    // Every replacement holds a "#": the text between two of them is copied as it is.
-    const auto copy = [&](qsizetype From, qsizetype To) {
-        std::copy(text + From, text + To, out + length);
-        length += To - From;
-    };
-    qsizetype from = 0;
-    for (qsizetype at = Text.indexOf(u'#'); at >= 0; at = Text.indexOf(u'#', from)) {
-        if (at > from && text[at - 1] == u'<' && !lineBreakAt(at)) {
-            copy(from, at - 1);
-            out[length++] = u'{';
-            from = at + 1;
-        } else if (lineBreakAt(at)) {
-            copy(from, at);
-            out[length++] = u'\r';
-            out[length++] = u'\n';
-            from = at + 6;
-        } else if (at + 1 < n && text[at + 1] == u'>') {
-            copy(from, at);
-            out[length++] = u'}';
-            from = at + 2;
-        } else {
-            copy(from, at + 1);
-            from = at + 1;
-        }
-    }
-    copy(from, n);
-    result.truncate(length);
-    return result;
+    return FinishMapped(Text, [](char16_t C) { return C; });
 }
 
 QString ProtectBraces(const QString& Text)
@@ -1102,8 +1121,8 @@ QString TCRVTemplateFiller::Terminated(const QString& Text) const
 {
     // Without a sign there is no placeholder to look for.
     if (!Text.contains(u'%'))
-        return RevealValues(FinishTemplateText(Text));
-    return RevealValues(FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR)));
+        return FinishAndReveal(Text);
+    return FinishAndReveal(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR));
 }
 
 // ---- Tables and columns
