@@ -52,7 +52,12 @@ QString KindName(const TCRVDatabaseObject* Object)
 
 QString Quoted(const QString& Name)
 {
-    return QLatin1Char('"') + Name + QLatin1Char('"');
+    QString result;
+    result.reserve(Name.size() + 2);
+    result += QLatin1Char('"');
+    result += Name;
+    result += QLatin1Char('"');
+    return result;
 }
 
 QString ExceptionText(const std::exception& Error)

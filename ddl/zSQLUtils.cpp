@@ -68,13 +68,32 @@ QString MakeCommentBlock(const QString& Text, const QString& CommentBegin, const
 {
     if (TrimControl(Text).isEmpty())
         return QString();
-    const QString border = CommentBorder(CommentBegin, CommentEnd);
-    QString block = CRLF + border + CRLF;
-    for (const QString& line : TextToStringList(Text))
-        block += CommentBegin + QLatin1Char(' ') +
-                 PadRightWith(CommentSafeText(line, CommentBegin, CommentEnd, true), QLatin1Char(' '), CommentWidth) +
-                 QLatin1Char(' ') + CommentEnd + CRLF;
-    return block + border;
+    // A script has a block for every table, all with the same marks.
+    thread_local QString lastBegin, lastEnd, border;
+    if (border.isEmpty() || lastBegin != CommentBegin || lastEnd != CommentEnd) {
+        lastBegin = CommentBegin;
+        lastEnd = CommentEnd;
+        border = CommentBorder(CommentBegin, CommentEnd);
+    }
+    const QStringList lines = TextToStringList(Text);
+    QString block;
+    block.reserve((lines.size() + 2) * (border.size() + CRLF.size()));
+    block += CRLF;
+    block += border;
+    block += CRLF;
+    for (const QString& line : lines) {
+        const QString text = CommentSafeText(line, CommentBegin, CommentEnd, true);
+        block += CommentBegin;
+        block += QLatin1Char(' ');
+        block += text;
+        if (text.size() < CommentWidth)
+            block += QString(CommentWidth - text.size(), QLatin1Char(' '));
+        block += QLatin1Char(' ');
+        block += CommentEnd;
+        block += CRLF;
+    }
+    block += border;
+    return block;
 }
 
 QString MakeCommentLine(const QString& Text, const QString& CommentBegin, const QString& CommentEnd)

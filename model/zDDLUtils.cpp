@@ -160,6 +160,9 @@ template <class F> QString MapChars(const QString& Text, F&& Map)
 QString AsValue(const QString& Value)
 {
     return MapChars(Value, [](char16_t C) {
+        // Most characters are letters, digits and blanks: one comparison sends them on.
+        if (C > u'}' || (C > u'\'' && C < u'{'))
+            return C;
         for (int i = 0; i < HiddenValueCharCount; ++i)
             if (C == HiddenValueChars[i])
                 return char16_t(HiddenValueBase + i);
@@ -167,12 +170,64 @@ QString AsValue(const QString& Value)
     });
 }
 
+char16_t RevealChar(char16_t C)
+{
+    const unsigned k = unsigned(C) - HiddenValueBase;
+    return k < unsigned(HiddenValueCharCount) ? HiddenValueChars[k] : C;
+}
+
 QString RevealValues(const QString& Text)
 {
-    return MapChars(Text, [](char16_t C) {
-        const unsigned k = unsigned(C) - HiddenValueBase;
-        return k < unsigned(HiddenValueCharCount) ? HiddenValueChars[k] : C;
-    });
+    return MapChars(Text, RevealChar);
+}
+
+// FinishTemplateText of a text that holds a "#", with every character that it copies from Text
+// mapped by Map (no mapped character is one that the finishing step reads).
+template <class F> QString FinishMapped(const QString& Text, F&& Map)
+{
+    // One pass gives what replacing every "#13#10", then every "<#", then every "#>" gives: a
+    // "<" before a line break's "#" stays, and no replacement makes a new "<#" or "#>". No
+    // other character folds to "#" or to a digit, so the line break is found exactly.
+    const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
+    const qsizetype n = Text.size();
+    const auto lineBreakAt = [&](qsizetype I) { return I + 6 <= n && QStringView(text + I, 6) == u"#13#10"; };
+    QString result(n, Qt::Uninitialized); // nothing grows
+    auto* out = reinterpret_cast<char16_t*>(result.data());
+    qsizetype length = 0;
+    // Every replacement holds a "#": the text between two of them is copied as it is.
+    const auto copy = [&](qsizetype From, qsizetype To) {
+        std::transform(text + From, text + To, out + length, Map);
+        length += To - From;
+    };
+    qsizetype from = 0;
+    for (qsizetype at = Text.indexOf(u'#'); at >= 0; at = Text.indexOf(u'#', from)) {
+        if (at > from && text[at - 1] == u'<' && !lineBreakAt(at)) {
+            copy(from, at - 1);
+            out[length++] = u'{';
+            from = at + 1;
+        } else if (lineBreakAt(at)) {
+            copy(from, at);
+            out[length++] = u'\r';
+            out[length++] = u'\n';
+            from = at + 6;
+        } else if (at + 1 < n && text[at + 1] == u'>') {
+            copy(from, at);
+            out[length++] = u'}';
+            from = at + 2;
+        } else {
+            copy(from, at + 1);
+            from = at + 1;
+        }
+    }
+    copy(from, n);
+    result.truncate(length);
+    return result;
+}
+
+// RevealValues(FinishTemplateText(Text)) in one pass.
+QString FinishAndReveal(const QString& Text)
+{
+    return Text.contains(u'#') ? FinishMapped(Text, RevealChar) : RevealValues(Text);
 }
 
 // A value put inside a literal of the template has its quotes doubled, so that it cannot end
@@ -213,13 +268,6 @@ template <class F> void PutIf(TText& Text, const QString& Placeholder, F&& Value
 {
     if (Holds(Text, Placeholder))
         PutHeld(Text, Placeholder, Value());
-}
-
-// Nested statements are finished texts; their braces must not pass for the groups of the
-// template they go into. Text holds Placeholder.
-void PutStatement(TText& Text, const QString& Placeholder, const QString& Statement)
-{
-    PutHeld(Text, Placeholder, AsValue(Statement));
 }
 
 // ---- Name forms
@@ -315,13 +363,6 @@ const TNamePlaceholders TriggerNames = {{u"%quotedqualifiedtriggername%"_s, nfQu
                                         {u"%nonquotedqualifiedtriggername%"_s, nfPlainQualified},
                                         {u"%quotedsimpletriggername%"_s, nfQuotedSimple},
                                         {u"%nonquotedsimpletriggername%"_s, nfPlain}};
-
-void PutTableSchema(TText& Text, const TCRVEntity* Entity)
-{
-    const QString schema = Entity ? Entity->Schema.Get() : QString();
-    Put(Text, u"%mssqltableschema%"_s, schema.isEmpty() ? u"dbo"_s : schema);
-    Put(Text, u"%tableschema%"_s, schema);
-}
 
 // ---- Small value rules
 
@@ -436,6 +477,36 @@ QString ReferentialClause(const QString& Prefix, quint8 Action)
     }
 }
 
+// A comment as the string literal a statement takes, on one line.
+QString CommentValue(const TCRVDatabaseSettings& Settings, const QString& Comment)
+{
+    return AsValue(Settings.QuoteStringLiteral(Comment, false).replace(CRLF, u" "_s));
+}
+
+// The counterpart of an object in the old model, looked up when first asked for.
+class TOldCounterpart
+{
+public:
+    TOldCounterpart(const TCRVDataDictionary* OldModel, const TCRVNamedObject* Object)
+        : m_OldModel(OldModel), m_Object(Object)
+    {
+    }
+    const TCRVDatabaseObject* Get()
+    {
+        if (!m_Found) {
+            m_Old = dynamic_cast<const TCRVDatabaseObject*>(m_OldModel->FindMatchingObject(m_Object));
+            m_Found = true;
+        }
+        return m_Old;
+    }
+
+private:
+    const TCRVDataDictionary* m_OldModel;
+    const TCRVNamedObject* m_Object;
+    const TCRVDatabaseObject* m_Old = nullptr;
+    bool m_Found = false;
+};
+
 void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Object, bool Trim,
                 const TCRVDatabaseSettings& Settings)
 {
@@ -443,7 +514,7 @@ void PutComment(TText& Text, const QString& Placeholder, TCRVDatabaseObject* Obj
         return;
     Object->CommentState = 2;
     const QString comment = Trim ? TrimControl(Object->Comment) : Object->Comment.Get();
-    Put(Text, Placeholder, AsValue(Settings.QuoteStringLiteral(comment, false).replace(CRLF, u" "_s)));
+    Put(Text, Placeholder, CommentValue(Settings, comment));
 }
 
 // Names of the counterpart of Object in the old model; without an old model they stay.
@@ -526,8 +597,9 @@ bool IsPlainValue(const QString& Value)
 // A template parsed once against the steps of its fill: literal pieces with the steps' values
 // between them. Only a template that the steps can fill in one way is parsed: ASCII without a
 // quote, each placeholder one of the steps and there once, alone in its optional group or outside
-// any group, and no letter, digit or "_" (nor another placeholder or group) right before its "%",
-// so that no stretch between two signs but a placeholder itself ever reads as a placeholder.
+// any group, and a character other than a letter, digit or "_" in the literal text right before
+// its "%" (after the literal's last "%"; no other placeholder or group right before it), so that
+// no stretch between two signs but a placeholder itself ever reads as a placeholder.
 // Where every value is plain, the steps then put each value in its place, an optional group going
 // with an empty value and losing its braces otherwise; the first value that is not plain hands the
 // rest over to the steps.
@@ -573,7 +645,18 @@ private:
     // The template with the values of the slots done.
     template <class TValues, class TDone> QString Text(const TValues& Values, const TDone& Done) const
     {
+        // The length first: the pieces go in without a reallocation.
+        qsizetype length = m_End.size();
+        for (qsizetype i = 0; i < m_Slots.size(); ++i) {
+            const TSlot& slot = m_Slots[i];
+            length +=
+                slot.Before.size() + (!Done[i] ? slot.Source.size()
+                                               : Values[i].size() + (slot.InGroup && !Values[i].isEmpty()
+                                                                         ? slot.Head.size() + slot.Tail.size()
+                                                                         : 0));
+        }
         QString result;
+        result.reserve(length);
         for (qsizetype i = 0; i < m_Slots.size(); ++i) {
             const TSlot& slot = m_Slots[i];
             result += slot.Before;
@@ -596,6 +679,23 @@ private:
 };
 
 const QString TerminatorPlaceholder = u"%terminator%"_s;
+
+// Whether the literal text right before a placeholder keeps every stretch that ends at its "%"
+// from reading as a placeholder: the text after the literal's last "%" (a terminator's) holds a
+// character that no placeholder name has. Start: the placeholder opens the template or its group.
+bool ClearBefore(const QString& Literal, bool Start)
+{
+    if (Literal.isEmpty())
+        return Start;
+    const auto* text = reinterpret_cast<const char16_t*>(Literal.constData());
+    const qsizetype sign = Literal.lastIndexOf(u'%');
+    if (sign == Literal.size() - 1)
+        return true;
+    for (qsizetype k = sign + 1; k < Literal.size(); ++k)
+        if (!IsPlaceholderNameChar(text[k]))
+            return true;
+    return false;
+}
 
 std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QString& Template,
                                                                     const TFillSteps& Steps)
@@ -649,9 +749,7 @@ std::shared_ptr<const TCompiledTemplate> TCompiledTemplate::Compile(const QStrin
                 i = end + 1;
                 continue;
             }
-            const bool clearBefore = literal.isEmpty() ? i == 0 || groupAt == i - 1
-                                                       : !IsPlaceholderNameChar(literal.back().unicode());
-            if (!clearBefore)
+            if (!ClearBefore(literal, i == 0 || groupAt == i - 1))
                 return nullptr;
             if (step == Steps.size() || Steps[step].Placeholder.size() != placeholder.size() || used[step] ||
                 (Steps[step].Exactly && placeholder != Steps[step].Placeholder))
@@ -931,6 +1029,42 @@ const TFillSteps IndexSteps = [] {
     return steps;
 }();
 
+// ---- Tables
+
+enum TTableValue : quint8
+{
+    tvComment,
+    tvName,
+    tvOldName,
+    tvMSSQLSchema,
+    tvSchema,
+    tvColumns,
+    tvTempColumns,
+    tvPKConstraint,
+    tvConstraints,
+    tvAbbreviation,
+    tvOptions,
+    tvBeginScript,
+    tvEndScript
+};
+
+// The steps of a table fill, with or without those of the old names.
+TFillSteps MakeTableSteps(bool OldNames)
+{
+    TFillSteps steps = {{u"%tablecomment%"_s, tvComment, 0, true}};
+    steps += NameSteps(TableNames, tvName);
+    if (OldNames)
+        steps += NameSteps(OldTableNamesOfTable, tvOldName);
+    steps += {{u"%mssqltableschema%"_s, tvMSSQLSchema},   {u"%tableschema%"_s, tvSchema},
+              {u"%tablecolumns%"_s, tvColumns},           {u"%temptablecolumns%"_s, tvTempColumns},
+              {u"%pkconstraint%"_s, tvPKConstraint},      {u"%tableconstraints%"_s, tvConstraints},
+              {u"%tableabbreviation%"_s, tvAbbreviation}, {u"%tableoptions%"_s, tvOptions},
+              {u"%begintablescript%"_s, tvBeginScript},   {u"%endtablescript%"_s, tvEndScript}};
+    return steps;
+}
+
+const TFillSteps TableSteps[2] = {MakeTableSteps(false), MakeTableSteps(true)};
+
 } // namespace
 
 // ---- Common rules
@@ -939,43 +1073,7 @@ QString FinishTemplateText(const QString& Text)
 {
     if (!Text.contains(u'#'))
         return Text;
-    // One pass gives what replacing every "#13#10", then every "<#", then every "#>" gives: a
-    // "<" before a line break's "#" stays, and no replacement makes a new "<#" or "#>". No
-    // other character folds to "#" or to a digit, so the line break is found exactly.
-    const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
-    const qsizetype n = Text.size();
-    const auto lineBreakAt = [&](qsizetype I) { return I + 6 <= n && QStringView(text + I, 6) == u"#13#10"; };
-    QString result(n, Qt::Uninitialized); // nothing grows
-    auto* out = reinterpret_cast<char16_t*>(result.data());
-    qsizetype length = 0;
-    // Every replacement holds a "#": the text between two of them is copied as it is.
-    const auto copy = [&](qsizetype From, qsizetype To) {
-        std::copy(text + From, text + To, out + length);
-        length += To - From;
-    };
-    qsizetype from = 0;
-    for (qsizetype at = Text.indexOf(u'#'); at >= 0; at = Text.indexOf(u'#', from)) {
-        if (at > from && text[at - 1] == u'<' && !lineBreakAt(at)) {
-            copy(from, at - 1);
-            out[length++] = u'{';
-            from = at + 1;
-        } else if (lineBreakAt(at)) {
-            copy(from, at);
-            out[length++] = u'\r';
-            out[length++] = u'\n';
-            from = at + 6;
-        } else if (at + 1 < n && text[at + 1] == u'>') {
-            copy(from, at);
-            out[length++] = u'}';
-            from = at + 2;
-        } else {
-            copy(from, at + 1);
-            from = at + 1;
-        }
-    }
-    copy(from, n);
-    result.truncate(length);
-    return result;
+    return FinishMapped(Text, [](char16_t C) { return C; });
 }
 
 QString ProtectBraces(const QString& Text)
@@ -1023,8 +1121,8 @@ QString TCRVTemplateFiller::Terminated(const QString& Text) const
 {
     // Without a sign there is no placeholder to look for.
     if (!Text.contains(u'%'))
-        return RevealValues(FinishTemplateText(Text));
-    return RevealValues(FinishTemplateText(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR)));
+        return FinishAndReveal(Text);
+    return FinishAndReveal(ReplacePlaceholder(Text, u"%terminator%"_s, Settings().TERMINATOR));
 }
 
 // ---- Tables and columns
@@ -1038,39 +1136,60 @@ QString TCRVTemplateFiller::FillTableNamePlaceholders(const TCRVEntity* Entity, 
 
 QString TCRVTemplateFiller::FillTableTemplate(TCRVEntity* Entity, const QString& Template)
 {
-    TText text(ResolveFixedName(Template));
-    if (text.IsEmpty())
+    const QString resolved = ResolveFixedName(Template);
+    if (resolved.isEmpty())
         return QString();
-    PutComment(text, u"%tablecomment%"_s, Entity, true, Settings());
-    PutNames(text, Entity, TableNames);
-    PutOldNames(text, OldModel, Entity, OldTableNamesOfTable);
-    PutTableSchema(text, Entity);
-    if (Holds(text, u"%tablecolumns%"_s)) {
-        QList<TCRVAttribute*> attributes;
-        for (int i = 0; i < Entity->Attributes.Count(); ++i)
-            attributes.append(Entity->GetAttribute(i));
-        PutStatement(text, u"%tablecolumns%"_s, BuildTableColumns(attributes));
-    }
-    if (Holds(text, u"%temptablecolumns%"_s))
-        PutStatement(text, u"%temptablecolumns%"_s, BuildTempTableColumns(Entity));
-    if (Holds(text, u"%pkconstraint%"_s)) {
-        // The primary key is in the full constraint list exactly when it has attributes.
-        TCRVConstraint* key = Entity->PKConstraint.get();
-        PutStatement(text, u"%pkconstraint%"_s,
-                     key->IsEffective() ? FillConstraintTemplateOnce(key, Settings().SQLCreatePKConstraint)
-                                        : QString());
-    }
-    if (Holds(text, u"%tableconstraints%"_s))
-        PutStatement(text, u"%tableconstraints%"_s, BuildTableConstraints(Entity));
-    Put(text, u"%tableabbreviation%"_s, Entity->Abbreviation);
-    const std::pair<QString, const QString*> scripts[] = {
-        {u"%tableoptions%"_s, &Entity->TableOptions},
-        {u"%begintablescript%"_s, &Entity->BeginTableScript},
-        {u"%endtablescript%"_s, &Entity->EndTableScript}};
-    for (const auto& [placeholder, script] : scripts)
-        PutIf(text, placeholder,
-              [&, script = script] { return ProtectBraces(FillTableNamePlaceholders(Entity, *script)); });
-    return Terminated(text.Text());
+    const TFillSteps& steps = TableSteps[OldModel != nullptr];
+    TOldCounterpart old(OldModel, Entity);
+    const auto script = [&](const QString& Script) {
+        return ProtectBraces(FillTableNamePlaceholders(Entity, Script));
+    };
+    const auto value = [&](qsizetype Step) -> QString {
+        const TFillStep& step = steps[Step];
+        const TNameForm form = TNameForm(step.Part);
+        switch (TTableValue(step.Kind)) {
+        case tvComment:
+            Entity->CommentState = 2;
+            return CommentValue(Settings(), TrimControl(Entity->Comment));
+        case tvName:
+            return AsValue(NameOf(Entity, form));
+        case tvOldName:
+            return AsValue(NameOf(old.Get(), form));
+        case tvMSSQLSchema:
+            return Entity->Schema.isEmpty() ? u"dbo"_s : Entity->Schema.Get();
+        case tvSchema:
+            return Entity->Schema.Get();
+        // Nested statements are finished texts; their braces must not pass for the template's groups.
+        case tvColumns: {
+            QList<TCRVAttribute*> attributes;
+            attributes.reserve(Entity->Attributes.Count());
+            for (int i = 0; i < Entity->Attributes.Count(); ++i)
+                attributes.append(Entity->GetAttribute(i));
+            return AsValue(BuildTableColumns(attributes));
+        }
+        case tvTempColumns:
+            return AsValue(BuildTempTableColumns(Entity));
+        case tvPKConstraint: {
+            // The primary key is in the full constraint list exactly when it has attributes.
+            TCRVConstraint* key = Entity->PKConstraint.get();
+            return AsValue(key->IsEffective()
+                               ? FillConstraintTemplateOnce(key, Settings().SQLCreatePKConstraint)
+                               : QString());
+        }
+        case tvConstraints:
+            return AsValue(BuildTableConstraints(Entity));
+        case tvAbbreviation:
+            return Entity->Abbreviation;
+        case tvOptions:
+            return script(Entity->TableOptions);
+        case tvBeginScript:
+            return script(Entity->BeginTableScript);
+        case tvEndScript:
+            return script(Entity->EndTableScript);
+        }
+        return QString();
+    };
+    return Terminated(FillBySteps(resolved, steps, CompiledTemplates, value));
 }
 
 QString TCRVTemplateFiller::BuildTableColumns(const QList<TCRVAttribute*>& Attributes)
@@ -1133,8 +1252,7 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
     TCRVEntity* entity = Attribute->GetEntity();
     const TCRVDataType* dataType = Attribute->DataType.get();
     const TFillSteps& steps = ColumnSteps[OldModel != nullptr][dataType != nullptr];
-    const TCRVDatabaseObject* old = nullptr;
-    bool oldFound = false;
+    TOldCounterpart old(OldModel, Attribute);
     const auto listed = [&](TCRVConstraint* Rule, const QString& RuleTemplate) {
         return AsValue(Rule && IsListedRule(Rule, Attribute) ? FillConstraintTemplateOnce(Rule, RuleTemplate)
                                                              : QString());
@@ -1153,15 +1271,11 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
         switch (TColumnValue(step.Kind)) {
         case cvComment:
             Attribute->CommentState = 2;
-            return AsValue(Settings().QuoteStringLiteral(Attribute->Comment, false).replace(CRLF, u" "_s));
+            return CommentValue(Settings(), Attribute->Comment);
         case cvName:
             return AsValue(NameOf(Attribute, form));
         case cvOldName:
-            if (!oldFound) {
-                old = dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Attribute));
-                oldFound = true;
-            }
-            return AsValue(NameOf(old, form));
+            return AsValue(NameOf(old.Get(), form));
         case cvMSSQLSchema:
             return entity && !entity->Schema.isEmpty() ? entity->Schema.Get() : u"dbo"_s;
         case cvSchema:
@@ -1237,8 +1351,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
     const TCRVEntity* entity = Constraint->GetOwnerEntity();
     const auto* relationship = FastDynamicCast<const TCRVRelationship>(Constraint->Owner);
     const TFillSteps& steps = ConstraintSteps[OldModel != nullptr];
-    const TCRVDatabaseObject* old = nullptr;
-    bool oldFound = false;
+    TOldCounterpart old(OldModel, Constraint);
     const auto value = [&](qsizetype Step) -> QString {
         const TFillStep& step = steps[Step];
         const TNameForm form = TNameForm(step.Part);
@@ -1246,11 +1359,7 @@ QString TCRVTemplateFiller::FillConstraintTemplate(TCRVConstraint* Constraint, c
         case kvName:
             return AsValue(NameOf(Constraint, form));
         case kvOldName:
-            if (!oldFound) {
-                old = dynamic_cast<const TCRVDatabaseObject*>(OldModel->FindMatchingObject(Constraint));
-                oldFound = true;
-            }
-            return AsValue(NameOf(old, form));
+            return AsValue(NameOf(old.Get(), form));
         case kvTableName:
             return AsValue(NameOf(entity, form));
         case kvValue:
@@ -1306,7 +1415,7 @@ QString TCRVTemplateFiller::FillIndexTemplate(TCRVIndex* Index, const QString& T
         switch (TIndexValue(step.Kind)) {
         case ivComment:
             Index->CommentState = 2;
-            return AsValue(Settings().QuoteStringLiteral(Index->Comment, false).replace(CRLF, u" "_s));
+            return CommentValue(Settings(), Index->Comment);
         case ivName:
             return AsValue(NameOf(Index, form));
         case ivOldName:

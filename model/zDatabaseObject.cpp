@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +25,37 @@ QString Format1(const QString& Pattern, const QString& A)
 QString QualifiedName(const QString& Schema, const QString& Name)
 {
     return Schema.isEmpty() ? Name : Schema + u'.' + Name;
+}
+
+bool IsAscii(const QString& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x80; });
+}
+
+// Words.contains(Name, Qt::CaseInsensitive). A check asks it for every name of the model: the
+// ASCII words are kept in a set, by the list's data, of which a copy is kept so that a change of
+// the list detaches it. Other characters are compared as the list compares them.
+bool ContainsWord(const QStringList& Words, const QString& Name)
+{
+    struct TKept
+    {
+        QStringList Words;
+        QSet<QString> Ascii;
+        QStringList Other;
+    };
+    thread_local TKept kept;
+    if (kept.Words.constData() != Words.constData() || kept.Words.size() != Words.size()) {
+        kept = TKept{Words, {}, {}};
+        for (const QString& word : Words) {
+            if (IsAscii(word))
+                kept.Ascii.insert(AsciiLower(word));
+            else
+                kept.Other.append(word);
+        }
+    }
+    if (!IsAscii(Name))
+        return Words.contains(Name, Qt::CaseInsensitive);
+    return kept.Ascii.contains(AsciiLower(Name)) || kept.Other.contains(Name, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -154,7 +187,7 @@ void TCRVDatabaseObject::CheckNameSteps(const QString& AName, const QString& Cap
                           Handler);
     }
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    if (settings && settings->ReservedWords.contains(AName, Qt::CaseInsensitive))
+    if (settings && ContainsWord(settings->ReservedWords, AName))
         ReportMessage(mkError, u"%1 \"%2\" contains a reserved word."_s.arg(Caption, AName), Handler);
 }
 
@@ -253,7 +286,7 @@ bool TCRVDatabaseObject::CheckObject(bool Flag, const TCRVMessageEvent& Handler)
 {
     const bool result = TCRVNamedObject::CheckObject(Flag, Handler);
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    if (settings && settings->ReservedWords.contains(GetName(), Qt::CaseInsensitive))
+    if (settings && ContainsWord(settings->ReservedWords, GetName()))
         ReportMessage(mkWarning, Format1(u"Name \"%1\" contains a reserved word."_s, GetName()), Handler);
     return result;
 }

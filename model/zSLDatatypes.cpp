@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -902,11 +903,18 @@ QString TSLDatatypes::BuildPhysicalDataType(bool AutoNumber, const QString& List
     const int i = IndexOfListName(ListName);
     if (i < 0 || i >= m_Lines.size())
         return QString();
-    const TDefRec r = RecordAt(i);
-    // Brackets of these two values are text, not optional parts.
-    TDataTypeValues v = Values;
-    v.Expression.replace(QLatin1Char('['), "~!"_L1).replace(QLatin1Char(']'), "~*"_L1);
-    v.ArrayOptions.replace(QLatin1Char('['), "~!"_L1).replace(QLatin1Char(']'), "~*"_L1);
+    const TDefRec& r = RecordAt(i);
+    // Brackets of these two values are text, not optional parts. Most types have neither value.
+    const auto hasBracket = [](const QString& Text) {
+        return Text.contains(QLatin1Char('[')) || Text.contains(QLatin1Char(']'));
+    };
+    std::optional<TDataTypeValues> escaped;
+    if (hasBracket(Values.Expression) || hasBracket(Values.ArrayOptions)) {
+        escaped = Values;
+        escaped->Expression.replace(QLatin1Char('['), "~!"_L1).replace(QLatin1Char(']'), "~*"_L1);
+        escaped->ArrayOptions.replace(QLatin1Char('['), "~!"_L1).replace(QLatin1Char(']'), "~*"_L1);
+    }
+    const TDataTypeValues& v = escaped ? *escaped : Values;
     QString result = FillDataTypeTemplate(r.PhysName, v, false);
     if (!TrimControl(r.PhysExtra).isEmpty())
         result += FillDataTypeTemplate(r.PhysExtra, v, false);

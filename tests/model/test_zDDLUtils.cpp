@@ -263,6 +263,8 @@ TEST_F(FillerTest, ParsedColumnTemplatesFillAsPlaceholderByPlaceholder)
         u"%TERMINATOR%%columnname%{ %notnull%}%terminator%",
         u"%columnname%{%terminator%}",
         u"%columnname%x%terminator%",
+        u"%columnname%a;b%datatype% #13#10%notnull%{#13#10%collate%}",
+        u"%terminator%x%datatype% %terminator%;%columnname%",
         u"%columnname%%terminator%{ %notnull%}%terminator%%datatype%",
         u"%datatype%position%terminator%notnull%",
         u"%columnname%\u00e9 %datatype%",
@@ -430,6 +432,75 @@ TEST_F(FillerTest, ParsedIndexTemplatesFillAsPlaceholderByPlaceholder)
                     EXPECT_EQ(filled[true], filled[false]) << templateText.toStdString();
                 }
     }
+}
+
+// And the table fills, with the states they leave on the table and its constraints.
+TEST_F(FillerTest, ParsedTableTemplatesFillAsPlaceholderByPlaceholder)
+{
+    TCRVEntity* parent = Entity(u"P"_s, {u"id"_s}, {u"id"_s});
+    TCRVEntity* t = Entity(u"T"_s, {u"no"_s, u"note"_s}, {u"no"_s});
+    t->PKConstraint->SetNameTemplate(u"PK_%table%"_s);
+    t->Comment = u" it's\r\n{mine} "_s;
+    TCRVRelationship* r = Relate(parent, t, rtNonIdentifying);
+    r->FKConstraint->SetNameTemplate(u"FK_%relname%"_s);
+    TCRVConstraint* check = t->AddConstraintOfType(ctCheck, clTable);
+    check->SetNameTemplate(u"CK"_s);
+    check->Value = u"note <> '{x}'"_s;
+    Find(t, u"note"_s)->SetNotNull(true);
+    // Values that are put in as they stand: signs, quotes and braces.
+    TCRVEntity* odd = Entity(u"O"_s, {u"a"_s}, {});
+    odd->Schema = u"s%tablename%"_s;
+    odd->Abbreviation = u"a'b{c}"_s;
+    odd->TableOptions = u"WITH {X} ON %tablename_nonfixed% %pkconstraint%"_s;
+    odd->BeginTableScript = u"-- begin %tablename%"_s;
+    odd->EndTableScript = u"-- end 5%"_s;
+    Dict->SelectAllObjectsDeep();
+
+    QStringList templates = {
+        u"%tablecomment%|%TABLECOMMENT%|%tableabbreviation%|%mssqltableschema%.%tableschema%"_s,
+        u"{%begintablescript%#13#10}CREATE TABLE %tablename%#13#10(%tablecolumns%{,%pkconstraint%}"
+        u"{,%tableconstraints%}#13#10){ %tableoptions%}%terminator%{#13#10%endtablescript%}"_s,
+        u"%quotedqualifiedtablename% %nonquotedqualifiedtablename% %quotedsimpletablename% "
+        u"%nonquotedsimpletablename% %tablename_nonfixed% %oldtablename% %temptablecolumns%"_s,
+        // Literals before a placeholder that a stretch between two signs could read as a name.
+        u"%tablename%a;b%tableschema% %tablename_nonfixed%ab%tableschema%"_s,
+        u"%terminator%x%tablename% %terminator%;%tableschema%{%pkconstraint%}%tableabbreviation%"_s,
+        u"%tablename%%terminator%%tableschema% #13#10%tablecomment%%terminator%"_s,
+        u"%table%name%tablename%tableschema% %%tablename%%"_s,
+        u"%tableschema%tablename%tableabbreviation%"_s,
+    };
+    templates += ShippedTemplates(u"Table"_s);
+    ASSERT_GT(templates.size(), 30);
+
+    const auto fill = [&](TCRVEntity* Table, const QString& Template, bool Parsed) {
+        QList<TCRVConstraint*> constraints;
+        for (TCRVNamedObject* item : Table->GetAllConstraints()->Items())
+            constraints.append(static_cast<TCRVConstraint*>(item));
+        Table->CommentState = 0;
+        for (TCRVConstraint* c : constraints)
+            c->ScriptState = 0;
+        Filler.CompiledTemplates = Parsed;
+        QStringList result = {Filler.FillTableTemplate(Table, Template),
+                              QString::number(Table->CommentState)};
+        for (TCRVConstraint* c : constraints)
+            result.append(QString::number(c->ScriptState));
+        return result;
+    };
+    for (const QString& templateText : templates)
+        for (TCRVEntity* table : {t, odd})
+            // Twice, so that the second parsed fill takes the kept form.
+            for (int pass = 0; pass < 2; ++pass)
+                EXPECT_EQ(fill(table, templateText, true), fill(table, templateText, false))
+                    << templateText.toStdString() << " / " << table->GetName().toStdString();
+
+    TCRVDataDictionary old;
+    old.Assign(*Dict);
+    static_cast<TCRVEntity*>(old.FindByID(t->ID()))->SetName(u"before"_s);
+    Filler.OldModel = &old;
+    for (const QString& templateText : templates)
+        EXPECT_EQ(fill(t, templateText, true), fill(t, templateText, false)) << templateText.toStdString();
+    EXPECT_EQ(fill(t, u"ALTER TABLE %oldtablename% RENAME TO %tablename%"_s, true).first(),
+              u"ALTER TABLE \"before\" RENAME TO \"T\""_s);
 }
 
 TEST_F(FillerTest, CreateTableWithKeysConstraintsAndForeignKeys)

@@ -74,6 +74,21 @@ TEST(DatabaseObjectNames, CheckNameReportsEveryFinding)
     user->TCRVDatabaseObject::CheckObject(false, warned.Handler());
     EXPECT_EQ(warned.Texts, QStringList{S("Name \"user\" contains a reserved word.")});
     EXPECT_EQ(warned.Kinds, QList<TCRVMessageKind>{mkWarning});
+
+    // The words are those of the list as it is now, compared as the list compares them: the
+    // Kelvin sign is a "k" in any case.
+    QStringList& words = model.Dictionary.DatabaseSettings->ReservedWords;
+    const auto reserved = [&](const QString& Name) { return check(Name, -1, false, true).size() == 1; };
+    EXPECT_TRUE(reserved(S("SeLeCt")));
+    EXPECT_FALSE(reserved(S("kelvin")));
+    words.append(S("\u212Aelvin"));
+    EXPECT_TRUE(reserved(S("KELVIN")));
+    EXPECT_TRUE(reserved(S("\u212Aelvin")));
+    words.removeAll(S("SELECT"));
+    words.removeAll(S("select"));
+    EXPECT_FALSE(reserved(S("select")));
+    words[0] = S("Zebra");
+    EXPECT_TRUE(reserved(S("zebra")));
 }
 
 TEST(DatabaseObjectNames, ValidateObjectNameComparesQualifiedNames)

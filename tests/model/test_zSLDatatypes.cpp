@@ -251,19 +251,30 @@ TEST(DataTypes, SynonymAnswersFollowTheLines)
     EXPECT_EQ(types.FindBySynonym(S("bool")), S("BOOLEAN"));
     EXPECT_EQ(types.FindBySynonym(S("flag")), QString());
 
+    EXPECT_EQ(types.IndexOfNameOrSynonym(S("bool")), boolean);
+    EXPECT_EQ(types.IndexOfNameOrSynonym(S("flag")), -1);
+
     TDefRec record = types.GetRecord(boolean);
     record.Synonyms = S("FLAG");
     types.ReplaceDataType(boolean, record);
     EXPECT_EQ(types.FindBySynonym(S("bool")), QString());
     EXPECT_EQ(types.FindBySynonym(S("flag")), S("BOOLEAN"));
+    EXPECT_EQ(types.IndexOfNameOrSynonym(S("bool")), -1);
+    EXPECT_EQ(types.IndexOfNameOrSynonym(S("flag")), boolean);
 
     types.Lines()[boolean].replace(S(";FLAG;"), S(";FLAG,BOOL;"));
     EXPECT_EQ(types.FindBySynonym(S("bool")), S("BOOLEAN"));
+    EXPECT_EQ(types.IndexOfNameOrSynonym(S("bool")), boolean);
 
     const TSLDatatypes copy = types;
     types.DeleteDataType(boolean);
     EXPECT_EQ(types.FindBySynonym(S("bool")), QString());
     EXPECT_EQ(copy.FindBySynonym(S("bool")), S("BOOLEAN"));
+    // Two lists asked by turns, as a conversion asks them.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(types.IndexOfNameOrSynonym(S("bool")), -1);
+        EXPECT_EQ(copy.IndexOfNameOrSynonym(S("bool")), boolean);
+    }
 }
 
 // Forgetting the names asked changes no answer, before or after a change of the lines.
