@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -38,10 +40,48 @@ struct TBodyState
     bool Open() const { return Depth > 0 || (!BlockSeen && Declarations); }
 };
 
+// The words that open and close blocks, and those that follow BEGIN and END.
+enum TBodyWord
+{
+    bwOther = -1,
+    bwBegin,
+    bwEnd,
+    bwCase,
+    bwIf,
+    bwLoop,
+    bwWhile,
+    bwRepeat,
+    bwFor,
+    bwTransaction,
+    bwTran,
+    bwWork,
+    bwDeclare
+};
+
+// Which of them Word is, in upper case, without making a string of a word of ASCII letters.
+TBodyWord BodyWord(QStringView Word)
+{
+    static const QLatin1StringView words[] = {
+        QLatin1StringView("BEGIN"),  QLatin1StringView("END"),         QLatin1StringView("CASE"),
+        QLatin1StringView("IF"),     QLatin1StringView("LOOP"),        QLatin1StringView("WHILE"),
+        QLatin1StringView("REPEAT"), QLatin1StringView("FOR"),         QLatin1StringView("TRANSACTION"),
+        QLatin1StringView("TRAN"),   QLatin1StringView("WORK"),        QLatin1StringView("DECLARE")};
+    // Upper case never makes a word shorter.
+    if (Word.size() > QLatin1StringView("TRANSACTION").size())
+        return bwOther;
+    const bool ascii = std::all_of(Word.begin(), Word.end(), [](QChar C) { return C.unicode() < 128; });
+    const QString upper = ascii ? QString() : Word.toString().toUpper();
+    for (int w = 0; w < int(std::size(words)); ++w)
+        if (ascii ? SameText(Word, words[w]) : upper == words[w])
+            return TBodyWord(w);
+    return bwOther;
+}
+
 void ScanBody(const QString& Text, TBodyState& State)
 {
     const qsizetype n = Text.size();
-    QString previous;
+    // The word or character before; only BEGIN and END matter.
+    TBodyWord previous = bwOther;
     qsizetype i = 0;
     const auto isWordChar = [](QChar C) {
         return C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('$');
@@ -50,7 +90,7 @@ void ScanBody(const QString& Text, TBodyState& State)
         const QChar c = Text[i];
         if (!c.isLetter() && c != QLatin1Char('_')) {
             if (!c.isSpace())
-                previous = QString(c);
+                previous = bwOther;
             ++i;
             continue;
         }
@@ -60,33 +100,29 @@ void ScanBody(const QString& Text, TBodyState& State)
         // A name after a dot (NEW.end) or a string-table token (%s1%) is no keyword.
         const bool qualified =
             (i > 0 && Text[i - 1] == QLatin1Char('.')) || (i > 0 && Text[i - 1] == QLatin1Char('%'));
-        const QString word = Text.mid(i, end - i).toUpper();
+        const TBodyWord word = BodyWord(QStringView(Text).sliced(i, end - i));
         i = end;
         if (qualified) {
             previous = word;
             continue;
         }
-        if (previous == QLatin1String("END") &&
-            (word == QLatin1String("IF") || word == QLatin1String("LOOP") || word == QLatin1String("WHILE") ||
-             word == QLatin1String("REPEAT") || word == QLatin1String("FOR") ||
-             word == QLatin1String("CASE"))) {
+        if (previous == bwEnd && (word == bwIf || word == bwLoop || word == bwWhile || word == bwRepeat ||
+                                  word == bwFor || word == bwCase)) {
             // END CASE closed the CASE; the others close a construct that opened no block.
-            if (word != QLatin1String("CASE"))
+            if (word != bwCase)
                 ++State.Depth;
             previous = word;
             continue;
         }
-        if (previous == QLatin1String("BEGIN") &&
-            (word == QLatin1String("TRANSACTION") || word == QLatin1String("TRAN") ||
-             word == QLatin1String("WORK")))
+        if (previous == bwBegin && (word == bwTransaction || word == bwTran || word == bwWork))
             --State.Depth;
-        if (word == QLatin1String("BEGIN") || word == QLatin1String("CASE")) {
+        if (word == bwBegin || word == bwCase) {
             ++State.Depth;
             State.BlockSeen = true;
-        } else if (word == QLatin1String("END")) {
+        } else if (word == bwEnd) {
             if (State.Depth > 0)
                 --State.Depth;
-        } else if (word == QLatin1String("DECLARE")) {
+        } else if (word == bwDeclare) {
             State.Declarations = true;
         }
         previous = word;
@@ -142,7 +178,10 @@ void TDBScript::JoinCompoundBodies(const QString& Separator)
     for (auto& statement : StatementList) {
         if (open) {
             ScanBody(statement->SQL, state);
-            joined.back()->SQL += Separator + CRLF + statement->SQL;
+            QString& body = joined.back()->SQL;
+            body += Separator;
+            body += CRLF;
+            body += statement->SQL;
         } else {
             if (!IsCompoundHead(statement->SQL)) {
                 joined.push_back(std::move(statement));
@@ -176,23 +215,35 @@ void TDBScript::Prepare()
     DoLog(QStringLiteral("Start parsing."));
     SplitIntoStatements();
     DoLog(QStringLiteral("End parsing."));
+    ScriptText = QString();
 }
 
 void TDBScript::BuildStringTable()
 {
     DoLog(QStringLiteral("Preparing the SQL script."));
-    for (QString& line : Lines)
-        line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    ScriptText = StringListText(std::exchange(Lines, {}));
+    ScriptText.replace(QLatin1Char('\t'), QLatin1Char(' '));
     StringTable.clear();
     RemoveComments();
     DoLog(QStringLiteral("Building strings table."));
 
-    QString text = StringListText(std::exchange(Lines, {}));
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const bool apostrophesFirst = !settings || settings->QUOTE == Apostrophe;
     // Back-quoted names (MySQL) hold blanks and quotes as well.
-    CutLiterals(text, apostrophesFirst, settings && settings->DELIMITERDDLBEGIN.startsWith(QLatin1Char('`')));
-    Lines = TextToStringList(text);
+    CutLiterals(ScriptText, apostrophesFirst,
+                settings && settings->DELIMITERDDLBEGIN.startsWith(QLatin1Char('`')));
+    Lines = TextToStringList(ScriptText);
+}
+
+void TDBScript::SetScriptText(QString Text)
+{
+    // Most texts hold their lines so already: every CR with its LF, and one at the end.
+    const qsizetype breaks = Text.count(CRLF);
+    if (Text.count(QLatin1Char('\r')) == breaks && Text.count(QLatin1Char('\n')) == breaks &&
+        (Text.isEmpty() || Text.endsWith(CRLF)))
+        ScriptText = std::move(Text);
+    else
+        ScriptText = StringListText(TextToStringList(Text));
 }
 
 void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuotes)
@@ -276,18 +327,17 @@ void TDBScript::RemoveComments()
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const QString quote = settings ? settings->QUOTE : Apostrophe;
     QString text;
-    RemoveSQLComments(StringListText(std::exchange(Lines, {})), quote, quote, text, Apostrophe,
+    RemoveSQLComments(ScriptText, quote, quote, text, Apostrophe,
                       settings ? TargetLineComments(settings->LINECOMMENT) : AnySQLLineComments());
-    Lines = TextToStringList(text);
+    ScriptText = std::move(text);
 }
 
 bool TDBScript::IsContinuation(const QString& Text) const
 {
     if (!JoinContinuations)
         return false;
-    const QString head = TrimControl(Text);
-    return !StartsWithText(head, QStringLiteral("CREATE ")) &&
-           !StartsWithText(head, QStringLiteral("ALTER ")) && !StartsWithText(head, QStringLiteral("DROP "));
+    const QStringView head = TrimControlView(Text);
+    return !StartsWithText(head, u"CREATE ") && !StartsWithText(head, u"ALTER ") && !StartsWithText(head, u"DROP ");
 }
 
 void TDBScript::SplitIntoStatements()
@@ -304,13 +354,15 @@ void TDBScript::SplitIntoStatements()
     parser.Terminator = terminator;
     parser.SplitMode = smTerminator;
     parser.Compact = false;
-    parser.Parse(StringListText(Lines));
+    parser.Parse(ScriptText);
     // The last statement needs no terminator: a script that ends without one keeps it.
     parser.Finish();
     for (const QString& statement : parser.Statements) {
         if (!StatementList.empty() && IsContinuation(statement)) {
             QString& previous = StatementList.back()->SQL;
-            previous += terminator + CRLF + statement;
+            previous += terminator;
+            previous += CRLF;
+            previous += statement;
         } else {
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
         }

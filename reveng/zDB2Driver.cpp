@@ -60,12 +60,17 @@ void TDB2Script::RemoveComments()
     terminator.remove(u"#13"_s).remove(u"#10"_s);
     if (terminator.trimmed().isEmpty())
         terminator = u";"_s;
-    for (QString& line : Lines) {
-        const QRegularExpressionMatch match = setTerminator.match(line);
-        if (!match.hasMatch())
-            continue;
-        line = u"SET TERM "_s + match.captured(1) + u" "_s + terminator;
-        terminator = match.captured(1);
+    // Only a line with "--#" can be the switch.
+    if (ScriptText.contains(u"--#"_s)) {
+        QStringList lines = TextToStringList(ScriptText);
+        for (QString& line : lines) {
+            const QRegularExpressionMatch match = setTerminator.match(line);
+            if (!match.hasMatch())
+                continue;
+            line = u"SET TERM "_s + match.captured(1) + u" "_s + terminator;
+            terminator = match.captured(1);
+        }
+        ScriptText = StringListText(lines);
     }
     TDBScript::RemoveComments();
 }

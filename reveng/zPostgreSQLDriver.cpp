@@ -212,7 +212,7 @@ void TPostgreSQLScript::RemoveComments()
 {
     QString text;
     // Only "--" starts a line comment here: "#" is an operator in PostgreSQL code.
-    RemoveSQLComments(StringListText(Lines), u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
+    RemoveSQLComments(ScriptText, u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
     // Dollar-quoted bodies ($BODY$ ... $BODY$, $$ ... $$, $fn$ ... $fn$) as one table entry each.
     QString result;
     result.reserve(text.size());
@@ -286,14 +286,14 @@ void TPostgreSQLScript::RemoveComments()
         i = pos;
     }
     result.append(QStringView(text).mid(pos));
-    Lines = TextToStringList(result);
+    SetScriptText(std::move(result));
     StringTable.append(bodies);
 }
 
 void TPostgreSQLScript::SplitIntoStatements()
 {
     // Literals and bodies are tokens by now: every ";" ends a statement.
-    const QString text = StringListText(Lines);
+    const QString& text = ScriptText;
     qsizetype start = 0;
     auto add = [&](qsizetype end) {
         const QString statement = text.mid(start, end - start).trimmed();

@@ -21,6 +21,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zTextLines.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -150,9 +151,16 @@ void TMSSQLScript::RemoveComments()
                                       u"EXECUTE dbo.sp_executesql N'"_s, u"EXEC dbo.sp_executesql N'"_s};
     // Only the "'" that closes a wrapper goes: a lone quote inside a literal of its own stays.
     // Between the two the statement was a literal, so its doubled quotes are single again.
+    // A wrapper line names the procedure; without one the text stays as it is.
+    if (!ScriptText.contains(u"sp_executesql"_s, Qt::CaseInsensitive)) {
+        QString text;
+        RemoveSQLComments(ScriptText, u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
+        ScriptText = std::move(text);
+        return;
+    }
     QStringList lines;
     bool wrapped = false;
-    for (const QString& line : Lines) {
+    for (const QString& line : TextToStringList(ScriptText)) {
         const QString trimmed = line.trimmed();
         bool isWrapper = false;
         for (const QString& wrapper : wrappers)
@@ -169,16 +177,17 @@ void TMSSQLScript::RemoveComments()
     }
     QString text;
     RemoveSQLComments(StringListText(lines), u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
-    Lines = TextToStringList(text);
+    ScriptText = std::move(text);
 }
 
 namespace {
 
-bool IsGoLine(const QString& Line)
+bool IsGoLine(QStringView Line)
 {
     static const QRegularExpression go(u"^\\s*GO(\\s+\\d+)?\\s*;?\\s*$"_s,
                                        QRegularExpression::CaseInsensitiveOption);
-    return go.match(Line).hasMatch();
+    // Most lines hold no "G" at all.
+    return (Line.contains(u'G') || Line.contains(u'g')) && go.match(Line).hasMatch();
 }
 
 // A batch that T-SQL runs as one statement: the code objects, which must start their batch.
@@ -271,22 +280,31 @@ QStringList SplitBatch(const QString& Batch)
 void TMSSQLScript::SplitIntoStatements()
 {
     StatementList.clear();
-    // Literals and comments are gone by now: a "GO" line is a separator wherever it stands.
-    QStringList batch;
+    // Literals and comments are gone by now: a "GO" line is a separator wherever it stands. A
+    // batch is the lines between two of them, with the CR LF between its lines.
+    const QStringView text(ScriptText);
+    qsizetype batchStart = -1, batchEnd = -1;
     auto flush = [&] {
-        const QString text = batch.join(CRLF).trimmed();
-        batch.clear();
-        if (text.isEmpty())
+        if (batchStart < 0)
             return;
-        const QStringList statements = IsCodeBatch(text) ? QStringList{text} : SplitBatch(text);
+        const QString batch = text.sliced(batchStart, batchEnd - batchStart).trimmed().toString();
+        batchStart = -1;
+        if (batch.isEmpty())
+            return;
+        const QStringList statements = IsCodeBatch(batch) ? QStringList{batch} : SplitBatch(batch);
         for (const QString& statement : statements)
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
     };
-    for (const QString& line : Lines) {
-        if (IsGoLine(line))
+    TTextLines lines(text);
+    QStringView line;
+    while (lines.Next(line)) {
+        if (IsGoLine(line)) {
             flush();
-        else
-            batch << line;
+            continue;
+        }
+        if (batchStart < 0)
+            batchStart = line.data() - text.data();
+        batchEnd = line.data() - text.data() + line.size();
     }
     flush();
 }
