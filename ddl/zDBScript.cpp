@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -293,15 +294,22 @@ void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuote
     const int order[] = {ApostrophesFirst ? 0 : 1, ApostrophesFirst ? 1 : 0, 2, 3};
     for (int kind : order)
         for (size_t n = 0; n < spans.size(); ++n)
-            if (spans[n].Kind == kind)
-                indexes[n] = AddToStringTable(Text.mid(spans[n].Open + 1, spans[n].Close - spans[n].Open - 1),
-                                              kind, StringTable);
+            if (spans[n].Kind == kind) {
+                // The literal with its own delimiters, as AddToStringTable stores it.
+                QString entry = Text.sliced(spans[n].Open, spans[n].Close - spans[n].Open + 1);
+                if (entry.contains(CRLF))
+                    entry.replace(CRLF, QStringLiteral("#13#10"));
+                indexes[n] = int(StringTable.size());
+                StringTable.append(std::move(entry));
+            }
     QString result;
     result.reserve(Text.size());
     qsizetype pos = 0;
     for (size_t n = 0; n < spans.size(); ++n) {
         result.append(QStringView(Text).mid(pos, spans[n].Open - pos));
-        result.append(QStringLiteral("%s") + QString::number(indexes[n]) + QLatin1Char('%'));
+        char token[16];
+        const int length = std::snprintf(token, sizeof token, "%%s%d%%", indexes[n]);
+        result.append(QLatin1StringView(token, length));
         pos = spans[n].Close + 1;
     }
     result.append(QStringView(Text).mid(pos));

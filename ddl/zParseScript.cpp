@@ -236,19 +236,14 @@ TCRVSymbolNode* TCRVSymbolNode::EnsureChild(QChar C)
 
 TCRVSymbolRootNode::TCRVSymbolRootNode() : TCRVSymbolNode(nullptr, QChar())
 {
-    Children.reserve(256);
-    for (int code = 0; code < 256; ++code) {
-        Children.push_back(std::make_unique<TCRVSymbolNode>(this, QChar(char16_t(code))));
-        Children.back()->Valid = true;
-    }
+    // Each code's node is made on its first use: a script meets few of them.
+    Children.resize(256);
 }
 
 TCRVSymbolNode* TCRVSymbolRootNode::FindChild(QChar C)
 {
     const char16_t code = C.unicode();
-    if (code < 256)
-        return Children[code].get();
-    auto& node = m_High[code];
+    auto& node = code < 256 ? Children[code] : m_High[code];
     if (!node) {
         node = std::make_unique<TCRVSymbolNode>(this, C);
         node->Valid = true;
@@ -379,6 +374,8 @@ void TCRVTokenizer::TokenizeToSpans(const QString& Text, TCRVTokenizerOptions Op
                                     std::vector<TCRVTokenSpan>& Tokens)
 {
     Tokens.clear();
+    // Tokens of SQL are a few characters long.
+    Tokens.reserve(size_t(Text.size() / 4 + 16));
     TCRVCharReader reader(Text);
     TCRVTokenType previous = ttUnknown;
     bool integerJustKept = false; // the last token read was a kept integer

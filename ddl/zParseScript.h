@@ -148,7 +148,7 @@ public:
     virtual ~TCRVSymbolNode() = default;
 
     QChar Character;
-    TCRVSymbolNodeArray Children; // at most 256, filled from the front
+    TCRVSymbolNodeArray Children; // at most 256, filled from the front; the root's by code
     bool Valid = false;
     TCRVSymbolNode* Parent = nullptr;
 
