@@ -214,7 +214,7 @@ void TDBScript::Prepare()
     BuildStringTable();
     DoLog(QStringLiteral("End prepare."));
     DoLog(QStringLiteral("Start parsing."));
-    SplitIntoStatements();
+    SplitScriptText();
     DoLog(QStringLiteral("End parsing."));
     ScriptText = QString();
 }
@@ -225,7 +225,7 @@ void TDBScript::BuildStringTable()
     ScriptText = StringListText(std::exchange(Lines, {}));
     ScriptText.replace(QLatin1Char('\t'), QLatin1Char(' '));
     StringTable.clear();
-    RemoveComments();
+    RemoveScriptComments();
     DoLog(QStringLiteral("Building strings table."));
 
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
@@ -332,6 +332,20 @@ int TDBScript::AddToStringTable(const QString& Literal, int Kind, QStringList& T
 
 void TDBScript::RemoveComments()
 {
+    ScriptText = StringListText(std::exchange(Lines, {}));
+    RemoveScriptComments();
+    Lines = TextToStringList(std::exchange(ScriptText, {}));
+}
+
+void TDBScript::SplitIntoStatements()
+{
+    ScriptText = StringListText(Lines);
+    SplitScriptText();
+    ScriptText = QString();
+}
+
+void TDBScript::RemoveScriptComments()
+{
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const QString quote = settings ? settings->QUOTE : Apostrophe;
     QString text;
@@ -348,7 +362,7 @@ bool TDBScript::IsContinuation(const QString& Text) const
     return !StartsWithText(head, u"CREATE ") && !StartsWithText(head, u"ALTER ") && !StartsWithText(head, u"DROP ");
 }
 
-void TDBScript::SplitIntoStatements()
+void TDBScript::SplitScriptText()
 {
     StatementList.clear();
     if (!m_Splitter)

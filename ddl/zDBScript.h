@@ -44,8 +44,9 @@ public:
     bool JoinContinuations = true;
     TLogEvent OnLog;
 
-    virtual void SplitIntoStatements();
-    virtual void RemoveComments();
+    // The steps of Prepare, each on Lines.
+    void SplitIntoStatements();
+    void RemoveComments();
 
     void Prepare();
     void BuildStringTable();
@@ -60,6 +61,9 @@ public:
     int StatementLine(const QString& Statement, int& From) const;
 
 protected:
+    // The same steps on ScriptText, the targets' own rules.
+    virtual void SplitScriptText();
+    virtual void RemoveScriptComments();
     // Text as the lines it holds, every line followed by CR LF, into ScriptText.
     void SetScriptText(QString Text);
     // Joins again the statements that a terminator inside a compound body cut: the BEGIN ... END

@@ -59,13 +59,7 @@ bool BeginsWithDelimiterCommand(const QString& Buffer)
 template <typename Predicate>
 void ReadRun(TCRVCharReader& Reader, TCRVTokenSpan& Token, TCRVTokenType Type, Predicate Belongs)
 {
-    QChar c;
-    while (Reader.Read(c)) {
-        if (!Belongs(c)) {
-            Reader.Unread();
-            break;
-        }
-    }
+    Reader.SkipWhile(Belongs);
     Token.TokenType = Type;
 }
 

@@ -86,6 +86,14 @@ public:
         if (m_Pos > 0)
             --m_Pos;
     }
+    // Moves past the characters from the current position on that Belongs.
+    template <typename Predicate> void SkipWhile(Predicate Belongs)
+    {
+        const qsizetype n = m_Text.size();
+        const QChar* text = m_Text.constData();
+        while (m_Pos < n && Belongs(text[m_Pos]))
+            ++m_Pos;
+    }
     bool AtEnd() const { return m_Pos >= m_Text.size(); }
     qsizetype Position() const { return m_Pos; }
 

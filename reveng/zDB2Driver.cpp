@@ -49,7 +49,7 @@ void TDB2Query::SetParamBlob(TDBParam* Param, const QString& FileName, TDBFieldT
 
 // ---- Script
 
-void TDB2Script::RemoveComments()
+void TDB2Script::RemoveScriptComments()
 {
     // The command line processor's terminator switch is a comment to everything else; it
     // becomes the splitter's own SET TERM statement, ended by the terminator it replaces.
@@ -72,7 +72,7 @@ void TDB2Script::RemoveComments()
         }
         ScriptText = StringListText(lines);
     }
-    TDBScript::RemoveComments();
+    TDBScript::RemoveScriptComments();
 }
 
 // ---- Connection

@@ -233,7 +233,7 @@ QString TMySQLQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttributeL
 
 // ---- Script
 
-void TMySQLScript::RemoveComments()
+void TMySQLScript::RemoveScriptComments()
 {
     // One pass for comments and literals, so a "#" or "--" inside a double-quoted text or a
     // backtick name is no comment. Literals in apostrophes or double quotes, where a backslash
@@ -309,7 +309,7 @@ void TMySQLScript::RemoveComments()
     SetScriptText(std::move(result));
 }
 
-void TMySQLScript::SplitIntoStatements()
+void TMySQLScript::SplitScriptText()
 {
     StatementList.clear();
     // Literals and names are tokens by now: the delimiter ends a statement wherever it stands.

@@ -174,7 +174,7 @@ QString TOracleQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttribute
 
 // ---- Script
 
-void TOracleScript::RemoveComments()
+void TOracleScript::RemoveScriptComments()
 {
     QString text;
     RemoveSQLComments(ScriptText, u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
@@ -199,7 +199,7 @@ void TOracleScript::RemoveComments()
     ScriptText = std::move(kept);
 }
 
-void TOracleScript::SplitIntoStatements()
+void TOracleScript::SplitScriptText()
 {
     StatementList.clear();
     static const QRegularExpression block(u"^\\s*(DECLARE\\b|BEGIN\\b|CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?"

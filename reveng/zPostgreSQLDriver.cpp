@@ -208,7 +208,7 @@ QString TPostgreSQLQuery::GetParamMarker(TCRVAttribute* Attribute)
 
 // ---- Script
 
-void TPostgreSQLScript::RemoveComments()
+void TPostgreSQLScript::RemoveScriptComments()
 {
     QString text;
     // Only "--" starts a line comment here: "#" is an operator in PostgreSQL code.
@@ -290,7 +290,7 @@ void TPostgreSQLScript::RemoveComments()
     StringTable.append(bodies);
 }
 
-void TPostgreSQLScript::SplitIntoStatements()
+void TPostgreSQLScript::SplitScriptText()
 {
     // Literals and bodies are tokens by now: every ";" ends a statement.
     const QString& text = ScriptText;

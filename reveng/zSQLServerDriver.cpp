@@ -144,7 +144,7 @@ QString TMSSQLQuery::GetParamMarker(TCRVAttribute* Attribute)
 
 // ---- Script
 
-void TMSSQLScript::RemoveComments()
+void TMSSQLScript::RemoveScriptComments()
 {
     static const QStringList wrappers{u"EXEC dbo.sp_executesql @statement = N'"_s,
                                       u"EXECUTE dbo.sp_executesql @statement = N'"_s,
@@ -212,20 +212,50 @@ QStringList SplitBatch(const QString& Batch)
     int depth = 0;
     int parentheses = 0;
     qsizetype start = 0;
-    // Whole words only: @begin and #end are names, not keywords.
-    static const QRegularExpression word(u"(?<![\\w@#$.])[A-Za-z_@#][\\w@#$]*|[;()]"_s);
     auto add = [&](qsizetype end) {
         const QString statement = Batch.mid(start, end - start).trimmed();
         if (!statement.isEmpty())
             statements << statement;
     };
-    QRegularExpressionMatchIterator it = word.globalMatch(Batch);
+    // The tokens are whole words of ASCII letters, digits, "_", "@", "#" and "$" that begin with
+    // a letter, "_", "@" or "#" and follow no such character or ".", so @begin and #end are names,
+    // not keywords; and ";", "(" and ")".
+    const auto isNameChar = [](QChar C) {
+        const char16_t c = C.unicode();
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '@' || c == '#' || c == '$';
+    };
+    const auto isNameStart = [](QChar C) {
+        const char16_t c = C.unicode();
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#';
+    };
+    const qsizetype n = Batch.size();
+    qsizetype at = 0;
+    qsizetype tokenStart = 0, tokenEnd = 0;
+    // The next token from at on; false after the last.
+    const auto nextToken = [&] {
+        for (; at < n; ++at) {
+            const QChar c = Batch[at];
+            if (isNameStart(c) && !(at > 0 && (isNameChar(Batch[at - 1]) || Batch[at - 1] == QLatin1Char('.')))) {
+                tokenStart = at;
+                while (++at < n && isNameChar(Batch[at])) {
+                }
+                tokenEnd = at;
+                return true;
+            }
+            if (c == QLatin1Char(';') || c == QLatin1Char('(') || c == QLatin1Char(')')) {
+                tokenStart = at;
+                tokenEnd = ++at;
+                return true;
+            }
+        }
+        return false;
+    };
     QString previous;
     QString first;
     qsizetype pendingStart = -1;
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const QString token = match.captured().toUpper();
+    while (nextToken()) {
+        const QString token = AsciiUpper(Batch.sliced(tokenStart, tokenEnd - tokenStart));
         if (pendingStart >= 0) {
             // A CREATE or ALTER waits for the word that says what it makes.
             if (objectKinds.contains(token) && first != u"GRANT"_s && first != u"REVOKE"_s &&
@@ -238,8 +268,8 @@ QStringList SplitBatch(const QString& Batch)
         }
         if (token == u";"_s) {
             if (depth == 0 && parentheses == 0) {
-                add(match.capturedStart());
-                start = match.capturedEnd();
+                add(tokenStart);
+                start = tokenEnd;
                 first.clear();
                 previous = token;
                 continue;
@@ -259,11 +289,11 @@ QStringList SplitBatch(const QString& Batch)
         if (first.isEmpty()) {
             first = token;
         } else if ((token == u"GRANT"_s || token == u"REVOKE"_s || token == u"DENY"_s) && outside) {
-            add(match.capturedStart());
-            start = match.capturedStart();
+            add(tokenStart);
+            start = tokenStart;
             first = token;
         } else if ((token == u"CREATE"_s || token == u"ALTER"_s) && outside) {
-            pendingStart = match.capturedStart();
+            pendingStart = tokenStart;
         }
         if (token == u"BEGIN"_s || token == u"CASE"_s)
             ++depth;
@@ -277,7 +307,7 @@ QStringList SplitBatch(const QString& Batch)
 
 } // namespace
 
-void TMSSQLScript::SplitIntoStatements()
+void TMSSQLScript::SplitScriptText()
 {
     StatementList.clear();
     // Literals and comments are gone by now: a "GO" line is a separator wherever it stands. A
