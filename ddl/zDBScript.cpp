@@ -10,6 +10,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -38,10 +41,48 @@ struct TBodyState
     bool Open() const { return Depth > 0 || (!BlockSeen && Declarations); }
 };
 
+// The words that open and close blocks, and those that follow BEGIN and END.
+enum TBodyWord
+{
+    bwOther = -1,
+    bwBegin,
+    bwEnd,
+    bwCase,
+    bwIf,
+    bwLoop,
+    bwWhile,
+    bwRepeat,
+    bwFor,
+    bwTransaction,
+    bwTran,
+    bwWork,
+    bwDeclare
+};
+
+// Which of them Word is, in upper case, without making a string of a word of ASCII letters.
+TBodyWord BodyWord(QStringView Word)
+{
+    static const QLatin1StringView words[] = {
+        QLatin1StringView("BEGIN"),  QLatin1StringView("END"),         QLatin1StringView("CASE"),
+        QLatin1StringView("IF"),     QLatin1StringView("LOOP"),        QLatin1StringView("WHILE"),
+        QLatin1StringView("REPEAT"), QLatin1StringView("FOR"),         QLatin1StringView("TRANSACTION"),
+        QLatin1StringView("TRAN"),   QLatin1StringView("WORK"),        QLatin1StringView("DECLARE")};
+    // Upper case never makes a word shorter.
+    if (Word.size() > QLatin1StringView("TRANSACTION").size())
+        return bwOther;
+    const bool ascii = std::all_of(Word.begin(), Word.end(), [](QChar C) { return C.unicode() < 128; });
+    const QString upper = ascii ? QString() : Word.toString().toUpper();
+    for (int w = 0; w < int(std::size(words)); ++w)
+        if (ascii ? SameText(Word, words[w]) : upper == words[w])
+            return TBodyWord(w);
+    return bwOther;
+}
+
 void ScanBody(const QString& Text, TBodyState& State)
 {
     const qsizetype n = Text.size();
-    QString previous;
+    // The word or character before; only BEGIN and END matter.
+    TBodyWord previous = bwOther;
     qsizetype i = 0;
     const auto isWordChar = [](QChar C) {
         return C.isLetterOrNumber() || C == QLatin1Char('_') || C == QLatin1Char('$');
@@ -50,7 +91,7 @@ void ScanBody(const QString& Text, TBodyState& State)
         const QChar c = Text[i];
         if (!c.isLetter() && c != QLatin1Char('_')) {
             if (!c.isSpace())
-                previous = QString(c);
+                previous = bwOther;
             ++i;
             continue;
         }
@@ -60,33 +101,29 @@ void ScanBody(const QString& Text, TBodyState& State)
         // A name after a dot (NEW.end) or a string-table token (%s1%) is no keyword.
         const bool qualified =
             (i > 0 && Text[i - 1] == QLatin1Char('.')) || (i > 0 && Text[i - 1] == QLatin1Char('%'));
-        const QString word = Text.mid(i, end - i).toUpper();
+        const TBodyWord word = BodyWord(QStringView(Text).sliced(i, end - i));
         i = end;
         if (qualified) {
             previous = word;
             continue;
         }
-        if (previous == QLatin1String("END") &&
-            (word == QLatin1String("IF") || word == QLatin1String("LOOP") || word == QLatin1String("WHILE") ||
-             word == QLatin1String("REPEAT") || word == QLatin1String("FOR") ||
-             word == QLatin1String("CASE"))) {
+        if (previous == bwEnd && (word == bwIf || word == bwLoop || word == bwWhile || word == bwRepeat ||
+                                  word == bwFor || word == bwCase)) {
             // END CASE closed the CASE; the others close a construct that opened no block.
-            if (word != QLatin1String("CASE"))
+            if (word != bwCase)
                 ++State.Depth;
             previous = word;
             continue;
         }
-        if (previous == QLatin1String("BEGIN") &&
-            (word == QLatin1String("TRANSACTION") || word == QLatin1String("TRAN") ||
-             word == QLatin1String("WORK")))
+        if (previous == bwBegin && (word == bwTransaction || word == bwTran || word == bwWork))
             --State.Depth;
-        if (word == QLatin1String("BEGIN") || word == QLatin1String("CASE")) {
+        if (word == bwBegin || word == bwCase) {
             ++State.Depth;
             State.BlockSeen = true;
-        } else if (word == QLatin1String("END")) {
+        } else if (word == bwEnd) {
             if (State.Depth > 0)
                 --State.Depth;
-        } else if (word == QLatin1String("DECLARE")) {
+        } else if (word == bwDeclare) {
             State.Declarations = true;
         }
         previous = word;
@@ -142,7 +179,10 @@ void TDBScript::JoinCompoundBodies(const QString& Separator)
     for (auto& statement : StatementList) {
         if (open) {
             ScanBody(statement->SQL, state);
-            joined.back()->SQL += Separator + CRLF + statement->SQL;
+            QString& body = joined.back()->SQL;
+            body += Separator;
+            body += CRLF;
+            body += statement->SQL;
         } else {
             if (!IsCompoundHead(statement->SQL)) {
                 joined.push_back(std::move(statement));
@@ -174,25 +214,37 @@ void TDBScript::Prepare()
     BuildStringTable();
     DoLog(QStringLiteral("End prepare."));
     DoLog(QStringLiteral("Start parsing."));
-    SplitIntoStatements();
+    SplitScriptText();
     DoLog(QStringLiteral("End parsing."));
+    ScriptText = QString();
 }
 
 void TDBScript::BuildStringTable()
 {
     DoLog(QStringLiteral("Preparing the SQL script."));
-    for (QString& line : Lines)
-        line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    ScriptText = StringListText(std::exchange(Lines, {}));
+    ScriptText.replace(QLatin1Char('\t'), QLatin1Char(' '));
     StringTable.clear();
-    RemoveComments();
+    RemoveScriptComments();
     DoLog(QStringLiteral("Building strings table."));
 
-    QString text = StringListText(std::exchange(Lines, {}));
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const bool apostrophesFirst = !settings || settings->QUOTE == Apostrophe;
     // Back-quoted names (MySQL) hold blanks and quotes as well.
-    CutLiterals(text, apostrophesFirst, settings && settings->DELIMITERDDLBEGIN.startsWith(QLatin1Char('`')));
-    Lines = TextToStringList(text);
+    CutLiterals(ScriptText, apostrophesFirst,
+                settings && settings->DELIMITERDDLBEGIN.startsWith(QLatin1Char('`')));
+    Lines = TextToStringList(ScriptText);
+}
+
+void TDBScript::SetScriptText(QString Text)
+{
+    // Most texts hold their lines so already: every CR with its LF, and one at the end.
+    const qsizetype breaks = Text.count(CRLF);
+    if (Text.count(QLatin1Char('\r')) == breaks && Text.count(QLatin1Char('\n')) == breaks &&
+        (Text.isEmpty() || Text.endsWith(CRLF)))
+        ScriptText = std::move(Text);
+    else
+        ScriptText = StringListText(TextToStringList(Text));
 }
 
 void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuotes)
@@ -242,15 +294,22 @@ void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuote
     const int order[] = {ApostrophesFirst ? 0 : 1, ApostrophesFirst ? 1 : 0, 2, 3};
     for (int kind : order)
         for (size_t n = 0; n < spans.size(); ++n)
-            if (spans[n].Kind == kind)
-                indexes[n] = AddToStringTable(Text.mid(spans[n].Open + 1, spans[n].Close - spans[n].Open - 1),
-                                              kind, StringTable);
+            if (spans[n].Kind == kind) {
+                // The literal with its own delimiters, as AddToStringTable stores it.
+                QString entry = Text.sliced(spans[n].Open, spans[n].Close - spans[n].Open + 1);
+                if (entry.contains(CRLF))
+                    entry.replace(CRLF, QStringLiteral("#13#10"));
+                indexes[n] = int(StringTable.size());
+                StringTable.append(std::move(entry));
+            }
     QString result;
     result.reserve(Text.size());
     qsizetype pos = 0;
     for (size_t n = 0; n < spans.size(); ++n) {
         result.append(QStringView(Text).mid(pos, spans[n].Open - pos));
-        result.append(QStringLiteral("%s") + QString::number(indexes[n]) + QLatin1Char('%'));
+        char token[16];
+        const int length = std::snprintf(token, sizeof token, "%%s%d%%", indexes[n]);
+        result.append(QLatin1StringView(token, length));
         pos = spans[n].Close + 1;
     }
     result.append(QStringView(Text).mid(pos));
@@ -273,24 +332,37 @@ int TDBScript::AddToStringTable(const QString& Literal, int Kind, QStringList& T
 
 void TDBScript::RemoveComments()
 {
+    ScriptText = StringListText(std::exchange(Lines, {}));
+    RemoveScriptComments();
+    Lines = TextToStringList(std::exchange(ScriptText, {}));
+}
+
+void TDBScript::SplitIntoStatements()
+{
+    ScriptText = StringListText(Lines);
+    SplitScriptText();
+    ScriptText = QString();
+}
+
+void TDBScript::RemoveScriptComments()
+{
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
     const QString quote = settings ? settings->QUOTE : Apostrophe;
     QString text;
-    RemoveSQLComments(StringListText(std::exchange(Lines, {})), quote, quote, text, Apostrophe,
+    RemoveSQLComments(ScriptText, quote, quote, text, Apostrophe,
                       settings ? TargetLineComments(settings->LINECOMMENT) : AnySQLLineComments());
-    Lines = TextToStringList(text);
+    ScriptText = std::move(text);
 }
 
 bool TDBScript::IsContinuation(const QString& Text) const
 {
     if (!JoinContinuations)
         return false;
-    const QString head = TrimControl(Text);
-    return !StartsWithText(head, QStringLiteral("CREATE ")) &&
-           !StartsWithText(head, QStringLiteral("ALTER ")) && !StartsWithText(head, QStringLiteral("DROP "));
+    const QStringView head = TrimControlView(Text);
+    return !StartsWithText(head, u"CREATE ") && !StartsWithText(head, u"ALTER ") && !StartsWithText(head, u"DROP ");
 }
 
-void TDBScript::SplitIntoStatements()
+void TDBScript::SplitScriptText()
 {
     StatementList.clear();
     if (!m_Splitter)
@@ -304,13 +376,15 @@ void TDBScript::SplitIntoStatements()
     parser.Terminator = terminator;
     parser.SplitMode = smTerminator;
     parser.Compact = false;
-    parser.Parse(StringListText(Lines));
+    parser.Parse(ScriptText);
     // The last statement needs no terminator: a script that ends without one keeps it.
     parser.Finish();
     for (const QString& statement : parser.Statements) {
         if (!StatementList.empty() && IsContinuation(statement)) {
             QString& previous = StatementList.back()->SQL;
-            previous += terminator + CRLF + statement;
+            previous += terminator;
+            previous += CRLF;
+            previous += statement;
         } else {
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
         }

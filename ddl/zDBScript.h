@@ -33,6 +33,9 @@ public:
     TDBScript& operator=(const TDBScript&) = delete;
 
     QStringList Lines;
+    // The script while it is prepared, every line followed by CR LF: the comment remover and the
+    // splitter read and write it; Lines holds the same lines once the string table is built.
+    QString ScriptText;
     std::vector<std::unique_ptr<TCRVStatement>> StatementList;
     TDBConnection* Connection = nullptr;
     QStringList SourceLines;
@@ -41,8 +44,9 @@ public:
     bool JoinContinuations = true;
     TLogEvent OnLog;
 
-    virtual void SplitIntoStatements();
-    virtual void RemoveComments();
+    // The steps of Prepare, each on Lines.
+    void SplitIntoStatements();
+    void RemoveComments();
 
     void Prepare();
     void BuildStringTable();
@@ -57,6 +61,11 @@ public:
     int StatementLine(const QString& Statement, int& From) const;
 
 protected:
+    // The same steps on ScriptText, the targets' own rules.
+    virtual void SplitScriptText();
+    virtual void RemoveScriptComments();
+    // Text as the lines it holds, every line followed by CR LF, into ScriptText.
+    void SetScriptText(QString Text);
     // Joins again the statements that a terminator inside a compound body cut: the BEGIN ... END
     // of a trigger or routine, and the declarations before its BEGIN. Separator is put back
     // between the parts. A body still open at the end of the script is an error.

@@ -37,12 +37,7 @@ void TrimAndAddBlank(QString& Buffer)
     Buffer.append(QLatin1Char(' '));
 }
 
-int CountLineFeeds(const QString& Text)
-{
-    return int(Text.count(QLatin1Char('\n')));
-}
-
-bool HasLineBreak(const QString& Text)
+bool HasLineBreak(QStringView Text)
 {
     for (QChar c : Text)
         if (IsLineBreak(c))
@@ -62,18 +57,9 @@ bool BeginsWithDelimiterCommand(const QString& Buffer)
 
 // The first character (already read) and every following one that Belongs.
 template <typename Predicate>
-void ReadRun(TCRVCharReader& Reader, TCRVToken& Token, TCRVTokenType Type, Predicate Belongs)
+void ReadRun(TCRVCharReader& Reader, TCRVTokenSpan& Token, TCRVTokenType Type, Predicate Belongs)
 {
-    const qsizetype start = Reader.Position() - 1;
-    QChar c;
-    while (Reader.Read(c)) {
-        if (!Belongs(c)) {
-            Reader.Unread();
-            break;
-        }
-    }
-    Token.Text.clear();
-    Reader.AppendSince(start, Token.Text);
+    Reader.SkipWhile(Belongs);
     Token.TokenType = Type;
 }
 
@@ -101,10 +87,9 @@ QString TCRVAbstractObject::ToString() const
 
 // ---- States
 
-void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                                 TCRVTokenizer& Tokenizer)
 {
-    QString text;
     QChar c = FirstChar;
     bool have = true;      // c holds a character
     bool readHere = false; // c was read by this state, so it goes back when it ends the number
@@ -117,7 +102,6 @@ void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTok
     bool minus = false;
     auto readDigits = [&] {
         while (have && IsAsciiDigit(c)) {
-            text.append(c);
             digits = true;
             next();
         }
@@ -125,13 +109,11 @@ void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTok
 
     if (c == QLatin1Char('-')) {
         minus = true;
-        text.append(c);
         next();
     }
     readDigits();
     if (have && c == QLatin1Char('.')) {
         point = true;
-        text.append(c);
         next();
         if (have)
             readDigits();
@@ -140,7 +122,6 @@ void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTok
         Reader.Unread();
 
     if (digits) {
-        Token.Text = text;
         Token.TokenType = point ? ttFloat : ttInteger;
         return;
     }
@@ -155,9 +136,8 @@ void TCRVNumberState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTok
     }
 }
 
-void TCRVQuoteState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer&)
+void TCRVQuoteState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token, TCRVTokenizer&)
 {
-    const qsizetype start = Reader.Position() - 1;
     QChar c;
     bool closed = false;
     while (Reader.Read(c)) {
@@ -166,10 +146,7 @@ void TCRVQuoteState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToke
             break;
         }
     }
-    Token.Text.clear();
-    Reader.AppendSince(start, Token.Text);
-    if (!closed)
-        Token.Text.append(FirstChar);
+    Token.AddedQuote = !closed;
     Token.TokenType = ttQuoted;
 }
 
@@ -185,22 +162,12 @@ QString TCRVQuoteState::Unquote(const QString& Text, QChar QuoteChar) const
     return Text;
 }
 
-void TCRVCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer&)
+void TCRVCommentState::NextToken(TCRVCharReader& Reader, QChar, TCRVTokenSpan& Token, TCRVTokenizer&)
 {
-    QString text(FirstChar);
-    QChar c;
-    while (Reader.Read(c)) {
-        if (IsLineBreak(c)) {
-            Reader.Unread();
-            break;
-        }
-        text.append(c);
-    }
-    Token.Text = text;
-    Token.TokenType = ttComment;
+    ReadRun(Reader, Token, ttComment, [](QChar C) { return !IsLineBreak(C); });
 }
 
-void TCRVCppCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+void TCRVCppCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                                     TCRVTokenizer& Tokenizer)
 {
     QChar c;
@@ -208,7 +175,6 @@ void TCRVCppCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCR
         Tokenizer.GetSymbolState()->NextToken(Reader, FirstChar, Token, Tokenizer);
         return;
     }
-    const qsizetype start = Reader.Position() - 2;
     if (c == QLatin1Char('*')) {
         bool star = false; // the "*" of the opening "/*" does not count
         while (Reader.Read(c)) {
@@ -216,8 +182,6 @@ void TCRVCppCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCR
                 break;
             star = c == QLatin1Char('*');
         }
-        Token.Text.clear();
-        Reader.AppendSince(start, Token.Text);
         Token.TokenType = ttComment;
         return;
     }
@@ -230,8 +194,6 @@ void TCRVCppCommentState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCR
                 break;
             }
         }
-        Token.Text.clear();
-        Reader.AppendSince(start, Token.Text);
         Token.TokenType = ttComment;
         return;
     }
@@ -268,19 +230,14 @@ TCRVSymbolNode* TCRVSymbolNode::EnsureChild(QChar C)
 
 TCRVSymbolRootNode::TCRVSymbolRootNode() : TCRVSymbolNode(nullptr, QChar())
 {
-    Children.reserve(256);
-    for (int code = 0; code < 256; ++code) {
-        Children.push_back(std::make_unique<TCRVSymbolNode>(this, QChar(char16_t(code))));
-        Children.back()->Valid = true;
-    }
+    // Each code's node is made on its first use: a script meets few of them.
+    Children.resize(256);
 }
 
 TCRVSymbolNode* TCRVSymbolRootNode::FindChild(QChar C)
 {
     const char16_t code = C.unicode();
-    if (code < 256)
-        return Children[code].get();
-    auto& node = m_High[code];
+    auto& node = code < 256 ? Children[code] : m_High[code];
     if (!node) {
         node = std::make_unique<TCRVSymbolNode>(this, C);
         node->Valid = true;
@@ -288,7 +245,7 @@ TCRVSymbolNode* TCRVSymbolRootNode::FindChild(QChar C)
     return node.get();
 }
 
-void TCRVSymbolState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token, TCRVTokenizer&)
+void TCRVSymbolState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token, TCRVTokenizer&)
 {
     TCRVSymbolNode* node = m_Root.FindChild(FirstChar);
     QChar c;
@@ -304,7 +261,6 @@ void TCRVSymbolState::NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTok
         Reader.Unread();
         node = node->Parent;
     }
-    Token.Text = node->Ancestry();
     Token.TokenType = ttSymbol;
 }
 
@@ -337,7 +293,7 @@ bool TCRVWhitespaceState::IsWhitespaceChar(QChar C) const
     return C.unicode() < 256 ? m_Flags[C.unicode()] : C.isSpace();
 }
 
-void TCRVWhitespaceState::NextToken(TCRVCharReader& Reader, QChar, TCRVToken& Token, TCRVTokenizer&)
+void TCRVWhitespaceState::NextToken(TCRVCharReader& Reader, QChar, TCRVTokenSpan& Token, TCRVTokenizer&)
 {
     ReadRun(Reader, Token, ttWhitespace, [this](QChar C) { return IsWhitespaceChar(C); });
 }
@@ -366,7 +322,7 @@ bool TCRVWordState::IsWordChar(QChar C) const
     return C.isLetterOrNumber() || C.isMark() || C.isSurrogate();
 }
 
-void TCRVWordState::NextToken(TCRVCharReader& Reader, QChar, TCRVToken& Token, TCRVTokenizer&)
+void TCRVWordState::NextToken(TCRVCharReader& Reader, QChar, TCRVTokenSpan& Token, TCRVTokenizer&)
 {
     ReadRun(Reader, Token, ttWord, [this](QChar C) { return IsWordChar(C); });
 }
@@ -408,54 +364,77 @@ TCRVTokenizerState* TCRVTokenizer::CharacterState(QChar C)
     return &m_SymbolState;
 }
 
-void TCRVTokenizer::TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options,
-                                    TCRVTokenDynArray& Tokens)
+void TCRVTokenizer::TokenizeToSpans(const QString& Text, TCRVTokenizerOptions Options,
+                                    std::vector<TCRVTokenSpan>& Tokens)
 {
     Tokens.clear();
+    // Tokens of SQL are a few characters long.
+    Tokens.reserve(size_t(Text.size() / 4 + 16));
     TCRVCharReader reader(Text);
     TCRVTokenType previous = ttUnknown;
     bool integerJustKept = false; // the last token read was a kept integer
     QChar c;
     while (reader.Read(c)) {
         TCRVTokenizerState* state = CharacterState(c);
-        TCRVToken token;
+        TCRVTokenSpan token;
+        token.Start = reader.Position() - 1;
         if (!state) {
             integerJustKept = false;
             if (Options & toSkipUnknown)
                 continue;
-            token.Text = QString(c);
+            token.End = token.Start + 1;
             token.TokenType = ttUnknown;
-            Tokens.append(token);
+            Tokens.push_back(token);
             previous = ttUnknown;
             continue;
         }
         state->NextToken(reader, c, token, *this);
-        if ((Options & toUnquote) && state == &m_QuoteState && !token.Text.isEmpty())
-            token.Text = m_QuoteState.Unquote(token.Text, token.Text.front());
+        token.End = reader.Position();
         if ((token.TokenType == ttComment && (Options & toNoComments)) ||
             (token.TokenType == ttWhitespace && (Options & toNoWhitespace))) {
             integerJustKept = false;
             continue;
         }
-        if (token.TokenType == ttWhitespace && (Options & toCollapseWhitespace)) {
-            if (previous == ttWhitespace) {
-                integerJustKept = false;
-                continue;
-            }
-            token.Text = QStringLiteral(" ");
+        if (token.TokenType == ttWhitespace && (Options & toCollapseWhitespace) && previous == ttWhitespace) {
+            integerJustKept = false;
+            continue;
         }
         if ((Options & toOneNumberType) && (token.TokenType == ttFloat || token.TokenType == ttInteger))
             token.TokenType = ttNumber;
         // "12abc" is one word, but only when nothing stood between the digits and the letters.
         if (token.TokenType == ttWord && integerJustKept) {
-            token.Text.prepend(Tokens.takeLast().Text);
+            token.Start = Tokens.back().Start;
+            Tokens.pop_back();
         }
         integerJustKept = token.TokenType == ttInteger;
         previous = token.TokenType;
-        Tokens.append(std::move(token));
+        Tokens.push_back(token);
     }
     if (!(Options & toNoEndToken))
-        Tokens.append(TCRVToken{QString(), ttEnd});
+        Tokens.push_back(TCRVTokenSpan{Text.size(), Text.size(), ttEnd, false});
+}
+
+void TCRVTokenizer::TokenizeToArray(const QString& Text, TCRVTokenizerOptions Options,
+                                    TCRVTokenDynArray& Tokens)
+{
+    std::vector<TCRVTokenSpan> spans;
+    TokenizeToSpans(Text, Options, spans);
+    Tokens.clear();
+    Tokens.reserve(qsizetype(spans.size()));
+    for (const TCRVTokenSpan& span : spans) {
+        TCRVToken token;
+        token.TokenType = span.TokenType;
+        if (span.TokenType == ttWhitespace && (Options & toCollapseWhitespace)) {
+            token.Text = QStringLiteral(" ");
+        } else {
+            token.Text = Text.mid(span.Start, span.End - span.Start);
+            if (span.AddedQuote)
+                token.Text.append(Text[span.Start]);
+            if ((Options & toUnquote) && span.TokenType == ttQuoted)
+                token.Text = m_QuoteState.Unquote(token.Text, token.Text.front());
+        }
+        Tokens.append(std::move(token));
+    }
 }
 
 void TCRVTokenizer::TokenizeStreamToArray(QTextStream& Stream, TCRVTokenizerOptions Options,
@@ -501,16 +480,16 @@ void TCRVSQLScriptParser::Clear()
 }
 
 // A "SET TERM x" or "DELIMITER x" statement sets the terminator and is no statement itself.
-bool TCRVSQLScriptParser::TakeTerminatorCommand(const QString& Statement)
+bool TCRVSQLScriptParser::TakeTerminatorCommand(QStringView Statement)
 {
     if (SplitMode != smTerminator)
         return false;
-    if (StartsWithText(Statement, QStringLiteral("SET TERM "))) {
-        Terminator = TrimControl(Statement.mid(9));
+    if (StartsWithText(Statement, u"SET TERM ")) {
+        Terminator = TrimControlView(Statement.sliced(9)).toString();
         return true;
     }
-    if (StartsWithText(Statement, QStringLiteral("DELIMITER "))) {
-        Terminator = TrimControl(Statement.mid(10));
+    if (StartsWithText(Statement, u"DELIMITER ")) {
+        Terminator = TrimControlView(Statement.sliced(10)).toString();
         return true;
     }
     return false;
@@ -520,27 +499,70 @@ void TCRVSQLScriptParser::EndStatement(QString& Buffer)
 {
     if (Compact)
         TrimInPlace(Buffer);
-    if (!Buffer.isEmpty()) {
-        const QString statement = TrimControl(Buffer);
-        if (!TakeTerminatorCommand(statement)) {
-            if (SplitMode == smBlankLine && Buffer.endsWith(QLatin1Char(';')))
-                Buffer.chop(1);
-            if (Compact)
-                TrimInPlace(Buffer);
-            Statements.append(Buffer);
-        }
+    if (!Buffer.isEmpty() && !TakeTerminatorCommand(TrimControlView(Buffer))) {
+        if (SplitMode == smBlankLine && Buffer.endsWith(QLatin1Char(';')))
+            Buffer.chop(1);
+        if (Compact)
+            TrimInPlace(Buffer);
+        // A copy of its own size: the buffer keeps its room for the next statement.
+        Statements.append(QString(Buffer.constData(), Buffer.size()));
     }
-    Buffer.clear();
+    Buffer.resize(0);
 }
+
+namespace {
+
+// A token of the splitter: its text, a view into the script or into Kept.
+struct TSplitToken
+{
+    QStringView Text;
+    TCRVTokenType TokenType;
+};
+
+// The tokens of Text as views; the few texts that are no stretch of Text (an unclosed quote's,
+// or all of them from a tokenizer of another kind) are held by Kept.
+void SplitTokens(ICRVTokenizer& Tokenizer, const QString& Text, TCRVTokenizerOptions Options,
+                 std::vector<TSplitToken>& Tokens, TCRVTokenDynArray& Kept)
+{
+    Tokens.clear();
+    Kept.clear();
+    if (auto* own = dynamic_cast<TCRVTokenizer*>(&Tokenizer)) {
+        std::vector<TCRVTokenSpan> spans;
+        own->TokenizeToSpans(Text, Options, spans);
+        for (const TCRVTokenSpan& span : spans)
+            if (span.AddedQuote)
+                Kept.append(
+                    TCRVToken{Text.mid(span.Start, span.End - span.Start) + Text[span.Start], ttQuoted});
+        Tokens.reserve(spans.size());
+        qsizetype kept = 0;
+        for (const TCRVTokenSpan& span : spans)
+            Tokens.push_back({span.AddedQuote ? QStringView(Kept[kept++].Text)
+                                              : QStringView(Text).sliced(span.Start, span.End - span.Start),
+                              span.TokenType});
+        return;
+    }
+    Tokenizer.TokenizeToArray(Text, Options, Kept);
+    Tokens.reserve(size_t(Kept.size()));
+    for (const TCRVToken& token : std::as_const(Kept))
+        Tokens.push_back({token.Text, token.TokenType});
+}
+
+bool IsBlank(QStringView Text)
+{
+    return TrimControlView(Text).isEmpty();
+}
+
+} // namespace
 
 void TCRVSQLScriptParser::Parse(const QString& Text)
 {
     if (!Tokenizer)
         throw ECRVError(QStringLiteral("Tokenizer is not defined"));
-    TCRVTokenDynArray tokens;
-    Tokenizer->TokenizeToArray(Text, Compact ? toNoComments : TCRVTokenizerOptions(0), tokens);
-    if (tokens.isEmpty() || tokens.back().TokenType != ttEnd)
-        tokens.append(TCRVToken{QString(), ttEnd}); // a tokenizer of another kind may leave it out
+    std::vector<TSplitToken> tokens;
+    TCRVTokenDynArray kept;
+    SplitTokens(*Tokenizer, Text, Compact ? toNoComments : TCRVTokenizerOptions(0), tokens, kept);
+    if (tokens.empty() || tokens.back().TokenType != ttEnd)
+        tokens.push_back({QStringView(), ttEnd}); // a tokenizer of another kind may leave it out
 
     QString buffer = Remainder;
     if (!buffer.isEmpty())
@@ -548,15 +570,15 @@ void TCRVSQLScriptParser::Parse(const QString& Text)
     Remainder.clear();
     Statements.clear();
 
-    const qsizetype count = tokens.size();
+    const qsizetype count = qsizetype(tokens.size());
     for (qsizetype i = 0; i < count; ++i) {
         bool ends = false;
         switch (SplitMode) {
         case smSemicolon:
-            ends = tokens[i].Text == QLatin1String(";");
+            ends = tokens[i].Text == u";";
             break;
         case smGo:
-            ends = SameText(tokens[i].Text, QStringLiteral("GO"));
+            ends = SameText(tokens[i].Text, u"GO");
             break;
         case smTerminator: {
             const TCRVTokenType type = tokens[i].TokenType;
@@ -564,8 +586,13 @@ void TCRVSQLScriptParser::Parse(const QString& Text)
                 break;
             if (type == ttWhitespace)
                 break;
+            if (tokens[i].Text.size() >= Terminator.size()) {
+                // The common case: the token alone is as long as the terminator.
+                ends = SameText(tokens[i].Text, Terminator);
+                break;
+            }
             const qsizetype first = i;
-            QString candidate = tokens[i].Text;
+            QString candidate = tokens[i].Text.toString();
             while (candidate.size() < Terminator.size() && tokens[i].TokenType != ttWhitespace &&
                    tokens[i].TokenType != ttEnd && i + 1 < count) {
                 ++i;
@@ -581,14 +608,14 @@ void TCRVSQLScriptParser::Parse(const QString& Text)
         case smBlankLine: {
             if (tokens[i].TokenType != ttWhitespace)
                 break;
-            QString run = tokens[i].Text;
-            while (CountLineFeeds(run) < 2 && tokens[i].TokenType == ttWhitespace && i + 1 < count) {
+            qsizetype lineFeeds = tokens[i].Text.count(QLatin1Char('\n'));
+            while (lineFeeds < 2 && tokens[i].TokenType == ttWhitespace && i + 1 < count) {
                 ++i;
                 if (tokens[i].TokenType == ttWhitespace)
-                    run.append(tokens[i].Text);
+                    lineFeeds += tokens[i].Text.count(QLatin1Char('\n'));
             }
             const bool followed = tokens[i].TokenType != ttWhitespace && tokens[i].TokenType != ttEnd;
-            ends = CountLineFeeds(run) >= 2 || (followed && buffer.endsWith(QLatin1Char('\n')));
+            ends = lineFeeds >= 2 || (followed && buffer.endsWith(QLatin1Char('\n')));
             if (!ends && !buffer.isEmpty())
                 TrimAndAddBlank(buffer);
             if (ends) {
@@ -606,7 +633,7 @@ void TCRVSQLScriptParser::Parse(const QString& Text)
             break;
         }
 
-        const TCRVToken& token = tokens[i];
+        const TSplitToken& token = tokens[size_t(i)];
         if (token.TokenType == ttEnd)
             break;
         if (ends) {
@@ -616,10 +643,10 @@ void TCRVSQLScriptParser::Parse(const QString& Text)
         if (token.TokenType == ttWhitespace) {
             // A DELIMITER command ends with its line, as the command-line clients write it.
             if (SplitMode == smTerminator && HasLineBreak(token.Text) && BeginsWithDelimiterCommand(buffer)) {
-                const QString line = TrimControl(buffer);
-                if (StartsWithText(line, QStringLiteral("DELIMITER ")) && !HasLineBreak(line)) {
+                const QStringView line = TrimControlView(buffer);
+                if (StartsWithText(line, u"DELIMITER ") && !HasLineBreak(line)) {
                     TakeTerminatorCommand(line);
-                    buffer.clear();
+                    buffer.resize(0);
                     continue;
                 }
             }
@@ -628,13 +655,13 @@ void TCRVSQLScriptParser::Parse(const QString& Text)
                     TrimAndAddBlank(buffer);
                 continue;
             }
-            const TCRVToken& nextToken = tokens[qMin(i + 1, count - 1)];
+            const TSplitToken& nextToken = tokens[size_t(qMin(i + 1, count - 1))];
             if (!buffer.isEmpty() && nextToken.TokenType != ttEnd && nextToken.TokenType != ttWhitespace &&
                 nextToken.Text != Terminator)
                 buffer.append(token.Text);
             continue;
         }
-        if (buffer.isEmpty() && TrimControl(token.Text).isEmpty())
+        if (buffer.isEmpty() && IsBlank(token.Text))
             continue;
         buffer.append(token.Text);
     }
@@ -661,9 +688,10 @@ void TCRVSQLScriptParser::Finish()
             return;
         }
     }
-    TCRVTokenDynArray code;
-    Tokenizer->TokenizeToArray(buffer, toNoComments | toNoWhitespace | toNoEndToken, code);
-    if (code.isEmpty())
+    std::vector<TSplitToken> code;
+    TCRVTokenDynArray kept;
+    SplitTokens(*Tokenizer, buffer, toNoComments | toNoWhitespace | toNoEndToken, code, kept);
+    if (code.empty())
         return;
     EndStatement(buffer);
 }

@@ -36,6 +36,16 @@ struct TCRVToken
 };
 using TCRVTokenDynArray = QList<TCRVToken>;
 
+// A token as the stretch of the text it was read from, Start to End. An unclosed quoted text
+// also has its quote character at the end, so its text is the stretch and AddedQuote.
+struct TCRVTokenSpan
+{
+    qsizetype Start = 0;
+    qsizetype End = 0;
+    TCRVTokenType TokenType = ttUnknown;
+    bool AddedQuote = false;
+};
+
 // A set of tokenizer options (bits).
 using TCRVTokenizerOptions = quint8;
 inline constexpr TCRVTokenizerOptions toSkipUnknown = 1;
@@ -76,13 +86,16 @@ public:
         if (m_Pos > 0)
             --m_Pos;
     }
+    // Moves past the characters from the current position on that Belongs.
+    template <typename Predicate> void SkipWhile(Predicate Belongs)
+    {
+        const qsizetype n = m_Text.size();
+        const QChar* text = m_Text.constData();
+        while (m_Pos < n && Belongs(text[m_Pos]))
+            ++m_Pos;
+    }
     bool AtEnd() const { return m_Pos >= m_Text.size(); }
     qsizetype Position() const { return m_Pos; }
-    // Appends the characters from From to the current position.
-    void AppendSince(qsizetype From, QString& Text) const
-    {
-        Text.append(QStringView(m_Text).mid(From, m_Pos - From));
-    }
 
 private:
     const QString& m_Text;
@@ -95,21 +108,23 @@ class TCRVTokenizerState
 {
 public:
     virtual ~TCRVTokenizerState() = default;
-    virtual void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    // Reads the rest of the token that FirstChar (read last) begins: the token is the text from
+    // FirstChar to the reader's position. Sets the token's type and AddedQuote.
+    virtual void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                            TCRVTokenizer& Tokenizer) = 0;
 };
 
 class TCRVNumberState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                    TCRVTokenizer& Tokenizer) override;
 };
 
 class TCRVQuoteState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                    TCRVTokenizer& Tokenizer) override;
     virtual QString Quote(const QString& Text, QChar QuoteChar) const;
     virtual QString Unquote(const QString& Text, QChar QuoteChar) const;
@@ -119,7 +134,7 @@ public:
 class TCRVCommentState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                    TCRVTokenizer& Tokenizer) override;
 };
 
@@ -127,7 +142,7 @@ public:
 class TCRVCppCommentState : public TCRVCommentState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                    TCRVTokenizer& Tokenizer) override;
 };
 
@@ -141,7 +156,7 @@ public:
     virtual ~TCRVSymbolNode() = default;
 
     QChar Character;
-    TCRVSymbolNodeArray Children; // at most 256, filled from the front
+    TCRVSymbolNodeArray Children; // at most 256, filled from the front; the root's by code
     bool Valid = false;
     TCRVSymbolNode* Parent = nullptr;
 
@@ -167,7 +182,7 @@ private:
 class TCRVSymbolState : public TCRVTokenizerState
 {
 public:
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                    TCRVTokenizer& Tokenizer) override;
     virtual void AddSymbol(const QString& Text);
 
@@ -179,7 +194,7 @@ class TCRVWhitespaceState : public TCRVTokenizerState
 {
 public:
     TCRVWhitespaceState();
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                    TCRVTokenizer& Tokenizer) override;
     void SetWhitespaceChars(int From, int To, bool Flag);
     bool IsWhitespaceChar(QChar C) const;
@@ -192,7 +207,7 @@ class TCRVWordState : public TCRVTokenizerState
 {
 public:
     TCRVWordState();
-    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVToken& Token,
+    void NextToken(TCRVCharReader& Reader, QChar FirstChar, TCRVTokenSpan& Token,
                    TCRVTokenizer& Tokenizer) override;
     void SetWordChars(int From, int To, bool Flag);
     bool IsWordChar(QChar C) const;
@@ -237,6 +252,10 @@ public:
                          TCRVTokenDynArray& Tokens) override;
     void TokenizeStreamToArray(QTextStream& Stream, TCRVTokenizerOptions Options,
                                TCRVTokenDynArray& Tokens) override;
+    // The tokens of TokenizeToArray as stretches of Text, without making their texts; the
+    // options toUnquote and toCollapseWhitespace change texts only, so they are left to the caller.
+    void TokenizeToSpans(const QString& Text, TCRVTokenizerOptions Options,
+                         std::vector<TCRVTokenSpan>& Tokens);
     TCRVCommentState* GetCommentState() override { return &m_CommentState; }
     TCRVNumberState* GetNumberState() override { return &m_NumberState; }
     TCRVQuoteState* GetQuoteState() override { return &m_QuoteState; }
@@ -289,5 +308,5 @@ public:
 
 private:
     void EndStatement(QString& Buffer);
-    bool TakeTerminatorCommand(const QString& Statement);
+    bool TakeTerminatorCommand(QStringView Statement);
 };

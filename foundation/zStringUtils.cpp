@@ -1,6 +1,7 @@
 #include "foundation/zStringUtils.h"
 
 #include "foundation/zErrors.h"
+#include "foundation/zTextLines.h"
 
 #include <QHash>
 #include <QLocale>
@@ -50,7 +51,7 @@ inline bool IsBlankOrBreak(QChar C)
     return C == QLatin1Char(' ') || C == QLatin1Char('\r') || C == QLatin1Char('\n');
 }
 
-bool SameTextAt(const QString& Text, qsizetype Pos, const QString& Sub)
+bool SameTextAt(QStringView Text, qsizetype Pos, QStringView Sub)
 {
     if (Pos < 0 || Pos + Sub.size() > Text.size())
         return false;
@@ -78,7 +79,7 @@ bool IsWordBoundaryChar(QChar C)
 
 // ---- Tests and searches
 
-bool StartsWithText(const QString& Text, const QString& Prefix)
+bool StartsWithText(QStringView Text, QStringView Prefix)
 {
     return Prefix.size() <= Text.size() && SameTextAt(Text, 0, Prefix);
 }
@@ -331,25 +332,10 @@ QStringList CommaTextToStringList(const QString& Text)
 QStringList TextToStringList(const QString& Text)
 {
     QStringList list;
-    qsizetype start = 0;
-    const qsizetype n = Text.size();
-    // The next of each break character at or after start, found by the library's search.
-    qsizetype cr = Text.indexOf(QLatin1Char('\r'));
-    qsizetype lf = Text.indexOf(QLatin1Char('\n'));
-    while (cr >= 0 || lf >= 0) {
-        const bool atCR = cr >= 0 && (lf < 0 || cr < lf);
-        qsizetype i = atCR ? cr : lf;
-        list.append(Text.mid(start, i - start));
-        if (atCR && lf == i + 1)
-            ++i;
-        start = i + 1;
-        if (cr >= 0 && cr < start)
-            cr = Text.indexOf(QLatin1Char('\r'), start);
-        if (lf >= 0 && lf < start)
-            lf = Text.indexOf(QLatin1Char('\n'), start);
-    }
-    if (start < n)
-        list.append(Text.mid(start));
+    TTextLines lines(Text);
+    QStringView line;
+    while (lines.Next(line))
+        list.append(Text.mid(line.data() - Text.constData(), line.size()));
     return list;
 }
 
@@ -376,14 +362,22 @@ QString TrimBlanksAndLineBreaks(const QString& Text)
     return TrimLeadingBlanks(TrimTrailingBlanks(Text));
 }
 
-QString TrimControl(const QString& Text)
+QStringView TrimControlView(QStringView Text)
 {
     qsizetype b = 0, e = Text.size();
     while (b < e && Text[b].unicode() <= ' ')
         ++b;
     while (e > b && Text[e - 1].unicode() <= ' ')
         --e;
-    return Text.mid(b, e - b);
+    return Text.sliced(b, e - b);
+}
+
+QString TrimControl(const QString& Text)
+{
+    const QStringView trimmed = TrimControlView(Text);
+    if (trimmed.size() == Text.size())
+        return Text;
+    return Text.mid(trimmed.isEmpty() ? 0 : trimmed.data() - Text.constData(), trimmed.size());
 }
 
 QString DeleteLastChar(const QString& Text)
@@ -538,12 +532,12 @@ QString AsciiLower(const QString& Text)
     return result;
 }
 
-bool SameText(const QString& A, const QString& B)
+bool SameText(QStringView A, QStringView B)
 {
     return A.size() == B.size() && SameTextAt(A, 0, B);
 }
 
-bool SameText(const QString& A, QLatin1StringView B)
+bool SameText(QStringView A, QLatin1StringView B)
 {
     if (A.size() != B.size())
         return false;

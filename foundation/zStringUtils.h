@@ -16,7 +16,11 @@
 inline const QString CRLF = QStringLiteral("\r\n");
 
 // ---- Tests and searches
-bool StartsWithText(const QString& Text, const QString& Prefix);
+bool StartsWithText(QStringView Text, QStringView Prefix);
+inline bool StartsWithText(const QString& Text, const QString& Prefix)
+{
+    return StartsWithText(QStringView(Text), QStringView(Prefix));
+}
 bool EndsWithText(const QString& Text, const QString& Suffix);
 // First occurrence of Sub at or after Start, all letters folded; a Start below 0 counts as 0.
 int PosFrom(const QString& Sub, const QString& Text, int Start);
@@ -59,6 +63,7 @@ QString TrimTrailingBlanks(const QString& Text);
 QString TrimBlanksAndLineBreaks(const QString& Text);
 // Both ends lose every character up to and including the blank (control characters included).
 QString TrimControl(const QString& Text);
+QStringView TrimControlView(QStringView Text);
 QString DeleteLastChar(const QString& Text);
 QString RemoveCRLF(const QString& Text);
 QString UnindentOneTab(const QString& Text);
@@ -80,9 +85,17 @@ QString AsciiLower(const QString& Text);
 // Text.toCaseFolded(); an ASCII text is folded without the Unicode tables (and shared when it
 // has no capitals), as look-up keys are folded many times.
 QString CaseFolded(const QString& Text);
-bool SameText(const QString& A, const QString& B);
+bool SameText(QStringView A, QStringView B);
+inline bool SameText(const QString& A, const QString& B)
+{
+    return SameText(QStringView(A), QStringView(B));
+}
 // The same without making a string of B.
-bool SameText(const QString& A, QLatin1StringView B);
+bool SameText(QStringView A, QLatin1StringView B);
+inline bool SameText(const QString& A, QLatin1StringView B)
+{
+    return SameText(QStringView(A), B);
+}
 
 // ---- Numbers and boolean texts
 int StrToIntOrZero(const QString& Text);

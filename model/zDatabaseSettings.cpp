@@ -3,6 +3,7 @@
 #include "model/zDefinitionFiles.h"
 #include "model/zIniFile.h"
 
+#include "foundation/zCodePage.h"
 #include "foundation/zErrors.h"
 #include "foundation/zFileUtils.h"
 #include "foundation/zStringUtils.h"
@@ -305,14 +306,6 @@ QString WordListPath(const QString& FileName)
     return ExtractFolderPart(name).isEmpty() ? DefinitionsFilePath(name) : name;
 }
 
-QStringList LoadWordList(const QString& FileName)
-{
-    const QString path = WordListPath(FileName);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return QStringList();
-    return ReadTextFileLines(path);
-}
-
 // The bytes of a file; empty when there is none.
 QByteArray FileBytes(const QString& Path)
 {
@@ -320,6 +313,33 @@ QByteArray FileBytes(const QString& Path)
     if (Path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
+}
+
+// The lines of a word list; Bytes, when given, receives the bytes of its file (FileBytes), so a
+// list is looked for and read once.
+QStringList LoadWordList(const QString& FileName, QByteArray* Bytes = nullptr)
+{
+    const QString path = WordListPath(FileName);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (Bytes)
+            *Bytes = FileBytes(path);
+        return QStringList();
+    }
+    QByteArray bytes = LoadBytesFromFile(path);
+    QStringList lines = TextToStringList(DecodeFileText(bytes));
+    if (Bytes)
+        *Bytes = std::move(bytes);
+    return lines;
+}
+
+// The reserved words and the default-value keywords among them ("DEFAULT:" lines).
+void SetReservedWords(TCRVDatabaseSettings& Settings, QStringList Words)
+{
+    Settings.ReservedWords = std::move(Words);
+    Settings.DefaultValueKeywords.clear();
+    for (const QString& line : std::as_const(Settings.ReservedWords))
+        if (StartsWithText(line, QStringLiteral("DEFAULT:")))
+            Settings.DefaultValueKeywords.append(line.mid(8));
 }
 
 template <typename T> void CopyKey(const T& From, T& To)
@@ -370,11 +390,7 @@ bool IsUnchanged(const TReadDefinition& Read, const QByteArray& Definition)
 
 void TCRVDatabaseSettings::LoadReservedWords()
 {
-    ReservedWords = LoadWordList(reservedwordsfile);
-    DefaultValueKeywords.clear();
-    for (const QString& line : std::as_const(ReservedWords))
-        if (StartsWithText(line, QStringLiteral("DEFAULT:")))
-            DefaultValueKeywords.append(line.mid(8));
+    SetReservedWords(*this, LoadWordList(reservedwordsfile));
 }
 
 void TCRVDatabaseSettings::LoadKeywords()
@@ -663,7 +679,12 @@ void TCRVDatabaseSettings::LoadFromDefinitionFile()
             return;
         }
     }
-    const TCRVIniFile ini(fileName);
+    TCRVIniFile ini;
+    // An empty read may be a file that cannot be read: the reader says so.
+    if (bytes.isEmpty())
+        ini.LoadFromFile(fileName);
+    else
+        ini.LoadFromBytes(bytes);
 
 #define TCRV_READ_DEFINITION_KEY(Section, Key, Kind, Default)                                                \
     Read_##Kind(ini, QStringLiteral(#Section), QStringLiteral(#Key), QStringLiteral(Default), Key);
@@ -674,13 +695,10 @@ void TCRVDatabaseSettings::LoadFromDefinitionFile()
     TCRV_SQL_TEMPLATE_KEYS(TCRV_READ_SQL_TEMPLATE)
 #undef TCRV_READ_SQL_TEMPLATE
 
-    LoadReservedWords();
-    LoadKeywords();
-
     TReadDefinition read;
+    SetReservedWords(*this, LoadWordList(reservedwordsfile, &read.ReservedWords));
+    Keywords = LoadWordList(keywordsfile, &read.Keywords);
     read.Definition = bytes;
-    read.ReservedWords = FileBytes(WordListPath(reservedwordsfile));
-    read.Keywords = FileBytes(WordListPath(keywordsfile));
     read.Settings = std::make_unique<TCRVDatabaseSettings>();
     CopyDefinition(*this, *read.Settings);
     const std::lock_guard lock(g_ReadDefinitionsLock);

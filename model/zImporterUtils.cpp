@@ -1,7 +1,10 @@
 #include "model/zImporterUtils.h"
 
 #include "foundation/zStringUtils.h"
+#include "foundation/zTextLines.h"
 #include "model/zDatatype.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -38,12 +41,12 @@ bool TryIntegerToken(const QString& Token, int& Value)
 }
 
 // "//" is kept after a double quote and "http:", so quoted web addresses survive.
-bool IsQuotedWebAddressSlash(const QString& Line, qsizetype Index)
+bool IsQuotedWebAddressSlash(QStringView Line, qsizetype Index)
 {
     return Index >= 6 && QStringView(Line).mid(Index - 6, 8) == QLatin1String("\"http://");
 }
 
-bool IsWordCharAt(const QString& Line, qsizetype Index)
+bool IsWordCharAt(QStringView Line, qsizetype Index)
 {
     if (Index < 0 || Index >= Line.size())
         return false;
@@ -53,9 +56,9 @@ bool IsWordCharAt(const QString& Line, qsizetype Index)
 
 // The line-comment marker of Markers that starts at Index, or an empty text. "REM" counts only
 // as a word of its own, followed by a blank or the end of the line.
-QString LineCommentAt(const QString& Line, qsizetype Index, const QStringList& Markers)
+QString LineCommentAt(QStringView Line, qsizetype Index, const QStringList& Markers)
 {
-    const QStringView rest = QStringView(Line).mid(Index);
+    const QStringView rest = Line.mid(Index);
     for (const QString& marker : Markers) {
         if (marker.isEmpty())
             continue;
@@ -81,10 +84,48 @@ QString LineCommentStarts(const QStringList& Markers)
     return starts;
 }
 
+// The next place in a line of any of a few characters, found by the library's search: each
+// character's next place is kept and looked for again only once the scan has passed it.
+class TNextStop
+{
+public:
+    explicit TNextStop(const QString& Chars)
+    {
+        for (const QChar c : Chars)
+            if (!m_Chars.contains(c))
+                m_Chars += c;
+        m_Next.resize(m_Chars.size());
+    }
+    void SetLine(QStringView Line)
+    {
+        m_Line = Line;
+        std::fill(m_Next.begin(), m_Next.end(), -2);
+    }
+    // The first place at or after From of any of the characters; the line's length when none.
+    qsizetype From(qsizetype From)
+    {
+        qsizetype best = m_Line.size();
+        for (qsizetype k = 0; k < m_Chars.size(); ++k) {
+            qsizetype& next = m_Next[k];
+            if (next != -1 && next < From)
+                next = m_Line.indexOf(m_Chars[k], From);
+            if (next >= 0 && next < best)
+                best = next;
+        }
+        return best;
+    }
+
+private:
+    QString m_Chars;
+    QList<qsizetype> m_Next; // -1: none left, -2: not looked for yet
+    QStringView m_Line;
+};
+
 // The one scanner behind RemoveSQLComments and UndoubleQuotesInLiterals: the states of
 // literals and block comments run across lines, a line comment to the end of its line. A block
 // comment ends only with its own closer. With ApostropheLiterals, texts in single quotes are
-// literals as well as those between OpenQuote and CloseQuote.
+// literals as well as those between OpenQuote and CloseQuote. The text between the characters
+// that matter is copied a stretch at a time.
 QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString& CloseQuote,
                     const QString& Escape, bool KeepCommentsUndoubleQuotes, const QStringList& LineComments,
                     bool ApostropheLiterals)
@@ -96,7 +137,13 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
     const bool extraApostrophe = ApostropheLiterals && open != apostrophe;
 
     const QString commentStarts = LineCommentStarts(LineComments);
-    const QStringList lines = TextToStringList(Text);
+    // Where plain code stops: a quote, a block comment's opener, a line comment's first character.
+    QString stops = commentStarts + QLatin1Char('{') + QLatin1Char('/');
+    if (!OpenQuote.isEmpty())
+        stops += open;
+    if (extraApostrophe)
+        stops += apostrophe;
+    TNextStop code(stops);
     QString result;
     result.reserve(Text.size() + 2);
     bool inLiteral = false, inBlock = false, blockEndPending = false;
@@ -105,46 +152,78 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
     QChar close;
     bool closeIsEscape = false;
     bool hasClose = false;
-    for (const QString& line : lines) {
+    TTextLines lines(Text);
+    QStringView line;
+    while (lines.Next(line)) {
         const qsizetype n = line.size();
-        bool inLineComment = false;
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar c = line[i];
-            const QChar next = i + 1 < n ? line[i + 1] : QChar();
-            if (inLineComment) {
-                result += c;
-                continue;
-            }
+        code.SetLine(line);
+        qsizetype i = 0;
+        while (i < n) {
             if (inBlock) {
-                if (undouble)
-                    result += c;
-                if (braceBlock ? c == QLatin1Char('}') : (blockEndPending && c == QLatin1Char('/'))) {
-                    inBlock = false;
-                    blockEndPending = false;
+                qsizetype end = n; // after the closer, or the line's end
+                if (braceBlock) {
+                    const qsizetype brace = line.indexOf(QLatin1Char('}'), i);
+                    if (brace >= 0) {
+                        end = brace + 1;
+                        inBlock = false;
+                        blockEndPending = false;
+                    }
                 } else {
-                    blockEndPending = c == QLatin1Char('*');
+                    // "*/" closes it, also a "*" that ends one line and a "/" that begins the next.
+                    for (qsizetype from = i;;) {
+                        const qsizetype slash = line.indexOf(QLatin1Char('/'), from);
+                        if (slash < 0) {
+                            if (n > from)
+                                blockEndPending = line[n - 1] == QLatin1Char('*');
+                            break;
+                        }
+                        if (slash > from ? line[slash - 1] == QLatin1Char('*') : blockEndPending) {
+                            end = slash + 1;
+                            inBlock = false;
+                            blockEndPending = false;
+                            break;
+                        }
+                        blockEndPending = false;
+                        from = slash + 1;
+                    }
                 }
+                if (undouble)
+                    result += line.sliced(i, end - i);
+                i = end;
                 continue;
             }
             if (inLiteral) {
-                if (hasClose && c == close) {
-                    if (closeIsEscape) {
-                        if (i + 1 < n && next == close) {
-                            // A doubled quote stays inside the literal.
-                            if (!undouble)
-                                result += c;
-                            result += next;
-                            ++i;
-                            continue;
-                        }
-                        inLiteral = false;
-                    } else if (!(i > 0 && !Escape.isEmpty() && line[i - 1] == escape)) {
-                        inLiteral = false;
-                    }
+                const qsizetype quote = hasClose ? line.indexOf(close, i) : -1;
+                if (quote < 0) {
+                    result += line.sliced(i);
+                    break;
                 }
-                result += c;
+                result += line.sliced(i, quote - i);
+                i = quote;
+                if (closeIsEscape) {
+                    if (i + 1 < n && line[i + 1] == close) {
+                        // A doubled quote stays inside the literal.
+                        if (!undouble)
+                            result += close;
+                        result += close;
+                        i += 2;
+                        continue;
+                    }
+                    inLiteral = false;
+                } else if (!(i > 0 && !Escape.isEmpty() && line[i - 1] == escape)) {
+                    inLiteral = false;
+                }
+                result += close;
+                ++i;
                 continue;
             }
+            const qsizetype stop = code.From(i);
+            result += line.sliced(i, stop - i);
+            i = stop;
+            if (i >= n)
+                break;
+            const QChar c = line[i];
+            const QChar next = i + 1 < n ? line[i + 1] : QChar();
             if ((!OpenQuote.isEmpty() && c == open) || (extraApostrophe && c == apostrophe)) {
                 inLiteral = true;
                 if (c == open && !OpenQuote.isEmpty()) {
@@ -157,6 +236,7 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                     closeIsEscape = escape != QLatin1Char('\\');
                 }
                 result += c;
+                ++i;
                 continue;
             }
             if (c == QLatin1Char('{') || (c == QLatin1Char('/') && next == QLatin1Char('*'))) {
@@ -166,9 +246,11 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
                 if (c == QLatin1Char('/')) {
                     if (undouble)
                         result += QLatin1String("/*");
+                    i += 2;
+                } else {
+                    if (undouble)
+                        result += c;
                     ++i;
-                } else if (undouble) {
-                    result += c;
                 }
                 continue;
             }
@@ -177,23 +259,24 @@ QString ScanSQLText(const QString& Text, const QString& OpenQuote, const QString
             if (marker == QLatin1String("//")) {
                 if (IsQuotedWebAddressSlash(line, i)) {
                     result += c;
+                    ++i;
                     continue;
                 }
                 if (undouble) {
                     result += next;
-                    ++i;
+                    i += 2;
                     continue;
                 }
                 break;
             }
             if (!marker.isEmpty()) {
-                if (!undouble)
-                    break;
-                inLineComment = true;
-                result += c;
-                continue;
+                // Kept as text with undoubling, dropped to the line's end otherwise.
+                if (undouble)
+                    result += line.sliced(i);
+                break;
             }
             result += c;
+            ++i;
         }
         result += CRLF;
     }

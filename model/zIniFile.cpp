@@ -7,6 +7,7 @@
 #include "foundation/zStringUtils.h"
 
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,21 @@ QString OneLine(const QString& Value)
     v.replace(QLatin1Char('\r'), "#13#10"_L1);
     v.replace(QLatin1Char('\n'), "#13#10"_L1);
     return v;
+}
+
+// The entry of Hash under the folded Name; an ASCII name is folded on the stack, so a look-up
+// makes no string.
+template <typename T>
+typename QHash<QString, T>::const_iterator FindFolded(const QHash<QString, T>& Hash, const QString& Name)
+{
+    QVarLengthArray<QChar, 64> folded(Name.size());
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name[i].unicode();
+        if (c >= 128)
+            return Hash.constFind(CaseFolded(Name));
+        folded[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+    }
+    return Hash.constFind(QString::fromRawData(folded.constData(), folded.size()));
 }
 
 QString LeadingBlanks(const QString& Text)
@@ -114,14 +130,18 @@ void TCRVIniFile::LoadFromText(const QString& Text)
 
 void TCRVIniFile::LoadFromFile(const QString& FileName)
 {
-    const QByteArray bytes = QFileInfo::exists(FileName) ? LoadBytesFromFile(FileName) : QByteArray();
-    m_Bom = bytes.startsWith(Utf8Bom);
-    LoadFromText(DecodeFileText(bytes));
+    LoadFromBytes(QFileInfo::exists(FileName) ? LoadBytesFromFile(FileName) : QByteArray());
+}
+
+void TCRVIniFile::LoadFromBytes(const QByteArray& Bytes)
+{
+    m_Bom = Bytes.startsWith(Utf8Bom);
+    LoadFromText(DecodeFileText(Bytes));
 }
 
 const TCRVIniFile::Section* TCRVIniFile::FindSection(const QString& SectionName) const
 {
-    const auto it = m_SectionIndex.constFind(Fold(SectionName));
+    const auto it = FindFolded(m_SectionIndex, SectionName);
     return it == m_SectionIndex.constEnd() ? nullptr : &m_Sections[size_t(*it)];
 }
 
@@ -135,7 +155,7 @@ bool TCRVIniFile::ReadValue(const QString& SectionName, const QString& Key, QStr
     const Section* s = FindSection(SectionName);
     if (!s)
         return false;
-    const auto it = s->Keys.constFind(Fold(Key));
+    const auto it = FindFolded(s->Keys, Key);
     if (it == s->Keys.constEnd())
         return false;
     Value = it->Value;

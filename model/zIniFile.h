@@ -26,6 +26,8 @@ public:
     void LoadFromText(const QString& Text);
     // A missing file gives an empty text; one that exists but cannot be read throws ECRVError.
     void LoadFromFile(const QString& FileName);
+    // The bytes of a file, read already.
+    void LoadFromBytes(const QByteArray& Bytes);
 
     bool SectionExists(const QString& Section) const;
     bool ReadValue(const QString& Section, const QString& Key, QString& Value) const;

@@ -49,7 +49,7 @@ void TDB2Query::SetParamBlob(TDBParam* Param, const QString& FileName, TDBFieldT
 
 // ---- Script
 
-void TDB2Script::RemoveComments()
+void TDB2Script::RemoveScriptComments()
 {
     // The command line processor's terminator switch is a comment to everything else; it
     // becomes the splitter's own SET TERM statement, ended by the terminator it replaces.
@@ -60,14 +60,19 @@ void TDB2Script::RemoveComments()
     terminator.remove(u"#13"_s).remove(u"#10"_s);
     if (terminator.trimmed().isEmpty())
         terminator = u";"_s;
-    for (QString& line : Lines) {
-        const QRegularExpressionMatch match = setTerminator.match(line);
-        if (!match.hasMatch())
-            continue;
-        line = u"SET TERM "_s + match.captured(1) + u" "_s + terminator;
-        terminator = match.captured(1);
+    // Only a line with "--#" can be the switch.
+    if (ScriptText.contains(u"--#"_s)) {
+        QStringList lines = TextToStringList(ScriptText);
+        for (QString& line : lines) {
+            const QRegularExpressionMatch match = setTerminator.match(line);
+            if (!match.hasMatch())
+                continue;
+            line = u"SET TERM "_s + match.captured(1) + u" "_s + terminator;
+            terminator = match.captured(1);
+        }
+        ScriptText = StringListText(lines);
     }
-    TDBScript::RemoveComments();
+    TDBScript::RemoveScriptComments();
 }
 
 // ---- Connection

@@ -31,7 +31,7 @@ public:
     using TDBScript::TDBScript;
 
     // A "--#SET TERMINATOR x" line changes the terminator of the statements after it.
-    void RemoveComments() override;
+    void RemoveScriptComments() override;
 };
 
 // Parameters: Databasename (the database alias of the ODBC driver), UserName, PassWord,

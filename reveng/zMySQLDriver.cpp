@@ -16,6 +16,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zTextLines.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -232,12 +233,12 @@ QString TMySQLQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttributeL
 
 // ---- Script
 
-void TMySQLScript::RemoveComments()
+void TMySQLScript::RemoveScriptComments()
 {
     // One pass for comments and literals, so a "#" or "--" inside a double-quoted text or a
     // backtick name is no comment. Literals in apostrophes or double quotes, where a backslash
     // escapes the next character and a doubled quote is one quote, go into the string table.
-    const QString text = StringListText(Lines);
+    const QString text = ScriptText;
     QString result;
     result.reserve(text.size());
     const qsizetype n = text.size();
@@ -305,10 +306,10 @@ void TMySQLScript::RemoveComments()
             result.append(c);
         }
     }
-    Lines = TextToStringList(result);
+    SetScriptText(std::move(result));
 }
 
-void TMySQLScript::SplitIntoStatements()
+void TMySQLScript::SplitScriptText()
 {
     StatementList.clear();
     // Literals and names are tokens by now: the delimiter ends a statement wherever it stands.
@@ -320,21 +321,24 @@ void TMySQLScript::SplitIntoStatements()
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{sql}));
         statement.clear();
     };
-    for (const QString& line : std::as_const(Lines)) {
-        const QString trimmed = line.trimmed();
-        if (SameText(trimmed.left(10), u"DELIMITER "_s) || SameText(trimmed, u"DELIMITER"_s)) {
+    TTextLines lines(ScriptText);
+    QStringView line;
+    while (lines.Next(line)) {
+        const QStringView trimmed = line.trimmed();
+        if (SameText(trimmed.left(10), u"DELIMITER ") || SameText(trimmed, u"DELIMITER")) {
             add();
-            const QString next = trimmed.mid(10).trimmed().section(QLatin1Char(' '), 0, 0);
+            const QString next = trimmed.mid(10).trimmed().toString().section(QLatin1Char(' '), 0, 0);
             delimiter = next.isEmpty() ? u";"_s : next;
             continue;
         }
         qsizetype pos = 0;
         for (qsizetype at = line.indexOf(delimiter); at >= 0; at = line.indexOf(delimiter, pos)) {
-            statement += line.mid(pos, at - pos);
+            statement += line.sliced(pos, at - pos);
             add();
             pos = at + delimiter.size();
         }
-        statement += line.mid(pos) + CRLF;
+        statement += line.sliced(pos);
+        statement += CRLF;
     }
     add();
     // A script written without DELIMITER commands cuts compound bodies at their ";".

@@ -52,10 +52,10 @@ public:
 
     // Splits at the current delimiter, which a DELIMITER line changes; no piece is joined to
     // the one before.
-    void SplitIntoStatements() override;
+    void SplitScriptText() override;
     // Removes "--" and "#" comments and moves every literal, backslash escapes included, into
     // the string table, so an escaped quote neither ends it nor opens another.
-    void RemoveComments() override;
+    void RemoveScriptComments() override;
 };
 
 class TMySQLRestructure : public TDBRestructure

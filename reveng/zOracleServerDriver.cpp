@@ -20,6 +20,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zTextLines.h"
 
 #include <QRegularExpression>
 
@@ -173,20 +174,32 @@ QString TOracleQuery::BuildDeleteStatement(TCRVEntity* Table, const TDBAttribute
 
 // ---- Script
 
-void TOracleScript::RemoveComments()
+void TOracleScript::RemoveScriptComments()
 {
     QString text;
-    RemoveSQLComments(StringListText(Lines), u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
-    QStringList lines = TextToStringList(text);
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const QString line = lines[i].trimmed().toUpper();
-        if (line.startsWith(u"REM "_s) || line.startsWith(u"PROMPT "_s))
-            lines.removeAt(i);
+    RemoveSQLComments(ScriptText, u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
+    // The SQL*Plus commands REM and PROMPT take their line.
+    QString kept;
+    kept.reserve(text.size());
+    TTextLines lines(text);
+    QStringView line;
+    while (lines.Next(line)) {
+        const QStringView trimmed = line.trimmed();
+        // Only a line that begins with a letter of "R" or "P" in upper case can be one.
+        const bool command = !trimmed.isEmpty() && (trimmed[0].unicode() >= 128 ||
+                                                    trimmed[0].toUpper() == u'R' || trimmed[0].toUpper() == u'P');
+        if (command) {
+            const QString head = trimmed.left(7).toString().toUpper();
+            if (head.startsWith(u"REM "_s) || head.startsWith(u"PROMPT "_s))
+                continue;
+        }
+        kept += line;
+        kept += CRLF;
     }
-    Lines = lines;
+    ScriptText = std::move(kept);
 }
 
-void TOracleScript::SplitIntoStatements()
+void TOracleScript::SplitScriptText()
 {
     StatementList.clear();
     static const QRegularExpression block(u"^\\s*(DECLARE\\b|BEGIN\\b|CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?"
@@ -196,38 +209,40 @@ void TOracleScript::SplitIntoStatements()
     QString current;
     auto add = [&] {
         const QString statement = current.trimmed();
-        current.clear();
+        current.resize(0);
         if (!statement.isEmpty())
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
     };
     // Literals and comments are gone by now: every ";" outside a block and every "/" line
     // ends a statement.
     bool inBlock = false;
-    for (const QString& line : Lines) {
-        if (line.trimmed() == u"/"_s) {
+    TTextLines lines(ScriptText);
+    QStringView line;
+    while (lines.Next(line)) {
+        if (line.trimmed() == u"/") {
             add();
             inBlock = false;
             continue;
         }
-        if (!inBlock && current.trimmed().isEmpty() && block.match(line).hasMatch())
+        if (!inBlock && QStringView(current).trimmed().isEmpty() && block.match(line).hasMatch())
             inBlock = true;
         if (inBlock) {
-            current += line + CRLF;
+            current += line;
+            current += CRLF;
             continue;
         }
         qsizetype start = 0;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            if (line[i] != u';')
-                continue;
-            current += line.mid(start, i - start);
+        for (qsizetype i = line.indexOf(u';'); i >= 0; i = line.indexOf(u';', i + 1)) {
+            current += line.sliced(start, i - start);
             add();
             start = i + 1;
-            if (block.match(line.mid(start)).hasMatch()) {
+            if (block.match(line.sliced(start)).hasMatch()) {
                 inBlock = true;
                 break;
             }
         }
-        current += line.mid(start) + CRLF;
+        current += line.sliced(start);
+        current += CRLF;
     }
     add();
 }

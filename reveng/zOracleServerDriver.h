@@ -43,9 +43,9 @@ public:
 
     // Statements end at ";"; a PL/SQL block (a procedure, function, package, trigger or type,
     // or an anonymous block) runs to a line holding only "/".
-    void SplitIntoStatements() override;
+    void SplitScriptText() override;
     // Comments, then the SQL*Plus REM and PROMPT lines.
-    void RemoveComments() override;
+    void RemoveScriptComments() override;
 };
 
 class TOracleRestructure : public TDBRestructure

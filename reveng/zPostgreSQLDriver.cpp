@@ -212,11 +212,11 @@ QString TPostgreSQLQuery::GetParamMarker(TCRVAttribute* Attribute)
 
 // ---- Script
 
-void TPostgreSQLScript::RemoveComments()
+void TPostgreSQLScript::RemoveScriptComments()
 {
     QString text;
     // Only "--" starts a line comment here: "#" is an operator in PostgreSQL code.
-    RemoveSQLComments(StringListText(Lines), u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
+    RemoveSQLComments(ScriptText, u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
     // Dollar-quoted bodies ($BODY$ ... $BODY$, $$ ... $$, $fn$ ... $fn$) as one table entry each.
     QString result;
     result.reserve(text.size());
@@ -290,14 +290,14 @@ void TPostgreSQLScript::RemoveComments()
         i = pos;
     }
     result.append(QStringView(text).mid(pos));
-    Lines = TextToStringList(result);
+    SetScriptText(std::move(result));
     StringTable.append(bodies);
 }
 
-void TPostgreSQLScript::SplitIntoStatements()
+void TPostgreSQLScript::SplitScriptText()
 {
     // Literals and bodies are tokens by now: every ";" ends a statement.
-    const QString text = StringListText(Lines);
+    const QString& text = ScriptText;
     qsizetype start = 0;
     auto add = [&](qsizetype end) {
         const QString statement = text.mid(start, end - start).trimmed();

@@ -33,10 +33,10 @@ public:
     using TDBScript::TDBScript;
 
     // Splits at ";" outside literals and bodies; no piece is joined to the one before.
-    void SplitIntoStatements() override;
+    void SplitScriptText() override;
     // Removes comments outside apostrophe literals and moves every dollar-quoted body into the
     // string table (kind 3), so its ";" and quotes neither split nor count as literals.
-    void RemoveComments() override;
+    void RemoveScriptComments() override;
 };
 
 class TPostgreSQLRestructure : public TDBRestructure

@@ -21,6 +21,7 @@
 
 #include "foundation/zErrors.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zTextLines.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -143,16 +144,23 @@ QString TMSSQLQuery::GetParamMarker(TCRVAttribute* Attribute)
 
 // ---- Script
 
-void TMSSQLScript::RemoveComments()
+void TMSSQLScript::RemoveScriptComments()
 {
     static const QStringList wrappers{u"EXEC dbo.sp_executesql @statement = N'"_s,
                                       u"EXECUTE dbo.sp_executesql @statement = N'"_s,
                                       u"EXECUTE dbo.sp_executesql N'"_s, u"EXEC dbo.sp_executesql N'"_s};
     // Only the "'" that closes a wrapper goes: a lone quote inside a literal of its own stays.
     // Between the two the statement was a literal, so its doubled quotes are single again.
+    // A wrapper line names the procedure; without one the text stays as it is.
+    if (!ScriptText.contains(u"sp_executesql"_s, Qt::CaseInsensitive)) {
+        QString text;
+        RemoveSQLComments(ScriptText, u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
+        ScriptText = std::move(text);
+        return;
+    }
     QStringList lines;
     bool wrapped = false;
-    for (const QString& line : Lines) {
+    for (const QString& line : TextToStringList(ScriptText)) {
         const QString trimmed = line.trimmed();
         bool isWrapper = false;
         for (const QString& wrapper : wrappers)
@@ -169,16 +177,17 @@ void TMSSQLScript::RemoveComments()
     }
     QString text;
     RemoveSQLComments(StringListText(lines), u"'"_s, u"'"_s, text, u"'"_s, QStringList{u"--"_s});
-    Lines = TextToStringList(text);
+    ScriptText = std::move(text);
 }
 
 namespace {
 
-bool IsGoLine(const QString& Line)
+bool IsGoLine(QStringView Line)
 {
     static const QRegularExpression go(u"^\\s*GO(\\s+\\d+)?\\s*;?\\s*$"_s,
                                        QRegularExpression::CaseInsensitiveOption);
-    return go.match(Line).hasMatch();
+    // Most lines hold no "G" at all.
+    return (Line.contains(u'G') || Line.contains(u'g')) && go.match(Line).hasMatch();
 }
 
 // A batch that T-SQL runs as one statement: the code objects, which must start their batch.
@@ -203,20 +212,50 @@ QStringList SplitBatch(const QString& Batch)
     int depth = 0;
     int parentheses = 0;
     qsizetype start = 0;
-    // Whole words only: @begin and #end are names, not keywords.
-    static const QRegularExpression word(u"(?<![\\w@#$.])[A-Za-z_@#][\\w@#$]*|[;()]"_s);
     auto add = [&](qsizetype end) {
         const QString statement = Batch.mid(start, end - start).trimmed();
         if (!statement.isEmpty())
             statements << statement;
     };
-    QRegularExpressionMatchIterator it = word.globalMatch(Batch);
+    // The tokens are whole words of ASCII letters, digits, "_", "@", "#" and "$" that begin with
+    // a letter, "_", "@" or "#" and follow no such character or ".", so @begin and #end are names,
+    // not keywords; and ";", "(" and ")".
+    const auto isNameChar = [](QChar C) {
+        const char16_t c = C.unicode();
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '@' || c == '#' || c == '$';
+    };
+    const auto isNameStart = [](QChar C) {
+        const char16_t c = C.unicode();
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#';
+    };
+    const qsizetype n = Batch.size();
+    qsizetype at = 0;
+    qsizetype tokenStart = 0, tokenEnd = 0;
+    // The next token from at on; false after the last.
+    const auto nextToken = [&] {
+        for (; at < n; ++at) {
+            const QChar c = Batch[at];
+            if (isNameStart(c) && !(at > 0 && (isNameChar(Batch[at - 1]) || Batch[at - 1] == QLatin1Char('.')))) {
+                tokenStart = at;
+                while (++at < n && isNameChar(Batch[at])) {
+                }
+                tokenEnd = at;
+                return true;
+            }
+            if (c == QLatin1Char(';') || c == QLatin1Char('(') || c == QLatin1Char(')')) {
+                tokenStart = at;
+                tokenEnd = ++at;
+                return true;
+            }
+        }
+        return false;
+    };
     QString previous;
     QString first;
     qsizetype pendingStart = -1;
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const QString token = match.captured().toUpper();
+    while (nextToken()) {
+        const QString token = AsciiUpper(Batch.sliced(tokenStart, tokenEnd - tokenStart));
         if (pendingStart >= 0) {
             // A CREATE or ALTER waits for the word that says what it makes.
             if (objectKinds.contains(token) && first != u"GRANT"_s && first != u"REVOKE"_s &&
@@ -229,8 +268,8 @@ QStringList SplitBatch(const QString& Batch)
         }
         if (token == u";"_s) {
             if (depth == 0 && parentheses == 0) {
-                add(match.capturedStart());
-                start = match.capturedEnd();
+                add(tokenStart);
+                start = tokenEnd;
                 first.clear();
                 previous = token;
                 continue;
@@ -250,11 +289,11 @@ QStringList SplitBatch(const QString& Batch)
         if (first.isEmpty()) {
             first = token;
         } else if ((token == u"GRANT"_s || token == u"REVOKE"_s || token == u"DENY"_s) && outside) {
-            add(match.capturedStart());
-            start = match.capturedStart();
+            add(tokenStart);
+            start = tokenStart;
             first = token;
         } else if ((token == u"CREATE"_s || token == u"ALTER"_s) && outside) {
-            pendingStart = match.capturedStart();
+            pendingStart = tokenStart;
         }
         if (token == u"BEGIN"_s || token == u"CASE"_s)
             ++depth;
@@ -268,25 +307,34 @@ QStringList SplitBatch(const QString& Batch)
 
 } // namespace
 
-void TMSSQLScript::SplitIntoStatements()
+void TMSSQLScript::SplitScriptText()
 {
     StatementList.clear();
-    // Literals and comments are gone by now: a "GO" line is a separator wherever it stands.
-    QStringList batch;
+    // Literals and comments are gone by now: a "GO" line is a separator wherever it stands. A
+    // batch is the lines between two of them, with the CR LF between its lines.
+    const QStringView text(ScriptText);
+    qsizetype batchStart = -1, batchEnd = -1;
     auto flush = [&] {
-        const QString text = batch.join(CRLF).trimmed();
-        batch.clear();
-        if (text.isEmpty())
+        if (batchStart < 0)
             return;
-        const QStringList statements = IsCodeBatch(text) ? QStringList{text} : SplitBatch(text);
+        const QString batch = text.sliced(batchStart, batchEnd - batchStart).trimmed().toString();
+        batchStart = -1;
+        if (batch.isEmpty())
+            return;
+        const QStringList statements = IsCodeBatch(batch) ? QStringList{batch} : SplitBatch(batch);
         for (const QString& statement : statements)
             StatementList.push_back(std::make_unique<TCRVStatement>(TCRVStatement{statement}));
     };
-    for (const QString& line : Lines) {
-        if (IsGoLine(line))
+    TTextLines lines(text);
+    QStringView line;
+    while (lines.Next(line)) {
+        if (IsGoLine(line)) {
             flush();
-        else
-            batch << line;
+            continue;
+        }
+        if (batchStart < 0)
+            batchStart = line.data() - text.data();
+        batchEnd = line.data() - text.data() + line.size();
     }
     flush();
 }

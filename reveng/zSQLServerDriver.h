@@ -49,9 +49,9 @@ public:
 
     // Batches end at a line holding only "GO"; a batch that creates a procedure, function,
     // trigger or view is one statement, others split at ";" outside BEGIN ... END and CASE ... END.
-    void SplitIntoStatements() override;
+    void SplitScriptText() override;
     // Unwraps statements scripted as dynamic SQL (sp_executesql N'...'), then removes comments.
-    void RemoveComments() override;
+    void RemoveScriptComments() override;
 };
 
 class TSQLServerRestructure : public TDBRestructure
