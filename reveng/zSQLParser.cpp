@@ -1200,8 +1200,11 @@ bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList
         return false;
     try {
         QStringList tokens = Tokens;
-        auto* attribute = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
-        attribute->SetName(Name(tokens[first]));
+        // A named column needs no default name, whose search keeps an index of the table's names.
+        const QString name = Name(tokens[first]);
+        auto* attribute =
+            static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), name.isEmpty()));
+        attribute->SetName(name);
         ParseDataType(Next(first, tokens), attribute, nullptr, tokens);
 
         const int null = FindToken(u"NULL"_s, 0, tokens);
