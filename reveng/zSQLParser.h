@@ -12,6 +12,7 @@
 #include "model/zModelConsts.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -150,6 +151,9 @@ private:
     void ImportBinding(const QString& Procedure, TCRVSettingsList& Source, bool Check,
                        const QStringList& Tokens);
     void ReportUnknownStatement(const QStringList& Tokens);
+    // Notes the names that the literals of a statement read wrote in delimiters and frees the
+    // literals, which nothing reads again.
+    void ForgetLiterals(const QString& Text);
     void LinkSequences();
     void RetryPendingForeignKeys();
     void ClearNullDefaults();
@@ -162,6 +166,10 @@ private:
     QHash<QString, TCRVEntity*> m_EntitiesByExactName;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     QHash<QString, TCRVDomain*> m_DomainsByName;
+    // The names the freed literals wrote in delimiters.
+    QSet<QString> m_DelimitedNames;
+    // Per literal, the statements yet to read it (255: too many to count).
+    std::vector<quint8> m_LiteralReaders;
     // Kinds of the literals (0 apostrophes, 1 double quotes, 2 brackets), parallel to Literals.
     QList<quint8> m_LiteralKinds;
 };
