@@ -150,21 +150,21 @@ void TCRVAttribute::SetID(qint32 Value)
     TCRVDatabaseObject::SetID(Value);
     // One shared list serves the three rules; a rule that holds just this identifier keeps its own.
     if (m_RuleIDsOf != Value)
-        m_RuleIDs = QStringList();
+        m_RuleIDs.clear();
     for (TCRVConstraint* rule : {NotNullRule.Find(), DefaultRule.Find(), CheckRule.Find()}) {
         if (rule == nullptr || IsOwnRuleIDList(rule->AttributeIDs))
             continue;
         KeepRuleIDList();
         const TCRVAttributeIDs& ids = rule->AttributeIDs;
-        if (ids.size() == 1 && ids.constFirst() == m_RuleIDs.constFirst())
+        if (ids.size() == 1 && ids.constFirst() == m_RuleIDs.Get().constFirst())
             continue;
-        static_cast<QStringList&>(rule->AttributeIDs) = m_RuleIDs;
+        static_cast<QStringList&>(rule->AttributeIDs) = m_RuleIDs.Get();
     }
 }
 
 QStringList TCRVAttribute::RuleIDList() const
 {
-    return m_RuleIDsOf == ID() && !m_RuleIDs.isEmpty() ? m_RuleIDs : QStringList{QString::number(ID())};
+    return m_RuleIDsOf == ID() && !m_RuleIDs.isEmpty() ? m_RuleIDs.Get() : QStringList{QString::number(ID())};
 }
 
 void TCRVAttribute::KeepRuleIDList()
@@ -931,7 +931,7 @@ bool TCRVAttribute::ReadXML(const QString& Text)
     ReadRule(DefaultRule, own, u"DEFCON"_s);
     // The rules read may all stand absent again; then their list goes.
     if (!NotNullRule.Find() && !CheckRule.Find() && !DefaultRule.Find())
-        m_RuleIDs = QStringList();
+        m_RuleIDs.clear();
     SetID(ID());
     return result;
 }

@@ -108,7 +108,7 @@ public:
     // this attribute's identifier, and nothing of the list needs to be read to know it.
     bool IsOwnRuleIDList(const QStringList& IDs) const
     {
-        return m_RuleIDsOf == ID() && IDs.size() == 1 && IDs.constData() == m_RuleIDs.constData();
+        return m_RuleIDsOf == ID() && IDs.size() == 1 && IDs.constData() == m_RuleIDs.Get().constData();
     }
     QString GetPropertyValue(const QString& PropertyName) const override;
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
@@ -186,5 +186,5 @@ private:
 
     // The one list of the identifier that the rules share, made with the first rule; never changed
     // in place.
-    QStringList m_RuleIDs;
+    TRareValue<QStringList> m_RuleIDs;
 };
