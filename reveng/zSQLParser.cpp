@@ -294,6 +294,13 @@ QString TCRVSQLParser::Name(const QString& Token) const
     return UnquoteIdentifier(RestoreLiterals(Token));
 }
 
+QString TCRVSQLParser::SharedColumnName(const QString& Token)
+{
+    const QString name = Name(Token);
+    const auto known = m_ColumnNames.constFind(name);
+    return known != m_ColumnNames.cend() ? *known : *m_ColumnNames.insert(name);
+}
+
 void TCRVSQLParser::AddMessage(TCRVMessageKind Kind, const QString& Text, TCRVNamedObject* Object)
 {
     if (OnLog)
@@ -433,6 +440,7 @@ void TCRVSQLParser::ImportFile()
     // What reading the statements needed goes before the fix-ups, which build each object anew.
     Literals = QStringList();
     m_LiteralReaders = {};
+    m_ColumnNames = {};
     PendingForeignKeys = {};
     m_EntitiesByQualifiedName = {};
     m_EntitiesByExactName = {};
@@ -1253,7 +1261,7 @@ bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList
     try {
         QStringList tokens = Tokens;
         // A named column needs no default name, whose search keeps an index of the table's names.
-        const QString name = Name(tokens[first]);
+        const QString name = SharedColumnName(tokens[first]);
         auto* attribute =
             static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), name.isEmpty()));
         attribute->SetName(name);

@@ -107,6 +107,8 @@ private:
     bool IsOn(const QString& Option) const;
     QString Restored(const QString& Token) const;
     QString Name(const QString& Token) const;
+    // One copy of each column name for the whole import: tables repeat names such as "id".
+    QString SharedColumnName(const QString& Token);
     bool IsMySQL() const;
     bool IsSQLite() const;
     // SQLite keeps any declared type: the words of the type from Start, up to a column constraint.
@@ -166,6 +168,7 @@ private:
     QHash<QString, TCRVEntity*> m_EntitiesByExactName;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     QHash<QString, TCRVDomain*> m_DomainsByName;
+    QSet<QString> m_ColumnNames;
     // The names the freed literals wrote in delimiters.
     QSet<QString> m_DelimitedNames;
     // Per literal, the statements yet to read it (255: too many to count).
