@@ -2,16 +2,13 @@
 // standard output one a line, a failure to open to standard error with exit code 2. Two builds
 // that read a file alike write the same OUT and print the same problems.
 
+#include "ToolProcess.h"
+
 #include "foundation/zErrors.h"
-#include "foundation/zGlobals.h"
-#include "model/zDefinitionFiles.h"
 #include "projects/zFileConverter.h"
 #include "projects/zProject.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -21,13 +18,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: resave_project IN.tvk OUT.tvk\n");
         return 1;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir data;
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    UserDataFolder = data.path() + QStringLiteral("/");
-    QDir().mkpath(UserDataFolder + QStringLiteral("temp"));
+    const TToolProcess process(argc, argv);
     InstallFileConverter();
     const QString in = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString out = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();

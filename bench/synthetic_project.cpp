@@ -3,14 +3,10 @@
 // shaped like a real schema.
 
 #include "SyntheticProject.h"
-
-#include "foundation/zGlobals.h"
-#include "model/zDefinitionFiles.h"
+#include "ToolProcess.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -26,12 +22,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: synthetic_project [-real] ENTITIES FILE.tvk [CREATE.sql DROP.sql]\n");
         return 1;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir data;
-    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
-    UserDataFolder = data.path() + QStringLiteral("/");
+    const TToolProcess process(argc, argv);
     const QFileInfo file(QString::fromLocal8Bit(argv[2]));
     const QString create = argc == 5 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
                                      : file.absoluteDir().filePath(QStringLiteral("create.sql"));

@@ -16,7 +16,8 @@ class TCRVSettingsList
 {
 public:
     TCRVSettingsList();
-    virtual ~TCRVSettingsList();
+    // Not deleted through a pointer to a base: no table of virtuals, a word less in every model object.
+    ~TCRVSettingsList();
     TCRVSettingsList(const TCRVSettingsList&) = delete;
     TCRVSettingsList& operator=(const TCRVSettingsList&) = delete;
 

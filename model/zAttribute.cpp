@@ -43,6 +43,18 @@ bool HoldsNoStateBesideRead(const TCRVConstraint& Rule)
            !Rule.CompareMissing && !Rule.PositionChanged && !Rule.InsertedBeforeExisting;
 }
 
+// Whether a rule of RuleID read from an element is, field by field, the rule an absent one read
+// from an element without it and given the value "1" stands for.
+bool IsReadValueOne(const TCRVConstraint& Rule, qint32 RuleID, const QStringList& IDs)
+{
+    return HoldsNoStateBesideRead(Rule) && Rule.Value == u"1"_s && Rule.ID() == RuleID &&
+           Rule.LoadedID == 1 && Rule.Name().isEmpty() && Rule.NameTemplate().isEmpty() &&
+           Rule.ToDo.isEmpty() && Rule.AOID == -1 && Rule.PosNr == 0 && Rule.ExtraProperties.Count() == 0 &&
+           Rule.Labels.isEmpty() && Rule.Schema.isEmpty() && Rule.Comment.isEmpty() && Rule.Note.isEmpty() &&
+           Rule.DateModified.isEmpty() && Rule.ConstraintOptions.isEmpty() && Rule.PKClustering.isEmpty() &&
+           Rule.AttributeIDs == IDs;
+}
+
 const bool AttributeClassRegistered = [] {
     RegisterObjectKindClass(okAttribute, ClassOf<TCRVAttribute>());
     return true;
@@ -64,20 +76,46 @@ std::unique_ptr<TCRVConstraint> TCRVAttributeRule::Make() const
         rule->ConstraintType = m_Type;
     }
     static_cast<QStringList&>(rule->AttributeIDs) = m_Owner->RuleIDList();
+    if (m_ValueOne)
+        rule->Value = u"1"_s;
     return rule;
 }
 
 TCRVConstraint& TCRVAttributeRule::Edit() const
 {
-    if (!m_Rule)
+    if (!m_Rule) {
+        m_Owner->KeepRuleIDList();
         m_Rule = Make();
+    }
     return *m_Rule;
 }
 
-void TCRVAttributeRule::Drop(bool Read)
+QString TCRVAttributeRule::Value() const
+{
+    return m_Rule ? m_Rule->Value : m_ValueOne ? u"1"_s : QString();
+}
+
+void TCRVAttributeRule::SetValue(const QString& Text)
+{
+    if (!m_Rule && (Text.isEmpty() || Text == u"1"_s))
+        m_ValueOne = !Text.isEmpty();
+    else
+        Edit().Value = Text;
+}
+
+void TCRVAttributeRule::AppendXMLElementTo(QString& XML, const QString& Tag) const
+{
+    if (m_Rule)
+        m_Rule->AppendXMLElementTo(XML, Tag);
+    else
+        Make()->AppendXMLElementTo(XML, Tag);
+}
+
+void TCRVAttributeRule::Drop(bool Read, bool ValueOne)
 {
     m_Rule.reset();
     m_Read = Read;
+    m_ValueOne = ValueOne;
 }
 
 // ---- TCRVAttribute
@@ -111,23 +149,30 @@ void TCRVAttribute::SetID(qint32 Value)
 {
     TCRVDatabaseObject::SetID(Value);
     // One shared list serves the three rules; a rule that holds just this identifier keeps its own.
-    if (m_RuleIDs.isEmpty() || m_RuleIDsOf != Value) {
-        m_RuleIDs = QStringList{QString::number(Value)};
-        m_RuleIDsOf = Value;
-    }
+    if (m_RuleIDsOf != Value)
+        m_RuleIDs.clear();
     for (TCRVConstraint* rule : {NotNullRule.Find(), DefaultRule.Find(), CheckRule.Find()}) {
         if (rule == nullptr || IsOwnRuleIDList(rule->AttributeIDs))
             continue;
+        KeepRuleIDList();
         const TCRVAttributeIDs& ids = rule->AttributeIDs;
-        if (ids.size() == 1 && ids.constFirst() == m_RuleIDs.constFirst())
+        if (ids.size() == 1 && ids.constFirst() == m_RuleIDs.Get().constFirst())
             continue;
-        static_cast<QStringList&>(rule->AttributeIDs) = m_RuleIDs;
+        static_cast<QStringList&>(rule->AttributeIDs) = m_RuleIDs.Get();
     }
 }
 
 QStringList TCRVAttribute::RuleIDList() const
 {
-    return m_RuleIDsOf == ID() && !m_RuleIDs.isEmpty() ? m_RuleIDs : QStringList{QString::number(ID())};
+    return m_RuleIDsOf == ID() && !m_RuleIDs.isEmpty() ? m_RuleIDs.Get() : QStringList{QString::number(ID())};
+}
+
+void TCRVAttribute::KeepRuleIDList()
+{
+    if (m_RuleIDs.isEmpty() || m_RuleIDsOf != ID()) {
+        m_RuleIDs = QStringList{QString::number(ID())};
+        m_RuleIDsOf = ID();
+    }
 }
 
 // ---- Keys
@@ -219,53 +264,34 @@ QString TCRVAttribute::GetReferencesText() const
 
 // ---- Column rules
 
-namespace {
-
-QString RuleValue(const TCRVAttributeRule& Rule)
-{
-    const TCRVConstraint* rule = Rule.Find();
-    return rule ? rule->Value : QString();
-}
-
-// An absent rule's value is already empty.
-void SetRuleValue(TCRVAttributeRule& Rule, const QString& Text)
-{
-    if (Text.isEmpty() && Rule.Find() == nullptr)
-        return;
-    Rule->Value = Text;
-}
-
-} // namespace
-
 bool TCRVAttribute::IsNotNull() const
 {
-    const TCRVConstraint* rule = NotNullRule.Find();
-    return rule && rule->Value == u"1"_s;
+    return NotNullRule.Value() == u"1"_s;
 }
 
 void TCRVAttribute::SetNotNull(bool On)
 {
-    SetRuleValue(NotNullRule, On ? u"1"_s : QString());
+    NotNullRule.SetValue(On ? u"1"_s : QString());
 }
 
 QString TCRVAttribute::GetDefaultValue() const
 {
-    return RuleValue(DefaultRule);
+    return DefaultRule.Value();
 }
 
 void TCRVAttribute::SetDefaultValue(const QString& Text)
 {
-    SetRuleValue(DefaultRule, Text);
+    DefaultRule.SetValue(Text);
 }
 
 QString TCRVAttribute::GetCheckValue() const
 {
-    return RuleValue(CheckRule);
+    return CheckRule.Value();
 }
 
 void TCRVAttribute::SetCheckValue(const QString& Text)
 {
-    SetRuleValue(CheckRule, Text);
+    CheckRule.SetValue(Text);
 }
 
 // ---- Domain
@@ -751,7 +777,7 @@ void TCRVAttribute::AssignRule(TCRVAttributeRule& Rule, const TCRVAttributeRule&
         Rule->Assign(*Source.Make(), false);
         return;
     }
-    Rule.Drop(Source.m_Read);
+    Rule.Drop(Source.m_Read, Source.m_ValueOne);
 }
 
 void TCRVAttribute::Assign(const TCRVNamedObject& Source, bool)
@@ -843,11 +869,11 @@ void TCRVAttribute::AppendXMLContent(QString& t) const
     AddXMLElementIfNotEmpty(t, u"COLLATE"_s, Collate);
     AddXMLElementIfNotEmpty(t, u"ATTROPT"_s, AttributeOptions);
     if (IsNotNull())
-        NotNullRule->AppendXMLElementTo(t, u"NNCON"_s);
+        NotNullRule.AppendXMLElementTo(t, u"NNCON"_s);
     if (!TrimControl(GetCheckValue()).isEmpty())
-        CheckRule->AppendXMLElementTo(t, u"CCON"_s);
+        CheckRule.AppendXMLElementTo(t, u"CCON"_s);
     if (!TrimControl(GetDefaultValue()).isEmpty())
-        DefaultRule->AppendXMLElementTo(t, u"DEFCON"_s);
+        DefaultRule.AppendXMLElementTo(t, u"DEFCON"_s);
 }
 
 void TCRVAttribute::ReadRule(TCRVAttributeRule& Rule, const TCRVOwnXMLElements& Own, const QString& Tag)
@@ -864,6 +890,8 @@ void TCRVAttribute::ReadRule(TCRVAttributeRule& Rule, const TCRVOwnXMLElements& 
         Rule->SetID(Rule.m_RuleID);
     Rule->ConstraintLevel = clColumn;
     Rule->ConstraintType = Rule.m_Type;
+    if (IsReadValueOne(*Rule.Find(), Rule.m_RuleID, RuleIDList()))
+        Rule.Drop(true, true);
 }
 
 bool TCRVAttribute::ReadXML(const QString& Text)
@@ -900,6 +928,9 @@ bool TCRVAttribute::ReadXML(const QString& Text)
     ReadRule(NotNullRule, own, u"NNCON"_s);
     ReadRule(CheckRule, own, u"CCON"_s);
     ReadRule(DefaultRule, own, u"DEFCON"_s);
+    // The rules read may all stand absent again; then their list goes.
+    if (!NotNullRule.Find() && !CheckRule.Find() && !DefaultRule.Find())
+        m_RuleIDs.clear();
     SetID(ID());
     return result;
 }

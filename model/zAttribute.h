@@ -13,9 +13,10 @@ class TCRVAttribute;
 class TCRVDomain;
 class TCRVEntity;
 
-// A not-null, default or check rule of a column, made when it is first written to. Until then
-// it stands for the empty rule a new column holds, or the one reading a column without the rule
-// gives; -> and get() make it, Find() answers nil while it is absent.
+// A not-null, default or check rule of a column, made when it is first written to with anything
+// but the value "1". Until then it stands for the empty rule a new column holds, or the one
+// reading a column without the rule gives, with that value when it was set (a column's NOT NULL);
+// -> and get() make it, Find() answers nil while it is absent, Held() makes it when it holds a value.
 class TCRVAttributeRule
 {
 public:
@@ -28,6 +29,13 @@ public:
     ~TCRVAttributeRule();
 
     TCRVConstraint* Find() const { return m_Rule.get(); }
+    TCRVConstraint* Held() const { return m_Rule || m_ValueOne ? &Edit() : nullptr; }
+    // The rule's value, read without making it.
+    QString Value() const;
+    // An absent rule takes an empty value or "1" without being made.
+    void SetValue(const QString& Text);
+    // The rule's element, written without making the rule.
+    void AppendXMLElementTo(QString& XML, const QString& Tag) const;
     TCRVConstraint& Edit() const;
     TCRVConstraint* get() const { return &Edit(); }
     TCRVConstraint* operator->() const { return &Edit(); }
@@ -45,13 +53,15 @@ private:
     // The rule as it stands while absent.
     std::unique_ptr<TCRVConstraint> Make() const;
     // Back to the absent state of a rule read (or not) from an element without it.
-    void Drop(bool Read);
+    void Drop(bool Read, bool ValueOne = false);
 
     mutable std::unique_ptr<TCRVConstraint> m_Rule;
     TCRVAttribute* m_Owner;
     qint32 m_RuleID;
     quint8 m_Type;
     bool m_Read = false;
+    // While absent: the value is "1".
+    bool m_ValueOne = false;
 };
 
 // One column of an entity: its data type, its not-null, default and check rules, and its links
@@ -98,7 +108,7 @@ public:
     // this attribute's identifier, and nothing of the list needs to be read to know it.
     bool IsOwnRuleIDList(const QStringList& IDs) const
     {
-        return m_RuleIDsOf == ID() && IDs.size() == 1 && IDs.constData() == m_RuleIDs.constData();
+        return m_RuleIDsOf == ID() && IDs.size() == 1 && IDs.constData() == m_RuleIDs.Get().constData();
     }
     QString GetPropertyValue(const QString& PropertyName) const override;
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
@@ -171,7 +181,10 @@ private:
     friend class TCRVAttributeRule;
     // The identifier list a rule of this attribute holds.
     QStringList RuleIDList() const;
+    // Makes the list the rules share when a rule is made.
+    void KeepRuleIDList();
 
-    // The one list of the identifier that the rules share; never changed in place.
-    QStringList m_RuleIDs;
+    // The one list of the identifier that the rules share, made with the first rule; never changed
+    // in place.
+    TRareValue<QStringList> m_RuleIDs;
 };

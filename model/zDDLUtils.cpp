@@ -1257,9 +1257,9 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
         return AsValue(Rule && IsListedRule(Rule, Attribute) ? FillConstraintTemplateOnce(Rule, RuleTemplate)
                                                              : QString());
     };
-    // An absent rule is empty and not listed: it is neither marked nor made.
+    // An absent rule without a value is empty and not listed: it is neither marked nor made.
     const auto markRule = [](const TCRVAttributeRule& Rule) {
-        TCRVConstraint* rule = Rule.Find();
+        TCRVConstraint* rule = Rule.Held();
         if (rule)
             rule->ScriptState = 2;
         return rule;
@@ -1320,11 +1320,11 @@ QString TCRVTemplateFiller::FillColumnTemplate(TCRVAttribute* Attribute, const Q
                        ? u"generated always as identity (start with 0, increment by 1, no cache)"_s
                        : QString();
         case cvDefaultConstraint:
-            return listed(Attribute->DefaultRule.Find(), Settings().SQLCreateDefaultConstraint);
+            return listed(Attribute->DefaultRule.Held(), Settings().SQLCreateDefaultConstraint);
         case cvNotNullConstraint:
-            return listed(Attribute->NotNullRule.Find(), Settings().SQLCreateNotNullConstraint);
+            return listed(Attribute->NotNullRule.Held(), Settings().SQLCreateNotNullConstraint);
         case cvCheckConstraint:
-            return listed(Attribute->CheckRule.Find(), Settings().SQLCreateCheckConstraint);
+            return listed(Attribute->CheckRule.Held(), Settings().SQLCreateCheckConstraint);
         }
         return QString();
     };

@@ -761,8 +761,8 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
     List.Clear();
     for (int i = 0; i < Attributes.Count(); ++i) {
         TCRVAttribute* attribute = GetAttribute(i);
-        // An absent rule is bound to its attribute and not effective.
-        for (TCRVConstraint* rule : {attribute->NotNullRule.Find(), attribute->DefaultRule.Find()}) {
+        // An absent rule without a value is bound to its attribute and not effective.
+        for (TCRVConstraint* rule : {attribute->NotNullRule.Held(), attribute->DefaultRule.Held()}) {
             if (rule == nullptr)
                 continue;
             BindToAttribute(rule, attribute);
@@ -782,7 +782,7 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
     }
     for (int i = 0; i < Attributes.Count(); ++i) {
         TCRVAttribute* attribute = GetAttribute(i);
-        TCRVConstraint* check = attribute->CheckRule.Find();
+        TCRVConstraint* check = attribute->CheckRule.Held();
         if (check == nullptr)
             continue;
         BindToAttribute(check, attribute);
@@ -932,7 +932,7 @@ QString CreateTableScript(TCRVEntity& Entity, bool FixedNames, bool SkipTriggers
     for (int i = 0; i < Entity.Attributes.Count(); ++i) {
         const TCRVAttribute* attribute = Entity.GetAttribute(i);
         for (TCRVConstraint* rule :
-             {attribute->NotNullRule.Find(), attribute->DefaultRule.Find(), attribute->CheckRule.Find()})
+             {attribute->NotNullRule.Held(), attribute->DefaultRule.Held(), attribute->CheckRule.Held()})
             if (rule)
                 note(rule);
     }

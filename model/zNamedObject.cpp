@@ -462,10 +462,10 @@ QString TCRVNamedObject::GetNameFromTemplate() const
     return m_NameTemplate;
 }
 
-void TCRVNamedObject::StoreNameText(QString& Field, const QString& Text)
+template <class TField> void TCRVNamedObject::StoreNameText(TField& Field, const QString& Text)
 {
     // The untrimmed text is compared, so "A " on "A" fires the events and leaves "A".
-    if (Text == Field)
+    if (Field == Text)
         return;
     Field = TrimControl(Text);
     NoteNameWrite();
@@ -667,7 +667,7 @@ void TCRVNamedObject::AppendXMLContent(QString& xml) const
 {
     AppendXMLElement(xml, QStringLiteral("NAME"), GetName());
     if (UsesNameTemplate)
-        AppendXMLElement(xml, QStringLiteral("NAMETEMPLATE"), m_NameTemplate);
+        AppendXMLElement(xml, QStringLiteral("NAMETEMPLATE"), m_NameTemplate.Get());
     AppendXMLElement(xml, QStringLiteral("ID"), m_ID);
     if (!ToDo.isEmpty())
         AppendXMLElement(xml, QStringLiteral("TODO"), ToDo.Get());

@@ -179,7 +179,7 @@ public:
 
     // The stored name, name template and identifier.
     const QString& Name() const { return m_Name; }
-    const QString& NameTemplate() const { return m_NameTemplate; }
+    const QString& NameTemplate() const { return m_NameTemplate.Get(); }
     qint32 ID() const { return m_ID; }
 
     virtual QString GetNameFromTemplate() const;
@@ -225,7 +225,8 @@ public:
 
 protected:
     QString m_Name;
-    QString m_NameTemplate;
+    // Empty in most objects, so a word.
+    TRareValue<QString> m_NameTemplate;
 
 public:
     qint32 PosNr = 0;
@@ -245,7 +246,7 @@ public:
     bool NeedsChildConnection = false;
 
 private:
-    void StoreNameText(QString& Field, const QString& Text);
+    template <class TField> void StoreNameText(TField& Field, const QString& Text);
     // Counts a change of the stored name or template of an item of an owning list.
     void NoteNameWrite() const;
 };

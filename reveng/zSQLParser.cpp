@@ -294,6 +294,13 @@ QString TCRVSQLParser::Name(const QString& Token) const
     return UnquoteIdentifier(RestoreLiterals(Token));
 }
 
+QString TCRVSQLParser::SharedColumnName(const QString& Token)
+{
+    const QString name = Name(Token);
+    const auto known = m_ColumnNames.constFind(name);
+    return known != m_ColumnNames.cend() ? *known : *m_ColumnNames.insert(name);
+}
+
 void TCRVSQLParser::AddMessage(TCRVMessageKind Kind, const QString& Text, TCRVNamedObject* Object)
 {
     if (OnLog)
@@ -374,6 +381,46 @@ QString TCRVSQLParser::RestoreLiterals(const QString& Text) const
     return result;
 }
 
+namespace {
+
+bool IsDelimitedName(const QString& Literal)
+{
+    return !Literal.isEmpty() &&
+           (Literal.front() == u'"' || Literal.front() == u'`' || Literal.front() == u'[');
+}
+
+// Visit(index) for each literal code of Text, as RestoreLiterals reads them.
+template <typename TVisit> void VisitLiteralCodes(const QString& Text, TVisit&& Visit)
+{
+    const qsizetype n = Text.size();
+    for (qsizetype i = Text.indexOf(u"%s"_s, 0, Qt::CaseInsensitive); i >= 0;
+         i = Text.indexOf(u"%s"_s, i, Qt::CaseInsensitive)) {
+        qsizetype close = Text.indexOf(QLatin1Char('%'), i + 2);
+        if (close < 0)
+            close = n - 1;
+        bool ok = false;
+        const int index = QStringView(Text).mid(i + 2, close - i - 2).toInt(&ok);
+        i = close + 1;
+        if (ok && index >= 0)
+            Visit(index);
+    }
+}
+
+} // namespace
+
+void TCRVSQLParser::ForgetLiterals(const QString& Text)
+{
+    VisitLiteralCodes(Text, [this](int Index) {
+        // A literal written more often than a count holds stays.
+        if (Index >= Literals.size() || m_LiteralReaders[Index] == 0 || m_LiteralReaders[Index] == 255 ||
+            --m_LiteralReaders[Index] > 0)
+            return;
+        if (IsDelimitedName(Literals[Index]))
+            m_DelimitedNames.insert(UnquoteIdentifier(Literals[Index]));
+        Literals[Index] = QString();
+    });
+}
+
 void TCRVSQLParser::ImportFile()
 {
     try {
@@ -384,15 +431,16 @@ void TCRVSQLParser::ImportFile()
     }
     {
         // A name the script wrote in delimiters is exact; one written bare takes the naming case.
-        QSet<QString> delimited;
+        QSet<QString> delimited = std::exchange(m_DelimitedNames, {});
         for (const QString& literal : std::as_const(Literals))
-            if (!literal.isEmpty() &&
-                (literal.front() == u'"' || literal.front() == u'`' || literal.front() == u'['))
+            if (IsDelimitedName(literal))
                 delimited.insert(UnquoteIdentifier(literal));
         DataDictionary->KeepNamesOutsideNamingCase(&delimited);
     }
     // What reading the statements needed goes before the fix-ups, which build each object anew.
     Literals = QStringList();
+    m_LiteralReaders = {};
+    m_ColumnNames = {};
     PendingForeignKeys = {};
     m_EntitiesByQualifiedName = {};
     m_EntitiesByExactName = {};
@@ -410,6 +458,7 @@ void TCRVSQLParser::ImportFile()
 void TCRVSQLParser::ParseScript()
 {
     Literals.clear();
+    m_DelimitedNames.clear();
     if (!DataDictionary)
         throw ECRVError(u"The script importer has no model to import into."_s);
     std::unique_ptr<TDBConnection> connection =
@@ -432,6 +481,13 @@ void TCRVSQLParser::ParseScript()
     script->SourceLines = TextToStringList(std::exchange(text, {}));
     script->Prepare();
     Literals = std::move(script->StringTable);
+    // How many statements read each literal, so that it goes once the last of them is read.
+    m_LiteralReaders.assign(size_t(Literals.size()), 0);
+    for (const auto& statement : script->StatementList)
+        VisitLiteralCodes(statement->SQL, [this](int Index) {
+            if (Index < Literals.size() && m_LiteralReaders[Index] < 255)
+                ++m_LiteralReaders[Index];
+        });
 
     // Every closed literal went into the string table: a quote left in the text opened one that
     // never closes. The lines of such statements are found first, so the script's lines go
@@ -458,7 +514,11 @@ void TCRVSQLParser::ParseScript()
                     .arg(TrimControl(sql.left(80))),
                 nullptr);
         ++number;
+        const size_t pending = PendingForeignKeys.size();
         ImportStatements(sql);
+        // A foreign key left for later reads its literals then.
+        if (PendingForeignKeys.size() == pending)
+            ForgetLiterals(sql);
         // Its memory serves the objects of the statements that follow.
         statement->SQL = QString();
     }
@@ -1200,8 +1260,11 @@ bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList
         return false;
     try {
         QStringList tokens = Tokens;
-        auto* attribute = static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), true));
-        attribute->SetName(Name(tokens[first]));
+        // A named column needs no default name, whose search keeps an index of the table's names.
+        const QString name = SharedColumnName(tokens[first]);
+        auto* attribute =
+            static_cast<TCRVAttribute*>(Entity->AddChildObject(ClassOf<TCRVAttribute>(), name.isEmpty()));
+        attribute->SetName(name);
         ParseDataType(Next(first, tokens), attribute, nullptr, tokens);
 
         const int null = FindToken(u"NULL"_s, 0, tokens);

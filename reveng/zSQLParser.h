@@ -12,6 +12,7 @@
 #include "model/zModelConsts.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -106,6 +107,8 @@ private:
     bool IsOn(const QString& Option) const;
     QString Restored(const QString& Token) const;
     QString Name(const QString& Token) const;
+    // One copy of each column name for the whole import: tables repeat names such as "id".
+    QString SharedColumnName(const QString& Token);
     bool IsMySQL() const;
     bool IsSQLite() const;
     // SQLite keeps any declared type: the words of the type from Start, up to a column constraint.
@@ -150,6 +153,9 @@ private:
     void ImportBinding(const QString& Procedure, TCRVSettingsList& Source, bool Check,
                        const QStringList& Tokens);
     void ReportUnknownStatement(const QStringList& Tokens);
+    // Notes the names that the literals of a statement read wrote in delimiters and frees the
+    // literals, which nothing reads again.
+    void ForgetLiterals(const QString& Text);
     void LinkSequences();
     void RetryPendingForeignKeys();
     void ClearNullDefaults();
@@ -162,6 +168,11 @@ private:
     QHash<QString, TCRVEntity*> m_EntitiesByExactName;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     QHash<QString, TCRVDomain*> m_DomainsByName;
+    QSet<QString> m_ColumnNames;
+    // The names the freed literals wrote in delimiters.
+    QSet<QString> m_DelimitedNames;
+    // Per literal, the statements yet to read it (255: too many to count).
+    std::vector<quint8> m_LiteralReaders;
     // Kinds of the literals (0 apostrophes, 1 double quotes, 2 brackets), parallel to Literals.
     QList<quint8> m_LiteralKinds;
 };

@@ -528,6 +528,14 @@ TEST(Attribute, AnAbsentRuleReadsAsTheRuleItStandsFor)
          },
          setRules.arg(1).arg(7)},
         {"new, then set", [&](TAttributeCase&, TCRVAttribute* A) { set(A); }, setRules.arg(0).arg(2)},
+        // An element that holds the value alone reads as the absent rule with it: its empty
+        // template is the unset one.
+        {"read with a not-null rule",
+         [&](TAttributeCase&, TCRVAttribute* A) {
+             A->SetNotNull(true);
+             A->ReadXML(A->WriteXML());
+         },
+         EmptyRules(1, 2).replace(S("1 L1 2 v= "), S("1 L1 2 v=1 "))},
         {"read, then emptied",
          [&](TAttributeCase&, TCRVAttribute* A) {
              A->ReadXML(plain);
@@ -596,7 +604,8 @@ bool HasRules(const TCRVAttribute& A, bool NotNull, bool Default, bool Check)
            (A.CheckRule.Find() != nullptr) == Check;
 }
 
-// A column holds the rules it has: reading, saving, scripting and emptying make none.
+// A column holds the rules it has: reading, saving, scripting and emptying make none; NOT NULL
+// is held without its rule until the rule is asked for.
 TEST(Attribute, RulesAreMadeOnlyWhenWritten)
 {
     TAttributeCase c;
@@ -614,22 +623,44 @@ TEST(Attribute, RulesAreMadeOnlyWhenWritten)
 
     a->SetNotNull(true);
     a->CheckRule.SetNameTemplate(S("CK_%column%"));
-    EXPECT_TRUE(HasRules(*a, true, false, true));
+    EXPECT_TRUE(a->IsNotNull());
+    EXPECT_TRUE(HasRules(*a, false, false, true));
     const QString xml = a->WriteXML();
+    EXPECT_TRUE(HasRules(*a, false, false, true));
     TCRVAttribute* back = TTestModel::AddAttribute(c.Orders, QString());
     back->ReadXML(xml);
-    // The check rule has only its template, which is not saved.
-    EXPECT_TRUE(HasRules(*back, true, false, false));
+    EXPECT_TRUE(back->IsNotNull());
+    // The check rule has only its template, which is not saved; the not-null rule read holds
+    // nothing but its value.
+    EXPECT_TRUE(HasRules(*back, false, false, false));
+    // The rule made from the held value writes what the absent one wrote.
+    ASSERT_NE(a->NotNullRule.Held(), nullptr);
+    EXPECT_EQ(a->WriteXML(), xml);
     back->ReadXML(plain);
     EXPECT_TRUE(HasRules(*back, false, false, false));
 
     TCRVAttribute copy(c.Orders);
     copy.SetDefaultValue(S("1"));
+    EXPECT_TRUE(HasRules(copy, false, false, false));
+    EXPECT_EQ(copy.GetDefaultValue(), S("1"));
     copy.Assign(*back, false);
     EXPECT_TRUE(HasRules(copy, false, false, false));
+    EXPECT_TRUE(copy.GetDefaultValue().isEmpty());
     copy.Assign(*a, false);
     EXPECT_TRUE(HasRules(copy, true, false, true));
+    EXPECT_TRUE(copy.IsNotNull());
     EXPECT_EQ(copy.CheckRule.Find()->NameTemplate(), S("CK_%column%"));
+
+    // A held value comes back empty and goes with the rule's other values.
+    TCRVAttribute held(c.Orders);
+    held.SetNotNull(true);
+    held.SetNotNull(false);
+    EXPECT_FALSE(held.IsNotNull());
+    EXPECT_EQ(held.WriteXML(), TCRVAttribute(c.Orders).WriteXML());
+    held.SetNotNull(true);
+    copy.Assign(held, false);
+    EXPECT_TRUE(copy.IsNotNull());
+    EXPECT_EQ(copy.NotNullRule->Value, S("1"));
 }
 
 } // namespace

@@ -359,7 +359,7 @@ TEST_F(FillerTest, ParsedConstraintTemplatesFillAsPlaceholderByPlaceholder)
     note->SetDefaultValue(u"'none'"_s);
     Dict->SelectAllObjectsDeep();
     const QList<TCRVConstraint*> constraints = {t->PKConstraint.get(),    r->FKConstraint.get(),   check, odd,
-                                                note->NotNullRule.Find(), note->DefaultRule.Find()};
+                                                note->NotNullRule.Held(), note->DefaultRule.Held()};
 
     QStringList templates = {
         u"%constraintname% %CONSTRAINT%%terminator%"_s,
