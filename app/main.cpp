@@ -428,6 +428,8 @@ void TFormMain::WMStartUp()
         return;
     }
     InitUserDataFolder();
+    // The version files lie in the user's data folder, known from here on.
+    RemoveStaleProjectVersionFiles();
     // New projects and log files go to the user's documents folder, which a Linux desktop need not
     // have made yet.
     QDir().mkpath(GetPersonalFolder());

@@ -24,6 +24,22 @@ template <class TCall> auto When(const TCall& Call, void (TFormMain::*Handler)()
     return Call ? Handler : nullptr;
 }
 
+// A menu of a batch run, which is never shown: its actions are listed and trigger their own
+// handlers, but the menu keeps no signals or layout of its own for them.
+class TBatchMenu : public QMenu
+{
+public:
+    using QMenu::QMenu;
+
+protected:
+    void actionEvent(QActionEvent*) override {}
+};
+
+QMenu* NewMenu(bool Batch, QWidget* Parent, const QString& Caption = QString())
+{
+    return Batch ? new TBatchMenu(Caption, Parent) : new QMenu(Caption, Parent);
+}
+
 } // namespace
 
 QAction* TFormMain::Item(QMenu* Parent, const QString& Name, const QString& Caption,
@@ -44,7 +60,7 @@ QAction* TFormMain::Item(QMenu* Parent, const QString& Name, const QString& Capt
 
 QMenu* TFormMain::SubMenu(QWidget* Parent, const QString& Name, const QString& Caption)
 {
-    auto* menu = new QMenu(Caption, Parent);
+    QMenu* menu = NewMenu(IsCommandLineBatchRun(), Parent, Caption);
     menu->setObjectName(Name);
     menu->menuAction()->setObjectName(Name);
     if (auto* bar = qobject_cast<QMenuBar*>(Parent))
@@ -556,7 +572,7 @@ void TFormMain::CreatePopupMenus()
 {
     const QKeySequence none;
 
-    PopupMessagesList = new QMenu(this);
+    PopupMessagesList = NewMenu(IsCommandLineBatchRun(), this);
     PopupMessagesList->setObjectName(QStringLiteral("PopupMessagesList"));
     popupClearAllMessages =
         Item(PopupMessagesList, QStringLiteral("popupClearAllMessages"), QStringLiteral("Clear all messages"),
@@ -578,7 +594,7 @@ void TFormMain::CreatePopupMenus()
     popupMesPrint1 =
         Item(PopupMessagesList, QStringLiteral("popupMesPrint1"), QStringLiteral("Print..."), none);
 
-    PopupMenu = new QMenu(this);
+    PopupMenu = NewMenu(IsCommandLineBatchRun(), this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     puProperties = Item(PopupMenu, QStringLiteral("puProperties"), QStringLiteral("Properties..."),
                         QKeySequence(Qt::Key_F11));
@@ -687,7 +703,7 @@ void TFormMain::CreatePopupMenus()
         SubMenu(PopupMenu, QStringLiteral("puRelatedobjects"), QStringLiteral("Related objects"));
     puInDiagrams = SubMenu(PopupMenu, QStringLiteral("puInDiagrams"), QStringLiteral("In diagrams"));
 
-    PopupTreeview = new QMenu(this);
+    PopupTreeview = NewMenu(IsCommandLineBatchRun(), this);
     PopupTreeview->setObjectName(QStringLiteral("PopupTreeview"));
     putvProperties =
         Item(PopupTreeview, QStringLiteral("putvProperties"), QStringLiteral("Properties..."), none);
@@ -714,7 +730,7 @@ void TFormMain::CreatePopupMenus()
         Item(PopupTreeview, QStringLiteral("putvRenameDiagramFolder"),
              QStringLiteral("Rename diagram folder..."), none, &TFormMain::putvRenameDiagramFolderClick);
 
-    PopupDiagramWindow = new QMenu(this);
+    PopupDiagramWindow = NewMenu(IsCommandLineBatchRun(), this);
     PopupDiagramWindow->setObjectName(QStringLiteral("PopupDiagramWindow"));
     mnuDiagramPopupMenu =
         SubMenu(PopupDiagramWindow, QStringLiteral("mnuDiagramPopupMenu"), QStringLiteral("Diagram"));
@@ -743,9 +759,9 @@ void TFormMain::CreatePopupMenus()
     puDiagramAlign = Item(PopupDiagramWindow, QStringLiteral("puDiagramAlign"), QStringLiteral("Align..."),
                           none, When(EditorCalls.ShowAlignDialog, &TFormMain::mnuAlignClick));
 
-    PopupDiagrams = new QMenu(this);
+    PopupDiagrams = NewMenu(IsCommandLineBatchRun(), this);
     PopupDiagrams->setObjectName(QStringLiteral("PopupDiagrams"));
-    PopupPackages = new QMenu(this);
+    PopupPackages = NewMenu(IsCommandLineBatchRun(), this);
     PopupPackages->setObjectName(QStringLiteral("PopupPackages"));
     const std::pair<QAction**, const char*> packageItems[] = {
         {&puPackageProperties, "puPackageProperties"}, {&puNewPackage, "puNewPackage"},
@@ -762,7 +778,7 @@ void TFormMain::CreatePopupMenus()
         connect(item, &QAction::triggered, this,
                 [this, item] { RunCommand([this, item] { PopupPackagesClick(item); }); });
     }
-    PopupHighlightRelatedObjects = new QMenu(this);
+    PopupHighlightRelatedObjects = NewMenu(IsCommandLineBatchRun(), this);
     PopupHighlightRelatedObjects->setObjectName(QStringLiteral("PopupHighlightRelatedObjects"));
     puDropDownHighlightTransitive =
         Item(PopupHighlightRelatedObjects, QStringLiteral("puDropDownHighlightTransitive"),

@@ -79,7 +79,6 @@ int main(int argc, char* argv[])
     if (!IsBatchMode())
         ShowSplash();
     auto form = std::make_unique<TFormMain>(nullptr, batchCommandLine);
-    RemoveStaleProjectVersionFiles();
     form->CommandLineArguments = arguments;
     form->CommandLineBatch = batchCommandLine;
     // A batch run's window takes its start-up steps but is never shown.

@@ -12,11 +12,15 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QSet>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -255,6 +259,51 @@ void ForEachVersionElement(const QString& FileName, const std::function<bool(con
 
 // ---- The list of archived versions
 
+// The lock file beside a version file: an exclusive flock on it while the list uses the file. The
+// kernel lets the lock go when the process ends, however it ends, so a lock that can be taken
+// marks a file left by a killed run. It is never synced: it means nothing once its holder is gone.
+// The text names the holder as a Qt lock file does, for runs that read it that way.
+class TVersionFileLock
+{
+public:
+    explicit TVersionFileLock(const QString& FileName, bool Create = true) : m_FileName(FileName)
+    {
+        const QByteArray path = QFile::encodeName(FileName);
+        m_Handle = ::open(path.constData(), O_RDWR | O_CLOEXEC | (Create ? O_CREAT : 0), 0600);
+        if (m_Handle < 0)
+            return;
+        if (::flock(m_Handle, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_Handle);
+            m_Handle = -1;
+            return;
+        }
+        if (!Create)
+            return;
+        const QByteArray holder = QByteArray::number(qint64(::getpid())) + "\ntarvik\n" +
+                                  QSysInfo::machineHostName().toUtf8() + "\n";
+        // The lock holds without its text.
+        if (::ftruncate(m_Handle, 0) == 0) {
+            [[maybe_unused]] const ssize_t written =
+                ::write(m_Handle, holder.constData(), size_t(holder.size()));
+        }
+    }
+    ~TVersionFileLock()
+    {
+        if (m_Handle < 0)
+            return;
+        QFile::remove(m_FileName);
+        ::close(m_Handle);
+    }
+    TVersionFileLock(const TVersionFileLock&) = delete;
+    TVersionFileLock& operator=(const TVersionFileLock&) = delete;
+
+    bool IsHeld() const { return m_Handle >= 0; }
+
+private:
+    QString m_FileName;
+    int m_Handle = -1;
+};
+
 TCRVOldVersions::TCRVOldVersions() : TCRVNamedObjectsList(true) {}
 
 TCRVOldVersions::~TCRVOldVersions() = default;
@@ -263,9 +312,8 @@ void TCRVOldVersions::SetVersionFileName(const QString& Name)
 {
     m_LastAppended = {};
     if (!m_Lock || VersionFileName != Name) {
-        m_Lock = std::make_unique<QLockFile>(Name + u".lock"_s);
-        m_Lock->setStaleLockTime(0);
-        m_Lock->tryLock(0);
+        m_Lock.reset();
+        m_Lock = std::make_unique<TVersionFileLock>(Name + u".lock"_s);
     }
     VersionFileName = Name;
     QFile file(Name);
@@ -290,12 +338,9 @@ void RemoveStaleVersionFiles(const QString& Folder)
         const QString file = QDir(Folder).filePath(name);
         if (!QFileInfo::exists(file + u".lock"_s))
             continue; // not made by a run that locks its file: nothing tells whose it is
-        QLockFile lock(file + u".lock"_s);
-        lock.setStaleLockTime(0);
-        if (lock.tryLock(0)) {
+        TVersionFileLock lock(file + u".lock"_s, false);
+        if (lock.IsHeld())
             QFile::remove(file);
-            lock.unlock();
-        }
     }
 }
 

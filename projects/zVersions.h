@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
+class TVersionFileLock;
 
 class TCRVDataDictionary;
 class TCRVDiagrams;
@@ -136,7 +136,7 @@ public:
 private:
     // Creates the version file when it is missing; throws ECRVError when it cannot be created.
     void EnsureVersionFile() const;
-    std::unique_ptr<QLockFile> m_Lock;
+    std::unique_ptr<TVersionFileLock> m_Lock;
     // The bytes AppendVersion wrote last and the file's size before them; the archived versions
     // are taken from here while the file ends with them, so a save need not read them back.
     struct LastAppended

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,25 @@ TEST_F(GenerateCommandLine, WritesTheScriptsThatCreateEveryTable)
               (QStringList{u"Customer"_s, u"OrderLine"_s, u"Orders"_s}));
     ASSERT_TRUE(db.RunScriptFile(Home + u"/out/drop.sql"_s).Ok());
     EXPECT_TRUE(db.Query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s).isEmpty());
+}
+
+// The version file of a killed run, in the user's data folder, goes at the next start; a file
+// without a lock beside it is nobody's to remove.
+TEST_F(GenerateCommandLine, AKilledRunsVersionFileGoesAtTheNextStart)
+{
+    const QString temp = Home + u"/data/Corvanith/Tarvik for Databases/temp/"_s;
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString left = temp + u"tvkversions7.dvf"_s;
+    TarvikTest::WriteBytes(left, "<VERSION></VERSION>");
+    TarvikTest::WriteBytes(left + u".lock"_s,
+                           "999999999\ntarvik\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    const QString unknown = temp + u"tvkversions8.dvf"_s;
+    TarvikTest::WriteBytes(unknown, "x");
+    const TGenerateRun run = RunGenerate(SaveProject(Home, u"sqlite"_s), Home);
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(left + u".lock"_s));
+    EXPECT_TRUE(QFileInfo::exists(unknown));
 }
 
 // A batch run shows no window, so nothing in it measures a text or draws an icon: the font

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSysInfo>
 
 #include <csignal>
@@ -377,11 +378,18 @@ TEST_F(VersionsTest, VersionFilesOfKilledRunsAreRemoved)
                            "999999999\ntarvik\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     const QString unknown = VersionFolder() + u"tvkversions91.dvf"_s;
     TarvikTest::WriteBytes(unknown, "x");
+    // A run of a build that locked its file with a Qt lock file.
+    const QString older = VersionFolder() + u"tvkversions92.dvf"_s;
+    TarvikTest::WriteBytes(older, "<VERSION></VERSION>");
+    QLockFile olderLock(older + u".lock"_s);
+    ASSERT_TRUE(olderLock.tryLock(0));
     RemoveStaleProjectVersionFiles();
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_FALSE(QFileInfo::exists(left + u".lock"_s));
     EXPECT_TRUE(QFileInfo::exists(live));
     EXPECT_TRUE(QFileInfo::exists(unknown));
+    EXPECT_TRUE(QFileInfo::exists(older));
+    EXPECT_TRUE(QFileInfo::exists(older + u".lock"_s));
     running.reset();
     EXPECT_FALSE(QFileInfo::exists(live + u".lock"_s));
 }
