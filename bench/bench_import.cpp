@@ -117,6 +117,32 @@ void BM_ImportPostgreSQLScript(benchmark::State& State)
     State.SetComplexityN(tables);
 }
 
+// One table and Checks named check constraints added to it one statement each, as a dump writes
+// them: each is given its default name when it is added.
+void BM_ImportTableChecks(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    const int checks = int(State.range(0));
+    const QString file = BenchmarkFolder().filePath(u"import_checks%1.sql"_s.arg(checks));
+    if (!QFile::exists(file)) {
+        QString text = u"CREATE TABLE public.t (\r\n    id INTEGER NOT NULL,\r\n    a INTEGER\r\n);\r\n"_s;
+        for (int i = 0; i < checks; ++i)
+            text += u"ALTER TABLE public.t ADD CONSTRAINT t_check_%1 CHECK (a <> %1);\r\n"_s.arg(i);
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text.toUtf8());
+    }
+    for (auto _ : State) {
+        TCRVDataDictionary model;
+        model.SetTargetDBMS(u"postgresql9"_s);
+        const int errors = ImportSQLFileIntoModel(&model, nullptr, file, nullptr, nullptr);
+        if (errors != 0 || model.Count() != 1)
+            State.SkipWithError("the script did not import whole");
+        benchmark::DoNotOptimize(model.Count());
+    }
+    State.SetComplexityN(checks);
+}
+
 // A create script of about MB megabytes: copies of the script of the real-shaped project of 8,000
 // tables, each copy's tables named apart ("c1_table_0"); written once.
 QString RealShapedScriptFile(int MB)
@@ -522,6 +548,8 @@ BENCHMARK(BM_ImportPostgreSQLScript)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+BENCHMARK(BM_ImportTableChecks)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Complexity();
 
 BENCHMARK(BM_ImportRealShapedScript)
     ->ArgsProduct({{10, 50}, {0, 1}})

@@ -104,11 +104,31 @@ TDBObjectList CollectFromModel(const TCRVDataDictionary& Model,
 
 // ---- Life
 
+namespace {
+
+// The captions of the steps, as a new builder starts with them.
+struct TDefaultStepCaptions
+{
+    TDefaultStepCaptions();
+    TCRVSettingsList List;
+};
+
+} // namespace
+
 TDBRestructure::TDBRestructure(TDBConnection* Connection) : Connection(Connection)
 {
     Options.SetValue(QStringLiteral("FrdCreateDB"), QStringLiteral("1"));
     TemplateFiller = std::make_unique<TCRVTemplateFiller>();
     TemplateFiller->DatabaseSettings = GetDatabaseSettings();
+    // Every connection builds one: the captions are made once and copied.
+    static const TDefaultStepCaptions defaults;
+    StepCaptions.Assign(defaults.List);
+}
+
+namespace {
+
+TDefaultStepCaptions::TDefaultStepCaptions()
+{
     const std::pair<const char*, const char*> captions[] = {
         {"ADDSEQUENCES", "Add sequences"},
         {"ADDRULES", "Add rules"},
@@ -143,8 +163,10 @@ TDBRestructure::TDBRestructure(TDBConnection* Connection) : Connection(Connectio
         {"ALTERDOMAIN", "Alter domain \"%nonquotedqualifieddomainname%\""},
     };
     for (const auto& [key, caption] : captions)
-        StepCaptions.SetValue(QString::fromLatin1(key), QString::fromLatin1(caption));
+        List.SetValue(QString::fromLatin1(key), QString::fromLatin1(caption));
 }
+
+} // namespace
 
 TDBRestructure::~TDBRestructure() = default;
 

@@ -1303,14 +1303,19 @@ void TCRVDataDictionary::ConvertDataTypes(const QString& SourceDBID)
             sources.TypeRulesKnown = true;
         }
     }
-    const QString functions = ExistingDefinitionsFile(dbid + u".fcr"_s);
+    QList<TCRVDomain*> domains;
+    GetDomains(domains);
+    // The function rules convert the defaults of domains and columns: a model without either
+    // does not read them.
+    QList<TCRVAttribute*> present;
+    if (domains.isEmpty())
+        GetAllAttributes(present);
+    const QString functions =
+        domains.isEmpty() && present.isEmpty() ? QString() : ExistingDefinitionsFile(dbid + u".fcr"_s);
     if (!functions.isEmpty()) {
         sources.FunctionRules.LoadRulesForSource(functions, SourceDBID);
         sources.FunctionRulesKnown = true;
     }
-
-    QList<TCRVDomain*> domains;
-    GetDomains(domains);
     for (TCRVDomain* domain : domains) {
         TCRVDataType* type = domain->DataType.get();
         const bool converted = ConvertByRule(sources, type);

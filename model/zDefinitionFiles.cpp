@@ -77,7 +77,8 @@ QString WritableDefinitionsFilePath(const QString& FileName)
 QString DefinitionsFilePath(const QString& FileName)
 {
     const QString user = GetUserDefinitionsFolder();
-    if (!user.isEmpty() && !FileName.isEmpty()) {
+    // Most users have no definitions of their own: one look at the folder spares the search.
+    if (!user.isEmpty() && !FileName.isEmpty() && QFileInfo(user).isDir()) {
         const QString path = FindFileNoCase(user, FileName);
         if (QFileInfo::exists(path))
             return path;

@@ -1,5 +1,7 @@
 #include "model/zNamedObject.h"
 
+#include "model/zConstraint.h"
+
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
@@ -732,8 +734,9 @@ struct TCRVNamedObjectsList::TNameIndex
     struct TEntry
     {
         const TCRVNamedObject* Item = nullptr;
-        QString Stored; // the stored name seen, while the name is the stored one
+        QString Stored; // the field the name was seen to be, while it is that text
         bool IsStored = false;
+        bool FromTemplate = false; // Stored is a name template without placeholders
         QString Folded;
     };
     // Counters From..To-1 of a base were all taken by other items.
@@ -780,13 +783,31 @@ struct TCRVNamedObjectsList::TNameIndex
         }
     }
 
-    // Brings entry I up to date with Item.
+    // True while Item's name is its stored name template expanded and nothing else: a constraint
+    // on the target's terms, the constraint being the item of which many share a list.
+    static bool NameIsTemplateExpansion(const TCRVNamedObject* Item)
+    {
+        const auto* constraint = FastDynamicCast<const TCRVConstraint>(Item);
+        return constraint && constraint->UsesNameTemplate && constraint->IsNameEnabledByTarget();
+    }
+
+    // Brings entry I up to date with Item. A name that is the text of a field (the stored name,
+    // or a name template without placeholders, which expands to itself) is the same while that
+    // field's buffer is; a template's item is still asked every time whether it answers the
+    // template, what the target enables may change.
     void Set(size_t I, const TCRVNamedObject* Item)
     {
         TEntry& e = Entries[I];
         const bool stored = Item->NameIsStored();
-        if (e.Item == Item && stored && e.IsStored && SameBuffer(e.Stored, Item->Name()))
+        const bool expansion = !stored && NameIsTemplateExpansion(Item);
+        const QString& source = stored ? Item->Name() : Item->NameTemplate();
+        if (e.Item == Item && e.IsStored && (stored || (expansion && e.FromTemplate)) &&
+            SameBuffer(e.Stored, source)) {
+            if (!stored)
+                Made.push_back(I);
             return;
+        }
+        const bool verbatim = expansion && !source.contains(u'%');
         const QString name = Item->GetName();
         QString folded = AsciiUpper(name);
         if (e.Item == nullptr || e.Folded != folded) {
@@ -796,9 +817,10 @@ struct TCRVNamedObjectsList::TNameIndex
             e.Folded = std::move(folded);
         }
         e.Item = Item;
-        e.IsStored = stored && SameBuffer(name, Item->Name());
-        e.Stored = e.IsStored ? Item->Name() : QString();
-        if (!e.IsStored)
+        e.IsStored = (stored || verbatim) && SameBuffer(name, source);
+        e.FromTemplate = e.IsStored && !stored;
+        e.Stored = e.IsStored ? source : QString();
+        if (!stored || !e.IsStored)
             Made.push_back(I);
     }
 

@@ -242,3 +242,91 @@ TEST_F(EntityScriptTest, ModelCheckReportsAndRepairs)
 }
 
 } // namespace
+
+// The default name each added constraint is given, while templates and hand-made names take
+// names of the same form, constraints go and what the target names changes.
+TEST_F(EntityScriptTest, DefaultConstraintNamesSkipTakenNames)
+{
+    enum TStep
+    {
+        Add,          // a constraint of Type, then Text as its name template
+        Rename,       // constraint At's template becomes Text
+        Remove,       // constraint At goes
+        Retype,       // constraint At becomes of Type
+        CheckNamesOff // the target names no table checks
+    };
+    struct TAction
+    {
+        TStep Step;
+        quint8 Type = ctCheck;
+        QString Text;
+        int At = 0;
+    };
+    const auto add = [](quint8 Type, const QString& Text) { return TAction{Add, Type, Text}; };
+    const auto rename = [](int At, const QString& Text) { return TAction{Rename, ctCheck, Text, At}; };
+    const auto remove = [](int At) { return TAction{Remove, ctCheck, QString(), At}; };
+    const auto retype = [](int At, quint8 Type) { return TAction{Retype, Type, QString(), At}; };
+    struct TCase
+    {
+        const char* Title;
+        QList<TAction> Actions;
+        QStringList Names; // given at each add
+    };
+    const QList<TCase> cases{
+        {"names of other forms",
+         {add(ctCheck, u"t_ck_1"_s), add(ctCheck, u"x"_s)},
+         {u"TabCon_1"_s, u"TabCon_1"_s}},
+        {"templates take the names, in any case",
+         {add(ctCheck, u"TabCon_1"_s), add(ctUnique, u"TABCON_2"_s), add(ctCheck, u"x"_s),
+          add(ctCheck, u"y"_s)},
+         {u"TabCon_1"_s, u"TabCon_2"_s, u"TabCon_3"_s, u"TabCon_3"_s}},
+        {"a removed constraint gives its name up",
+         {add(ctCheck, u"TabCon_1"_s), add(ctCheck, u"TabCon_2"_s), remove(0), add(ctCheck, u"z"_s),
+          remove(0), add(ctCheck, u"z"_s)},
+         {u"TabCon_1"_s, u"TabCon_2"_s, u"TabCon_1"_s, u"TabCon_1"_s}},
+        {"names taken and freed by hand",
+         {add(ctCheck, u"TabCon_1"_s), rename(0, u"other"_s), add(ctCheck, u"TabCon_1"_s),
+          add(ctCheck, u"q"_s), rename(2, u"TabCon_2"_s), add(ctCheck, u"r"_s)},
+         {u"TabCon_1"_s, u"TabCon_1"_s, u"TabCon_2"_s, u"TabCon_3"_s}},
+        // A constraint of a kind the target does not name bears no name.
+        {"kinds without names",
+         {add(ctCheck, u"TabCon_1"_s), retype(0, ctUnknown), add(ctCheck, u"TabCon_2"_s), retype(0, ctCheck),
+          add(ctCheck, u"s"_s), TAction{CheckNamesOff}, add(ctUnique, u"t"_s)},
+         {u"TabCon_1"_s, u"TabCon_1"_s, u"TabCon_3"_s, u"TabCon_1"_s}},
+        {"templates with placeholders",
+         {add(ctCheck, u"TabCon_%counter%"_s), add(ctCheck, u"x"_s), add(ctUnique, u"TabCon_%counter%"_s),
+          add(ctCheck, u"y"_s), remove(0), add(ctCheck, u"w"_s), add(ctCheck, u"%table%_1"_s),
+          add(ctCheck, u"v"_s)},
+         {u"TabCon_1"_s, u"TabCon_2"_s, u"TabCon_2"_s, u"TabCon_2"_s, u"TabCon_1"_s, u"TabCon_1"_s,
+          u"TabCon_3"_s}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        auto* t = Dict->AddNew<TCRVEntity>();
+        t->SetName(u"TabCon"_s);
+        Dict->DatabaseSettings->enablechecktableconstraintnames = true;
+        QStringList names;
+        for (const TAction& a : c.Actions) {
+            switch (a.Step) {
+            case Add:
+                names.append(t->AddConstraintOfType(a.Type, clTable)->Name());
+                t->GetConstraint(t->Constraints.Count() - 1)->SetNameTemplate(a.Text);
+                break;
+            case Rename:
+                t->GetConstraint(a.At)->SetNameTemplate(a.Text);
+                break;
+            case Remove:
+                t->Constraints.DeleteObject(t->GetConstraint(a.At));
+                break;
+            case Retype:
+                t->GetConstraint(a.At)->ConstraintType = a.Type;
+                break;
+            case CheckNamesOff:
+                Dict->DatabaseSettings->enablechecktableconstraintnames = false;
+                break;
+            }
+        }
+        EXPECT_EQ(names, c.Names);
+    }
+    Dict->DatabaseSettings->enablechecktableconstraintnames = true;
+}
