@@ -3,8 +3,6 @@
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
 
-#include <QRegularExpression>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -20,12 +18,21 @@ bool IsYes(const QString& Text)
 }
 
 // A rule is one line: its own line breaks go out as character references.
-QString LineElement(const QString& Tag, const QString& Value)
+void AppendLineElement(QString& Line, QLatin1StringView Tag, const QString& Value)
 {
-    QString value = EncodeXMLText(Value);
-    value.replace(u'\r', u"&#13;"_s).replace(u'\n', u"&#10;"_s);
-    const QString tag = Tag.toUpper();
-    return u'<' + tag + u'>' + value + u"</"_s + tag + u'>';
+    Line += u'<';
+    Line += Tag;
+    Line += u'>';
+    if (Value.contains(u'\r') || Value.contains(u'\n')) {
+        QString value = EncodeXMLText(Value);
+        value.replace(u'\r', u"&#13;"_s).replace(u'\n', u"&#10;"_s);
+        Line += value;
+    } else {
+        AppendEncodedXMLText(Line, Value);
+    }
+    Line += u"</"_s;
+    Line += Tag;
+    Line += u'>';
 }
 
 QString ReadElement(const QString& Line, const QString& Tag)
@@ -51,12 +58,21 @@ const TCRVNamedObjectClass& TCRVComparisonRule::ClassType() const
     return ClassOf<TCRVComparisonRule>();
 }
 
+void TCRVComparisonRule::AppendXML(QString& Text) const
+{
+    AppendLineElement(Text, "CRNAME"_L1, Name());
+    AppendLineElement(Text, "CRTTF"_L1, TextToFind);
+    AppendLineElement(Text, "CRRT"_L1, ReplaceText);
+    AppendLineElement(Text, "CRWW"_L1, YesNo(WholeWordsOnly));
+    AppendLineElement(Text, "CRCS"_L1, YesNo(CaseSensitive));
+    AppendLineElement(Text, "CRREGEX"_L1, YesNo(IsRegularExpression));
+}
+
 QString TCRVComparisonRule::WriteXML() const
 {
-    return LineElement(u"CRNAME"_s, Name()) + LineElement(u"CRTTF"_s, TextToFind) +
-           LineElement(u"CRRT"_s, ReplaceText) + LineElement(u"CRWW"_s, YesNo(WholeWordsOnly)) +
-           LineElement(u"CRCS"_s, YesNo(CaseSensitive)) +
-           LineElement(u"CRREGEX"_s, YesNo(IsRegularExpression));
+    QString text;
+    AppendXML(text);
+    return text;
 }
 
 bool TCRVComparisonRule::ReadXML(const QString& Line)
@@ -116,36 +132,51 @@ void TCRVComparisonRule::Assign(const TCRVNamedObject& Source, bool CopyControls
 QString SaveComparisonRules(const TCRVNamedObjectsList& List)
 {
     QString text;
-    for (const TCRVNamedObject* item : List.Items())
-        text += item->WriteXML() + u"\r\n"_s;
+    for (const TCRVNamedObject* item : List.Items()) {
+        if (const auto* rule = dynamic_cast<const TCRVComparisonRule*>(item))
+            rule->AppendXML(text);
+        else
+            text += item->WriteXML();
+        text += u"\r\n"_s;
+    }
     return text;
 }
 
 void LoadComparisonRules(const QString& Text, TCRVNamedObjectsList& List)
 {
-    const QStringList lines = Text.split(QRegularExpression(u"\r\n|\r|\n"_s));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+    // Lines end with CR LF, CR or LF.
+    const QStringView text(Text);
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        const QStringView line = text.sliced(start, end - start).trimmed();
+        start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
         if (line.isEmpty())
             continue;
         auto rule = std::make_unique<TCRVComparisonRule>(nullptr);
-        rule->ReadXML(line);
+        rule->ReadXML(line.toString());
         List.Add(std::move(rule));
     }
 }
 
 QString ApplyComparisonRules(const QString& Text, const QString& RulesXML)
 {
-    QString result = Text;
     if (RulesXML.trimmed().isEmpty())
-        return result;
+        return Text;
     TCRVNamedObjectsList rules;
     LoadComparisonRules(RulesXML, rules);
-    for (const TCRVNamedObject* item : rules.Items()) {
-        const auto* rule = static_cast<const TCRVComparisonRule*>(item);
+    return ApplyComparisonRules(Text, rules);
+}
+
+QString ApplyComparisonRules(const QString& Text, const TCRVNamedObjectsList& Rules)
+{
+    QString result = Text;
+    for (const TCRVNamedObject* item : Rules.Items()) {
+        const auto* rule = dynamic_cast<const TCRVComparisonRule*>(item);
         // Without a text to find a rule does nothing: as a regular expression the empty pattern
         // would put the replacement between every two characters.
-        if (rule->TextToFind.isEmpty())
+        if (!rule || rule->TextToFind.isEmpty())
             continue;
         QString replaced;
         if (SearchAndReplaceText(result, rule->TextToFind, rule->ReplaceText, replaced,

@@ -21,6 +21,8 @@ public:
     bool IsRegularExpression = false;
 
     QString WriteXML() const override;
+    // WriteXML's line appended to Text.
+    void AppendXML(QString& Text) const;
     // Always succeeds: missing elements read as empty or "No".
     bool ReadXML(const QString& Line) override;
     QString GetPropertyValue(const QString& PropertyName) const override;
@@ -34,3 +36,5 @@ void LoadComparisonRules(const QString& Text, TCRVNamedObjectsList& List);
 // Text after every rule in order, each working on the output of the ones before it. Throws
 // ECRVError for an invalid regular expression.
 QString ApplyComparisonRules(const QString& Text, const QString& RulesXML);
+// The same with the rules already loaded; items that are no rules are passed over.
+QString ApplyComparisonRules(const QString& Text, const TCRVNamedObjectsList& Rules);

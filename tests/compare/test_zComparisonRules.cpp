@@ -31,6 +31,12 @@ TEST(ComparisonRules, LinesLoadFlagsAndRoundTrip)
     EXPECT_FALSE(second->IsRegularExpression);
     EXPECT_EQ(third->Name(), QStringLiteral("half"));
     EXPECT_TRUE(third->TextToFind.isEmpty());
+    // A lone CR ends a line as well.
+    TCRVNamedObjectsList byCR;
+    LoadComparisonRules(
+        RuleLine("a", "b", "No", "No") + QStringLiteral("\r") + RuleLine("c", "d", "No", "No"), byCR);
+    ASSERT_EQ(byCR.Count(), 2);
+    EXPECT_EQ(static_cast<TCRVComparisonRule*>(byCR.GetItem(1))->TextToFind, QStringLiteral("c"));
 
     first->ReplaceText = QStringLiteral("x\r\ny <&> \"z\"");
     first->SetName(QStringLiteral("multi"));

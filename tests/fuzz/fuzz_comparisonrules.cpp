@@ -10,15 +10,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     TarvikFuzz::Initialise();
-    const QString text = DecodeFileText(QByteArray(reinterpret_cast<const char*>(Data), qsizetype(Size)));
+    const QString text =
+        DecodeFileText(QByteArray::fromRawData(reinterpret_cast<const char*>(Data), qsizetype(Size)));
     try {
         TCRVNamedObjectsList rules;
         LoadComparisonRules(text, rules);
         (void)SaveComparisonRules(rules);
+        // Applied as loaded: reading the text again would only repeat the loading.
         (void)ApplyComparisonRules(
             QStringLiteral(
                 "CREATE TABLE \"Customer\" (id INTEGER NOT NULL, name VARCHAR(40) DEFAULT 'a');\r\n"),
-            text);
+            rules);
     } catch (const ECRVError&) {
         // An invalid expression is refused, which is a correct answer.
     }
