@@ -1,3 +1,6 @@
+#include "SyntheticProject.h"
+
+#include "compare/zComparisonRules.h"
 #include "compare/zDDComparer.h"
 #include "compare/zDifferences.h"
 #include "compare/zIDMatcher.h"
@@ -13,8 +16,13 @@
 #include "model/zEntity.h"
 #include "model/zIndex.h"
 #include "model/zRelationship.h"
+#include "projects/zProject.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 namespace {
 
@@ -152,5 +160,82 @@ void BM_CompareAndAlter(benchmark::State& State)
 BENCHMARK(BM_MatchIDs)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Compare)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CompareAndAlter)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+TCRVComparisonRule* AddRule(TCRVNamedObjectsList& Rules, const char* Find, const char* Replace, bool Regex,
+                            bool WholeWords = false)
+{
+    auto* rule = new TCRVComparisonRule(nullptr);
+    rule->TextToFind = QString::fromUtf8(Find);
+    rule->ReplaceText = QString::fromUtf8(Replace);
+    rule->IsRegularExpression = Regex;
+    rule->WholeWordsOnly = WholeWords;
+    Rules.Add(std::unique_ptr<TCRVNamedObject>(rule));
+    return rule;
+}
+
+// Rules of the kinds users write: clauses that do not matter dropped, spellings made one.
+QString SeveralRules()
+{
+    TCRVNamedObjectsList rules;
+    AddRule(rules, "\\s+TABLESPACE\\s+\\w+", "", true);
+    AddRule(rules, "CHARACTER VARYING", "VARCHAR", false, true);
+    AddRule(rules, "TIMESTAMP\\s+WITH\\s+TIME\\s+ZONE", "TIMESTAMPTZ", true);
+    AddRule(rules, "NUMERIC\\((\\d+),\\s*0\\)", "NUMERIC", true);
+    AddRule(rules, "DEFAULT\\s+now\\(\\)", "DEFAULT CURRENT_TIMESTAMP", true);
+    AddRule(rules, "INT4", "INTEGER", false, true);
+    AddRule(rules, "^\\s*--.*$", "", true);
+    return SaveComparisonRules(rules);
+}
+
+// A real-shaped model of that size opened twice, the second copy changed as ChangeFivePercent
+// changes it; both keep the identifiers of the file.
+struct TRealPair
+{
+    TCRVProjectPtr Left{new TCRVProject()};
+    TCRVProjectPtr Right{new TCRVProject()};
+    explicit TRealPair(int Tables)
+    {
+        const QString file = BenchmarkFolder().filePath(QStringLiteral("compare%1.tvk").arg(Tables));
+        WriteRealShapedProject(Tables, file, BenchmarkFolder().filePath(QStringLiteral("c.sql")),
+                               BenchmarkFolder().filePath(QStringLiteral("d.sql")));
+        Left->Open(file);
+        Right->Open(file);
+        Left->DataDictionary->SelectAllObjectsDeep();
+        ChangeFivePercent(*Right->DataDictionary);
+    }
+};
+
+const TRealPair& RealPair(int Tables)
+{
+    static std::map<int, std::unique_ptr<TRealPair>> pairs;
+    std::unique_ptr<TRealPair>& pair = pairs[Tables];
+    if (!pair)
+        pair = std::make_unique<TRealPair>(Tables);
+    return *pair;
+}
+
+// Comparing two real-shaped models in SQL mode, as the database comparison does, with the rules
+// text of SeveralRules.
+void BM_CompareRealShapedWithRules(benchmark::State& State)
+{
+    PrepareBenchmarkProcess();
+    // The other benchmarks of this file leave no definitions folder behind.
+    SetDefinitionsFolder(QStringLiteral(TARVIK_SOURCE_DIR "/definitions"));
+    const TRealPair& pair = RealPair(int(State.range(0)));
+    const QString rules = SeveralRules();
+    int changed = 0;
+    for (auto _ : State) {
+        TCRVDifferences differences;
+        TCRVSettingsList options;
+        CompareDataDictionaries(*pair.Left->DataDictionary, *pair.Right->DataDictionary, differences,
+                                &options, nullptr, rules, false, false, true);
+        changed = differences.ChangedCount;
+        State.PauseTiming();
+        differences.ClearAndFree();
+        State.ResumeTiming();
+    }
+    State.counters["changed"] = changed;
+}
+BENCHMARK(BM_CompareRealShapedWithRules)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -154,24 +154,54 @@ QString ApplyComparisonRules(const QString& Text, const QString& RulesXML)
 {
     if (RulesXML.trimmed().isEmpty())
         return Text;
-    TCRVNamedObjectsList rules;
-    LoadComparisonRules(RulesXML, rules);
-    return ApplyComparisonRules(Text, rules);
+    return TCompiledComparisonRules(RulesXML).Apply(Text);
 }
 
 QString ApplyComparisonRules(const QString& Text, const TCRVNamedObjectsList& Rules)
 {
-    QString result = Text;
+    return TCompiledComparisonRules(Rules).Apply(Text);
+}
+
+TCompiledComparisonRules::TCompiledComparisonRules(const QString& RulesXML)
+{
+    TCRVNamedObjectsList rules;
+    LoadComparisonRules(RulesXML, rules);
+    *this = TCompiledComparisonRules(rules);
+}
+
+TCompiledComparisonRules::TCompiledComparisonRules(const TCRVNamedObjectsList& Rules)
+{
     for (const TCRVNamedObject* item : Rules.Items()) {
         const auto* rule = dynamic_cast<const TCRVComparisonRule*>(item);
         // Without a text to find a rule does nothing: as a regular expression the empty pattern
         // would put the replacement between every two characters.
         if (!rule || rule->TextToFind.isEmpty())
             continue;
+        TRule& compiled = m_Rules.emplace_back();
+        compiled.TextToFind = rule->TextToFind;
+        compiled.ReplaceText = rule->ReplaceText;
+        compiled.WholeWordsOnly = rule->WholeWordsOnly;
+        compiled.CaseSensitive = rule->CaseSensitive;
+        compiled.IsRegularExpression = rule->IsRegularExpression;
+        if (rule->IsRegularExpression) {
+            compiled.Expression = SearchExpression(rule->TextToFind, rule->CaseSensitive);
+            // Compiled here, once; an invalid one is reported where it is applied.
+            (void)compiled.Expression.isValid();
+        }
+    }
+}
+
+QString TCompiledComparisonRules::Apply(const QString& Text) const
+{
+    QString result = Text;
+    for (const TRule& rule : m_Rules) {
         QString replaced;
-        if (SearchAndReplaceText(result, rule->TextToFind, rule->ReplaceText, replaced,
-                                 rule->IsRegularExpression, true, rule->WholeWordsOnly,
-                                 rule->CaseSensitive) > 0)
+        const int count =
+            rule.IsRegularExpression
+                ? SearchAndReplaceText(result, rule.Expression, rule.ReplaceText, replaced, true)
+                : SearchAndReplaceText(result, rule.TextToFind, rule.ReplaceText, replaced, false, true,
+                                       rule.WholeWordsOnly, rule.CaseSensitive);
+        if (count > 0)
             result = replaced;
     }
     return result;

@@ -2,7 +2,10 @@
 
 #include "model/zNamedObject.h"
 
+#include <QRegularExpression>
 #include <QString>
+
+#include <vector>
 
 // A user's text replacement applied to both descriptions of an object before they are compared,
 // so that differences that do not matter (a storage clause, a spelling of a default) vanish.
@@ -36,3 +39,27 @@ void LoadComparisonRules(const QString& Text, TCRVNamedObjectsList& List);
 QString ApplyComparisonRules(const QString& Text, const QString& RulesXML);
 // The same with the rules already loaded; items that are no rules are passed over.
 QString ApplyComparisonRules(const QString& Text, const TCRVNamedObjectsList& Rules);
+
+// Rules loaded and their regular expressions compiled once, for applying them to many texts.
+// A copy shares the compiled expressions, and copies may be used on different threads.
+class TCompiledComparisonRules
+{
+public:
+    TCompiledComparisonRules() = default;
+    explicit TCompiledComparisonRules(const QString& RulesXML);
+    explicit TCompiledComparisonRules(const TCRVNamedObjectsList& Rules);
+    // As ApplyComparisonRules: an invalid regular expression throws when its rule is reached.
+    QString Apply(const QString& Text) const;
+
+private:
+    struct TRule
+    {
+        QString TextToFind;
+        QString ReplaceText;
+        bool WholeWordsOnly = false;
+        bool CaseSensitive = false;
+        bool IsRegularExpression = false;
+        QRegularExpression Expression;
+    };
+    std::vector<TRule> m_Rules;
+};

@@ -371,8 +371,13 @@ QString TCRVDDComparer::DescribeObjectProperties(TCRVNamedObject* Object)
 
 QString TCRVDDComparer::DescribeObject(TCRVNamedObject* Object, const QString& RulesXML)
 {
+    return Describe(Object, RulesXML == m_RulesXML ? m_Rules : TCompiledComparisonRules(RulesXML));
+}
+
+QString TCRVDDComparer::Describe(TCRVNamedObject* Object, const TCompiledComparisonRules& Rules) const
+{
     QString text = DescribeByProperties ? DescribeObjectProperties(Object) : DescribeObjectAsDDL(Object);
-    text = ApplyComparisonRules(text, RulesXML);
+    text = Rules.Apply(text);
     if (IgnoreCase) {
         for (QChar& c : text)
             if (c >= u'a' && c <= u'z')
@@ -392,12 +397,18 @@ void TCRVDDComparer::Compare(TCRVDifferences& ADifferences, bool AIgnoreCase, bo
         throw ECRVError(u"Missing source and/or reference data dictionary."_s);
     ADifferences.ClearAndFree();
     m_Descriptions.clear();
-    // The two models are described side by side, each into a table of its own.
+    if (RulesXML != m_RulesXML) {
+        m_Rules = TCompiledComparisonRules(RulesXML);
+        m_RulesXML = RulesXML;
+    }
+    // The two models are described side by side, each into a table of its own and with a copy
+    // of the rules of its own.
     const auto describe = [&](TCRVDataDictionary* Side, QHash<const TCRVNamedObject*, QString>& Into) {
         const TRelationshipLookupScope lookups(Side);
+        const TCompiledComparisonRules rules = m_Rules;
         for (TCRVNamedObject* item : Side->Items())
             if (!IsConnection(item) && item->Selected)
-                Into.insert(item, DescribeObject(item, RulesXML));
+                Into.insert(item, Describe(item, rules));
     };
     QHash<const TCRVNamedObject*, QString> reference;
     if (Source == Reference)

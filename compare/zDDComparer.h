@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compare/zComparisonRules.h"
+
 #include <QHash>
 #include <QString>
 
@@ -39,7 +41,11 @@ private:
     // The descriptions of a Compare, made side by side while one index answers the relationship
     // lookups of that side.
     QHash<const TCRVNamedObject*, QString> m_Descriptions;
+    // The rules of the last Compare, loaded once for all its objects.
+    QString m_RulesXML;
+    TCompiledComparisonRules m_Rules;
     QString Described(TCRVNamedObject* Object, const QString& RulesXML);
+    QString Describe(TCRVNamedObject* Object, const TCompiledComparisonRules& Rules) const;
 };
 
 // The class name a difference reports for an object ("TCRVEntity", "TCRVView", ...).

@@ -800,12 +800,14 @@ qint64 FindTextInFile(const QString& FileName, const QString& Text, qint64 Start
 
 // ---- Search, replace and similarity
 
+namespace {
+const QString boldOpen = QStringLiteral("<BOLD>");
+const QString boldClose = QStringLiteral("</BOLD>");
+} // namespace
+
 int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,
                          QString& Result, bool UseRegex, bool DoReplace, bool WholeWord, bool MatchCase)
 {
-    static const QString boldOpen = QStringLiteral("<BOLD>");
-    static const QString boldClose = QStringLiteral("</BOLD>");
-
     if (!UseRegex) {
         Result.clear();
         if (Search.isEmpty()) {
@@ -837,17 +839,28 @@ int SearchAndReplaceText(const QString& Text, const QString& Search, const QStri
         return Result == Text ? 0 : 1;
     }
 
+    return SearchAndReplaceText(Text, SearchExpression(Search, MatchCase), Replacement, Result, DoReplace);
+}
+
+QRegularExpression SearchExpression(const QString& Search, bool MatchCase)
+{
     QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
     if (!MatchCase)
         options |= QRegularExpression::CaseInsensitiveOption;
-    const QRegularExpression re(Search, options);
-    if (!re.isValid())
-        throw ECRVError(QStringLiteral("Invalid regular expression \"%1\": %2").arg(Search, re.errorString()));
+    return QRegularExpression(Search, options);
+}
+
+int SearchAndReplaceText(const QString& Text, const QRegularExpression& Expression,
+                         const QString& Replacement, QString& Result, bool DoReplace)
+{
+    if (!Expression.isValid())
+        throw ECRVError(QStringLiteral("Invalid regular expression \"%1\": %2")
+                            .arg(Expression.pattern(), Expression.errorString()));
     // The result is built front to back: editing it in place per match moves its whole tail.
     QString result;
     int count = 0;
     qsizetype cursor = 0;
-    auto it = re.globalMatch(Text);
+    auto it = Expression.globalMatch(Text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         ++count;

@@ -9,6 +9,8 @@
 #include <span>
 #include <utility>
 
+class QRegularExpression;
+
 // Plain text routines used by every part of the program. Positions count from 0; -1 means
 // "not found". A line break is CR LF. Case folding without regard to case changes a-z/A-Z only,
 // except where a routine says it folds all letters.
@@ -149,6 +151,11 @@ qint64 FindTextInFile(const QString& FileName, const QString& Text, qint64 Start
 // returns the number of matches (throws ECRVError for an invalid pattern).
 int SearchAndReplaceText(const QString& Text, const QString& Search, const QString& Replacement,
                          QString& Result, bool UseRegex, bool DoReplace, bool WholeWord, bool MatchCase);
+// The expression of the regular-expression mode, for a caller that searches many texts with it.
+QRegularExpression SearchExpression(const QString& Search, bool MatchCase);
+// The regular-expression mode with an expression from SearchExpression.
+int SearchAndReplaceText(const QString& Text, const QRegularExpression& Expression,
+                         const QString& Replacement, QString& Result, bool DoReplace);
 int SimilarityPercent(const QString& A, const QString& B);
 
 // ---- Placeholders and conditional blocks

@@ -113,6 +113,43 @@ TEST_F(ComparerTest, CaseRulesAndTrailingBlanks)
     EXPECT_EQ(Of(Left.BigOrders->ID())->Status, dsUnchanged);
 }
 
+// A comparer loads the rules of a Compare once; compared again with other rules it uses those.
+TEST_F(ComparerTest, EachCompareAppliesItsOwnRules)
+{
+    Right.BigOrders->Code = Left.BigOrders->Code + S(" TABLESPACE fast");
+    const QString tablespace = S("<CRNAME>ts</CRNAME><CRTTF> TABLESPACE \\w+</CRTTF><CRRT></CRRT>"
+                                 "<CRWW>No</CRWW><CRCS>No</CRCS><CRREGEX>Yes</CRREGEX>");
+    const QString fast = S("<CRNAME>f</CRNAME><CRTTF> TABLESPACE FAST</CRTTF><CRRT></CRRT>"
+                           "<CRWW>No</CRWW><CRCS>Yes</CRCS><CRREGEX>No</CRREGEX>");
+    TCRVDDComparer comparer;
+    comparer.Source = &Left.Model;
+    comparer.Reference = &Right.Model;
+    const struct
+    {
+        const char* Case;
+        QString Rules;
+        TCRVDifferenceStatus Status;
+    } cases[] = {
+        {"expression", tablespace, dsUnchanged},
+        {"no rules", QString(), dsChanged},
+        {"expression again", tablespace, dsUnchanged},
+        {"plain, case-sensitive, other case", fast, dsChanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        comparer.Compare(Differences, false, false, c.Rules, true);
+        ASSERT_NE(Of(Left.BigOrders->ID()), nullptr);
+        EXPECT_EQ(Of(Left.BigOrders->ID())->Status, c.Status);
+    }
+    // A description asked for with rules other than the last Compare's.
+    EXPECT_TRUE(comparer.DescribeObject(Right.BigOrders, QString()).contains(S("TABLESPACE")));
+    EXPECT_FALSE(comparer.DescribeObject(Right.BigOrders, tablespace).contains(S("TABLESPACE")));
+    const QString unclosed = S("<CRNAME>u</CRNAME><CRTTF>(</CRTTF><CRRT></CRRT><CRWW>No</CRWW>"
+                               "<CRCS>No</CRCS><CRREGEX>Yes</CRREGEX>");
+    EXPECT_EQ(TarvikTest::ErrorMessage([&] { comparer.Compare(Differences, false, false, unclosed, true); }),
+              S("Invalid regular expression \"(\": missing closing parenthesis"));
+}
+
 TEST_F(ComparerTest, OneSidedSelectedAndRuleObjects)
 {
     Left.Model.DeleteObject(Left.BigOrders);
