@@ -4,13 +4,12 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "foundation/zErrors.h"
+#include "model/zNamedObject.h"
 #include "projects/zFileConverter.h"
 #include "projects/zProject.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <thread>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
@@ -28,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     QDir folder(TarvikFuzz::ScratchFolder() + QStringLiteral("old"));
     folder.mkpath(QStringLiteral("."));
     const QString file = TarvikFuzz::WriteScratchFile(QStringLiteral("old/fuzz.tvk"), Data, Size);
-    // On a thread of its own: the caches the readers keep per thread start empty and go with it,
-    // so a run leaves nothing behind that would make it look like a leak.
-    std::thread run([&] {
+    // On this thread: the caches the readers keep per thread are bounded and stay reachable, and
+    // a thread of its own for every input would make them (and the font caches) again each time.
+    {
         TCRVProjectPtr project(new TCRVProject());
         project->OnSelectTargetDBMS = [](TCRVProject*, QString& Target) {
             Target = QStringLiteral("sqlite");
@@ -41,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         } catch (const ECRVError&) {
             // A refused file is a correct answer.
         }
-    });
-    run.join();
+    }
+    // The reader keeps the texts it read last known, by their data: every run would add new ones.
+    TCRVOwnXMLElements::ForgetKnownTexts();
     folder.removeRecursively();
     return 0;
 }
