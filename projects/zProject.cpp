@@ -41,6 +41,8 @@ TCRVProjectFileConversion ProjectFileConversion;
 namespace {
 
 const QString kVersionTag = u"VERSION"_s;
+// Characters of a VERSION text up to which its side walks run on the reading's own thread.
+constexpr qsizetype kSmallVersionText = 16384;
 
 // ---- Defaults of a new project
 
@@ -978,13 +980,16 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
         // not balanced (its reports go first) and another copies out the diagrams' element. Each
         // lets go of the text when it is done, and the reading lets go of it once the objects'
         // texts are taken out: the text, by far the largest part, is not held while the model grows.
-        auto walk = std::async(std::launch::async, [Text = XML]() mutable {
+        // A small text is walked on this thread when its results are asked for: two threads would
+        // cost more than the walks.
+        const auto beside = XML.size() > kSmallVersionText ? std::launch::async : std::launch::deferred;
+        auto walk = std::async(beside, [Text = XML]() mutable {
             const QString text = std::move(Text);
             const TCRVReadProblemScope scope;
             ReportUnbalancedXML(text, {});
             return scope.Problems();
         });
-        auto diagramsElement = std::async(std::launch::async, [Text = XML]() mutable {
+        auto diagramsElement = std::async(beside, [Text = XML]() mutable {
             const QString text = std::move(Text);
             return WholeElement(u"DIAGRAMS"_s, text).toString();
         });
