@@ -250,8 +250,9 @@ int TCRVOldFormat::ReadIndex(int m)
         throw ECRVError(u"'%1' is not a valid integer value"_s.arg(Line(m + 6)));
     // Each key column is a line of its own: a count beyond the file's end would only make texts.
     if (columns > Lines.size() - (m + 7))
-        throw ECRVError(u"The index \"%1\" names %2 key columns, more lines than the file holds after it."_s.arg(
-            index.Name, QString::number(columns)));
+        throw ECRVError(
+            u"The index \"%1\" names %2 key columns, more lines than the file holds after it."_s.arg(
+                index.Name, QString::number(columns)));
     QString element = El("ID", QString::number(index.ID)) + El("NAME", index.Name);
     if (sort == u"0"_s || sort == u"1"_s || sort == u"2"_s)
         element += El("INDEXSORTOPTION", sort == u"0"_s ? QString() : sort == u"1"_s ? u"ASC"_s : u"DESC"_s);

@@ -597,7 +597,8 @@ TEST_F(OldFormatReader, Failures)
               u"'two' is not a valid integer value"_s);
     // A count of key columns that runs past the file's end names no lines: refused, not read as
     // a million unnamed columns.
-    const QStringList pastTheEnd = {u"***INDEX***"_s, u"A"_s, u"IX"_s, u"0"_s, u"0"_s, QString(), u"1000000"_s};
+    const QStringList pastTheEnd = {u"***INDEX***"_s, u"A"_s,    u"IX"_s,     u"0"_s,
+                                    u"0"_s,           QString(), u"1000000"_s};
     EXPECT_EQ(TarvikTest::ErrorMessage([&] { Convert(Write({}, pastTheEnd)); }),
               u"The index \"IX\" names 1000000 key columns, more lines than the file holds after it."_s);
 }
