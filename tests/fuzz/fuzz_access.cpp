@@ -95,9 +95,14 @@ TCounters FindCounters()
     return {};
 }
 
-// Not instrumented: a loop over every counter would count itself and cost a callback a byte.
-__attribute__((no_sanitize("coverage", "address"))) void AddCounters(uint8_t* To, const uint8_t* From,
-                                                                     size_t Count)
+// Not instrumented: a loop over every counter would count itself and cost a callback a byte. Only
+// clang instruments for coverage.
+#if defined(__clang__)
+#define TARVIK_NOT_INSTRUMENTED __attribute__((no_sanitize("coverage", "address")))
+#else
+#define TARVIK_NOT_INSTRUMENTED
+#endif
+TARVIK_NOT_INSTRUMENTED void AddCounters(uint8_t* To, const uint8_t* From, size_t Count)
 {
     for (size_t i = 0; i < Count; ++i) {
         const unsigned sum = unsigned(To[i]) + From[i];
@@ -279,6 +284,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         // threads can hang. An empty file is refused before the library reads anything.
         SetFencedReadInProcess(true);
         ReadCatalog(TarvikFuzz::WriteScratchFile(QStringLiteral("empty.mdb"), nullptr, 0));
+        // A child that ended between inputs is found by the request that fails, not by a signal.
+        std::signal(SIGPIPE, SIG_IGN);
         return new TReaderProcess(TarvikFuzz::ScratchFolder() + QStringLiteral("t.mdb"));
     }();
     TarvikFuzz::WriteScratchFile(QStringLiteral("t.mdb"), Data, Size);
