@@ -1,9 +1,10 @@
 // The MS Access catalog reader. The table library may crash or hang on a damaged file, so the
 // inputs are read in a child process that serves one input after another and is started again
 // after a crash, a hang, too much memory or a number of inputs. A fork for every input would cost
-// far more than the reading. The child's coverage counters are added to this process's after each
-// input, so the fuzzer sees the reader (its in-process path, the decoding of its reply) as if it
-// ran here.
+// far more than the reading. The readers are forked by a small process made at the start, which
+// also watches them: a fork of the fuzzer itself, large by then, would cost it a copy of every page
+// it writes after. The reader's coverage counters are added to the fuzzer's after each input, so
+// the fuzzer sees the reader (its in-process path, the decoding of its reply) as if it ran here.
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "reveng/zAccessSchema.h"
@@ -33,8 +34,8 @@ namespace {
 // The fence's limits: the time the program gives a reading and the memory it may add.
 constexpr int ReadMilliseconds = 4000;
 constexpr qint64 AddedBytes = 160LL * 1024 * 1024;
-// A child serves this many inputs, so what the library leaks stays bounded.
-constexpr int InputsPerChild = 2000;
+// A reader serves this many inputs, so what the library leaks stays bounded.
+constexpr int InputsPerReader = 2000;
 
 void ReadCatalog(const QString& File)
 {
@@ -121,24 +122,23 @@ qint64 ResidentBytes(pid_t Process)
     return -1;
 }
 
-bool ReadByte(int Fd)
+char ReadByte(int Fd)
 {
-    char byte = 0;
     for (;;) {
+        char byte = 0;
         const ssize_t got = ::read(Fd, &byte, 1);
         if (got == 1)
-            return true;
+            return byte;
         if (got < 0 && errno == EINTR)
             continue;
-        return false;
+        return 0;
     }
 }
 
-bool WriteByte(int Fd)
+bool WriteByte(int Fd, char Byte)
 {
-    const char byte = 'R';
     for (;;) {
-        const ssize_t written = ::write(Fd, &byte, 1);
+        const ssize_t written = ::write(Fd, &Byte, 1);
         if (written == 1)
             return true;
         if (written < 0 && errno == EINTR)
@@ -147,54 +147,23 @@ bool WriteByte(int Fd)
     }
 }
 
-class TReaderProcess
+// A child process that answers each request of one byte with one byte.
+class TChild
 {
 public:
-    explicit TReaderProcess(const QString& File) : m_File(File), m_Counters(FindCounters())
-    {
-        if (m_Counters.Count > 0) {
-            void* shared =
-                ::mmap(nullptr, m_Counters.Count, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-            m_Shared = shared == MAP_FAILED ? nullptr : static_cast<uint8_t*>(shared);
-        }
-    }
+    // Reaped false: the process ignores SIGCHLD, so the system reaps its children and a stop does
+    // not wait for the end of one.
+    explicit TChild(bool Reaped = true) : m_Reaped(Reaped) {}
+    TChild(const TChild&) = delete;
+    TChild& operator=(const TChild&) = delete;
+    ~TChild() { Stop(); }
 
-    // Reads the file in the child; false when the child did not answer in time.
-    void Read()
-    {
-        if (m_Child <= 0 && !Start())
-            return;
-        if (!WriteByte(m_Request)) {
-            Stop();
-            return;
-        }
-        const qint64 limit = m_StartResident + AddedBytes;
-        for (int waited = 0;;) {
-            pollfd wait{m_Reply, POLLIN, 0};
-            const int ready = ::poll(&wait, 1, 20);
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready > 0) {
-                if (!ReadByte(m_Reply)) {
-                    Stop(); // the child ended: the file made the library fail
-                    return;
-                }
-                break;
-            }
-            waited += 20;
-            if (waited >= ReadMilliseconds || ResidentBytes(m_Child) > limit) {
-                Stop();
-                return;
-            }
-        }
-        if (m_Shared)
-            AddCounters(m_Counters.Start, m_Shared, m_Counters.Count);
-        if (++m_Served >= InputsPerChild || (m_Served % 64 == 0 && ResidentBytes(m_Child) > limit))
-            Stop();
-    }
+    bool Running() const { return m_Pid > 0; }
+    // The inputs answered since the start.
+    int Served() const { return m_Served; }
 
-private:
-    bool Start()
+    // Forks a child that runs Serve(Request, Reply) and ends with it, and with this process.
+    bool Start(void (*Serve)(int Request, int Reply))
     {
         int request[2], reply[2];
         if (::pipe2(request, O_CLOEXEC) != 0)
@@ -209,7 +178,10 @@ private:
         if (child == 0) {
             ::close(request[1]);
             ::close(reply[0]);
-            Serve(parent, request[0], reply[1]);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() == parent)
+                Serve(request[0], reply[1]);
+            ::_exit(0);
         }
         ::close(request[0]);
         ::close(reply[1]);
@@ -218,7 +190,7 @@ private:
             ::close(reply[0]);
             return false;
         }
-        m_Child = child;
+        m_Pid = child;
         m_Request = request[1];
         m_Reply = reply[0];
         m_Served = 0;
@@ -226,69 +198,153 @@ private:
         return true;
     }
 
-    void Stop()
+    // Sends a request and gives the answer, or 0 when the child ended, did not answer within
+    // Milliseconds or grew by more than AddedResident (when that is above 0); it is stopped then.
+    char Ask(int Milliseconds, qint64 AddedResident)
     {
-        if (m_Child > 0) {
-            ::kill(m_Child, SIGKILL);
-            while (::waitpid(m_Child, nullptr, 0) < 0 && errno == EINTR) {
+        if (!WriteByte(m_Request, 'R')) {
+            Stop();
+            return 0;
+        }
+        for (int waited = 0;;) {
+            pollfd wait{m_Reply, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, 20);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready > 0) {
+                const char answer = ReadByte(m_Reply);
+                if (answer == 0)
+                    Stop();
+                else
+                    ++m_Served;
+                return answer;
+            }
+            waited += 20;
+            if (waited >= Milliseconds || (AddedResident > 0 && Grown(AddedResident))) {
+                Stop();
+                return 0;
             }
         }
-        if (m_Request >= 0)
+    }
+
+    bool Grown(qint64 AddedResident) const { return ResidentBytes(m_Pid) > m_StartResident + AddedResident; }
+
+    void Stop()
+    {
+        if (m_Pid > 0) {
+            ::kill(m_Pid, SIGKILL);
+            while (m_Reaped && ::waitpid(m_Pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
             ::close(m_Request);
-        if (m_Reply >= 0)
             ::close(m_Reply);
-        m_Child = -1;
+        }
+        m_Pid = -1;
         m_Request = m_Reply = -1;
     }
 
-    [[noreturn]] void Serve(pid_t Parent, int Request, int Reply)
-    {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != Parent)
-            ::_exit(1);
-        // A crash of the library ends the child alone: the fuzzer's handlers would report the
-        // input the parent was running when the child was made.
-        __sanitizer_set_death_callback(nullptr);
-        for (const int signal :
-             {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGINT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ})
-            std::signal(signal, SIG_DFL);
-        SetFencedReadInProcess(true);
-        while (ReadByte(Request)) {
-            if (m_Shared)
-                std::memset(m_Counters.Start, 0, m_Counters.Count);
-            ReadCatalog(m_File);
-            if (m_Shared)
-                std::memcpy(m_Shared, m_Counters.Start, m_Counters.Count);
-            if (!WriteByte(Reply))
-                break;
-        }
-        ::_exit(0);
-    }
-
-    const QString m_File;
-    const TCounters m_Counters;
-    uint8_t* m_Shared = nullptr;
-    pid_t m_Child = -1;
+private:
+    pid_t m_Pid = -1;
     int m_Request = -1, m_Reply = -1;
     int m_Served = 0;
     qint64 m_StartResident = 0;
+    bool m_Reaped = true;
 };
+
+// Set before the first child: the counters, their copy shared with the readers, and the input.
+TCounters g_Counters;
+uint8_t* g_Shared = nullptr;
+QString g_File;
+
+// The reader's end of its answers, for the signal handler.
+int g_ReaderReply = -1;
+
+// A reader that the library crashed says so at once and ends: the end of a process of this size
+// takes longer than most readings, and nothing waits for it.
+void ReaderFailed()
+{
+    const char failed = 'F';
+    (void)!::write(g_ReaderReply, &failed, 1);
+    ::_exit(1);
+}
+
+// A reader: each request reads the input and leaves the counters of that reading in the copy.
+void ServeReads(int Request, int Reply)
+{
+    g_ReaderReply = Reply;
+    __sanitizer_set_death_callback(ReaderFailed);
+    struct sigaction crashed = {};
+    crashed.sa_handler = [](int) { ReaderFailed(); };
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        ::sigaction(signal, &crashed, nullptr);
+    // The pages the first reading writes are copied now, while the fuzzer makes its next input.
+    if (g_Shared)
+        std::memset(g_Counters.Start, 0, g_Counters.Count);
+    ReadCatalog(TarvikFuzz::ScratchFolder() + QStringLiteral("empty.mdb"));
+    while (ReadByte(Request)) {
+        if (g_Shared)
+            std::memset(g_Counters.Start, 0, g_Counters.Count);
+        ReadCatalog(g_File);
+        if (g_Shared)
+            std::memcpy(g_Shared, g_Counters.Start, g_Counters.Count);
+        if (!WriteByte(Reply, 'R'))
+            return;
+    }
+}
+
+// The process that forks the readers: each request goes to the current reader, started anew when
+// there is none; the answer is 'R' when the reader read the input, 'F' when it did not.
+void ServeReaders(int Request, int Reply)
+{
+    // A crash of the library ends its reader alone: the fuzzer's handlers would report the input
+    // the fuzzer was running when this process was made.
+    __sanitizer_set_death_callback(nullptr);
+    for (const int signal :
+         {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGINT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ})
+        std::signal(signal, SIG_DFL);
+    std::signal(SIGCHLD, SIG_IGN);
+    SetFencedReadInProcess(true);
+    TChild reader(false);
+    reader.Start(ServeReads);
+    while (ReadByte(Request)) {
+        char answer = 0;
+        if (reader.Running() || reader.Start(ServeReads))
+            answer = reader.Ask(ReadMilliseconds, AddedBytes);
+        if (answer != 'R' ||
+            (reader.Served() >= InputsPerReader || (reader.Served() % 64 == 0 && reader.Grown(AddedBytes))))
+            reader.Stop();
+        if (!WriteByte(Reply, answer == 'R' ? 'R' : 'F'))
+            return;
+        // The next reader is made while the fuzzer makes its next input.
+        if (!reader.Running())
+            reader.Start(ServeReads);
+    }
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     TarvikFuzz::Initialise();
-    static TReaderProcess* const reader = [] {
+    static TChild* const readers = [] {
         // The library is loaded here, before any child: loading it in the child of a process with
         // threads can hang. An empty file is refused before the library reads anything.
         SetFencedReadInProcess(true);
         ReadCatalog(TarvikFuzz::WriteScratchFile(QStringLiteral("empty.mdb"), nullptr, 0));
         // A child that ended between inputs is found by the request that fails, not by a signal.
         std::signal(SIGPIPE, SIG_IGN);
-        return new TReaderProcess(TarvikFuzz::ScratchFolder() + QStringLiteral("t.mdb"));
+        g_File = TarvikFuzz::ScratchFolder() + QStringLiteral("t.mdb");
+        g_Counters = FindCounters();
+        if (g_Counters.Count > 0) {
+            void* shared =
+                ::mmap(nullptr, g_Counters.Count, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+            g_Shared = shared == MAP_FAILED ? nullptr : static_cast<uint8_t*>(shared);
+        }
+        return new TChild();
     }();
     TarvikFuzz::WriteScratchFile(QStringLiteral("t.mdb"), Data, Size);
-    reader->Read();
+    // The readers' process stops a reading after its time; it is given a little more.
+    if ((readers->Running() || readers->Start(ServeReaders)) &&
+        readers->Ask(ReadMilliseconds + 1000, 0) == 'R' && g_Shared)
+        AddCounters(g_Counters.Start, g_Shared, g_Counters.Count);
     return 0;
 }
