@@ -758,23 +758,31 @@ TCRVEntity* TCRVSQLParser::FindTable(const QString& Written)
     return FindTableOf(schema, name, true);
 }
 
+void TCRVSQLParser::TSequenceNames::Add(TCRVSequence* Sequence)
+{
+    // As the tables: "a""b" is not "ab".
+    const QString own = TableKey(UnquoteIdentifier(Sequence->Schema), UnquoteIdentifier(Sequence->GetName()));
+    if (!Exact.contains(own))
+        Exact.insert(own, Sequence);
+    const QString folded = Up(own);
+    if (!Folded.contains(folded))
+        Folded.insert(folded, Sequence);
+}
+
 TCRVSQLParser::TSequenceNames TCRVSQLParser::SequenceNames() const
 {
     TSequenceNames names;
-    for (int i = 0; i < DataDictionary->Count(); ++i) {
-        auto* sequence = dynamic_cast<TCRVSequence*>(DataDictionary->GetItem(i));
-        if (!sequence)
-            continue;
-        // As the tables: "a""b" is not "ab".
-        const QString own =
-            TableKey(UnquoteIdentifier(sequence->Schema), UnquoteIdentifier(sequence->GetName()));
-        if (!names.Exact.contains(own))
-            names.Exact.insert(own, sequence);
-        const QString folded = Up(own);
-        if (!names.Folded.contains(folded))
-            names.Folded.insert(folded, sequence);
-    }
+    for (int i = 0; i < DataDictionary->Count(); ++i)
+        if (auto* sequence = dynamic_cast<TCRVSequence*>(DataDictionary->GetItem(i)))
+            names.Add(sequence);
     return names;
+}
+
+const TCRVSQLParser::TSequenceNames& TCRVSQLParser::KnownSequences()
+{
+    if (!m_Sequences)
+        m_Sequences = std::make_unique<TSequenceNames>(SequenceNames());
+    return *m_Sequences;
 }
 
 TCRVSequence* TCRVSQLParser::FindSequence(const QString& Written, const TSequenceNames& Names) const
@@ -1333,10 +1341,22 @@ void TCRVSQLParser::ImportAlterTable(const QStringList& Tokens)
         if (TokenIs(Tokens, column, u"COLUMN"_s))
             column = Next(column, Tokens);
         const int set = Next(column, Tokens);
-        if (column >= 0 && TokenIs(Tokens, set, u"SET"_s) && TokenIs(Tokens, Next(set, Tokens), u"DEFAULT"_s))
-            if (auto* attribute =
-                    static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name(Tokens[column]))))
-                ParseDefault(Next(set, Tokens), attribute, Tokens, nullptr);
+        auto* attribute =
+            column >= 0 ? static_cast<TCRVAttribute*>(entity->Attributes.FindByName(Name(Tokens[column])))
+                        : nullptr;
+        if (attribute && TokenIs(Tokens, set, u"SET"_s) && TokenIs(Tokens, Next(set, Tokens), u"DEFAULT"_s))
+            ParseDefault(Next(set, Tokens), attribute, Tokens, nullptr);
+        // ADD GENERATED ... AS IDENTITY (...): the dump tools make identity columns so; the
+        // table's end script keeps the clause.
+        if (attribute && TokenIs(Tokens, set, u"ADD"_s) &&
+            TokenIs(Tokens, Next(set, Tokens), u"GENERATED"_s)) {
+            QString clause;
+            for (int i = set; i < Tokens.size() && Tokens[i] != u";"_s; ++i)
+                clause += IsBlank(Tokens[i]) ? u" "_s : Restored(Tokens[i]);
+            clause = clause.simplified().replace(u"( "_s, u"("_s).replace(u" )"_s, u")"_s);
+            AppendToEndTableScript(entity, AlterColumnStatement(*DataDictionary->DatabaseSettings,
+                                                                attribute->GetName(), clause));
+        }
         return;
     }
     // ALTER TABLE t ADD [COLUMN] c type ...: a column of its own.
@@ -1890,11 +1910,15 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
         const int nameIndex = Next(Next(set, Tokens), Tokens);
         const int to = Next(nameIndex, Tokens);
         TCRVSequence* sequence =
-            nameIndex >= 0 ? FindSequence(Restored(Tokens[nameIndex]), SequenceNames()) : nullptr;
+            nameIndex >= 0 ? FindSequence(Restored(Tokens[nameIndex]), KnownSequences()) : nullptr;
         bool isNumber = false;
         const qint64 current = TokenAt(Tokens, Next(to, Tokens)).toLongLong(&isNumber);
         if (sequence && TokenIs(Tokens, to, u"TO"_s) && isNumber && current >= INT32_MIN && current < INT32_MAX)
             sequence->Seed = qint32(current + 1);
+        return;
+    }
+    if (TokenIs(Tokens, set, u"ALTER"_s) && TokenIs(Tokens, Next(set, Tokens), u"SEQUENCE"_s)) {
+        ImportSequenceOwner(Tokens);
         return;
     }
     const int sequenceWord = FindToken(u"SEQUENCE"_s, 0, Tokens);
@@ -1953,6 +1977,8 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     SplitSchemaAndName(Restored(Tokens[nameIndex]), schema, plainName);
     auto* sequence = NewModelObject<TCRVSequence>(UnquoteIdentifier(plainName));
     sequence->Schema = UnquoteIdentifier(schema);
+    if (m_Sequences)
+        m_Sequences->Add(sequence);
     sequence->SetTargetDefaults();
     sequence->Increment = increment;
     sequence->Seed = seed;
@@ -1964,11 +1990,42 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     } else if (noCache) {
         sequence->CacheCode = u"NOCACHE"_s;
     }
+    // CREATE SEQUENCE s AS smallint: a type the target lists.
+    if (const int as = Next(nameIndex, Tokens); TokenIs(Tokens, as, u"AS"_s)) {
+        const QStringList& types = DataDictionary->DatabaseSettings->seqintegertypes;
+        const QString type = TargetCode(Restored(TokenAt(Tokens, Next(as, Tokens))), types);
+        if (types.contains(type))
+            sequence->IntegerType = type;
+    }
     sequence->Cycle = TargetCode(cycle, DataDictionary->DatabaseSettings->seqcyclecodes);
     sequence->Order = TargetCode(order, DataDictionary->DatabaseSettings->seqordercodes);
     sequence->CacheCode = TargetCode(sequence->CacheCode, DataDictionary->DatabaseSettings->seqcachecodes);
     DoProgress(sequence);
     AddMessage(mkInfo, u"Sequence \"%1\" successfully imported."_s.arg(name), nullptr);
+}
+
+void TCRVSQLParser::ImportSequenceOwner(const QStringList& Tokens)
+{
+    int nameIndex = Next(Next(SkipBlankTokens(0, Tokens), Tokens), Tokens);
+    if (TokenIs(Tokens, nameIndex, u"IF"_s) && TokenIs(Tokens, Next(nameIndex, Tokens), u"EXISTS"_s))
+        nameIndex = Next(Next(nameIndex, Tokens), Tokens);
+    const int owned = Next(nameIndex, Tokens);
+    const int by = Next(owned, Tokens);
+    const int owner = Next(by, Tokens);
+    if (!TokenIs(Tokens, owned, u"OWNED"_s) || !TokenIs(Tokens, by, u"BY"_s) || owner < 0)
+        return;
+    // OWNED BY NONE has one part.
+    const QStringList parts = QualifiedNameParts(Restored(Tokens[owner]));
+    if (parts.size() < 2)
+        return;
+    TCRVSequence* sequence = FindSequence(Restored(Tokens[nameIndex]), KnownSequences());
+    TCRVEntity* entity =
+        FindTableOf(parts.size() > 2 ? parts[parts.size() - 3] : QString(), parts[parts.size() - 2], true);
+    TCRVNamedObject* column = entity ? entity->Attributes.FindByName(parts.back()) : nullptr;
+    if (!sequence || !column)
+        return;
+    AppendToEndTableScript(entity, SequenceOwnerStatement(*DataDictionary->DatabaseSettings, sequence->Schema,
+                                                          sequence->GetName(), column->GetName()));
 }
 
 void TCRVSQLParser::ImportProcedure(const QStringList& Tokens)

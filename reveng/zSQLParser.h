@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TCRVAttribute;
@@ -98,6 +99,8 @@ public:
 
     // ---- Sequences, code objects and comments
     void ImportSequence(const QStringList& Tokens);
+    // ALTER SEQUENCE s OWNED BY t.c, for a sequence and a column of the model.
+    void ImportSequenceOwner(const QStringList& Tokens);
     void ImportProcedure(const QStringList& Tokens);
     void ImportView(const QStringList& Tokens);
     bool ImportTrigger(const QStringList& Tokens);
@@ -128,8 +131,11 @@ private:
     {
         QHash<QString, TCRVSequence*> Exact;
         QHash<QString, TCRVSequence*> Folded;
+        void Add(TCRVSequence* Sequence);
     };
     TSequenceNames SequenceNames() const;
+    // The same, made on first use and kept up as the importer adds sequences.
+    const TSequenceNames& KnownSequences();
     TCRVSequence* FindSequence(const QString& Written, const TSequenceNames& Names) const;
     TCRVDomain* FindDomain(const QString& Name);
     void Remember(TCRVEntity* Entity);
@@ -168,6 +174,7 @@ private:
     QHash<QString, TCRVEntity*> m_EntitiesByExactName;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     QHash<QString, TCRVDomain*> m_DomainsByName;
+    std::unique_ptr<TSequenceNames> m_Sequences;
     QSet<QString> m_ColumnNames;
     // The names the freed literals wrote in delimiters.
     QSet<QString> m_DelimitedNames;

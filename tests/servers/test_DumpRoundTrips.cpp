@@ -263,3 +263,151 @@ INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() +
                                     (Info.param.Live ? "_Live" : "_Dump");
                          });
+
+namespace {
+
+// The sequences of every user schema with all their options and the column that owns them
+// ('a' by OWNED BY or serial, 'i' by identity), the identity columns and the defaults.
+QStringList SequenceCatalogOf(const ScratchDatabase& Db)
+{
+    const QString user = u" NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"_s;
+    QStringList lines;
+    const auto add = [&](const QString& Prefix, const QString& Sql) {
+        for (const QString& row : Db.Query(Sql))
+            lines.append(Prefix + u' ' + row);
+    };
+    add(u"sequence"_s,
+        u"SELECT n.nspname, c.relname, format_type(s.seqtypid, NULL), s.seqstart, s.seqincrement, "
+        u"s.seqmin, s.seqmax, s.seqcache, s.seqcycle, COALESCE(d.deptype::text || ' ' || "
+        u"d.refobjid::regclass::text || '.' || a.attname, 'free') FROM pg_sequence s JOIN pg_class c ON "
+        u"c.oid = s.seqrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_depend d ON "
+        u"d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.refclassid = 'pg_class'::regclass "
+        u"AND d.deptype IN ('a', 'i') LEFT JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = "
+        u"d.refobjsubid"_s);
+    add(u"column"_s,
+        u"SELECT a.attrelid::regclass::text, a.attname, format_type(a.atttypid, a.atttypmod), "
+        u"a.attnotnull, a.attidentity, COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a "
+        u"JOIN pg_class c ON c.oid = a.attrelid AND c.relkind = 'r' LEFT JOIN pg_attrdef d ON d.adrelid = "
+        u"a.attrelid AND d.adnum = a.attnum WHERE a.attnum > 0 AND NOT a.attisdropped AND "
+        u"c.relnamespace::regnamespace::text"_s +
+            user);
+    return ServerCatalog::Sorted(lines);
+}
+
+struct TSequenceCase
+{
+    const char* Feature;
+    const char* Script;
+    bool Live;
+};
+
+void PrintTo(const TSequenceCase& Case, std::ostream* Out)
+{
+    *Out << Case.Feature << (Case.Live ? " (live)" : " (dump)");
+}
+
+class SequenceRoundTrips : public ::testing::TestWithParam<TSequenceCase>
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::PostgreSQL);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+    }
+    void TearDown() override { SetDefinitionsFolder(QString()); }
+};
+
+} // namespace
+
+// Imported from the dump or the database, saved, read back and generated, the sequences and the
+// columns they number are those of the first database.
+TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
+{
+    const TSequenceCase& c = GetParam();
+    ScratchDatabase original(SqlSystem::PostgreSQL);
+    const SqlRunResult made = original.RunScript(QString::fromUtf8(c.Script));
+    ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
+    TCRVDataDictionary imported;
+    imported.SetTargetDBMS(u"postgresql9"_s);
+    QStringList log;
+    int errors = 0;
+    if (c.Live) {
+        TCRVSettingsList login;
+        Login(original, login);
+        errors = ImportDatabaseIntoModel(&imported, login, nullptr, nullptr, nullptr, &log);
+    } else {
+        const QString dump = TarvikTest::NewTempDir() + u"/dump.sql"_s;
+        ASSERT_EQ(DumpSchema(original, dump), QString());
+        errors = ImportSQLFileIntoModel(&imported, nullptr, dump, nullptr, &log);
+    }
+    EXPECT_EQ(errors, 0) << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    // What the saved project reads back.
+    TCRVDataDictionary saved;
+    saved.SetTargetDBMS(imported.GetDBID());
+    saved.LoadFromXML(imported.GetXML());
+    GenerateTest::TGenerationFolders folders;
+    const QString script = GeneratedScript::CreateScript(saved, folders.Folder);
+    ASSERT_FALSE(script.isEmpty());
+    const QString text = QString::fromUtf8(TarvikTest::ReadBytes(script));
+
+    ScratchDatabase copy(SqlSystem::PostgreSQL);
+    // The generation makes no schemas: a user's database has them.
+    for (const QString& schema :
+         original.Query(u"SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE "
+                        u"'pg\\_%' AND nspname NOT IN ('public', 'information_schema')"_s))
+        ASSERT_TRUE(copy.RunScript(u"CREATE SCHEMA "_s + schema + u";"_s).Ok());
+    const SqlRunResult created = copy.RunScriptFile(script);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(SequenceCatalogOf(copy).join(u"\n"_s).toStdString(),
+              SequenceCatalogOf(original).join(u"\n"_s).toStdString())
+        << text.toStdString();
+    // The drop script takes all of it, the sequences a table took with it too.
+    const SqlRunResult dropped = copy.RunScriptFile(folders.Folder + u"drop.sql"_s);
+    EXPECT_TRUE(dropped.Ok()) << dropped.Output.toStdString();
+    EXPECT_EQ(SequenceCatalogOf(copy), QStringList());
+}
+
+namespace {
+
+const TSequenceCase SequenceCases[] = {
+    {"Serial", "CREATE TABLE person (id SERIAL PRIMARY KEY, name TEXT);", false},
+    {"BigSerial", "CREATE TABLE big (id BIGSERIAL PRIMARY KEY);", false},
+    {"IdentityAlways", "CREATE TABLE ident (id INTEGER GENERATED ALWAYS AS IDENTITY PRIMARY KEY);", false},
+    {"IdentityByDefaultWithOptions",
+     "CREATE TABLE ident (id BIGINT GENERATED BY DEFAULT AS IDENTITY (START WITH 100 INCREMENT BY 10 "
+     "MINVALUE 5 MAXVALUE 100000 CACHE 3 CYCLE));",
+     false},
+    {"OwnedByColumn",
+     "CREATE TABLE owned (n INTEGER NOT NULL); CREATE SEQUENCE owned_n; ALTER SEQUENCE owned_n OWNED BY "
+     "owned.n; ALTER TABLE owned ALTER COLUMN n SET DEFAULT nextval('owned_n');",
+     false},
+    {"FreeWithEveryOption",
+     "CREATE SEQUENCE free_seq AS smallint INCREMENT BY -2 MINVALUE -1000 MAXVALUE 30 START WITH 20 "
+     "CACHE 7 CYCLE;",
+     false},
+    {"OtherSchema",
+     "CREATE SCHEMA sales; CREATE SEQUENCE sales.order_no INCREMENT 3 START 50; CREATE TABLE "
+     "sales.orders (id INTEGER DEFAULT nextval('sales.order_no') NOT NULL, s SERIAL); ALTER SEQUENCE "
+     "sales.order_no OWNED BY sales.orders.id; CREATE TABLE sales.items (id INTEGER GENERATED ALWAYS "
+     "AS IDENTITY);",
+     false},
+};
+
+std::vector<TSequenceCase> DumpAndLive()
+{
+    std::vector<TSequenceCase> cases;
+    for (const bool live : {false, true})
+        for (TSequenceCase c : SequenceCases) {
+            c.Live = live;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, SequenceRoundTrips, ::testing::ValuesIn(DumpAndLive()),
+                         [](const ::testing::TestParamInfo<TSequenceCase>& Info) {
+                             return std::string(Info.param.Feature) + (Info.param.Live ? "_Live" : "_Dump");
+                         });
