@@ -354,7 +354,7 @@ TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
     ScratchDatabase copy(SqlSystem::PostgreSQL);
     // The generation makes no schemas: a user's database has them.
     for (const QString& schema :
-         original.Query(u"SELECT nspname FROM pg_namespace WHERE nspname NOT LIKE "
+         original.Query(u"SELECT quote_ident(nspname) FROM pg_namespace WHERE nspname NOT LIKE "
                         u"'pg\\_%' AND nspname NOT IN ('public', 'information_schema')"_s))
         ASSERT_TRUE(copy.RunScript(u"CREATE SCHEMA "_s + schema + u";"_s).Ok());
     const SqlRunResult created = copy.RunScriptFile(script);
@@ -391,6 +391,11 @@ const TSequenceCase SequenceCases[] = {
      "sales.orders (id INTEGER DEFAULT nextval('sales.order_no') NOT NULL, s SERIAL); ALTER SEQUENCE "
      "sales.order_no OWNED BY sales.orders.id; CREATE TABLE sales.items (id INTEGER GENERATED ALWAYS "
      "AS IDENTITY);",
+     false},
+    // Quotes, dots and blanks in the names the statements after the table write.
+    {"HostileNames",
+     "CREATE SCHEMA \"S.1\"; CREATE TABLE \"S.1\".\"T \"\"x\"\"\" (\"a.b\" SERIAL, \"I d\" INTEGER GENERATED "
+     "ALWAYS AS IDENTITY);",
      false},
 };
 
