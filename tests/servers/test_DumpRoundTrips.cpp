@@ -266,8 +266,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
 
 namespace {
 
-// The sequences of every user schema with all their options and the column that owns them
-// ('a' by OWNED BY or serial, 'i' by identity), the identity columns and the defaults.
+// The numbering of the columns: on PostgreSQL the sequences of every user schema with all their
+// options and the column that owns them ('a' by OWNED BY or serial, 'i' by identity), the
+// identity columns and the defaults; the auto-increment columns and counters of MariaDB and
+// SQLite.
 QStringList SequenceCatalogOf(const ScratchDatabase& Db)
 {
     const QString user = u" NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"_s;
@@ -276,6 +278,21 @@ QStringList SequenceCatalogOf(const ScratchDatabase& Db)
         for (const QString& row : Db.Query(Sql))
             lines.append(Prefix + u' ' + row);
     };
+    if (Db.System() == SqlSystem::MariaDB) {
+        add(u"column"_s, u"SELECT table_name, column_name, column_type, is_nullable, extra, column_default "
+                         u"FROM information_schema.columns WHERE table_schema = DATABASE()"_s);
+        add(u"counter"_s, u"SELECT table_name, auto_increment FROM information_schema.tables WHERE "
+                          u"table_schema = DATABASE()"_s);
+        return ServerCatalog::Sorted(lines);
+    }
+    if (Db.System() == SqlSystem::SQLite) {
+        add(u"column"_s,
+            u"SELECT m.name, p.name, p.type, p.pk, instr(upper(m.sql), 'AUTOINCREMENT') > 0 FROM "
+            u"sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' AND "
+            u"m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"_s);
+        add(u"table"_s, u"SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'"_s);
+        return ServerCatalog::Sorted(lines);
+    }
     add(u"sequence"_s,
         u"SELECT n.nspname, c.relname, format_type(s.seqtypid, NULL), s.seqstart, s.seqincrement, "
         u"s.seqmin, s.seqmax, s.seqcache, s.seqcycle, COALESCE(d.deptype::text || ' ' || "
@@ -296,6 +313,8 @@ QStringList SequenceCatalogOf(const ScratchDatabase& Db)
 
 struct TSequenceCase
 {
+    SqlSystem System;
+    const char* Target;
     const char* Feature;
     const char* Script;
     bool Live;
@@ -311,7 +330,7 @@ class SequenceRoundTrips : public ::testing::TestWithParam<TSequenceCase>
 protected:
     void SetUp() override
     {
-        const QString reason = GeneratedScript::SetUpImportTest(SqlSystem::PostgreSQL);
+        const QString reason = GeneratedScript::SetUpImportTest(GetParam().System);
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
     }
@@ -325,11 +344,11 @@ protected:
 TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
 {
     const TSequenceCase& c = GetParam();
-    ScratchDatabase original(SqlSystem::PostgreSQL);
+    ScratchDatabase original(c.System);
     const SqlRunResult made = original.RunScript(QString::fromUtf8(c.Script));
     ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
     TCRVDataDictionary imported;
-    imported.SetTargetDBMS(u"postgresql9"_s);
+    imported.SetTargetDBMS(QString::fromUtf8(c.Target));
     QStringList log;
     int errors = 0;
     if (c.Live) {
@@ -351,12 +370,13 @@ TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
     ASSERT_FALSE(script.isEmpty());
     const QString text = QString::fromUtf8(TarvikTest::ReadBytes(script));
 
-    ScratchDatabase copy(SqlSystem::PostgreSQL);
+    ScratchDatabase copy(c.System);
     // The generation makes no schemas: a user's database has them.
-    for (const QString& schema :
-         original.Query(u"SELECT quote_ident(nspname) FROM pg_namespace WHERE nspname NOT LIKE "
-                        u"'pg\\_%' AND nspname NOT IN ('public', 'information_schema')"_s))
-        ASSERT_TRUE(copy.RunScript(u"CREATE SCHEMA "_s + schema + u";"_s).Ok());
+    if (c.System == SqlSystem::PostgreSQL)
+        for (const QString& schema :
+             original.Query(u"SELECT quote_ident(nspname) FROM pg_namespace WHERE nspname NOT LIKE "
+                            u"'pg\\_%' AND nspname NOT IN ('public', 'information_schema')"_s))
+            ASSERT_TRUE(copy.RunScript(u"CREATE SCHEMA "_s + schema + u";"_s).Ok());
     const SqlRunResult created = copy.RunScriptFile(script);
     ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << text.toStdString();
     EXPECT_EQ(SequenceCatalogOf(copy).join(u"\n"_s).toStdString(),
@@ -365,38 +385,49 @@ TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
     // The drop script takes all of it, the sequences a table took with it too.
     const SqlRunResult dropped = copy.RunScriptFile(folders.Folder + u"drop.sql"_s);
     EXPECT_TRUE(dropped.Ok()) << dropped.Output.toStdString();
-    EXPECT_EQ(SequenceCatalogOf(copy), QStringList());
+    if (c.System == SqlSystem::PostgreSQL)
+        EXPECT_EQ(SequenceCatalogOf(copy), QStringList());
 }
 
 namespace {
 
 const TSequenceCase SequenceCases[] = {
-    {"Serial", "CREATE TABLE person (id SERIAL PRIMARY KEY, name TEXT);", false},
-    {"BigSerial", "CREATE TABLE big (id BIGSERIAL PRIMARY KEY);", false},
-    {"IdentityAlways", "CREATE TABLE ident (id INTEGER GENERATED ALWAYS AS IDENTITY PRIMARY KEY);", false},
-    {"IdentityByDefaultWithOptions",
+    {SqlSystem::PostgreSQL, "postgresql9", "Serial",
+     "CREATE TABLE person (id SERIAL PRIMARY KEY, name TEXT);", false},
+    {SqlSystem::PostgreSQL, "postgresql9", "BigSerial", "CREATE TABLE big (id BIGSERIAL PRIMARY KEY);",
+     false},
+    {SqlSystem::PostgreSQL, "postgresql9", "IdentityAlways",
+     "CREATE TABLE ident (id INTEGER GENERATED ALWAYS AS IDENTITY PRIMARY KEY);", false},
+    {SqlSystem::PostgreSQL, "postgresql9", "IdentityByDefaultWithOptions",
      "CREATE TABLE ident (id BIGINT GENERATED BY DEFAULT AS IDENTITY (START WITH 100 INCREMENT BY 10 "
      "MINVALUE 5 MAXVALUE 100000 CACHE 3 CYCLE));",
      false},
-    {"OwnedByColumn",
+    {SqlSystem::PostgreSQL, "postgresql9", "OwnedByColumn",
      "CREATE TABLE owned (n INTEGER NOT NULL); CREATE SEQUENCE owned_n; ALTER SEQUENCE owned_n OWNED BY "
      "owned.n; ALTER TABLE owned ALTER COLUMN n SET DEFAULT nextval('owned_n');",
      false},
-    {"FreeWithEveryOption",
+    {SqlSystem::PostgreSQL, "postgresql9", "FreeWithEveryOption",
      "CREATE SEQUENCE free_seq AS smallint INCREMENT BY -2 MINVALUE -1000 MAXVALUE 30 START WITH 20 "
      "CACHE 7 CYCLE;",
      false},
-    {"OtherSchema",
+    {SqlSystem::PostgreSQL, "postgresql9", "OtherSchema",
      "CREATE SCHEMA sales; CREATE SEQUENCE sales.order_no INCREMENT 3 START 50; CREATE TABLE "
      "sales.orders (id INTEGER DEFAULT nextval('sales.order_no') NOT NULL, s SERIAL); ALTER SEQUENCE "
      "sales.order_no OWNED BY sales.orders.id; CREATE TABLE sales.items (id INTEGER GENERATED ALWAYS "
      "AS IDENTITY);",
      false},
     // Quotes, dots and blanks in the names the statements after the table write.
-    {"HostileNames",
+    {SqlSystem::PostgreSQL, "postgresql9", "HostileNames",
      "CREATE SCHEMA \"S.1\"; CREATE TABLE \"S.1\".\"T \"\"x\"\"\" (\"a.b\" SERIAL, \"I d\" INTEGER GENERATED "
      "ALWAYS AS IDENTITY);",
      false},
+    {SqlSystem::MariaDB, "mysql5", "AutoIncrement",
+     "CREATE TABLE film (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, title TEXT);", false},
+    {SqlSystem::MariaDB, "mysql5", "AutoIncrementFrom",
+     "CREATE TABLE film (id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) AUTO_INCREMENT = 100;",
+     false},
+    {SqlSystem::SQLite, "sqlite", "AutoIncrement",
+     "CREATE TABLE film (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT);", false},
 };
 
 std::vector<TSequenceCase> DumpAndLive()
@@ -412,7 +443,8 @@ std::vector<TSequenceCase> DumpAndLive()
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(PostgreSQL, SequenceRoundTrips, ::testing::ValuesIn(DumpAndLive()),
+INSTANTIATE_TEST_SUITE_P(Engines, SequenceRoundTrips, ::testing::ValuesIn(DumpAndLive()),
                          [](const ::testing::TestParamInfo<TSequenceCase>& Info) {
-                             return std::string(Info.param.Feature) + (Info.param.Live ? "_Live" : "_Dump");
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
+                                    Info.param.Feature + (Info.param.Live ? "_Live" : "_Dump");
                          });
