@@ -78,6 +78,10 @@ public:
     void ImportTableElement(TCRVEntity* Entity, const QStringList& Tokens);
     bool ImportColumnDefinition(TCRVEntity* Entity, const QStringList& Tokens);
     void ImportAlterTable(const QStringList& Tokens);
+    // PostgreSQL's GENERATED ... AS IDENTITY [(options)] at Generated: the table's end script adds
+    // it to the column, as the dump tools write it.
+    void ImportIdentity(TCRVEntity* Entity, TCRVAttribute* Attribute, int Generated,
+                        const QStringList& Tokens);
     void ImportDefaultForClause(TCRVEntity* Entity, const QStringList& Tokens);
 
     // ---- Keys, constraints, relationships and indexes
@@ -114,6 +118,7 @@ private:
     QString SharedColumnName(const QString& Token);
     bool IsMySQL() const;
     bool IsSQLite() const;
+    bool IsPostgreSQL() const;
     // SQLite keeps any declared type: the words of the type from Start, up to a column constraint.
     // Words its list knows give TypeName and their last index; other words give back their text
     // with its length part, as written.
