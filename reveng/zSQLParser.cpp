@@ -1948,7 +1948,12 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
         return;
     }
     if (TokenIs(Tokens, set, u"ALTER"_s) && TokenIs(Tokens, Next(set, Tokens), u"SEQUENCE"_s)) {
-        ImportSequenceOwner(Tokens);
+        int nameIndex = Next(Next(set, Tokens), Tokens);
+        if (TokenIs(Tokens, nameIndex, u"IF"_s) && TokenIs(Tokens, Next(nameIndex, Tokens), u"EXISTS"_s))
+            nameIndex = Next(Next(nameIndex, Tokens), Tokens);
+        if (nameIndex >= 0)
+            ImportSequenceOwner(FindSequence(Restored(Tokens[nameIndex]), KnownSequences()), nameIndex,
+                                Tokens);
         return;
     }
     const int sequenceWord = FindToken(u"SEQUENCE"_s, 0, Tokens);
@@ -1956,7 +1961,10 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     if (!IsOn(u"RevEngSequences"_s) || (sequenceWord < 0 && generatorWord < 0) ||
         FindToken(u"CREATE"_s, 0, Tokens) < 0)
         return;
-    const int nameIndex = Next(sequenceWord >= 0 ? sequenceWord : generatorWord, Tokens);
+    int nameIndex = Next(sequenceWord >= 0 ? sequenceWord : generatorWord, Tokens);
+    if (TokenIs(Tokens, nameIndex, u"IF"_s) && TokenIs(Tokens, Next(nameIndex, Tokens), u"NOT"_s) &&
+        TokenIs(Tokens, Next(Next(nameIndex, Tokens), Tokens), u"EXISTS"_s))
+        nameIndex = Next(Next(Next(nameIndex, Tokens), Tokens), Tokens);
     if (nameIndex < 0)
         return;
     const QString name = Name(Tokens[nameIndex]);
@@ -2033,32 +2041,29 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     sequence->Cycle = TargetCode(cycle, DataDictionary->DatabaseSettings->seqcyclecodes);
     sequence->Order = TargetCode(order, DataDictionary->DatabaseSettings->seqordercodes);
     sequence->CacheCode = TargetCode(sequence->CacheCode, DataDictionary->DatabaseSettings->seqcachecodes);
+    ImportSequenceOwner(sequence, nameIndex, Tokens);
     DoProgress(sequence);
     AddMessage(mkInfo, u"Sequence \"%1\" successfully imported."_s.arg(name), nullptr);
 }
 
-void TCRVSQLParser::ImportSequenceOwner(const QStringList& Tokens)
+void TCRVSQLParser::ImportSequenceOwner(TCRVSequence* Sequence, int Start, const QStringList& Tokens)
 {
-    int nameIndex = Next(Next(SkipBlankTokens(0, Tokens), Tokens), Tokens);
-    if (TokenIs(Tokens, nameIndex, u"IF"_s) && TokenIs(Tokens, Next(nameIndex, Tokens), u"EXISTS"_s))
-        nameIndex = Next(Next(nameIndex, Tokens), Tokens);
-    const int owned = Next(nameIndex, Tokens);
+    const int owned = FindToken(u"OWNED"_s, Start, Tokens);
     const int by = Next(owned, Tokens);
     const int owner = Next(by, Tokens);
-    if (!TokenIs(Tokens, owned, u"OWNED"_s) || !TokenIs(Tokens, by, u"BY"_s) || owner < 0)
+    if (!Sequence || owned < 0 || !TokenIs(Tokens, by, u"BY"_s) || owner < 0)
         return;
     // OWNED BY NONE has one part.
     const QStringList parts = QualifiedNameParts(Restored(Tokens[owner]));
     if (parts.size() < 2)
         return;
-    TCRVSequence* sequence = FindSequence(Restored(Tokens[nameIndex]), KnownSequences());
     TCRVEntity* entity =
         FindTableOf(parts.size() > 2 ? parts[parts.size() - 3] : QString(), parts[parts.size() - 2], true);
     TCRVNamedObject* column = entity ? entity->Attributes.FindByName(parts.back()) : nullptr;
-    if (!sequence || !column)
+    if (!column)
         return;
-    AppendToEndTableScript(entity, SequenceOwnerStatement(*DataDictionary->DatabaseSettings, sequence->Schema,
-                                                          sequence->GetName(), column->GetName()));
+    AppendToEndTableScript(entity, SequenceOwnerStatement(*DataDictionary->DatabaseSettings, Sequence->Schema,
+                                                          Sequence->GetName(), column->GetName()));
 }
 
 void TCRVSQLParser::ImportProcedure(const QStringList& Tokens)

@@ -103,8 +103,8 @@ public:
 
     // ---- Sequences, code objects and comments
     void ImportSequence(const QStringList& Tokens);
-    // ALTER SEQUENCE s OWNED BY t.c, for a sequence and a column of the model.
-    void ImportSequenceOwner(const QStringList& Tokens);
+    // OWNED BY t.c after Start, of CREATE or ALTER SEQUENCE, for a sequence and a column of the model.
+    void ImportSequenceOwner(TCRVSequence* Sequence, int Start, const QStringList& Tokens);
     void ImportProcedure(const QStringList& Tokens);
     void ImportView(const QStringList& Tokens);
     bool ImportTrigger(const QStringList& Tokens);

@@ -420,6 +420,8 @@ const TSequenceCase SequenceCases[] = {
      "CREATE TABLE owned (n INTEGER NOT NULL); CREATE SEQUENCE owned_n START 1; ALTER SEQUENCE owned_n OWNED "
      "BY "
      "owned.n; ALTER TABLE owned ALTER COLUMN n SET DEFAULT nextval('owned_n');"},
+    {SqlSystem::PostgreSQL, "postgresql9", "OwnedInCreate",
+     "CREATE TABLE owned (n BIGINT); CREATE SEQUENCE IF NOT EXISTS owned_n START 1 OWNED BY owned.n;"},
     {SqlSystem::PostgreSQL, "postgresql9", "FreeWithEveryOption",
      "CREATE SEQUENCE free_seq AS smallint INCREMENT BY -2 MINVALUE -1000 MAXVALUE 30 START WITH 20 "
      "CACHE 7 CYCLE;"},
