@@ -352,8 +352,9 @@ protected:
 
 } // namespace
 
-// Imported from the dump or the database, saved, read back and generated, the sequences and the
-// columns they number are those of the first database.
+// Imported from the dump, the database or the script that made it, saved, read back and generated,
+// the sequences and the columns they number are those of the first database, and the drop script
+// takes them all.
 TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
 {
     const TSequenceCase& c = GetParam();
