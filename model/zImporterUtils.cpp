@@ -2,7 +2,9 @@
 
 #include "foundation/zStringUtils.h"
 #include "foundation/zTextLines.h"
+#include "model/zDatabaseSettings.h"
 #include "model/zDatatype.h"
+#include "model/zEntity.h"
 
 #include <algorithm>
 
@@ -704,4 +706,27 @@ void ParseColumnDefinitionIntoAttribute(const QString& Text, TCRVDataType* DataT
         DataType->SetSeed(seed);
         DataType->SetIncrement(increment);
     }
+}
+
+// ---- Numbering a target writes after the table
+
+void AppendToEndTableScript(TCRVEntity* Entity, const QString& Statement)
+{
+    QString& script = Entity->EndTableScript;
+    script = script.isEmpty() ? Statement : script + QStringLiteral("\r\n") + Statement;
+}
+
+QString SequenceOwnerStatement(const TCRVDatabaseSettings& Settings, const QString& SequenceSchema,
+                               const QString& Sequence, const QString& Column)
+{
+    return QStringLiteral("ALTER SEQUENCE ") + Settings.QuoteDDLName(SequenceSchema, Sequence) +
+           QStringLiteral(" OWNED BY %tablename%.") + Settings.QuoteDDLName(QString(), Column) +
+           Settings.TERMINATOR;
+}
+
+QString AlterColumnStatement(const TCRVDatabaseSettings& Settings, const QString& Column,
+                             const QString& Clause)
+{
+    return QStringLiteral("ALTER TABLE %tablename% ALTER COLUMN ") +
+           Settings.QuoteDDLName(QString(), Column) + QLatin1Char(' ') + Clause + Settings.TERMINATOR;
 }

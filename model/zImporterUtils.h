@@ -4,6 +4,8 @@
 #include <QStringList>
 
 class TCRVDataType;
+class TCRVDatabaseSettings;
+class TCRVEntity;
 
 // Taking SQL text apart for the script importer and the database drivers.
 //
@@ -58,3 +60,15 @@ void ExpandNamePlaceholders(const QString& Text, const QStringList& Names, QStri
 QString DequoteTypeName(const QString& Text);
 // Fills DataType from a column's type definition such as "decimal(10, 2)" or "int identity(1, 1)".
 void ParseColumnDefinitionIntoAttribute(const QString& Text, TCRVDataType* DataType);
+
+// ---- Numbering a target writes after the table
+// What a table's column has of a sequence beyond the link (the sequence owned by the column, an
+// identity) is kept as statements of the table's end script, which the target writes right after
+// the table; "%tablename%" in them follows the table's name.
+void AppendToEndTableScript(TCRVEntity* Entity, const QString& Statement);
+// ALTER SEQUENCE sequence OWNED BY the column, terminated.
+QString SequenceOwnerStatement(const TCRVDatabaseSettings& Settings, const QString& SequenceSchema,
+                               const QString& Sequence, const QString& Column);
+// ALTER TABLE the table ALTER COLUMN the column followed by Clause, terminated.
+QString AlterColumnStatement(const TCRVDatabaseSettings& Settings, const QString& Column,
+                             const QString& Clause);

@@ -669,6 +669,13 @@ void TMySQLConnection::ReadTableStatus(TCRVEntity* Entity)
     else if (found->contains(u"ENGINE"_s) &&
              found->value(u"ENGINE"_s).compare(m_DefaultEngine, Qt::CaseInsensitive) != 0)
         Entity->TableOptions = u"ENGINE = "_s + found->value(u"ENGINE"_s).toUpper();
+    // The next number of an auto-increment column, as the dump tools write it; every table starts at 1.
+    bool counted = false;
+    const qint64 next = found->value(u"AUTO_INCREMENT"_s).toLongLong(&counted);
+    if (counted && next > 1) {
+        QString& options = Entity->TableOptions;
+        options += (options.isEmpty() ? u""_s : u" "_s) + u"AUTO_INCREMENT = "_s + QString::number(next);
+    }
     Entity->Comment = CleanTableComment(found->value(u"COMMENT"_s));
 }
 

@@ -677,6 +677,7 @@ void TPostgreSQLConnection::ImportTables(TCRVDataDictionary* DataDictionary)
     }
     TDBConnection::ImportTables(DataDictionary);
     ImportInheritance(DataDictionary);
+    ImportSequenceOwners(DataDictionary);
 }
 
 void TPostgreSQLConnection::ReadTableCatalogs(const QHash<qint64, TTableKey>& Tables, bool Beside)
@@ -1334,12 +1335,18 @@ void TPostgreSQLConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
     try {
         // pg_sequences holds what the sequence relation itself gave before version 10. The seed is
         // the start the create script writes, not the value the sequence has reached.
+        // The sequence of an identity column is the column's own: the column's table gives it.
         QString sql = u"SELECT schemaname AS re_schemaname, sequencename AS SEQUENCE_NAME, "
                       u"CAST(start_value AS text) AS LAST_VALUE, CAST(increment_by AS text) "
                       u"AS INCREMENT_BY, CAST(max_value AS text) AS MAX_VALUE, CAST(min_value AS text) AS "
-                      u"MIN_VALUE, CAST(cache_size AS text) AS CACHE_VALUE, cycle AS IS_CYCLED FROM pg_sequences"_s;
+                      u"MIN_VALUE, CAST(cache_size AS text) AS CACHE_VALUE, cycle AS IS_CYCLED, "
+                      u"CAST(data_type AS text) AS DATA_TYPE FROM pg_sequences s WHERE NOT EXISTS (SELECT 1 "
+                      u"FROM pg_depend d JOIN pg_class c ON c.oid = d.objid JOIN pg_namespace n ON n.oid = "
+                      u"c.relnamespace WHERE d.classid = 'pg_class'::regclass AND d.deptype = 'i' AND "
+                      u"n.nspname = s.schemaname AND c.relname = s.sequencename)"_s;
         TArguments arguments;
-        sql += u" WHERE "_s + SchemaCondition(u"schemaname"_s, arguments) + u" ORDER BY schemaname, sequencename"_s;
+        sql += u" AND "_s + SchemaCondition(u"schemaname"_s, arguments) +
+               u" ORDER BY schemaname, sequencename"_s;
         ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
             const QString name = Text(Query, u"SEQUENCE_NAME"_s);
             const QString schema = Text(Query, u"re_schemaname"_s).trimmed();
@@ -1364,12 +1371,63 @@ void TPostgreSQLConnection::ImportSequences(TCRVDataDictionary* DataDictionary)
                 sequence->Max = Text(Query, u"MAX_VALUE"_s);
                 sequence->Cycle = Flag(Query, u"IS_CYCLED"_s) ? u"CYCLE"_s : u"NO CYCLE"_s;
                 sequence->Cache = Text(Query, u"CACHE_VALUE"_s);
+                // bigint is what a sequence without a type is.
+                const QString type = Text(Query, u"DATA_TYPE"_s);
+                for (const QString& listed : std::as_const(DatabaseSettings->seqintegertypes))
+                    if (!SameText(type, u"bigint"_s) && SameText(listed, type))
+                        sequence->IntegerType = listed;
             } catch (const std::exception& e) {
                 Log(mkError, nullptr, u"Error while retrieving sequence \"%1\"."_s.arg(name) + ErrorText(e));
             }
         });
     } catch (const std::exception& e) {
         Log(mkError, nullptr, u"Error while retrieving sequences."_s + ErrorText(e));
+    }
+}
+
+void TPostgreSQLConnection::ImportSequenceOwners(TCRVDataDictionary* DataDictionary)
+{
+    try {
+        TArguments arguments;
+        const QString sql =
+            u"SELECT sn.nspname AS seq_schema, s.relname AS seq_name, tn.nspname AS table_schema, "
+            u"t.relname AS table_name, a.attname AS column_name, a.attidentity AS identity, "
+            u"CAST(q.seqstart AS text) AS seq_start, CAST(q.seqincrement AS text) AS seq_increment, "
+            u"CAST(q.seqmin AS text) AS seq_min, CAST(q.seqmax AS text) AS seq_max, CAST(q.seqcache AS "
+            u"text) AS seq_cache, q.seqcycle AS seq_cycle FROM pg_depend d JOIN pg_class s ON s.oid = "
+            u"d.objid AND s.relkind = 'S' JOIN pg_namespace sn ON sn.oid = s.relnamespace JOIN pg_sequence "
+            u"q ON q.seqrelid = s.oid JOIN pg_class t ON t.oid = d.refobjid JOIN pg_namespace tn ON tn.oid "
+            u"= t.relnamespace JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = d.refobjsubid WHERE "
+            u"d.classid = 'pg_class'::regclass AND d.refclassid = 'pg_class'::regclass AND d.deptype IN "
+            u"('a', 'i') AND "_s +
+            SchemaCondition(u"tn.nspname"_s, arguments) + u" ORDER BY tn.nspname, t.relname, a.attnum"_s;
+        const TCRVDatabaseSettings& settings = *DatabaseSettings;
+        ForEachRow(sql, arguments, [&](const TDBQuery& Query) {
+            TCRVEntity* entity = DataDictionary->FindEntityByQualifiedName(
+                Key(Text(Query, u"table_schema"_s), Text(Query, u"table_name"_s)));
+            const QString column = Text(Query, u"column_name"_s);
+            if (!entity || !entity->Attributes.FindByName(column))
+                return;
+            const QString schema = Text(Query, u"seq_schema"_s);
+            const QString name = Text(Query, u"seq_name"_s);
+            const QString identity = Text(Query, u"identity"_s);
+            if (identity.isEmpty()) {
+                if (DataDictionary->FindSequenceByQualifiedName(Key(schema, name)))
+                    AppendToEndTableScript(entity, SequenceOwnerStatement(settings, schema, name, column));
+                return;
+            }
+            QString clause = u"ADD GENERATED "_s + (identity == u"a"_s ? u"ALWAYS"_s : u"BY DEFAULT"_s) +
+                             u" AS IDENTITY (SEQUENCE NAME "_s + settings.QuoteDDLName(schema, name) +
+                             u" START WITH "_s + Text(Query, u"seq_start"_s) + u" INCREMENT BY "_s +
+                             Text(Query, u"seq_increment"_s) + u" MINVALUE "_s + Text(Query, u"seq_min"_s) +
+                             u" MAXVALUE "_s + Text(Query, u"seq_max"_s) + u" CACHE "_s +
+                             Text(Query, u"seq_cache"_s);
+            if (Flag(Query, u"seq_cycle"_s))
+                clause += u" CYCLE"_s;
+            AppendToEndTableScript(entity, AlterColumnStatement(settings, column, clause + u")"_s));
+        });
+    } catch (const std::exception& e) {
+        Log(mkError, nullptr, u"Error while retrieving the owners of sequences."_s + ErrorText(e));
     }
 }
 

@@ -112,6 +112,8 @@ protected:
 private:
     void ImportAggregates(TCRVDataDictionary* DataDictionary);
     void ImportInheritance(TCRVDataDictionary* DataDictionary);
+    // The sequences owned by columns and the identity columns, kept in the tables' end scripts.
+    void ImportSequenceOwners(TCRVDataDictionary* DataDictionary);
     struct TKeyColumn
     {
         QString IndexName, Column;

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TCRVAttribute;
@@ -77,6 +78,10 @@ public:
     void ImportTableElement(TCRVEntity* Entity, const QStringList& Tokens);
     bool ImportColumnDefinition(TCRVEntity* Entity, const QStringList& Tokens);
     void ImportAlterTable(const QStringList& Tokens);
+    // PostgreSQL's GENERATED ... AS IDENTITY [(options)] at Generated: the table's end script adds
+    // it to the column, as the dump tools write it.
+    void ImportIdentity(TCRVEntity* Entity, TCRVAttribute* Attribute, int Generated,
+                        const QStringList& Tokens);
     void ImportDefaultForClause(TCRVEntity* Entity, const QStringList& Tokens);
 
     // ---- Keys, constraints, relationships and indexes
@@ -98,6 +103,8 @@ public:
 
     // ---- Sequences, code objects and comments
     void ImportSequence(const QStringList& Tokens);
+    // OWNED BY t.c after Start, of CREATE or ALTER SEQUENCE, for a sequence and a column of the model.
+    void ImportSequenceOwner(TCRVSequence* Sequence, int Start, const QStringList& Tokens);
     void ImportProcedure(const QStringList& Tokens);
     void ImportView(const QStringList& Tokens);
     bool ImportTrigger(const QStringList& Tokens);
@@ -111,6 +118,7 @@ private:
     QString SharedColumnName(const QString& Token);
     bool IsMySQL() const;
     bool IsSQLite() const;
+    bool IsPostgreSQL() const;
     // SQLite keeps any declared type: the words of the type from Start, up to a column constraint.
     // Words its list knows give TypeName and their last index; other words give back their text
     // with its length part, as written.
@@ -128,8 +136,11 @@ private:
     {
         QHash<QString, TCRVSequence*> Exact;
         QHash<QString, TCRVSequence*> Folded;
+        void Add(TCRVSequence* Sequence);
     };
     TSequenceNames SequenceNames() const;
+    // The same, made on first use and kept up as the importer adds sequences.
+    const TSequenceNames& KnownSequences();
     TCRVSequence* FindSequence(const QString& Written, const TSequenceNames& Names) const;
     TCRVDomain* FindDomain(const QString& Name);
     void Remember(TCRVEntity* Entity);
@@ -168,6 +179,7 @@ private:
     QHash<QString, TCRVEntity*> m_EntitiesByExactName;
     QHash<QString, TCRVEntity*> m_EntitiesByName;
     QHash<QString, TCRVDomain*> m_DomainsByName;
+    std::unique_ptr<TSequenceNames> m_Sequences;
     QSet<QString> m_ColumnNames;
     // The names the freed literals wrote in delimiters.
     QSet<QString> m_DelimitedNames;

@@ -288,6 +288,7 @@ def postgresql(version):
     if version < 9:
         column = column.replace("{ COLLATE %collate%}", "")
     alter_column = "ALTER TABLE %tablename% ALTER COLUMN %constraintcolumn% "
+    sequence_type = "{ AS %seqintegertype%}" if version >= 9 else ""
     v = {
         "dbmsname": "PostgreSQL 9" if version >= 9 else "PostgreSQL 8.3", "targettype": "SQL",
         "drivername": "postgresql",
@@ -309,7 +310,9 @@ def postgresql(version):
         **flags("enabletablecomments enablecolumncomments enablesequencecomments enableprocedurecomments "
                 "enableviewcomments"),
         **COLUMN_ORDER,
-        "EnableSeqIntegerType": "0", "seqcyclecodes": "NO CYCLE;CYCLE",
+        # AS type came with version 10; a sequence without one stays bigint.
+        "EnableSeqIntegerType": "1" if version >= 9 else "0",
+        "seqintegertypes": ";SMALLINT;INTEGER;BIGINT" if version >= 9 else "", "seqcyclecodes": "NO CYCLE;CYCLE",
         "autoinclabel": "Serial", "simulateautonumber": "3",
         "autonumberdefaulttemplate": "nextval('%quotedqualifiedseqname%'::regclass)",
         "refintondelete": "RCND", "refintonupdate": "RCND",
@@ -321,11 +324,12 @@ def postgresql(version):
         "SQLCreateDomain": "CREATE DOMAIN %domainname% AS %datatype%{ COLLATE %collate%}{ DEFAULT %defaultvalue%}"
                            "{ CHECK (%checkconstraint%)}%terminator%",
         "SQLCreateType": "CREATE TYPE %domainname% AS %datatype%%terminator%",
-        "SQLCreateSequence": "CREATE SEQUENCE %seqname% INCREMENT BY %seqincrement%{ MINVALUE %seqmin%}"
-                             "{ MAXVALUE %seqmax%} START WITH %seqseed%{ CACHE %seqcache%}{ %seqcycle%}%terminator%",
+        "SQLCreateSequence": "CREATE SEQUENCE %seqname%" + sequence_type + " INCREMENT BY %seqincrement%"
+                             "{ MINVALUE %seqmin%}{ MAXVALUE %seqmax%} START WITH %seqseed%{ CACHE %seqcache%}"
+                             "{ %seqcycle%}%terminator%",
         # A sequence on both sides is altered, so that its counter stays.
-        "SQLModifySequence": "ALTER SEQUENCE %seqname% INCREMENT BY %seqincrement%{ MINVALUE %seqmin%}"
-                             "{ MAXVALUE %seqmax%}{ CACHE %seqcache%}{ %seqcycle%}%terminator%",
+        "SQLModifySequence": "ALTER SEQUENCE %seqname%" + sequence_type + " INCREMENT BY %seqincrement%"
+                             "{ MINVALUE %seqmin%}{ MAXVALUE %seqmax%}{ CACHE %seqcache%}{ %seqcycle%}%terminator%",
         **code_objects(),
         "SQLDropProcedure": "DROP FUNCTION %procname%(%procparams%)%terminator%",
         **copy_data(),
@@ -339,7 +343,8 @@ def postgresql(version):
         "SQLDropDomain": "DROP DOMAIN %domainname%%terminator%",
         "SQLDropType": "DROP TYPE %domainname%%terminator%",
         "SQLDropTrigger": "DROP TRIGGER %quotedsimpletriggername% ON %tablename%%terminator%",
-        "SQLDropSequence": "DROP SEQUENCE %seqname%%terminator%",
+        # A sequence owned by a column went with its table.
+        "SQLDropSequence": "DROP SEQUENCE IF EXISTS %seqname%%terminator%",
         "SQLAddColumn": "ALTER TABLE %tablename% ADD COLUMN %columnname% %datatype%{ COLLATE %collate%}"
                         "{ DEFAULT %defaultvalue%}{ %notnull%}{%checkconstraint%}%terminator%",
         **add_constraints(),

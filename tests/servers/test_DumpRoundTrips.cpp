@@ -263,3 +263,202 @@ INSTANTIATE_TEST_SUITE_P(Engines, DumpRoundTrips,
                              return TarvikTest::SqlSystemName(Info.param.System).toStdString() +
                                     (Info.param.Live ? "_Live" : "_Dump");
                          });
+
+namespace {
+
+// The numbering of the columns: on PostgreSQL the sequences of every user schema with all their
+// options and the column that owns them ('a' by OWNED BY or serial, 'i' by identity), the
+// identity columns and the defaults; the auto-increment columns and counters of MariaDB and
+// SQLite.
+QStringList SequenceCatalogOf(const ScratchDatabase& Db)
+{
+    const QString user = u" NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"_s;
+    QStringList lines;
+    const auto add = [&](const QString& Prefix, const QString& Sql) {
+        for (const QString& row : Db.Query(Sql))
+            lines.append(Prefix + u' ' + row);
+    };
+    if (Db.System() == SqlSystem::MariaDB) {
+        add(u"column"_s, u"SELECT table_name, column_name, column_type, is_nullable, extra, column_default "
+                         u"FROM information_schema.columns WHERE table_schema = DATABASE()"_s);
+        add(u"counter"_s, u"SELECT table_name, auto_increment FROM information_schema.tables WHERE "
+                          u"table_schema = DATABASE()"_s);
+        return ServerCatalog::Sorted(lines);
+    }
+    if (Db.System() == SqlSystem::SQLite) {
+        add(u"column"_s,
+            u"SELECT m.name, p.name, p.type, p.pk, instr(upper(m.sql), 'AUTOINCREMENT') > 0 FROM "
+            u"sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' AND "
+            u"m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"_s);
+        add(u"table"_s, u"SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'"_s);
+        return ServerCatalog::Sorted(lines);
+    }
+    add(u"sequence"_s,
+        u"SELECT n.nspname, c.relname, format_type(s.seqtypid, NULL), s.seqstart, s.seqincrement, "
+        u"s.seqmin, s.seqmax, s.seqcache, s.seqcycle, COALESCE(d.deptype::text || ' ' || "
+        u"d.refobjid::regclass::text || '.' || a.attname, 'free') FROM pg_sequence s JOIN pg_class c ON "
+        u"c.oid = s.seqrelid JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_depend d ON "
+        u"d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.refclassid = 'pg_class'::regclass "
+        u"AND d.deptype IN ('a', 'i') LEFT JOIN pg_attribute a ON a.attrelid = d.refobjid AND a.attnum = "
+        u"d.refobjsubid"_s);
+    add(u"column"_s,
+        u"SELECT a.attrelid::regclass::text, a.attname, format_type(a.atttypid, a.atttypmod), "
+        u"a.attnotnull, a.attidentity, COALESCE(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_attribute a "
+        u"JOIN pg_class c ON c.oid = a.attrelid AND c.relkind = 'r' LEFT JOIN pg_attrdef d ON d.adrelid = "
+        u"a.attrelid AND d.adnum = a.attnum WHERE a.attnum > 0 AND NOT a.attisdropped AND "
+        u"c.relnamespace::regnamespace::text"_s +
+            user);
+    return ServerCatalog::Sorted(lines);
+}
+
+// Where the import reads the database: its dump, the database itself or the script that made it.
+enum class TImportFrom
+{
+    Dump,
+    Live,
+    Script
+};
+
+struct TSequenceCase
+{
+    SqlSystem System;
+    const char* Target;
+    const char* Feature;
+    const char* Script;
+    TImportFrom From = TImportFrom::Dump;
+};
+
+const char* FromName(TImportFrom From)
+{
+    return From == TImportFrom::Dump ? "Dump" : From == TImportFrom::Live ? "Live" : "Script";
+}
+
+void PrintTo(const TSequenceCase& Case, std::ostream* Out)
+{
+    *Out << Case.Feature << " (" << FromName(Case.From) << ")";
+}
+
+class SequenceRoundTrips : public ::testing::TestWithParam<TSequenceCase>
+{
+protected:
+    void SetUp() override
+    {
+        const QString reason = GeneratedScript::SetUpImportTest(GetParam().System);
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+    }
+    void TearDown() override { SetDefinitionsFolder(QString()); }
+};
+
+} // namespace
+
+// Imported from the dump, the database or the script that made it, saved, read back and generated,
+// the sequences and the columns they number are those of the first database, and the drop script
+// takes them all.
+TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
+{
+    const TSequenceCase& c = GetParam();
+    ScratchDatabase original(c.System);
+    const SqlRunResult made = original.RunScript(QString::fromUtf8(c.Script));
+    ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
+    TCRVDataDictionary imported;
+    imported.SetTargetDBMS(QString::fromUtf8(c.Target));
+    QStringList log;
+    int errors = 0;
+    if (c.From == TImportFrom::Live) {
+        TCRVSettingsList login;
+        Login(original, login);
+        errors = ImportDatabaseIntoModel(&imported, login, nullptr, nullptr, nullptr, &log);
+    } else {
+        const QString file = TarvikTest::NewTempDir() + u"/script.sql"_s;
+        if (c.From == TImportFrom::Dump)
+            ASSERT_EQ(DumpSchema(original, file), QString());
+        else
+            TarvikTest::WriteBytes(file, QByteArray(c.Script));
+        errors = ImportSQLFileIntoModel(&imported, nullptr, file, nullptr, &log);
+    }
+    EXPECT_EQ(errors, 0) << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    // What the saved project reads back.
+    TCRVDataDictionary saved;
+    saved.SetTargetDBMS(imported.GetDBID());
+    saved.LoadFromXML(imported.GetXML());
+    GenerateTest::TGenerationFolders folders;
+    const QString script = GeneratedScript::CreateScript(saved, folders.Folder);
+    ASSERT_FALSE(script.isEmpty());
+    const QString text = QString::fromUtf8(TarvikTest::ReadBytes(script));
+
+    ScratchDatabase copy(c.System);
+    // The generation makes no schemas: a user's database has them.
+    if (c.System == SqlSystem::PostgreSQL)
+        for (const QString& schema :
+             original.Query(u"SELECT quote_ident(nspname) FROM pg_namespace WHERE nspname NOT LIKE "
+                            u"'pg\\_%' AND nspname NOT IN ('public', 'information_schema')"_s))
+            ASSERT_TRUE(copy.RunScript(u"CREATE SCHEMA "_s + schema + u";"_s).Ok());
+    const SqlRunResult created = copy.RunScriptFile(script);
+    ASSERT_TRUE(created.Ok()) << created.Output.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(SequenceCatalogOf(copy).join(u"\n"_s).toStdString(),
+              SequenceCatalogOf(original).join(u"\n"_s).toStdString())
+        << text.toStdString();
+    // The drop script takes all of it, the sequences a table took with it too.
+    const SqlRunResult dropped = copy.RunScriptFile(folders.Folder + u"drop.sql"_s);
+    EXPECT_TRUE(dropped.Ok()) << dropped.Output.toStdString();
+    if (c.System == SqlSystem::PostgreSQL)
+        EXPECT_EQ(SequenceCatalogOf(copy), QStringList());
+}
+
+namespace {
+
+const TSequenceCase SequenceCases[] = {
+    {SqlSystem::PostgreSQL, "postgresql9", "Serial",
+     "CREATE TABLE person (id SERIAL PRIMARY KEY, name TEXT);"},
+    {SqlSystem::PostgreSQL, "postgresql9", "BigSerial", "CREATE TABLE big (id BIGSERIAL PRIMARY KEY);"},
+    {SqlSystem::PostgreSQL, "postgresql9", "IdentityAlways",
+     "CREATE TABLE ident (id INTEGER GENERATED ALWAYS AS IDENTITY PRIMARY KEY);"},
+    {SqlSystem::PostgreSQL, "postgresql9", "IdentityByDefaultWithOptions",
+     "CREATE TABLE ident (id BIGINT GENERATED BY DEFAULT AS IDENTITY (START WITH 100 INCREMENT BY 10 "
+     "MINVALUE 5 MAXVALUE 100000 CACHE 3 CYCLE));"},
+    {SqlSystem::PostgreSQL, "postgresql9", "OwnedByColumn",
+     "CREATE TABLE owned (n INTEGER NOT NULL); CREATE SEQUENCE owned_n START 1; ALTER SEQUENCE owned_n OWNED "
+     "BY "
+     "owned.n; ALTER TABLE owned ALTER COLUMN n SET DEFAULT nextval('owned_n');"},
+    {SqlSystem::PostgreSQL, "postgresql9", "OwnedInCreate",
+     "CREATE TABLE owned (n BIGINT); CREATE SEQUENCE IF NOT EXISTS owned_n START 1 OWNED BY owned.n;"},
+    {SqlSystem::PostgreSQL, "postgresql9", "FreeWithEveryOption",
+     "CREATE SEQUENCE free_seq AS smallint INCREMENT BY -2 MINVALUE -1000 MAXVALUE 30 START WITH 20 "
+     "CACHE 7 CYCLE;"},
+    {SqlSystem::PostgreSQL, "postgresql9", "OtherSchema",
+     "CREATE SCHEMA sales; CREATE SEQUENCE sales.order_no INCREMENT 3 START 50; CREATE TABLE "
+     "sales.orders (id INTEGER DEFAULT nextval('sales.order_no') NOT NULL, s SERIAL); ALTER SEQUENCE "
+     "sales.order_no OWNED BY sales.orders.id; CREATE TABLE sales.items (id INTEGER GENERATED ALWAYS "
+     "AS IDENTITY);"},
+    // Quotes, dots and blanks in the names the statements after the table write.
+    {SqlSystem::PostgreSQL, "postgresql9", "HostileNames",
+     "CREATE SCHEMA \"S.1\"; CREATE TABLE \"S.1\".\"T \"\"x\"\"\" (\"a.b\" SERIAL, \"I d\" INTEGER "
+     "GENERATED ALWAYS AS IDENTITY);"},
+    {SqlSystem::MariaDB, "mysql5", "AutoIncrement",
+     "CREATE TABLE film (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, title TEXT);"},
+    {SqlSystem::MariaDB, "mysql5", "AutoIncrementFrom",
+     "CREATE TABLE film (id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) AUTO_INCREMENT = "
+     "100;"},
+    {SqlSystem::SQLite, "sqlite", "AutoIncrement",
+     "CREATE TABLE film (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT);"},
+};
+
+std::vector<TSequenceCase> EveryWay()
+{
+    std::vector<TSequenceCase> cases;
+    for (const TImportFrom from : {TImportFrom::Dump, TImportFrom::Live, TImportFrom::Script})
+        for (TSequenceCase c : SequenceCases) {
+            c.From = from;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, SequenceRoundTrips, ::testing::ValuesIn(EveryWay()),
+                         [](const ::testing::TestParamInfo<TSequenceCase>& Info) {
+                             return TarvikTest::SqlSystemName(Info.param.System).toStdString() + "_" +
+                                    Info.param.Feature + "_" + FromName(Info.param.From);
+                         });
