@@ -1072,7 +1072,14 @@ void TCRVNamedObjectsList::CheckLastID()
 
 bool TCRVNamedObjectsList::IsNameUnique(const QString& Text, const TCRVNamedObject* Ignore) const
 {
-    return !CurrentNames().TakenByOther(AsciiUpper(Text), Ignore);
+    if (m_OwnsObjects)
+        return !CurrentNames().TakenByOther(AsciiUpper(Text), Ignore);
+    // The index of a list of references is brought up to date item by item on every use, so
+    // one question is answered by one pass without it.
+    for (const TCRVNamedObject* item : m_Items)
+        if (item != Ignore && SameText(item->GetName(), Text))
+            return false;
+    return true;
 }
 
 bool TCRVNamedObjectsList::IsIDUnique(qint32 Value, const TCRVNamedObject* Ignore) const
