@@ -365,8 +365,10 @@ bool WriteGenerationScripts(
     builder.IncludeRemarks = !IsGenerationOptionOn(options, u"EXCLUDEREMARKS"_s);
     builder.SelectedOnly = true;
 
-    // The builds only read the model: its relationships are looked up by their ends.
+    // The builds only read the model: its relationships are looked up by their ends, and the
+    // constraint lists of its entities are built once.
     const TRelationshipLookupScope lookups(Model);
+    const TCRVConstraintListsKept constraintLists;
     // The scripts go to their files as they are made; a file replaces the old one only when the
     // builds succeeded and the log was written.
     std::optional<TSafeLinesWriter> createScript;

@@ -13,6 +13,8 @@
 #include "model/zERDUtils.h"
 #include "model/zRelationship.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -730,9 +732,27 @@ private:
     bool m_Set;
 };
 
+// The entities whose full constraint lists are kept on this thread; nil outside a
+// TCRVConstraintListsKept.
+thread_local QSet<const TCRVEntity*>* g_ConstraintListsKept = nullptr;
+
 } // namespace
 
 // ---- Constraint lists
+
+TCRVConstraintListsKept::TCRVConstraintListsKept() : m_Set(g_ConstraintListsKept == nullptr)
+{
+    if (m_Set)
+        g_ConstraintListsKept = new QSet<const TCRVEntity*>();
+}
+
+TCRVConstraintListsKept::~TCRVConstraintListsKept()
+{
+    if (!m_Set)
+        return;
+    delete g_ConstraintListsKept;
+    g_ConstraintListsKept = nullptr;
+}
 
 TCRVConstraintsList* TCRVEntity::BuildForeignKeyConstraints()
 {
@@ -805,6 +825,11 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
 
 TCRVConstraintsList* TCRVEntity::GetAllConstraints()
 {
+    if (g_ConstraintListsKept) {
+        if (g_ConstraintListsKept->contains(this))
+            return &AllConstraints;
+        g_ConstraintListsKept->insert(this);
+    }
     BuildConstraintList(AllConstraints);
     for (TCRVNamedObject* foreignKey : BuildForeignKeyConstraints()->Items())
         AllConstraints.AddReference(foreignKey);
