@@ -484,7 +484,10 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
             CheckModel(copy, Calls);
     }
 
+    // From the check of the names to the end of the builds the copy is only read.
+    std::optional<TCRVConstraintListsKept> constraintLists;
     if (Batch) {
+        constraintLists.emplace();
         CheckNameLengths(copy);
         if (!foldedNames.isEmpty())
             throw ECRVError(u"Names that %1 folds into one:\n%2\n%3"_s.arg(
@@ -521,6 +524,7 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
         // A batch run has no log window: the build's errors are reported one by one.
         success = WriteGenerationScripts(Project, &copy, files,
                                          Batch ? Calls.ReportMessage : decltype(Calls.ReportMessage)());
+        constraintLists.reset();
         progress.Hide();
         const QString failure =
             u"Database generation was not successful. The errors can be found in the logfile."_s;
