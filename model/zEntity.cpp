@@ -732,26 +732,26 @@ private:
     bool m_Set;
 };
 
-// The entities whose full constraint lists are kept on this thread; nil outside a
-// TCRVConstraintListsKept.
-thread_local QSet<const TCRVEntity*>* g_ConstraintListsKept = nullptr;
+// Whether a TCRVConstraintListsKept lives on this thread, and the entities whose full constraint
+// lists it keeps.
+thread_local bool g_KeepingConstraintLists = false;
+thread_local QSet<const TCRVEntity*> g_ConstraintListsKept;
 
 } // namespace
 
 // ---- Constraint lists
 
-TCRVConstraintListsKept::TCRVConstraintListsKept() : m_Set(g_ConstraintListsKept == nullptr)
+TCRVConstraintListsKept::TCRVConstraintListsKept() : m_Set(!g_KeepingConstraintLists)
 {
-    if (m_Set)
-        g_ConstraintListsKept = new QSet<const TCRVEntity*>();
+    g_KeepingConstraintLists = true;
 }
 
 TCRVConstraintListsKept::~TCRVConstraintListsKept()
 {
     if (!m_Set)
         return;
-    delete g_ConstraintListsKept;
-    g_ConstraintListsKept = nullptr;
+    g_KeepingConstraintLists = false;
+    g_ConstraintListsKept.clear();
 }
 
 TCRVConstraintsList* TCRVEntity::BuildForeignKeyConstraints()
@@ -825,10 +825,10 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
 
 TCRVConstraintsList* TCRVEntity::GetAllConstraints()
 {
-    if (g_ConstraintListsKept) {
-        if (g_ConstraintListsKept->contains(this))
+    if (g_KeepingConstraintLists) {
+        if (g_ConstraintListsKept.contains(this))
             return &AllConstraints;
-        g_ConstraintListsKept->insert(this);
+        g_ConstraintListsKept.insert(this);
     }
     BuildConstraintList(AllConstraints);
     for (TCRVNamedObject* foreignKey : BuildForeignKeyConstraints()->Items())
