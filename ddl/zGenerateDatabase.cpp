@@ -365,8 +365,10 @@ bool WriteGenerationScripts(
     builder.IncludeRemarks = !IsGenerationOptionOn(options, u"EXCLUDEREMARKS"_s);
     builder.SelectedOnly = true;
 
-    // The builds only read the model: its relationships are looked up by their ends.
+    // The builds only read the model: its relationships are looked up by their ends, and the
+    // constraint lists of its entities are built once.
     const TRelationshipLookupScope lookups(Model);
+    const TCRVConstraintListsKept constraintLists;
     // The scripts go to their files as they are made; a file replaces the old one only when the
     // builds succeeded and the log was written.
     std::optional<TSafeLinesWriter> createScript;
@@ -482,7 +484,10 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
             CheckModel(copy, Calls);
     }
 
+    // From the check of the names to the end of the builds the copy is only read.
+    std::optional<TCRVConstraintListsKept> constraintLists;
     if (Batch) {
+        constraintLists.emplace();
         CheckNameLengths(copy);
         if (!foldedNames.isEmpty())
             throw ECRVError(u"Names that %1 folds into one:\n%2\n%3"_s.arg(
@@ -519,6 +524,7 @@ void GenerateDatabase(TCRVProject* Project, bool Batch, const TGenerateDatabaseC
         // A batch run has no log window: the build's errors are reported one by one.
         success = WriteGenerationScripts(Project, &copy, files,
                                          Batch ? Calls.ReportMessage : decltype(Calls.ReportMessage)());
+        constraintLists.reset();
         progress.Hide();
         const QString failure =
             u"Database generation was not successful. The errors can be found in the logfile."_s;

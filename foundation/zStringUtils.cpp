@@ -619,12 +619,14 @@ QString ApplyNamingCase(int Mode, const QString& Name)
 {
     if (Name.isEmpty())
         return Name;
-    // Names are not only ASCII: every letter changes its case.
+    // Names are not only ASCII: every letter changes its case. An ASCII name, the usual one,
+    // changes only A-Z and a-z, which needs no case tables.
+    const bool ascii = std::all_of(Name.cbegin(), Name.cend(), [](QChar C) { return C.unicode() < 0x80; });
     switch (Mode) {
     case ncUpperCase:
-        return Name.toUpper();
+        return ascii ? AsciiUpper(Name) : Name.toUpper();
     case ncLowerCase:
-        return Name.toLower();
+        return ascii ? AsciiLower(Name) : Name.toLower();
     case ncFirstCharUpper:
     case ncFirstCharAfterUnderscoreUpper: {
         QString result = Name.toLower();

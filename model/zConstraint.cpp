@@ -13,6 +13,10 @@
 #include "model/zNamingUtils.h"
 #include "model/zRelationship.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 const QLatin1StringView ConstraintTypeNames[ConstraintTypeCount] = {
@@ -477,10 +481,31 @@ bool TCRVConstraint::FindReferencedAttributes(const QString& Text, QStringList& 
     const TCRVEntity* entity = GetOwnerEntity();
     if (entity == nullptr)
         return false;
-    const QString text = AsciiUpper(Text);
+    // A name of word characters alone stands on its own exactly where it is one of the text's
+    // words; other names are searched for in the text.
+    QVarLengthArray<QStringView, 32> words;
+    for (qsizetype i = 0; i < Text.size();) {
+        qsizetype end = i;
+        while (end < Text.size() && IsWordChar(Text[end]))
+            ++end;
+        if (end > i)
+            words.append(QStringView(Text).sliced(i, end - i));
+        i = end + 1;
+    }
+    QString text;
     for (int i = 0; i < entity->Attributes.Count(); ++i) {
         const TCRVNamedObject* attribute = entity->Attributes.GetItem(i);
-        if (ContainsWord(text, AsciiUpper(attribute->GetName())))
+        const QString name = attribute->GetName();
+        bool found = false;
+        if (!name.isEmpty() && std::all_of(name.cbegin(), name.cend(), IsWordChar)) {
+            found =
+                std::any_of(words.cbegin(), words.cend(), [&](QStringView W) { return SameText(W, name); });
+        } else {
+            if (text.isEmpty())
+                text = AsciiUpper(Text);
+            found = ContainsWord(text, AsciiUpper(name));
+        }
+        if (found)
             IDs.append(QString::number(attribute->ID()));
     }
     return !IDs.isEmpty();

@@ -76,6 +76,7 @@ public:
     // Empty while the target disables names for this kind of constraint.
     QString GetName() const override;
     bool NameIsStored() const override { return false; }
+    bool NameIsTemplateExpansion() const override { return UsesNameTemplate && IsNameEnabledByTarget(); }
     QString GetPropertyValue(const QString& PropertyName) const override;
     void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
     quint8 GetPropertySupport(const QString& PropertyName) const override;

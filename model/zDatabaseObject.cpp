@@ -103,17 +103,30 @@ QString TCRVDatabaseObject::GetPlainName() const
     return settings ? settings->StripDDLIdentifierQuotes(GetName()) : StripIdentifierQuoteChars(GetName());
 }
 
-QString TCRVDatabaseObject::GetPlainQualifiedName() const
+namespace {
+
+QString PlainQualifiedName(const TCRVDatabaseSettings* Settings, const QString& Schema, const QString& Name)
 {
-    const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    const QString name = GetQualifiedNameWithSchema();
-    return settings ? settings->StripDDLIdentifierQuotes(name) : StripIdentifierQuoteChars(name);
+    const QString name = QualifiedName(Schema, Name);
+    return Settings ? Settings->StripDDLIdentifierQuotes(name) : StripIdentifierQuoteChars(name);
 }
 
-QString TCRVDatabaseObject::GetComparedQualifiedName() const
+} // namespace
+
+QString TCRVDatabaseObject::GetPlainQualifiedName() const
+{
+    return PlainQualifiedName(GetDatabaseSettings(), NameSchema(), GetName());
+}
+
+QString TCRVDatabaseObject::GetComparedQualifiedName(QString* Plain) const
 {
     const TCRVDatabaseSettings* settings = GetDatabaseSettings();
-    const QString plain = TrimControl(GetPlainQualifiedName());
+    // A name from a template is expanded once for both forms.
+    const QString objectName = GetName();
+    const QString objectSchema = NameSchema();
+    const QString plain = TrimControl(PlainQualifiedName(settings, objectSchema, objectName));
+    if (Plain)
+        *Plain = plain;
     if (!settings || plain.isEmpty())
         return AsciiUpper(plain);
     const int mode = settings->internaltextformat;
@@ -122,14 +135,14 @@ QString TCRVDatabaseObject::GetComparedQualifiedName() const
         // them keeps a quote inside a name, so a"b and ab are two names.
         if (settings->DELIMITERDDLBEGIN.isEmpty())
             return AsciiUpper(plain);
-        const QString schema = TrimControl(NameSchema());
-        const QString name = TrimControl(GetName());
+        const QString schema = TrimControl(objectSchema);
+        const QString name = TrimControl(objectName);
         const QString bare = AsciiUpper(WithoutEnclosingDelimiters(name).toString());
         return schema.isEmpty() ? bare
                                 : AsciiUpper(WithoutEnclosingDelimiters(schema).toString()) + u'.' + bare;
     }
-    const QString schema = TrimControl(NameSchema());
-    const QString name = NameAsCompared(mode, TrimControl(GetName()));
+    const QString schema = TrimControl(objectSchema);
+    const QString name = NameAsCompared(mode, TrimControl(objectName));
     return schema.isEmpty() ? name : NameAsCompared(mode, schema) + u'.' + name;
 }
 
@@ -497,10 +510,10 @@ void TCRVDatabaseObjectsList::CheckQualifiedNamesUnique(const QString& Caption,
         TCRVDatabaseObject* o = GetDatabaseObject(i);
         if (o == nullptr)
             continue;
-        const QString key = o->GetComparedQualifiedName();
+        QString name;
+        const QString key = o->GetComparedQualifiedName(&name);
         if (key.isEmpty())
             continue;
-        const QString name = TrimControl(o->GetPlainQualifiedName());
         const auto it = firstOfName.constFind(key);
         if (it == firstOfName.constEnd()) {
             firstOfName.insert(key, o);

@@ -46,8 +46,8 @@ public:
     // Schema, ".", name; the name alone without a schema.
     QString GetQualifiedNameWithSchema() const;
     // The qualified name as the target tells names apart (see NameAsCompared); empty for an
-    // empty name.
-    QString GetComparedQualifiedName() const;
+    // empty name. Plain, when given, receives GetPlainQualifiedName trimmed.
+    QString GetComparedQualifiedName(QString* Plain = nullptr) const;
     // The schema that qualifies the name forms above.
     virtual QString NameSchema() const { return Schema; }
 

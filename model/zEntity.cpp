@@ -13,6 +13,8 @@
 #include "model/zERDUtils.h"
 #include "model/zRelationship.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -730,9 +732,27 @@ private:
     bool m_Set;
 };
 
+// Whether a TCRVConstraintListsKept lives on this thread, and the entities whose full constraint
+// lists it keeps.
+thread_local bool g_KeepingConstraintLists = false;
+thread_local QSet<const TCRVEntity*> g_ConstraintListsKept;
+
 } // namespace
 
 // ---- Constraint lists
+
+TCRVConstraintListsKept::TCRVConstraintListsKept() : m_Set(!g_KeepingConstraintLists)
+{
+    g_KeepingConstraintLists = true;
+}
+
+TCRVConstraintListsKept::~TCRVConstraintListsKept()
+{
+    if (!m_Set)
+        return;
+    g_KeepingConstraintLists = false;
+    g_ConstraintListsKept.clear();
+}
 
 TCRVConstraintsList* TCRVEntity::BuildForeignKeyConstraints()
 {
@@ -805,6 +825,11 @@ void TCRVEntity::BuildConstraintList(TCRVConstraintsList& List)
 
 TCRVConstraintsList* TCRVEntity::GetAllConstraints()
 {
+    if (g_KeepingConstraintLists) {
+        if (g_ConstraintListsKept.contains(this))
+            return &AllConstraints;
+        g_ConstraintListsKept.insert(this);
+    }
     BuildConstraintList(AllConstraints);
     for (TCRVNamedObject* foreignKey : BuildForeignKeyConstraints()->Items())
         AllConstraints.AddReference(foreignKey);

@@ -12,6 +12,21 @@
 class TCRVAttribute;
 class TCRVIndex;
 
+// While one lives on a thread, nothing there changes the model: each entity's full constraint
+// list is built by the first GetAllConstraints and kept for the later ones. An inner one leaves
+// the lists to the outer.
+class TCRVConstraintListsKept
+{
+public:
+    TCRVConstraintListsKept();
+    ~TCRVConstraintListsKept();
+    TCRVConstraintListsKept(const TCRVConstraintListsKept&) = delete;
+    TCRVConstraintListsKept& operator=(const TCRVConstraintListsKept&) = delete;
+
+private:
+    bool m_Set;
+};
+
 // A table: its attributes, indexes, triggers and table constraints, each list with its own
 // identifier counter, and its primary key.
 class TCRVEntity final : public TCRVObjectWithConnections
@@ -93,7 +108,8 @@ public:
     // The column rules that apply, the primary key when it has attributes, then the table
     // constraints and the column checks sorted by name.
     void BuildConstraintList(TCRVConstraintsList& List);
-    // BuildConstraintList followed by the foreign keys; rebuilt on every call.
+    // BuildConstraintList followed by the foreign keys; rebuilt on every call but the later ones
+    // of a TCRVConstraintListsKept.
     TCRVConstraintsList* GetAllConstraints();
     void RefreshCheckConstraintAttributes();
     // Ascending by type, then name, then value.

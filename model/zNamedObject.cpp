@@ -1,7 +1,5 @@
 #include "model/zNamedObject.h"
 
-#include "model/zConstraint.h"
-
 #include "foundation/zErrors.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
@@ -783,14 +781,6 @@ struct TCRVNamedObjectsList::TNameIndex
         }
     }
 
-    // True while Item's name is its stored name template expanded and nothing else: a constraint
-    // on the target's terms, the constraint being the item of which many share a list.
-    static bool NameIsTemplateExpansion(const TCRVNamedObject* Item)
-    {
-        const auto* constraint = FastDynamicCast<const TCRVConstraint>(Item);
-        return constraint && constraint->UsesNameTemplate && constraint->IsNameEnabledByTarget();
-    }
-
     // Brings entry I up to date with Item. A name that is the text of a field (the stored name,
     // or a name template without placeholders, which expands to itself) is the same while that
     // field's buffer is; a template's item is still asked every time whether it answers the
@@ -799,7 +789,7 @@ struct TCRVNamedObjectsList::TNameIndex
     {
         TEntry& e = Entries[I];
         const bool stored = Item->NameIsStored();
-        const bool expansion = !stored && NameIsTemplateExpansion(Item);
+        const bool expansion = !stored && Item->NameIsTemplateExpansion();
         const QString& source = stored ? Item->Name() : Item->NameTemplate();
         if (e.Item == Item && e.IsStored && (stored || (expansion && e.FromTemplate)) &&
             SameBuffer(e.Stored, source)) {
@@ -1082,7 +1072,14 @@ void TCRVNamedObjectsList::CheckLastID()
 
 bool TCRVNamedObjectsList::IsNameUnique(const QString& Text, const TCRVNamedObject* Ignore) const
 {
-    return !CurrentNames().TakenByOther(AsciiUpper(Text), Ignore);
+    if (m_OwnsObjects)
+        return !CurrentNames().TakenByOther(AsciiUpper(Text), Ignore);
+    // The index of a list of references is brought up to date item by item on every use, so
+    // one question is answered by one pass without it.
+    for (const TCRVNamedObject* item : m_Items)
+        if (item != Ignore && SameText(item->GetName(), Text))
+            return false;
+    return true;
 }
 
 bool TCRVNamedObjectsList::IsIDUnique(qint32 Value, const TCRVNamedObject* Ignore) const

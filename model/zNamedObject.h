@@ -186,6 +186,9 @@ public:
     // True while GetName is the stored name; a class whose GetName answers from anything else
     // (the target, another object) overrides this with false.
     virtual bool NameIsStored() const { return !UsesNameTemplate; }
+    // True while GetName is the stored name template expanded and nothing else; a class whose
+    // expansion the target may switch off or replace overrides it.
+    virtual bool NameIsTemplateExpansion() const { return false; }
     // A text that differs from the name (exactly) is stored trimmed, then both events fire.
     virtual void SetName(const QString& Text);
     virtual QString GetName() const;

@@ -229,6 +229,9 @@ TEST(TextNaming, NamingCase)
     EXPECT_EQ(ApplyNamingCase(ncLowerCase, S("MixEd")), S("mixed"));
     EXPECT_EQ(ApplyNamingCase(ncMixedCase, S("MixEd")), S("MixEd"));
     EXPECT_EQ(ApplyNamingCase(ncUpperCase, S("Größe_été")), S("GRÖSSE_ÉTÉ"));
+    EXPECT_EQ(ApplyNamingCase(ncLowerCase, S("Größe_ÉTÉ")), S("größe_été"));
+    EXPECT_EQ(ApplyNamingCase(ncUpperCase, S("t1.\"x y\"$@")), S("T1.\"X Y\"$@"));
+    EXPECT_EQ(ApplyNamingCase(ncLowerCase, S("T1.\"X Y\"$@")), S("t1.\"x y\"$@"));
     EXPECT_EQ(ApplyNamingCase(ncLowerCase, S("ÄRGER")), S("ärger"));
     EXPECT_EQ(ApplyNamingCase(ncFirstCharAfterUnderscoreUpper, S("ÖL_ÜBER")), S("Öl_Über"));
 

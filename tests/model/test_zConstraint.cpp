@@ -221,6 +221,30 @@ TEST(Constraint, ReferencedAttributesOfTableChecks)
     EXPECT_FALSE(check->FindReferencedAttributes(S("1 = 1"), ids));
     EXPECT_TRUE(ids.isEmpty());
 
+    TTestModel::AddAttribute(c.T, S("order_no2"), S("INTEGER"));
+    TTestModel::AddAttribute(c.T, S("Unit Price"), S("NUMERIC"));
+    TTestModel::AddAttribute(c.T, S("größe"), S("INTEGER"));
+    const struct
+    {
+        const char* Text;
+        QStringList IDs;
+    } cases[] = {
+        {"ORDER_NO2=1", {S("5")}},
+        {"(Order_No2)", {S("5")}},
+        {"xorder_no2 = 1 or order_no22 = 2", {}},
+        {"q_ty = 1 and 2 = qty", {S("3")}},
+        {"Unit Price > price", {S("2"), S("6")}},
+        {"UnitPrice > 0", {}},
+        {"Größe > 0", {S("7")}},
+        {"GRÖSSE > 0", {}}, // only ASCII letters change their case
+        {"", {}},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(check->FindReferencedAttributes(QString::fromUtf8(test.Text), ids), !test.IDs.isEmpty())
+            << test.Text;
+        EXPECT_EQ(ids, test.IDs) << test.Text;
+    }
+
     QStringList untouched{S("keep")};
     EXPECT_FALSE(c.Price->CheckRule->FindReferencedAttributes(S("Price"), untouched));
     EXPECT_EQ(untouched, QStringList{S("keep")});

@@ -67,6 +67,39 @@ TEST_F(EntityScriptTest, FullConstraintListOrder)
     EXPECT_EQ(r->FKConstraint->AttributeIDs.Entity, t);
 }
 
+TEST_F(EntityScriptTest, ConstraintListKeptOnlyWhileTheModelIsRead)
+{
+    TCRVEntity* parent = Entity(u"P"_s, {u"PID"_s}, {u"PID"_s});
+    TCRVEntity* t = Entity(u"T"_s, {u"a"_s, u"b"_s}, {u"a"_s});
+    TCRVAttribute* b = Find(t, u"b"_s);
+    TCRVConstraint* unique = TableConstraint(t, ctUnique, u"U"_s, QString());
+    unique->AttributeIDs.AddAttribute(b);
+    const QStringList first = {u"Not Null::a"_s, u"Primary Key::a"_s, u"Unique:U:b"_s};
+    {
+        const TCRVConstraintListsKept kept;
+        EXPECT_EQ(Describe(t->GetAllConstraints()), first);
+        {
+            const TCRVConstraintListsKept inner;
+            EXPECT_EQ(Describe(t->GetAllConstraints()), first);
+        }
+        // The inner scope leaves the list to the outer one.
+        b->SetNotNull(true);
+        EXPECT_EQ(Describe(t->GetAllConstraints()), first);
+    }
+    // Out of the scope every edit is seen by the next question.
+    EXPECT_EQ(Describe(t->GetAllConstraints()),
+              (QStringList{u"Not Null::a"_s, u"Not Null::b"_s, u"Primary Key::a"_s, u"Unique:U:b"_s}));
+    b->SetNotNull(false);
+    TableConstraint(t, ctCheck, u"A_CHECK"_s, u"b > 0"_s);
+    unique->SetNameTemplate(u"0U"_s);
+    Relate(parent, t, rtNonIdentifying)->FKConstraint->SetNameTemplate(u"FK"_s);
+    EXPECT_EQ(Describe(t->GetAllConstraints()),
+              (QStringList{u"Not Null::a"_s, u"Primary Key::a"_s, u"Unique:0U:b"_s, u"Check:A_CHECK:b"_s,
+                           u"Foreign Key:FK:PID"_s}));
+    t->Constraints.Delete(t->Constraints.IndexOf(unique));
+    EXPECT_EQ(Describe(t->GetAllConstraints()).size(), 4);
+}
+
 TEST_F(EntityScriptTest, ConstraintsSortByTypeNameAndValue)
 {
     TCRVEntity* t = Entity(u"T"_s, {u"a"_s});

@@ -656,10 +656,17 @@ TEST(NamedObjectsList, UniqueNamesFollowEveryWayANameChanges)
                 some->SetNameTemplate(text + S("6"));
             break;
         }
+        // A list of references to the same items answers alike.
+        TCRVNamedObjectsList references(false);
+        for (TCRVNamedObject* o : list.Items())
+            references.AddReference(o);
         for (const TCRVNamedObject* ignore : {static_cast<TCRVNamedObject*>(nullptr), some}) {
             ASSERT_EQ(list.MakeUniqueName(S("Entity"), true, ignore), plain(S("Entity"), true, ignore)) << step;
             ASSERT_EQ(list.MakeUniqueName(text, false, ignore), plain(text, false, ignore)) << step;
             ASSERT_EQ(list.IsNameUnique(text, ignore), plain(text, false, ignore) == text) << step;
+            ASSERT_EQ(references.IsNameUnique(text, ignore), plain(text, false, ignore) == text) << step;
+            ASSERT_EQ(references.IsNameUnique(QString(), ignore), plain(QString(), false, ignore).isEmpty())
+                << step;
         }
     }
 }
