@@ -252,6 +252,29 @@ QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
     return XML.mid(begin, end - begin);
 }
 
+TCompactText::TCompactText(QStringView Text)
+{
+    // One pass that narrows and notes whether any character had a high byte.
+    QByteArray bytes(Text.size(), Qt::Uninitialized);
+    const char16_t* from = Text.utf16();
+    char* to = bytes.data();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        all |= from[i];
+        to[i] = char(from[i]);
+    }
+    if (all <= 0xFF)
+        m_Latin1 = std::move(bytes);
+    else
+        m_Wide = Text.toString();
+}
+
+TCompactText TrimmedCompactContent(const QString& XML, qsizetype Begin, qsizetype End)
+{
+    const auto [begin, end] = TrimmedBounds(XML, Begin, End);
+    return TCompactText(QStringView(XML).mid(begin, end - begin));
+}
+
 namespace {
 
 void AppendOpeningTag(QString& XML, QStringView Tag)
