@@ -354,10 +354,16 @@ TEST(XMLReaders, ElementPlacesAsExtracted)
 }
 
 // A compact copy gives back the very text, one byte a character or not: Latin-1 letters, the
-// first character past them, a pair of surrogates, the character 0.
+// first character past them, a pair of surrogates, the character 0; in texts shorter and longer
+// than the stretches copied at once, with the character that does not fit in either part.
 TEST(XMLReaders, CompactCopiesGiveTheTextBack)
 {
     const QString texts[] = {
+        S("<NAME>a name long enough for several stretches</NAME>"),
+        QString(20, u'x') + QChar(0x100) + QString(20, u'y'),
+        QString(17, QChar(0xFF)) + S("tail"),
+        QString(33, u'z') + QChar(0x3bb),
+        QString(16, QChar(0x8000)),
         QString(),
         S(""),
         S("<NAME>T</NAME>"),
