@@ -834,8 +834,8 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     if (!Append)
         SortObjectsByID();
 #ifdef __GLIBC__
-    // The texts freed here were mostly made on worker threads, in pools of theirs that the rest
-    // of the run, on this thread, would not use again.
+    // The texts this read let go of were copied on worker threads, into pools of theirs that the
+    // rest of the run, on this thread, would not use again: their free pages go back.
     if (!Append)
         malloc_trim(0);
 #endif
