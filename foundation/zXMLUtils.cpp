@@ -252,6 +252,43 @@ QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End)
     return XML.mid(begin, end - begin);
 }
 
+TCompactText::TCompactText(QStringView Text)
+{
+    // One pass that narrows and notes whether any character had a high byte.
+    QByteArray bytes(Text.size(), Qt::Uninitialized);
+    const char16_t* from = Text.utf16();
+    char* to = bytes.data();
+    const qsizetype n = Text.size();
+    qsizetype i = 0;
+    char16_t all = 0;
+#if defined(__SSE2__)
+    __m128i high = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+        high = _mm_or_si128(high, _mm_or_si128(a, b));
+        // Saturated where a character does not fit: such a copy is not kept.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(high, 8), _mm_setzero_si128())) != 0xFFFF)
+        all = 0x100;
+#endif
+    for (; i < n; ++i) {
+        all |= from[i];
+        to[i] = char(from[i]);
+    }
+    if (all <= 0xFF)
+        m_Latin1 = std::move(bytes);
+    else
+        m_Wide = Text.toString();
+}
+
+TCompactText TrimmedCompactContent(const QString& XML, qsizetype Begin, qsizetype End)
+{
+    const auto [begin, end] = TrimmedBounds(XML, Begin, End);
+    return TCompactText(QStringView(XML).mid(begin, end - begin));
+}
+
 namespace {
 
 void AppendOpeningTag(QString& XML, QStringView Tag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -143,6 +144,23 @@ bool NextXMLElementContent(const QString& Tag, int& Position, const QString& XML
 QString TrimmedContent(const QString& XML, qsizetype Begin, qsizetype End);
 // Where TrimmedContent's text stands in XML.
 std::pair<qsizetype, qsizetype> TrimmedBounds(const QString& XML, qsizetype Begin, qsizetype End);
+// A copy of a text kept in one byte a character when every character fits in Latin-1 (most
+// texts of a file), as it is otherwise: the objects' texts a load holds take half the memory.
+class TCompactText
+{
+public:
+    TCompactText() = default;
+    explicit TCompactText(QStringView Text);
+    // The text as it was given.
+    QString ToString() const { return m_Wide.isNull() ? QString::fromLatin1(m_Latin1) : m_Wide; }
+    qsizetype size() const { return m_Wide.isNull() ? m_Latin1.size() : m_Wide.size(); }
+
+private:
+    QByteArray m_Latin1;
+    QString m_Wide; // null while the text is in m_Latin1
+};
+// TrimmedContent as a compact copy.
+TCompactText TrimmedCompactContent(const QString& XML, qsizetype Begin, qsizetype End);
 // Visits the content of every element of Tag in XML, in text order, while Visitor answers true.
 template <class Visit> void ForEachXMLElement(const QString& Tag, const QString& XML, Visit&& Visitor)
 {

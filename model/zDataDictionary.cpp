@@ -32,6 +32,9 @@
 #include <queue>
 #include <typeinfo>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include "model/zDatatype.h"
 #include "model/zTargetDatabases.h"
 #include <functional>
@@ -616,7 +619,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     struct TBatch
     {
         TBounds Bounds;
-        QStringList Texts;
+        std::vector<TCompactText> Texts;
     };
     std::vector<TWorkerResult<TBounds>> found(size_t(tags.size()));
     for (qsizetype k = 0; k < tags.size(); ++k)
@@ -650,9 +653,9 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
     RunInParts(qsizetype(batches.size()), 1, [&](qsizetype From, qsizetype To) {
         for (qsizetype i = From; i < To; ++i) {
             TBatch& batch = *batches[size_t(i)];
-            batch.Texts.reserve(qsizetype(batch.Bounds.size()));
+            batch.Texts.reserve(batch.Bounds.size());
             for (const auto& [begin, end] : batch.Bounds)
-                batch.Texts.append(TrimmedContent(Text, begin, end));
+                batch.Texts.push_back(TrimmedCompactContent(Text, begin, end));
         }
     });
     const QChar* const text = TextTaken ? nullptr : Text.constData();
@@ -681,6 +684,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
         struct TRead
         {
             std::unique_ptr<TCRVNamedObject> Object;
+            QString Element; // kept for OnObjectLoaded only
             QStringList Problems;
             std::exception_ptr Error;
             bool Balanced = false;
@@ -690,9 +694,9 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
         constexpr size_t batchesPerStep = 4;
         while (!Batches.empty()) {
             const size_t step = std::min(Batches.size(), batchesPerStep);
-            std::vector<std::pair<size_t, qsizetype>> items; // batch, text
+            std::vector<std::pair<size_t, size_t>> items; // batch, text
             for (size_t g = 0; g < step; ++g)
-                for (qsizetype t = 0; t < Batches[g].Texts.size(); ++t)
+                for (size_t t = 0; t < Batches[g].Texts.size(); ++t)
                     items.emplace_back(g, t);
             std::vector<TRead> read(items.size());
             std::atomic<size_t> next{0};
@@ -700,7 +704,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 const TSLDatatypes::TSharedReader shared;
                 for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items.size();) {
                     TRead& r = read[i];
-                    const QString& element = Batches[items[i].first].Texts.at(items[i].second);
+                    const QString element = Batches[items[i].first].Texts[items[i].second].ToString();
                     r.Balanced = TCRVTextsScannedAhead::KnowHere(element);
                     const TCRVReadProblemScope problems;
                     try {
@@ -710,9 +714,11 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                         r.Error = std::current_exception();
                     }
                     r.Problems = problems.Problems();
+                    if (OnObjectLoaded)
+                        r.Element = element;
+                    // What this thread knows of the object's texts would stay with the next ones.
+                    TCRVOwnXMLElements::ForgetKnownTexts();
                 }
-                // The texts this thread knows would stay as long as it does.
-                TCRVOwnXMLElements::ForgetKnownTexts();
             });
             for (const TRead& r : read)
                 if (r.Object && others.contains(r.Object->ID()))
@@ -720,13 +726,11 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             for (size_t i = 0; i < items.size(); ++i) {
                 TRead& r = read[i];
                 const TBatch& batch = Batches[items[i].first];
-                const qsizetype b = items[i].second;
-                const QString& element = batch.Texts[b];
+                const size_t b = items[i].second;
                 if (text && r.Balanced)
-                    NoteBalancedText(text + batch.Bounds[size_t(b)].first,
-                                     text + batch.Bounds[size_t(b)].second);
+                    NoteBalancedText(text + batch.Bounds[b].first, text + batch.Bounds[b].second);
                 if (OnReadProgress)
-                    OnReadProgress(this, element.size());
+                    OnReadProgress(this, batch.Texts[b].size());
                 if (!r.Object)
                     std::rethrow_exception(r.Error);
                 TCRVNamedObject* object = Add(std::move(r.Object));
@@ -736,7 +740,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                     ReportReadProblem(problem);
                 if (r.Error)
                     std::rethrow_exception(r.Error);
-                Settle(object, element);
+                Settle(object, r.Element);
             }
             Batches.erase(Batches.begin(), Batches.begin() + qsizetype(step));
         }
@@ -789,8 +793,14 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             !OnObjectNameChanged)
             readSideBySide(*objectClass, batches, settle);
         const auto scan = [&batches] {
-            return std::make_unique<TCRVTextsScannedAhead>(
-                batches.empty() ? QStringList() : std::move(batches.front().Texts));
+            QStringList texts;
+            if (!batches.empty()) {
+                std::vector<TCompactText> compact = std::move(batches.front().Texts);
+                texts.reserve(qsizetype(compact.size()));
+                for (const TCompactText& t : compact)
+                    texts.append(t.ToString());
+            }
+            return std::make_unique<TCRVTextsScannedAhead>(std::move(texts));
         };
         TBounds batchBounds = batches.empty() ? TBounds() : std::move(batches.front().Bounds);
         auto batch = scan();
@@ -823,6 +833,12 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
         }
     if (!Append)
         SortObjectsByID();
+#ifdef __GLIBC__
+    // The texts this read let go of were copied on worker threads, into pools of theirs that the
+    // rest of the run, on this thread, would not use again: their free pages go back.
+    if (!Append)
+        malloc_trim(0);
+#endif
 }
 
 void TCRVDataDictionary::SortObjectsByID()

@@ -168,6 +168,18 @@ struct TKnownTexts
         Index[Slot(data)] = qint16(Next);
         Next = (Next + 1) % Capacity;
     }
+    // The texts go; the ring and its index stay for the next ones. The texts stand at the Size
+    // places before Next.
+    void Clear()
+    {
+        if (!Ring)
+            return;
+        for (qint32 k = 1; k <= Size; ++k)
+            Ring[(Next - k + Capacity) % Capacity] = TKnownText();
+        std::fill_n(Index.get(), IndexSize, qint16(-1));
+        Next = 0;
+        Size = 0;
+    }
 };
 thread_local TKnownTexts t_KnownTexts;
 
@@ -231,7 +243,7 @@ TCRVOwnXMLElements::TCRVOwnXMLElements(const QString& XML) : m_XML(XML)
 
 void TCRVOwnXMLElements::ForgetKnownTexts()
 {
-    t_KnownTexts = TKnownTexts();
+    t_KnownTexts.Clear();
 }
 
 std::shared_ptr<const TCRVOwnXMLElements::TElements> TCRVOwnXMLElements::Scan(const QString& XML, bool* Whole)

@@ -82,7 +82,8 @@ public:
     QString Value(const QString& Tag, const QString& Default) const;
     // The raw contents of every own element of Tag, in document order.
     QStringList All(const QString& Tag) const;
-    // Lets go of the texts this thread keeps known from what it read last.
+    // Lets go of the texts this thread keeps known from what it read last; cheap enough to call
+    // after every object.
     static void ForgetKnownTexts();
 
 private:

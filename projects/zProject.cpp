@@ -994,7 +994,12 @@ void TCRVProject::LoadFromVersionXML(QString XML, bool RebuildForeignKeys)
             return WholeElement(u"DIAGRAMS"_s, text).toString();
         });
         ReadVersionElement(nullptr, Settings.get(), nullptr, XML, nullptr);
-        ReadDataDictionarySection(DataDictionary.get(), XML, [&XML] { XML = QString(); });
+        // The text goes before the model grows: the walk and the diagrams' copy hold it till they end.
+        ReadDataDictionarySection(DataDictionary.get(), XML, [&] {
+            XML = QString();
+            walk.wait();
+            diagramsElement.wait();
+        });
         XML = QString();
         const QStringList balance = walk.get();
         ReadDiagramsSection(Diagrams.get(), diagramsElement.get());

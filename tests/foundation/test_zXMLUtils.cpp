@@ -353,6 +353,40 @@ TEST(XMLReaders, ElementPlacesAsExtracted)
     }
 }
 
+// A compact copy gives back the very text, one byte a character or not: Latin-1 letters, the
+// first character past them, a pair of surrogates, the character 0; in texts shorter and longer
+// than the stretches copied at once, with the character that does not fit in either part.
+TEST(XMLReaders, CompactCopiesGiveTheTextBack)
+{
+    const QString texts[] = {
+        S("<NAME>a name long enough for several stretches</NAME>"),
+        QString(20, u'x') + QChar(0x100) + QString(20, u'y'),
+        QString(17, QChar(0xFF)) + S("tail"),
+        QString(33, u'z') + QChar(0x3bb),
+        QString(16, QChar(0x8000)),
+        QString(),
+        S(""),
+        S("<NAME>T</NAME>"),
+        QString::fromUtf16(u"caf\u00e9 \u00ff\u00a0"),
+        QString::fromUtf16(u"\u00ff\u0100"),
+        QString::fromUtf16(u"\u0100"),
+        QString::fromUtf16(u"a\U0001F600b"),
+        QString::fromUtf16(u"x\u0000y", 3),
+        QString::fromUtf16(u"\u0395\u03bb"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const TCompactText copy(text);
+        EXPECT_EQ(copy.ToString(), text);
+        EXPECT_EQ(copy.size(), text.size());
+    }
+    const QString xml = QString::fromUtf16(u"<x>\r\n\u00e9\r\n</x><x>\n\u03bb\n</x><x></x>");
+    int pos = 0;
+    qsizetype begin = -1, end = -1;
+    while (NextXMLElementContent(S("x"), pos, xml, begin, end))
+        EXPECT_EQ(TrimmedCompactContent(xml, begin, end).ToString(), TrimmedContent(xml, begin, end));
+}
+
 // A tag FindOpeningTags calls absent must be one ExtractXMLElement never finds: the readers
 // skip the search for it.
 TEST(XMLReaders, OpeningTagsFoundInOnePass)

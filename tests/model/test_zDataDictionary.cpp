@@ -698,8 +698,10 @@ TEST_F(DataDictionaryTest, ObjectsReadSideBySideAsReadInTurn)
     const QString target = Dict->GetDBID();
     // 300 entities, three batches, each with a column of domain 2, one of domain 3, one of none;
     // entities 5, 150 and 290 have a column with a schema of its own. Entity Clash and, when
-    // given, relationship RelationshipClash take the id ClashID.
-    const auto model = [&target](int Domain3ID, int Clash, int ClashID, int RelationshipClash = -1) {
+    // given, relationship RelationshipClash take the id ClashID. Entities 7 and 8 have names past
+    // ASCII, one of them past Latin-1.
+    const auto name = [](int I) { return I == 7 ? u"T\u03bb7"_s : I == 8 ? u"T\u00e98"_s : u"T%1"_s.arg(I); };
+    const auto model = [&target, &name](int Domain3ID, int Clash, int ClashID, int RelationshipClash = -1) {
         QString xml = u"<DATADICT>\r\n<DBID>%1</DBID>\r\n<LASTID>5000</LASTID>\r\n<DOMAINS>"_s.arg(target);
         for (const auto& [id, type] : {std::pair{2, u"NUMERIC"_s}, std::pair{Domain3ID, u"VARCHAR"_s}})
             xml +=
@@ -708,7 +710,7 @@ TEST_F(DataDictionaryTest, ObjectsReadSideBySideAsReadInTurn)
                     .arg(type);
         xml += u"\r\n</DOMAINS>\r\n<ENTITIES>"_s;
         for (int i = 1; i <= 300; ++i) {
-            xml += u"\r\n<ENT>\r\n<NAME>T%1</NAME>\r\n<ID>%2</ID>\r\n<ATTRIBUTES>"_s.arg(i).arg(
+            xml += u"\r\n<ENT>\r\n<NAME>%1</NAME>\r\n<ID>%2</ID>\r\n<ATTRIBUTES>"_s.arg(name(i)).arg(
                 i == Clash ? ClashID : 10 + i);
             int column = 0;
             for (const int domain : {2, Domain3ID, -1})
@@ -774,4 +776,6 @@ TEST_F(DataDictionaryTest, ObjectsReadSideBySideAsReadInTurn)
     ASSERT_TRUE(money->GetDomain() && code->GetDomain());
     EXPECT_EQ(money->GetDomain()->GetName(), u"D2"_s);
     EXPECT_EQ(code->GetDomain()->GetName(), u"D3"_s);
+    for (const int i : {6, 7, 8})
+        EXPECT_EQ(d.FindByID(10 + i)->GetName(), name(i));
 }
