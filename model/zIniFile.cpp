@@ -5,6 +5,7 @@
 #include "foundation/zFileUtils.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zTextLines.h"
 
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -67,31 +68,26 @@ void TCRVIniFile::LoadFromText(const QString& Text)
     m_Sections.clear();
     m_SectionIndex.clear();
 
-    qsizetype start = 0;
     const qsizetype n = Text.size();
-    while (start < n) {
-        qsizetype i = start;
-        while (i < n && Text[i] != QLatin1Char('\r') && Text[i] != QLatin1Char('\n'))
-            ++i;
+    TTextLines lines(Text);
+    QStringView text;
+    while (lines.Next(text)) {
+        const qsizetype start = text.data() - Text.constData();
+        const qsizetype i = start + text.size();
         Line line;
-        line.Text = Text.mid(start, i - start);
+        line.Text = Text.mid(start, text.size());
         if (i < n) {
             // Shared texts: a line end costs no allocation of its own.
             static const QString crlf = QStringLiteral("\r\n"), cr = QStringLiteral("\r"),
                                  lf = QStringLiteral("\n");
-            if (Text[i] == QLatin1Char('\n')) {
+            if (Text[i] == QLatin1Char('\n'))
                 line.Eol = lf;
-                i += 1;
-            } else if (i + 1 < n && Text[i + 1] == QLatin1Char('\n')) {
+            else if (i + 1 < n && Text[i + 1] == QLatin1Char('\n'))
                 line.Eol = crlf;
-                i += 2;
-            } else {
+            else
                 line.Eol = cr;
-                i += 1;
-            }
         }
         m_Lines.push_back(std::move(line));
-        start = i;
     }
 
     int current = -1; // index into m_Sections, -1 before the first section or in a repeated one
