@@ -32,14 +32,17 @@ QString OneLine(const QString& Value)
 template <typename T>
 typename QHash<QString, T>::const_iterator FindFolded(const QHash<QString, T>& Hash, const QString& Name)
 {
-    QVarLengthArray<QChar, 64> folded(Name.size());
+    QVarLengthArray<char16_t, 64> folded(Name.size());
+    const char16_t* name = reinterpret_cast<const char16_t*>(Name.constData());
+    char16_t all = 0;
     for (qsizetype i = 0; i < Name.size(); ++i) {
-        const char16_t c = Name[i].unicode();
-        if (c >= 128)
-            return Hash.constFind(CaseFolded(Name));
-        folded[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+        const char16_t c = name[i];
+        all |= c;
+        folded[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
     }
-    return Hash.constFind(QString::fromRawData(folded.constData(), folded.size()));
+    if (all >= 128)
+        return Hash.constFind(CaseFolded(Name));
+    return Hash.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(folded.constData()), folded.size()));
 }
 
 QString LeadingBlanks(const QString& Text)
