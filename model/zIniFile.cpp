@@ -42,7 +42,8 @@ typename QHash<QString, T>::const_iterator FindFolded(const QHash<QString, T>& H
     }
     if (all >= 128)
         return Hash.constFind(CaseFolded(Name));
-    return Hash.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(folded.constData()), folded.size()));
+    return Hash.constFind(
+        QString::fromRawData(reinterpret_cast<const QChar*>(folded.constData()), folded.size()));
 }
 
 QString LeadingBlanks(const QString& Text)

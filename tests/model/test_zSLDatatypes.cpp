@@ -334,7 +334,8 @@ TEST(DataTypes, Lookups)
     EXPECT_TRUE(types.GetCapabilities(S("NUMERIC")).Contains(dcPrecision));
     EXPECT_TRUE(types.GetCapabilities(S("nosuch")).IsEmpty());
     // Each field brings its placeholders alone; auto numbering needs none.
-    const struct {
+    const struct
+    {
         const char* line;
         std::vector<int> capabilities;
     } lines[] = {{"PLAIN;PLAIN;;;Integer;0;0;0;1;0;;0;;0;0;0", {dcAutoNumber}},
