@@ -56,20 +56,25 @@ QString EncodingFromDeclaration(const QByteArray& Bytes)
 
 namespace {
 
+// Bytes from From passed over eight at a time while they are ASCII: a byte above 0x7F is among
+// the eight at the place given, or that place is less than eight bytes before To.
+qsizetype SkipAsciiBlocks(const char* Bytes, qsizetype From, qsizetype To)
+{
+    quint64 eight;
+    while (From + 8 <= To) {
+        std::memcpy(&eight, Bytes + From, sizeof eight);
+        if ((eight & 0x8080808080808080ULL) != 0)
+            break;
+        From += 8;
+    }
+    return From;
+}
+
 // Out holds Bytes From .. To - 1 widened as Latin-1: the few bytes of 0x80..0x9F, found eight at a
 // time among the ASCII ones, are put right.
 void PutWindows1252HighBytes(const char* Bytes, QChar* Out, qsizetype From, qsizetype To)
 {
-    qsizetype i = From;
-    while (i < To) {
-        if (i + 8 <= To) {
-            quint64 eight;
-            std::memcpy(&eight, Bytes + i, sizeof eight);
-            if ((eight & 0x8080808080808080ULL) == 0) {
-                i += 8;
-                continue;
-            }
-        }
+    for (qsizetype i = SkipAsciiBlocks(Bytes, From, To); i < To; i = SkipAsciiBlocks(Bytes, i, To)) {
         const auto b = static_cast<unsigned char>(Bytes[i]);
         if (b >= 0x80 && b < 0xA0)
             Out[i] = QChar(kHigh[b - 0x80]);
@@ -135,10 +140,11 @@ bool FitsWindows1252(const QString& Text)
 
 bool IsValidUTF8(const QByteArray& Bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(Bytes.constData());
+    const char* bytes = Bytes.constData();
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const qsizetype n = Bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
+    // Most text is ASCII: it is passed over eight bytes at a time.
+    for (qsizetype i = SkipAsciiBlocks(bytes, 0, n); i < n; i = SkipAsciiBlocks(bytes, i, n)) {
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;

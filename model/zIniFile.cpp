@@ -5,6 +5,7 @@
 #include "foundation/zFileUtils.h"
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
+#include "foundation/zTextLines.h"
 
 #include <QFileInfo>
 #include <QVarLengthArray>
@@ -31,14 +32,18 @@ QString OneLine(const QString& Value)
 template <typename T>
 typename QHash<QString, T>::const_iterator FindFolded(const QHash<QString, T>& Hash, const QString& Name)
 {
-    QVarLengthArray<QChar, 64> folded(Name.size());
+    QVarLengthArray<char16_t, 64> folded(Name.size());
+    const char16_t* name = reinterpret_cast<const char16_t*>(Name.constData());
+    char16_t all = 0;
     for (qsizetype i = 0; i < Name.size(); ++i) {
-        const char16_t c = Name[i].unicode();
-        if (c >= 128)
-            return Hash.constFind(CaseFolded(Name));
-        folded[i] = QChar(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
+        const char16_t c = name[i];
+        all |= c;
+        folded[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
     }
-    return Hash.constFind(QString::fromRawData(folded.constData(), folded.size()));
+    if (all >= 128)
+        return Hash.constFind(CaseFolded(Name));
+    return Hash.constFind(
+        QString::fromRawData(reinterpret_cast<const QChar*>(folded.constData()), folded.size()));
 }
 
 QString LeadingBlanks(const QString& Text)
@@ -67,31 +72,26 @@ void TCRVIniFile::LoadFromText(const QString& Text)
     m_Sections.clear();
     m_SectionIndex.clear();
 
-    qsizetype start = 0;
     const qsizetype n = Text.size();
-    while (start < n) {
-        qsizetype i = start;
-        while (i < n && Text[i] != QLatin1Char('\r') && Text[i] != QLatin1Char('\n'))
-            ++i;
+    TTextLines lines(Text);
+    QStringView text;
+    while (lines.Next(text)) {
+        const qsizetype start = text.data() - Text.constData();
+        const qsizetype i = start + text.size();
         Line line;
-        line.Text = Text.mid(start, i - start);
+        line.Text = Text.mid(start, text.size());
         if (i < n) {
             // Shared texts: a line end costs no allocation of its own.
             static const QString crlf = QStringLiteral("\r\n"), cr = QStringLiteral("\r"),
                                  lf = QStringLiteral("\n");
-            if (Text[i] == QLatin1Char('\n')) {
+            if (Text[i] == QLatin1Char('\n'))
                 line.Eol = lf;
-                i += 1;
-            } else if (i + 1 < n && Text[i + 1] == QLatin1Char('\n')) {
+            else if (i + 1 < n && Text[i + 1] == QLatin1Char('\n'))
                 line.Eol = crlf;
-                i += 2;
-            } else {
+            else
                 line.Eol = cr;
-                i += 1;
-            }
         }
         m_Lines.push_back(std::move(line));
-        start = i;
     }
 
     int current = -1; // index into m_Sections, -1 before the first section or in a repeated one

@@ -733,6 +733,11 @@ TDataTypeCapabilities TSLDatatypes::CapabilitiesOf(const TDefRec& R)
         if (Has)
             c.Include(Bit);
     };
+    check(R.EnableAutoNumber, dcAutoNumber);
+    // Every other capability is a placeholder; most fields hold none.
+    if (!R.PhysName.contains(QLatin1Char('%')) && !R.PhysExtra.contains(QLatin1Char('%')) &&
+        !R.PhysAutoNumber.contains(QLatin1Char('%')))
+        return c;
     check(R.PhysName.contains("%L"_L1), dcLength);
     check(R.PhysName.contains("%P"_L1), dcPrecision);
     check(R.PhysExtra.contains("%ZEROFILL"_L1), dcZeroFill);
@@ -740,7 +745,6 @@ TDataTypeCapabilities TSLDatatypes::CapabilitiesOf(const TDefRec& R)
     check(R.PhysAutoNumber.contains("%S"_L1), dcSeed);
     check(R.PhysAutoNumber.contains("%I"_L1), dcIncrement);
     check(R.PhysName.contains("%ITEMS"_L1), dcItems);
-    check(R.EnableAutoNumber, dcAutoNumber);
     check(R.PhysExtra.contains("%ALLOWZEROLENGTH"_L1), dcAllowZeroLength);
     check(R.PhysName.contains("%EXPRESSION"_L1) || R.PhysExtra.contains("%EXPRESSION"_L1), dcExpression);
     check(R.PhysExtra.contains("%CHARACTERSET"_L1), dcCharacterSet);

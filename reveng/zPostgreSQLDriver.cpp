@@ -24,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -228,19 +229,17 @@ void TPostgreSQLScript::RemoveScriptComments()
     qsizetype quote = view.indexOf(u'\'');
     qsizetype dollar = view.indexOf(u'$');
     const auto isTagChar = [](QChar C) { return C.isLetterOrNumber() || C == QLatin1Char('_'); };
-    // A tag closes only where a "$" is followed by word characters and a "$": each such text with
-    // its place, found in one pass and sorted, so that no tag searches the text again.
-    using TPlace = std::pair<QStringView, qsizetype>;
-    std::vector<TPlace> places;
+    // A tag closes only where a "$" is followed by word characters and a "$": the places of each
+    // such text, found in one pass and so in order, so that no tag searches the text again.
+    QHash<QStringView, std::vector<qsizetype>> places;
     for (qsizetype q = dollar; q >= 0;) {
         qsizetype r = q + 1;
         while (r < view.size() && isTagChar(view[r]))
             ++r;
         if (r < view.size() && view[r] == QLatin1Char('$'))
-            places.emplace_back(view.mid(q, r - q + 1), q);
+            places[view.mid(q, r - q + 1)].push_back(q);
         q = view.indexOf(u'$', r);
     }
-    std::sort(places.begin(), places.end());
     qsizetype counted = 0, lineBreaks = 0;
     for (qsizetype i = 0;;) {
         if (quote >= 0 && quote < i)
@@ -268,8 +267,11 @@ void TPostgreSQLScript::RemoveScriptComments()
             continue;
         }
         const QStringView tag = view.mid(i, end - i + 1);
-        const auto after = std::lower_bound(places.begin(), places.end(), TPlace(tag, end + 1));
-        const qsizetype close = after == places.end() || after->first != tag ? -1 : after->second;
+        qsizetype close = -1;
+        if (const auto tagPlaces = places.constFind(tag); tagPlaces != places.constEnd()) {
+            const auto after = std::lower_bound(tagPlaces->begin(), tagPlaces->end(), end + 1);
+            close = after == tagPlaces->end() ? -1 : *after;
+        }
         if (close < 0) {
             lineBreaks += view.mid(counted, i - counted).count(QLatin1Char('\n'));
             counted = i;

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+#include <array>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -220,15 +221,18 @@ QStringList SplitBatch(const QString& Batch)
     // The tokens are whole words of ASCII letters, digits, "_", "@", "#" and "$" that begin with
     // a letter, "_", "@" or "#" and follow no such character or ".", so @begin and #end are names,
     // not keywords; and ";", "(" and ")".
-    const auto isNameChar = [](QChar C) {
-        const char16_t c = C.unicode();
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '@' || c == '#' || c == '$';
-    };
-    const auto isNameStart = [](QChar C) {
-        const char16_t c = C.unicode();
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#';
-    };
+    // By ASCII code: 1 a character of a name, 3 one that may also begin it.
+    static constexpr std::array<unsigned char, 128> nameChars = [] {
+        std::array<unsigned char, 128> kinds{};
+        for (int c = 0; c < 128; ++c)
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#')
+                kinds[size_t(c)] = 3;
+            else if ((c >= '0' && c <= '9') || c == '$')
+                kinds[size_t(c)] = 1;
+        return kinds;
+    }();
+    const auto isNameChar = [](QChar C) { return C.unicode() < 128 && nameChars[C.unicode()] != 0; };
+    const auto isNameStart = [](QChar C) { return C.unicode() < 128 && nameChars[C.unicode()] == 3; };
     const qsizetype n = Batch.size();
     qsizetype at = 0;
     qsizetype tokenStart = 0, tokenEnd = 0;
@@ -251,11 +255,17 @@ QStringList SplitBatch(const QString& Batch)
         }
         return false;
     };
+    // The token in upper case and the one before, in two buffers that keep their room.
+    QString token;
     QString previous;
     QString first;
     qsizetype pendingStart = -1;
     while (nextToken()) {
-        const QString token = AsciiUpper(Batch.sliced(tokenStart, tokenEnd - tokenStart));
+        token.resize(0);
+        token.append(QStringView(Batch).sliced(tokenStart, tokenEnd - tokenStart));
+        for (QChar& c : token)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);
         if (pendingStart >= 0) {
             // A CREATE or ALTER waits for the word that says what it makes.
             if (objectKinds.contains(token) && first != u"GRANT"_s && first != u"REVOKE"_s &&
@@ -271,7 +281,7 @@ QStringList SplitBatch(const QString& Batch)
                 add(tokenStart);
                 start = tokenEnd;
                 first.clear();
-                previous = token;
+                previous.swap(token);
                 continue;
             }
         } else if (token == u"("_s) {
@@ -299,7 +309,7 @@ QStringList SplitBatch(const QString& Batch)
             ++depth;
         else if (token == u"END"_s && depth > 0)
             --depth;
-        previous = token;
+        previous.swap(token);
     }
     add(Batch.size());
     return statements;

@@ -16,7 +16,11 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "${TARVIK_JOBS:-$(nproc)}" --target "${readers[@]/#/fuzz_}"
 mkdir -p "$build/fuzz-artifacts"
-export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp \
+# Qt is built without frame pointers: the third frame and those after it of a stack taken through
+# Qt are whatever the stack holds, and every such stack is kept, so the store of allocation stacks
+# grows for the whole run and each allocation searches it for longer. Two frames keep it small; run
+# a crash's input again without the option for its whole stacks.
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:malloc_context_size=2 LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp \
   UBSAN_OPTIONS=print_stacktrace=1
 pids=()
 for r in "${readers[@]}"; do
@@ -24,11 +28,11 @@ for r in "${readers[@]}"; do
   # The Access reader ends a library call that hangs itself, after four seconds.
   timeout=2
   case "$r" in access) timeout=6 ;; esac
-  # An import or a conversion touches so many features that libFuzzer's search of those it still
-  # counts as rare costs more than the runs; counting a feature seen 16 times as common leaves the
-  # runs most of the time.
+  # An import, a conversion or a split touches so many features that libFuzzer's search of those
+  # it still counts as rare costs more than the runs; counting a feature seen 16 times as common
+  # leaves the runs most of the time.
   schedule=()
-  case "$r" in sqlimport | oldformat) schedule=(-entropic_feature_frequency_threshold=16) ;; esac
+  case "$r" in sqlimport | oldformat | sqlsplit) schedule=(-entropic_feature_frequency_threshold=16) ;; esac
   "$build/bin/fuzz_$r" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=4096 -max_len="${TARVIK_FUZZ_MAX_LEN:-16384}" \
     "${schedule[@]}" -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$r-" \
     "$build/fuzz-corpus/$r" "$build/tests/fuzz/seeds/$r" >"$build/fuzz-$r.log" 2>&1 &

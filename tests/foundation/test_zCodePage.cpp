@@ -98,4 +98,40 @@ TEST(CodePage, FileTextDecoding)
     EXPECT_EQ(EncodeFileText(QString::fromUtf8("é")), QByteArray("\xC3\xA9"));
 }
 
+// ASCII is passed over eight bytes at a time: each sequence is judged at every place of such a
+// stretch, at the end of the text and cut by it.
+TEST(CodePage, UTF8SequencesAtEveryPlace)
+{
+    struct Case
+    {
+        QByteArray sequence;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"\xC3", false},
+        {"\xC3\x41", false},
+        {"\xC0\x80", false},
+        {"\xE0\x80\x80", false},
+        {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\x80", false},
+        {"\xFF", false},
+    };
+    for (const Case& c : cases)
+        for (int at = 0; at <= 17; ++at) {
+            const QByteArray before(at, 'a');
+            EXPECT_EQ(IsValidUTF8(before + c.sequence + QByteArray(17 - at, 'b')), c.valid)
+                << c.sequence.toHex().toStdString() << " at " << at;
+            EXPECT_EQ(IsValidUTF8(before + c.sequence), c.valid)
+                << c.sequence.toHex().toStdString() << " ends " << at;
+            if (c.sequence.size() > 1)
+                EXPECT_FALSE(IsValidUTF8(before + c.sequence.chopped(1))) << c.sequence.toHex().toStdString();
+        }
+}
+
 } // namespace

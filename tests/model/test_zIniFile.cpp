@@ -125,6 +125,13 @@ TEST(IniFile, WritingKeepsLineEndsAndMakesValuesOneLine)
     EXPECT_EQ(mixed.Text(), S("[a]\r\nx=1\ny=2\rz=3\r\n\r"));
     EXPECT_EQ(mixed.ReadString(S("a"), S("y"), QString()), S("2"));
     EXPECT_EQ(mixed.ReadString(S("a"), S("z"), QString()), S("3"));
+    // LF CR is two line ends, CR CR LF a CR and a CR LF.
+    TCRVIniFile doubled = Ini("\n\r[a]\n\rw=4\r\r\nv=5\n\n");
+    EXPECT_EQ(doubled.Text(), S("\n\r[a]\n\rw=4\r\r\nv=5\n\n"));
+    EXPECT_EQ(doubled.ReadString(S("a"), S("w"), QString()), S("4"));
+    EXPECT_EQ(doubled.ReadString(S("a"), S("v"), QString()), S("5"));
+    doubled.WriteString(S("a"), S("u"), S("6"));
+    EXPECT_EQ(doubled.Text(), S("\n\r[a]\n\rw=4\r\r\nv=5\nu=6\n\n"));
 }
 
 TEST(IniFile, FilesKeepTheirBytesAndReportWriteFailures)

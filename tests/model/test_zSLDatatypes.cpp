@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 #include "tests/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -331,6 +333,23 @@ TEST(DataTypes, Lookups)
     EXPECT_FALSE(types.HasPrecisionParameter(S("VARCHAR"), S("10")));
     EXPECT_TRUE(types.GetCapabilities(S("NUMERIC")).Contains(dcPrecision));
     EXPECT_TRUE(types.GetCapabilities(S("nosuch")).IsEmpty());
+    // Each field brings its placeholders alone; auto numbering needs none.
+    const struct
+    {
+        const char* line;
+        std::vector<int> capabilities;
+    } lines[] = {{"PLAIN;PLAIN;;;Integer;0;0;0;1;0;;0;;0;0;0", {dcAutoNumber}},
+                 {"SEEDED;SEEDED;;IDENTITY(%S);Integer;0;0;0;0;0;;0;;0;0;0", {dcSeed}},
+                 {"EXTRA;EXTRA;%UNSIGNED;;Integer;0;0;0;0;0;;0;;0;0;0", {dcUnsigned}},
+                 {"LONG;LONG(%L);;;String;0;0;0;0;0;;0;;0;0;0", {dcLength}}};
+    for (const auto& c : lines) {
+        TSLDatatypes one;
+        one.AddDataType(TSLDatatypes::ParseDataTypeLine(S(c.line)));
+        TDataTypeCapabilities expected;
+        for (int bit : c.capabilities)
+            expected.Include(bit);
+        EXPECT_EQ(one.GetCapabilities(one.ListNameIndex().first()), expected) << c.line;
+    }
 
     EXPECT_EQ(types.GetDataTypeXML(12),
               S("\r\n<DATATYPEDEF>\r\n<LISTNAME>BLOB</LISTNAME>\r\n<PHYSNAME>BLOB</PHYSNAME>"
