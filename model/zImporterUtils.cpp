@@ -367,6 +367,28 @@ QString ProtectStretches(const QString& Text, QChar Open, QChar Close, bool Doub
 
 // ---- Token lists
 
+namespace {
+
+// A delimiter token shares a text that is never freed: scripts are mostly delimiters.
+QString DelimiterToken(QChar C)
+{
+    switch (C.unicode()) {
+    case u' ':
+        return QStringLiteral(" ");
+    case u'(':
+        return QStringLiteral("(");
+    case u')':
+        return QStringLiteral(")");
+    case u',':
+        return QStringLiteral(",");
+    case u';':
+        return QStringLiteral(";");
+    }
+    return QString(C);
+}
+
+} // namespace
+
 void TokenizeSQLText(const QString& Text, QStringList& Tokens)
 {
     const qsizetype n = Text.size();
@@ -386,7 +408,7 @@ void TokenizeSQLText(const QString& Text, QStringList& Tokens)
             Tokens.append(QString());
             start = i + 2;
         } else {
-            Tokens.append(QString(Text[i]));
+            Tokens.append(DelimiterToken(Text[i]));
             start = i + 1;
         }
     }
