@@ -392,6 +392,8 @@ QString DelimiterToken(QChar C)
 void TokenizeSQLText(const QString& Text, QStringList& Tokens)
 {
     const qsizetype n = Text.size();
+    // About as many tokens as a statement has words and delimiters: the list seldom grows.
+    Tokens.reserve(Tokens.size() + n / 2 + 2);
     qsizetype start = 0;
     while (start < n) {
         qsizetype i = start;
@@ -483,9 +485,11 @@ int CollectTokensUntilKeyword(const QString& Word, int Start, const QStringList&
     int depth = 0;
     for (int i = Start; i < Tokens.size(); ++i) {
         const QString& token = Tokens[i];
-        if (depth == 0 && SameToken(token, Word))
+        if (depth == 0 && SameToken(token, Word)) {
+            // Taken at once: a list grown token by token is copied as often as it grows.
+            Out.append(Tokens.mid(Start, i - Start));
             return i;
-        Out.append(token);
+        }
         if (token == QLatin1String("("))
             ++depth;
         else if (token == QLatin1String(")"))

@@ -195,18 +195,22 @@ QString ConstraintNameFor(const QStringList& Tokens, const QStringList& Words, i
 // The pieces of a list between its "," tokens outside parentheses.
 QList<QStringList> SplitAtCommas(const QStringList& Tokens)
 {
-    QList<QStringList> pieces(1);
+    QList<QStringList> pieces;
     int depth = 0;
-    for (const QString& token : Tokens) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Tokens.size(); ++i) {
+        const QString& token = Tokens[i];
         if (token == u"("_s)
             ++depth;
         else if (token == u")"_s)
             --depth;
-        if (token == u","_s && depth == 0)
-            pieces.append(QStringList());
-        else
-            pieces.last().append(token);
+        if (token == u","_s && depth == 0) {
+            // Each piece is taken whole: one grown token by token is copied as often as it grows.
+            pieces.append(Tokens.mid(start, i - start));
+            start = i + 1;
+        }
     }
+    pieces.append(Tokens.mid(start));
     return pieces;
 }
 
