@@ -507,8 +507,13 @@ void TCRVDataDictionary::SettleAsLoaded()
     };
     for (TCRVObjectKind kind : ReadOrder) {
         const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
-        const QString tag = ObjectKindXMLTags[kind];
+        // The first object of the kind; a kind the model holds none of costs only this look.
         int next = 0;
+        while (next < Count() && &GetItem(next)->ClassType() != objectClass)
+            ++next;
+        if (next == Count())
+            continue;
+        const QString tag = ObjectKindXMLTags[kind];
         const auto write = [&] {
             constexpr size_t batchSize = 128;
             std::vector<int> places;
@@ -520,6 +525,8 @@ void TCRVDataDictionary::SettleAsLoaded()
                 GetItem(next)->AppendXMLElementTo(blocks.back(), QString());
                 places.push_back(next);
             }
+            if (blocks.empty())
+                return TWritten();
             // The element of each block is found beside this thread: only the texts are read.
             std::vector<char> found(blocks.size());
             RunInParts(qsizetype(blocks.size()), 16, [&](qsizetype From, qsizetype To) {

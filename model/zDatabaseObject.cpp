@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 #include <typeinfo>
 
@@ -308,7 +309,14 @@ QString TCRVDatabaseObject::XMLElementTag(const QString& Tag) const
 {
     if (!Tag.isEmpty() || ObjectKind >= ObjectKindCount)
         return Tag;
-    return QString(ObjectKindXMLTags[ObjectKind]);
+    // Made once: every object written or read asks for its tag.
+    static const std::array<QString, ObjectKindCount> tags = [] {
+        std::array<QString, ObjectKindCount> made;
+        for (size_t kind = 0; kind < made.size(); ++kind)
+            made[kind] = ObjectKindXMLTags[kind];
+        return made;
+    }();
+    return tags[ObjectKind];
 }
 
 void TCRVDatabaseObject::AppendXMLContent(QString& text) const

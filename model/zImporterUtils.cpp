@@ -369,9 +369,33 @@ QString ProtectStretches(const QString& Text, QChar Open, QChar Close, bool Doub
 
 // ---- Token lists
 
+namespace {
+
+// A delimiter token shares a text that is never freed: scripts are mostly delimiters.
+QString DelimiterToken(QChar C)
+{
+    switch (C.unicode()) {
+    case u' ':
+        return QStringLiteral(" ");
+    case u'(':
+        return QStringLiteral("(");
+    case u')':
+        return QStringLiteral(")");
+    case u',':
+        return QStringLiteral(",");
+    case u';':
+        return QStringLiteral(";");
+    }
+    return QString(C);
+}
+
+} // namespace
+
 void TokenizeSQLText(const QString& Text, QStringList& Tokens)
 {
     const qsizetype n = Text.size();
+    // About as many tokens as a statement has words and delimiters: the list seldom grows.
+    Tokens.reserve(Tokens.size() + n / 2 + 2);
     qsizetype start = 0;
     while (start < n) {
         qsizetype i = start;
@@ -388,7 +412,7 @@ void TokenizeSQLText(const QString& Text, QStringList& Tokens)
             Tokens.append(QString());
             start = i + 2;
         } else {
-            Tokens.append(QString(Text[i]));
+            Tokens.append(DelimiterToken(Text[i]));
             start = i + 1;
         }
     }
@@ -463,9 +487,11 @@ int CollectTokensUntilKeyword(const QString& Word, int Start, const QStringList&
     int depth = 0;
     for (int i = Start; i < Tokens.size(); ++i) {
         const QString& token = Tokens[i];
-        if (depth == 0 && SameToken(token, Word))
+        if (depth == 0 && SameToken(token, Word)) {
+            // Taken at once: a list grown token by token is copied as often as it grows.
+            Out.append(Tokens.mid(Start, i - Start));
             return i;
-        Out.append(token);
+        }
         if (token == QLatin1String("("))
             ++depth;
         else if (token == QLatin1String(")"))

@@ -977,7 +977,10 @@ QStringList LoadRuleLines(const QString& FileName, const QString& SourceDBID, TK
         const QString& line = lines[i];
         if (i == 0 && line.startsWith("Source"_L1))
             continue;
-        if (TrimControl(line).isEmpty())
+        if (TrimControlView(line).isEmpty())
+            continue;
+        // A first field of another length names another source: the line is not split.
+        if (TrimControlView(QStringView(line).left(line.indexOf(u';'))).size() != source.size())
             continue;
         const QStringList f = RuleFields(line);
         if (AsciiUpper(TrimControl(Field(f, 0))) != source || !Keep(f))

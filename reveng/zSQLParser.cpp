@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -44,9 +45,10 @@ QString Up(const QString& Text)
     return AsciiUpper(Text);
 }
 
+// Word is given in upper case.
 bool TokenIs(const QStringList& Tokens, int Index, const QString& Word)
 {
-    return Index >= 0 && Index < Tokens.size() && Up(Tokens[Index]) == Word;
+    return Index >= 0 && Index < Tokens.size() && SameText(Tokens[Index], Word);
 }
 
 bool IsBlank(const QString& Token)
@@ -193,18 +195,22 @@ QString ConstraintNameFor(const QStringList& Tokens, const QStringList& Words, i
 // The pieces of a list between its "," tokens outside parentheses.
 QList<QStringList> SplitAtCommas(const QStringList& Tokens)
 {
-    QList<QStringList> pieces(1);
+    QList<QStringList> pieces;
     int depth = 0;
-    for (const QString& token : Tokens) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Tokens.size(); ++i) {
+        const QString& token = Tokens[i];
         if (token == u"("_s)
             ++depth;
         else if (token == u")"_s)
             --depth;
-        if (token == u","_s && depth == 0)
-            pieces.append(QStringList());
-        else
-            pieces.last().append(token);
+        if (token == u","_s && depth == 0) {
+            // Each piece is taken whole: one grown token by token is copied as often as it grows.
+            pieces.append(Tokens.mid(start, i - start));
+            start = i + 1;
+        }
     }
+    pieces.append(Tokens.mid(start));
     return pieces;
 }
 
@@ -227,12 +233,15 @@ QString UnquoteIdentifier(const QString& Text)
 {
     static const QChar pairs[][2] = {{u'"', u'"'}, {u'\'', u'\''}, {u'`', u'`'}, {u'[', u']'}};
     QString text = Text;
+    // Read through a constant: a write access would copy the shared text.
+    const QString& read = text;
     for (const auto& pair : pairs) {
-        if (text.size() >= 2 && text.front() == pair[0] && text.back() == pair[1]) {
-            text = text.mid(1, text.size() - 2);
+        if (read.size() >= 2 && read.front() == pair[0] && read.back() == pair[1]) {
+            text = read.mid(1, read.size() - 2);
             // Inside, the closing delimiter is written twice: "it''s" is it's.
-            text.replace(QString(2, pair[1]), QString(pair[1]));
-        } else if (text.size() == 1 && pair[0] == pair[1] && text.front() == pair[0]) {
+            if (read.contains(pair[1]))
+                text.replace(QString(2, pair[1]), QString(pair[1]));
+        } else if (read.size() == 1 && pair[0] == pair[1] && read.front() == pair[0]) {
             // A lone quote is an empty quoted text.
             text.clear();
         }
@@ -276,7 +285,8 @@ bool TCRVSQLParser::IsOn(const QString& Option) const
 
 bool TCRVSQLParser::IsMySQL() const
 {
-    return DataDictionary && Up(DataDictionary->GetDBID()).contains(u"MYSQL"_s);
+    return DataDictionary &&
+           IndexOfAsciiNoCase(DataDictionary->GetDBID(), u"MYSQL", 0, TAsciiCase::LettersOnly) >= 0;
 }
 
 bool TCRVSQLParser::IsPostgreSQL() const
@@ -1270,7 +1280,9 @@ bool TCRVSQLParser::ImportColumnDefinition(TCRVEntity* Entity, const QStringList
     static const QStringList notColumns = {u"CONSTRAINT"_s, u"CHECK"_s, u"UNIQUE"_s,   u"PRIMARY"_s,
                                            u"FOREIGN"_s,    u"KEY"_s,   u"FULLTEXT"_s, u"INDEX"_s};
     const int first = SkipBlankTokens(0, Tokens);
-    if (first < 0 || (notColumns.contains(Up(Tokens[first])) && !IsColumnNamedLikeKeyword(first, Tokens)))
+    const auto notColumn = [&](const QString& Word) { return SameText(Tokens[first], Word); };
+    if (first < 0 || (std::any_of(notColumns.cbegin(), notColumns.cend(), notColumn) &&
+                      !IsColumnNamedLikeKeyword(first, Tokens)))
         return false;
     try {
         QStringList tokens = Tokens;
