@@ -556,9 +556,11 @@ void TCRVSQLParser::LinkSequences()
             TCRVSequence* sequence = FindSequence(name, sequences);
             if (!sequence)
                 continue;
-            // The link switches the target's numbering flag (by trigger or by default); the type
-            // itself stays plain, as a column numbered by a sequence is in a model.
+            // The link switches the target's numbering flag (by trigger or by default) and marks
+            // the column as numbered by the import; the type itself stays plain, as a column
+            // numbered by a sequence is in a model.
             attribute->SetSequenceID(sequence->ID());
+            attribute->SimulateAutoNumber = true;
             attribute->ImportedSequenceName.clear();
             AddMessage(
                 mkInfo,
@@ -2025,6 +2027,8 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     sequence->Seed = seed;
     sequence->Max = bound(u"MAXVALUE"_s, QString());
     sequence->Min = bound(u"MINVALUE"_s, QString());
+    if (start < 0)
+        sequence->Seed = ImpliedSequenceStart(increment, sequence->Min, sequence->Max, seed);
     if (cacheIndex >= 0) {
         sequence->CacheCode = u"CACHE"_s;
         sequence->Cache = cache;
@@ -2044,6 +2048,21 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     ImportSequenceOwner(sequence, nameIndex, Tokens);
     DoProgress(sequence);
     AddMessage(mkInfo, u"Sequence \"%1\" successfully imported."_s.arg(name), nullptr);
+}
+
+int TCRVSQLParser::ImpliedSequenceStart(int Increment, const QString& Min, const QString& Max,
+                                        int Fallback) const
+{
+    const QString driver = DataDictionary->DatabaseSettings->drivername;
+    // A generator's value is the last one it gave: a new one gives 1 first.
+    if (driver == u"interbase"_s)
+        return 1;
+    // These engines start an ascending sequence at its minimum (1 when not given) and a
+    // descending one at its maximum (-1).
+    if (driver != u"postgresql"_s && driver != u"oracle"_s && driver != u"db2"_s)
+        return Fallback;
+    const QString& bound = Increment < 0 ? Max : Min;
+    return bound.isEmpty() ? (Increment < 0 ? -1 : 1) : ToInt(bound, Fallback);
 }
 
 void TCRVSQLParser::ImportSequenceOwner(TCRVSequence* Sequence, int Start, const QStringList& Tokens)

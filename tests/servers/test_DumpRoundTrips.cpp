@@ -431,6 +431,12 @@ const TSequenceCase SequenceCases[] = {
      "sales.orders (id INTEGER DEFAULT nextval('sales.order_no') NOT NULL, s SERIAL); ALTER SEQUENCE "
      "sales.order_no OWNED BY sales.orders.id; CREATE TABLE sales.items (id INTEGER GENERATED ALWAYS "
      "AS IDENTITY);"},
+    // No START and no bounds: each begins where the engine begins it.
+    {SqlSystem::PostgreSQL, "postgresql9", "EngineStarts",
+     "CREATE SEQUENCE up; CREATE SEQUENCE down INCREMENT -1; CREATE SEQUENCE small_down AS smallint "
+     "INCREMENT BY -3 MAXVALUE -10; CREATE SEQUENCE from_min MINVALUE 5 MAXVALUE 500;"},
+    {SqlSystem::PostgreSQL, "postgresql9", "DefaultCallsASequence",
+     "CREATE SEQUENCE num; CREATE TABLE t (id INTEGER DEFAULT nextval('num') NOT NULL, other INTEGER);"},
     // Quotes, dots and blanks in the names the statements after the table write.
     {SqlSystem::PostgreSQL, "postgresql9", "HostileNames",
      "CREATE SCHEMA \"S.1\"; CREATE TABLE \"S.1\".\"T \"\"x\"\"\" (\"a.b\" SERIAL, \"I d\" INTEGER "
