@@ -2027,8 +2027,6 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     sequence->Seed = seed;
     sequence->Max = bound(u"MAXVALUE"_s, QString());
     sequence->Min = bound(u"MINVALUE"_s, QString());
-    if (start < 0)
-        sequence->Seed = ImpliedSequenceStart(increment, sequence->Min, sequence->Max, seed);
     if (cacheIndex >= 0) {
         sequence->CacheCode = u"CACHE"_s;
         sequence->Cache = cache;
@@ -2042,6 +2040,8 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
         if (types.contains(type))
             sequence->IntegerType = type;
     }
+    if (start < 0)
+        sequence->Seed = ImpliedSequenceStart(*sequence, seed);
     sequence->Cycle = TargetCode(cycle, DataDictionary->DatabaseSettings->seqcyclecodes);
     sequence->Order = TargetCode(order, DataDictionary->DatabaseSettings->seqordercodes);
     sequence->CacheCode = TargetCode(sequence->CacheCode, DataDictionary->DatabaseSettings->seqcachecodes);
@@ -2050,19 +2050,31 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
     AddMessage(mkInfo, u"Sequence \"%1\" successfully imported."_s.arg(name), nullptr);
 }
 
-int TCRVSQLParser::ImpliedSequenceStart(int Increment, const QString& Min, const QString& Max,
-                                        int Fallback) const
+int TCRVSQLParser::ImpliedSequenceStart(const TCRVSequence& Sequence, int Fallback) const
 {
     const QString driver = DataDictionary->DatabaseSettings->drivername;
     // A generator's value is the last one it gave: a new one gives 1 first.
     if (driver == u"interbase"_s)
         return 1;
-    // These engines start an ascending sequence at its minimum (1 when not given) and a
-    // descending one at its maximum (-1).
-    if (driver != u"postgresql"_s && driver != u"oracle"_s && driver != u"db2"_s)
-        return Fallback;
-    const QString& bound = Increment < 0 ? Max : Min;
-    return bound.isEmpty() ? (Increment < 0 ? -1 : 1) : ToInt(bound, Fallback);
+    // The engines start an ascending sequence at its minimum and a descending one at its maximum.
+    const bool descending = Sequence.Increment < 0;
+    const QString& bound = descending ? Sequence.Max : Sequence.Min;
+    if (!bound.isEmpty())
+        return ToInt(bound, Fallback);
+    if (driver == u"postgresql"_s || driver == u"oracle"_s || driver == u"db2"_s)
+        return descending ? -1 : 1;
+    // SQL Server's bounds are those of the sequence's type; a BIGINT's do not fit the model.
+    if (driver == u"mssqlserver"_s) {
+        static const QHash<QString, std::pair<int, int>> ranges = {
+            {u"TINYINT"_s, {0, 255}},
+            {u"SMALLINT"_s, {-32768, 32767}},
+            {u"INT"_s, {INT32_MIN, INT32_MAX}},
+        };
+        const auto range = ranges.constFind(Up(Sequence.IntegerType));
+        if (range != ranges.cend())
+            return descending ? range->second : range->first;
+    }
+    return Fallback;
 }
 
 void TCRVSQLParser::ImportSequenceOwner(TCRVSequence* Sequence, int Start, const QStringList& Tokens)

@@ -942,6 +942,10 @@ TEST(ScriptImport, SequencesWithoutAStartBeginWhereTheirEngineDoes)
         {"oracle10", "CREATE SEQUENCE s MINVALUE 10;", 10, "10"},
         {"db2udb8", "CREATE SEQUENCE s;", 1, ""},
         {"db2udb8", "CREATE SEQUENCE s INCREMENT BY -1 MAXVALUE -3;", -3, ""},
+        // The bounds of the type; a BIGINT's do not fit the model.
+        {"mssqlserver2012", "CREATE SEQUENCE dbo.s AS int;", INT32_MIN, ""},
+        {"mssqlserver2012", "CREATE SEQUENCE s AS tinyint INCREMENT BY -1;", 255, ""},
+        {"mssqlserver2012", "CREATE SEQUENCE s MINVALUE 1;", 1, "1"},
         // A new generator's value is 0: the first one it gives is 1.
         {"firebird15", "CREATE GENERATOR s;", 1, ""},
         {"firebird15", "CREATE SEQUENCE s;", 1, ""},
