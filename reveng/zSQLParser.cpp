@@ -566,9 +566,11 @@ void TCRVSQLParser::LinkSequences()
             TCRVSequence* sequence = FindSequence(name, sequences);
             if (!sequence)
                 continue;
-            // The link switches the target's numbering flag (by trigger or by default); the type
-            // itself stays plain, as a column numbered by a sequence is in a model.
+            // The link switches the target's numbering flag (by trigger or by default) and marks
+            // the column as numbered by the import; the type itself stays plain, as a column
+            // numbered by a sequence is in a model.
             attribute->SetSequenceID(sequence->ID());
+            attribute->SimulateAutoNumber = true;
             attribute->ImportedSequenceName.clear();
             AddMessage(
                 mkInfo,
@@ -2050,12 +2052,41 @@ void TCRVSQLParser::ImportSequence(const QStringList& Tokens)
         if (types.contains(type))
             sequence->IntegerType = type;
     }
+    if (start < 0)
+        sequence->Seed = ImpliedSequenceStart(*sequence, seed);
     sequence->Cycle = TargetCode(cycle, DataDictionary->DatabaseSettings->seqcyclecodes);
     sequence->Order = TargetCode(order, DataDictionary->DatabaseSettings->seqordercodes);
     sequence->CacheCode = TargetCode(sequence->CacheCode, DataDictionary->DatabaseSettings->seqcachecodes);
     ImportSequenceOwner(sequence, nameIndex, Tokens);
     DoProgress(sequence);
     AddMessage(mkInfo, u"Sequence \"%1\" successfully imported."_s.arg(name), nullptr);
+}
+
+int TCRVSQLParser::ImpliedSequenceStart(const TCRVSequence& Sequence, int Fallback) const
+{
+    const QString driver = DataDictionary->DatabaseSettings->drivername;
+    // A generator's value is the last one it gave: a new one gives 1 first.
+    if (driver == u"interbase"_s)
+        return 1;
+    // The engines start an ascending sequence at its minimum and a descending one at its maximum.
+    const bool descending = Sequence.Increment < 0;
+    const QString& bound = descending ? Sequence.Max : Sequence.Min;
+    if (!bound.isEmpty())
+        return ToInt(bound, Fallback);
+    if (driver == u"postgresql"_s || driver == u"oracle"_s || driver == u"db2"_s)
+        return descending ? -1 : 1;
+    // SQL Server's bounds are those of the sequence's type; a BIGINT's do not fit the model.
+    if (driver == u"mssqlserver"_s) {
+        static const QHash<QString, std::pair<int, int>> ranges = {
+            {u"TINYINT"_s, {0, 255}},
+            {u"SMALLINT"_s, {-32768, 32767}},
+            {u"INT"_s, {INT32_MIN, INT32_MAX}},
+        };
+        const auto range = ranges.constFind(Up(Sequence.IntegerType));
+        if (range != ranges.cend())
+            return descending ? range->second : range->first;
+    }
+    return Fallback;
 }
 
 void TCRVSQLParser::ImportSequenceOwner(TCRVSequence* Sequence, int Start, const QStringList& Tokens)

@@ -119,6 +119,8 @@ private:
     bool IsMySQL() const;
     bool IsSQLite() const;
     bool IsPostgreSQL() const;
+    // The first value the script's engine gives a sequence whose statement states no START.
+    int ImpliedSequenceStart(const TCRVSequence& Sequence, int Fallback) const;
     // SQLite keeps any declared type: the words of the type from Start, up to a column constraint.
     // Words its list knows give TypeName and their last index; other words give back their text
     // with its length part, as written.

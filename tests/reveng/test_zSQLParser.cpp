@@ -918,6 +918,80 @@ CREATE TABLE t (id integer NOT NULL, x integer DEFAULT nextval('"a""b"'::regclas
     }
 }
 
+// A sequence that states no START begins where its engine begins it; one that states it keeps it.
+TEST(ScriptImport, SequencesWithoutAStartBeginWhereTheirEngineDoes)
+{
+    struct TCase
+    {
+        const char* Target;
+        const char* Statement;
+        int Seed;
+        const char* Min;
+    };
+    const TCase cases[] = {
+        {"postgresql9", "CREATE SEQUENCE s;", 1, ""},
+        {"postgresql9", "CREATE SEQUENCE s NO MINVALUE;", 1, ""},
+        {"postgresql9", "CREATE SEQUENCE s INCREMENT -1;", -1, ""},
+        {"postgresql9", "CREATE SEQUENCE s AS smallint INCREMENT BY -2 MAXVALUE -10;", -10, ""},
+        {"postgresql9", "CREATE SEQUENCE s MINVALUE 5 MAXVALUE 50;", 5, "5"},
+        {"postgresql9", "CREATE SEQUENCE s MINVALUE -5;", -5, "-5"},
+        {"postgresql9", "CREATE SEQUENCE s START WITH 0 MINVALUE 0;", 0, "0"},
+        {"postgresql9", "CREATE SEQUENCE s START 7;", 7, ""},
+        {"oracle10", "CREATE SEQUENCE s;", 1, ""},
+        {"oracle10", "CREATE SEQUENCE s INCREMENT BY -1;", -1, ""},
+        {"oracle10", "CREATE SEQUENCE s MINVALUE 10;", 10, "10"},
+        {"db2udb8", "CREATE SEQUENCE s;", 1, ""},
+        {"db2udb8", "CREATE SEQUENCE s INCREMENT BY -1 MAXVALUE -3;", -3, ""},
+        // The bounds of the type; a BIGINT's do not fit the model.
+        {"mssqlserver2012", "CREATE SEQUENCE dbo.s AS int;", INT32_MIN, ""},
+        {"mssqlserver2012", "CREATE SEQUENCE s AS tinyint INCREMENT BY -1;", 255, ""},
+        {"mssqlserver2012", "CREATE SEQUENCE s MINVALUE 1;", 1, "1"},
+        // A new generator's value is 0: the first one it gives is 1.
+        {"firebird15", "CREATE GENERATOR s;", 1, ""},
+        {"firebird15", "CREATE SEQUENCE s;", 1, ""},
+    };
+    for (const TCase& c : cases) {
+        const TImport import = ImportText(QString::fromLatin1(c.Target), QString::fromLatin1(c.Statement));
+        QList<TCRVSequence*> sequences;
+        import.Model->GetSequences(sequences);
+        ASSERT_EQ(sequences.size(), 1) << c.Target << ": " << c.Statement;
+        EXPECT_EQ(sequences[0]->Seed, c.Seed) << c.Target << ": " << c.Statement;
+        EXPECT_EQ(sequences[0]->Min, QString::fromLatin1(c.Min)) << c.Target << ": " << c.Statement;
+    }
+}
+
+// A column whose default calls a sequence of the script is numbered by it, and the saved project
+// says so; a column that only owns a sequence is not.
+TEST(ScriptImport, ASequenceInTheDefaultMarksTheColumnNumbered)
+{
+    const TImport import = ImportText(
+        u"postgresql9"_s,
+        uR"(CREATE TABLE t (a integer DEFAULT nextval('s_a'::regclass), b integer, c integer DEFAULT nextval('missing'));
+CREATE SEQUENCE s_a;
+CREATE SEQUENCE s_b OWNED BY t.b;
+)"_s);
+    EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+    const struct
+    {
+        const char* Name;
+        bool Numbered;
+    } columns[] = {{"a", true}, {"b", false}, {"c", false}};
+    for (const auto& column : columns) {
+        TCRVAttribute* attribute = Column(import, u"t"_s, QString::fromLatin1(column.Name));
+        ASSERT_TRUE(attribute) << column.Name;
+        EXPECT_EQ(attribute->SimulateAutoNumber, column.Numbered) << column.Name;
+        EXPECT_EQ(attribute->SequenceID != -1, column.Numbered) << column.Name;
+    }
+    TCRVDataDictionary saved;
+    saved.SetTargetDBMS(import.Model->GetDBID());
+    saved.LoadFromXML(import.Model->GetXML());
+    QList<TCRVEntity*> entities;
+    saved.GetEntities(entities);
+    ASSERT_EQ(entities.size(), 1);
+    EXPECT_TRUE(entities[0]->GetAttribute(0)->SimulateAutoNumber);
+    EXPECT_FALSE(entities[0]->GetAttribute(1)->SimulateAutoNumber);
+}
+
 TEST(ScriptImport, DoubledDelimitersInNamesStandForOne)
 {
     struct TCase

@@ -269,7 +269,7 @@ namespace {
 // The numbering of the columns: on PostgreSQL the sequences of every user schema with all their
 // options and the column that owns them ('a' by OWNED BY or serial, 'i' by identity), the
 // identity columns and the defaults; the auto-increment columns and counters of MariaDB and
-// SQLite.
+// SQLite; the generators of Firebird and their values.
 QStringList SequenceCatalogOf(const ScratchDatabase& Db)
 {
     const QString user = u" NOT IN ('pg_catalog', 'information_schema', 'pg_toast')"_s;
@@ -291,6 +291,14 @@ QStringList SequenceCatalogOf(const ScratchDatabase& Db)
             u"sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' AND "
             u"m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"_s);
         add(u"table"_s, u"SELECT name FROM sqlite_master WHERE name = 'sqlite_sequence'"_s);
+        return ServerCatalog::Sorted(lines);
+    }
+    if (Db.System() == SqlSystem::Firebird) {
+        // A generator's value: the next one it gives follows from it.
+        for (const QString& name : Db.Query(u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
+                                            u"COALESCE(RDB$SYSTEM_FLAG, 0) = 0;"_s))
+            add(u"generator "_s + name,
+                u"SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE;"_s.arg(QString(name).replace(u'"', u"\"\""_s)));
         return ServerCatalog::Sorted(lines);
     }
     add(u"sequence"_s,
@@ -431,6 +439,12 @@ const TSequenceCase SequenceCases[] = {
      "sales.orders (id INTEGER DEFAULT nextval('sales.order_no') NOT NULL, s SERIAL); ALTER SEQUENCE "
      "sales.order_no OWNED BY sales.orders.id; CREATE TABLE sales.items (id INTEGER GENERATED ALWAYS "
      "AS IDENTITY);"},
+    // No START and no bounds: each begins where the engine begins it.
+    {SqlSystem::PostgreSQL, "postgresql9", "EngineStarts",
+     "CREATE SEQUENCE up; CREATE SEQUENCE down INCREMENT -1; CREATE SEQUENCE small_down AS smallint "
+     "INCREMENT BY -3 MAXVALUE -10; CREATE SEQUENCE from_min MINVALUE 5 MAXVALUE 500;"},
+    {SqlSystem::PostgreSQL, "postgresql9", "DefaultCallsASequence",
+     "CREATE SEQUENCE num; CREATE TABLE t (id INTEGER DEFAULT nextval('num') NOT NULL, other INTEGER);"},
     // Quotes, dots and blanks in the names the statements after the table write.
     {SqlSystem::PostgreSQL, "postgresql9", "HostileNames",
      "CREATE SCHEMA \"S.1\"; CREATE TABLE \"S.1\".\"T \"\"x\"\"\" (\"a.b\" SERIAL, \"I d\" INTEGER "
@@ -442,6 +456,7 @@ const TSequenceCase SequenceCases[] = {
      "100;"},
     {SqlSystem::SQLite, "sqlite", "AutoIncrement",
      "CREATE TABLE film (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT);"},
+    {SqlSystem::Firebird, "firebird15", "NewGenerators", "CREATE GENERATOR g_new; CREATE SEQUENCE s_new;"},
 };
 
 std::vector<TSequenceCase> EveryWay()
