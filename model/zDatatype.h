@@ -119,3 +119,21 @@ private:
     std::unique_ptr<TRareTexts> m_RareTexts;
     TCRVNamedObject* MessageObject() const;
 };
+
+// The data type a column holds in itself, one allocation less per column; read through ->, *
+// and get() as a pointer to it.
+class TCRVOwnDataType
+{
+public:
+    explicit TCRVOwnDataType(TCRVObject* Owner) : m_Type(Owner) {}
+    TCRVOwnDataType(const TCRVOwnDataType&) = delete;
+    TCRVOwnDataType& operator=(const TCRVOwnDataType&) = delete;
+
+    TCRVDataType* get() const { return &m_Type; }
+    TCRVDataType* operator->() const { return &m_Type; }
+    TCRVDataType& operator*() const { return m_Type; }
+    explicit operator bool() const { return true; }
+
+private:
+    mutable TCRVDataType m_Type;
+};
