@@ -291,6 +291,7 @@ void TDBScript::CutLiterals(QString& Text, bool ApostrophesFirst, bool BackQuote
     if (spans.empty())
         return;
     std::vector<int> indexes(spans.size());
+    StringTable.reserve(StringTable.size() + qsizetype(spans.size()));
     const int order[] = {ApostrophesFirst ? 0 : 1, ApostrophesFirst ? 1 : 0, 2, 3};
     for (int kind : order)
         for (size_t n = 0; n < spans.size(); ++n)

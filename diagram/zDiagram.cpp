@@ -81,7 +81,7 @@ void TCRVDisplayPreferences::SetDefaults()
 {
     // An empty list that nobody listens to ends up as a copy of the defaults: it takes one
     // instead of filling itself setting by setting.
-    if (Count() == 0 && !OnChange) {
+    if (Count() == 0 && OnChange.isEmpty()) {
         Assign(DisplayDefaults());
         return;
     }

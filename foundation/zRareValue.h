@@ -35,7 +35,7 @@ public:
 
     const T& Get() const { return m_Value ? *m_Value : Empty(); }
     operator const T&() const { return Get(); }
-    bool isEmpty() const { return !m_Value || m_Value->isEmpty(); }
+    bool isEmpty() const { return !m_Value || IsEmptyValue(*m_Value); }
     void clear() { m_Value.reset(); }
     // The value to change in place; made (empty) when there is none. One left empty reads as
     // empty and is dropped by the next assignment or clear().
@@ -63,9 +63,17 @@ private:
         static const T none;
         return none;
     }
+    // A value without isEmpty (a handler) is empty when it tests false.
+    template <class V> static bool IsEmptyValue(const V& Value)
+    {
+        if constexpr (requires { Value.isEmpty(); })
+            return Value.isEmpty();
+        else
+            return !Value;
+    }
     template <class V> void Store(V&& Value)
     {
-        if (Value.isEmpty())
+        if (IsEmptyValue(Value))
             m_Value.reset();
         else if (m_Value)
             *m_Value = std::forward<V>(Value);

@@ -111,8 +111,8 @@ const QStringList& TCRVSettingsList::Values() const
 
 void TCRVSettingsList::Changed()
 {
-    if (OnChange)
-        OnChange(this);
+    if (const auto& change = OnChange.Get())
+        change(this);
 }
 
 void TCRVSettingsList::CheckIndex(int Index, int Count) const

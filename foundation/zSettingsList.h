@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/zRareValue.h"
 #include "foundation/zSmallFunction.h"
 
 #include <QHash>
@@ -21,8 +22,9 @@ public:
     TCRVSettingsList(const TCRVSettingsList&) = delete;
     TCRVSettingsList& operator=(const TCRVSettingsList&) = delete;
 
-    // Called once per added setting and once per real change of a value.
-    TSmallFunction<void(TCRVSettingsList*)> OnChange;
+    // Called once per added setting and once per real change of a value. Set on few lists (a
+    // model object's extra properties never), so a word each.
+    TRareValue<TSmallFunction<void(TCRVSettingsList*)>> OnChange;
 
     const QStringList& Names() const;
     const QStringList& Values() const;

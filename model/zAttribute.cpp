@@ -128,7 +128,6 @@ const TCRVNamedObjectClass& TCRVAttribute::ClassType() const
 TCRVAttribute::TCRVAttribute(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner)
 {
     ObjectKind = okAttribute;
-    DataType = std::make_unique<TCRVDataType>(this);
     SetID(ID());
 }
 

@@ -73,7 +73,7 @@ public:
     ~TCRVAttribute() override;
     const TCRVNamedObjectClass& ClassType() const override;
 
-    std::unique_ptr<TCRVDataType> DataType;
+    TCRVOwnDataType DataType{this};
     qint32 DomainID = -1;
     qint32 SequenceID = -1;
     qint32 TriggerID = -1;

@@ -4,6 +4,7 @@
 #include "foundation/zMiscUtils.h"
 #include "foundation/zStringUtils.h"
 #include "foundation/zXMLUtils.h"
+#include "model/zDataDictionary.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,14 +48,18 @@ qint32 XMLInteger(const QString& Text, qint32 Default)
 
 } // namespace
 
-TCRVDataType::TCRVDataType(TCRVObject* AOwner) : TCRVDatabaseObject(AOwner)
+TCRVDataType::TCRVDataType(TCRVObject* AOwner) : Owner(AOwner)
 {
     InitNewDataType();
 }
 
-const TCRVNamedObjectClass& TCRVDataType::ClassType() const
+TSLDatatypes* TCRVDataType::GetDataTypes() const
 {
-    return ClassOf<TCRVDataType>();
+    TCRVObject* o = Owner;
+    while (TCRVNamedObject* named = o ? o->AsNamedObject() : nullptr)
+        o = named->Owner;
+    TCRVDataDictionary* dictionary = o ? o->AsDataDictionary() : nullptr;
+    return dictionary ? dictionary->DataTypes.get() : nullptr;
 }
 
 const TCRVDataType::TRareTexts& TCRVDataType::RareTexts() const
@@ -293,16 +298,15 @@ QString TCRVDataType::GetPhysicalTypeName() const
     return types ? types->BuildPhysicalTypeName(DataType, GetValues()) : QString();
 }
 
-TCRVNamedObject* TCRVDataType::MessageObject()
+TCRVNamedObject* TCRVDataType::MessageObject() const
 {
-    auto* owner = dynamic_cast<TCRVNamedObject*>(Owner);
-    return owner ? owner : this;
+    return dynamic_cast<TCRVNamedObject*>(Owner);
 }
 
 void TCRVDataType::ReportMessage(TCRVMessageKind Kind, const QString& Text, const TCRVMessageEvent& Handler)
 {
-    if (Handler)
-        Handler(MessageObject(), Kind, MessageObject(), Text);
+    if (TCRVNamedObject* owner = MessageObject(); Handler)
+        Handler(owner ? static_cast<TCRVObject*>(owner) : this, Kind, owner, Text);
     else if (Kind == mkError)
         throw ECRVError(Text);
 }
@@ -447,12 +451,9 @@ void TCRVDataType::ValidateName(const QString& PropertyName, const QString& Valu
     }
 }
 
-void TCRVDataType::Assign(const TCRVNamedObject& Source, bool CopyControls)
+void TCRVDataType::Assign(const TCRVDataType& Source, bool)
 {
-    TCRVDatabaseObject::Assign(Source, CopyControls);
-    const auto* s = dynamic_cast<const TCRVDataType*>(&Source);
-    if (s == nullptr)
-        return;
+    const TCRVDataType* s = &Source;
     Precision = s->Precision;
     Seed = s->Seed;
     Increment = s->Increment;
@@ -563,9 +564,18 @@ void TCRVDataType::DoChange()
     SetRareText(&TRareTexts::PhysAutoNumberText, FillDataTypeTemplate(record->PhysAutoNumber, values, false));
 }
 
-QString TCRVDataType::XMLElementTag(const QString&) const
+void TCRVDataType::AppendXMLElementTo(QString& XML, const QString&) const
 {
-    return u"DT"_s;
+    AppendXMLBlockStart(XML, u"DT"_s);
+    AppendXMLContent(XML);
+    AppendXMLBlockEnd(XML, u"DT"_s);
+}
+
+QString TCRVDataType::WriteXMLElement(const QString& Tag) const
+{
+    QString xml;
+    AppendXMLElementTo(xml, Tag);
+    return xml;
 }
 
 void TCRVDataType::AppendXMLContent(QString& t) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/zDatabaseObject.h"
+#include "model/zNamedObject.h"
 #include "model/zSLDatatypes.h"
 
 #include <QString>
@@ -9,12 +9,15 @@
 
 // The data type of one attribute, domain or package item. It names a type definition of the
 // target's data types by list name; the definition decides which values apply, their defaults
-// and the physical type text. Written as the DT element inside the owner's element.
-class TCRVDataType : public TCRVDatabaseObject
+// and the physical type text. Written as the DT element inside the owner's element. A part of its
+// owner, not a model object of its own: every column has one, so it carries no name, identifier or
+// events.
+class TCRVDataType : public TCRVObject
 {
 public:
     explicit TCRVDataType(TCRVObject* AOwner);
-    const TCRVNamedObjectClass& ClassType() const override;
+
+    TCRVObject* Owner = nullptr;
 
     qint32 Precision = 0;
     qint32 Seed = 1;
@@ -87,21 +90,25 @@ public:
     QString GetPhysicalTypeName() const;
     TDataTypeValues GetValues() const;
 
-    void ReportMessage(TCRVMessageKind Kind, const QString& Text, const TCRVMessageEvent& Handler) override;
-    QString GetPropertyValue(const QString& PropertyName) const override;
-    void SetPropertyValue(const QString& PropertyName, const QString& Text) override;
-    quint8 GetPropertySupport(const QString& PropertyName) const override;
-    void ValidateName(const QString& PropertyName, const QString& Value) override;
-    void Assign(const TCRVNamedObject& Source, bool CopyControls) override;
-    bool CheckObject(bool Flag, const TCRVMessageEvent& Handler) override;
+    // The data types of the model at the end of the owner chain; nil when it ends elsewhere.
+    virtual TSLDatatypes* GetDataTypes() const;
+    // The owner, when it is a named object, is sender and object of a message.
+    virtual void ReportMessage(TCRVMessageKind Kind, const QString& Text, const TCRVMessageEvent& Handler);
+    QString GetPropertyValue(const QString& PropertyName) const;
+    void SetPropertyValue(const QString& PropertyName, const QString& Text);
+    quint8 GetPropertySupport(const QString& PropertyName) const;
+    void ValidateName(const QString& PropertyName, const QString& Value);
+    void Assign(const TCRVDataType& Source, bool CopyControls = false);
+    bool CheckObject(bool Flag, const TCRVMessageEvent& Handler);
     // Refreshes the filled templates; fires no change event.
-    void DoChange() override;
-    // Always the DT element, whatever tag is asked for.
-    QString XMLElementTag(const QString& Tag) const override;
+    void DoChange();
+    // The DT element, whatever tag is asked for.
+    void AppendXMLElementTo(QString& XML, const QString& Tag) const;
+    QString WriteXMLElement(const QString& Tag) const;
     // The elements inside DT.
-    void AppendXMLContent(QString& XML) const override;
+    void AppendXMLContent(QString& XML) const;
     // Reads the elements of a DT element's content.
-    bool ReadXML(const QString& Text) override;
+    bool ReadXML(const QString& Text);
 
 private:
     template <typename T> void Store(T& Field, const T& Value);
@@ -110,5 +117,23 @@ private:
     void SetRareText(QString TRareTexts::*Field, QString Value);
 
     std::unique_ptr<TRareTexts> m_RareTexts;
-    TCRVNamedObject* MessageObject();
+    TCRVNamedObject* MessageObject() const;
+};
+
+// The data type a column holds in itself, one allocation less per column; read through ->, *
+// and get() as a pointer to it.
+class TCRVOwnDataType
+{
+public:
+    explicit TCRVOwnDataType(TCRVObject* Owner) : m_Type(Owner) {}
+    TCRVOwnDataType(const TCRVOwnDataType&) = delete;
+    TCRVOwnDataType& operator=(const TCRVOwnDataType&) = delete;
+
+    TCRVDataType* get() const { return &m_Type; }
+    TCRVDataType* operator->() const { return &m_Type; }
+    TCRVDataType& operator*() const { return m_Type; }
+    explicit operator bool() const { return true; }
+
+private:
+    mutable TCRVDataType m_Type;
 };

@@ -58,11 +58,6 @@ TCRVPackageDataType::TCRVPackageDataType(TCRVObject* AOwner) : TCRVDataType(AOwn
     InitNewDataType();
 }
 
-const TCRVNamedObjectClass& TCRVPackageDataType::ClassType() const
-{
-    return ClassOf<TCRVPackageDataType>();
-}
-
 TSLDatatypes* TCRVPackageDataType::GetDataTypes() const
 {
     const auto* item = dynamic_cast<const TCRVPackageItem*>(Owner);

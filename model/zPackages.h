@@ -31,7 +31,6 @@ class TCRVPackageDataType : public TCRVDataType
 {
 public:
     explicit TCRVPackageDataType(TCRVObject* AOwner);
-    const TCRVNamedObjectClass& ClassType() const override;
 
     TSLDatatypes* GetDataTypes() const override;
     // "Attribute package: " goes before the text; the item is sender and object.

@@ -431,7 +431,7 @@ void TCRVProject::InitDefaultProperties()
     else
         properties.AddSettings(made->Properties);
     TCRVSettingsList& templates = Settings->NameTemplates;
-    if (templates.Count() == 0 && !templates.OnChange)
+    if (templates.Count() == 0 && templates.OnChange.isEmpty())
         templates.Assign(made->NameTemplates);
     else
         templates.AddSettings(made->NameTemplates);

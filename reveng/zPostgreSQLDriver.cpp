@@ -206,7 +206,7 @@ QString RemovePostgreSQLCasts(const QString& Text)
 QString TPostgreSQLQuery::GetParamMarker(TCRVAttribute* Attribute)
 {
     const QString marker = TDBSqlQuery::GetParamMarker(Attribute);
-    if (Attribute && Attribute->GetDataType() && Attribute->GetDataType()->GetName() == u"TSQUERY"_s)
+    if (Attribute && Attribute->GetDataType() && Attribute->GetDataType()->DataType == u"TSQUERY"_s)
         return u"to_tsquery("_s + marker + u")"_s;
     return marker;
 }

@@ -424,6 +424,39 @@ template <typename TVisit> void VisitLiteralCodes(const QString& Text, TVisit&& 
 
 } // namespace
 
+TCRVLiteralTable& TCRVLiteralTable::operator=(const QStringList& Texts)
+{
+    clear();
+    m_Size = Texts.size();
+    m_Blocks.resize(size_t((m_Size + BlockSize - 1) / BlockSize));
+    for (qsizetype i = 0; i < m_Size; ++i) {
+        std::unique_ptr<QString[]>& block = m_Blocks[size_t(i / BlockSize)];
+        if (!block)
+            block = std::make_unique<QString[]>(size_t(std::min(BlockSize, m_Size - i)));
+        block[i % BlockSize] = Texts[i];
+    }
+    return *this;
+}
+
+const QString& TCRVLiteralTable::operator[](qsizetype Index) const
+{
+    static const QString none;
+    const QString* block = Block(Index);
+    return block ? block[Index % BlockSize] : none;
+}
+
+void TCRVLiteralTable::Set(qsizetype Index, const QString& Text)
+{
+    if (std::unique_ptr<QString[]>& block = m_Blocks[size_t(Index / BlockSize)])
+        block[Index % BlockSize] = Text;
+}
+
+void TCRVLiteralTable::clear()
+{
+    m_Blocks = std::vector<std::unique_ptr<QString[]>>();
+    m_Size = 0;
+}
+
 void TCRVSQLParser::ForgetLiterals(const QString& Text)
 {
     VisitLiteralCodes(Text, [this](int Index) {
@@ -433,7 +466,16 @@ void TCRVSQLParser::ForgetLiterals(const QString& Text)
             return;
         if (IsDelimitedName(Literals[Index]))
             m_DelimitedNames.insert(UnquoteIdentifier(Literals[Index]));
-        Literals[Index] = QString();
+        Literals.Set(Index, QString());
+        if (--m_BlockReaders[size_t(Index / TCRVLiteralTable::BlockSize)] > 0)
+            return;
+        // The block's literals no statement reads keep their delimited names.
+        const QString* block = Literals.Block(Index);
+        const qsizetype first = Index - Index % TCRVLiteralTable::BlockSize;
+        for (qsizetype i = first; i < std::min(first + TCRVLiteralTable::BlockSize, Literals.size()); ++i)
+            if (IsDelimitedName(block[i - first]))
+                m_DelimitedNames.insert(UnquoteIdentifier(block[i - first]));
+        Literals.FreeBlock(Index);
     });
 }
 
@@ -448,14 +490,16 @@ void TCRVSQLParser::ImportFile()
     {
         // A name the script wrote in delimiters is exact; one written bare takes the naming case.
         QSet<QString> delimited = std::exchange(m_DelimitedNames, {});
-        for (const QString& literal : std::as_const(Literals))
-            if (IsDelimitedName(literal))
-                delimited.insert(UnquoteIdentifier(literal));
+        Literals.ForEach([&delimited](const QString& Literal) {
+            if (IsDelimitedName(Literal))
+                delimited.insert(UnquoteIdentifier(Literal));
+        });
         DataDictionary->KeepNamesOutsideNamingCase(&delimited);
     }
     // What reading the statements needed goes before the fix-ups, which build each object anew.
-    Literals = QStringList();
+    Literals.clear();
     m_LiteralReaders = {};
+    m_BlockReaders = {};
     m_ColumnNames = {};
     PendingForeignKeys = {};
     m_EntitiesByQualifiedName = {};
@@ -496,7 +540,7 @@ void TCRVSQLParser::ParseScript()
         text.remove(0, 1);
     script->SourceLines = TextToStringList(std::exchange(text, {}));
     script->Prepare();
-    Literals = std::move(script->StringTable);
+    Literals = std::exchange(script->StringTable, {});
     // How many statements read each literal, so that it goes once the last of them is read.
     m_LiteralReaders.assign(size_t(Literals.size()), 0);
     for (const auto& statement : script->StatementList)
@@ -504,6 +548,12 @@ void TCRVSQLParser::ParseScript()
             if (Index < Literals.size() && m_LiteralReaders[Index] < 255)
                 ++m_LiteralReaders[Index];
         });
+    // A block goes once its counted literals are read; one with a literal read too often to count
+    // stays.
+    m_BlockReaders.assign(size_t(Literals.BlockCount()), 0);
+    for (size_t i = 0; i < m_LiteralReaders.size(); ++i)
+        if (m_LiteralReaders[i] > 0)
+            m_BlockReaders[i / TCRVLiteralTable::BlockSize] += m_LiteralReaders[i] == 255 ? 1 << 20 : 1;
 
     // Every closed literal went into the string table: a quote left in the text opened one that
     // never closes. The lines of such statements are found first, so the script's lines go

@@ -27,6 +27,36 @@ class TCRVDomain;
 class TCRVEntity;
 class TCRVNamedObject;
 
+// The literals of a script by number, kept in blocks so that a block whose literals are all read
+// can go while the statements after it are read; a literal of a freed block reads as empty.
+class TCRVLiteralTable
+{
+public:
+    static constexpr qsizetype BlockSize = 1024;
+
+    TCRVLiteralTable() = default;
+    TCRVLiteralTable& operator=(const QStringList& Texts);
+
+    qsizetype size() const { return m_Size; }
+    const QString& operator[](qsizetype Index) const;
+    void Set(qsizetype Index, const QString& Text);
+    void clear();
+    // The literals of the block that holds Index, nil once it is freed.
+    const QString* Block(qsizetype Index) const { return m_Blocks[size_t(Index / BlockSize)].get(); }
+    qsizetype BlockCount() const { return qsizetype(m_Blocks.size()); }
+    void FreeBlock(qsizetype Index) { m_Blocks[size_t(Index / BlockSize)].reset(); }
+    template <class F> void ForEach(F&& Visit) const
+    {
+        for (qsizetype i = 0; i < m_Size; ++i)
+            if (const QString* block = Block(i))
+                Visit(block[i % BlockSize]);
+    }
+
+private:
+    std::vector<std::unique_ptr<QString[]>> m_Blocks;
+    qsizetype m_Size = 0;
+};
+
 class TCRVSQLParser
 {
 public:
@@ -52,7 +82,7 @@ public:
     TCRVSettingsList Options;
     TCRVSettingsList Rules;
     TCRVSettingsList Defaults;
-    QStringList Literals;
+    TCRVLiteralTable Literals;
     std::vector<TPendingForeignKey> PendingForeignKeys;
     TCRVDataDictionary* DataDictionary = nullptr;
     QString FileName;
@@ -187,6 +217,8 @@ private:
     QSet<QString> m_DelimitedNames;
     // Per literal, the statements yet to read it (255: too many to count).
     std::vector<quint8> m_LiteralReaders;
+    // Per block of Literals, its literals that statements are yet to read.
+    std::vector<int> m_BlockReaders;
     // Kinds of the literals (0 apostrophes, 1 double quotes, 2 brackets), parallel to Literals.
     QList<quint8> m_LiteralKinds;
 };

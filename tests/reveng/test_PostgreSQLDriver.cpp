@@ -173,3 +173,23 @@ TEST(PostgreSQLDriver, ActionsCastsAndRebuilds)
     TCRVSequence sequence(nullptr);
     EXPECT_TRUE(sequence.Min.isEmpty());
 }
+
+TEST(PostgreSQLQuery, AFullTextQueryColumnTakesItsValueThroughToTsquery)
+{
+    TCRVDataDictionary model;
+    model.SetTargetDBMS(u"postgresql9"_s);
+    auto* table = model.AddNew<TCRVEntity>();
+    TPostgreSQLConnection connection;
+    TPostgreSQLQuery query(&connection);
+    const std::pair<const char*, const char*> cases[] = {
+        {"TSQUERY", "to_tsquery(:Col)"},
+        {"TSVECTOR", ":Col"},
+        {"TEXT", ":Col"},
+    };
+    for (const auto& [type, marker] : cases) {
+        auto* attribute = static_cast<TCRVAttribute*>(table->AddChildObject(ClassOf<TCRVAttribute>(), true));
+        attribute->SetName(u"Col"_s);
+        attribute->GetDataType()->SetListName(QString::fromUtf8(type));
+        EXPECT_EQ(query.GetParamMarker(attribute), QString::fromUtf8(marker)) << type;
+    }
+}

@@ -1070,29 +1070,45 @@ GO
 // still finds its delimited names, and the names written in delimiters keep their letters.
 TEST(ScriptImport, DeferredKeysAndDelimitedNamesOutliveTheirStatements)
 {
-    const TImport import = ImportText(u"postgresql9"_s, uR"(CREATE TABLE "Child" ("Id" integer PRIMARY KEY,
+    // Before the tables, one of more delimited names than a block of literals holds: the blocks
+    // read go while the rest is read.
+    QString padding = u"CREATE TABLE \"Pad\" (\"Col0\" integer"_s;
+    for (int i = 1; i < 2500; ++i)
+        padding += u", \"Col%1\" integer"_s.arg(i);
+    padding += u");\n"_s;
+    for (const QString& before : {QString(), padding}) {
+        const TImport import =
+            ImportText(u"postgresql9"_s, before + uR"(CREATE TABLE "Child" ("Id" integer PRIMARY KEY,
     "ParentRef" integer REFERENCES "Parent" ("Key"), note varchar(20) DEFAULT 'it''s');
 CREATE TABLE "Parent" ("Key" integer PRIMARY KEY, "Label" varchar(10) NOT NULL DEFAULT 'x');
 ALTER TABLE "Child" ADD CONSTRAINT "Again" FOREIGN KEY ("ParentRef") REFERENCES "Parent" ("Key");
 )"_s);
-    EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
-    QStringList lines;
-    QList<TCRVEntity*> entities;
-    import.Model->GetEntities(entities);
-    for (TCRVEntity* entity : entities) {
-        QStringList columns;
-        for (int i = 0; i < entity->Attributes.Count(); ++i)
-            columns << entity->GetAttribute(i)->GetName() + u"="_s +
-                           entity->GetAttribute(i)->GetDefaultValue();
-        lines << entity->GetName() + u": "_s + columns.join(u", "_s);
-    }
-    QList<TCRVRelationship*> relationships;
-    import.Model->GetRelationships(relationships);
-    for (TCRVRelationship* r : relationships)
-        lines << r->GetName() + u" "_s + r->GetChildEntity()->GetName() + u" "_s + ModelDescription::Pairs(r);
-    EXPECT_EQ(lines.join(u"\n"_s).toStdString(), R"("Child": "Id"=, "ParentRef"=, note=it's
+        EXPECT_EQ(import.Errors, 0) << import.Log.join(u"\n"_s).toStdString();
+        QStringList lines;
+        QList<TCRVEntity*> entities;
+        import.Model->GetEntities(entities);
+        for (TCRVEntity* entity : entities) {
+            if (entity->GetName() == u"\"Pad\""_s) {
+                ASSERT_EQ(entity->Attributes.Count(), 2500);
+                EXPECT_EQ(entity->GetAttribute(0)->GetName(), u"\"Col0\""_s);
+                EXPECT_EQ(entity->GetAttribute(2499)->GetName(), u"\"Col2499\""_s);
+                continue;
+            }
+            QStringList columns;
+            for (int i = 0; i < entity->Attributes.Count(); ++i)
+                columns << entity->GetAttribute(i)->GetName() + u"="_s +
+                               entity->GetAttribute(i)->GetDefaultValue();
+            lines << entity->GetName() + u": "_s + columns.join(u", "_s);
+        }
+        QList<TCRVRelationship*> relationships;
+        import.Model->GetRelationships(relationships);
+        for (TCRVRelationship* r : relationships)
+            lines << r->GetName() + u" "_s + r->GetChildEntity()->GetName() + u" "_s +
+                         ModelDescription::Pairs(r);
+        EXPECT_EQ(lines.join(u"\n"_s).toStdString(), R"("Child": "Id"=, "ParentRef"=, note=it's
 "Parent": "Key"=, "Label"=x
 "Again" "Child" "Key"="ParentRef"
  "Child" "Key"="ParentRef")")
-        << import.Log.join(u"\n"_s).toStdString();
+            << import.Log.join(u"\n"_s).toStdString();
+    }
 }
