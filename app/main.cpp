@@ -399,7 +399,7 @@ void TFormMain::StartBatchRun()
         m_Shown = true;
         CreateBatchWindows();
         LoadApplicationSettings();
-        TargetDatabases->LoadDefinitions();
+        // The list of targets was read when the window was made, and nothing has changed since.
         CreateMissingTargetFiles();
     });
     RunCommand([this] { WMStartUp(); });
@@ -438,7 +438,8 @@ void TFormMain::WMStartUp()
     if (RepositoryCalls.PrepareLocalRepository)
         RepositoryCalls.PrepareLocalRepository();
     RepositorySettings.Clear();
-    if (RepositoryCalls.LoadRepositoryConnectionSettings)
+    // Only the repository commands use the connection, and a batch run has none.
+    if (RepositoryCalls.LoadRepositoryConnectionSettings && !IsCommandLineBatchRun())
         RepositoryCalls.LoadRepositoryConnectionSettings(RepositorySettings);
 
     const struct

@@ -803,7 +803,9 @@ void TFormMain::CreateToolBars()
         bar->setMovable(true);
         bar->setIconSize(QSize(16, 16));
         bar->setAllowedAreas(Qt::TopToolBarArea);
-        addToolBar(Qt::TopToolBarArea, bar);
+        // A batch run's bars only hold the commands: the window lays out no bar it never shows.
+        if (!IsCommandLineBatchRun())
+            addToolBar(Qt::TopToolBarArea, bar);
         // The View menu's ticks follow a toolbar that floats or is shown or hidden.
         connect(bar, &QToolBar::visibilityChanged, this, [this] { FloatingToolBarClose(); });
         connect(bar, &QToolBar::topLevelChanged, this, [this] { FloatingToolBarClose(); });

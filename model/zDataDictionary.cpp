@@ -85,13 +85,16 @@ void TCRVDataDictionary::SetTargetDBMS(const QString& DBID)
     if (!DBID.isEmpty() && !IsPlainFileName(DBID))
         throw ECRVError(u"Invalid target DBMS id \"%1\": it cannot name a definition file."_s.arg(DBID));
     DatabaseSettings->DBID = DBID;
+    bool typesRead = false;
     if (!DBID.isEmpty()) {
         DatabaseSettings->LoadFromDefinitionFile();
         const QString types = DefinitionsFilePath(DBID + u".typ"_s);
-        if (QFileInfo::exists(types))
+        typesRead = QFileInfo::exists(types);
+        if (typesRead)
             DataTypes->LoadFromFile(types);
     }
-    Packages->LoadForTarget(DBID);
+    // The packages take the definition and types as just read.
+    Packages->LoadForTarget(*DatabaseSettings, typesRead ? DataTypes.get() : nullptr);
 }
 
 QString TCRVDataDictionary::GetDBID() const

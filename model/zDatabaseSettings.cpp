@@ -705,6 +705,14 @@ void TCRVDatabaseSettings::LoadFromDefinitionFile()
     g_ReadDefinitions[fileName] = std::move(read);
 }
 
+void TCRVDatabaseSettings::AssignDefinition(const TCRVDatabaseSettings& Source)
+{
+    if (&Source == this)
+        return;
+    DBID = Source.DBID;
+    CopyDefinition(Source, *this);
+}
+
 void TCRVDatabaseSettings::SaveToDefinitionFile() const
 {
     const QString fileName = DefinitionFileName();

@@ -296,6 +296,8 @@ public:
     QString DefinitionFileName() const;
     // Reads every key. Throws ECRVError when the file does not exist; the lists are then empty.
     void LoadFromDefinitionFile();
+    // The identifier, every key and the word lists of Source, as a load of its file gives them.
+    void AssignDefinition(const TCRVDatabaseSettings& Source);
     // Writes every key back into the file, keeping its other lines. Throws ECRVError
     // "Unable to write to %s" when the file system refuses.
     void SaveToDefinitionFile() const;

@@ -406,6 +406,25 @@ void TCRVPackages::LoadForTarget(const QString& ADBID)
     const QString types = DefinitionsFilePath(DBID + u".typ"_s);
     if (QFileInfo::exists(types))
         DataTypes->LoadFromFile(types);
+    LoadPackageFiles();
+}
+
+void TCRVPackages::LoadForTarget(const TCRVDatabaseSettings& Definition, const TSLDatatypes* Types)
+{
+    if (!Definition.DBID.isEmpty())
+        RequirePlainName(Definition.DBID, u"target DBMS id"_s);
+    DBID = Definition.DBID;
+    PackageList->ClearAndFree();
+    if (DBID.isEmpty())
+        return;
+    DatabaseSettings->AssignDefinition(Definition);
+    if (Types)
+        *DataTypes = *Types;
+    LoadPackageFiles();
+}
+
+void TCRVPackages::LoadPackageFiles()
+{
     QStringList files;
     if (PackagesFolderExists())
         ListFilesInFolder(GetPackagesFolder(), u"*.apk"_s, files);

@@ -126,6 +126,9 @@ public:
     // Replaces the loaded packages by those of the target. Throws ECRVError for a missing
     // definition and for a target id that cannot be a file name.
     void LoadForTarget(const QString& ADBID);
+    // The same with the target's definition and data types as just read from its files (Types is
+    // null when the target has no ".typ" file), so they are not read again.
+    void LoadForTarget(const TCRVDatabaseSettings& Definition, const TSLDatatypes* Types);
     // PackagesBaseFolder + DBID + "/"; throws ECRVError for a DBID that cannot be a file name.
     QString GetPackagesFolder() const;
     bool PackagesFolderExists() const;
@@ -139,4 +142,8 @@ public:
     // the data dictionary that owns the packages. With OldNames, an attribute linked to
     // OldNames[i] is linked to NewNames[i] first.
     void RepairAttributeLinks(const QStringList* NewNames = nullptr, const QStringList* OldNames = nullptr);
+
+private:
+    // The package files of DBID: the user's, then the program's of names the user has none of.
+    void LoadPackageFiles();
 };

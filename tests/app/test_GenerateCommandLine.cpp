@@ -113,6 +113,22 @@ TEST_F(GenerateCommandLine, WritesTheScriptsThatCreateEveryTable)
     EXPECT_TRUE(db.Query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s).isEmpty());
 }
 
+// A batch run has no repository commands, so a repository connection it cannot read stops
+// nothing.
+TEST_F(GenerateCommandLine, ARepositoryConnectionThatCannotBeReadDoesNotStopTheRun)
+{
+    const QString project = SaveProject(Home, u"sqlite"_s);
+    QDir().mkpath(Home + u"/config/Corvanith"_s);
+    TarvikTest::WriteBytes(Home + u"/config/Corvanith/Tarvik for Databases V9.conf"_s,
+                           "[RepositoryDatabase]\nDBID=removedtarget\n");
+    const TGenerateRun run = RunGenerate(project, Home);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_FALSE(run.Errors.contains(u"removedtarget"_s)) << run.Errors.toStdString();
+    TarvikTest::ScratchDatabase db(TarvikTest::SqlSystem::SQLite);
+    ASSERT_TRUE(db.RunScriptFile(Home + u"/out/create.sql"_s).Ok()) << run.Errors.toStdString();
+    EXPECT_EQ(db.Query(u"SELECT count(*) FROM sqlite_master WHERE type = 'table'"_s), QStringList{u"3"_s});
+}
+
 // The version file of a killed run, in the user's data folder, goes at the next start; a file
 // without a lock beside it is nobody's to remove.
 TEST_F(GenerateCommandLine, AKilledRunsVersionFileGoesAtTheNextStart)
