@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TCRVAttribute;
 class TCRVCodeObject;
@@ -204,6 +205,11 @@ private:
     // The repairs of a load after the objects and the counter are read.
     void RepairAfterLoad();
     bool SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed);
+    // The settling of the objects of Class, each written and read back on a worker thread;
+    // Positions gets their places in turn.
+    void SettleSideBySide(const TCRVNamedObjectClass& Class, const QString& Tag, std::vector<int>& Positions);
+    // AppendClassXML with the objects' texts written on worker threads.
+    void AppendClassXMLSideBySide(QString& XML, const TCRVNamedObjectClass& Class, const QString& Tag) const;
 
     // Made by the first rename of an entity that announces its connections.
     std::unique_ptr<TConnectionsByEnd> m_ConnectionsByEnd;
