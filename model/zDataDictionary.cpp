@@ -491,7 +491,8 @@ void TCRVDataDictionary::AppendClassXMLSideBySide(QString& XML, const TCRVNamedO
     }
     DataTypes->ReadyForSharedReaders();
     AppendXMLBlockStart(XML, Tag);
-    constexpr qsizetype partsAtOnce = 64;
+    // A few parts at a time, so that their texts add little to the memory the whole text takes.
+    constexpr qsizetype partsAtOnce = 16;
     const qsizetype count = qsizetype(objects.size());
     for (qsizetype first = 0; first < count; first += perPart * partsAtOnce) {
         const qsizetype parts = std::min(partsAtOnce, (count - first + perPart - 1) / perPart);
@@ -505,10 +506,6 @@ void TCRVDataDictionary::AppendClassXMLSideBySide(QString& XML, const TCRVNamedO
                     objects[size_t(i)]->AppendXMLElementTo(texts[size_t(p)], QString());
             }
         });
-        qsizetype size = XML.size();
-        for (const QString& text : texts)
-            size += text.size();
-        XML.reserve(size);
         for (const QString& text : texts)
             XML += text;
     }
@@ -589,7 +586,7 @@ void TCRVDataDictionary::SettleSideBySide(const TCRVNamedObjectClass& Class, con
     // left as it is until the whole batch is read, and the objects take their places in turn.
     for (int next = 0; next < Count();) {
         std::vector<int> places;
-        for (; next < Count() && places.size() < 512; ++next)
+        for (; next < Count() && places.size() < 128; ++next)
             if (&GetItem(next)->ClassType() == &Class)
                 places.push_back(next);
         std::vector<TReadBeside> read(places.size());
