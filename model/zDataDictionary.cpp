@@ -578,6 +578,27 @@ bool IDsOfClassApart(const TCRVDataDictionary& Model, const TCRVNamedObjectClass
 
 } // namespace
 
+namespace {
+
+thread_local bool t_SettleSideBySide = false;
+
+} // namespace
+
+TSettleSideBySideScope::TSettleSideBySideScope() : m_Outer(t_SettleSideBySide)
+{
+    t_SettleSideBySide = true;
+}
+
+TSettleSideBySideScope::~TSettleSideBySideScope()
+{
+    t_SettleSideBySide = m_Outer;
+}
+
+bool TSettleSideBySideScope::Active()
+{
+    return t_SettleSideBySide;
+}
+
 void TCRVDataDictionary::SettleSideBySide(const TCRVNamedObjectClass& Class, const QString& Tag,
                                           std::vector<int>& Positions)
 {
@@ -643,9 +664,11 @@ void TCRVDataDictionary::SettleAsLoaded()
         const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
         const QString tag = ObjectKindXMLTags[kind];
         // Entities and relationships are written and read back side by side, as a load reads
-        // them, while nothing listens to the model and no other kind shares their identifiers.
-        if ((kind == okEntity || kind == okRelationship) && !OnObjectAdded && !OnObjectChanged &&
-            !OnObjectNameChanged && IDsOfClassApart(*this, *objectClass)) {
+        // them, in a live import while nothing listens to the model and no other kind shares
+        // their identifiers.
+        if ((kind == okEntity || kind == okRelationship) && TSettleSideBySideScope::Active() &&
+            !OnObjectAdded && !OnObjectChanged && !OnObjectNameChanged &&
+            IDsOfClassApart(*this, *objectClass)) {
             SettleSideBySide(*objectClass, tag, positions);
             continue;
         }

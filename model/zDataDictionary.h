@@ -35,6 +35,21 @@ class TSLDatatypes;
 // boxes and stamps), the identifier counter, the target definition with its data types, and the
 // events through which diagrams, browsers and undo follow every change. Written and read as the
 // DATADICT element.
+// While one lives on a thread, SettleAsLoaded there writes and reads back entities and
+// relationships on worker threads: quicker, for some more memory while the model settles.
+class TSettleSideBySideScope
+{
+public:
+    TSettleSideBySideScope();
+    ~TSettleSideBySideScope();
+    TSettleSideBySideScope(const TSettleSideBySideScope&) = delete;
+    TSettleSideBySideScope& operator=(const TSettleSideBySideScope&) = delete;
+    static bool Active();
+
+private:
+    bool m_Outer;
+};
+
 class TCRVDataDictionary : public TCRVDatabaseObjectsList
 {
 public:

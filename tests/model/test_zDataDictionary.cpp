@@ -776,8 +776,8 @@ TEST_F(DataDictionaryTest, ObjectsReadSideBySideAsReadInTurn)
     EXPECT_EQ(code->GetDomain()->GetName(), u"D3"_s);
 }
 
-// The settling of an import writes and reads back entities and relationships side by side when
-// nothing listens to the model: the model, the order of the objects and the problems their
+// The settling of a live import writes and reads back entities and relationships side by side
+// when nothing listens to the model: the model, the order of the objects and the problems their
 // reading reports are those of settling them in turn; an entity with a domain's id is settled in
 // turn.
 TEST_F(DataDictionaryTest, SettlingSideBySideAsSettlingInTurn)
@@ -801,6 +801,7 @@ TEST_F(DataDictionaryTest, SettlingSideBySideAsSettlingInTurn)
         }
         if (Listened)
             d.OnObjectChanged = [](TCRVNamedObject*) {};
+        const TSettleSideBySideScope sideBySide;
         const TCRVReadProblemScope problems;
         d.SettleAsLoaded();
         Problems = problems.Problems();
