@@ -9,6 +9,9 @@
 
 namespace {
 
+// Set on the pool's threads: work they cut into parts runs on them alone, as no task waits for another.
+thread_local bool t_OnWorkerThread = false;
+
 // One worker thread for each processor, no more than eight.
 size_t WorkerThreadCount()
 {
@@ -44,6 +47,7 @@ private:
 
     [[noreturn]] void Run()
     {
+        t_OnWorkerThread = true;
         std::unique_lock lock(m_Mutex);
         for (;;) {
             if (!m_Queue.empty()) {
@@ -84,7 +88,7 @@ void RunInParts(qsizetype Items, qsizetype ItemsPerPart,
                 const std::function<void(qsizetype From, qsizetype To)>& Work)
 {
     const qsizetype parts = WorkerParts(Items, ItemsPerPart);
-    if (parts < 2) {
+    if (parts < 2 || t_OnWorkerThread) {
         Work(0, Items);
         return;
     }

@@ -474,8 +474,48 @@ void TCRVDataDictionary::AppendXML(QString& xml) const
         {&ClassOf<TCRVSubCategoryConnection>(), u"SUBCATEGORYCONNECTIONS"_s},
         {&ClassOf<TCRVRule>(), u"RULES"_s}};
     for (const auto& [objectClass, tag] : blocks)
-        AppendClassXML(xml, *objectClass, tag);
+        if (objectClass == &ClassOf<TCRVEntity>() || objectClass == &ClassOf<TCRVRelationship>())
+            AppendClassXMLSideBySide(xml, *objectClass, tag);
+        else
+            AppendClassXML(xml, *objectClass, tag);
     AppendXMLBlockEnd(xml, u"DATADICT"_s);
+}
+
+void TCRVDataDictionary::AppendClassXMLSideBySide(QString& XML, const TCRVNamedObjectClass& Class,
+                                                  const QString& Tag) const
+{
+    // Entities and relationships write only themselves and read the target's data types: their
+    // texts are written on worker threads a part at a time, and joined in the list's order.
+    constexpr qsizetype perPart = 32;
+    std::vector<const TCRVNamedObject*> objects;
+    for (const TCRVNamedObject* item : Items())
+        if (Class.IsInstance(item))
+            objects.push_back(item);
+    if (qsizetype(objects.size()) < 4 * perPart) {
+        AppendClassXML(XML, Class, Tag);
+        return;
+    }
+    DataTypes->ReadyForSharedReaders();
+    AppendXMLBlockStart(XML, Tag);
+    // A few parts at a time, so that their texts add little to the memory the whole text takes.
+    constexpr qsizetype partsAtOnce = 16;
+    const qsizetype count = qsizetype(objects.size());
+    for (qsizetype first = 0; first < count; first += perPart * partsAtOnce) {
+        const qsizetype parts = std::min(partsAtOnce, (count - first + perPart - 1) / perPart);
+        std::vector<QString> texts(static_cast<size_t>(parts));
+        std::atomic<qsizetype> next{0};
+        RunInParts(parts, 1, [&](qsizetype, qsizetype) {
+            const TSLDatatypes::TSharedReader shared;
+            for (qsizetype p; (p = next.fetch_add(1, std::memory_order_relaxed)) < parts;) {
+                const qsizetype from = first + p * perPart;
+                for (qsizetype i = from; i < std::min(count, from + perPart); ++i)
+                    objects[size_t(i)]->AppendXMLElementTo(texts[size_t(p)], QString());
+            }
+        });
+        for (const QString& text : texts)
+            XML += text;
+    }
+    AppendXMLBlockEnd(XML, Tag);
 }
 
 void TCRVDataDictionary::LoadFromXML(const QString& Text, const std::function<void()>& TextTaken)
@@ -494,6 +534,126 @@ void TCRVDataDictionary::LoadFromXML(const QString& Text, const std::function<vo
     RepairAfterLoad();
 }
 
+namespace {
+
+// An object made and read on a worker thread, with what its reading reported.
+struct TReadBeside
+{
+    std::unique_ptr<TCRVNamedObject> Object;
+    QStringList Problems;
+    std::exception_ptr Error;
+    bool Balanced = false; // the text's scan was whole and reported nothing
+    QString Element;       // kept for OnObjectLoaded only
+
+    // Reports what the reading reported, then throws its error.
+    void Report() const
+    {
+        for (const QString& problem : Problems)
+            ReportReadProblem(problem);
+        if (Error)
+            std::rethrow_exception(Error);
+    }
+};
+
+TReadBeside ReadBeside(const TCRVNamedObjectClass& Class, TCRVDataDictionary* Owner, const QString& Element)
+{
+    TReadBeside r;
+    r.Balanced = TCRVTextsScannedAhead::KnowHere(Element);
+    const TCRVReadProblemScope problems;
+    try {
+        r.Object = CreateObjectOfClass(Class, Owner);
+        r.Object->ReadXML(Element);
+    } catch (...) {
+        r.Error = std::current_exception();
+    }
+    r.Problems = problems.Problems();
+    return r;
+}
+
+// No object of another class holds an identifier of an object of Class.
+bool IDsOfClassApart(const TCRVDataDictionary& Model, const TCRVNamedObjectClass& Class)
+{
+    QSet<qint32> ids;
+    for (const TCRVNamedObject* o : Model.Items())
+        if (Class.IsInstance(o))
+            ids.insert(o->ID());
+    for (const TCRVNamedObject* o : Model.Items())
+        if (!Class.IsInstance(o) && ids.contains(o->ID()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+thread_local bool t_SettleSideBySide = false;
+
+} // namespace
+
+TSettleSideBySideScope::TSettleSideBySideScope() : m_Outer(t_SettleSideBySide)
+{
+    t_SettleSideBySide = true;
+}
+
+TSettleSideBySideScope::~TSettleSideBySideScope()
+{
+    t_SettleSideBySide = m_Outer;
+}
+
+bool TSettleSideBySideScope::Active()
+{
+    return t_SettleSideBySide;
+}
+
+void TCRVDataDictionary::SettleSideBySide(const TCRVNamedObjectClass& Class, const QString& Tag,
+                                          std::vector<int>& Positions)
+{
+    DataTypes->ReadyForSharedReaders();
+    // Each object is written and read back on a worker thread, a batch at a time; the model is
+    // left as it is until the whole batch is read, and the objects take their places in turn.
+    for (int next = 0; next < Count();) {
+        std::vector<int> places;
+        for (; next < Count() && places.size() < 128; ++next)
+            if (&GetItem(next)->ClassType() == &Class)
+                places.push_back(next);
+        std::vector<TReadBeside> read(places.size());
+        QStringList texts(qsizetype(places.size()));
+        std::vector<char> found(places.size());
+        std::atomic<size_t> at{0};
+        RunInParts(qsizetype(places.size()), 16, [&](qsizetype, qsizetype) {
+            const TSLDatatypes::TSharedReader shared;
+            for (size_t b; (b = at.fetch_add(1, std::memory_order_relaxed)) < places.size();) {
+                QString& text = texts[qsizetype(b)];
+                GetItem(places[b])->AppendXMLElementTo(text, QString());
+                int pos = 0;
+                qsizetype begin = 0, end = 0;
+                found[b] = NextXMLElementContent(Tag, pos, text, begin, end);
+                text = found[b] ? TrimmedContent(text, begin, end) : QString();
+                if (found[b])
+                    read[b] = ReadBeside(Class, this, text);
+                // What this thread knows of the object's texts would stay with the next ones.
+                TCRVOwnXMLElements::ForgetKnownTexts();
+            }
+        });
+        for (size_t b = 0; b < read.size(); ++b) {
+            if (!found[b])
+                continue;
+            TReadBeside& r = read[b];
+            if (!r.Object)
+                std::rethrow_exception(r.Error);
+            TCRVNamedObject* object = r.Object.get();
+            Replace(places[b], std::move(r.Object));
+            HookObject(object);
+            DoObjectAdded(object);
+            r.Report();
+            if (OnObjectLoaded)
+                OnObjectLoaded(this, object, texts[qsizetype(b)]);
+            Positions.push_back(places[b]);
+        }
+    }
+}
+
 void TCRVDataDictionary::SettleAsLoaded()
 {
     const TLoadingScope loading(Loading);
@@ -510,6 +670,15 @@ void TCRVDataDictionary::SettleAsLoaded()
     };
     for (TCRVObjectKind kind : ReadOrder) {
         const TCRVNamedObjectClass* objectClass = ObjectKindClasses(kind);
+        // Entities and relationships are written and read back side by side, as a load reads
+        // them, in a live import while nothing listens to the model and no other kind shares
+        // their identifiers.
+        if ((kind == okEntity || kind == okRelationship) && TSettleSideBySideScope::Active() &&
+            !OnObjectAdded && !OnObjectChanged && !OnObjectNameChanged &&
+            IDsOfClassApart(*this, *objectClass)) {
+            SettleSideBySide(*objectClass, ObjectKindXMLTags[kind], positions);
+            continue;
+        }
         // The first object of the kind; a kind the model holds none of costs only this look.
         int next = 0;
         while (next < Count() && &GetItem(next)->ClassType() != objectClass)
@@ -691,14 +860,6 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             if (others.contains(id))
                 return;
         DataTypes->ReadyForSharedReaders();
-        struct TRead
-        {
-            std::unique_ptr<TCRVNamedObject> Object;
-            QString Element; // kept for OnObjectLoaded only
-            QStringList Problems;
-            std::exception_ptr Error;
-            bool Balanced = false;
-        };
         // A few batches at a time, each object taken by the next thread free: a thread held up
         // holds up one object.
         constexpr size_t batchesPerStep = 4;
@@ -708,33 +869,24 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
             for (size_t g = 0; g < step; ++g)
                 for (size_t t = 0; t < Batches[g].Texts.size(); ++t)
                     items.emplace_back(g, t);
-            std::vector<TRead> read(items.size());
+            std::vector<TReadBeside> read(items.size());
             std::atomic<size_t> next{0};
             RunInParts(qsizetype(items.size()), 16, [&](qsizetype, qsizetype) {
                 const TSLDatatypes::TSharedReader shared;
                 for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < items.size();) {
-                    TRead& r = read[i];
                     const QString element = Batches[items[i].first].Texts[items[i].second].ToString();
-                    r.Balanced = TCRVTextsScannedAhead::KnowHere(element);
-                    const TCRVReadProblemScope problems;
-                    try {
-                        r.Object = CreateObjectOfClass(Class, this);
-                        r.Object->ReadXML(element);
-                    } catch (...) {
-                        r.Error = std::current_exception();
-                    }
-                    r.Problems = problems.Problems();
+                    read[i] = ReadBeside(Class, this, element);
                     if (OnObjectLoaded)
-                        r.Element = element;
+                        read[i].Element = element;
                     // What this thread knows of the object's texts would stay with the next ones.
                     TCRVOwnXMLElements::ForgetKnownTexts();
                 }
             });
-            for (const TRead& r : read)
+            for (const TReadBeside& r : read)
                 if (r.Object && others.contains(r.Object->ID()))
                     return;
             for (size_t i = 0; i < items.size(); ++i) {
-                TRead& r = read[i];
+                TReadBeside& r = read[i];
                 const TBatch& batch = Batches[items[i].first];
                 const size_t b = items[i].second;
                 if (text && r.Balanced)
@@ -746,10 +898,7 @@ void TCRVDataDictionary::ReadObjectsFromXML(const QString& Text, bool Append, bo
                 TCRVNamedObject* object = Add(std::move(r.Object));
                 HookObject(object);
                 DoObjectAdded(object);
-                for (const QString& problem : std::as_const(r.Problems))
-                    ReportReadProblem(problem);
-                if (r.Error)
-                    std::rethrow_exception(r.Error);
+                r.Report();
                 Settle(object, r.Element);
             }
             Batches.erase(Batches.begin(), Batches.begin() + qsizetype(step));

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TCRVAttribute;
 class TCRVCodeObject;
@@ -34,6 +35,21 @@ class TSLDatatypes;
 // boxes and stamps), the identifier counter, the target definition with its data types, and the
 // events through which diagrams, browsers and undo follow every change. Written and read as the
 // DATADICT element.
+// While one lives on a thread, SettleAsLoaded there writes and reads back entities and
+// relationships on worker threads: quicker, for some more memory while the model settles.
+class TSettleSideBySideScope
+{
+public:
+    TSettleSideBySideScope();
+    ~TSettleSideBySideScope();
+    TSettleSideBySideScope(const TSettleSideBySideScope&) = delete;
+    TSettleSideBySideScope& operator=(const TSettleSideBySideScope&) = delete;
+    static bool Active();
+
+private:
+    bool m_Outer;
+};
+
 class TCRVDataDictionary : public TCRVDatabaseObjectsList
 {
 public:
@@ -204,6 +220,11 @@ private:
     // The repairs of a load after the objects and the counter are read.
     void RepairAfterLoad();
     bool SyncRelationshipKeys(QList<TCRVNamedObject*>& Changed);
+    // The settling of the objects of Class, each written and read back on a worker thread;
+    // Positions gets their places in turn.
+    void SettleSideBySide(const TCRVNamedObjectClass& Class, const QString& Tag, std::vector<int>& Positions);
+    // AppendClassXML with the objects' texts written on worker threads.
+    void AppendClassXMLSideBySide(QString& XML, const TCRVNamedObjectClass& Class, const QString& Tag) const;
 
     // Made by the first rename of an entity that announces its connections.
     std::unique_ptr<TConnectionsByEnd> m_ConnectionsByEnd;

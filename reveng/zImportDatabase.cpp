@@ -147,7 +147,12 @@ int ImportDatabaseIntoModel(TCRVDataDictionary* DataDictionary, const TCRVSettin
         connection->GetTableNames(connection->ObjectSelection, false);
     if (Options)
         connection->Options.Assign(*Options);
-    connection->ImportIntoDataDictionary(DataDictionary);
+    {
+        // The model of a live import is copied into its project afterwards: the memory the
+        // worker threads leave behind while it settles goes with it.
+        const TSettleSideBySideScope sideBySide;
+        connection->ImportIntoDataDictionary(DataDictionary);
+    }
     if (Options && Options->GetValue(u"CheckWhetherImportWasSuccessFul"_s) == u"1"_s)
         CheckImportResult(DataDictionary);
     if (LogLines)

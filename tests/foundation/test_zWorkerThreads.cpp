@@ -53,3 +53,28 @@ TEST(WorkerThreads, ResultWaitsForItsTaskWhenItGoes)
 }
 
 } // namespace
+
+namespace {
+
+// Work cut into parts on a worker thread runs there alone: its parts waiting for other tasks
+// could leave every thread waiting.
+TEST(WorkerThreads, PartsOfATaskRunOnItsOwnThread)
+{
+    std::vector<TWorkerResult<bool>> results;
+    for (int i = 0; i < 2; ++i)
+        results.push_back(RunOnWorkerThread([] {
+            const std::thread::id self = std::this_thread::get_id();
+            std::atomic<bool> elsewhere{false};
+            std::atomic<qsizetype> items{0};
+            RunInParts(1000, 1, [&](qsizetype From, qsizetype To) {
+                items += To - From;
+                if (std::this_thread::get_id() != self)
+                    elsewhere = true;
+            });
+            return !elsewhere && items == 1000;
+        }));
+    for (TWorkerResult<bool>& result : results)
+        EXPECT_TRUE(result.Get());
+}
+
+} // namespace

@@ -779,3 +779,46 @@ TEST_F(DataDictionaryTest, ObjectsReadSideBySideAsReadInTurn)
     for (const int i : {6, 7, 8})
         EXPECT_EQ(d.FindByID(10 + i)->GetName(), name(i));
 }
+
+// The settling of a live import writes and reads back entities and relationships side by side
+// when nothing listens to the model: the model, the order of the objects and the problems their
+// reading reports are those of settling them in turn; an entity with a domain's id is settled in
+// turn.
+TEST_F(DataDictionaryTest, SettlingSideBySideAsSettlingInTurn)
+{
+    BuildSampleModel();
+    for (int i = 0; i < 700; ++i) // more entities than a batch holds
+        Entity(u"T%1"_s.arg(i), {u"A"_s, u"B"_s}, {u"A"_s});
+    const QString xml = Dict->GetXML();
+    const auto settled = [&xml](bool Clash, bool Listened, QStringList& Problems) {
+        TCRVDataDictionary d;
+        d.LoadFromXML(xml);
+        QList<TCRVEntity*> entities;
+        d.GetEntities(entities);
+        entities[100]->Attributes.LastID = kMaxReadCounter + 1; // reported when read back
+        entities[600]->Attributes.LastID = kMaxReadCounter + 2;
+        entities[300]->Comment = u"settled"_s;
+        if (Clash) {
+            QList<TCRVDomain*> domains;
+            d.GetDomains(domains);
+            entities[650]->SetID(domains.first()->ID());
+        }
+        if (Listened)
+            d.OnObjectChanged = [](TCRVNamedObject*) {};
+        const TSettleSideBySideScope sideBySide;
+        const TCRVReadProblemScope problems;
+        d.SettleAsLoaded();
+        Problems = problems.Problems();
+        return d.GetXML();
+    };
+    for (const bool clash : {false, true}) {
+        SCOPED_TRACE(clash ? "an entity with a domain's id" : "ids of their own");
+        QStringList sideBySide, inTurn;
+        const QString result = settled(clash, false, sideBySide);
+        EXPECT_EQ(result, settled(clash, true, inTurn));
+        EXPECT_EQ(sideBySide, inTurn);
+        EXPECT_EQ(sideBySide.size(), clash ? 3 : 2);
+        EXPECT_TRUE(result.contains(u"<DESC>settled</DESC>"_s));
+        EXPECT_EQ(result.count(u"<ENT>"_s), 703);
+    }
+}
