@@ -68,6 +68,20 @@ void Login(const ScratchDatabase& Db, TCRVSettingsList& Parameters)
         Parameters.SetValue(u"DatabaseName"_s, Db.Name());
 }
 
+// Imports Db live when File is empty, else the script File, into Model for Target; the import's
+// error count, with its log in Log.
+int ImportInto(TCRVDataDictionary& Model, const char* Target, const ScratchDatabase& Db, const QString& File,
+               QStringList& Log)
+{
+    Model.SetTargetDBMS(QString::fromUtf8(Target));
+    if (File.isEmpty()) {
+        TCRVSettingsList login;
+        Login(Db, login);
+        return ImportDatabaseIntoModel(&Model, login, nullptr, nullptr, nullptr, &Log);
+    }
+    return ImportSQLFileIntoModel(&Model, nullptr, File, nullptr, &Log);
+}
+
 // The schema of Db as the engine's dump tool writes it.
 QString DumpSchema(const ScratchDatabase& Db, const QString& File)
 {
@@ -212,17 +226,9 @@ TEST_P(DumpRoundTrips, TheGeneratedScriptMakesTheDumpedCatalog)
     if (!c.Live)
         ASSERT_EQ(DumpSchema(original, dump), QString());
     const auto import = [&](TCRVDataDictionary& Imported) {
-        Imported.SetTargetDBMS(QString::fromUtf8(c.Target));
         QStringList log;
-        if (c.Live) {
-            TCRVSettingsList login;
-            Login(original, login);
-            EXPECT_EQ(ImportDatabaseIntoModel(&Imported, login, nullptr, nullptr, nullptr, &log), 0)
-                << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
-        } else {
-            EXPECT_EQ(ImportSQLFileIntoModel(&Imported, nullptr, dump, nullptr, &log), 0)
-                << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
-        }
+        EXPECT_EQ(ImportInto(Imported, c.Target, original, c.Live ? QString() : dump, log), 0)
+            << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
     };
     TCRVDataDictionary imported;
     import(imported);
@@ -369,23 +375,18 @@ TEST_P(SequenceRoundTrips, TheRegeneratedDatabaseHasTheSameSequences)
     ScratchDatabase original(c.System);
     const SqlRunResult made = original.RunScript(QString::fromUtf8(c.Script));
     ASSERT_TRUE(made.Ok()) << made.Output.toStdString();
-    TCRVDataDictionary imported;
-    imported.SetTargetDBMS(QString::fromUtf8(c.Target));
-    QStringList log;
-    int errors = 0;
-    if (c.From == TImportFrom::Live) {
-        TCRVSettingsList login;
-        Login(original, login);
-        errors = ImportDatabaseIntoModel(&imported, login, nullptr, nullptr, nullptr, &log);
-    } else {
-        const QString file = TarvikTest::NewTempDir() + u"/script.sql"_s;
+    QString file;
+    if (c.From != TImportFrom::Live) {
+        file = TarvikTest::NewTempDir() + u"/script.sql"_s;
         if (c.From == TImportFrom::Dump)
             ASSERT_EQ(DumpSchema(original, file), QString());
         else
             TarvikTest::WriteBytes(file, QByteArray(c.Script));
-        errors = ImportSQLFileIntoModel(&imported, nullptr, file, nullptr, &log);
     }
-    EXPECT_EQ(errors, 0) << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
+    TCRVDataDictionary imported;
+    QStringList log;
+    EXPECT_EQ(ImportInto(imported, c.Target, original, file, log), 0)
+        << log.filter(u"Error"_s).join(u"\n"_s).toStdString();
     // What the saved project reads back.
     TCRVDataDictionary saved;
     saved.SetTargetDBMS(imported.GetDBID());
