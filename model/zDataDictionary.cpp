@@ -570,6 +570,16 @@ TReadBeside ReadBeside(const TCRVNamedObjectClass& Class, TCRVDataDictionary* Ow
     return r;
 }
 
+// Text becomes the trimmed content of its first Tag element, or a null text when it holds none.
+bool TakeElementContent(const QString& Tag, QString& Text)
+{
+    int pos = 0;
+    qsizetype begin = 0, end = 0;
+    const bool found = NextXMLElementContent(Tag, pos, Text, begin, end);
+    Text = found ? TrimmedContent(Text, begin, end) : QString();
+    return found;
+}
+
 // No object of another class holds an identifier of an object of Class.
 bool IDsOfClassApart(const TCRVDataDictionary& Model, const TCRVNamedObjectClass& Class)
 {
@@ -626,10 +636,7 @@ void TCRVDataDictionary::SettleSideBySide(const TCRVNamedObjectClass& Class, con
             for (size_t b; (b = at.fetch_add(1, std::memory_order_relaxed)) < places.size();) {
                 QString& text = texts[qsizetype(b)];
                 GetItem(places[b])->AppendXMLElementTo(text, QString());
-                int pos = 0;
-                qsizetype begin = 0, end = 0;
-                found[b] = NextXMLElementContent(Tag, pos, text, begin, end);
-                text = found[b] ? TrimmedContent(text, begin, end) : QString();
+                found[b] = TakeElementContent(Tag, text);
                 if (found[b])
                     read[b] = ReadBeside(Class, this, text);
                 // What this thread knows of the object's texts would stay with the next ones.
@@ -702,13 +709,8 @@ void TCRVDataDictionary::SettleAsLoaded()
             // The element of each block is found beside this thread: only the texts are read.
             std::vector<char> found(blocks.size());
             RunInParts(qsizetype(blocks.size()), 16, [&](qsizetype From, qsizetype To) {
-                for (qsizetype b = From; b < To; ++b) {
-                    int pos = 0;
-                    qsizetype begin = 0, end = 0;
-                    QString& block = blocks[size_t(b)];
-                    found[size_t(b)] = NextXMLElementContent(tag, pos, block, begin, end);
-                    block = found[size_t(b)] ? TrimmedContent(block, begin, end) : QString();
-                }
+                for (qsizetype b = From; b < To; ++b)
+                    found[size_t(b)] = TakeElementContent(tag, blocks[size_t(b)]);
             });
             TWritten written;
             QStringList texts;
